@@ -1,0 +1,68 @@
+#pragma once
+// The process-wide number and date formats, taken from the user's locale at
+// start (thousands separator "'"), and the date-time patterns of the program:
+// d dd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz, "/" date and ":" time
+// separator, text in quotes taken literally ("mm" right after an hour means
+// minutes).
+
+#include "YUtils.h"
+
+#include <QChar>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+struct TFormatSettings {
+    QChar DecimalSeparator = QLatin1Char('.');
+    QChar ThousandSeparator = QLatin1Char('\'');
+    QChar DateSeparator = QLatin1Char('.');
+    QChar TimeSeparator = QLatin1Char(':');
+    QString ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+
+    // The user's formats from a locale, with "'" as thousands separator.
+    static TFormatSettings fromLocale(const QLocale& locale);
+};
+
+// The settings in force. Read from any thread; changed only at start or by tests.
+const TFormatSettings& FormatSettings();
+void SetFormatSettings(const TFormatSettings& settings);
+
+// Replaces the settings for one scope (tests of both decimal separators).
+class ScopedFormatSettings {
+public:
+    explicit ScopedFormatSettings(const TFormatSettings& s);
+    ~ScopedFormatSettings();
+    ScopedFormatSettings(const ScopedFormatSettings&) = delete;
+    ScopedFormatSettings& operator=(const ScopedFormatSettings&) = delete;
+
+private:
+    TFormatSettings m_saved;
+};
+
+// TDateTime <-> wall-clock time.
+TDateTime ToTDateTime(const QDateTime& dt);
+QDateTime FromTDateTime(TDateTime dt);
+TDateTime Now();
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+void DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec);
+
+// Formats a date-time by a pattern of the program.
+QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettings& fs = FormatSettings());
+// Short date, a blank and long time; the time left out at exactly midnight.
+QString DateTimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
+QString DateToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
+QString TimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
+// Reads a date-time written by the short date and long time formats; nullopt on bad text.
+std::optional<TDateTime> StrToDateTime(const QString& text, const TFormatSettings& fs = FormatSettings());
+
+// Numbers with the user's decimal separator.
+// General form, up to 15 significant digits (as written into settings and headers).
+QString FloatToStr(double d, const TFormatSettings& fs = FormatSettings());
+// Fixed form with `digits` decimals, rounded to `precision` significant digits.
+QString FloatToStrFixed(double d, int precision, int digits, const TFormatSettings& fs = FormatSettings());
+// Strict reading: optional sign, digits, one decimal separator, optional "E"
+// exponent; throws EConvertError otherwise.
+double StrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());
+std::optional<double> TryStrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());

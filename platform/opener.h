@@ -1,0 +1,35 @@
+#pragma once
+// Opens files, folders and web pages with the desktop's default program.
+// No command line is ever built from a path.
+
+#include <QString>
+#include <QUrl>
+#include <QList>
+#include <memory>
+
+namespace platform {
+
+class Opener {
+public:
+    virtual ~Opener() = default;
+    virtual bool openUrl(const QUrl& url) = 0;
+    bool openFile(const QString& path) { return openUrl(QUrl::fromLocalFile(path)); }
+};
+
+Opener& opener();
+// Installs an opener for tests; nullptr restores the desktop opener.
+void setOpener(std::shared_ptr<Opener> o);
+
+// Records what it was asked to open; for tests.
+class RecordingOpener : public Opener {
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return result;
+    }
+    QList<QUrl> opened;
+    bool result = true;
+};
+
+}  // namespace platform

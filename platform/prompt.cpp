@@ -1,0 +1,145 @@
+#include "prompt.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+QMessageBox::StandardButton toButton(ModalResult r)
+{
+    switch (r) {
+    case mrOk: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrAbort: return QMessageBox::Abort;
+    case mrRetry: return QMessageBox::Retry;
+    case mrIgnore: return QMessageBox::Ignore;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+int fromButton(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Abort: return mrAbort;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Ignore: return mrIgnore;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+    }
+}
+
+class RealPrompts : public PromptService {
+public:
+    PromptAnswer ask(QWidget* parent, const PromptRequest& r) override
+    {
+        switch (r.kind) {
+        case PromptRequest::Kind::OpenFile:
+            return {mrOk, QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter)};
+        case PromptRequest::Kind::SaveFile:
+            return {mrOk, QFileDialog::getSaveFileName(parent, r.title, r.directory, r.filter)};
+        case PromptRequest::Kind::Directory:
+            return {mrOk, QFileDialog::getExistingDirectory(parent, r.title, r.directory)};
+        case PromptRequest::Kind::Message:
+            break;
+        }
+        QMessageBox box(parent);
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        switch (r.icon) {
+        case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        QMessageBox::StandardButtons buttons;
+        for (ModalResult b : r.buttons)
+            buttons |= toButton(b);
+        if (!buttons)
+            buttons = QMessageBox::Ok;
+        box.setStandardButtons(buttons);
+        const int res = box.exec();
+        return {fromButton(res), {}};
+    }
+};
+
+std::shared_ptr<PromptService>& current()
+{
+    static std::shared_ptr<PromptService> service;
+    return service;
+}
+
+}  // namespace
+
+PromptService& prompts()
+{
+    static RealPrompts real;
+    auto& s = current();
+    return s ? *s : static_cast<PromptService&>(real);
+}
+
+void setPromptService(std::shared_ptr<PromptService> service)
+{
+    current() = std::move(service);
+}
+
+int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
+               QList<ModalResult> buttons)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Message;
+    r.title = title;
+    r.text = text;
+    r.icon = icon;
+    r.buttons = std::move(buttons);
+    return prompts().ask(parent, r).result;
+}
+
+void showMessage(QWidget* parent, const QString& text)
+{
+    messageBox(parent, QString(), text, PromptIcon::Information, {mrOk});
+}
+
+static QString askPath(QWidget* parent, PromptRequest::Kind kind, const QString& title, const QString& dir,
+                       const QString& filter)
+{
+    PromptRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.directory = dir;
+    r.filter = filter;
+    return prompts().ask(parent, r).path;
+}
+
+QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+{
+    return askPath(parent, PromptRequest::Kind::OpenFile, title, dir, filter);
+}
+
+QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+{
+    return askPath(parent, PromptRequest::Kind::SaveFile, title, dir, filter);
+}
+
+QString getExistingDirectory(QWidget* parent, const QString& title, const QString& dir)
+{
+    return askPath(parent, PromptRequest::Kind::Directory, title, dir, QString());
+}
+
+PromptAnswer ScriptedPrompts::ask(QWidget*, const PromptRequest& request)
+{
+    requests.push_back(request);
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    if (request.kind == PromptRequest::Kind::Message)
+        return {fallback, {}};
+    return {mrCancel, {}};
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#include "uninstaller/uninstall_form.h"
+#include "programs/program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarlo5_Uninstall"));
+    programs::takeLocaleFormats();
+    Tunistall_form window;
+    window.show();
+    programs::armSmokeTest(window);
+    return QApplication::exec();
+}

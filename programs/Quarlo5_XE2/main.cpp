@@ -1,0 +1,15 @@
+#include "mainwindow/QUARLO_MAIN.h"
+#include "programs/program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
+    programs::takeLocaleFormats();
+    Tmain_Form window;
+    window.show();
+    programs::armSmokeTest(window);
+    return QApplication::exec();
+}

@@ -1,0 +1,15 @@
+#include "converter/quarlo_converter_main.h"
+#include "programs/program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuarloConverter"));
+    programs::takeLocaleFormats();
+    Tquarlo_converter_main_frm window;
+    window.show();
+    programs::armSmokeTest(window);
+    return QApplication::exec();
+}

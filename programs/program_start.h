@@ -1,0 +1,34 @@
+#pragma once
+// Start-up steps every program shares.
+
+#include "core/FormatSettings.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace programs {
+
+// The user's number and date formats, with "'" as thousands separator,
+// taken once before any window exists.
+inline void takeLocaleFormats()
+{
+    SetFormatSettings(TFormatSettings::fromLocale(QLocale::system()));
+}
+
+// QUARLO_SMOKE_TEST: show the window, print its caption and leave at once
+// (used by the start-up tests of the three programs).
+inline void armSmokeTest(QWidget& window)
+{
+    if (!qEnvironmentVariableIsSet("QUARLO_SMOKE_TEST"))
+        return;
+    QTimer::singleShot(0, &window, [&window] {
+        std::printf("%s\n", window.windowTitle().toUtf8().constData());
+        std::fflush(stdout);
+        window.close();
+        QApplication::quit();
+    });
+}
+
+}  // namespace programs

@@ -1,0 +1,19 @@
+#pragma once
+// Every test binary runs with HOME and the XDG folders inside a temporary
+// folder, so no test reads or writes the real user's data.
+
+#include <QString>
+
+namespace testenv {
+
+// The temporary home of this test process.
+QString home();
+// A fresh, empty folder below the temporary home (removed at exit).
+QString freshDir(const QString& name);
+// The folder of the test binaries, where the programs and cfg/ etc. stand.
+QString binDir();
+// Writes bytes to a file, creating folders; returns false on failure.
+bool writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+}  // namespace testenv

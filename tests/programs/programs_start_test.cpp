@@ -1,0 +1,55 @@
+// The three programs start, show their caption and leave cleanly.
+
+#include "converter/quarlo_converter_main.h"
+#include "mainwindow/QUARLO_MAIN.h"
+#include "test_env.h"
+#include "uninstaller/uninstall_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+struct ProgramCase {
+    const char* binary;
+    const char* caption;
+};
+
+class ProgramStart : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramStart, ShowsItsCaptionAndExitsCleanly)
+{
+    const ProgramCase c = GetParam();
+    const QString exe = testenv::binDir() + QLatin1Char('/') + QLatin1String(c.binary);
+    ASSERT_TRUE(QFileInfo::exists(exe)) << exe.toStdString();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(exe, {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QLatin1String(c.caption));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
+                         ::testing::Values(ProgramCase{"Quarlo5_XE2", "QUARLO 5 XE2"},
+                                           ProgramCase{"QuarloConverter", "QUARLO Converter"},
+                                           ProgramCase{"Quarlo5_Uninstall", "Uninstall Quarlo5 Data"}),
+                         [](const auto& info) { return std::string(info.param.binary); });
+
+TEST(ProgramWindows, CarryTheirCaptions)
+{
+    Tmain_Form main;
+    Tquarlo_converter_main_frm conv;
+    Tunistall_form uninst;
+    EXPECT_EQ(main.windowTitle(), QLatin1String("QUARLO 5 XE2"));
+    EXPECT_EQ(conv.windowTitle(), QLatin1String("QUARLO Converter"));
+    EXPECT_EQ(uninst.windowTitle(), QLatin1String("Uninstall Quarlo5 Data"));
+}
+
+}  // namespace
