@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test (windows offscreen).
-# Set QUARLO_TSAN=1 to also build and run the thread tests under ThreadSanitizer.
+# Then the thread tests (suites named *Threads*) run again under ThreadSanitizer
+# (QUARLO_TSAN=0 skips that second build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,5 +18,5 @@ if [ "${QUARLO_TSAN:-1}" = "1" ]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_TSAN=ON -DQUARLO_TESTS=ON
   cmake --build build-tsan -j "$jobs"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads --timeout 600 --no-tests=ignore
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "Threads" --timeout 600 --no-tests=ignore
 fi
