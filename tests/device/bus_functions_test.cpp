@@ -9,7 +9,7 @@
 
 namespace {
 
-class BusFunctions : public ::testing::Test {
+class BusFunctionsThreads : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(BusFunctions, SendsExactRequestBytes)
+TEST_F(BusFunctionsThreads, SendsExactRequestBytes)
 {
     struct Case {
         const char* bytes;
@@ -57,7 +57,7 @@ TEST_F(BusFunctions, SendsExactRequestBytes)
     }
 }
 
-TEST_F(BusFunctions, IdentificationAndMeasuredValues)
+TEST_F(BusFunctionsThreads, IdentificationAndMeasuredValues)
 {
     state([](quarlo_sim::LoggerState& s) {
         s.deviceClass = 5;
@@ -82,7 +82,7 @@ TEST_F(BusFunctions, IdentificationAndMeasuredValues)
     EXPECT_EQ(stat, 3);
 }
 
-TEST_F(BusFunctions, ParametersCoefficientsAndCommands)
+TEST_F(BusFunctionsThreads, ParametersCoefficientsAndCommands)
 {
     // A started logger reports bit 6 set and bit 5 clear in status byte 1.
     ASSERT_EQ(line.bus.F93_WQ(250, bus::parCommand, bus::cmdStart, 0, 0, 0, 0), 0);
@@ -110,7 +110,7 @@ TEST_F(BusFunctions, ParametersCoefficientsAndCommands)
     EXPECT_EQ(bus::gsmChannelMask(item), 0x0103);
 }
 
-TEST_F(BusFunctions, PagesAreWrittenAndReadInWholeAndInParts)
+TEST_F(BusFunctionsThreads, PagesAreWrittenAndReadInWholeAndInParts)
 {
     const std::uint8_t text[] = {'A', 'B'};
     ASSERT_EQ(line.bus.F36_WQ(250, 300, 6, 2, text), 0);
@@ -136,7 +136,7 @@ TEST_F(BusFunctions, PagesAreWrittenAndReadInWholeAndInParts)
     EXPECT_EQ((std::vector<std::uint8_t>(part, part + 4)), (std::vector<std::uint8_t>{0, 0, 'A', 'B'}));
 }
 
-TEST_F(BusFunctions, ConductivitySensorItems)
+TEST_F(BusFunctionsThreads, ConductivitySensorItems)
 {
     std::uint8_t status = 0xEE;
     ASSERT_EQ(line.bus.F170_conductivity_write_Single(bus::sensorAddress, bus::sensCellConstant, 0.475f, status), 0);
