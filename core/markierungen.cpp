@@ -57,12 +57,19 @@ Markierungen::Markierungen(QWidget* Komponente) : Komp(Komponente)
     LblPos->hide();
     NewPos();
     Komp->installEventFilter(this);
+    // The handles belong to the control: they go when it goes.
+    connect(Komp, &QObject::destroyed, this, &Markierungen::freeHandles);
 }
 
 Markierungen::~Markierungen()
 {
     if (Komp)
         Komp->removeEventFilter(this);
+    freeHandles();
+}
+
+void Markierungen::freeHandles()
+{
     for (auto& p : panels)
         delete p.data();
     delete LblPos.data();

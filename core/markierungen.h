@@ -45,6 +45,7 @@ private:
     void HandleMove(QWidget* sender, QPoint pos);
     void HandleUp();
     void PostPos();
+    void freeHandles();
     int handleIndex(const QWidget* w) const;
 
     std::array<QPointer<QWidget>, kHandleCount> panels;

@@ -120,6 +120,10 @@ TEST_F(Handles, ReleaseWithoutPressPostsNothingAndFreeingGivesTheMouseBack)
     EXPECT_EQ(form.findChildren<QWidget*>().size(), 1);
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(box->presses, 1);
+
+    Markierungen m(box);
+    delete box;
+    EXPECT_EQ(form.findChildren<QWidget*>().size(), 0);
 }
 
 } // namespace
