@@ -149,7 +149,7 @@ std::optional<std::size_t> SimLogger::requestLength(const Bytes& pending) const
     const auto it = functions_.find(pending[1]);
     if (it == functions_.end())
         return std::nullopt;
-    const FunctionSpec& f = it->second;
+    const FunctionEntry& f = it->second;
     if (f.countAt < 0)
         return f.length;
     if (pending.size() <= static_cast<std::size_t>(f.countAt))

@@ -88,14 +88,14 @@ protected:
     // Fills the answer data (after the function code); returns 0, or an
     // exception code to answer with instead.
     using Handler = std::function<std::uint8_t(const Request&, Bytes& data)>;
-    struct FunctionSpec {
+    struct FunctionEntry {
         std::size_t length = 0; // request length without CRC
         int countAt = -1;       // when >= 0: the length is `length` plus the byte there
         bool sensor = false;    // answered at the sensor's address, not the logger's
         Handler handler;
     };
     // Functions by code; a derived personality may add or replace some.
-    std::map<std::uint8_t, FunctionSpec> functions_;
+    std::map<std::uint8_t, FunctionEntry> functions_;
 
 private:
     LoggerState state_;
