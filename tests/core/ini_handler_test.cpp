@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include <set>
 
 namespace {
 
