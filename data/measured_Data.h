@@ -34,6 +34,7 @@ public:
 
     // Appends without looking for a reading of the same channel.
     void add_ch_and_val(const T_Measurement& m) { m_ch_list.push_back(m); }
+    void reserve(std::size_t readings) { m_ch_list.reserve(readings); }
     // The first reading of that channel, or nullptr.
     const T_Measurement* get_value_by_ch(int ch) const;
     // Ascending channel order, keeping the order of equal channels.

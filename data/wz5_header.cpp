@@ -248,7 +248,8 @@ std::vector<T_channel_spec> read_channel_list(const QDomElement& t)
     return out;
 }
 
-void map_samples(T_MesuredData& rec, const T_channel_spec& channel, const std::vector<T_Meas>& samples)
+void map_samples(T_MesuredData& rec, const T_channel_spec& channel, const std::vector<T_Meas>& samples,
+                 std::size_t readings_per_mark)
 {
     if (channel.key < 0 || channel.key > 0xFFFF)
         return;
@@ -261,6 +262,7 @@ void map_samples(T_MesuredData& rec, const T_channel_spec& channel, const std::v
             mark->add_ch_and_val(m);
         } else {
             auto fresh = std::make_unique<T_TimeMark>(s.tim);
+            fresh->reserve(readings_per_mark);
             fresh->add_ch_and_val(m);
             rec.add_time_mark(std::move(fresh));
         }
@@ -284,8 +286,9 @@ std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double 
         rec->stored2file = true;
         rec->source = false;
         read_native_transmitter(t, *rec, configured_density);
-        for (const T_channel_spec& ch : read_channel_list(t)) {
-            map_samples(*rec, ch, file.f_meas);
+        const std::vector<T_channel_spec> list = read_channel_list(t);
+        for (const T_channel_spec& ch : list) {
+            map_samples(*rec, ch, file.f_meas, list.size());
             if (channels)
                 channels->push_back(ch);
         }
