@@ -6,4 +6,6 @@ TLogFile& TLogFile::getInstance()
     return instance;
 }
 
-void TLogFile::addEvent(TCategory, TMode, const QString&) noexcept {}
+void TLogFile::addEvent(TCategory, TMode, const QString&) noexcept
+{
+}

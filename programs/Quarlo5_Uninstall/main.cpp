@@ -1,5 +1,6 @@
-#include "uninstaller/uninstall_form.h"
+#include "core/IniHandler.h"
 #include "programs/program_start.h"
+#include "uninstaller/uninstall_form.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo5_Uninstall"));
     programs::takeLocaleFormats();
+    TIniHandler::setProfile(TIniProfile::Uninstaller);
     Tunistall_form window;
     window.show();
     programs::armSmokeTest(window);
