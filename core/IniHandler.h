@@ -7,8 +7,8 @@
 
 #include "ColorText.h"
 #include "YFile.h"
-#include "unit_factors.h"
 #include "platform/ini_file.h"
+#include "unit_factors.h"
 
 #include <QColor>
 #include <QString>
@@ -356,6 +356,8 @@ public:
     // [CHANNEL_COLORS]: 15 colour texts; writing stores every entry given.
     QStringList gsm_channel_colors() const;
     void gsm_channel_colors(const QStringList& colors);
+    // One channel's colour text.
+    void gsm_channel_color(int channel, const QString& color);
     static QString defaultChannelColor(int channel);
 
     // [gui]
