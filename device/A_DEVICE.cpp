@@ -79,17 +79,17 @@ void T_Device::set_Identity(const QString& text)
 
 void T_Device::set_write_logging_table(bool value)
 {
-    f_write_logging_table = value && isOneOf(f_Class, f_Group, loggingTableDevices);
+    f_write_logging_table = value && isOneOf(Class, Group, loggingTableDevices);
 }
 
 void T_Device::set_manual_start_allowed(bool value)
 {
-    f_manual_start_allowed = value && isOneOf(f_Class, f_Group, manualStartDevices);
+    f_manual_start_allowed = value && isOneOf(Class, Group, manualStartDevices);
 }
 
 void T_Device::set_manual_start_active(bool value)
 {
-    f_manual_start_active = value && isOneOf(f_Class, f_Group, manualStartDevices);
+    f_manual_start_active = value && isOneOf(Class, Group, manualStartDevices);
 }
 
 bool T_Device::allows_conductivity_meas()
@@ -100,43 +100,43 @@ bool T_Device::allows_conductivity_meas()
 
 void T_Device::check_conductivity_available()
 {
-    if (is_conductivity_device(f_Class, f_Group)) {
+    if (is_conductivity_device(Class, Group)) {
         f_allows_conductivity_meas = true;
-        f_allows_conductivity_calibration = true;
-        f_ConductivityMin = device_const::conductivityMin;
-        f_ConductivityMax = device_const::conductivityMax;
+        allows_conductivity_calibration = true;
+        ConductivityMin = device_const::conductivityMin;
+        ConductivityMax = device_const::conductivityMax;
         if (pause)
             pause(device_const::conductivityPause);
     } else {
         f_allows_conductivity_meas = false;
-        f_allows_conductivity_calibration = false;
+        allows_conductivity_calibration = false;
     }
 }
 
 void T_Device::check_is_supported_device()
 {
-    f_is_supported_device = is_supported_identity(f_Class, f_Group);
+    f_is_supported_device = is_supported_identity(Class, Group);
 }
 
 void T_Device::check_firmware_version()
 {
-    f_babVersion0310 = is_firmware_0310(f_Year, f_Week);
+    babVersion0310 = is_firmware_0310(Year, Week);
 }
 
 void T_Device::remove_logging_item_by_index(int ind)
 {
-    if (ind >= 0 && ind < int(f_LoggingTable.size()))
-        f_LoggingTable.erase(f_LoggingTable.begin() + ind);
+    if (ind >= 0 && ind < int(LoggingTable.size()))
+        LoggingTable.erase(LoggingTable.begin() + ind);
 }
 
 double T_Device::calculate_memory_share(std::int32_t intervall, std::int32_t count) const
 {
-    const std::uint16_t channelMask = f_ActiveChannels & ((1u << device_const::channelBits) - 1);
+    const std::uint16_t channelMask = ActiveChannels & ((1u << device_const::channelBits) - 1);
     int entries = std::popcount(channelMask);
     // A longer interval needs a long-time-step entry per sample.
     if (intervall > 15)
         ++entries;
-    const double dataPages = double(f_last_physical_Page) - f_first_physical_Page - f_text_physical_Page;
+    const double dataPages = double(last_physical_Page) - first_physical_Page - text_physical_Page;
     if (dataPages <= 0)
         return 0;
     return double(count) * entries / device_const::entriesPerPage * 100.0 / dataPages;

@@ -38,64 +38,64 @@ class T_Device {
 public:
     T_Device();
 
-    std::uint8_t f_Device_Adress = device_const::defaultBusAddress;
-    bool f_read_recordROM_bus_like = false; // read memory in 6-byte parts; longer port time-out
-    std::int32_t f_Week = 0, f_Year = 0, f_Class = 0, f_Group = 0;
-    std::int32_t f_state = 0, f_Buffer = 0; // from the identify answer, kept only
-    bool f_Ringbuffer = false;
-    bool f_ReContinue = false;
-    bool f_syncClock = false;
-    bool f_ReMemoryfull = false;
-    bool f_ReStart = false;
-    bool f_ReActive = false;
-    bool f_ReError = false;
-    bool f_EeAckError = false;
-    bool f_EeLowBattery = false;
-    std::int32_t f_ActivePage = 0;
-    std::int32_t f_last_physical_Page = 0, f_first_physical_Page = 0, f_text_physical_Page = 0;
-    std::int32_t f_ID_page = 0, f_Max_Page = 0, F_FirstTextPage = 0;
-    TDateTime f_Device_Time = device_const::initialDeviceTime();
-    std::uint32_t f_RecordStartTime = 0; // logger time
-    bool f_startReadTime = false;
-    std::int32_t f_LoadModusMessCounter = 0, f_LoadFastMessCounter = 0, f_LoadSaveCounter = 0;
-    std::int32_t f_ModusSelect = 0, f_ModusChannel = 0;
-    std::uint16_t f_ActiveChannels = 0;    // bit n = channel n
-    std::uint16_t f_AvailableChannels = 0; // bit n = channel n
-    std::int32_t f_BatteryCapacity = 0;    // percent
-    float f_BatteryVoltage = 0;
-    std::int32_t f_LoadFixCounter = 0;
-    float f_P1Min = 0, f_P1Max = 0, f_P2Min = 0, f_P2Max = 0, F_TMin = 0, F_TMax = 0;
-    float f_TOB1Min = 0, F_TOB1Max = 0, f_TOB2Min = 0, f_TOB2Max = 0;
-    QString f_conductivity_sensor_sw_version;
-    float f_ConductivityMin = 0, f_ConductivityMax = 0;
-    bool f_allows_conductivity_calibration = false;
-    std::int32_t f_conductivity_meas_range = -1; // 1..4; -1 until read
-    float f_Conductivity_TemperatureCoeff_Media = 0;
-    float f_Conductivity_CellConstant = 0;
-    float f_conductivity_corr_range1 = 0, f_conductivity_corr_range2 = 0;
-    float f_conductivity_corr_range3 = 0, f_conductivity_corr_range4 = 0;
-    std::uint32_t f_RecFixCounter = 0;     // fixed interval (s)
-    std::uint16_t f_RecModCounter = 0;     // event detection interval (s)
-    std::uint16_t f_RecFastModCounter = 0; // interval after an event (s)
-    std::uint8_t f_RecSaveCounter = 0;     // one-second values averaged
-    std::uint8_t f_RecModChannel = 0;      // trigger-channel mask
-    std::uint16_t f_RecordModus = 0;       // bit 0 fixed, bits 1..5 events, bit 6 logging table
-    bool f_table_logging_supported = false;
-    float f_RecVal1 = 0, f_RecVal2 = 0; // trigger values in device units
-    bool f_ConfigWaterLevel = false;
-    bool f_ConfigurationRead = false;
-    bool f_RecActiv = false;
-    bool f_babVersion0310 = false;
-    std::vector<T_Rec> f_a_index; // table of contents, keyed by start page
-    QString f_rec_state;
-    std::int32_t f_conversion_index = 0; // 0 E, 1 F, 2 G, 3 overflow
-    float f_length_B = 0, f_length_A = 0, f_offset = 0, f_density = 0;
-    std::int32_t f_Overstort_Form = -1; // -1 none
-    std::int32_t f_GSMTyp = -1;         // -1 not a GSM logger
-    std::vector<T_LoggingTable_Item> f_LoggingTable;
-    std::uint16_t f_manual_start_delay = 0;
-    bool f_manual_start_delay_active = false;
-    QByteArray f_Comment; // 8-bit text, CR LF kept
+    std::uint8_t Device_Adress = device_const::defaultBusAddress;
+    bool read_recordROM_bus_like = false; // read memory in 6-byte parts; longer port time-out
+    std::int32_t Week = 0, Year = 0, Class = 0, Group = 0;
+    std::int32_t state = 0, Buffer = 0; // from the identify answer, kept only
+    bool Ringbuffer = false;
+    bool ReContinue = false;
+    bool syncClock = false;
+    bool ReMemoryfull = false;
+    bool ReStart = false;
+    bool ReActive = false;
+    bool ReError = false;
+    bool EeAckError = false;
+    bool EeLowBattery = false;
+    std::int32_t ActivePage = 0;
+    std::int32_t last_physical_Page = 0, first_physical_Page = 0, text_physical_Page = 0;
+    std::int32_t ID_page = 0, Max_Page = 0, FirstTextPage = 0;
+    TDateTime Device_Time = device_const::initialDeviceTime();
+    std::uint32_t RecordStartTime = 0; // logger time
+    bool startReadTime = false;
+    std::int32_t LoadModusMessCounter = 0, LoadFastMessCounter = 0, LoadSaveCounter = 0;
+    std::int32_t ModusSelect = 0, ModusChannel = 0;
+    std::uint16_t ActiveChannels = 0;    // bit n = channel n
+    std::uint16_t AvailableChannels = 0; // bit n = channel n
+    std::int32_t BatteryCapacity = 0;    // percent
+    float BatteryVoltage = 0;
+    std::int32_t LoadFixCounter = 0;
+    float P1Min = 0, P1Max = 0, P2Min = 0, P2Max = 0, TMin = 0, TMax = 0;
+    float TOB1Min = 0, TOB1Max = 0, TOB2Min = 0, TOB2Max = 0;
+    QString conductivity_sensor_sw_version;
+    float ConductivityMin = 0, ConductivityMax = 0;
+    bool allows_conductivity_calibration = false;
+    std::int32_t conductivity_meas_range = -1; // 1..4; -1 until read
+    float Conductivity_TemperatureCoeff_Media = 0;
+    float Conductivity_CellConstant = 0;
+    float conductivity_corr_range1 = 0, conductivity_corr_range2 = 0;
+    float conductivity_corr_range3 = 0, conductivity_corr_range4 = 0;
+    std::uint32_t RecFixCounter = 0;     // fixed interval (s)
+    std::uint16_t RecModCounter = 0;     // event detection interval (s)
+    std::uint16_t RecFastModCounter = 0; // interval after an event (s)
+    std::uint8_t RecSaveCounter = 0;     // one-second values averaged
+    std::uint8_t RecModChannel = 0;      // trigger-channel mask
+    std::uint16_t RecordModus = 0;       // bit 0 fixed, bits 1..5 events, bit 6 logging table
+    bool table_logging_supported = false;
+    float RecVal1 = 0, RecVal2 = 0; // trigger values in device units
+    bool ConfigWaterLevel = false;
+    bool ConfigurationRead = false;
+    bool RecActiv = false;
+    bool babVersion0310 = false;
+    std::vector<T_Rec> a_index; // table of contents, keyed by start page
+    QString rec_state;
+    std::int32_t conversion_index = 0; // 0 E, 1 F, 2 G, 3 overflow
+    float length_B = 0, length_A = 0, offset = 0, density = 0;
+    std::int32_t Overstort_Form = -1; // -1 none
+    std::int32_t GSMTyp = -1;         // -1 not a GSM logger
+    std::vector<T_LoggingTable_Item> LoggingTable;
+    std::uint16_t manual_start_delay = 0;
+    bool manual_start_delay_active = false;
+    QByteArray Comment; // 8-bit text, CR LF kept
     std::array<float, device_const::userValueCount> UserValArr{};
 
     // The pause of the conductivity rule.
@@ -127,10 +127,10 @@ public:
     // Sets the firmware flag from production year and week.
     void check_firmware_version();
 
-    void clear_index() { f_a_index.clear(); }
-    void add_logging_item(const T_LoggingTable_Item& item) { f_LoggingTable.push_back(item); }
+    void clear_index() { a_index.clear(); }
+    void add_logging_item(const T_LoggingTable_Item& item) { LoggingTable.push_back(item); }
     void remove_logging_item_by_index(int ind);
-    void clear_logging_table() { f_LoggingTable.clear(); }
+    void clear_logging_table() { LoggingTable.clear(); }
 
     // Percent of the data pages that `count` samples at `intervall` seconds fill.
     // Needs the memory layout read (a positive data-page count).

@@ -59,18 +59,18 @@ QString moduleFileFromDep(const QString& moduleDir, const QString& name)
 T_Driver_Info fromModuleFile(const QString& path, const QString& name)
 {
     T_Driver_Info info;
-    info.f_path = path;
-    info.f_InternalName = name;
-    info.f_ProductName = name;
+    info.path = path;
+    info.InternalName = name;
+    info.ProductName = name;
     QFile f(path);
     // Compressed module files keep their info packed: only the path is known then.
     if (path.endsWith(QStringLiteral(".ko")) && f.open(QIODevice::ReadOnly)) {
         const QByteArray image = f.readAll();
-        info.f_CompanyName = modinfoValue(image, "author");
-        info.f_FileDescription = modinfoValue(image, "description");
-        info.f_FileVersion = modinfoValue(image, "vermagic").section(QLatin1Char(' '), 0, 0);
-        info.f_ProductVersion = modinfoValue(image, "version");
-        info.f_LegalCopyright = modinfoValue(image, "license");
+        info.CompanyName = modinfoValue(image, "author");
+        info.FileDescription = modinfoValue(image, "description");
+        info.FileVersion = modinfoValue(image, "vermagic").section(QLatin1Char(' '), 0, 0);
+        info.ProductVersion = modinfoValue(image, "version");
+        info.LegalCopyright = modinfoValue(image, "license");
     }
     return info;
 }
@@ -78,12 +78,12 @@ T_Driver_Info fromModuleFile(const QString& path, const QString& name)
 T_Driver_Info fromLoadedModule(const QString& dir, const QString& name)
 {
     T_Driver_Info info;
-    info.f_path = dir;
-    info.f_InternalName = name;
-    info.f_ProductName = name;
-    info.f_ProductVersion = readTrimmed(dir + QStringLiteral("/version"));
-    info.f_FileVersion = readTrimmed(dir + QStringLiteral("/srcversion"));
-    info.f_FileDescription = QStringLiteral("loaded kernel module");
+    info.path = dir;
+    info.InternalName = name;
+    info.ProductName = name;
+    info.ProductVersion = readTrimmed(dir + QStringLiteral("/version"));
+    info.FileVersion = readTrimmed(dir + QStringLiteral("/srcversion"));
+    info.FileDescription = QStringLiteral("loaded kernel module");
     return info;
 }
 
@@ -92,11 +92,11 @@ T_Driver_Info fromLoadedModule(const QString& dir, const QString& name)
 QString T_Driver_Info::ToString() const
 {
     const std::pair<QString, const QString*> lines[] = {
-        {QStringLiteral("CompanyName"), &f_CompanyName},       {QStringLiteral("ProductName"), &f_ProductName},
-        {QStringLiteral("ProductVersion"), &f_ProductVersion}, {QStringLiteral("FileDescription"), &f_FileDescription},
-        {QStringLiteral("FileVersion"), &f_FileVersion},       {QStringLiteral("InternalName"), &f_InternalName},
-        {QStringLiteral("LegalCopyright"), &f_LegalCopyright}, {QStringLiteral("LegalTrademarks"), &f_LegalTrademarks},
-        {QStringLiteral("Language    "), &f_Language},         {QStringLiteral("path           "), &f_path},
+        {QStringLiteral("CompanyName"), &CompanyName},       {QStringLiteral("ProductName"), &ProductName},
+        {QStringLiteral("ProductVersion"), &ProductVersion}, {QStringLiteral("FileDescription"), &FileDescription},
+        {QStringLiteral("FileVersion"), &FileVersion},       {QStringLiteral("InternalName"), &InternalName},
+        {QStringLiteral("LegalCopyright"), &LegalCopyright}, {QStringLiteral("LegalTrademarks"), &LegalTrademarks},
+        {QStringLiteral("Language    "), &Language},         {QStringLiteral("path           "), &path},
     };
     QStringList out;
     for (const auto& [name, value] : lines)

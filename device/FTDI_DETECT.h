@@ -10,16 +10,16 @@
 
 // What is known of one driver file or loaded driver.
 struct T_Driver_Info {
-    QString f_CompanyName;
-    QString f_ProductName;
-    QString f_ProductVersion;
-    QString f_FileDescription;
-    QString f_FileVersion;
-    QString f_InternalName;
-    QString f_LegalCopyright;
-    QString f_LegalTrademarks;
-    QString f_Language;
-    QString f_path;
+    QString CompanyName;
+    QString ProductName;
+    QString ProductVersion;
+    QString FileDescription;
+    QString FileVersion;
+    QString InternalName;
+    QString LegalCopyright;
+    QString LegalTrademarks;
+    QString Language;
+    QString path;
 
     // Ten "name<TAB>=><TAB>value" lines joined by CR LF.
     QString ToString() const;

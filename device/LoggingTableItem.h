@@ -25,12 +25,12 @@ public:
         f_total_time = f_intervall * f_count;
     }
 
-    double f_memory_share = 0; // percent of the device memory
-    double f_start_time = 0;   // seconds from the record start
-    double f_end_time = 0;
-    std::int32_t f_x = 0, f_y = 0, f_w = 0, f_h = 0;
-    TColor f_color = clSilver;
-    TColor f_color1 = clSilver;
+    double memory_share = 0; // percent of the device memory
+    double start_time = 0;   // seconds from the record start
+    double end_time = 0;
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    TColor color = clSilver;
+    TColor color1 = clSilver;
 
 private:
     std::int32_t f_intervall = 0;

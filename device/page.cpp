@@ -4,18 +4,18 @@
 
 TDateTime T_WEZPage::page_time() const
 {
-    return my_Tools::gsm_time_to_datetime(my_Tools::get_longword_be(&f_content[2]));
+    return my_Tools::gsm_time_to_datetime(my_Tools::get_longword_be(&content[2]));
 }
 
 void T_WEZPage::set_content(int index, std::uint8_t value)
 {
     if (index >= 0 && index < wez::pageSize)
-        f_content[index] = value;
+        content[index] = value;
 }
 
 std::uint8_t T_WEZPage::get_content(int index) const
 {
-    return index >= 0 && index < wez::pageSize ? f_content[index] : 0;
+    return index >= 0 && index < wez::pageSize ? content[index] : 0;
 }
 
 WEZPageHeader read_page_header(std::span<const std::uint8_t> bytes)
@@ -49,7 +49,7 @@ std::vector<PageMoment> decode_data_page(const T_WEZPage& page)
         return moments.back();
     };
     for (int i = 0; i < wez::entryCount; ++i) {
-        const std::uint8_t* e = &page.f_content[wez::headerSize + i * wez::entrySize];
+        const std::uint8_t* e = &page.content[wez::headerSize + i * wez::entrySize];
         const int channel = my_Tools::get_high_nibble(e[0]);
         const int step = my_Tools::get_low_nibble(e[0]);
         if (channel != wez::controlChannel) {

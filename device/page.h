@@ -28,7 +28,7 @@ constexpr double secondsPerDay = 86400.0;
 class T_WEZPage {
 public:
     std::int32_t page_no = -1;
-    std::array<std::uint8_t, wez::pageSize> f_content{};
+    std::array<std::uint8_t, wez::pageSize> content{};
 
     // Logger time of bytes 2..5 as a date-time.
     TDateTime page_time() const;

@@ -18,9 +18,9 @@ public:
     QStringList page_number_index() const;
     const std::vector<T_WEZPage>& pages() const { return f_pages; }
 
-    QString f_Record_No;        // record key
-    double f_rec_size = 0;      // share of the data pages in percent
-    TDateTime f_Start_Time = 0; // from the table of contents
+    QString Record_No;        // record key
+    double rec_size = 0;      // share of the data pages in percent
+    TDateTime Start_Time = 0; // from the table of contents
 
 private:
     std::vector<T_WEZPage> f_pages;

@@ -20,8 +20,8 @@ TEST(DeviceModel, SupportRuleFollowsTheTableOfKnownDevices)
     };
     for (const auto& c : cases) {
         T_Device d;
-        d.f_Class = c.cls;
-        d.f_Group = c.group;
+        d.Class = c.cls;
+        d.Group = c.group;
         d.check_is_supported_device();
         EXPECT_EQ(d.is_supported_device(), c.supported) << c.cls << "/" << c.group;
     }
@@ -35,21 +35,21 @@ TEST(DeviceModel, FirmwareFlagFromYearAndWeek)
     } cases[] = {{3, 9, false}, {3, 10, true}, {4, 1, true}, {2, 52, false}};
     for (const auto& c : cases) {
         T_Device d;
-        d.f_Year = c.year;
-        d.f_Week = c.week;
+        d.Year = c.year;
+        d.Week = c.week;
         d.check_firmware_version();
-        EXPECT_EQ(d.f_babVersion0310, c.flag) << c.year << "/" << c.week;
+        EXPECT_EQ(d.babVersion0310, c.flag) << c.year << "/" << c.week;
     }
 }
 
 TEST(DeviceModel, StartsWithTheDocumentedDefaults)
 {
     T_Device d;
-    EXPECT_EQ(d.f_Device_Adress, 250);
-    EXPECT_EQ(d.f_conductivity_meas_range, -1);
-    EXPECT_EQ(d.f_Overstort_Form, -1);
-    EXPECT_EQ(d.f_GSMTyp, -1);
-    EXPECT_EQ(d.f_Device_Time, YDateTime::EncodeDateTime(2008, 11, 11, 0, 0, 0, 0));
+    EXPECT_EQ(d.Device_Adress, 250);
+    EXPECT_EQ(d.conductivity_meas_range, -1);
+    EXPECT_EQ(d.Overstort_Form, -1);
+    EXPECT_EQ(d.GSMTyp, -1);
+    EXPECT_EQ(d.Device_Time, YDateTime::EncodeDateTime(2008, 11, 11, 0, 0, 0, 0));
 }
 
 TEST(DeviceModel, SerialNumberIsStoredWithoutSign)
@@ -80,8 +80,8 @@ TEST(DeviceModel, LoggingTableAndManualStartOnlyOnDevicesThatHaveThem)
     } cases[] = {{6, true, true}, {7, false, false}, {8, true, false}};
     for (const auto& c : cases) {
         T_Device d;
-        d.f_Class = 5;
-        d.f_Group = c.group;
+        d.Class = 5;
+        d.Group = c.group;
         d.set_write_logging_table(true);
         d.set_manual_start_allowed(true);
         d.set_manual_start_active(true);
@@ -99,27 +99,27 @@ TEST(DeviceModel, ConductivityRuleSetsRangeAndPausesEachTime)
         EXPECT_EQ(ms.count(), 1000);
         ++pauses;
     };
-    d.f_Class = 5;
-    d.f_Group = 10;
+    d.Class = 5;
+    d.Group = 10;
     EXPECT_TRUE(d.allows_conductivity_meas());
-    EXPECT_TRUE(d.f_allows_conductivity_calibration);
-    EXPECT_FLOAT_EQ(d.f_ConductivityMin, 0.01f);
-    EXPECT_FLOAT_EQ(d.f_ConductivityMax, 200.0f);
+    EXPECT_TRUE(d.allows_conductivity_calibration);
+    EXPECT_FLOAT_EQ(d.ConductivityMin, 0.01f);
+    EXPECT_FLOAT_EQ(d.ConductivityMax, 200.0f);
     EXPECT_EQ(pauses, 1);
 
-    d.f_Group = 9;
+    d.Group = 9;
     EXPECT_FALSE(d.allows_conductivity_meas());
-    EXPECT_FLOAT_EQ(d.f_ConductivityMax, 200.0f); // range kept
+    EXPECT_FLOAT_EQ(d.ConductivityMax, 200.0f); // range kept
     EXPECT_EQ(pauses, 1);
 }
 
 TEST(DeviceModel, MemoryShareCountsChannelsAndTheLongStepEntry)
 {
     T_Device d;
-    d.f_ActiveChannels = (1 << 1) | (1 << 3) | (1 << 15); // bit 15 is no channel
-    d.f_first_physical_Page = 0;
-    d.f_last_physical_Page = 8191;
-    d.f_text_physical_Page = 16;
+    d.ActiveChannels = (1 << 1) | (1 << 3) | (1 << 15); // bit 15 is no channel
+    d.first_physical_Page = 0;
+    d.last_physical_Page = 8191;
+    d.text_physical_Page = 16;
     EXPECT_DOUBLE_EQ(d.calculate_memory_share(20, 100), 100.0 * 3 / 14 * 100 / 8175);
     EXPECT_DOUBLE_EQ(d.calculate_memory_share(15, 100), 100.0 * 2 / 14 * 100 / 8175);
     T_Device unread;
@@ -129,7 +129,7 @@ TEST(DeviceModel, MemoryShareCountsChannelsAndTheLongStepEntry)
 TEST(DeviceModel, LoggingItemKeepsTotalTimeAndTableEditing)
 {
     T_LoggingTable_Item item;
-    EXPECT_EQ(item.f_color, 0xC0C0C0u);
+    EXPECT_EQ(item.color, 0xC0C0C0u);
     item.set_intervall(60);
     item.set_count(10);
     EXPECT_EQ(item.total_time(), 600);
@@ -142,8 +142,8 @@ TEST(DeviceModel, LoggingItemKeepsTotalTimeAndTableEditing)
     d.add_logging_item(item);
     d.remove_logging_item_by_index(5);
     d.remove_logging_item_by_index(0);
-    ASSERT_EQ(d.f_LoggingTable.size(), 1u);
-    EXPECT_EQ(d.f_LoggingTable[0].count(), 2);
+    ASSERT_EQ(d.LoggingTable.size(), 1u);
+    EXPECT_EQ(d.LoggingTable[0].count(), 2);
 }
 
 } // namespace

@@ -44,21 +44,21 @@ TEST_F(DriverCheck, FindsLoadedModuleAndModuleFileUnderOneName)
     ASSERT_EQ(d._detected.size(), 2u);
     EXPECT_EQ(d._detected[0].first, "ftdi_sio");
     EXPECT_EQ(d._detected[1].first, "ftdi_sio");
-    EXPECT_EQ(d._detected[0].second.f_path, root + "/sys/module/ftdi_sio");
-    EXPECT_EQ(d._detected[0].second.f_FileVersion, "ABC123");
+    EXPECT_EQ(d._detected[0].second.path, root + "/sys/module/ftdi_sio");
+    EXPECT_EQ(d._detected[0].second.FileVersion, "ABC123");
     const T_Driver_Info& file = d._detected[1].second;
-    EXPECT_EQ(file.f_path, root + "/modules/kernel/drivers/usb/serial/ftdi_sio.ko");
-    EXPECT_EQ(file.f_CompanyName, "Someone");
-    EXPECT_EQ(file.f_FileDescription, "USB FTDI driver");
-    EXPECT_EQ(file.f_FileVersion, "6.1.0");
-    EXPECT_EQ(file.f_LegalCopyright, "GPL");
+    EXPECT_EQ(file.path, root + "/modules/kernel/drivers/usb/serial/ftdi_sio.ko");
+    EXPECT_EQ(file.CompanyName, "Someone");
+    EXPECT_EQ(file.FileDescription, "USB FTDI driver");
+    EXPECT_EQ(file.FileVersion, "6.1.0");
+    EXPECT_EQ(file.LegalCopyright, "GPL");
 }
 
 TEST(DriverInfo, ToStringHasTenTabbedLines)
 {
     T_Driver_Info info;
-    info.f_CompanyName = "C";
-    info.f_path = "/p";
+    info.CompanyName = "C";
+    info.path = "/p";
     const QStringList lines = info.ToString().split("\r\n");
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], "CompanyName\t=>\tC");

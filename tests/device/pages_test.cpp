@@ -16,14 +16,14 @@ constexpr double second = 1.0 / 86400.0;
 T_WEZPage dataPage(std::initializer_list<std::array<std::uint8_t, 4>> entries)
 {
     T_WEZPage p;
-    p.f_content.fill(0xFF);
-    p.f_content[2] = pageSeconds >> 24;
-    p.f_content[3] = (pageSeconds >> 16) & 0xFF;
-    p.f_content[4] = (pageSeconds >> 8) & 0xFF;
-    p.f_content[5] = pageSeconds & 0xFF;
+    p.content.fill(0xFF);
+    p.content[2] = pageSeconds >> 24;
+    p.content[3] = (pageSeconds >> 16) & 0xFF;
+    p.content[4] = (pageSeconds >> 8) & 0xFF;
+    p.content[5] = pageSeconds & 0xFF;
     int at = 8;
     for (const auto& e : entries) {
-        std::copy(e.begin(), e.end(), p.f_content.begin() + at);
+        std::copy(e.begin(), e.end(), p.content.begin() + at);
         at += 4;
     }
     return p;
@@ -108,14 +108,14 @@ TEST(MemoryPages, RecordsAndMemoryKeepInsertionOrder)
     EXPECT_EQ(rec->get_page(4), nullptr);
 
     T_WEZ_Memory memory;
-    rec->f_Record_No = QStringLiteral("1_1_x");
+    rec->Record_No = QStringLiteral("1_1_x");
     memory.add_Record(std::move(rec));
     auto second = std::make_unique<T_WEZ_Record>();
-    second->f_Record_No = QStringLiteral("1_1_x");
-    second->f_rec_size = 2;
+    second->Record_No = QStringLiteral("1_1_x");
+    second->rec_size = 2;
     memory.add_Record(std::move(second));
     EXPECT_EQ(memory.index(), QStringList({"1_1_x", "1_1_x"}));
-    EXPECT_EQ(memory.get_Record(QStringLiteral("1_1_x"))->f_rec_size, 0);
+    EXPECT_EQ(memory.get_Record(QStringLiteral("1_1_x"))->rec_size, 0);
     EXPECT_EQ(memory.get_Record(QStringLiteral("nope")), nullptr);
     memory.clean_memory();
     EXPECT_TRUE(memory.index().isEmpty());
