@@ -1,12 +1,13 @@
 #include "platform/port_list.h"
 
+#include "platform/serial_port.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -20,14 +21,11 @@ struct Family {
 };
 
 constexpr Family families[] = {
-    {"ttyS", 1, 100, PortKind::Serial, true},
-    {"ttyUSB", 101, 50, PortKind::Usb, false},
-    {"ttyACM", 151, 50, PortKind::Usb, false},
-    {"rfcomm", 201, 40, PortKind::Bluetooth, false},
+    {"ttyS", serialPortBase, usbPortBase - serialPortBase, PortKind::Serial, true},
+    {"ttyUSB", usbPortBase, acmPortBase - usbPortBase, PortKind::Usb, false},
+    {"ttyACM", acmPortBase, bluetoothPortBase - acmPortBase, PortKind::Usb, false},
+    {"rfcomm", bluetoothPortBase, extraPortBase - bluetoothPortBase, PortKind::Bluetooth, false},
 };
-constexpr int extraBase = 241;
-constexpr int highestNumber = 254;
-constexpr char portsVariable[] = "QUARLO_PORTS";
 
 bool hasUart(const QString& ttyDir)
 {
@@ -48,9 +46,7 @@ QString driverName(const QString& ttyDir)
 PortListSource systemPortListSource()
 {
     PortListSource source;
-    const QString extra = QString::fromLocal8Bit(qgetenv(portsVariable));
-    for (const QString& path : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        source.extraPaths << path;
+    source.extraPaths = extraPortPaths();
     return source;
 }
 
@@ -77,8 +73,8 @@ std::vector<SerialPortEntry> listSerialPorts(const PortListSource& source)
                          driver.isEmpty() ? name : name + QLatin1Char(' ') + driver, family->base + index,
                          family->kind});
     }
-    for (int i = 0; i < source.extraPaths.size() && extraBase + i <= highestNumber; ++i)
-        ports.push_back({source.extraPaths[i], source.extraPaths[i], extraBase + i, PortKind::Serial});
+    for (int i = 0; i < source.extraPaths.size() && extraPortBase + i <= highestPortNumber; ++i)
+        ports.push_back({source.extraPaths[i], source.extraPaths[i], extraPortBase + i, PortKind::Serial});
     std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
     return ports;
 }
