@@ -401,6 +401,8 @@ constexpr std::uint16_t kLangNeutral = 0;
 QString displayName(const QLocale& l)
 {
     QString name = l.nativeLanguageName();
+    if (name.isEmpty())
+        name = QLocale::languageToString(l.language());
     const QString territory = l.nativeTerritoryName();
     if (!territory.isEmpty())
         name += QStringLiteral(" (") + territory + QLatin1Char(')');
