@@ -1,6 +1,7 @@
 #pragma once
 // The pages of one recording read from a device, in the order they were read.
 
+#include "device/device_information.h"
 #include "device/page.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ public:
     QString Record_No;        // record key
     double rec_size = 0;      // share of the data pages in percent
     TDateTime Start_Time = 0; // from the table of contents
+    // Filled from the device by the record read; handed on to the recording made from the pages.
+    T_Device_Info Device_info;
 
 private:
     std::vector<T_WEZPage> f_pages;
