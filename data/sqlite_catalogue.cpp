@@ -114,8 +114,11 @@ void T_SQLite::open()
 
 void T_SQLite::restart_database()
 {
-    m_db.reset();
-    open();
+    // The new file is opened before the old one closes, so a file that cannot
+    // be opened leaves the catalogue usable on the old one.
+    std::lock_guard guard(m_lock);
+    auto fresh = std::make_unique<TSQLiteDatabasePlus>(database_path());
+    m_db = std::move(fresh);
 }
 
 void T_SQLite::Create_new_database()

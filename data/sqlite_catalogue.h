@@ -33,7 +33,8 @@ public:
     // Runs the schema script on the open file. A missing script throws;
     // a failing statement is logged and ends the script.
     void Create_new_database();
-    // Closes and opens the configured file again; throws as get_instance.
+    // Opens the configured file again; throws as get_instance, and then the
+    // file open before stays in use.
     void restart_database();
 
     // All serial numbers, ascending; empty when the query fails.

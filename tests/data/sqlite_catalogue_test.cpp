@@ -220,3 +220,17 @@ TEST_F(CatalogueTest, MovedFilesArePointedToTheirNewFolderOrDropped)
     EXPECT_EQ(cli("select group_concat(file_path || '/' || file_name, ',') from (select * from devices order by id)"),
               old + "/here.WZ5," + root + "/data/moved.WZ5," + root + "/data/back/backed.WZ5");
 }
+
+TEST_F(CatalogueTest, RestartOpensTheConfiguredFileAndKeepsTheOldOneWhenItCannot)
+{
+    db().add_SN("1");
+    TIniHandler::getInstance().dbName("other");
+    db().restart_database();
+    EXPECT_TRUE(db().get_serials().isEmpty());
+    EXPECT_EQ(QFileInfo(db().db().fileName()).fileName(), "other.db3");
+
+    QDir().mkpath(TIniHandler::getInstance().dbSQLitePath() + "/dir.db3");
+    TIniHandler::getInstance().dbName("dir");
+    EXPECT_THROW(db().restart_database(), ESQLiteException);
+    EXPECT_EQ(QFileInfo(db().db().fileName()).fileName(), "other.db3");
+}
