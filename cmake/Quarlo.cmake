@@ -27,6 +27,7 @@ function(quarlo_test folder)
   endif()
   add_executable(test_${folder} ${_srcs})
   target_link_libraries(test_${folder} PRIVATE quarlo_testsupport ${Q_DEPS})
+  target_compile_options(test_${folder} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/common/qt_printers.h)
   add_dependencies(test_${folder} quarlo_resources)
   gtest_discover_tests(test_${folder}
     DISCOVERY_MODE PRE_TEST

@@ -44,7 +44,7 @@ QString fromQtPattern(const QString& qt)
         case 'A':
         case 'a':
         case 'P':
-        case 'p': break;  // zone and am/pm markers are not used
+        case 'p': break; // zone and am/pm markers are not used
         default: out += QString(run, c); break;
         }
         i += run;
@@ -60,7 +60,7 @@ QChar firstSeparator(const QString& pattern, QChar fallback)
     return fallback;
 }
 
-}  // namespace
+} // namespace
 
 TFormatSettings TFormatSettings::fromLocale(const QLocale& locale)
 {
@@ -120,7 +120,7 @@ ScopedFormatSettings::~ScopedFormatSettings()
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr std::int64_t kMsPerDay = 86400000;
-}  // namespace
+} // namespace
 
 TDateTime ToTDateTime(const QDateTime& dt)
 {
@@ -193,19 +193,27 @@ QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettin
             ++run;
         switch (lc.unicode()) {
         case 'd':
-            if (run == 1) out += QString::number(d);
-            else if (run == 2) out += pad(d, 2);
-            else if (run == 3) out += english.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else out += english.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            if (run == 1)
+                out += QString::number(d);
+            else if (run == 2)
+                out += pad(d, 2);
+            else if (run == 3)
+                out += english.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += english.dayName(date.dayOfWeek(), QLocale::LongFormat);
             lastWasHour = false;
             break;
         case 'm':
             if (lastWasHour && run <= 2) {
                 out += run == 1 ? QString::number(mi) : pad(mi, 2);
-            } else if (run == 1) out += QString::number(mo);
-            else if (run == 2) out += pad(mo, 2);
-            else if (run == 3) out += english.monthName(mo, QLocale::ShortFormat);
-            else out += english.monthName(mo, QLocale::LongFormat);
+            } else if (run == 1)
+                out += QString::number(mo);
+            else if (run == 2)
+                out += pad(mo, 2);
+            else if (run == 3)
+                out += english.monthName(mo, QLocale::ShortFormat);
+            else
+                out += english.monthName(mo, QLocale::LongFormat);
             lastWasHour = false;
             break;
         case 'y':
@@ -228,15 +236,9 @@ QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettin
             out += run >= 3 ? pad(ms, 3) : QString::number(ms);
             lastWasHour = false;
             break;
-        case '/':
-            out += QString(run, fs.DateSeparator);
-            break;
-        case ':':
-            out += QString(run, fs.TimeSeparator);
-            break;
-        default:
-            out += pattern.mid(i, run);
-            break;
+        case '/': out += QString(run, fs.DateSeparator); break;
+        case ':': out += QString(run, fs.TimeSeparator); break;
+        default: out += pattern.mid(i, run); break;
         }
         i += run;
     }

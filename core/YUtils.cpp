@@ -94,8 +94,8 @@ namespace {
 // significant digits: |d| = 0.D * 10^(exp+1), D without trailing zeros.
 struct Decimal {
     bool negative = false;
-    QByteArray digits;  // at least one digit; "0" for zero
-    int exponent = 0;   // position of the first digit: 10^exponent
+    QByteArray digits; // at least one digit; "0" for zero
+    int exponent = 0;  // position of the first digit: 10^exponent
 };
 
 Decimal toDecimal(double d, int precision)
@@ -216,7 +216,7 @@ QString fixedFloat(double d, int precision, int decimals, QChar sep)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QString FloatToStr(double d, const TFormatSettings& fs)
 {
@@ -377,11 +377,11 @@ QString YString::ToUtf8(const QByteArray& bytes)
             follow = 5;
             cp = c & 0x01;
         } else {
-            ++i;  // stray continuation byte, 0xFE or 0xFF
+            ++i; // stray continuation byte, 0xFE or 0xFF
             continue;
         }
         if (i + follow >= n)
-            break;  // a sequence cut off by the end of the text is dropped
+            break; // a sequence cut off by the end of the text is dropped
         for (int k = 1; k <= follow; ++k)
             cp = (cp << 6) | (static_cast<std::uint8_t>(bytes[i + k]) & 0x3F);
         i += follow + 1;
@@ -435,7 +435,7 @@ int base64Value(char c)
         return 61;
     return int(p - kBase64);
 }
-}  // namespace
+} // namespace
 
 QString YString::EncodeBase64(const QByteArray& clearText)
 {
@@ -498,7 +498,7 @@ QString trimControl(const QString& s)
         --b;
     return s.mid(a, b - a);
 }
-}  // namespace
+} // namespace
 
 QStringList YString::Split(const QString& str, const QString& split, bool dotrim)
 {
@@ -543,7 +543,7 @@ QString YString::StringReplace(const QString& source, const QString& oldPattern,
 // ---------------------------------------------------------------- YDateTime
 
 namespace {
-constexpr double kDate2000 = 36526.0;  // 2000-01-01 as a date-time
+constexpr double kDate2000 = 36526.0; // 2000-01-01 as a date-time
 constexpr std::int64_t kMsPerDay = 86400000;
 
 // Whole days and milliseconds of the day, the time rounded to milliseconds.
@@ -558,7 +558,7 @@ QString hhnnss(std::uint32_t seconds)
     return my_Tools::two_digits(int(seconds / 3600)) + QLatin1Char(':') + my_Tools::two_digits(int(seconds / 60 % 60)) +
            QLatin1Char(':') + my_Tools::two_digits(int(seconds % 60));
 }
-}  // namespace
+} // namespace
 
 TDateTime YDateTime::GsmTimeToDateTime(std::int64_t seconds)
 {
@@ -704,4 +704,4 @@ QString two_digits(int a)
     return a < 10 ? QLatin1Char('0') + QString::number(a) : QString::number(a);
 }
 
-}  // namespace my_Tools
+} // namespace my_Tools

@@ -84,7 +84,10 @@ public:
     static QString Encode64ByteArray(const ByteArray& bt);
     static ByteArray Decode64ByteArray(const QString& cipherText);
     static QStringList Split(const QString& str, const QString& split, bool dotrim);
-    static QStringList WSplit(const QString& str, const QString& split, bool dotrim) { return Split(str, split, dotrim); }
+    static QStringList WSplit(const QString& str, const QString& split, bool dotrim)
+    {
+        return Split(str, split, dotrim);
+    }
     static QString StringReplace(const QString& source, const QString& oldPattern, const QString& newPattern);
 };
 
@@ -107,8 +110,14 @@ public:
 namespace my_Tools {
 // The device's 24-bit sample: three bytes, most significant first, 0 below.
 float get_single_be(const std::uint8_t* values);
-inline int get_high_nibble(std::uint8_t a) { return a >> 4; }
-inline int get_low_nibble(std::uint8_t a) { return a & 0x0F; }
+inline int get_high_nibble(std::uint8_t a)
+{
+    return a >> 4;
+}
+inline int get_low_nibble(std::uint8_t a)
+{
+    return a & 0x0F;
+}
 std::uint32_t get_longword_be(const std::uint8_t* rec);
 TDateTime gsm_time_to_datetime(std::uint32_t x);
 // Sorts entries [start, end] ascending by their YString::ToFloat value.
@@ -116,4 +125,4 @@ void quicksort_by_float(QStringList& list, int start, int end);
 QString replace_all(const QString& text, const QString& oldText, const QString& newText);
 QString insert_after_first(const QString& text, const QString& pattern, const QString& ins);
 QString two_digits(int a);
-}  // namespace my_Tools
+} // namespace my_Tools

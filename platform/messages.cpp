@@ -54,4 +54,4 @@ bool MessageRecorder::event(QEvent* e)
     return QObject::event(e);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -68,4 +68,4 @@ private:
     QVector<Message> m_messages;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -16,7 +16,7 @@ std::shared_ptr<Opener>& current()
     return o;
 }
 
-}  // namespace
+} // namespace
 
 Opener& opener()
 {
@@ -30,4 +30,4 @@ void setOpener(std::shared_ptr<Opener> o)
     current() = std::move(o);
 }
 
-}  // namespace platform
+} // namespace platform

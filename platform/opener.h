@@ -2,9 +2,9 @@
 // Opens files, folders and web pages with the desktop's default program.
 // No command line is ever built from a path.
 
+#include <QList>
 #include <QString>
 #include <QUrl>
-#include <QList>
 #include <memory>
 
 namespace platform {
@@ -32,4 +32,4 @@ public:
     bool result = true;
 };
 
-}  // namespace platform
+} // namespace platform

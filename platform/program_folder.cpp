@@ -11,7 +11,7 @@ QString& overrideFolder()
     static QString f;
     return f;
 }
-}  // namespace
+} // namespace
 
 QString programFolder()
 {
@@ -33,4 +33,4 @@ QString programVersion()
     return QStringLiteral("5.0.0.0");
 }
 
-}  // namespace platform
+} // namespace platform

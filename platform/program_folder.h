@@ -8,9 +8,9 @@ namespace platform {
 
 // Absolute path without a trailing "/". Tests may override it.
 QString programFolder();
-void setProgramFolderOverride(const QString& folder);  // empty clears
+void setProgramFolderOverride(const QString& folder); // empty clears
 
 // The program's own version text (stands in for the file version resource).
 QString programVersion();
 
-}  // namespace platform
+} // namespace platform

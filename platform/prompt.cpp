@@ -45,8 +45,7 @@ public:
             return {mrOk, QFileDialog::getSaveFileName(parent, r.title, r.directory, r.filter)};
         case PromptRequest::Kind::Directory:
             return {mrOk, QFileDialog::getExistingDirectory(parent, r.title, r.directory)};
-        case PromptRequest::Kind::Message:
-            break;
+        case PromptRequest::Kind::Message: break;
         }
         QMessageBox box(parent);
         box.setWindowTitle(r.title);
@@ -75,7 +74,7 @@ std::shared_ptr<PromptService>& current()
     return service;
 }
 
-}  // namespace
+} // namespace
 
 PromptService& prompts()
 {
@@ -89,8 +88,7 @@ void setPromptService(std::shared_ptr<PromptService> service)
     current() = std::move(service);
 }
 
-int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
-               QList<ModalResult> buttons)
+int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon, QList<ModalResult> buttons)
 {
     PromptRequest r;
     r.kind = PromptRequest::Kind::Message;
@@ -142,4 +140,4 @@ PromptAnswer ScriptedPrompts::ask(QWidget*, const PromptRequest& request)
     return {mrCancel, {}};
 }
 
-}  // namespace platform
+} // namespace platform

@@ -31,14 +31,14 @@ struct PromptRequest {
     QString title;
     QString text;
     PromptIcon icon = PromptIcon::Information;
-    QList<ModalResult> buttons;  // for messages; empty means OK only
-    QString directory;           // for file and folder dialogs
+    QList<ModalResult> buttons; // for messages; empty means OK only
+    QString directory;          // for file and folder dialogs
     QString filter;
 };
 
 struct PromptAnswer {
-    int result = mrOk;  // modal result of a message
-    QString path;       // chosen path of a dialog; empty when cancelled
+    int result = mrOk; // modal result of a message
+    QString path;      // chosen path of a dialog; empty when cancelled
 };
 
 class PromptService {
@@ -53,8 +53,8 @@ PromptService& prompts();
 void setPromptService(std::shared_ptr<PromptService> service);
 
 // Convenience calls over prompts().
-int messageBox(QWidget* parent, const QString& title, const QString& text,
-               PromptIcon icon = PromptIcon::Information, QList<ModalResult> buttons = {});
+int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon = PromptIcon::Information,
+               QList<ModalResult> buttons = {});
 void showMessage(QWidget* parent, const QString& text);
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
@@ -76,4 +76,4 @@ private:
     QList<PromptAnswer> m_answers;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -31,4 +31,4 @@ inline void armSmokeTest(QWidget& window)
     });
 }
 
-}  // namespace programs
+} // namespace programs

@@ -1,5 +1,5 @@
-#include "uninstaller/uninstall_form.h"
 #include "programs/program_start.h"
+#include "uninstaller/uninstall_form.h"
 
 #include <QApplication>
 

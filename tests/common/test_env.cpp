@@ -43,4 +43,4 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
-}  // namespace testenv
+} // namespace testenv

@@ -16,4 +16,4 @@ QString binDir();
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
-}  // namespace testenv
+} // namespace testenv

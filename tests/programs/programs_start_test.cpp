@@ -52,4 +52,4 @@ TEST(ProgramWindows, CarryTheirCaptions)
     EXPECT_EQ(uninst.windowTitle(), QLatin1String("Uninstall Quarlo5 Data"));
 }
 
-}  // namespace
+} // namespace
