@@ -1,10 +1,10 @@
 #include "UnicodeFile.h"
 
 #include "YUtils.h"
+#include "platform/atomic_file.h"
 #include "platform/prompt.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -129,8 +129,7 @@ std::optional<QStringList> TUnicodeFile::readLines(const QString& fileName)
 
 void TUnicodeFile::writeLines(const QString& fileName, const QStringList& lines, TCodec codec)
 {
-    QSaveFile f(fileName);
-    const QByteArray bytes = encode(lines, codec);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EInOutError(QStringLiteral("Cannot write %1: %2").arg(fileName, f.errorString()).toStdString());
+    QString error;
+    if (!platform::writeFileAtomic(fileName, encode(lines, codec), &error))
+        throw EInOutError(QStringLiteral("Cannot write %1: %2").arg(fileName, error).toStdString());
 }

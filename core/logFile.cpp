@@ -322,11 +322,8 @@ void TLogFile::clearView()
 
 void TLogFile::startLoading()
 {
-    if (m_loader.joinable()) {
-        if (!m_loaderDone)
-            return;
-        m_loader.join();
-    }
+    // A load still running (perhaps waiting for this thread) ends first.
+    waitWhileServing(m_loader, m_loaderDone);
     m_loaderDone = false;
     m_loader = std::thread([this] {
         loadFile();

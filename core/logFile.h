@@ -15,8 +15,8 @@
 #include <mutex>
 #include <thread>
 
-enum TCategory { catDB, catTranslator, catCore, catCommunication, catViewer, catConverter, catNone };
-enum TMode { lNormal = 0, lError = 1, lDebug = 2 };
+enum TCategory : int { catDB, catTranslator, catCore, catCommunication, catViewer, catConverter, catNone };
+enum TMode : int { lNormal = 0, lError = 1, lDebug = 2 };
 
 // What the log window does for the log. All but addLog run in the main thread.
 class TLogView {
