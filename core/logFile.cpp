@@ -5,6 +5,7 @@
 #include "UnicodeFile.h"
 #include "codepage1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,7 +147,8 @@ void TLogFile::waitWhileServing(std::thread& thread, std::atomic<bool>& done)
         return;
     // The thread may be waiting for the main thread to run one of its steps.
     while (TThreadSynch::inMainThread() && !done) {
-        TThreadSynch::getInstance().servePending();
+        if (QCoreApplication::instance())
+            TThreadSynch::getInstance().servePending();
         std::unique_lock lock(m_lock);
         m_doneCv.wait_for(lock, std::chrono::milliseconds(5), [&done] { return done.load(); });
     }
