@@ -1,3 +1,4 @@
+#include "core/IniHandler.h"
 #include "programs/program_start.h"
 #include "uninstaller/uninstall_form.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo5_Uninstall"));
     programs::takeLocaleFormats();
+    TIniHandler::setProfile(TIniProfile::Uninstaller);
     Tunistall_form window;
     window.show();
     programs::armSmokeTest(window);

@@ -1,3 +1,4 @@
+#include "core/IniHandler.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "programs/program_start.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
     programs::takeLocaleFormats();
+    TIniHandler::setProfile(TIniProfile::MainProgram);
     Tmain_Form window;
     window.show();
     programs::armSmokeTest(window);

@@ -1,4 +1,5 @@
 #include "converter/quarlo_converter_main.h"
+#include "core/IniHandler.h"
 #include "programs/program_start.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuarloConverter"));
     programs::takeLocaleFormats();
+    TIniHandler::setProfile(TIniProfile::Converter);
     Tquarlo_converter_main_frm window;
     window.show();
     programs::armSmokeTest(window);

@@ -1,0 +1,383 @@
+#include "YWEZ_file.h"
+
+#include "ansi_text.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+constexpr char16_t kCR = 0x000D;
+constexpr char16_t kLF = 0x000A;
+} // namespace
+
+T_YWEZFile::T_YWEZFile(T_YWEZFile&&) noexcept = default;
+T_YWEZFile& T_YWEZFile::operator=(T_YWEZFile&&) noexcept = default;
+T_YWEZFile::~T_YWEZFile() = default;
+
+T_YWEZFile T_YWEZFile::CreateLoad(const QString& fileName)
+{
+    T_YWEZFile f;
+    f.m_name = fileName;
+    f.m_in = std::make_unique<QFile>(fileName);
+    if (!f.m_in->open(QIODevice::ReadOnly))
+        throw EWZ5Error(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.m_in->errorString()).toStdString());
+    return f;
+}
+
+T_YWEZFile T_YWEZFile::CreateSave(const QString& fileName)
+{
+    T_YWEZFile f;
+    f.m_name = fileName;
+    f.m_out = std::make_unique<QSaveFile>(fileName);
+    if (!f.m_out->open(QIODevice::WriteOnly))
+        throw EWZ5Error(
+            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, f.m_out->errorString()).toStdString());
+    return f;
+}
+
+void T_YWEZFile::ready_now()
+{
+    if (!m_in)
+        throw EWZ5Error("ready_now on a file opened for writing");
+    m_in->seek(0);
+    m_buf = m_in->readAll();
+    if (m_in->error() != QFileDevice::NoError)
+        throw EWZ5Error(QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_in->errorString()).toStdString());
+    m_pos = 0;
+}
+
+void T_YWEZFile::ok_now()
+{
+    if (!m_out)
+        throw EWZ5Error("ok_now on a file opened for reading");
+    if (m_out->write(m_buf) != m_buf.size() || !m_out->commit())
+        throw EWZ5Error(QStringLiteral("Cannot write file \"%1\": %2").arg(m_name, m_out->errorString()).toStdString());
+}
+
+void T_YWEZFile::seek(std::int64_t pos)
+{
+    m_pos = std::clamp<std::int64_t>(pos, 0, m_buf.size());
+}
+
+void T_YWEZFile::take(void* dst, std::int64_t n)
+{
+    if (m_pos + n > m_buf.size())
+        throw EWZ5Error(QStringLiteral("Stream read error at byte offset %1 of \"%2\" (%3 bytes)")
+                            .arg(m_pos)
+                            .arg(m_name)
+                            .arg(m_buf.size())
+                            .toStdString());
+    std::memcpy(dst, m_buf.constData() + m_pos, static_cast<std::size_t>(n));
+    m_pos += n;
+}
+
+void T_YWEZFile::put(const void* src, std::int64_t n)
+{
+    if (m_pos + n > m_buf.size())
+        m_buf.resize(m_pos + n);
+    std::memcpy(m_buf.data() + m_pos, src, static_cast<std::size_t>(n));
+    m_pos += n;
+}
+
+template <typename T> T T_YWEZFile::readLe()
+{
+    T v;
+    take(&v, sizeof v);
+    return qFromLittleEndian(v);
+}
+
+template <typename T> void T_YWEZFile::writeLe(T v)
+{
+    const T le = qToLittleEndian(v);
+    put(&le, sizeof le);
+}
+
+std::uint8_t T_YWEZFile::Read_Byte()
+{
+    return readLe<std::uint8_t>();
+}
+void T_YWEZFile::Write_Byte(std::uint8_t b)
+{
+    writeLe(b);
+}
+char16_t T_YWEZFile::Read_Char()
+{
+    return Read_Byte();
+}
+void T_YWEZFile::Write_Char(char16_t c)
+{
+    Write_Byte(static_cast<std::uint8_t>(c & 0xFF));
+}
+char16_t T_YWEZFile::Read_CharUtf16Le()
+{
+    return readLe<std::uint16_t>();
+}
+void T_YWEZFile::Write_CharUtf16Le(char16_t c)
+{
+    writeLe<std::uint16_t>(c);
+}
+bool T_YWEZFile::Read_Bool()
+{
+    return Read_Byte() != 0;
+}
+void T_YWEZFile::Write_Bool(bool b)
+{
+    Write_Byte(b ? 1 : 0);
+}
+std::uint16_t T_YWEZFile::Read_Word()
+{
+    return readLe<std::uint16_t>();
+}
+void T_YWEZFile::Write_Word(std::uint16_t w)
+{
+    writeLe(w);
+}
+std::int16_t T_YWEZFile::Read_Smallint()
+{
+    return readLe<std::int16_t>();
+}
+void T_YWEZFile::Write_Smallint(std::int16_t v)
+{
+    writeLe(v);
+}
+std::int32_t T_YWEZFile::Read_Integer()
+{
+    return readLe<std::int32_t>();
+}
+void T_YWEZFile::Write_Integer(std::int32_t v)
+{
+    writeLe(v);
+}
+std::uint32_t T_YWEZFile::Read_LongWord()
+{
+    return readLe<std::uint32_t>();
+}
+void T_YWEZFile::Write_LongWord(std::uint32_t v)
+{
+    writeLe(v);
+}
+float T_YWEZFile::Read_Single()
+{
+    return readLe<float>();
+}
+void T_YWEZFile::Write_Single(float v)
+{
+    writeLe(v);
+}
+double T_YWEZFile::Read_Real()
+{
+    return readLe<double>();
+}
+void T_YWEZFile::Write_Real(double v)
+{
+    writeLe(v);
+}
+
+QString T_YWEZFile::Read_String()
+{
+    const std::int32_t n = Read_Integer();
+    if (n <= 0)
+        return QStringLiteral(" ");
+    if (m_pos + 2 * static_cast<std::int64_t>(n) > m_buf.size())
+        throw EWZ5Error(QStringLiteral("String of %1 characters at byte offset %2 runs past the end of \"%3\"")
+                            .arg(n)
+                            .arg(m_pos)
+                            .arg(m_name)
+                            .toStdString());
+    QString s(n, Qt::Uninitialized);
+    for (std::int32_t i = 0; i < n; ++i)
+        s[i] = QChar(Read_CharUtf16Le());
+    return s;
+}
+
+void T_YWEZFile::Write_String(const QString& s)
+{
+    Write_Integer(static_cast<std::int32_t>(s.size()));
+    for (QChar c : s)
+        Write_CharUtf16Le(c.unicode());
+}
+
+QStringList T_YWEZFile::Read_StringList()
+{
+    const std::uint32_t n = Read_LongWord();
+    QStringList out;
+    for (std::uint32_t i = 0; i < n; ++i)
+        out << ansi_text::decode(ansi_text::encode(Read_String()));
+    return out;
+}
+
+void T_YWEZFile::Write_StringList(const QStringList& list)
+{
+    Write_LongWord(static_cast<std::uint32_t>(list.size()));
+    for (const QString& s : list)
+        Write_String(ansi_text::decode(ansi_text::encode(s)));
+}
+
+QByteArray T_YWEZFile::Read_MemStream(std::int64_t length)
+{
+    QByteArray out(length, Qt::Uninitialized);
+    take(out.data(), length);
+    return out;
+}
+
+void T_YWEZFile::Write_MemStream(const QByteArray& data, std::int64_t length)
+{
+    put(data.constData(), std::min<std::int64_t>(length, data.size()));
+}
+
+void T_YWEZFile::Write_Line(const QString& line)
+{
+    QString clean;
+    clean.reserve(line.size());
+    for (QChar c : line) {
+        if (c.unicode() == kCR || c.unicode() == kLF)
+            continue;
+        if (c.unicode() == wz5::kStartMarkChar)
+            clean += QLatin1String(wz5::kStartMarkCharRef);
+        else
+            clean += c;
+    }
+    for (QChar c : clean)
+        Write_CharUtf16Le(c.unicode());
+    Write_CharUtf16Le(kCR);
+    Write_CharUtf16Le(kLF);
+}
+
+void T_YWEZFile::write_start_mark()
+{
+    for (int i = 0; i < wz5::kStartMarkRun; ++i)
+        Write_CharUtf16Le(wz5::kStartMarkChar);
+}
+
+void T_YWEZFile::Write_XML_header(const QStringList& lines)
+{
+    Write_XML_config(lines);
+    write_start_mark();
+}
+
+void T_YWEZFile::Write_XML_config(const QStringList& lines)
+{
+    Write_Byte(0xFF);
+    Write_Byte(0xFE);
+    for (const QString& l : lines)
+        Write_Line(l);
+}
+
+namespace {
+// A CR ends the line; the LF of the pair before it stands at the line's front.
+void endLine(QString& line, QStringList& lines)
+{
+    const int lf = line.indexOf(QChar(kLF));
+    if (lf >= 0)
+        line.remove(lf, 1);
+    lines << line;
+    line.clear();
+}
+} // namespace
+
+void T_YWEZFile::Read_XML_header(QStringList& lines)
+{
+    lines.clear();
+    m_start = wz5::kHeaderOffset;
+    seek(m_start);
+    QString line;
+    int run = 0;
+    while (m_start + 2 <= m_buf.size()) {
+        const char16_t u = Read_CharUtf16Le();
+        m_start += 2;
+        if (u == wz5::kStartMarkChar) {
+            if (++run == wz5::kStartMarkRun)
+                return;
+            continue;
+        }
+        run = 0;
+        if (u == kCR)
+            endLine(line, lines);
+        else
+            line += QChar(u);
+    }
+    throw EWZ5Error(
+        QStringLiteral("\"%1\" holds no start mark (searched %2 bytes)").arg(m_name).arg(m_buf.size()).toStdString());
+}
+
+void T_YWEZFile::Read_XML_config(QStringList& lines)
+{
+    lines.clear();
+    m_start = wz5::kHeaderOffset;
+    seek(m_start);
+    QString line;
+    while (m_start + 2 <= m_buf.size()) {
+        const char16_t u = Read_CharUtf16Le();
+        m_start += 2;
+        if (u == kCR)
+            endLine(line, lines);
+        else
+            line += QChar(u);
+    }
+}
+
+std::int64_t T_YWEZFile::find_start_mark()
+{
+    const std::int64_t from = m_pos;
+    int run = 0;
+    while (run < wz5::kStartMarkRun) {
+        run = Read_CharUtf16Le() == wz5::kStartMarkChar ? run + 1 : 0;
+    }
+    m_start = m_pos - from;
+    return m_start;
+}
+
+void T_YWEZFile::write_measure(std::uint16_t ch, double tim, double valu)
+{
+    Write_Word(ch);
+    Write_Real(tim);
+    Write_Real(valu);
+}
+
+std::unique_ptr<T_Meas> T_YWEZFile::read_measure(std::int64_t position)
+{
+    if (position < 0 || position + wz5::kSampleSize > m_buf.size())
+        return nullptr;
+    seek(position);
+    auto m = std::make_unique<T_Meas>();
+    m->ch = Read_Word();
+    m->tim = Read_Real();
+    m->val = Read_Real();
+    return m;
+}
+
+void T_YWEZFile::Write_Measurements(const std::vector<T_Meas>& list)
+{
+    const std::int64_t base = m_pos;
+    const std::int64_t end = base + wz5::kSampleSize * static_cast<std::int64_t>(list.size());
+    if (end > m_buf.size())
+        m_buf.resize(end);
+    char* p = m_buf.data() + base;
+    for (const T_Meas& m : list) {
+        qToLittleEndian<std::uint16_t>(m.ch, p);
+        qToLittleEndian<double>(m.tim, p + 2);
+        qToLittleEndian<double>(m.val, p + 10);
+        p += wz5::kSampleSize;
+    }
+    m_pos = end;
+}
+
+void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)
+{
+    list.clear();
+    seek(m_start);
+    const std::int64_t count = (m_buf.size() - m_pos) / wz5::kSampleSize;
+    list.resize(static_cast<std::size_t>(count));
+    const char* p = m_buf.constData() + m_pos;
+    for (T_Meas& m : list) {
+        m.ch = qFromLittleEndian<std::uint16_t>(p);
+        m.tim = qFromLittleEndian<double>(p + 2);
+        m.val = qFromLittleEndian<double>(p + 10);
+        p += wz5::kSampleSize;
+    }
+    m_pos += count * wz5::kSampleSize;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// Byte layout of the native measurement file and the device configuration
+// file: FF FE, header lines as UTF-16LE text each ended by CR LF, then (native
+// file only) the start mark U+00FF x4 and 18-byte samples to the end of file.
+// A file is read into memory whole and parsed there, and written from memory
+// in one piece that replaces the old file atomically.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QFile;
+class QSaveFile;
+
+namespace wz5 {
+constexpr int kSampleSize = 18;
+constexpr char16_t kStartMarkChar = 0x00FF;
+constexpr int kStartMarkRun = 4;
+constexpr std::int64_t kHeaderOffset = 2;
+// How a header text holding U+00FF is written, so it never forms a start mark.
+inline constexpr char kStartMarkCharRef[] = "&#255;";
+} // namespace wz5
+
+// A file that cannot be opened, written or parsed; the text says which and where.
+class EWZ5Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One stored sample: the channel key of the header's channel list, the time
+// (days since 1899-12-30) and the value.
+struct T_Meas {
+    std::uint16_t ch = 0;
+    double tim = 0;
+    double val = 0;
+};
+
+class T_YWEZFile {
+public:
+    // Opens an existing file for reading.
+    static T_YWEZFile CreateLoad(const QString& fileName);
+    // Prepares to replace (or create) the file; nothing changes on disk until ok_now.
+    static T_YWEZFile CreateSave(const QString& fileName);
+    T_YWEZFile(T_YWEZFile&&) noexcept;
+    T_YWEZFile& operator=(T_YWEZFile&&) noexcept;
+    ~T_YWEZFile();
+
+    // Copies the whole file into the buffer and rewinds it.
+    void ready_now();
+    // Puts the whole buffer in place of the file.
+    void ok_now();
+
+    std::int64_t start() const { return m_start; }
+    std::int64_t position() const { return m_pos; }
+    void seek(std::int64_t pos);
+    std::int64_t size() const { return m_buf.size(); }
+    const QByteArray& buffer() const { return m_buf; }
+
+    void Write_XML_header(const QStringList& lines);
+    void Write_XML_config(const QStringList& lines);
+    // Header lines up to the start mark; sets start() behind the mark.
+    void Read_XML_header(QStringList& lines);
+    // Every line of a configuration file; text after the last CR is dropped.
+    void Read_XML_config(QStringList& lines);
+    void write_start_mark();
+    // From the current position to the end of four U+00FF in a row.
+    std::int64_t find_start_mark();
+    // Without CR and LF, U+00FF as a character reference, then CR LF.
+    void Write_Line(const QString& line);
+    void write_measure(std::uint16_t ch, double tim, double valu);
+    // nullptr when fewer than 18 bytes follow the position.
+    std::unique_ptr<T_Meas> read_measure(std::int64_t position);
+    void Write_Measurements(const std::vector<T_Meas>& list);
+    // Every whole sample from start(); trailing bytes are ignored.
+    void Read_Measurements(std::vector<T_Meas>& list);
+
+    std::uint8_t Read_Byte();
+    void Write_Byte(std::uint8_t b);
+    char16_t Read_Char();
+    void Write_Char(char16_t c);
+    char16_t Read_CharUtf16Le();
+    void Write_CharUtf16Le(char16_t c);
+    bool Read_Bool();
+    void Write_Bool(bool b);
+    std::uint16_t Read_Word();
+    void Write_Word(std::uint16_t w);
+    std::int16_t Read_Smallint();
+    void Write_Smallint(std::int16_t v);
+    std::int32_t Read_Integer();
+    void Write_Integer(std::int32_t v);
+    std::uint32_t Read_LongWord();
+    void Write_LongWord(std::uint32_t v);
+    float Read_Single();
+    void Write_Single(float v);
+    double Read_Real();
+    void Write_Real(double v);
+    // A signed count, then that many UTF-16LE units; a count of 0 reads as " ".
+    QString Read_String();
+    void Write_String(const QString& s);
+    // An unsigned count, then each item as a string, through the 8-bit code page.
+    QStringList Read_StringList();
+    void Write_StringList(const QStringList& list);
+    QByteArray Read_MemStream(std::int64_t length);
+    void Write_MemStream(const QByteArray& data, std::int64_t length);
+
+private:
+    T_YWEZFile() = default;
+    void take(void* dst, std::int64_t n);
+    void put(const void* src, std::int64_t n);
+    template <typename T> T readLe();
+    template <typename T> void writeLe(T v);
+
+    QString m_name;
+    std::unique_ptr<QFile> m_in;
+    std::unique_ptr<QSaveFile> m_out;
+    QByteArray m_buf;
+    std::int64_t m_pos = 0;
+    std::int64_t m_start = 0;
+};

@@ -1,0 +1,126 @@
+#include "measured_Data.h"
+
+#include "core/FormatSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kTicksPerDay = 1e7;
+// Beyond this a time has no 1e-7 day resolution left in a double.
+constexpr double kMaxTickedTime = 9e11;
+} // namespace
+
+const T_Measurement* T_TimeMark::get_value_by_ch(int ch) const
+{
+    for (const T_Measurement& m : m_ch_list)
+        if (m.channel_number == ch)
+            return &m;
+    return nullptr;
+}
+
+void T_TimeMark::sort_channel_order()
+{
+    std::stable_sort(m_ch_list.begin(), m_ch_list.end(), [](const T_Measurement& a, const T_Measurement& b) {
+        return a.channel_number < b.channel_number;
+    });
+}
+
+std::int64_t T_TimeList::ticks_of(double time)
+{
+    if (std::isnan(time))
+        return std::numeric_limits<std::int64_t>::min();
+    const double t = std::clamp(time, -kMaxTickedTime, kMaxTickedTime);
+    return static_cast<std::int64_t>(std::nearbyint(t * kTicksPerDay));
+}
+
+double T_TimeList::rounded(double time)
+{
+    if (!std::isfinite(time) || std::fabs(time) > kMaxTickedTime)
+        return time;
+    return static_cast<double>(ticks_of(time)) / kTicksPerDay;
+}
+
+QString T_TimeList::key_of(double time)
+{
+    return FloatToStr(rounded(time));
+}
+
+QString T_TimeList::key(int i) const
+{
+    return key_of(at(i).time());
+}
+
+std::size_t T_TimeList::lower_bound(std::int64_t ticks) const
+{
+    const std::size_t n = m_entries.size();
+    // Times come in order from every builder: try the last position and the next.
+    for (std::size_t p : {m_hint, m_hint + 1}) {
+        if (p < n && m_entries[p].ticks >= ticks && (p == 0 || m_entries[p - 1].ticks < ticks))
+            return m_hint = p;
+    }
+    if (n == 0 || m_entries.back().ticks < ticks)
+        return n;
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), ticks,
+                               [](const Entry& e, std::int64_t t) { return e.ticks < t; });
+    return m_hint = static_cast<std::size_t>(it - m_entries.begin());
+}
+
+bool T_TimeList::add(std::unique_ptr<T_TimeMark> mark)
+{
+    if (!mark)
+        return false;
+    const std::int64_t ticks = ticks_of(mark->time());
+    const std::size_t pos = lower_bound(ticks);
+    if (pos < m_entries.size() && m_entries[pos].ticks == ticks)
+        return false;
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), Entry{ticks, std::move(mark)});
+    m_hint = pos;
+    return true;
+}
+
+int T_TimeList::find_exact_index(double time) const
+{
+    const std::int64_t ticks = ticks_of(time);
+    const std::size_t pos = lower_bound(ticks);
+    if (pos < m_entries.size() && m_entries[pos].ticks == ticks)
+        return static_cast<int>(pos);
+    return -1;
+}
+
+T_TimeMark* T_TimeList::find(double time)
+{
+    const int i = find_exact_index(time);
+    return i < 0 ? nullptr : m_entries[static_cast<std::size_t>(i)].mark.get();
+}
+
+const T_TimeMark* T_TimeList::find(double time) const
+{
+    const int i = find_exact_index(time);
+    return i < 0 ? nullptr : m_entries[static_cast<std::size_t>(i)].mark.get();
+}
+
+int T_TimeList::find_nearest_index(double time) const
+{
+    const std::size_t pos = lower_bound(ticks_of(time));
+    return pos < m_entries.size() ? static_cast<int>(pos) : -1;
+}
+
+void T_TimeList::sort_channel_order()
+{
+    for (Entry& e : m_entries)
+        e.mark->sort_channel_order();
+}
+
+bool T_MesuredData::has_active_pressure_channels() const
+{
+    return (device_info.ActiveChannels & 0x0007) != 0;
+}
+
+bool T_MesuredData::has_conductivity_channels()
+{
+    const T_Device_Info& d = device_info;
+    conductivity_channel_present = d.Class == 5 && d.Group == 10 && (d.ActiveChannels & ((1u << 10) | (1u << 11))) != 0;
+    return conductivity_channel_present;
+}

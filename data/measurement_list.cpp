@@ -1,0 +1,60 @@
+#include "measurement_list.h"
+
+T_Mesured_Data_List& T_Mesured_Data_List::getInstance()
+{
+    static T_Mesured_Data_List instance;
+    return instance;
+}
+
+void T_Mesured_Data_List::resetInstance()
+{
+    getInstance().clean_measurement_list();
+}
+
+T_MesuredData* T_Mesured_Data_List::add_measured_data(std::unique_ptr<T_MesuredData> dat)
+{
+    if (!dat)
+        return nullptr;
+    T_MesuredData* p = dat.get();
+    m_list.emplace_back(dat->record_number, std::move(dat));
+    return p;
+}
+
+int T_Mesured_Data_List::index_of(const QString& rcNo) const
+{
+    for (std::size_t i = 0; i < m_list.size(); ++i)
+        if (m_list[i].first.compare(rcNo, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+T_MesuredData* T_Mesured_Data_List::get_measured_data_by_recNo(const QString& rcNo) const
+{
+    const int i = index_of(rcNo);
+    return i < 0 ? nullptr : at(i);
+}
+
+int T_Mesured_Data_List::get_index_by_MeasuredData(const T_MesuredData& dat) const
+{
+    return index_of(dat.record_number);
+}
+
+void T_Mesured_Data_List::remove_measured_data_by_recNo(const QString& rcNo)
+{
+    remove_measured_data_by_Index(index_of(rcNo));
+}
+
+void T_Mesured_Data_List::remove_measured_data_by_Index(int ind)
+{
+    if (ind < 0 || ind >= count())
+        return;
+    m_list.erase(m_list.begin() + ind);
+}
+
+bool T_Mesured_Data_List::check_by_filename(const QString& name) const
+{
+    for (const auto& entry : m_list)
+        if (entry.second->file_name == name)
+            return true;
+    return false;
+}

@@ -1,0 +1,299 @@
+#include "wz5_header.h"
+
+#include "logger_file.h"
+#include "wz5_xml.h"
+#include "xml_entities.h"
+
+#include "core/FormatSettings.h"
+
+#include <QDomDocument>
+
+#include <cmath>
+
+namespace wz5 {
+
+using namespace xml;
+
+namespace {
+const QString kStartTimePattern = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+constexpr int kRecordSizeDigits = 7;
+constexpr int kRecordSizeDecimals = 2;
+constexpr int kConductivityRangeDecimals = 2;
+constexpr int kConductivitySensorDecimals = 4;
+constexpr int kMaxChannels = 15;
+
+QString native_comment(const T_Device_Info& d)
+{
+    const QString text = d.GSMTyp >= 0 ? QLatin1String(kGsmComment) + QString::number(d.GSMTyp)
+                                       : comment_lines(d.Comment).join(QLatin1String(kCommentLineBreak));
+    return escaped(text);
+}
+
+QStringList conductivity_lines(T_Device_Info d)
+{
+    if (!d.get_allows_conductivity_meas())
+        return {el("ConductivitySensor", 0)};
+    const int r = kConductivityRangeDecimals;
+    const int s = kConductivitySensorDecimals;
+    return {el("ConductivitySensor", 1),
+            el("Conductivity_min", fixed(d.ConductivityMin, r)),
+            el("Conductivity_max", fixed(d.ConductivityMax, r)),
+            el("Conductivity_Range", d.conductivity_meas_range),
+            el("Conductivity_Temperature_Coefficient", fixed(d.Conductivity_TemperatureCoeff_Media, s)),
+            el("Conductivity_Sensor_Correction_1", fixed(d.conductivity_corr_range1, s)),
+            el("Conductivity_Sensor_Correction_2", fixed(d.conductivity_corr_range2, s)),
+            el("Conductivity_Sensor_Correction_3", fixed(d.conductivity_corr_range3, s)),
+            el("Conductivity_Sensor_Correction_4", fixed(d.conductivity_corr_range4, s)),
+            el("Conductivity_Sensor_Cell_Constant", fixed(d.Conductivity_CellConstant, s))};
+}
+
+QStringList user_measurement_lines(const T_MesuredData& rec)
+{
+    const QString in(kUserMeasIndent, QLatin1Char(' '));
+    QStringList out;
+    out << element(kUserMeasIndent, QStringLiteral("User_Measurements_Included"), QStringLiteral("1"));
+    out << element(kUserMeasIndent, QStringLiteral("User_Measurements_Row"), QString::number(rec.user_meas_row));
+    out << element(kUserMeasIndent, QStringLiteral("User_Measurements_Col"), QString::number(rec.user_meas_col));
+    out << in + QStringLiteral("<User_Table>");
+    for (int row = 0; row < rec.user_meas_row; ++row) {
+        QString line = QString(kRowIndent, QLatin1Char(' ')) + QStringLiteral("<tr>");
+        for (int col = 0; col < rec.user_meas_col; ++col) {
+            // A table shorter than its size gets empty cells, so the file stays readable.
+            const qsizetype i = qsizetype(row) * rec.user_meas_col + col;
+            line += QStringLiteral("<td>") + escaped(rec.user_meas_list.value(i)) + QStringLiteral("</td>");
+        }
+        out << line + QStringLiteral("</tr>");
+    }
+    out << in + QStringLiteral("</User_Table>");
+    out << in + QStringLiteral("<User_Remark>");
+    for (const QString& remark : rec.user_meas_comment)
+        out << element(kRemarkIndent, QStringLiteral("aline"), escaped(remark));
+    out << in + QStringLiteral("</User_Remark>");
+    return out;
+}
+} // namespace
+
+QStringList native_header(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
+                          const T_Short_Names& names)
+{
+    const T_Device_Info& d = rec.device_info;
+    QStringList out = opening_lines(transmitter_type(d.Class, static_cast<int>(channels.size())));
+    out << identity_lines(d);
+    out << el("DeviceIdentity", escaped(d.Identity)) << el("BatteryCapacity", d.BatteryCapacity)
+        << el("Comment", native_comment(d)) << el("CircularMemory", flag(d.Ringbuffer))
+        << el("AvailableChannels", d.AvailableChannels)
+        << el("AvailableCh_Text", escaped(channel_text(d.AvailableChannels, names)))
+        << el("ActiveChannels", d.ActiveChannels)
+        << el("ActiveCh_Text", escaped(channel_text(d.ActiveChannels, names)));
+    out << range_lines(d.AvailableChannels, ranges_of(d));
+    out << conductivity_lines(d);
+    out << user_value_lines(d);
+    out << el("RecordNumber", escaped(rec.record_number))
+        << el("RecordSize", FloatToStrFixed(rec.size, kRecordSizeDigits, kRecordSizeDecimals))
+        << el("StartTime", FormatDateTime(kStartTimePattern, rec.start_time))
+        << el("StartTDateTime", general(rec.start_time));
+    out << record_lines(d);
+    if (rec.has_user_meas)
+        out << user_measurement_lines(rec);
+    else
+        out << element(kUserMeasIndent, QStringLiteral("User_Measurements_Included"), QStringLiteral("0"));
+    out << channel_list_lines(channels);
+    out << closing_lines();
+    return out;
+}
+
+std::vector<T_Meas> native_samples(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels)
+{
+    std::array<int, kMaxChannels> keyOf;
+    keyOf.fill(-1);
+    for (const T_channel_spec& c : channels)
+        if (c.ch_no >= 0 && c.ch_no < kMaxChannels && keyOf[static_cast<std::size_t>(c.ch_no)] < 0)
+            keyOf[static_cast<std::size_t>(c.ch_no)] = c.key;
+    const T_TimeList& times = rec.time_list();
+    std::vector<T_Meas> out;
+    out.reserve(static_cast<std::size_t>(times.count()) * std::max<std::size_t>(channels.size(), 1));
+    for (int i = 0; i < times.count(); ++i) {
+        const T_TimeMark& mark = times.at(i);
+        for (const T_Measurement& m : mark.ch_list()) {
+            const int key = m.channel_number >= 0 && m.channel_number < kMaxChannels
+                                ? keyOf[static_cast<std::size_t>(m.channel_number)]
+                                : -1;
+            if (key < 0)
+                throw EWZ5Error(QStringLiteral("Recording \"%1\" holds a value of channel %2, which is not active")
+                                    .arg(rec.record_number)
+                                    .arg(m.channel_number)
+                                    .toStdString());
+            out.push_back(T_Meas{static_cast<std::uint16_t>(key), mark.time(), m.meas_value});
+        }
+    }
+    return out;
+}
+
+void write_native_file(const QString& fileName, const T_MesuredData& rec, const T_Short_Names& names)
+{
+    const std::vector<T_channel_spec> channels =
+        build_channel_list(rec.device_info.ActiveChannels, rec.device_info.SN, names);
+    std::vector<T_Meas> samples = native_samples(rec, channels);
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+    file.clear_all();
+    file.f_header = native_header(rec, channels, names);
+    file.f_meas = std::move(samples);
+    file.save_file(fileName);
+}
+
+namespace {
+void read_user_measurements(const QDomElement& t, T_MesuredData& rec)
+{
+    read_int(t, "User_Measurements_Row", rec.user_meas_row);
+    read_int(t, "User_Measurements_Col", rec.user_meas_col);
+    const QDomElement table = child(t, "User_Table");
+    if (table.isNull())
+        throw EWZ5Error("The manual readings have no element \"User_Table\"");
+    QDomElement row = child(table, "tr");
+    for (int r = 0; r < rec.user_meas_row; ++r, row = row.nextSiblingElement()) {
+        if (row.isNull())
+            throw EWZ5Error(
+                QStringLiteral("The manual readings hold fewer than %1 rows").arg(rec.user_meas_row).toStdString());
+        QDomElement cell = child(row, "td");
+        for (int c = 0; c < rec.user_meas_col; ++c, cell = cell.nextSiblingElement()) {
+            if (cell.isNull())
+                throw EWZ5Error(QStringLiteral("Row %1 of the manual readings holds fewer than %2 cells")
+                                    .arg(r + 1)
+                                    .arg(rec.user_meas_col)
+                                    .toStdString());
+            rec.user_meas_list << cell.text();
+        }
+    }
+    const QDomElement remarks = child(t, "User_Remark");
+    if (remarks.isNull())
+        throw EWZ5Error("The manual readings have no element \"User_Remark\"");
+    for (QDomElement line = child(remarks, "aline"); !line.isNull(); line = line.nextSiblingElement())
+        rec.user_meas_comment << line.text();
+}
+
+void read_conductivity(const QDomElement& t, T_Device_Info& d)
+{
+    d.allows_conductivity_meas = false;
+    if (const auto sensor = int_of(t, "ConductivitySensor")) {
+        if (*sensor == 0 || *sensor == 1)
+            d.allows_conductivity_meas = *sensor == 1;
+    }
+    auto readFloat = [&](const char* name, float& target) {
+        if (const auto v = float_of(t, name))
+            target = static_cast<float>(*v);
+    };
+    readFloat("Conductivity_min", d.ConductivityMin);
+    readFloat("Conductivity_max", d.ConductivityMax);
+    read_int(t, "Conductivity_Range", d.conductivity_meas_range);
+    readFloat("Conductivity_Temperature_Coefficient", d.Conductivity_TemperatureCoeff_Media);
+    readFloat("Conductivity_Sensor_Correction_1", d.conductivity_corr_range1);
+    readFloat("Conductivity_Sensor_Correction_2", d.conductivity_corr_range2);
+    readFloat("Conductivity_Sensor_Correction_3", d.conductivity_corr_range3);
+    readFloat("Conductivity_Sensor_Correction_4", d.conductivity_corr_range4);
+    readFloat("Conductivity_Sensor_Cell_Constant", d.Conductivity_CellConstant);
+}
+} // namespace
+
+void read_native_transmitter(const QDomElement& t, T_MesuredData& rec, double configured_density)
+{
+    T_Device_Info& d = rec.device_info;
+    read_identity(t, d);
+    if (const auto id = text_of(t, "DeviceIdentity"))
+        d.Identity = T_XML_Entity_handler::getInstance().replace_XML_eintities(*id);
+    read_int(t, "BatteryCapacity", d.BatteryCapacity);
+    read_channels_and_ranges(t, d);
+    rec.viewer_options.selection_case = -1;
+    rec.viewer_options.selected_channels = d.ActiveChannels;
+    read_conductivity(t, d);
+    read_record_and_water_level(t, d, configured_density);
+    if (const auto v = text_of(t, "RecordNumber"))
+        rec.record_number = *v;
+    if (const auto v = float_of(t, "RecordSize"))
+        rec.size = *v;
+    if (const auto v = float_of(t, "StartTDateTime"))
+        rec.start_time = *v;
+    if (const auto v = text_of(t, "User_Measurements_Included"))
+        rec.has_user_meas = *v != QStringLiteral("0");
+
+    d.user_conversion_index = d.conversion_index;
+    d.user_length_A = d.length_A, d.user_length_B = d.length_B;
+    d.user_offset = d.offset, d.user_density = d.density;
+    d.user_calc_value = d.UserValArr[6];
+
+    if (rec.has_user_meas)
+        read_user_measurements(t, rec);
+}
+
+std::vector<T_channel_spec> read_channel_list(const QDomElement& t)
+{
+    const QDomElement list = child(t, "ChannelList");
+    if (list.isNull())
+        throw EWZ5Error("A Transmitter has no element \"ChannelList\"");
+    const std::int64_t count = int_of(list, "ChannelCount").value_or(0);
+    std::vector<T_channel_spec> out;
+    QDomElement ch = child(list, "Channel");
+    if (ch.isNull())
+        return out;
+    for (std::int64_t i = 0; i < std::max<std::int64_t>(count, 1); ++i, ch = ch.nextSiblingElement()) {
+        if (ch.isNull())
+            throw EWZ5Error(QStringLiteral("ChannelCount %1 is above the %2 channels present")
+                                .arg(count)
+                                .arg(out.size())
+                                .toStdString());
+        T_channel_spec spec(0, text_of(ch, "Name").value_or(QString()));
+        read_int(ch, "ChNo", spec.ch_no);
+        read_int(ch, "Key", spec.key);
+        out.push_back(std::move(spec));
+    }
+    return out;
+}
+
+void map_samples(T_MesuredData& rec, const T_channel_spec& channel, const std::vector<T_Meas>& samples,
+                 std::size_t readings_per_mark)
+{
+    if (channel.key < 0 || channel.key > 0xFFFF)
+        return;
+    const auto key = static_cast<std::uint16_t>(channel.key);
+    for (const T_Meas& s : samples) {
+        if (s.ch != key)
+            continue;
+        const T_Measurement m{channel.ch_no, s.val};
+        if (T_TimeMark* mark = rec.find_time_mark_by_time(s.tim)) {
+            mark->add_ch_and_val(m);
+        } else {
+            auto fresh = std::make_unique<T_TimeMark>(s.tim);
+            fresh->reserve(readings_per_mark);
+            fresh->add_ch_and_val(m);
+            rec.add_time_mark(std::move(fresh));
+        }
+    }
+}
+
+std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,
+                                                std::vector<T_channel_spec>* channels)
+{
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+    file.clear_all();
+    file.read_file(fileName);
+    if (channels)
+        channels->clear();
+    QDomDocument doc;
+    const QDomElement transmitters = parse_transmitters(file.XML_header(), doc);
+    std::unique_ptr<T_MesuredData> rec;
+    for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
+        rec = std::make_unique<T_MesuredData>();
+        rec->file_name = fileName;
+        rec->stored2file = true;
+        rec->source = false;
+        read_native_transmitter(t, *rec, configured_density);
+        const std::vector<T_channel_spec> list = read_channel_list(t);
+        for (const T_channel_spec& ch : list) {
+            map_samples(*rec, ch, file.f_meas, list.size());
+            if (channels)
+                channels->push_back(ch);
+        }
+    }
+    return rec;
+}
+
+} // namespace wz5

@@ -1,0 +1,43 @@
+#pragma once
+// The native measurement file as a recording: the header document that
+// describes device, configuration, recording, manual readings and channel
+// list, and the samples keyed by that list.
+
+#include "YWEZ_file.h"
+#include "channel_spec.h"
+#include "measured_Data.h"
+
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace wz5 {
+
+// Every line of the header of one recording (one Transmitter).
+QStringList native_header(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
+                          const T_Short_Names& names);
+// The recording's readings, mark by mark, keyed by the channel list. A reading
+// of a channel the list lacks throws EWZ5Error before anything is written.
+std::vector<T_Meas> native_samples(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels);
+// Writes the recording as a native file through the shared raw model; the
+// names are the short names for the recording's GSM type.
+void write_native_file(const QString& fileName, const T_MesuredData& rec, const T_Short_Names& names);
+
+// One Transmitter of a native header into a recording (samples excluded).
+// `configured_density` stands in when the header holds no water-level set-up.
+void read_native_transmitter(const QDomElement& transmitter, T_MesuredData& rec, double configured_density);
+// The Transmitter's channel list; a count above the channels present throws.
+std::vector<T_channel_spec> read_channel_list(const QDomElement& transmitter);
+// Files every sample carrying the channel's key as a reading of its channel;
+// new marks make room for `readings_per_mark` readings.
+void map_samples(T_MesuredData& rec, const T_channel_spec& channel, const std::vector<T_Meas>& samples,
+                 std::size_t readings_per_mark = 1);
+// Reads a native file; the recording of its last Transmitter, nullptr when
+// there is none. Throws EWZ5Error for a file that cannot be read or parsed.
+std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,
+                                                std::vector<T_channel_spec>* channels = nullptr);
+
+} // namespace wz5

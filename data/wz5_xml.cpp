@@ -1,0 +1,234 @@
+#include "wz5_xml.h"
+
+#include "YWEZ_file.h"
+#include "ansi_text.h"
+#include "xml_entities.h"
+
+#include "core/FormatSettings.h"
+#include "core/YUtils.h"
+
+#include <QDomDocument>
+
+#include <cmath>
+
+std::vector<T_channel_spec> build_channel_list(std::uint16_t active_mask, std::int32_t sn, const T_Short_Names& names)
+{
+    std::vector<T_channel_spec> list;
+    for (int ch = 0; ch < static_cast<int>(names.size()); ++ch) {
+        if (!(active_mask & (1u << ch)))
+            continue;
+        list.emplace_back(ch, QString::number(sn) + QLatin1Char(':') + names[static_cast<std::size_t>(ch)]);
+        list.back().key = static_cast<int>(list.size()) - 1;
+    }
+    return list;
+}
+
+namespace wz5::xml {
+
+namespace {
+struct RangeElement {
+    const char* name;
+    int channel;
+    int decimals;
+};
+// In file order: min and max of P1, P2, T, TOB1, TOB2.
+constexpr std::array<RangeElement, 10> kRanges{{
+    {"CompPressRange_P1_min", 1, 3},
+    {"CompPressRange_P1_max", 1, 3},
+    {"CompPressRange_P2_min", 2, 3},
+    {"CompPressRange_P2_max", 2, 3},
+    {"CompTempRange_T_min", 3, 1},
+    {"CompTempRange_T_max", 3, 1},
+    {"CompTempRange_TOB1_min", 4, 1},
+    {"CompTempRange_TOB1_max", 4, 1},
+    {"CompTempRange_TOB2_min", 5, 1},
+    {"CompTempRange_TOB2_max", 5, 1},
+}};
+
+QString indent(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw EWZ5Error(text.toStdString());
+}
+} // namespace
+
+QString element(int n, const QString& name, const QString& value)
+{
+    return indent(n) + QLatin1Char('<') + name + QLatin1Char('>') + value + QLatin1String("</") + name +
+           QLatin1Char('>');
+}
+
+QStringList opening_lines(const QString& transmitter_type)
+{
+    return {QStringLiteral("<?xml version=\"1.0\"?>"),
+            QStringLiteral("<MeasureConfig xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""),
+            QStringLiteral("xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"), QStringLiteral("<Transmitters>"),
+            QStringLiteral("  <Transmitter xsi:type=\"") + transmitter_type + QStringLiteral("\">")};
+}
+
+QStringList closing_lines()
+{
+    return {QStringLiteral("  </Transmitter>"), QStringLiteral("</Transmitters>"), QStringLiteral("</MeasureConfig>")};
+}
+
+QString transmitter_type(int device_class, int channel_count)
+{
+    switch (device_class) {
+    case 5: return channel_count == 2 ? QStringLiteral("WEZ40") : QStringLiteral("WEZ40AB");
+    case 9: return QStringLiteral("TALV2 Logger");
+    case 10: return QStringLiteral("AVU");
+    default: return QString();
+    }
+}
+
+QString general(double v)
+{
+    return FloatToStr(v);
+}
+
+QString fixed(double v, int decimals)
+{
+    return FloatToStrFixed(v, kRangeDigits, decimals);
+}
+
+QString escaped(const QString& text)
+{
+    return T_XML_Entity_handler::getInstance().insert_XML_entities(text, false);
+}
+
+QStringList comment_lines(const QByteArray& comment)
+{
+    QString text = ansi_text::decode(comment);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.isEmpty())
+        return {};
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+QByteArray comment_bytes(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += ansi_text::encode(l) + "\r\n";
+    return out;
+}
+
+QString channel_text(std::uint16_t mask, const T_Short_Names& names)
+{
+    QStringList parts;
+    for (int ch = 0; ch < static_cast<int>(names.size()); ++ch)
+        if (mask & (1u << ch))
+            parts << names[static_cast<std::size_t>(ch)];
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList range_lines(std::uint16_t available, const std::array<float, 10>& ranges)
+{
+    QStringList out;
+    for (std::size_t i = 0; i < kRanges.size(); ++i)
+        if (available & (1u << kRanges[i].channel))
+            out << element(kElementIndent, QLatin1String(kRanges[i].name), fixed(ranges[i], kRanges[i].decimals));
+    return out;
+}
+
+QStringList channel_list_lines(const std::vector<T_channel_spec>& channels)
+{
+    QStringList out;
+    out << indent(kChannelListIndent) + QStringLiteral("<ChannelList>");
+    out << element(kChannelCountIndent, QStringLiteral("ChannelCount"), QString::number(channels.size()));
+    for (const T_channel_spec& c : channels) {
+        out << indent(kChannelIndent) + QStringLiteral("<Channel>");
+        out << element(kChannelFieldIndent, QStringLiteral("Name"), escaped(c.name));
+        out << element(kChannelFieldIndent, QStringLiteral("ChNo"), QString::number(c.ch_no));
+        out << element(kChannelFieldIndent, QStringLiteral("Key"), QString::number(c.key));
+        out << indent(kChannelIndent) + QStringLiteral("</Channel>");
+    }
+    out << indent(kChannelListIndent) + QStringLiteral("</ChannelList>");
+    return out;
+}
+
+QDomElement parse_transmitters(const QString& header, QDomDocument& doc)
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(header, &message, &line, &column))
+        fail(QStringLiteral("The header does not parse: %1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    const QDomElement transmitters = doc.documentElement().firstChildElement(QStringLiteral("Transmitters"));
+    if (transmitters.isNull())
+        fail(QStringLiteral("The header holds no element \"Transmitters\""));
+    return transmitters;
+}
+
+QDomElement child(const QDomElement& parent, const char* name)
+{
+    return parent.firstChildElement(QLatin1String(name));
+}
+
+std::optional<QString> text_of(const QDomElement& parent, const char* name)
+{
+    const QDomElement e = child(parent, name);
+    if (e.isNull())
+        return std::nullopt;
+    return e.text();
+}
+
+std::optional<std::int64_t> int_of(const QDomElement& parent, const char* name)
+{
+    const auto t = text_of(parent, name);
+    if (!t)
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong v = t->toLongLong(&ok, 10);
+    if (!ok)
+        fail(QStringLiteral("Element \"%1\" holds \"%2\", which is not an integer").arg(QLatin1String(name), *t));
+    return v;
+}
+
+std::optional<double> float_of(const QDomElement& parent, const char* name)
+{
+    const auto t = text_of(parent, name);
+    if (!t)
+        return std::nullopt;
+    const auto v = YString::TryToFloat(*t);
+    if (!v)
+        fail(QStringLiteral("Element \"%1\" holds \"%2\", which is not a number").arg(QLatin1String(name), *t));
+    return v;
+}
+
+void lenient_float(const QDomElement& parent, const char* name, float& target)
+{
+    if (const auto t = text_of(parent, name))
+        if (const auto v = YString::TryToFloat(*t))
+            target = static_cast<float>(*v);
+}
+
+QByteArray comment_of(const QDomElement& transmitter)
+{
+    QString text = text_of(transmitter, "Comment").value_or(QString());
+    text.replace(QLatin1String(kCommentLineBreak), QLatin1String("\n"));
+    if (text.isEmpty())
+        return {};
+    return comment_bytes(text.split(QLatin1Char('\n')));
+}
+
+void read_ranges(const QDomElement& transmitter, std::array<float, 10>& ranges)
+{
+    for (std::size_t i = 0; i < kRanges.size(); ++i)
+        if (const auto v = float_of(transmitter, kRanges[i].name))
+            ranges[i] = static_cast<float>(*v);
+}
+
+bool firmware_0310(int year, int week)
+{
+    return (year == 3 && week > 9) || year > 3;
+}
+
+} // namespace wz5::xml

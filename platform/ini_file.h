@@ -1,0 +1,64 @@
+#pragma once
+// Our ini engine with the semantics of the Windows profile functions: section
+// and key names compared without regard to case, the first occurrence wins,
+// values trimmed. Nothing is cached: every read parses the file afresh, every
+// write rewrites it at once into a temporary file that replaces the old one,
+// under an exclusive lock on a side file, so several programs can share one
+// file without losing each other's writes.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A write the file system refused; carries the file's path.
+class IniWriteError : public std::runtime_error {
+public:
+    IniWriteError(const QString& path, const QString& reason);
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+class IniFile {
+public:
+    explicit IniFile(QString fileName);
+
+    const QString& fileName() const { return m_fileName; }
+
+    // Reads: a missing or unreadable file reads as empty.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    QString readString(const QString& section, const QString& key, const QString& def) const;
+    // Decimal (or "0x"/"$" hexadecimal) text; empty or unreadable gives def.
+    int readInteger(const QString& section, const QString& key, int def) const;
+    // Read as an integer; anything but 0 is true.
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    // Key names of a section, first occurrences only, in file order.
+    QStringList readSection(const QString& section) const;
+    // Key/value pairs of a section, first occurrences only, in file order.
+    std::vector<std::pair<QString, QString>> readSectionValues(const QString& section) const;
+    QStringList readSections() const;
+
+    // Writes: an existing key is updated in place, a new key goes to the end
+    // of its section, a new section to the end of the file. Throw IniWriteError.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+private:
+    QStringList loadLines() const;
+    template <class Edit> void update(Edit edit);
+
+    QString m_fileName;
+};
+
+} // namespace platform

@@ -1,0 +1,221 @@
+// The small input pieces: interval entry, edit key filters, the folder
+// chooser and the information lines.
+
+#include "core/FormatSettings.h"
+#include "core/OrveltTimeFrame.h"
+#include "core/choose_dir.h"
+#include "core/info_liste.h"
+#include "core/input_fields.h"
+#include "platform/program_folder.h"
+#include "platform/prompt.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+struct TimeFrame : ::testing::Test {
+    TOrveltTimeFrame frame;
+    void SetUp() override { frame.show(); }
+    QString text(const char* name) const { return frame.findChild<QLineEdit*>(QLatin1String(name))->text(); }
+    QString shown() const { return text("hour_ed") + ":" + text("min_ed") + ":" + text("sec_ed"); }
+    template <class T> T* child(const char* name) const { return frame.findChild<T*>(QLatin1String(name)); }
+};
+
+TEST_F(TimeFrame, SecondsSplitIntoDaysAndTimeOfDay)
+{
+    EXPECT_EQ(frame.zeit_longword(), 43200u); // a new frame holds 12 hours and shows them
+    EXPECT_EQ(shown(), "12:00:00");
+
+    frame.set_zeit_longword(90061);
+    EXPECT_EQ(text("day_ed"), "01");
+    EXPECT_EQ(shown(), "01:01:01");
+    EXPECT_DOUBLE_EQ(frame.zeit(), 3661.0 / 86400.0);
+    EXPECT_EQ(frame.zeit_longword(), 90061u);
+
+    frame.set_zeit(EncodeDate(2020, 1, 1) + EncodeTime(13, 5, 7, 0));
+    EXPECT_EQ(shown(), "13:05:07");
+    EXPECT_EQ(frame.tage(), 1);
+
+    frame.set_tage_stellen(3);
+    frame.set_tage(5);
+    EXPECT_EQ(text("day_ed"), "005");
+    frame.set_tage_stellen(4);
+    frame.set_tage(5);
+    EXPECT_EQ(text("day_ed"), "");
+    EXPECT_EQ(frame.zeit_longword(), 5u * 86400 + 13 * 3600 + 5 * 60 + 7);
+}
+
+TEST_F(TimeFrame, TypedValuesAreLimitedAndADayChangeClearsTheTime)
+{
+    QSignalSpy changes(&frame, &TOrveltTimeFrame::OnChange);
+    frame.set_zeit_longword(3600);
+    auto* min = child<QLineEdit>("min_ed");
+    min->clear();
+    QTest::keyClicks(min, "7x5");
+    EXPECT_EQ(min->text(), "59");
+    EXPECT_EQ(frame.zeit_longword(), 3600u + 59 * 60);
+    EXPECT_EQ(changes.count(), 3);  // one per key released
+
+    frame.set_day_enabled(true);
+    auto* day = child<QLineEdit>("day_ed");
+    EXPECT_TRUE(day->isVisible());
+    EXPECT_EQ(child<QLineEdit>("hour_ed")->x(), 59);
+    day->clear();
+    QTest::keyClicks(day, "120");
+    EXPECT_EQ(day->text(), "99");
+    EXPECT_EQ(shown(), "00:00:00");
+    EXPECT_EQ(frame.zeit_longword(), 99u * 86400);
+
+    frame.set_day_enabled(false);
+    EXPECT_FALSE(day->isVisible());
+    EXPECT_EQ(child<QLineEdit>("hour_ed")->x(), 9);
+}
+
+TEST_F(TimeFrame, HoldingAStepButtonRepeatsAndWraps)
+{
+    frame.set_zeit_longword(0);
+    auto* down = child<QToolButton>("hour_down_btn");
+    QTest::mousePress(down, Qt::LeftButton);
+    EXPECT_EQ(text("hour_ed"), "23");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("hour_ed") == "22"; }, 2000));
+    QTest::mouseRelease(down, Qt::LeftButton);
+    const QString after = text("hour_ed");
+    QTest::qWait(3 * TOrveltTimeFrame::kRepeatMs);
+    EXPECT_EQ(text("hour_ed"), after);
+
+    frame.set_zeit_longword(59);
+    QTest::mouseClick(child<QToolButton>("sec_up_btn"), Qt::LeftButton);
+    EXPECT_EQ(text("sec_ed"), "00");
+
+    frame.set_zeit_longword(99u * 86400 + 61);
+    QTest::mouseClick(child<QToolButton>("day_up_btn"), Qt::LeftButton);
+    EXPECT_EQ(frame.zeit_longword(), 0u);
+}
+
+struct FilterCase {
+    input_fields::KeyPressFilter filter;
+    char separator;
+    const char* typed;
+    const char* expected;
+};
+
+class KeyFilters : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(KeyFilters, DropWhatTheFieldCannotHold)
+{
+    const FilterCase c = GetParam();
+    TFormatSettings fs = FormatSettings();
+    fs.DecimalSeparator = QLatin1Char(c.separator);
+    ScopedFormatSettings scoped(fs);
+    QLineEdit edit;
+    input_fields::attach(&edit, c.filter);
+    QTest::keyClicks(&edit, QLatin1String(c.typed));
+    EXPECT_EQ(edit.text(), QLatin1String(c.expected));
+}
+
+using namespace input_fields;
+INSTANTIATE_TEST_SUITE_P(Cases, KeyFilters,
+                         ::testing::Values(FilterCase{digits_KeyPress, ',', "1a-2,3.", "123"},
+                                           FilterCase{signed_decimal_KeyPress, ',', "-1,5,-.2x", "-1,52"},
+                                           FilterCase{signed_decimal_KeyPress, '.', "1.5,-.-", "1.5-"},
+                                           FilterCase{unsigned_decimal_KeyPress, ',', "-1,5,.2", "1,52"},
+                                           FilterCase{swallow_KeyPress, ',', "a1,", ""}));
+
+TEST(KeyFilterRules, BackspaceHighCharactersAndOtherSenders)
+{
+    QLineEdit edit;
+    QObject notAnEdit;
+    QChar k = Backspace;
+    digits_KeyPress(&edit, k);
+    EXPECT_EQ(k, Backspace);
+    k = QChar(0x20AC);
+    signed_decimal_KeyPress(&edit, k);
+    EXPECT_TRUE(k.isNull());
+    k = QLatin1Char('x');
+    digits_KeyPress(&notAnEdit, k);
+    EXPECT_EQ(k, QLatin1Char('x'));
+
+    attach(&edit, digits_KeyPress);
+    edit.setText(QStringLiteral("12"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), "1");
+}
+
+TEST(KeyFilterRules, CtrlCVXCopyPasteAndCutOnce)
+{
+    QLineEdit edit;
+    attach(&edit, digits_KeyPress, true);
+    QClipboard* clip = QApplication::clipboard();
+    clip->setText(QStringLiteral("before"));
+    edit.setText(QStringLiteral("123"));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clip->text(), "before");
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clip->text(), "123");
+    edit.setSelection(0, 1);
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "23");
+    EXPECT_EQ(clip->text(), "1");
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "231");
+}
+
+TEST(ChooseDir, StartsInTheGivenFolderOrTheProgramFolder)
+{
+    Tchoose_dir_frm dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Choose Directory");
+    const QString dir = testenv::freshDir(QStringLiteral("start"));
+    dlg.set_dir(dir);
+    EXPECT_EQ(dlg._dir(), dir);
+    dlg.set_dir(dir + QStringLiteral("/missing"));
+    EXPECT_EQ(dlg._dir(), platform::programFolder());
+    dlg.set_dir(QString());
+    EXPECT_EQ(dlg._dir(), platform::programFolder());
+
+    dlg.open();
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("cancel_btn")), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), platform::mrCancel);
+    dlg.open();
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("ok_btn")), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), platform::mrOk);
+}
+
+TEST(InfoListe, EachLineIsAParagraphInItsOwnFormat)
+{
+    T_InfoListe list;
+    list.add_line(QStringLiteral("Arial"), QStringLiteral("BI"), 12, 0x0000FF, QStringLiteral("Warning"));
+    list.add_line(QStringLiteral("Arial"), QString(), 10, 0, QStringLiteral("plain"));
+    list.add_line(QStringLiteral("Arial"), QStringLiteral("x"), 10, 0, QStringLiteral("kept"));
+    QTextEdit box;
+    box.setPlainText(QStringLiteral("old"));
+    list.fill_RichEdit(&box);
+    EXPECT_EQ(box.toPlainText(), "Warning\nplain\nkept");
+    auto formatOf = [&](int block) { return box.document()->findBlockByNumber(block).begin().fragment().charFormat(); };
+    const QTextCharFormat first = formatOf(0);
+    EXPECT_EQ(first.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(first.fontItalic());
+    EXPECT_EQ(first.foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(first.fontPointSize(), 12);
+    EXPECT_EQ(formatOf(1).fontWeight(), QFont::Normal);
+    EXPECT_FALSE(formatOf(1).fontItalic());
+    EXPECT_EQ(formatOf(1).foreground().color(), QColor(0, 0, 0));
+
+    list.clear_info();
+    list.fill_RichEdit(&box);
+    EXPECT_EQ(box.toPlainText(), "");
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "data/channel_names.h"
+
+#include "config_env.h"
+#include "test_env.h"
+#include "wz5_bytes.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace wz5test;
+
+namespace {
+
+class ChannelNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        T_Channel_names::resetInstance();
+        QDir().mkpath(cfg);
+        QDir().mkpath(root);
+    }
+    void TearDown() override { T_Channel_names::resetInstance(); }
+
+    // A name file: UTF-16LE with byte-order mark, lines ended by CR LF.
+    void put(const QString& path, const QStringList& l) { ASSERT_TRUE(testenv::writeFile(path, lines(l))); }
+    QStringList numbered(const QString& prefix, int n)
+    {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << prefix + QString::number(i);
+        return out;
+    }
+
+    testenv::ScopedConfig config;
+    QString cfg = config.programFolder + "/cfg";
+    QString root = config.localRoot();
+};
+
+TEST_F(ChannelNames, WithoutFilesTheConfigurationNamesApply)
+{
+    T_Channel_names& n = T_Channel_names::getInstance();
+    EXPECT_EQ(n.get_longname_by_index(0), "Pressure Difference");
+    EXPECT_EQ(n.get_shortname_by_index(5), "TOB2");
+    EXPECT_EQ(n.get_short_names()[14], "CH14");
+    EXPECT_EQ(n.get_shortname_by_index(15), "");
+}
+
+TEST_F(ChannelNames, ShippedShortNamesWinAndUserLongNamesSurvive)
+{
+    put(cfg + "/short_names.txt", numbered("S", 15));
+    put(cfg + "/long_names.txt", numbered("L", 15));
+    put(root + "/short_names.txt", numbered("user", 15));
+    put(root + "/long_names.txt", numbered("mine", 15));
+    T_Channel_names& n = T_Channel_names::getInstance();
+    EXPECT_EQ(n.get_shortname_by_index(3), "S3");
+    EXPECT_EQ(n.get_longname_by_index(3), "mine3");
+    n.set_long_name("edited", 2);
+    T_Channel_names::destroyInstance();
+    EXPECT_EQ(T_Channel_names::getInstance().get_longname_by_index(2), "edited");
+}
+
+TEST_F(ChannelNames, ShortOrMissingListsArePaddedToFifteen)
+{
+    put(root + "/long_names.txt", {"only one"});
+    put(cfg + "/GSMshort_names_2.txt", numbered("G", 11));
+    T_Channel_names& n = T_Channel_names::getInstance();
+    EXPECT_EQ(n.get_longname_by_index(0), "only one");
+    EXPECT_EQ(n.get_longname_by_index(14), "CH_14");
+    EXPECT_EQ(n.gsmTyp(), 0);
+
+    n.set_gsmTyp(2);
+    EXPECT_EQ(n.get_shortname_by_index(10), "G10");
+    EXPECT_EQ(n.get_shortname_by_index(11), "CH_11");
+    EXPECT_EQ(n.get_longname_by_index(4), "CH_4"); // no GSM long-name file
+    n.set_gsmTyp(7);
+    EXPECT_EQ(n.get_short_names()[0], "CH_0");
+    n.set_gsmTyp(-1);
+    EXPECT_EQ(n.get_longname_by_index(0), "only one");
+}
+
+TEST_F(ChannelNames, FindsChannelsByName)
+{
+    T_Channel_names& n = T_Channel_names::getInstance();
+    EXPECT_EQ(n.get_chindex_by_name("WL"), 0);
+    EXPECT_EQ(n.get_chindex_by_name("p2"), 2);
+    EXPECT_EQ(n.get_chindex_by_name("temperature sensor1"), 4);
+    EXPECT_EQ(n.get_chindex_by_name("Flow"), -1);
+}
+
+TEST_F(ChannelNames, AlternativeNamesSkipTheirHeaderLineAndGrow)
+{
+    put(cfg + "/alternative_CH_names.txt", QStringList{"alternative_channel_description"} + numbered("A", 15));
+    put(cfg + "/alternative_WL_names.txt", numbered("W", 3));
+    T_Channel_names& n = T_Channel_names::getInstance();
+    EXPECT_EQ(n.get_alternative_CH_Name_by_Index(0), "A0");
+    EXPECT_EQ(n.get_alternative_WL_Name_by_Index(0), "W0");
+    EXPECT_EQ(n.get_alternative_CH_Name_by_Index(20), "");
+    EXPECT_EQ(n.get_alternative_CH_Name_by_Index(-1), "");
+    n.set_alternative_CH_Name_by_Index(20, "far");
+    EXPECT_EQ(n.get_alternative_CH_Name_by_Index(19), "");
+    n.write_alternative_channel_names();
+    const QByteArray written = testenv::readFile(root + "/alternative_CH_names.txt");
+    EXPECT_TRUE(written.startsWith(lines({"alternative_channel_description", "A0"})));
+    EXPECT_TRUE(written.endsWith(utf16("far\r\n")));
+}
+
+} // namespace

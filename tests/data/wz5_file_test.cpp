@@ -1,0 +1,130 @@
+#include "data/YWEZ_file.h"
+#include "data/logger_file.h"
+
+#include "test_env.h"
+#include "wz5_bytes.h"
+
+#include <gtest/gtest.h>
+
+using namespace wz5test;
+
+namespace {
+
+class Wz5Stream : public ::testing::Test {
+protected:
+    void SetUp() override { T_LOGGER_FILE::resetInstance(); }
+    void TearDown() override { T_LOGGER_FILE::resetInstance(); }
+
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = dir + "/f.WZ5";
+        EXPECT_TRUE(testenv::writeFile(path, bytes));
+        return path;
+    }
+    QString dir = testenv::freshDir("wz5stream");
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+};
+
+TEST_F(Wz5Stream, WritesTheExactByteLayout)
+{
+    file.f_header = {"<a>", QString::fromUtf8("x\r\ny\u00FFz")};
+    file.f_meas = {T_Meas{1, 41000.5, -2.25}};
+    const QString path = dir + "/out.WZ5";
+    file.save_file(path);
+    const QByteArray expected = lines({"<a>", "xy&#255;z"}) + startMark() + sample(1, 41000.5, -2.25);
+    EXPECT_EQ(testenv::readFile(path).toHex(), expected.toHex());
+
+    file.save_config(path);
+    EXPECT_EQ(testenv::readFile(path).toHex(), lines({"<a>", "xy&#255;z"}).toHex());
+}
+
+TEST_F(Wz5Stream, ReadsHeaderLinesAndWholeSamples)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList header;
+        std::size_t samples;
+    };
+    const QByteArray s = sample(2, 41000.0, 1.5);
+    const Case cases[] = {
+        {"ends right after the start mark", lines({"<h>", "b"}) + startMark(), {"<h>", "b"}, 0},
+        {"17 trailing bytes are ignored", lines({"<h>"}) + startMark() + s + s + s.left(17), {"<h>"}, 2},
+        {"one to three U+00FF are dropped",
+         lines({QString::fromUtf8("aÿb"), QString::fromUtf8("cÿÿÿd")}) + startMark(),
+         {"ab", "cd"},
+         0},
+        {"four U+00FF end the header mid-line", lines({"<h>", QString::fromUtf8("abÿÿÿÿ")}) + s.left(6), {"<h>"}, 0},
+    };
+    for (const Case& c : cases) {
+        file.read_file(write(c.bytes));
+        EXPECT_EQ(file.f_header, c.header) << c.what;
+        EXPECT_EQ(file.f_meas.size(), c.samples) << c.what;
+    }
+    file.read_file(write(lines({"<h>"}) + startMark() + s));
+    ASSERT_EQ(file.f_meas.size(), 1u);
+    EXPECT_EQ(file.f_meas[0].ch, 2);
+    EXPECT_EQ(file.f_meas[0].tim, 41000.0);
+    EXPECT_EQ(file.f_meas[0].val, 1.5);
+}
+
+TEST_F(Wz5Stream, RefusesFilesWithoutStartMarkOrMissing)
+{
+    for (const QByteArray& bytes :
+         {lines({"<h>", "x"}), QByteArray("\xFF\xFE", 2), QByteArray(), lines({"<h>"}).left(7)})
+        EXPECT_THROW(file.read_file(write(bytes)), EWZ5Error) << bytes.toHex().toStdString();
+    EXPECT_THROW(file.read_file(dir + "/missing.WZ5"), EWZ5Error);
+}
+
+TEST_F(Wz5Stream, ConfigurationDropsTextAfterTheLastLineEnd)
+{
+    QByteArray bytes = lines({"<c>", QString::fromUtf8("ÿÿÿÿ")}) + utf16("tail");
+    file.read_configuration(write(bytes));
+    EXPECT_EQ(file.f_header, QStringList({"<c>", QString::fromUtf8("ÿÿÿÿ")}));
+}
+
+TEST_F(Wz5Stream, ReplacesAnExistingFileOnlyWhenWritingSucceeds)
+{
+    const QString path = write("old");
+    {
+        T_YWEZFile f = T_YWEZFile::CreateSave(path);
+        f.Write_Line("new");
+        // Abandoned without ok_now: the old file stays.
+    }
+    EXPECT_EQ(testenv::readFile(path), QByteArray("old"));
+    EXPECT_THROW(T_YWEZFile::CreateSave(dir + "/no/such/folder/x.WZ5"), EWZ5Error);
+}
+
+TEST_F(Wz5Stream, TypedPrimitivesRoundTrip)
+{
+    const QString path = dir + "/prim.bin";
+    {
+        T_YWEZFile f = T_YWEZFile::CreateSave(path);
+        f.Write_Smallint(-2);
+        f.Write_Integer(-70000);
+        f.Write_LongWord(4000000000u);
+        f.Write_Single(1.5f);
+        f.Write_Bool(true);
+        f.Write_Char(0x1E9);
+        f.Write_String("");
+        f.Write_String(QString::fromUtf8("aä"));
+        f.Write_StringList({QString::fromUtf8("€"), "x"});
+        f.ok_now();
+    }
+    T_YWEZFile f = T_YWEZFile::CreateLoad(path);
+    f.ready_now();
+    EXPECT_EQ(f.Read_Smallint(), -2);
+    EXPECT_EQ(f.Read_Integer(), -70000);
+    EXPECT_EQ(f.Read_LongWord(), 4000000000u);
+    EXPECT_EQ(f.Read_Single(), 1.5f);
+    EXPECT_TRUE(f.Read_Bool());
+    EXPECT_EQ(f.Read_Char(), 0xE9);
+    EXPECT_EQ(f.Read_String(), " ");
+    EXPECT_EQ(f.Read_String(), QString::fromUtf8("aä"));
+    EXPECT_EQ(f.Read_StringList(), QStringList({QString::fromUtf8("€"), "x"}));
+    EXPECT_THROW(f.Read_Word(), EWZ5Error);
+    EXPECT_EQ(f.read_measure(0)->ch, 0xFFFE);
+    EXPECT_EQ(f.read_measure(f.size() - 17), nullptr);
+}
+
+} // namespace

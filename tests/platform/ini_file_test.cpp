@@ -1,0 +1,194 @@
+// The ini engine: profile-file reading rules, in-place updates, and writers in
+// several processes that must not lose each other's keys.
+
+#include "platform/ini_file.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <thread>
+
+namespace {
+
+using platform::IniFile;
+
+QString fileWith(const QByteArray& bytes)
+{
+    const QString path = testenv::freshDir(QStringLiteral("ini")) + QStringLiteral("/t.ini");
+    testenv::writeFile(path, bytes);
+    return path;
+}
+
+struct ReadCase {
+    const char* name;
+    const char* content;
+    const char* section;
+    const char* key;
+    std::optional<const char*> expected;
+};
+
+class IniFileRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniFileRead, FindsTheValueAsTheProfileRulesSay)
+{
+    const ReadCase c = GetParam();
+    const IniFile ini(fileWith(c.content));
+    const auto v = ini.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key));
+    if (c.expected) {
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(*v, QString::fromUtf8(*c.expected));
+    } else {
+        EXPECT_FALSE(v.has_value()) << v->toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniFileRead,
+    ::testing::Values(ReadCase{"SectionAndKeyIgnoreCase", "[General]\nLanguage=x\n", "gENERAL", "LANGUAGE", "x"},
+                      ReadCase{"FirstKeyWins", "[s]\nk=1\nK=2\n", "s", "k", "1"},
+                      ReadCase{"FirstSectionWins", "[s]\na=1\n[S]\na=2\nb=3\n", "s", "b", std::nullopt},
+                      ReadCase{"ValuesAndKeysTrimmed", "[s]\n  key \t=  two words  \n", "s", "key", "two words"},
+                      ReadCase{"BlanksAroundHeader", "  [ s ]  \nk=v\n", "s", "k", "v"},
+                      ReadCase{"EqualsSemicolonBackslashKept", "[s]\nk=a=b;c\\d ; e\n", "s", "k", "a=b;c\\d ; e"},
+                      ReadCase{"EmptyValueIsPresent", "[s]\nk=\n", "s", "k", ""},
+                      ReadCase{"CommentLineIsNoKey", "[s]\n;k=1\n", "s", ";k", std::nullopt},
+                      ReadCase{"KeyBeforeAnySectionIgnored", "k=1\n[s]\n", "s", "k", std::nullopt},
+                      ReadCase{"CrLfLines", "[s]\r\nk=v\r\n", "s", "k", "v"},
+                      ReadCase{"Utf8WithMark",
+                               "\xEF\xBB\xBF[s]\nunit=\xC2\xB0"
+                               "C\n",
+                               "s", "unit",
+                               "\xC2\xB0"
+                               "C"},
+                      ReadCase{"KeyInOtherSection", "[a]\nk=1\n[b]\n", "b", "k", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniFile, ReadsIntegersAndBooleansLikeTheProfileFunctions)
+{
+    const IniFile ini(fileWith("[s]\ndec=-5\nhex=0x10\ndollar=$FF\nbad=12a\nempty=\nhuge=99999999999\nb0=0\nb7=7\n"));
+    const QString s = QStringLiteral("s");
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("dec"), 9), -5);
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("hex"), 9), 16);
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("dollar"), 9), 255);
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("bad"), 9), 9);
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("empty"), 9), 9);
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("huge"), 9), 9);
+    EXPECT_EQ(ini.readInteger(s, QStringLiteral("missing"), 9), 9);
+    EXPECT_FALSE(ini.readBool(s, QStringLiteral("b0"), true));
+    EXPECT_TRUE(ini.readBool(s, QStringLiteral("b7"), false));
+    EXPECT_TRUE(ini.readBool(s, QStringLiteral("bad"), true));
+}
+
+TEST(IniFile, UpdatesInPlaceAppendsNewKeysToTheirSectionAndNewSectionsAtTheEnd)
+{
+    const QString path = fileWith("; settings\n[s]\nA = 1\nb=2\n\n[t]\nc=3\n");
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("9"));
+    ini.writeString(QStringLiteral("s"), QStringLiteral("new"), QStringLiteral("x=y;z\\"));
+    ini.writeInteger(QStringLiteral("u"), QStringLiteral("n"), 5);
+    EXPECT_EQ(testenv::readFile(path), QByteArray("; settings\n[s]\nA=9\nb=2\nnew=x=y;z\\\n\n[t]\nc=3\n\n[u]\nn=5\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("s"), QStringLiteral("new"), {}), QStringLiteral("x=y;z\\"));
+}
+
+TEST(IniFile, KeepsCrLfLinesAndTheByteOrderMark)
+{
+    const QString path = fileWith("\xEF\xBB\xBF[s]\r\nk=1\r\n");
+    IniFile(path).writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("2"));
+    EXPECT_EQ(testenv::readFile(path), QByteArray("\xEF\xBB\xBF[s]\r\nk=2\r\n"));
+}
+
+TEST(IniFile, ListsErasesAndDeletes)
+{
+    const QString path = fileWith("[a]\nx=1\ny=2\nX=3\n[b]\nz=1\n[A]\nw=1\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readSections(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(ini.readSection(QStringLiteral("A")), QStringList({QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("B")));
+    ini.deleteKey(QStringLiteral("a"), QStringLiteral("y"));
+    ini.eraseSection(QStringLiteral("b"));
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[a]\nx=1\nX=3\n[A]\nw=1\n"));
+}
+
+TEST(IniFile, MissingFileReadsEmptyAndComesWithTheFirstWrite)
+{
+    const QString path = testenv::freshDir(QStringLiteral("ini")) + QStringLiteral("/new.ini");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(ini.sectionExists(QStringLiteral("s")));
+    ini.writeBool(QStringLiteral("s"), QStringLiteral("k"), true);
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[s]\nk=1\n"));
+}
+
+TEST(IniFile, RefusedWriteNamesTheFileAndLeavesNoPartialFile)
+{
+    const QString blocker = fileWith("not a folder");
+    IniFile ini(blocker + QStringLiteral("/sub/x.ini"));
+    try {
+        ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
+        FAIL() << "write into a missing folder succeeded";
+    } catch (const platform::IniWriteError& e) {
+        EXPECT_EQ(e.path(), blocker + QStringLiteral("/sub/x.ini"));
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(e.path()), -1);
+    }
+    EXPECT_EQ(testenv::readFile(blocker), QByteArray("not a folder"));
+}
+
+// ---------------------------------------------------------------- several writers
+
+constexpr int kKeysPerWriter = 500;
+const char* const kChildFile = "QUARLO_INI_CHILD_FILE";
+const char* const kChildPrefix = "QUARLO_INI_CHILD_PREFIX";
+
+void writeKeys(const QString& path, const QString& prefix)
+{
+    IniFile ini(path); // each writer has its own engine object
+    for (int i = 0; i < kKeysPerWriter; ++i)
+        ini.writeInteger(QStringLiteral("shared"), prefix + QString::number(i), i);
+}
+
+// Run by the test below in separate processes of this test binary.
+TEST(IniFileThreads, ChildWriter)
+{
+    if (!qEnvironmentVariableIsSet(kChildFile))
+        GTEST_SKIP() << "runs only as the second process of the writer test";
+    writeKeys(qEnvironmentVariable(kChildFile), qEnvironmentVariable(kChildPrefix));
+}
+
+TEST(IniFileThreads, ProcessesAndThreadsWritingAtOnceLoseNoKey)
+{
+    const QString path = testenv::freshDir(QStringLiteral("ini")) + QStringLiteral("/shared.ini");
+    const QStringList childPrefixes = {QStringLiteral("p1_"), QStringLiteral("p2_")};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& prefix : childPrefixes) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildFile), path);
+        env.insert(QString::fromLatin1(kChildPrefix), prefix);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=IniFileThreads.ChildWriter")});
+        ASSERT_TRUE(p->waitForStarted());
+        children.push_back(std::move(p));
+    }
+    std::thread t1(writeKeys, path, QStringLiteral("t1_"));
+    std::thread t2(writeKeys, path, QStringLiteral("t2_"));
+    t1.join();
+    t2.join();
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+
+    const IniFile ini(path);
+    const auto values = ini.readSectionValues(QStringLiteral("shared"));
+    EXPECT_EQ(values.size(), std::size_t(4 * kKeysPerWriter));
+    for (const QString& prefix : childPrefixes + QStringList{QStringLiteral("t1_"), QStringLiteral("t2_")})
+        for (int i = 0; i < kKeysPerWriter; i += 37)
+            EXPECT_EQ(ini.readInteger(QStringLiteral("shared"), prefix + QString::number(i), -1), i)
+                << prefix.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// The simulator command: it prints its pseudo-terminal's path and the
+// program's bus code identifies the logger behind it.
+
+#include "device/bus_new.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
+{
+    QProcess sim;
+    sim.start(testenv::binDir() + QStringLiteral("/quarlo_sim"),
+              {QStringLiteral("--class"), QStringLiteral("5"), QStringLiteral("--group"), QStringLiteral("8"),
+               QStringLiteral("--serial"), QStringLiteral("4711")});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+    }
+    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
+
+    qputenv("QUARLO_PORTS", path.toLocal8Bit());
+    {
+        T_Bus bus;
+        bus.set_sleep_open_port(0);
+        ASSERT_EQ(bus.OpenComPort(platform::extraPortBase, 500, 9600, 0), 0);
+        std::uint8_t id[6] = {};
+        ASSERT_EQ(bus.F48(bus::loggerAddress, id[0], id[1], id[2], id[3], id[4], id[5]), 0);
+        EXPECT_EQ(id[0], 5);
+        EXPECT_EQ(id[1], 8);
+        std::int32_t sn = 0;
+        ASSERT_EQ(bus.F69(bus::loggerAddress, sn), 0);
+        EXPECT_EQ(sn, 4711);
+    }
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0);
+}
