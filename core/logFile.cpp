@@ -1,6 +1,7 @@
 #include "logFile.h"
 
 #include "FormatSettings.h"
+#include "IniHandler.h"
 #include "ThreadSynch.h"
 #include "UnicodeFile.h"
 #include "codepage1252.h"
@@ -15,25 +16,38 @@
 namespace {
 
 const QString kLogFileName = QStringLiteral("log.txt");
-const QString kLogFolder = QStringLiteral("/QUARLO_5/logs");
 const QString kRolledPrefix = QStringLiteral("log_");
 const QString kRolledSuffix = QStringLiteral(".txt");
 const QByteArray kLineEnd("\r\n");
 const QChar kTab = QLatin1Char('\t');
 
-// Until the configuration store provides them: the per-user data folder and the built-in levels.
-class DefaultLogSettings : public TLogSettingsSource {
+// The levels of the categories in enumeration order, as keys of section "logFile".
+const std::array<IniKeys::IntKey, catNone> kModeKeys = {
+    IniKeys::LogDBMode,     IniKeys::LogTranslatorMode, IniKeys::LogCoreMode, IniKeys::LogCommunicationMode,
+    IniKeys::LogViewerMode, IniKeys::LogConverterMode,
+};
+
+// The log's settings in the configuration store.
+class IniLogSettings : public TLogSettingsSource {
 public:
     TLogSettings load() override
     {
         TLogSettings s;
-        QString base = qEnvironmentVariable("XDG_DATA_HOME");
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.local/share");
-        s.dir = base + kLogFolder;
+        auto& ini = TIniHandler::getInstance();
+        try {
+            s.dir = ini.log_file_dir();
+        } catch (const EFolderError&) {
+            // no folder: the program goes on without a log file
+        }
+        for (int c = 0; c < catNone; ++c)
+            s.modes[c] = TMode(ini.get(kModeKeys[c]));
+        s.fileSize = ini.LogFilesize();
         return s;
     }
-    void storeMode(TCategory, TMode) override {}
+    void storeMode(TCategory category, TMode mode) override
+    {
+        TIniHandler::getInstance().set(kModeKeys[category], int(mode));
+    }
 };
 
 struct Holder {
@@ -69,7 +83,7 @@ TLogFile& TLogFile::getInstance()
     std::unique_lock lock(h.mutex);
     if (h.log)
         return *h.log;
-    auto source = h.source ? h.source : std::make_shared<DefaultLogSettings>();
+    auto source = h.source ? h.source : std::make_shared<IniLogSettings>();
     auto clock = h.clock ? h.clock : std::function<TDateTime()>(&Now);
     h.log.reset(new TLogFile(std::move(source), std::move(clock)));
     TLogFile* log = h.log.get();
@@ -114,16 +128,17 @@ void TLogFile::applySettings()
     try {
         s = m_source->load();
     } catch (...) {
-        s = DefaultLogSettings().load();
+        // no configuration: built-in levels and no log file
     }
-    QDir().mkpath(s.dir);
+    if (!s.dir.isEmpty())
+        QDir().mkpath(s.dir);
     for (int c = 0; c < catNone; ++c)
         m_modes[c] = s.modes[c];
     m_fileSize = s.fileSize;
     {
         std::lock_guard lock(m_fileLock);
         m_dir = s.dir;
-        m_fileName = s.dir + QLatin1Char('/') + kLogFileName;
+        m_fileName = s.dir.isEmpty() ? QString() : s.dir + QLatin1Char('/') + kLogFileName;
     }
     m_writer = std::thread([this] { writerLoop(); });
 }
@@ -265,6 +280,8 @@ void TLogFile::writePass(QStringList lines)
     bool rolled = false;
     try {
         std::lock_guard lock(m_fileLock);
+        if (m_fileName.isEmpty())
+            return; // no log folder could be had
         rolled = rollOver();
         QFile f(m_fileName);
         if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -32,7 +32,7 @@ public:
 
 // The settings the log takes when it is made.
 struct TLogSettings {
-    QString dir; // log folder, without a trailing "/"
+    QString dir; // log folder, without a trailing "/"; empty: no log file
     std::array<TMode, catNone> modes{lError, lError, lError, lError, lError, lError};
     std::int32_t fileSize = 5000000; // roll-over size in bytes
 };
@@ -51,7 +51,8 @@ public:
     // Ends the writer after it has written every queued line; the next
     // getInstance makes a new log. Called at program end and by tests.
     static void destroyInstance();
-    // The settings source for logs made from now on; nullptr restores the default.
+    // The settings source for logs made from now on; nullptr restores the
+    // configuration store (section "logFile", folder "QUARLO_5/logs").
     static void setSettingsSource(std::shared_ptr<TLogSettingsSource> source);
     // The clock of time stamps and roll-over dates (tests fix it); nullptr: local time.
     static void setClock(std::function<TDateTime()> clock);

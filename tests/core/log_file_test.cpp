@@ -1,5 +1,6 @@
 // The application log: admission, line format, roll-over, the window hook.
 
+#include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
 #include "log_test_support.h"
 
