@@ -57,7 +57,9 @@ void T_Bus::log(TMode mode, const QString& text)
 
 void T_Bus::pause(int ms) const
 {
-    if (ms > 0)
+    if (f_pause_hook)
+        f_pause_hook(ms);
+    else if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

@@ -115,6 +115,8 @@ public:
     int lastOpenError() const { return f_last_open_error; }
 
     void setLogSink(LogSink sink);
+    // Tests replace the fixed pauses so they do not wait.
+    void setPauseHook(std::function<void(int ms)> pause) { f_pause_hook = std::move(pause); }
 
 private:
     using ShortBuffer = std::array<std::uint8_t, bus::shortBufferSize>;
@@ -151,4 +153,5 @@ private:
     std::atomic<bool> f_do_log{false};
     int f_last_open_error = 0;
     LogSink f_log;
+    std::function<void(int ms)> f_pause_hook;
 };

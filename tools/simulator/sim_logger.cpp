@@ -36,6 +36,8 @@ SimLogger::SimLogger()
                          return 0;
                      }};
     functions_[170] = {7, -1, true, [&s](const Request& r, Bytes& out) -> std::uint8_t {
+                           if (s.sensorLockedItems.count(r.data[0]))
+                               return 2;
                            s.sensorItems[r.data[0]] = {r.data[1], r.data[2], r.data[3], r.data[4]};
                            out.assign(7, 0);
                            return 0;

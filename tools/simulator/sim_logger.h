@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,8 @@ struct LoggerState {
     bool sensorPresent = false;
     std::uint8_t sensorAddress = 252;
     std::map<std::uint8_t, Item4> sensorItems;
+    // Sensor items that refuse a write (exception 2).
+    std::set<std::uint8_t> sensorLockedItems;
 };
 
 class SimLogger {

@@ -1,0 +1,160 @@
+#pragma once
+// The one way the program reaches a logger: it owns the bus, the model of the
+// connected device and the page memory of the last exchange, keeps the list
+// of serial ports and follows their arrival and removal, opens the port with
+// a policy per port type, wakes and identifies the device, and carries the
+// conductivity sensor's operations. It reports only by posted messages.
+
+#include "device/A_DEVICE.h"
+#include "device/Pause.h"
+#include "device/bus_new.h"
+#include "device/wezMemory.h"
+
+#include "core/logFile.h"
+#include "platform/messages.h"
+#include "platform/port_list.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+enum T_PortType { ptUSB = 0, ptSerial = 1, ptBth = 2 };
+
+struct T_Com_Port_Description {
+    QString port_description; // kernel name and driver
+    QString port_name;        // device path, the name shown
+    std::int32_t port_number = -1;
+    T_PortType port_type = ptUSB;
+    bool selected = false; // chosen in the main window's device list
+};
+using T_Port_List = std::vector<T_Com_Port_Description>;
+
+// Numbers, pauses and texts of the handler.
+namespace handler_const {
+constexpr int openAttempts = 5;
+constexpr int identifyTries = 9;
+constexpr int sensorTries = 10;
+constexpr std::int32_t defaultTimeoutMs = 500;
+constexpr std::int32_t busLikeTimeoutMs = 2000;
+constexpr std::uint8_t busLikeFirstAddress = 251;
+constexpr std::int32_t bluetoothTimeoutMs = 1500;
+constexpr int sleepOpenPortMs = 500;
+constexpr int bluetoothSleepOpenPortMs = 1000;
+constexpr std::chrono::milliseconds pauseBeforeOpen{20};
+constexpr std::chrono::milliseconds identifyPause{25};
+constexpr std::chrono::milliseconds shortSensorPause{50};
+constexpr std::chrono::milliseconds sensorPause{100};
+constexpr std::chrono::milliseconds portPollInterval{1000};
+constexpr std::uint8_t sensorAddress = 252;
+constexpr std::uint8_t itemConfigEnable = 15;
+constexpr std::uint8_t itemMeasRange = 25;
+constexpr std::uint8_t itemGainRange1 = 33; // ranges 1..4: items 33..36
+constexpr std::uint8_t itemGainRange4 = 36;
+constexpr std::uint8_t itemTempCoeff = 38;
+constexpr std::uint8_t itemCellConstant = 39;
+constexpr std::uint16_t sensorAccessCode = 0x5157;
+constexpr float sensorReadFailed = -999.0f;
+constexpr std::intptr_t statusNotSupported = 15;
+} // namespace handler_const
+
+class T_Device_Handler {
+public:
+    using LogSink = std::function<void(TCategory, TMode, const QString&)>;
+    using PortLister = std::function<std::vector<platform::SerialPortEntry>()>;
+
+    // The first call fixes the receiver of every message; later calls ignore it.
+    static T_Device_Handler& getInstance(QObject* hWnd = nullptr);
+    // Forgets the instance (closing its port); tests then make a fresh one.
+    static void resetInstance();
+
+    // A handler on its own bus; the default lists the system's ports.
+    explicit T_Device_Handler(QObject* hWnd, std::unique_ptr<T_Bus> bus = std::make_unique<T_Bus>(),
+                              PortLister lister = {});
+    ~T_Device_Handler();
+    T_Device_Handler(const T_Device_Handler&) = delete;
+    T_Device_Handler& operator=(const T_Device_Handler&) = delete;
+
+    bool OpenPort();
+    bool ClosePort();
+    // 0 answered, -1 no answer, -2 port not opened.
+    std::int32_t wake_up_Device();
+    // 0 identified and supported, -1 no answer, no serial number or unsupported,
+    // -2 port not opened or cancelled.
+    std::int32_t initDevice(bool do_open_port);
+
+    bool set_conductivity_range();
+    bool init_gain_for_selected_conductivity_range();
+    bool init_gain_for_all_conductivity_ranges();
+    bool write_gain_for_selected_conductivity_range(float gain);
+    bool write_temperature_coefficent_medium(float T_coeff);
+    bool write_cell_constant(float cellconst);
+    bool enable_config_conductivity(bool enab);
+    float read_gain_for_selected_conductivity_range();
+    float read_temperature_coefficent_medium();
+    float read_cell_constant();
+
+    // Compares the port list with the last one seen and posts an arrival
+    // (0x404, 1, 1) and/or a removal (0x404, 0, 0).
+    void poll_ports();
+    // Polls every second from the calling (main) thread until stopped.
+    void start_port_poll();
+    void stop_port_poll();
+
+    // Re-read on each call.
+    const T_Port_List& _Port_List();
+    const T_Port_List& _Port_List_at_startUP();
+    void read_port_list(T_Port_List& list) const;
+
+    std::int32_t Com_Port_No = 1;
+    std::int32_t ComTimeout = handler_const::defaultTimeoutMs;
+    std::int32_t ComBaudrate = 9600;
+    std::int32_t ComParity = 0;
+    std::int32_t selected_port = 0;
+    T_PortType selected_port_type = ptSerial;
+    std::atomic<bool> cancel{false}; // set from the main window while a scan runs
+
+    QString _Device_Connection_Msg() const { return f_Device_Connection_Msg; }
+    bool _port_open() const { return f_port_is_open; }
+    bool _do_communication_log() const { return A_Bus->_do_log(); }
+    void set_do_communication_log(bool on) { A_Bus->set_do_log(on); }
+
+    T_Bus& bus() { return *A_Bus; }
+    T_Device& device() { return F_Device; }
+    T_WEZ_Memory& memory() { return f_a_WEZ_Memory; }
+
+    // Tests replace the fixed pauses (also the device model's) and the log.
+    void setPause(DevicePause pause);
+    void setLogSink(LogSink sink) { f_log = std::move(sink); }
+
+private:
+    void log(TMode mode, const QString& text) const;
+    void post(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) const;
+    // Opens as the sensor operations do; false when the device cannot be reached.
+    bool openForSensor();
+    // Up to `tries` calls of `op` until one returns 0, pausing after each.
+    bool tryUpTo(int tries, std::chrono::milliseconds pauseAfter, const std::function<std::int16_t()>& op);
+    bool writeSensorSingle(std::uint8_t item, float value, std::chrono::milliseconds pauseAfter);
+    float readSensorSingle(std::uint8_t item);
+    void logOpenFailure();
+
+    QPointer<QObject> f_hWnd;
+    QString f_Device_Connection_Msg;
+    T_Port_List f_Port_List_at_startUP;
+    T_Port_List f_Port_List;
+    T_Port_List f_polled_ports;
+    bool f_port_is_open = false;
+    LogSink f_log;
+    DevicePause f_pause = realPause();
+    PortLister f_lister;
+    std::unique_ptr<QTimer> f_poll_timer;
+    std::unique_ptr<T_Bus> A_Bus;
+    T_Device F_Device;
+    T_WEZ_Memory f_a_WEZ_Memory;
+};

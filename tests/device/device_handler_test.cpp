@@ -1,0 +1,237 @@
+// The device handler against the simulated logger: port list and its
+// arrival/removal messages, the opening policy, identification, and the
+// conductivity sensor's operations.
+
+#include "device/Device_Handler.h"
+#include "sim_server.h"
+#include "test_env.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+using platform::Message;
+
+// The pseudo-terminal under a short read time-out, so failing tries end
+// quickly; it can also refuse to open with a chosen system error.
+class TestPort : public platform::SerialTransport {
+public:
+    explicit TestPort(int* openError) : inner_(platform::makeTermiosPort()), openError_(openError) {}
+    bool open(const QString& path) override
+    {
+        if (*openError_ != 0) {
+            error_ = *openError_;
+            return false;
+        }
+        return inner_->open(path);
+    }
+    bool configure(std::int32_t baud, int parity) override { return inner_->configure(baud, parity); }
+    bool raiseDtr() override { return inner_->raiseDtr(); }
+    bool purge() override { return inner_->purge(); }
+    platform::TransferResult write(const std::uint8_t* d, std::size_t n, std::chrono::milliseconds t) override
+    {
+        return inner_->write(d, n, t);
+    }
+    platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total) override
+    {
+        return inner_->read(d, n, std::min(total, std::chrono::milliseconds(80)));
+    }
+    bool close() override { return inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    int error() const override { return error_ != 0 ? error_ : inner_->error(); }
+
+private:
+    std::unique_ptr<platform::SerialTransport> inner_;
+    int* openError_;
+    int error_ = 0;
+};
+
+class DeviceHandler : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        qputenv("QUARLO_PORTS", QByteArray::fromStdString(sim.path()));
+        auto bus = std::make_unique<T_Bus>(std::make_unique<TestPort>(&openError));
+        bus->setPauseHook([this](int ms) { busPauses.push_back(ms); });
+        handler = std::make_unique<T_Device_Handler>(&recorder, std::move(bus), [this] { return ports; });
+        handler->setPause([this](std::chrono::milliseconds ms) { pauses.push_back(int(ms.count())); });
+        handler->setLogSink([this](TCategory, TMode m, const QString& s) { log << QString::number(m) + " " + s; });
+        handler->Com_Port_No = platform::extraPortBase;
+    }
+
+    void setIdentity(int cls, int group, int year, int week, std::int32_t serial)
+    {
+        sim.withLogger([&](quarlo_sim::SimLogger& l) {
+            l.state().deviceClass = cls;
+            l.state().group = group;
+            l.state().year = year;
+            l.state().week = week;
+            l.state().serial = serial;
+            return 0;
+        });
+    }
+
+    QVector<Message> messagesAfterFlush()
+    {
+        QCoreApplication::processEvents();
+        return recorder.messages();
+    }
+
+    quarlo_sim::Simulator sim;
+    platform::MessageRecorder recorder;
+    std::vector<platform::SerialPortEntry> ports;
+    int openError = 0;
+    std::vector<int> pauses, busPauses;
+    QStringList log;
+    std::unique_ptr<T_Device_Handler> handler;
+};
+
+TEST_F(DeviceHandler, PortListFromSysfsAndArrivalRemovalMessages)
+{
+    const QString root = testenv::freshDir("handler-sysfs");
+    QDir().mkpath(root + "/class/tty/ttyUSB0");
+    QDir().mkpath(root + "/class/tty/rfcomm0");
+    platform::PortListSource source;
+    source.sysRoot = root;
+    source.extraPaths = QStringList{"/tmp/sim0"};
+    ports = platform::listSerialPorts(source);
+    const T_Port_List& list = handler->_Port_List();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].port_number, 101);
+    EXPECT_EQ(list[0].port_type, ptUSB);
+    EXPECT_EQ(list[1].port_number, 201);
+    EXPECT_EQ(list[1].port_type, ptBth);
+    EXPECT_EQ(list[2].port_number, 241);
+    EXPECT_EQ(list[2].port_type, ptSerial);
+    EXPECT_EQ(list[2].port_name, "/tmp/sim0");
+
+    handler->poll_ports(); // the handler started with no ports: all three arrived
+    ports.pop_back();
+    handler->poll_ports();
+    EXPECT_TRUE(handler->_Device_Connection_Msg().endsWith("\tserial/parallel port device disconnected"));
+    handler->poll_ports(); // nothing changed
+    EXPECT_EQ(messagesAfterFlush(), (QVector<Message>{{0x404, 1, 1}, {0x404, 0, 0}}));
+}
+
+TEST_F(DeviceHandler, InitDeviceStoresIdentityAndSerialNumber)
+{
+    setIdentity(5, 9, 4, 2, -5);
+    handler->selected_port_type = ptUSB;
+    ASSERT_EQ(handler->initDevice(true), 0);
+    const T_Device& d = handler->device();
+    EXPECT_EQ(d.Class, 5);
+    EXPECT_EQ(d.Group, 9);
+    EXPECT_EQ(d.Year, 4);
+    EXPECT_EQ(d.Week, 2);
+    EXPECT_EQ(d.SN(), 5);
+    EXPECT_TRUE(d.babVersion0310);
+    EXPECT_TRUE(d.is_supported_device());
+    EXPECT_TRUE(messagesAfterFlush().isEmpty());
+    EXPECT_TRUE(log.contains("0 Open USB-Port"));
+    // Pauses: 20 ms before opening, 25 ms after the identify and the serial-number try.
+    EXPECT_EQ(pauses, (std::vector<int>{20, 25, 25}));
+}
+
+TEST_F(DeviceHandler, OnlyAnUnsupportedAnswerPostsStatus15)
+{
+    setIdentity(5, 4, 3, 12, 1);
+    EXPECT_EQ(handler->initDevice(true), -1);
+    EXPECT_EQ(messagesAfterFlush(), (QVector<Message>{{0x407, 15, 1}}));
+
+    recorder.clear();
+    sim.setEchoMode(quarlo_sim::EchoMode::EchoOnly);
+    handler->device() = T_Device(); // never identified
+    EXPECT_EQ(handler->initDevice(true), -1);
+    EXPECT_TRUE(messagesAfterFlush().isEmpty());
+
+    handler->cancel = true;
+    EXPECT_EQ(handler->initDevice(true), -2);
+    EXPECT_TRUE(messagesAfterFlush().isEmpty());
+}
+
+TEST_F(DeviceHandler, PortThatCannotBeOpenedIsAPortFailureWithTheReason)
+{
+    openError = EACCES;
+    EXPECT_EQ(handler->initDevice(true), -2);
+    EXPECT_FALSE(handler->_port_open());
+    EXPECT_TRUE(messagesAfterFlush().isEmpty());
+    const QStringList errors = log.filter(QRegularExpression("^1 Port 241 could not be opened"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("no permission on the device")) << errors[0].toStdString();
+    EXPECT_EQ(log.filter("Open RS232-Port").size(), 5); // every attempt was made
+}
+
+TEST_F(DeviceHandler, OpeningPolicyPerPortType)
+{
+    handler->selected_port_type = ptBth;
+    ASSERT_TRUE(handler->OpenPort());
+    EXPECT_EQ(handler->ComTimeout, 1500);
+    EXPECT_EQ(handler->bus()._timeout(), 1500);
+    EXPECT_EQ(busPauses.back(), 1000);
+    EXPECT_TRUE(log.contains("0 Open Bluetooth-Port"));
+    EXPECT_TRUE(pauses.empty()); // a Bluetooth link is not closed first
+    ASSERT_TRUE(handler->ClosePort());
+
+    handler->selected_port_type = ptUSB;
+    handler->device().read_recordROM_bus_like = true;
+    handler->device().Device_Adress = 252;
+    ASSERT_TRUE(handler->OpenPort());
+    EXPECT_EQ(handler->bus()._timeout(), 2000);
+    EXPECT_EQ(busPauses.back(), 500);
+    EXPECT_EQ(pauses, std::vector<int>{20});
+}
+
+TEST_F(DeviceHandler, WakeUpAnswersOrReportsSilence)
+{
+    EXPECT_EQ(handler->wake_up_Device(), 0);
+    sim.setEchoMode(quarlo_sim::EchoMode::EchoOnly);
+    sim.clearRequests();
+    EXPECT_EQ(handler->wake_up_Device(), -1);
+    EXPECT_EQ(sim.requests().size(), 9u);
+}
+
+TEST_F(DeviceHandler, ConductivitySensorOperations)
+{
+    setIdentity(5, 10, 4, 2, 77);
+    sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorPresent = true; });
+    T_Device& d = handler->device();
+    d.conductivity_meas_range = 3;
+    ASSERT_TRUE(handler->set_conductivity_range());
+    EXPECT_TRUE(handler->write_temperature_coefficent_medium(1.9f));
+    EXPECT_FLOAT_EQ(d.Conductivity_TemperatureCoeff_Media, 1.9f);
+    EXPECT_TRUE(handler->write_cell_constant(0.45f));
+    EXPECT_FLOAT_EQ(handler->read_cell_constant(), 0.45f);
+    EXPECT_FLOAT_EQ(handler->read_temperature_coefficent_medium(), 1.9f);
+    EXPECT_TRUE(handler->write_gain_for_selected_conductivity_range(1.25f));
+    EXPECT_FLOAT_EQ(handler->read_gain_for_selected_conductivity_range(), 1.25f);
+    const auto items = sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorItems; });
+    EXPECT_EQ(items.at(25), (quarlo_sim::Item4{3, 0, 0, 0}));
+    EXPECT_TRUE(items.count(35)); // range 3's gain item
+
+    d.conductivity_corr_range3 = 7;
+    d.conductivity_corr_range4 = 8;
+    sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.insert(35).second; });
+    EXPECT_FALSE(handler->init_gain_for_all_conductivity_ranges());
+    EXPECT_EQ(d.conductivity_corr_range1, 1.0f);
+    EXPECT_EQ(d.conductivity_corr_range2, 1.0f);
+    EXPECT_EQ(d.conductivity_corr_range3, 7.0f);
+    EXPECT_EQ(d.conductivity_corr_range4, 8.0f);
+
+    d.conductivity_meas_range = -1;
+    sim.clearRequests();
+    EXPECT_FALSE(handler->write_gain_for_selected_conductivity_range(1.0f));
+    EXPECT_TRUE(sim.requests().empty());
+
+    sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorPresent = false; });
+    EXPECT_EQ(handler->read_cell_constant(), -999.0f);
+}
+
+} // namespace
