@@ -273,7 +273,12 @@ QStringList TIniHandler::gsm_channel_colors() const
 void TIniHandler::gsm_channel_colors(const QStringList& colors)
 {
     for (int i = 0; i < colors.size(); ++i)
-        fFile.writeString(q(kChannelColorsSection), QStringLiteral("COLOR_%1").arg(i), colors[i]);
+        gsm_channel_color(i, colors[i]);
+}
+
+void TIniHandler::gsm_channel_color(int channel, const QString& color)
+{
+    fFile.writeString(q(kChannelColorsSection), QStringLiteral("COLOR_%1").arg(channel), color);
 }
 
 T_CH_ARR TIniHandler::readChannelTexts(const char* section, const T_CH_ARR& defaults) const
