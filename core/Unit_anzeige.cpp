@@ -259,6 +259,7 @@ void Tunit_Form::buildControls()
 
 void Tunit_Form::renameGUI()
 {
+    TTranslator::getInstance().setLanguage(TIniHandler::getInstance().Language());
     unit_GroupBox->setTitle(translated("Units", "Units"));
     for (int i = 0; i < kRowCount; ++i)
         rows[i].name->setText(translated(kRows[i].key, kRows[i].def));
