@@ -429,8 +429,12 @@ QString className(const QWidget& form)
 
 void TIniHandler::save_Form(const QWidget& form)
 {
+    save_Form(form, className(form));
+}
+
+void TIniHandler::save_Form(const QWidget& form, const QString& prefix)
+{
     const QString gui = q(kGuiSection);
-    const QString prefix = className(form);
     const int state = stateOf(form);
     if (state == 0) {
         fFile.writeInteger(gui, prefix + QStringLiteral("_left"), form.x());
@@ -443,8 +447,12 @@ void TIniHandler::save_Form(const QWidget& form)
 
 void TIniHandler::load_Form(QWidget& form) const
 {
+    load_Form(form, className(form));
+}
+
+void TIniHandler::load_Form(QWidget& form, const QString& prefix) const
+{
     const QString gui = q(kGuiSection);
-    const QString prefix = className(form);
     applyBounds(form, fFile.readInteger(gui, prefix + QStringLiteral("_left"), kKeep),
                 fFile.readInteger(gui, prefix + QStringLiteral("_top"), kKeep),
                 fFile.readInteger(gui, prefix + QStringLiteral("_width"), kKeep),

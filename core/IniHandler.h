@@ -372,6 +372,10 @@ public:
     // minimised window keeps its last normal bounds.
     void save_Form(const QWidget& form);
     void load_Form(QWidget& form) const;
+    // The same under a given class name (for a window base whose destructor
+    // no longer sees the derived class).
+    void save_Form(const QWidget& form, const QString& className);
+    void load_Form(QWidget& form, const QString& className) const;
     void save_Table_size(const QWidget& form);
     void load_Table_size(QWidget& form) const;
     void save_WL_Schema_size(const QWidget& form);
