@@ -11,6 +11,7 @@ constexpr std::uint8_t exIllegalAddress = 2;
 constexpr std::uint8_t paramCommand = 0;
 constexpr std::uint8_t paramStatus = 1;
 constexpr std::uint8_t paramClock = 3;
+constexpr std::uint8_t paramChannels = 8;
 constexpr std::uint8_t statusBits = 1; // byte of the record-state bits
 constexpr std::uint8_t bitPrepared = 0x20;
 constexpr std::uint8_t bitActive = 0x40;
@@ -121,6 +122,11 @@ SimLogger::SimLogger()
                               // Written: the memory mode, kept in the status's endless bit.
                               std::uint8_t& bits = state_.parameters[paramStatus][statusBits];
                               bits = static_cast<std::uint8_t>((bits & ~1u) | (v[0] & 1u));
+                          } else if (r.data[0] == paramChannels) {
+                              // Written: the active mask only; available mask and battery stay the device's.
+                              Item5& channels = state_.parameters[paramChannels];
+                              channels[0] = v[0];
+                              channels[1] = v[1];
                           } else {
                               state_.parameters[r.data[0]] = v;
                           }
