@@ -4,10 +4,8 @@
 #include "device/page.h"
 
 #include "core/FormatSettings.h"
+#include "platform/main_thread_call.h"
 #include "platform/messages.h"
-
-#include <QMetaObject>
-#include <QThread>
 
 #include <limits>
 
@@ -128,11 +126,7 @@ int TRecord_Read_Thread::ask_set_a_mark()
     int answer = set_mark::noMark;
     if (f_question && window) {
         std::atomic<int> given{set_mark::noMark};
-        auto ask = [&given, this] { given = f_question->ask_set_a_mark(); };
-        if (QThread::currentThread() == window->thread())
-            ask();
-        else
-            QMetaObject::invokeMethod(window, ask, Qt::BlockingQueuedConnection);
+        platform::callAndWait(window, [&given, this] { given = f_question->ask_set_a_mark(); });
         answer = given;
     }
     if (answer != set_mark::setMark && answer != set_mark::setMarkAndSyncClock)
