@@ -273,7 +273,12 @@ QStringList TIniHandler::gsm_channel_colors() const
 void TIniHandler::gsm_channel_colors(const QStringList& colors)
 {
     for (int i = 0; i < colors.size(); ++i)
-        fFile.writeString(q(kChannelColorsSection), QStringLiteral("COLOR_%1").arg(i), colors[i]);
+        gsm_channel_color(i, colors[i]);
+}
+
+void TIniHandler::gsm_channel_color(int channel, const QString& color)
+{
+    fFile.writeString(q(kChannelColorsSection), QStringLiteral("COLOR_%1").arg(channel), color);
 }
 
 T_CH_ARR TIniHandler::readChannelTexts(const char* section, const T_CH_ARR& defaults) const
@@ -424,8 +429,12 @@ QString className(const QWidget& form)
 
 void TIniHandler::save_Form(const QWidget& form)
 {
+    save_Form(form, className(form));
+}
+
+void TIniHandler::save_Form(const QWidget& form, const QString& prefix)
+{
     const QString gui = q(kGuiSection);
-    const QString prefix = className(form);
     const int state = stateOf(form);
     if (state == 0) {
         fFile.writeInteger(gui, prefix + QStringLiteral("_left"), form.x());
@@ -438,8 +447,12 @@ void TIniHandler::save_Form(const QWidget& form)
 
 void TIniHandler::load_Form(QWidget& form) const
 {
+    load_Form(form, className(form));
+}
+
+void TIniHandler::load_Form(QWidget& form, const QString& prefix) const
+{
     const QString gui = q(kGuiSection);
-    const QString prefix = className(form);
     applyBounds(form, fFile.readInteger(gui, prefix + QStringLiteral("_left"), kKeep),
                 fFile.readInteger(gui, prefix + QStringLiteral("_top"), kKeep),
                 fFile.readInteger(gui, prefix + QStringLiteral("_width"), kKeep),

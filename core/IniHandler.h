@@ -8,6 +8,7 @@
 #include "ColorText.h"
 #include "YFile.h"
 #include "platform/ini_file.h"
+#include "unit_factors.h"
 
 #include <QColor>
 #include <QString>
@@ -355,6 +356,8 @@ public:
     // [CHANNEL_COLORS]: 15 colour texts; writing stores every entry given.
     QStringList gsm_channel_colors() const;
     void gsm_channel_colors(const QStringList& colors);
+    // One channel's colour text.
+    void gsm_channel_color(int channel, const QString& color);
     static QString defaultChannelColor(int channel);
 
     // [gui]
@@ -369,6 +372,10 @@ public:
     // minimised window keeps its last normal bounds.
     void save_Form(const QWidget& form);
     void load_Form(QWidget& form) const;
+    // The same under a given class name (for a window base whose destructor
+    // no longer sees the derived class).
+    void save_Form(const QWidget& form, const QString& className);
+    void load_Form(QWidget& form, const QString& className) const;
     void save_Table_size(const QWidget& form);
     void load_Table_size(QWidget& form) const;
     void save_WL_Schema_size(const QWidget& form);
@@ -586,6 +593,50 @@ public:
     void devstatus_delay(int v) { set(IniKeys::devstatus_delay, v); }
     bool help_update() const { return get(IniKeys::help_update); }
     void help_update(bool v) { set(IniKeys::help_update, v); }
+
+    // Display units. Every read goes to the file; a factor of a unit with a
+    // fixed factor that is unreadable or out of range is repaired and
+    // written back before the getter returns.
+    T_UnitList unit_factors(TUnitKind kind);
+    T_UnitList pressure_factors() { return unit_factors(TUnitKind::Pressure); }
+    T_UnitList length_factors() { return unit_factors(TUnitKind::Length); }
+    T_UnitList temperature_factors() { return unit_factors(TUnitKind::Temperature); }
+    T_UnitList conductivity_factors() { return unit_factors(TUnitKind::Conductivity); }
+    // Stores the decimals of the first "cnt" entries of the list.
+    void unit_decimals(TUnitKind kind, const T_UnitList& list);
+    void pressure_decimals(const T_UnitList& l) { unit_decimals(TUnitKind::Pressure, l); }
+    void length_decimals(const T_UnitList& l) { unit_decimals(TUnitKind::Length, l); }
+    void temperature_decimals(const T_UnitList& l) { unit_decimals(TUnitKind::Temperature, l); }
+    void conductivity_decimals(const T_UnitList& l) { unit_decimals(TUnitKind::Conductivity, l); }
+    T_UNIT unit(TUnitSlot slot);
+    void unit(TUnitSlot slot, const T_UNIT& u);
+    T_UNIT selected_press_unit() { return unit(TUnitSlot::SelPressure); }
+    void selected_press_unit(const T_UNIT& u) { unit(TUnitSlot::SelPressure, u); }
+    T_UNIT selected_length_unit() { return unit(TUnitSlot::SelLength); }
+    void selected_length_unit(const T_UNIT& u) { unit(TUnitSlot::SelLength, u); }
+    T_UNIT selected_temp_unit() { return unit(TUnitSlot::SelTemp); }
+    void selected_temp_unit(const T_UNIT& u) { unit(TUnitSlot::SelTemp, u); }
+    T_UNIT selected_conductivity() { return unit(TUnitSlot::SelConductivity); }
+    void selected_conductivity(const T_UNIT& u) { unit(TUnitSlot::SelConductivity, u); }
+    T_UNIT selected_viewer_press_unit() { return unit(TUnitSlot::ViewerPressure); }
+    void selected_viewer_press_unit(const T_UNIT& u) { unit(TUnitSlot::ViewerPressure, u); }
+    T_UNIT selected_viewer_length_unit() { return unit(TUnitSlot::ViewerLength); }
+    void selected_viewer_length_unit(const T_UNIT& u) { unit(TUnitSlot::ViewerLength, u); }
+    T_UNIT selected_viewer_temp_unit() { return unit(TUnitSlot::ViewerTemp); }
+    void selected_viewer_temp_unit(const T_UNIT& u) { unit(TUnitSlot::ViewerTemp, u); }
+    T_UNIT selected_viewer_conductivity() { return unit(TUnitSlot::ViewerConductivity); }
+    void selected_viewer_conductivity(const T_UNIT& u) { unit(TUnitSlot::ViewerConductivity, u); }
+    T_UNIT user_press_unit() { return unit(TUnitSlot::UserPressure); }
+    void user_press_unit(const T_UNIT& u) { unit(TUnitSlot::UserPressure, u); }
+    T_UNIT user_length_unit() { return unit(TUnitSlot::UserLength); }
+    void user_length_unit(const T_UNIT& u) { unit(TUnitSlot::UserLength, u); }
+    T_UNIT user_conductivity_unit() { return unit(TUnitSlot::UserConductivity); }
+    void user_conductivity_unit(const T_UNIT& u) { unit(TUnitSlot::UserConductivity, u); }
+    // A new factor of "mWs" in the pressure list and in the viewer's
+    // pressure unit when that is "mWs".
+    void einheit_mWS(double factor);
+    // Writes the built-in unit tables and programming units.
+    void init_physical_units();
 
     // [easy_print]
     QString _title() const { return get(IniKeys::_title); }

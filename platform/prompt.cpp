@@ -47,6 +47,8 @@ public:
             return {mrOk, QFileDialog::getExistingDirectory(parent, r.title, r.directory)};
         case PromptRequest::Kind::Message: break;
         }
+        if (r.custom)
+            return {r.custom(parent), {}};
         QMessageBox box(parent);
         box.setWindowTitle(r.title);
         box.setText(r.text);

@@ -22,6 +22,9 @@ enum ModalResult : int {
     mrIgnore = 5,
     mrYes = 6,
     mrNo = 7,
+    mrAll = 12,
+    mrNoToAll = 13,
+    mrYesToAll = 14,
 };
 
 enum class PromptIcon { Information, Warning, Error, Question, None };
@@ -34,6 +37,9 @@ struct PromptRequest {
     QList<ModalResult> buttons; // for messages; empty means OK only
     QString directory;          // for file and folder dialogs
     QString filter;
+    // A message dialog of the caller's own: the real service shows it in
+    // place of a standard message box and returns its modal result.
+    std::function<int(QWidget* parent)> custom;
 };
 
 struct PromptAnswer {

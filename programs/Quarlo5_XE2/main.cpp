@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
     programs::takeLocaleFormats();
     TIniHandler::setProfile(TIniProfile::MainProgram);
+    TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
     Tmain_Form window;
     window.show();
     programs::armSmokeTest(window);

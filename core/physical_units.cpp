@@ -1,0 +1,157 @@
+#include "physical_units.h"
+
+#include "FormatSettings.h"
+#include "IniHandler.h"
+
+#include <QComboBox>
+
+namespace {
+
+constexpr double kKelvinOffset = 273.15;
+constexpr double kFahrenheitOffset = 32.0;
+constexpr double kFiveNinths = 5.0 / 9.0;
+
+std::unique_ptr<T_PHYSICAL_UNITS>& holder()
+{
+    static std::unique_ptr<T_PHYSICAL_UNITS> instance;
+    return instance;
+}
+
+std::shared_ptr<T_UNIT> shared(T_UNIT u)
+{
+    return std::make_shared<T_UNIT>(std::move(u));
+}
+
+// A name that matches no conversion leaves the value as it is.
+double celsiusToExactUnit(double wert, const QString& name)
+{
+    if (name == QStringLiteral("°C"))
+        return wert;
+    if (name == QStringLiteral("K"))
+        return wert + kKelvinOffset;
+    if (name == QStringLiteral("°F"))
+        return wert / kFiveNinths + kFahrenheitOffset;
+    return wert;
+}
+
+} // namespace
+
+T_PHYSICAL_UNITS& T_PHYSICAL_UNITS::getInstance()
+{
+    auto& h = holder();
+    if (!h)
+        h.reset(new T_PHYSICAL_UNITS());
+    return *h;
+}
+
+void T_PHYSICAL_UNITS::resetInstance()
+{
+    holder().reset();
+}
+
+T_PHYSICAL_UNITS::T_PHYSICAL_UNITS()
+{
+    load();
+}
+
+T_PHYSICAL_UNITS::~T_PHYSICAL_UNITS() = default;
+
+void T_PHYSICAL_UNITS::load()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    f_pressure_units = ini.pressure_factors();
+    f_length_units = ini.length_factors();
+    f_temperture_units = ini.temperature_factors();
+    f_user_press_unit = shared(ini.user_press_unit());
+    f_user_length_unit = shared(ini.user_length_unit());
+    f_user_conductivity_unit = shared(ini.user_conductivity_unit());
+    f_conductivity_units = ini.conductivity_factors();
+    f_selected_press_Unit = shared(ini.selected_press_unit());
+    f_selected_length_Unit = shared(ini.selected_length_unit());
+    f_selected_temp_unit = shared(ini.selected_temp_unit());
+    f_viwer_selected_press_Unit = shared(ini.selected_viewer_press_unit());
+    f_viwer_selected_length_Unit = shared(ini.selected_viewer_length_unit());
+    f_viwer_selected_temp_unit = shared(ini.selected_viewer_temp_unit());
+    f_selected_conductivity_Unit = shared(ini.selected_conductivity());
+    f_viwer_selected_conductivity_unit = shared(ini.selected_viewer_conductivity());
+    // The units dialog relies on the user-defined unit ending its list.
+    f_pressure_units.push_back({f_user_press_unit->_namen(), f_user_press_unit});
+    f_length_units.push_back({f_user_length_unit->_namen(), f_user_length_unit});
+    f_conductivity_units.push_back({f_user_conductivity_unit->_namen(), f_user_conductivity_unit});
+}
+
+void T_PHYSICAL_UNITS::init_units()
+{
+    load();
+}
+
+void T_PHYSICAL_UNITS::save_selected_units()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.selected_press_unit(*f_selected_press_Unit);
+    ini.selected_length_unit(*f_selected_length_Unit);
+    ini.selected_temp_unit(*f_selected_temp_unit);
+    ini.user_press_unit(*f_user_press_unit);
+    ini.user_length_unit(*f_user_length_unit);
+    ini.user_conductivity_unit(*f_user_conductivity_unit);
+    ini.selected_viewer_press_unit(*f_viwer_selected_press_Unit);
+    ini.selected_viewer_length_unit(*f_viwer_selected_length_Unit);
+    ini.selected_viewer_temp_unit(*f_viwer_selected_temp_unit);
+    ini.selected_conductivity(*f_selected_conductivity_Unit);
+    ini.selected_viewer_conductivity(*f_viwer_selected_conductivity_unit);
+    ini.pressure_decimals(f_pressure_units);
+    ini.length_decimals(f_length_units);
+    ini.temperature_decimals(f_temperture_units);
+    ini.conductivity_decimals(f_conductivity_units);
+}
+
+void T_PHYSICAL_UNITS::fill_combo_with_items(QComboBox& a_combo, int phys, bool elem) const
+{
+    a_combo.clear();
+    const T_UnitList* lists[] = {&f_pressure_units, &f_length_units, &f_conductivity_units};
+    if (phys < 0 || phys >= static_cast<int>(std::size(lists)))
+        return;
+    for (const T_UnitEntry& e : *lists[phys])
+        a_combo.addItem(elem ? e.unit->_namen() : FloatToStr(e.unit->_factor()));
+}
+
+double T_PHYSICAL_UNITS::calc_temperature(double wert) const
+{
+    // Programming names are matched by letter; a later match wins.
+    const QString& name = f_selected_temp_unit->_namen();
+    double result = wert;
+    if (name.contains(QLatin1Char('C')))
+        result = wert;
+    if (name.contains(QLatin1Char('K')))
+        result = wert + kKelvinOffset;
+    if (name.contains(QLatin1Char('F')))
+        result = wert / kFiveNinths + kFahrenheitOffset;
+    return result;
+}
+
+double T_PHYSICAL_UNITS::calc_temperature_viewer(double wert) const
+{
+    return celsiusToExactUnit(wert, f_viwer_selected_temp_unit->_namen());
+}
+
+double T_PHYSICAL_UNITS::calc_temp_celsius_from_unit(double wert, const T_UNIT& phys_unit)
+{
+    const QString& name = phys_unit._namen();
+    if (name == QStringLiteral("°C"))
+        return wert;
+    if (name == QStringLiteral("K"))
+        return wert - kKelvinOffset;
+    if (name == QStringLiteral("°F"))
+        return (wert - kFahrenheitOffset) * kFiveNinths;
+    return wert;
+}
+
+double T_PHYSICAL_UNITS::get_temperature_celsius(double wert) const
+{
+    return calc_temp_celsius_from_unit(wert, *f_selected_temp_unit);
+}
+
+double T_PHYSICAL_UNITS::get_temperature_viewer_celsius(double wert) const
+{
+    return calc_temp_celsius_from_unit(wert, *f_viwer_selected_temp_unit);
+}

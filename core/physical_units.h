@@ -1,0 +1,75 @@
+#pragma once
+// The display units of the whole program: the unit lists of the four
+// quantities (the user-defined unit last in the pressure, length and
+// conductivity lists), the programming units (main window, calibration,
+// online values) and the viewer units (viewer, export, water level, flow).
+// Windows read a unit at each use, so a choice takes effect everywhere.
+
+#include "unit_factors.h"
+
+#include <memory>
+
+class QComboBox;
+
+class T_PHYSICAL_UNITS {
+public:
+    static T_PHYSICAL_UNITS& getInstance();
+    // Drops the singleton; the next getInstance reads the configuration anew.
+    static void resetInstance();
+
+    // Reloads every list and unit from the configuration.
+    void init_units();
+    // Writes the single units and the decimals of the lists.
+    void save_selected_units();
+
+    // phys: 0 pressure, 1 length, 2 conductivity; names when `elem`, else factors.
+    void fill_combo_with_items(QComboBox& a_combo, int phys, bool elem) const;
+
+    // Temperatures from °C into the programming or viewer unit and back.
+    double calc_temperature(double wert) const;
+    double calc_temperature_viewer(double wert) const;
+    static double calc_temp_celsius_from_unit(double wert, const T_UNIT& phys_unit);
+    double get_temperature_celsius(double wert) const;
+    double get_temperature_viewer_celsius(double wert) const;
+
+    T_UNIT& _selected_press_Unit() { return *f_selected_press_Unit; }
+    T_UNIT& _selected_length_Unit() { return *f_selected_length_Unit; }
+    T_UNIT& _selected_temp_unit() { return *f_selected_temp_unit; }
+    T_UNIT& _selected_conductivity_Unit() { return *f_selected_conductivity_Unit; }
+    T_UNIT& _viewer_selected_press_Unit() { return *f_viwer_selected_press_Unit; }
+    T_UNIT& _viewer_selected_length_Unit() { return *f_viwer_selected_length_Unit; }
+    T_UNIT& _viewer_selected_temp_unit() { return *f_viwer_selected_temp_unit; }
+    T_UNIT& _viewer_selected_conductivity_Unit() { return *f_viwer_selected_conductivity_unit; }
+    T_UNIT& _user_press_unit() { return *f_user_press_unit; }
+    T_UNIT& _user_length_unit() { return *f_user_length_unit; }
+    T_UNIT& _user_conductivity_unit() { return *f_user_conductivity_unit; }
+
+    const T_UnitList& _pressure_units() const { return f_pressure_units; }
+    const T_UnitList& _length_units() const { return f_length_units; }
+    const T_UnitList& _temperature_units() const { return f_temperture_units; }
+    const T_UnitList& _conductivity_units() const { return f_conductivity_units; }
+
+    T_PHYSICAL_UNITS(const T_PHYSICAL_UNITS&) = delete;
+    T_PHYSICAL_UNITS& operator=(const T_PHYSICAL_UNITS&) = delete;
+    ~T_PHYSICAL_UNITS();
+
+private:
+    T_PHYSICAL_UNITS();
+    void load();
+
+    T_UnitList f_pressure_units;
+    T_UnitList f_length_units;
+    T_UnitList f_temperture_units;
+    T_UnitList f_conductivity_units;
+    std::shared_ptr<T_UNIT> f_selected_press_Unit;
+    std::shared_ptr<T_UNIT> f_selected_length_Unit;
+    std::shared_ptr<T_UNIT> f_selected_temp_unit;
+    std::shared_ptr<T_UNIT> f_user_press_unit;
+    std::shared_ptr<T_UNIT> f_user_length_unit;
+    std::shared_ptr<T_UNIT> f_user_conductivity_unit;
+    std::shared_ptr<T_UNIT> f_viwer_selected_press_Unit;
+    std::shared_ptr<T_UNIT> f_viwer_selected_length_Unit;
+    std::shared_ptr<T_UNIT> f_viwer_selected_temp_unit;
+    std::shared_ptr<T_UNIT> f_viwer_selected_conductivity_unit;
+    std::shared_ptr<T_UNIT> f_selected_conductivity_Unit;
+};

@@ -1,0 +1,191 @@
+#include "overview.h"
+
+#include "YWEZ_file.h"
+#include "logger_file.h"
+#include "wz5_xml.h"
+#include "xml_entities.h"
+
+#include "core/FormatSettings.h"
+#include "core/logFile.h"
+#include "platform/messages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTableWidget>
+
+namespace {
+constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
+constexpr double kMsPerDay = 86400000.0;
+
+// A file's modification time as a local date-time value.
+double file_time(const QFileInfo& fi)
+{
+    const QDateTime t = fi.lastModified();
+    return kUnixEpochDays + (t.toMSecsSinceEpoch() + t.offsetFromUtc() * 1000.0) / kMsPerDay;
+}
+
+void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop, std::vector<T_File_Info>& out)
+{
+    QDir dir(folder);
+    QString prefix = folder;
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    const QFileInfoList files = dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& fi : files) {
+        if (stop && *stop)
+            return;
+        out.push_back(T_File_Info{prefix, fi.fileName(), fi.size(), file_time(fi)});
+    }
+    if (!inDir)
+        return;
+    const QFileInfoList dirs =
+        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& fi : dirs) {
+        if (stop && *stop)
+            return;
+        search(prefix + fi.fileName(), pattern, true, stop, out);
+    }
+}
+
+QString date_time_text(double t)
+{
+    const TFormatSettings& fs = FormatSettings();
+    return FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, t);
+}
+} // namespace
+
+std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir, const bool* stop)
+{
+    std::vector<T_File_Info> out;
+    if (QFileInfo(folder).isDir())
+        search(folder, pattern, inDir, stop, out);
+    return out;
+}
+
+std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)
+{
+    using namespace wz5::xml;
+    const QString path = file.pfad + file.name;
+    T_YWEZFile wz = T_YWEZFile::CreateLoad(path);
+    wz.ready_now();
+    T_LOGGER_FILE& logger = T_LOGGER_FILE::getInstance();
+    logger.clear_all();
+    wz.Read_XML_header(logger.f_header);
+    QDomDocument doc;
+    const QDomElement transmitters = parse_transmitters(logger.XML_header(), doc);
+    std::vector<T_OverviewElement> out;
+    for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
+        T_OverviewElement e;
+        e.file_path = path;
+        e.size = file.size;
+        e.time_stamp = file.time_stamp;
+        e.typ = t.attribute(QStringLiteral("xsi:type"));
+        const auto sn = int_of(t, "SN");
+        const auto size = float_of(t, "RecordSize");
+        if (!sn || !size)
+            throw EWZ5Error(QStringLiteral("A Transmitter lacks \"%1\"")
+                                .arg(sn ? QStringLiteral("RecordSize") : QStringLiteral("SN"))
+                                .toStdString());
+        e.SN = static_cast<int>(*sn);
+        e.deviceInfo.SN = e.SN;
+        e.rec_size = *size;
+        e.StartTime = float_of(t, "StartTDateTime").value_or(0.0);
+        if (const auto id = text_of(t, "DeviceIdentity"))
+            e.deviceInfo.Identity = T_XML_Entity_handler::getInstance().replace_XML_eintities(*id);
+        e.deviceInfo.GSMTyp = -1;
+        read_int(t, "GSM", e.deviceInfo.GSMTyp);
+        read_int(t, "AvailableChannels", e.deviceInfo.AvailableChannels);
+        read_int(t, "ActiveChannels", e.deviceInfo.ActiveChannels);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+T_Overview::T_Overview(QObject* a_handle) : m_hWnd(a_handle)
+{
+}
+
+void T_Overview::datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir)
+{
+    for (const T_File_Info& f : find_files(PathName, FileName, InDir, &abbruch))
+        a_list << f.pfad + f.name;
+}
+
+int T_Overview::generate_overview(const QString& pfad, const QString& ext)
+{
+    const std::vector<T_File_Info> files = find_files(pfad, ext, true, &abbruch);
+    m_file_list.clear();
+    for (const T_File_Info& f : files)
+        m_file_list << f.pfad + f.name;
+    platform::postMessage(m_hWnd, platform::WM_PROGRESS, 0, static_cast<std::intptr_t>(files.size()) - 1);
+    m_list.clear();
+    m_skipped.clear();
+    for (const T_File_Info& f : files) {
+        platform::postMessage(m_hWnd, platform::WM_PROGRESS, 1, 1);
+        try {
+            std::vector<T_OverviewElement> entries = read_overview_entries(f);
+            std::move(entries.begin(), entries.end(), std::back_inserter(m_list));
+        } catch (const std::exception& e) {
+            const QString text = f.pfad + f.name + QStringLiteral(": ") + QString::fromStdString(e.what());
+            m_skipped << text;
+            TLogFile::getInstance().addEvent(catCore, lError, QStringLiteral("File skipped in the overview: ") + text);
+        }
+    }
+    return static_cast<int>(m_skipped.size());
+}
+
+const T_OverviewElement* T_Overview::find_item_bySN_Time(int sn, double zeit) const
+{
+    const QString wanted = date_time_text(zeit);
+    for (const T_OverviewElement& e : m_list)
+        if (e.SN == sn && date_time_text(e.StartTime) == wanted)
+            return &e;
+    return nullptr;
+}
+
+QStringList T_Overview::grid_titles()
+{
+    return {QStringLiteral("No"),     QStringLiteral("SN"),   QStringLiteral("Type"),    QStringLiteral("StartTime"),
+            QStringLiteral("Size %"), QStringLiteral("Path"), QStringLiteral("FileName")};
+}
+
+std::vector<QStringList> T_Overview::grid_rows() const
+{
+    std::vector<QStringList> rows;
+    int r = 1;
+    for (const T_OverviewElement& e : m_list) {
+        const QFileInfo fi(e.file_path);
+        rows.push_back({QString::number(r++), QString::number(e.SN), e.typ, DateTimeToStr(e.StartTime),
+                        FloatToStr(e.rec_size), fi.path(), fi.fileName()});
+    }
+    return rows;
+}
+
+void T_Overview::init_grid()
+{
+    if (!m_grid)
+        return;
+    const QStringList titles = grid_titles();
+    m_grid->clear();
+    m_grid->setColumnCount(static_cast<int>(titles.size()));
+    m_grid->setRowCount(1);
+    m_grid->setHorizontalHeaderLabels(titles);
+}
+
+void T_Overview::make_grid()
+{
+    if (!m_grid)
+        return;
+    const std::vector<QStringList> rows = grid_rows();
+    m_grid->setRowCount(static_cast<int>(rows.size()));
+    const int points = std::max(1, m_grid->font().pointSize());
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c) {
+            const QString& text = rows[static_cast<std::size_t>(r)][c];
+            m_grid->setItem(r, c, new QTableWidgetItem(text));
+            const int wanted = static_cast<int>(text.size()) * points;
+            if (wanted > m_grid->columnWidth(c))
+                m_grid->setColumnWidth(c, wanted);
+        }
+}

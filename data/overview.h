@@ -1,0 +1,62 @@
+#pragma once
+// The stored-file overview: which native files lie below a folder, with one
+// entry per transmitter of each file's header. The main window asks it
+// whether a logger's record is stored already.
+
+#include "overview_element.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QObject;
+class QTableWidget;
+
+// The transmitter entries of one native file's header, with the file's size
+// and time stamp. Throws EWZ5Error when the header cannot be read or a
+// transmitter lacks "SN" or "RecordSize" or holds no integer serial number.
+std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file);
+
+// Every file below `folder` whose name matches `pattern` (wildcards, letter
+// case ignored), with its size and time stamp; subfolders first when
+// `inDir`, linked folders not followed. Ends early when `stop` turns true.
+std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir,
+                                    const bool* stop = nullptr);
+
+class T_Overview {
+public:
+    // Progress messages go to `a_handle` (may be null).
+    explicit T_Overview(QObject* a_handle);
+
+    // Appends the full path of every matching file below PathName.
+    void datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir);
+    // Rebuilds the entries from the files below `pfad` matching `ext`
+    // ("*.WZ5"). A file whose header cannot be read is logged and skipped;
+    // the result is the number of files skipped.
+    int generate_overview(const QString& pfad, const QString& ext);
+    // The first entry of serial number sn whose start time reads the same,
+    // to the second, as zeit; nullptr when none.
+    const T_OverviewElement* find_item_bySN_Time(int sn, double zeit) const;
+
+    const std::vector<T_OverviewElement>& overview_list() const { return m_list; }
+    // "path: reason" of each file the last scan skipped.
+    const QStringList& skipped_files() const { return m_skipped; }
+
+    // The grid's title row and one row of texts per entry.
+    static QStringList grid_titles();
+    std::vector<QStringList> grid_rows() const;
+    void set_grid(QTableWidget* grid) { m_grid = grid; }
+    void init_grid();
+    void make_grid();
+
+    bool abbruch = false;
+
+private:
+    QPointer<QObject> m_hWnd;
+    QTableWidget* m_grid = nullptr;
+    QStringList m_file_list;
+    std::vector<T_OverviewElement> m_list;
+    QStringList m_skipped;
+};

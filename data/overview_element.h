@@ -1,0 +1,32 @@
+#pragma once
+// Entries of the stored-file overview and of the catalogue: one transmitter
+// of a stored file, and one file found by a folder scan.
+
+#include "device/device_information.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// One stored file's transmitter entry. The description is a copy, so an
+// element made as a search key never owns the caller's description.
+struct T_OverviewElement {
+    int ID = 0; // row id in the catalogue
+    int SN = 0;
+    QString typ;
+    double StartTime = 0;
+    double rec_size = 0; // percent of the logger memory
+    QString file_path;   // full path
+    QString conversion;  // remembered export format token
+    std::int64_t size = 0;
+    double time_stamp = 0;
+    T_Device_Info deviceInfo;
+};
+
+// One file found by a folder scan.
+struct T_File_Info {
+    QString pfad; // folder, with a trailing "/"
+    QString name;
+    std::int64_t size = 0;
+    double time_stamp = 0;
+};

@@ -1,0 +1,417 @@
+#include "sqlite_catalogue.h"
+
+#include "ansi_text.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/logFile.h"
+#include "platform/program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <array>
+
+namespace {
+std::unique_ptr<T_SQLite>& holder()
+{
+    static std::unique_ptr<T_SQLite> instance;
+    return instance;
+}
+
+std::mutex& holder_lock()
+{
+    static std::mutex m;
+    return m;
+}
+
+// The full path split into the folder (no trailing "/") and the name.
+std::pair<QString, QString> split_path(const QString& path)
+{
+    const QFileInfo fi(path);
+    QString folder = fi.path();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return {folder, fi.fileName()};
+}
+
+QString join_path(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// Select-list positions of get_file_list, in the order the grid sorts by.
+constexpr std::array<const char*, 13> kFileColumns = {
+    "d.id",        "d.typ",       "d.device_identity", "d.start_time", "d.rec_size",   "d.available_ch", "d.active_ch",
+    "d.file_path", "d.file_name", "d.file_stamp",      "d.file_size",  "d.conversion", "d.gsm_typ"};
+
+// Text of a schema script: a byte-order mark selects UTF-8 or UTF-16,
+// otherwise the 8-bit code page.
+QString decode_script_text(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (le || bytes.startsWith("\xFE\xFF")) {
+        QString out;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+            out += QChar(le ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+        }
+        return out;
+    }
+    return ansi_text::decode(bytes);
+}
+
+constexpr const char* kDependentTables[] = {"location_info", "images", "location_notes", "delft_fews",
+                                            "tno",           "wiski",  "read_connect"};
+} // namespace
+
+T_SQLite& T_SQLite::get_instance()
+{
+    std::lock_guard guard(holder_lock());
+    auto& inst = holder();
+    if (!inst)
+        inst.reset(new T_SQLite());
+    return *inst;
+}
+
+void T_SQLite::resetInstance()
+{
+    std::lock_guard guard(holder_lock());
+    holder().reset();
+}
+
+QString T_SQLite::database_path()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    QString name = ini.dbName();
+    if (!name.endsWith(QLatin1String(kDbExtension)))
+        name += QLatin1String(kDbExtension);
+    return join_path(ini.dbSQLitePath(), name);
+}
+
+QString T_SQLite::script_path()
+{
+    return join_path(TIniHandler::getInstance().userdirectory(), QLatin1String(kScriptName));
+}
+
+T_SQLite::T_SQLite()
+{
+    const QString script = script_path();
+    if (!QFileInfo::exists(script))
+        QFile::copy(platform::programFolder() + QStringLiteral("/cfg/") + QLatin1String(kScriptName), script);
+    open();
+}
+
+void T_SQLite::open()
+{
+    m_db = std::make_unique<TSQLiteDatabasePlus>(database_path());
+}
+
+void T_SQLite::restart_database()
+{
+    // The new file is opened before the old one closes, so a file that cannot
+    // be opened leaves the catalogue usable on the old one.
+    std::lock_guard guard(m_lock);
+    auto fresh = std::make_unique<TSQLiteDatabasePlus>(database_path());
+    m_db = std::move(fresh);
+}
+
+void T_SQLite::Create_new_database()
+{
+    QFile file(script_path());
+    if (!file.open(QIODevice::ReadOnly))
+        throw ESQLiteException(
+            QStringLiteral("Cannot read the schema script %1: %2").arg(file.fileName(), file.errorString()), 0);
+    const QString text = decode_script_text(file.readAll());
+    const QString joined = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).join(QStringLiteral("\r\n"));
+    std::lock_guard guard(m_lock);
+    try {
+        m_db->ExecScript(joined);
+    } catch (const ESQLiteException& e) {
+        TLogFile::getInstance().addEvent(catCore, lError, e.text());
+    }
+}
+
+void T_SQLite::log_query_error(const QString& sql, const QString& error)
+{
+    TLogFile::getInstance().addEvent(
+        catDB, lError, QStringLiteral("Error in Query:") + sql + QStringLiteral("  (") + error + QLatin1Char(')'));
+}
+
+std::optional<TSQLiteQuery> T_SQLite::run_query(const QString& sql, const SqlParams& params)
+{
+    std::lock_guard guard(m_lock);
+    try {
+        return m_db->query(sql, params);
+    } catch (const ESQLiteException& e) {
+        log_query_error(sql, e.text());
+        return std::nullopt;
+    }
+}
+
+bool T_SQLite::exec_logged(const QString& sql, const SqlParams& params)
+{
+    std::lock_guard guard(m_lock);
+    try {
+        m_db->exec(sql, params);
+        return true;
+    } catch (const ESQLiteException& e) {
+        log_query_error(sql, e.text());
+        return false;
+    }
+}
+
+T_SQLite::Batch::Batch(T_SQLite& db) : m_db(db), m_lock(db.m_lock)
+{
+    m_open = db.exec_logged(QStringLiteral("SAVEPOINT batch"));
+}
+
+T_SQLite::Batch::~Batch()
+{
+    if (m_open)
+        m_db.exec_logged(QStringLiteral("RELEASE batch"));
+}
+
+QStringList T_SQLite::get_serials()
+{
+    QStringList out;
+    std::lock_guard guard(m_lock);
+    auto q = run_query(QStringLiteral("select sn from serials order by sn asc"));
+    try {
+        for (; q && !q->eof(); q->next())
+            out << q->text_field(0);
+    } catch (const ESQLiteException& e) {
+        log_query_error(QStringLiteral("select sn from serials"), e.text());
+    }
+    return out;
+}
+
+int T_SQLite::get_SN_ID(const QString& sn)
+{
+    std::lock_guard guard(m_lock);
+    TSQLiteQuery q = m_db->query(QStringLiteral("select sn_id, sn from serials where sn = ?"), {sn});
+    return q.eof() ? 0 : static_cast<int>(q.int_field(0));
+}
+
+namespace {
+QString registration_remark(const QString& sn)
+{
+    const TFormatSettings& fs = FormatSettings();
+    return QStringLiteral("Device SN :") + sn + QStringLiteral("\r\nregistered in Database on : ") +
+           FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, Now());
+}
+} // namespace
+
+namespace {
+int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
+{
+    std::lock_guard guard(cat.lock());
+    TSQLiteDatabasePlus& db = cat.db();
+    QString sql = QStringLiteral("select sn from serials where sn = ?");
+    try {
+        if (!db.query(sql, {sn}).eof())
+            return -1;
+        // The serial number and its default site rows go in together or not at all.
+        db.exec(QStringLiteral("SAVEPOINT add_sn"));
+        try {
+            sql = QStringLiteral("insert into serials (sn) values (?)");
+            db.exec(sql, {sn});
+            const std::int64_t id = db.last_insert_rowid();
+            sql = QStringLiteral("insert into location_info (sn_id, namen, longitude, latitude, altitude, remark) "
+                                 "values (?, '', 0, 0, 0, ?)");
+            db.exec(sql, {id, remark});
+            for (const char* table : {"delft_fews", "tno", "wiski"}) {
+                sql = QStringLiteral("insert into %1 (sn_id) values (?)").arg(QLatin1String(table));
+                db.exec(sql, {id});
+            }
+            db.exec(QStringLiteral("RELEASE add_sn"));
+            return static_cast<int>(id);
+        } catch (...) {
+            db.exec(QStringLiteral("ROLLBACK TO add_sn"));
+            db.exec(QStringLiteral("RELEASE add_sn"));
+            throw;
+        }
+    } catch (const ESQLiteException& e) {
+        T_SQLite::log_query_error(sql, e.text());
+        throw;
+    }
+}
+} // namespace
+
+int T_SQLite::add_SN(const QString& sn)
+{
+    return add_serial(*this, sn, registration_remark(sn));
+}
+
+int T_SQLite::add_SN_by_OverviewElement(const T_OverviewElement& element)
+{
+    const QString sn = QString::number(element.SN);
+    return add_serial(*this, sn,
+                      registration_remark(sn) + QStringLiteral("\r\n") +
+                          TTranslator::getInstance().translate(QStringLiteral("Identity"), QStringLiteral("Identity")) +
+                          QStringLiteral(" :") + element.deviceInfo.Identity);
+}
+
+int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_identity, double start_time,
+                       double rec_size, int available_ch, int active_ch, const QString& file_path,
+                       std::int64_t file_size, double file_stamp, int gsm_typ)
+{
+    const auto [folder, name] = split_path(file_path);
+    std::lock_guard guard(m_lock);
+    // The file's size and time stamp are left out, so a file that was stored
+    // and registered here and is then found by a scan stays one row.
+    const auto existing = run_query(
+        QStringLiteral("select id from devices where typ = ? and device_identity = ? and start_time = ? and "
+                       "rec_size = ? and available_ch = ? and active_ch = ? and file_path = ? and file_name = ?"),
+        {typ, device_identity, start_time, rec_size, std::int64_t{available_ch}, std::int64_t{active_ch}, folder,
+         name});
+    if (!existing || !existing->eof())
+        return -1;
+    if (!exec_logged(QStringLiteral("insert into devices (sn_id, typ, device_identity, start_time, rec_size, "
+                                    "available_ch, active_ch, file_path, file_name, conversion, file_size, file_stamp, "
+                                    "gsm_typ) values (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
+                     {std::int64_t{sn_id}, typ, device_identity, start_time, rec_size, std::int64_t{available_ch},
+                      std::int64_t{active_ch}, folder, name, file_size, file_stamp, std::int64_t{gsm_typ}}))
+        return -1;
+    return static_cast<int>(m_db->last_insert_rowid());
+}
+
+std::vector<T_OverviewElement> T_SQLite::get_file_list(const QString& sn, int order_col, bool stat)
+{
+    const std::size_t col = order_col >= 1 && order_col <= static_cast<int>(kFileColumns.size())
+                                ? static_cast<std::size_t>(order_col - 1)
+                                : 0;
+    const QString sql =
+        QStringLiteral("select d.id, d.typ, d.device_identity, d.start_time, d.rec_size, d.available_ch, d.active_ch, "
+                       "d.file_path, d.file_name, d.file_stamp, d.file_size, d.conversion, d.gsm_typ "
+                       "from serials s join devices d on s.sn_id = d.sn_id where s.sn = ? order by ") +
+        QLatin1String(kFileColumns[col]) + (stat ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+    std::vector<T_OverviewElement> out;
+    std::lock_guard guard(m_lock);
+    auto q = run_query(sql, {sn});
+    try {
+        for (; q && !q->eof(); q->next()) {
+            T_OverviewElement e;
+            e.ID = static_cast<int>(q->int_field(0));
+            e.SN = sn.toInt();
+            e.deviceInfo.SN = e.SN;
+            e.typ = q->text_field(1);
+            e.deviceInfo.Identity = q->text_field(2);
+            e.StartTime = q->double_field(3);
+            e.rec_size = q->double_field(4);
+            e.deviceInfo.AvailableChannels = static_cast<std::uint16_t>(q->int_field(5));
+            e.deviceInfo.ActiveChannels = static_cast<std::uint16_t>(q->int_field(6));
+            e.file_path = join_path(q->text_field(7), q->text_field(8));
+            e.time_stamp = q->double_field(9);
+            e.size = q->int_field(10);
+            e.conversion = q->text_field(11);
+            e.deviceInfo.GSMTyp = static_cast<int>(q->int_field(12));
+            out.push_back(std::move(e));
+        }
+    } catch (const ESQLiteException& e) {
+        log_query_error(sql, e.text());
+    }
+    return out;
+}
+
+int T_SQLite::verify_file(const T_OverviewElement& search)
+{
+    const auto [folder, name] = split_path(search.file_path);
+    std::lock_guard guard(m_lock);
+    const auto q = run_query(QStringLiteral("select d.id from serials s join devices d on s.sn_id = d.sn_id where "
+                                            "s.sn = ? and d.device_identity = ? and d.start_time = ? and "
+                                            "d.file_path = ? and d.file_name = ?"),
+                             {QString::number(search.SN), search.deviceInfo.Identity, search.StartTime, folder, name});
+    return q && !q->eof() ? static_cast<int>(q->int_field(0)) : -1;
+}
+
+void T_SQLite::set_conversion(int id, const QString& conv)
+{
+    std::lock_guard guard(m_lock);
+    try {
+        m_db->exec(QStringLiteral("update devices set conversion = ? where id = ?"), {conv, std::int64_t{id}});
+    } catch (const ESQLiteException& e) {
+        TLogFile::getInstance().addEvent(catCore, lError, e.text());
+    }
+}
+
+namespace {
+// The id and conversion of sn's newest file that has a conversion.
+std::optional<std::pair<int, QString>> newest_conversion(T_SQLite& cat, const QString& sn)
+{
+    const QString sql = QStringLiteral("select d.id, d.conversion, d.file_stamp from serials s join devices d on "
+                                       "s.sn_id = d.sn_id where s.sn = ? order by d.file_stamp desc");
+    std::lock_guard guard(cat.lock());
+    auto q = cat.run_query(sql, {sn});
+    try {
+        for (; q && !q->eof(); q->next()) {
+            const QString conv = q->text_field(1);
+            if (!conv.isEmpty())
+                return std::pair{static_cast<int>(q->int_field(0)), conv};
+        }
+    } catch (const ESQLiteException& e) {
+        T_SQLite::log_query_error(sql, e.text());
+    }
+    return std::nullopt;
+}
+} // namespace
+
+QString T_SQLite::find_conversion(const QString& sn, const QString& /*identity*/)
+{
+    const auto found = newest_conversion(*this, sn);
+    return found ? found->second : QString();
+}
+
+void T_SQLite::update_conversion(const QString& sn, const QString& /*identity*/, const QString& conv)
+{
+    if (const auto found = newest_conversion(*this, sn))
+        set_conversion(found->first, conv);
+}
+
+void T_SQLite::delete_file_entry_by_ID(int id)
+{
+    exec_logged(QStringLiteral("delete from devices where id = ?"), {std::int64_t{id}});
+}
+
+void T_SQLite::delete_all_entries_by_SN(const QString& sn)
+{
+    std::lock_guard guard(m_lock);
+    const auto q = run_query(QStringLiteral("select sn_id, sn from serials where sn = ?"), {sn});
+    if (!q || q->eof())
+        return;
+    const std::int64_t sn_id = q->int_field(0);
+    exec_logged(QStringLiteral("delete from devices where sn_id = ?"), {sn_id});
+    exec_logged(QStringLiteral("delete from serials where sn = ?"), {sn});
+    for (const char* table : kDependentTables)
+        exec_logged(QStringLiteral("delete from %1 where sn_id = ?").arg(QLatin1String(table)), {sn_id});
+}
+
+void T_SQLite::check_if_files_exist(const QString& root)
+{
+    struct Row {
+        std::int64_t id;
+        QString folder, name;
+    };
+    std::lock_guard guard(m_lock);
+    std::vector<Row> rows;
+    for (TSQLiteQuery q = m_db->query(QStringLiteral("select id, file_path, file_name from devices")); !q.eof();
+         q.next())
+        rows.push_back({q.int_field(0), q.text_field(1), q.text_field(2)});
+    const QString data = join_path(root, QStringLiteral("data"));
+    const QString back = join_path(data, QStringLiteral("back"));
+    for (const Row& r : rows) {
+        if (QFileInfo::exists(join_path(r.folder, r.name)))
+            continue;
+        if (QFileInfo::exists(join_path(data, r.name)))
+            m_db->exec(QStringLiteral("update devices set file_path = ? where id = ?"), {data, r.id});
+        else if (QFileInfo::exists(join_path(back, r.name)))
+            m_db->exec(QStringLiteral("update devices set file_path = ? where id = ?"), {back, r.id});
+        else
+            m_db->exec(QStringLiteral("delete from devices where id = ?"), {r.id});
+    }
+}

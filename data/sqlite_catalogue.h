@@ -1,0 +1,100 @@
+#pragma once
+// The catalogue: one SQLite file that lists, per logger serial number, every
+// stored measurement file and the site information of the serial number.
+// The only code that talks to that file. Every value goes in as a bound
+// parameter; texts are stored as UTF-8.
+
+#include "overview_element.h"
+#include "sqlite_wrap.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class T_SQLite {
+public:
+    static constexpr const char* kScriptName = "quarlo5.sql";
+    static constexpr const char* kDbExtension = ".db3";
+
+    // Opens the configured file on first use; throws ESQLiteException when
+    // it cannot be opened (the next call tries again).
+    static T_SQLite& get_instance();
+    // Closes the catalogue; the next get_instance opens it afresh.
+    static void resetInstance();
+    // The configured folder and name, ".db3" appended when the name lacks it.
+    static QString database_path();
+    // The schema script in the data root.
+    static QString script_path();
+
+    // Runs the schema script on the open file. A missing script throws;
+    // a failing statement is logged and ends the script.
+    void Create_new_database();
+    // Opens the configured file again; throws as get_instance, and then the
+    // file open before stays in use.
+    void restart_database();
+
+    // All serial numbers, ascending; empty when the query fails.
+    QStringList get_serials();
+    // The new sn_id, -1 when sn is registered already. Registers the serial
+    // number with its default site rows, all or nothing; throws on failure.
+    int add_SN(const QString& sn);
+    int add_SN_by_OverviewElement(const T_OverviewElement& element);
+    // 0 when sn is not registered; throws on failure.
+    int get_SN_ID(const QString& sn);
+    // -1 when a row for this file and recording exists (file size and time
+    // stamp aside) or the row could not be written (logged); else the new id.
+    int add_file(int sn_id, const QString& typ, const QString& device_identity, double start_time, double rec_size,
+                 int available_ch, int active_ch, const QString& file_path, std::int64_t file_size, double file_stamp,
+                 int gsm_typ);
+    // The file rows of sn sorted by select-list position order_col (1 id ..
+    // 13 gsm_typ), ascending when stat.
+    std::vector<T_OverviewElement> get_file_list(const QString& sn, int order_col, bool stat);
+    // The row of an entry (serial number, identity, start time, folder and
+    // name); -1 when none.
+    int verify_file(const T_OverviewElement& search);
+    void set_conversion(int id, const QString& conv);
+    // The newest non-empty conversion of sn's files; empty when none.
+    QString find_conversion(const QString& sn, const QString& identity);
+    // Replaces the newest non-empty conversion of sn; nothing when none.
+    void update_conversion(const QString& sn, const QString& identity, const QString& conv);
+    void delete_file_entry_by_ID(int id);
+    void delete_all_entries_by_SN(const QString& sn);
+    // After the user data moved below root: rows whose file is gone point to
+    // root's "data" or "data/back" folder when the file is there, else go.
+    void check_if_files_exist(const QString& root);
+
+    // Statements made while a Batch lives form one transaction (a scan pass);
+    // what was done is kept when it ends, also after an error.
+    class Batch {
+    public:
+        explicit Batch(T_SQLite& db);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        T_SQLite& m_db;
+        std::unique_lock<std::recursive_mutex> m_lock;
+        bool m_open = false;
+    };
+
+    // For the site stores: the lock, the open file and the logging helpers.
+    std::recursive_mutex& lock() { return m_lock; }
+    TSQLiteDatabasePlus& db() { return *m_db; }
+    // A select positioned on its first row; none (logged) when it fails.
+    std::optional<TSQLiteQuery> run_query(const QString& sql, const SqlParams& params = {});
+    // Runs a statement; a failure is logged and gives false.
+    bool exec_logged(const QString& sql, const SqlParams& params = {});
+    static void log_query_error(const QString& sql, const QString& error);
+
+private:
+    T_SQLite();
+    void open();
+
+    std::recursive_mutex m_lock;
+    std::unique_ptr<TSQLiteDatabasePlus> m_db;
+};

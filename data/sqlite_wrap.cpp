@@ -1,0 +1,210 @@
+#include "sqlite_wrap.h"
+
+#include "core/YUtils.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+ESQLiteException::ESQLiteException(const QString& text, int code) : std::runtime_error(text.toStdString()), m_code(code)
+{
+}
+
+namespace {
+QString error_text(sqlite3* db, const char* action, int code, const QString& sql)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    return QStringLiteral("%1 failed: SQLite error %2 (%3) in \"%4\": %5")
+        .arg(QLatin1String(action))
+        .arg(code)
+        .arg(QString::fromUtf8(sqlite3_errstr(code)), sql, message);
+}
+
+double sql_rounded(double d)
+{
+    if (!std::isfinite(d))
+        return d;
+    bool ok = false;
+    const double r = YFloat::ToSql(d).toDouble(&ok);
+    return ok ? r : d;
+}
+
+int bind_one(sqlite3_stmt* stmt, int index, const SqlValue& v)
+{
+    if (std::holds_alternative<std::nullptr_t>(v))
+        return sqlite3_bind_null(stmt, index);
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return sqlite3_bind_int64(stmt, index, *i);
+    if (const auto* d = std::get_if<double>(&v))
+        return sqlite3_bind_double(stmt, index, sql_rounded(*d));
+    const QByteArray utf8 = std::get<QString>(v).toUtf8();
+    return sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
+TSQLiteQuery::TSQLiteQuery(sqlite3* db, sqlite3_stmt* stmt, QString sql) : m_db(db), m_stmt(stmt), m_sql(std::move(sql))
+{
+    m_eof = false;
+    try {
+        next();
+    } catch (...) {
+        sqlite3_finalize(std::exchange(m_stmt, nullptr));
+        throw;
+    }
+}
+
+TSQLiteQuery::TSQLiteQuery(TSQLiteQuery&& o) noexcept
+    : m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)), m_sql(std::move(o.m_sql)), m_eof(o.m_eof)
+{
+}
+
+TSQLiteQuery& TSQLiteQuery::operator=(TSQLiteQuery&& o) noexcept
+{
+    if (this != &o) {
+        sqlite3_finalize(m_stmt);
+        m_db = o.m_db;
+        m_stmt = std::exchange(o.m_stmt, nullptr);
+        m_sql = std::move(o.m_sql);
+        m_eof = o.m_eof;
+    }
+    return *this;
+}
+
+TSQLiteQuery::~TSQLiteQuery()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void TSQLiteQuery::next()
+{
+    if (m_eof)
+        return;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return;
+    m_eof = true;
+    if (rc != SQLITE_DONE)
+        throw ESQLiteException(error_text(m_db, "Reading rows", rc, m_sql), rc);
+}
+
+int TSQLiteQuery::field_index(const char* name) const
+{
+    const int n = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < n; ++i)
+        if (sqlite3_stricmp(sqlite3_column_name(m_stmt, i), name) == 0)
+            return i;
+    return -1;
+}
+
+int TSQLiteQuery::checked(const char* name) const
+{
+    const int i = field_index(name);
+    if (i < 0)
+        throw ESQLiteException(
+            QStringLiteral("Column \"%1\" is not in the result of \"%2\"").arg(QLatin1String(name), m_sql),
+            SQLITE_ERROR);
+    return i;
+}
+
+std::int64_t TSQLiteQuery::int_field(int col) const
+{
+    return sqlite3_column_int64(m_stmt, col);
+}
+
+double TSQLiteQuery::double_field(int col) const
+{
+    return sqlite3_column_double(m_stmt, col);
+}
+
+QString TSQLiteQuery::text_field(int col) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, col)) : QString();
+}
+
+bool TSQLiteQuery::is_null(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+TSQLiteDatabase::TSQLiteDatabase(const QString& fileName) : m_file(fileName)
+{
+    const int rc =
+        sqlite3_open_v2(fileName.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = error_text(m_db, "Opening the database", rc, fileName);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw ESQLiteException(text, rc);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+}
+
+TSQLiteDatabase::~TSQLiteDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void TSQLiteDatabase::fail(const char* action, int code, const QString& sql) const
+{
+    throw ESQLiteException(error_text(m_db, action, code, sql), code);
+}
+
+sqlite3_stmt* TSQLiteDatabase::prepare(const QString& sql, const SqlParams& params)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail("Preparing the statement", rc, sql);
+    if (!stmt) // only blanks or comments
+        return nullptr;
+    if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size())) {
+        sqlite3_finalize(stmt);
+        fail("Binding the values", SQLITE_RANGE, sql);
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        rc = bind_one(stmt, static_cast<int>(i) + 1, params[i]);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            fail("Binding the values", rc, sql);
+        }
+    }
+    return stmt;
+}
+
+void TSQLiteDatabase::exec(const QString& sql, const SqlParams& params)
+{
+    sqlite3_stmt* stmt = prepare(sql, params);
+    if (!stmt)
+        return;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        fail("Running the statement", rc, sql);
+}
+
+TSQLiteQuery TSQLiteDatabase::query(const QString& sql, const SqlParams& params)
+{
+    sqlite3_stmt* stmt = prepare(sql, params);
+    if (!stmt)
+        fail("Preparing the query", SQLITE_MISUSE, sql);
+    return TSQLiteQuery(m_db, stmt, sql);
+}
+
+std::int64_t TSQLiteDatabase::last_insert_rowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void TSQLiteDatabasePlus::ExecScript(const QString& script)
+{
+    static const QString kForeignKeyChecks = QStringLiteral("set foreign_key_checks");
+    for (const QString& piece : YString::Split(script, QStringLiteral(";"), true)) {
+        if (piece.toLower().contains(kForeignKeyChecks))
+            continue;
+        exec(piece + QLatin1Char(';'));
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// A thin layer over the SQLite C library: a database, a statement with bound
+// parameters and a read cursor over its rows. Values only ever travel as
+// bound parameters; the one text run as a script is the schema script.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failed SQLite call; the text names the action, SQLite's result code with
+// its description, the statement and SQLite's own message.
+class ESQLiteException : public std::runtime_error {
+public:
+    ESQLiteException(const QString& text, int code);
+    QString text() const { return QString::fromStdString(what()); }
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// One bound value. A double is bound rounded to the 15 significant digits of
+// YFloat::ToSql, so a value stored and a value looked up compare equal.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, QString>;
+using SqlParams = std::vector<SqlValue>;
+
+// The rows of one statement; positioned on the first row after a query.
+class TSQLiteQuery {
+public:
+    TSQLiteQuery(TSQLiteQuery&&) noexcept;
+    TSQLiteQuery& operator=(TSQLiteQuery&&) noexcept;
+    ~TSQLiteQuery();
+
+    bool eof() const { return m_eof; }
+    // Steps to the next row; throws ESQLiteException.
+    void next();
+    // Index of a column by its name (ignoring case), -1 when absent.
+    int field_index(const char* name) const;
+    std::int64_t int_field(int col) const;
+    double double_field(int col) const;
+    QString text_field(int col) const;
+    bool is_null(int col) const;
+    std::int64_t int_field(const char* name) const { return int_field(checked(name)); }
+    double double_field(const char* name) const { return double_field(checked(name)); }
+    QString text_field(const char* name) const { return text_field(checked(name)); }
+
+private:
+    friend class TSQLiteDatabase;
+    TSQLiteQuery(sqlite3* db, sqlite3_stmt* stmt, QString sql);
+    int checked(const char* name) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+    bool m_eof = true;
+};
+
+class TSQLiteDatabase {
+public:
+    // Opens (creating when missing) the file; its folder must exist. Throws.
+    explicit TSQLiteDatabase(const QString& fileName);
+    virtual ~TSQLiteDatabase();
+    TSQLiteDatabase(const TSQLiteDatabase&) = delete;
+    TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
+
+    const QString& fileName() const { return m_file; }
+
+    // Runs one statement to completion; throws ESQLiteException.
+    void exec(const QString& sql, const SqlParams& params = {});
+    // Runs a select and positions on its first row; throws ESQLiteException.
+    TSQLiteQuery query(const QString& sql, const SqlParams& params = {});
+    std::int64_t last_insert_rowid() const;
+
+protected:
+    sqlite3_stmt* prepare(const QString& sql, const SqlParams& params);
+    [[noreturn]] void fail(const char* action, int code, const QString& sql) const;
+
+    sqlite3* m_db = nullptr;
+    QString m_file;
+};
+
+class TSQLiteDatabasePlus : public TSQLiteDatabase {
+public:
+    using TSQLiteDatabase::TSQLiteDatabase;
+    // Runs a text of statements separated by ";" in order; statements that set
+    // another database system's foreign-key checks are skipped. The first
+    // failing statement throws, and those after it are not run.
+    void ExecScript(const QString& script);
+};

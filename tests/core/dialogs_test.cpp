@@ -1,0 +1,122 @@
+// Window base placement and the translated message box.
+
+#include "common/config_env.h"
+#include "common/modal.h"
+#include "core/IniHandler.h"
+#include "core/SaveForm.h"
+#include "core/msgDialog.h"
+#include "platform/prompt.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+class TPlacedForm : public TSaveForm {
+    Q_OBJECT
+public:
+    TPlacedForm() { setGeometry(100, 120, 320, 240); }
+};
+
+namespace {
+
+int guiKey(const QString& key)
+{
+    return TIniHandler::getInstance().file().readInteger(QStringLiteral("gui"), key, -9);
+}
+
+TEST(SaveForm, NeverStoredOpensAsDesignedAndComesBackWhereLeft)
+{
+    testenv::ScopedConfig cfg(false);
+    {
+        TPlacedForm form;
+        form.show();
+        EXPECT_EQ(form.size(), QSize(320, 240));
+        EXPECT_EQ(form.placementKey(), QStringLiteral("TPlacedForm"));
+        EXPECT_EQ(guiKey(QStringLiteral("TPlacedForm_width")), -9) << "nothing is written while open";
+        form.move(200, 210);
+        form.resize(400, 300);
+    }
+    EXPECT_EQ(guiKey(QStringLiteral("TPlacedForm_left")), 200);
+    EXPECT_EQ(guiKey(QStringLiteral("TPlacedForm_top")), 210);
+    EXPECT_EQ(guiKey(QStringLiteral("TPlacedForm_state")), 0);
+
+    TPlacedForm again;
+    again.show();
+    EXPECT_EQ(again.pos(), QPoint(200, 210));
+    EXPECT_EQ(again.size(), QSize(400, 300));
+}
+
+TEST(SaveForm, DestroyedMaximisedStoresOnlyTheState)
+{
+    testenv::ScopedConfig cfg(false);
+    {
+        TPlacedForm form;
+        form.show();
+        form.move(150, 160);
+        form.resize(330, 250);
+    }
+    {
+        TPlacedForm form;
+        form.show();
+        form.showMaximized();
+    }
+    EXPECT_EQ(guiKey(QStringLiteral("TPlacedForm_width")), 330);
+    EXPECT_EQ(guiKey(QStringLiteral("TPlacedForm_left")), 150);
+    EXPECT_EQ(guiKey(QStringLiteral("TPlacedForm_state")), 2);
+}
+
+TEST(MsgDialog, ButtonsRunFromTheRightWithTranslatedCaptions)
+{
+    TmsgDialog dlg(QStringLiteral("Sure?"), mtConfirmation, {mbYes, mbNo, mbCancel}, 380, 150);
+    auto* yes = dlg.findChild<QPushButton*>(QStringLiteral("yes"));
+    auto* no = dlg.findChild<QPushButton*>(QStringLiteral("no"));
+    auto* cancel = dlg.findChild<QPushButton*>(QStringLiteral("cancel"));
+    ASSERT_TRUE(yes && no && cancel);
+    EXPECT_EQ(yes->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(yes->x(), 380 - 75 - 25);
+    EXPECT_EQ(no->x(), yes->x() - 81);
+    EXPECT_EQ(cancel->x(), no->x() - 81);
+    EXPECT_EQ(yes->y(), 80);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Confirmation"));
+    EXPECT_EQ(dlg.size(), QSize(380, 150));
+}
+
+struct PressCase {
+    const char* button; // object name, or null to close by the title bar
+    int result;
+};
+
+class MsgDialogResult : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(MsgDialogResult, ReturnsTheModalResultOfWhatEndedIt)
+{
+    const PressCase c = GetParam();
+    testenv::onNextModal([c](QWidget* dlg) {
+        if (c.button)
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        else
+            dlg->close();
+    });
+    EXPECT_EQ(TmsgDialog::createDialog(QStringLiteral("Delete?"), mtConfirmation, {mbYes, mbNo}), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(YesNo, MsgDialogResult,
+                         ::testing::Values(PressCase{"yes", 6}, PressCase{"no", 7}, PressCase{nullptr, 2}));
+
+TEST(MsgDialog, AScriptedServiceSeesTheQuestion)
+{
+    auto scripted = std::make_shared<platform::ScriptedPrompts>();
+    scripted->pushResult(platform::mrNo);
+    platform::setPromptService(scripted);
+    const int result = TmsgDialog::createDialog(QStringLiteral("Go?"), mtWarning, {mbYes, mbNo});
+    platform::setPromptService(nullptr);
+    EXPECT_EQ(result, platform::mrNo);
+    ASSERT_EQ(scripted->requests.size(), 1);
+    EXPECT_EQ(scripted->requests[0].text, QStringLiteral("Go?"));
+    EXPECT_EQ(scripted->requests[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(scripted->requests[0].buttons, (QList<platform::ModalResult>{platform::mrYes, platform::mrNo}));
+}
+
+} // namespace
+
+#include "dialogs_test.moc"

@@ -1,0 +1,180 @@
+#include "catalogue_fixture.h"
+
+#include "common/test_env.h"
+#include "core/IniHandler.h"
+#include "data/file_handler.h"
+#include "data/overview.h"
+#include "platform/prompt.h"
+#include "wz5_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+class FakeQuestion : public T_Conversion_Question {
+public:
+    void set_conversion(const QString& token) override { shown = token; }
+    void set_sn(const QString& s) override { sn = s; }
+    void set_Identity(const QString& id) override { identity = id; }
+    void set_fname(const QString& path) override { name = QFileInfo(path).fileName(); }
+    int show_modal() override
+    {
+        ++asked;
+        return answer;
+    }
+    bool formatchanged() const override { return changed; }
+    QString conversion() const override { return chosen.isEmpty() ? shown : chosen; }
+    QString fname() const override { return "/shown/folder/" + name; }
+
+    int answer = platform::mrOk;
+    QString chosen;
+    bool changed = false;
+    int asked = 0;
+    QString shown, sn, identity, name;
+};
+
+class FakeConverter : public Tembeded_text_converter {
+public:
+    void set_input_file(const QString& a) override { calls << a; }
+    void set_output_file(const QString& a) override { calls << a; }
+    void set_format(const QString& a) override { calls << a; }
+    void set_visual(bool v) override { calls << (v ? "visual" : "hidden"); }
+    void execute_and_save() override
+    {
+        calls << (TIniHandler::getInstance().start_from_viewer() ? "run from viewer" : "run");
+    }
+    QStringList calls;
+};
+
+class FileHandlerTest : public cattest::CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        T_File_Handler::resetInstance();
+        handler().set_conversion_question(&question);
+        handler().set_export_converter(&converter);
+        folder = testenv::freshDir("store");
+        rec = wz5test::recording(0x0006);
+    }
+    void TearDown() override
+    {
+        T_File_Handler::resetInstance();
+        CatalogueTest::TearDown();
+    }
+    static T_File_Handler& handler() { return T_File_Handler::get_instance(); }
+    // An earlier file of the same logger whose export format is remembered.
+    void rememberConversion(const QString& token)
+    {
+        const int sn_id = db().add_SN("12345");
+        db().add_file(sn_id, "WEZ40", "Well 7", 40000, 1, 6, 6, "/old/x.WZ5", 1, 40000, -1);
+        db().set_conversion(db().get_file_list("12345", 1, true).front().ID, token);
+    }
+
+    FakeQuestion question;
+    FakeConverter converter;
+    QString folder;
+    T_MesuredData rec;
+};
+} // namespace
+
+TEST_F(FileHandlerTest, StoringWithoutConvertTouchesNoCatalogue)
+{
+    EXPECT_TRUE(handler().write_single_file(false, "", folder + "/a.WZ5", rec).isEmpty());
+    EXPECT_EQ(cli("select count(*) from devices"), "0");
+    EXPECT_EQ(question.asked, 0);
+
+    const auto back = handler().read_file(folder + "/a.WZ5");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->device_info.SN, 12345);
+    EXPECT_EQ(back->time_list().count(), 3);
+    EXPECT_EQ(handler().kanal_liste().size(), 2u);
+}
+
+TEST_F(FileHandlerTest, ANewRecordingIsRegisteredOnceAndARescanAddsNothing)
+{
+    const QString name = folder + "/a.WZ5";
+    EXPECT_TRUE(handler().write_single_file(true, "", name, rec).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(name));
+    EXPECT_EQ(db().get_serials(), QStringList{"12345"});
+    EXPECT_EQ(cli("select typ || '|' || device_identity || '|' || file_path || '|' || file_name || '|' || file_size "
+                  "from devices"),
+              "WEZ40|Well 7|" + folder + "|a.WZ5|" + QString::number(QFileInfo(name).size()));
+    EXPECT_EQ(question.asked, 0) << "no conversion remembered, no question";
+
+    // A scan finds the same file with its own size and time stamp.
+    for (const T_OverviewElement& e : read_overview_entries({folder + "/", "a.WZ5", 1, 46000.5}))
+        EXPECT_EQ(db().add_file(db().get_SN_ID("12345"), e.typ, e.deviceInfo.Identity, e.StartTime, e.rec_size,
+                                e.deviceInfo.AvailableChannels, e.deviceInfo.ActiveChannels, e.file_path, e.size,
+                                e.time_stamp, e.deviceInfo.GSMTyp),
+                  -1);
+    EXPECT_EQ(cli("select count(*) from devices"), "1");
+}
+
+TEST_F(FileHandlerTest, ConversionRunsInTheFormatTheQuestionShowsAsChosen)
+{
+    TIniHandler::getInstance().favourite_format("BNA");
+    const QString xl = TIniHandler::getInstance().XL_Dir();
+    const QString csv1 = TIniHandler::getInstance().CSV1_Dir();
+    const struct {
+        const char* chosen;
+        bool changed;
+        const char* format;
+        QString outFolder;
+        const char* remembered;
+    } cases[] = {{"", false, "CSV1", csv1, "CSV1"}, {"XL", true, "XL", xl, "XL"}, {"XL", false, "XL", xl, "CSV1"}};
+    for (const auto& c : cases) {
+        T_SQLite::resetInstance();
+        QFile::remove(T_SQLite::database_path());
+        db().Create_new_database();
+        rememberConversion("CSV1");
+        question = FakeQuestion();
+        question.chosen = c.chosen;
+        question.changed = c.changed;
+        converter.calls.clear();
+        const QString name = folder + "/b.WZ5";
+        EXPECT_TRUE(handler().write_single_file(true, "", name, rec).isEmpty());
+        EXPECT_EQ(question.shown, "CSV1");
+        EXPECT_EQ(question.sn, "12345");
+        EXPECT_EQ(question.identity, "Well 7");
+        EXPECT_EQ(converter.calls, (QStringList{"/i=" + name, "/o=" + c.outFolder + "/b.WZ5",
+                                                QStringLiteral("/f=") + c.format, "visual", "run from viewer"}))
+            << c.chosen;
+        EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
+        EXPECT_EQ(db().find_conversion("12345", ""), c.remembered);
+    }
+
+    question.answer = platform::mrCancel;
+    converter.calls.clear();
+    handler().write_single_file(true, "", folder + "/c.WZ5", rec);
+    EXPECT_TRUE(converter.calls.isEmpty());
+}
+
+TEST_F(FileHandlerTest, ACatalogueErrorStillLeavesTheFileStoredAndIsReported)
+{
+    T_SQLite::resetInstance();
+    QDir().mkpath(TIniHandler::getInstance().dbSQLitePath() + "/busy.db3");
+    TIniHandler::getInstance().dbName("busy");
+    const QString name = folder + "/a.WZ5";
+    const QStringList problems = handler().write_single_file(true, "", name, rec);
+    EXPECT_TRUE(QFileInfo::exists(name));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(name));
+}
+
+TEST_F(FileHandlerTest, AFailedBackupCopyDoesNotKeepTheMainCopyFromBeingStored)
+{
+    ASSERT_TRUE(testenv::writeFile(folder + "/blocked", "a file where the back folder should be"));
+    const QString main = folder + "/main.WZ5";
+    const QStringList problems = handler().store_new_recording(rec, folder + "/blocked/back.WZ5", main);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("back.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(main));
+    EXPECT_EQ(cli("select file_name from devices"), "main.WZ5");
+    EXPECT_EQ(rec.file_name, main);
+    EXPECT_TRUE(rec.stored2file);
+
+    EXPECT_TRUE(handler().store_new_recording(rec, folder + "/back.WZ5", folder + "/main2.WZ5").isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/back.WZ5"));
+    EXPECT_EQ(cli("select count(*) from devices"), "2") << "the backup copy is not registered";
+}
