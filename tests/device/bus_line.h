@@ -18,7 +18,10 @@
 // quickly; it can also refuse to open with a chosen system error.
 class ShortReadPort final : public platform::SerialTransport {
 public:
-    explicit ShortReadPort(int* openError) : inner_(platform::makeTermiosPort()), openError_(openError) {}
+    explicit ShortReadPort(int* openError, std::chrono::milliseconds cap = std::chrono::milliseconds(80))
+        : inner_(platform::makeTermiosPort()), openError_(openError), cap_(cap)
+    {
+    }
     bool open(const QString& path) override
     {
         if (*openError_ != 0) {
@@ -36,7 +39,7 @@ public:
     }
     platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total) override
     {
-        return inner_->read(d, n, std::min(total, std::chrono::milliseconds(80)));
+        return inner_->read(d, n, std::min(total, cap_));
     }
     bool close() override { return inner_->close(); }
     bool isOpen() const override { return inner_->isOpen(); }
@@ -45,6 +48,7 @@ public:
 private:
     std::unique_ptr<platform::SerialTransport> inner_;
     int* openError_;
+    std::chrono::milliseconds cap_;
     int error_ = 0;
 };
 

@@ -184,7 +184,7 @@ TEST(ContentReadThreads, EveryFailureEndsWithExactlyOneTerminalMessage)
     auto headers = [](const quarlo_sim::Request& r) { return r.data[2] == 0; };
     auto loggingTable = [](const quarlo_sim::Request& r) { return r.data[0] == 12; };
     const Case cases[] = {
-        {"identification refused", 48, {}, 5, {0x407, 6, 0}, "TContent_Read_Thread.Init Device Error"},
+        {"identification garbled", 48, {}, 5, {0x407, 6, 0}, "TContent_Read_Thread.Init Device Error"},
         {"configuration record", 30, {}, 5, {0x407, 6, 0}, "TContent_Read_Thread.read_dev_config failure"},
         {"page headers", 68, headers, 5, {0x407, 6, 0}, "TContent_Read_Thread.create_TOC failure"},
         {"logging table", 92, loggingTable, 8, {0x407, 6, 0}, "TContent_Read_Thread.read_Logging Table failure"},
@@ -196,7 +196,7 @@ TEST(ContentReadThreads, EveryFailureEndsWithExactlyOneTerminalMessage)
         line.logger([&](quarlo_sim::SimLogger& l) { return l.state().group = std::uint8_t(c.group); });
         if (c.function != 0) {
             line.write(pages(base, 2));
-            line.sim.setFault(c.function, Fault{FaultKind::Exception, 2, 0, 0, 0, c.only});
+            line.sim.setFault(c.function, Fault{FaultKind::BadCrcHigh, 0, 0, 0, 0, c.only});
         }
         runContentRead(line);
         ASSERT_FALSE(line.messages().isEmpty());

@@ -11,7 +11,8 @@ ExchangeLine::ExchangeLine()
     if (!sim.start(&error))
         ADD_FAILURE() << "simulator: " << error;
     qputenv("QUARLO_PORTS", QByteArray::fromStdString(sim.path()));
-    auto bus = std::make_unique<T_Bus>(std::make_unique<ShortReadPort>(&openError));
+    auto bus = std::make_unique<T_Bus>(
+        std::make_unique<ShortReadPort>(&openError, std::chrono::milliseconds(BusLine::timeoutMs)));
     bus->setPauseHook([](int) {});
     handler = std::make_unique<T_Device_Handler>(&recorder, std::move(bus),
                                                  [] { return std::vector<platform::SerialPortEntry>{}; });

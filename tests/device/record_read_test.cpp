@@ -131,7 +131,7 @@ TEST(RecordReadThreads, TenFailedTriesOnAPageEndWithACommunicationError)
     line.write(pages(base, 4));                      // 2..5
     line.write(pages(base + 10000, 4));              // 6..9
     line.write({base + 20000, 1, threeChannels, 3}); // 10 alone
-    line.sim.setFault(68, {quarlo_sim::FaultKind::Exception, 2, 0, 0, 0,
+    line.sim.setFault(68, {quarlo_sim::FaultKind::BadCrcHigh, 0, 0, 0, 0,
                            [](const quarlo_sim::Request& r) { return r.data[2] == 1 && r.data[1] == 4; }});
     readRecords(line, {0, 1, 2}, nullptr);
 
