@@ -2,6 +2,7 @@
 // arrival/removal messages, the opening policy, identification, and the
 // conductivity sensor's operations.
 
+#include "bus_line.h"
 #include "device/Device_Handler.h"
 #include "sim_device.h"
 #include "sim_server.h"
@@ -26,7 +27,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sim.start(&error)) << error;
         qputenv("QUARLO_PORTS", QByteArray::fromStdString(sim.path()));
-        auto bus = std::make_unique<T_Bus>(std::make_unique<ShortTimeoutPort>(&openError));
+        auto bus = std::make_unique<T_Bus>(std::make_unique<ShortReadPort>(&openError));
         bus->setPauseHook([this](int ms) { busPauses.push_back(ms); });
         handler = std::make_unique<T_Device_Handler>(&recorder, std::move(bus), [this] { return ports; });
         handler->setPause([this](std::chrono::milliseconds ms) { pauses.push_back(int(ms.count())); });

@@ -116,6 +116,10 @@ SimLogger::SimLogger()
                                   bits |= bitPrepared;
                               else if (v[0] == 5)
                                   bits |= bitActive;
+                              if (memory_.live() && v[0] == 2)
+                                  memory_.stopRecording();
+                              else if (memory_.live() && v[0] == 5)
+                                  memory_.startRecording(loggerTime());
                           } else if (r.data[0] == paramClock) {
                               setLoggerTime(getU32(v.data()));
                           } else if (r.data[0] == paramStatus) {
@@ -167,6 +171,16 @@ std::optional<std::size_t> SimLogger::requestLength(const Bytes& pending) const
 
 std::optional<Bytes> SimLogger::answer(const Request& r)
 {
+    memory_.catchUp(loggerTime());
+    std::optional<Bytes> out = answerRequest(r);
+    ++requestCount_;
+    if (requestHook_)
+        requestHook_(*this, requestCount_);
+    return out;
+}
+
+std::optional<Bytes> SimLogger::answerRequest(const Request& r)
+{
     const bool broadcast = r.address == 0;
     if (!broadcast && !listensAt(r.address))
         return std::nullopt;
@@ -183,6 +197,16 @@ std::optional<Bytes> SimLogger::answer(const Request& r)
     if (exception != 0)
         out = {r.address, static_cast<std::uint8_t>(r.function + 128), exception};
     return out;
+}
+
+void SimLogger::advanceActivePageAfter(std::size_t k, int pages)
+{
+    const std::size_t at = requestCount_ + k;
+    setRequestHook([at, pages](SimLogger& l, std::size_t n) {
+        if (n == at)
+            for (int i = 0; i < pages; ++i)
+                l.memory().advancePage();
+    });
 }
 
 std::uint32_t SimLogger::loggerTime() const
