@@ -9,9 +9,11 @@
 #include "wz5_fixture.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -193,5 +195,19 @@ TEST_F(DbGridTest, DeleteRemovesTheRowShownEvenAfterAnotherGridResorted)
     EXPECT_EQ(cli("select typ from devices order by typ"), "B\nC");
     handler().delete_serialnumber_entry("500");
     EXPECT_EQ(cli("select count(*) from devices"), "0");
+}
+} // namespace
+
+namespace {
+TEST_F(DbGridTest, ConnectedGridsSortOnATitleClick)
+{
+    handler().connect_grids(&serials, &files);
+    files.resize(1600, 300);
+    files.show();
+    QHeaderView* header = files.horizontalHeader();
+    const QPoint startTitle(header->sectionViewportPosition(3) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, startTitle);
+    EXPECT_EQ(column(2), (QStringList{"three", "one", "two"}));
+    EXPECT_FALSE(handler().order(3));
 }
 } // namespace

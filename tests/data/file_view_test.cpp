@@ -137,3 +137,20 @@ TEST_F(FileViewTest, PanelsStackDownTheStrip)
     EXPECT_EQ(panel("P0")->findChild<QLabel*>("line2")->text(), "Size : 12.5 %");
 }
 } // namespace
+
+namespace {
+TEST_F(FileViewTest, TheViewAsksForTheDataHandlerAtEachUse)
+{
+    add("1", "first.WZ5");
+    view->show_file_content();
+    // The main window renews the handler; the view must follow it.
+    FakeSource renewed;
+    renewed.names["2"] = "second.WZ5";
+    set_recordings_source_provider([&renewed] { return &renewed; });
+    add("2", "ignored.WZ5");
+    view->show_file_content();
+    EXPECT_TRUE(QFileInfo::exists(exportDir + "/second.WZ5"));
+    EXPECT_FALSE(QFileInfo::exists(exportDir + "/ignored.WZ5"));
+    set_recordings_source_provider([this] { return &source; });
+}
+} // namespace
