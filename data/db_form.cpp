@@ -3,6 +3,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/logFile.h"
 #include "core/markierungen.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -121,11 +123,13 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     top->setMenuBar(menu);
     QMenu* file_menu = menu->addMenu(QStringLiteral("File"));
     file_menu->setObjectName(QStringLiteral("File1"));
-    QAction* close_action = file_menu->addAction(QStringLiteral("Close"), this, [this] { Close1Click(); });
+    QAction* close_action =
+        file_menu->addAction(QStringLiteral("Close"), this, [this] { guarded([this] { Close1Click(); }); });
     close_action->setObjectName(QStringLiteral("Close1"));
     QMenu* data_menu = menu->addMenu(QStringLiteral("Data"));
     data_menu->setObjectName(QStringLiteral("Data1"));
-    QAction* scan_action = data_menu->addAction(QStringLiteral("Scan "), this, [this] { Scan1Click(); });
+    QAction* scan_action =
+        data_menu->addAction(QStringLiteral("Scan "), this, [this] { guarded([this] { Scan1Click(); }); });
     scan_action->setObjectName(QStringLiteral("Scan1"));
 
     pages = new QTabWidget(this);
@@ -227,7 +231,7 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     for (auto [buttons, bar] : {std::pair{&serial_buttons, sbar}, std::pair{&file_buttons, fbar}}) {
         for (const auto& [name, text, handler] : *buttons) {
             QToolButton* b = make_button(edit, name, text);
-            connect(b, &QToolButton::clicked, this, [this, h = handler] { (this->*h)(); });
+            connect(b, &QToolButton::clicked, this, [this, h = handler] { guarded([&] { (this->*h)(); }); });
             bar->addWidget(b);
         }
         bar->addStretch();
@@ -241,28 +245,28 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     el->setColumnStretch(1, 1);
     pages->addTab(edit, QStringLiteral("Edit Data"));
 
-    connect(show_btn, &QPushButton::clicked, this, [this] { show_btnClick(); });
-    connect(hide_btn, &QPushButton::clicked, this, [this] { hide_btnClick(); });
-    connect(eplore_btn, &QPushButton::clicked, this, [this] { eplore_btnClick(); });
-    connect(shw_view, &QPushButton::clicked, this, [this] { shw_viewClick(); });
-    connect(file_grid, &QTableWidget::cellDoubleClicked, this, [this] { file_gridDblClick(); });
+    connect(show_btn, &QPushButton::clicked, this, [this] { guarded([this] { show_btnClick(); }); });
+    connect(hide_btn, &QPushButton::clicked, this, [this] { guarded([this] { hide_btnClick(); }); });
+    connect(eplore_btn, &QPushButton::clicked, this, [this] { guarded([this] { eplore_btnClick(); }); });
+    connect(shw_view, &QPushButton::clicked, this, [this] { guarded([this] { shw_viewClick(); }); });
+    connect(file_grid, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { file_gridDblClick(); }); });
 
     // Selections, as the user makes them (the window's own are blocked).
     connect(serial_grid, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (!f_syncing && row >= 0)
-            serial_gridSelectCell(col, row + 1);
+            guarded([&] { serial_gridSelectCell(col, row + 1); });
     });
     connect(serial_grid2, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (!f_syncing && row >= 0)
-            serial_grid2SelectCell(col, row + 1);
+            guarded([&] { serial_grid2SelectCell(col, row + 1); });
     });
     connect(file_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!f_syncing && row >= 0)
-            file_gridSelectCell(row + 1);
+            guarded([&] { file_gridSelectCell(row + 1); });
     });
     connect(file_grid2, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!f_syncing && row >= 0)
-            file_grid2SelectCell(row + 1);
+            guarded([&] { file_grid2SelectCell(row + 1); });
     });
     for (QTableWidget* grid : {serial_grid, file_grid, serial_grid2, file_grid2}) {
         grid->viewport()->installEventFilter(this);
@@ -272,9 +276,38 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
 
 Tdb_Form::~Tdb_Form() = default;
 
+namespace {
+// Until the programs connect the catalogue logic the grids stay empty.
+class TNoGrids : public TDbGridLogic {
+public:
+    void update_serial_grid(QTableWidget*) override {}
+    void rename_grids(QTableWidget*, QTableWidget*) override {}
+    void set_selected_sn(const QString&, QTableWidget*, QTableWidget*) override {}
+    int _selected_SN() const override { return 1; }
+    void serial_gridMouseDown(int, QTableWidget*, QTableWidget*) override {}
+    void serial_gridSelectCell(int, int, QTableWidget*, QTableWidget*) override {}
+    void file_gridMouseDown(bool, int, int, QTableWidget*, QTableWidget*) override {}
+    void scan(const QString&, QProgressBar*, QLabel*, QTableWidget*) override {}
+    void delete_file_entry(int) override {}
+    void delete_serialnumber_entry(const QString&) override {}
+    void set_owner(QObject*) override {}
+};
+} // namespace
+
 TDbGridLogic& Tdb_Form::logic()
 {
-    return *db_form_links().logic;
+    static TNoGrids none;
+    return db_form_links().logic ? *db_form_links().logic : none;
+}
+
+void Tdb_Form::guarded(const std::function<void()>& action) noexcept
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        // A failed catalogue statement leaves the window as it was.
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+    }
 }
 
 bool Tdb_Form::eventFilter(QObject* watched, QEvent* e)
@@ -283,7 +316,7 @@ bool Tdb_Form::eventFilter(QObject* watched, QEvent* e)
         view_panelClick();
         return false;
     }
-    if (e->type() != QEvent::MouseButtonPress || !db_form_links().logic)
+    if (e->type() != QEvent::MouseButtonPress)
         return QDialog::eventFilter(watched, e);
     const auto* me = static_cast<QMouseEvent*>(e);
     const bool right = me->button() == Qt::RightButton;
@@ -299,7 +332,7 @@ bool Tdb_Form::eventFilter(QObject* watched, QEvent* e)
         } else {
             continue;
         }
-        try {
+        guarded([&] {
             if (grid == serial_grid)
                 serial_gridMouseDown(row);
             else if (grid == serial_grid2)
@@ -308,9 +341,7 @@ bool Tdb_Form::eventFilter(QObject* watched, QEvent* e)
                 file_gridMouseDown(right, col, row);
             else
                 file_grid2MouseDown(right, col, row);
-        } catch (const std::exception&) {
-            // A failed catalogue read shows nothing; the grids stay as they were.
-        }
+        });
         break;
     }
     return QDialog::eventFilter(watched, e);
@@ -324,11 +355,9 @@ void Tdb_Form::showEvent(QShowEvent* e)
     TIniHandler& ini = TIniHandler::getInstance();
     ini.load_Form(*this);
     rename_gui();
-    if (!db_form_links().logic)
-        return;
     logic().rename_grids(serial_grid, file_grid);
     logic().rename_grids(serial_grid2, file_grid2);
-    reload_pages();
+    guarded([this] { reload_pages(); });
     f_sel_file = 1;
     setWindowTitle(tr_("Data", "Data") + QLatin1Char(' ') + ini.dbSQLitePath() + QStringLiteral(" -> ") + ini.dbName());
 }
@@ -449,8 +478,6 @@ void Tdb_Form::remove_handles()
 
 void Tdb_Form::fill_details(int row)
 {
-    if (!db_form_links().logic)
-        return;
     sn_ed->setText(cell(serial_grid, 1, logic()._selected_SN()));
     typ_ed->setText(cell(file_grid, colTyp, row));
     devid_ed->setText(cell(file_grid, colIdentity, row));
@@ -521,7 +548,7 @@ void Tdb_Form::select_serial_row(int row)
 
 void Tdb_Form::serial_gridSelectCell(int col, int row)
 {
-    f_syncing = true;
+    const QScopedValueRollback<bool> syncing(f_syncing, true);
     logic().serial_gridSelectCell(col, row, file_grid, serial_grid);
     fill_details(1);
     select_serial_row(row);
@@ -529,7 +556,6 @@ void Tdb_Form::serial_gridSelectCell(int col, int row)
     fill_details(1);
     f_sel_file = 1;
     select_file_row(1);
-    f_syncing = false;
 }
 
 void Tdb_Form::file_gridMouseDown(bool right_button, int col, int row)
@@ -557,7 +583,7 @@ void Tdb_Form::serial_grid2MouseDown(int row)
 
 void Tdb_Form::serial_grid2SelectCell(int col, int row)
 {
-    f_syncing = true;
+    const QScopedValueRollback<bool> syncing(f_syncing, true);
     logic().serial_gridSelectCell(col, row, file_grid2, serial_grid2);
     fill_details(1);
     f_sel_file = 1;
@@ -569,7 +595,6 @@ void Tdb_Form::serial_grid2SelectCell(int col, int row)
     }
     logic().serial_gridSelectCell(col, row, file_grid, serial_grid);
     fill_details(1);
-    f_syncing = false;
 }
 
 void Tdb_Form::file_grid2MouseDown(bool right_button, int col, int row)

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class Markierungen;
@@ -77,6 +78,8 @@ private:
     void remove_handles();
     bool confirm(const QString& text);
     TDbGridLogic& logic();
+    // Runs a user action; a catalogue failure is logged, never thrown out.
+    static void guarded(const std::function<void()>& action) noexcept;
 
     QMenuBar* menu = nullptr;
     QTabWidget* pages = nullptr;
