@@ -288,7 +288,7 @@ public:
     void serial_gridSelectCell(int, int, QTableWidget*, QTableWidget*) override {}
     void file_gridMouseDown(bool, int, int, QTableWidget*, QTableWidget*) override {}
     void scan(const QString&, QProgressBar*, QLabel*, QTableWidget*) override {}
-    void delete_file_entry(int) override {}
+    void delete_file_entry(const QTableWidget*, int) override {}
     void delete_serialnumber_entry(const QString&) override {}
     void set_owner(QObject*) override {}
 };
@@ -713,7 +713,7 @@ void Tdb_Form::file_delClick()
 {
     if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?")))
         return;
-    logic().delete_file_entry(f_sel_file);
+    logic().delete_file_entry(file_grid2, f_sel_file);
     const int row = edit_serial_row();
     {
         const QSignalBlocker b1(serial_grid), b2(file_grid), b3(serial_grid2), b4(file_grid2);

@@ -32,8 +32,9 @@ public:
     virtual void file_gridMouseDown(bool right_button, int col, int row, QTableWidget* file_grid,
                                     QTableWidget* serial_grid) = 0;
     virtual void scan(const QString& directory, QProgressBar* progress, QLabel* label, QTableWidget* serial_grid) = 0;
-    // Removes the catalogue row of a file-grid row; the file stays on disk.
-    virtual void delete_file_entry(int position) = 0;
+    // Removes the catalogue row shown in that file-grid row; the file stays
+    // on disk.
+    virtual void delete_file_entry(const QTableWidget* file_grid, int row) = 0;
     virtual void delete_serialnumber_entry(const QString& sn) = 0;
     virtual void set_owner(QObject* owner) = 0;
 };

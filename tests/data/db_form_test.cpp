@@ -1,6 +1,7 @@
 #include "catalogue_fixture.h"
 
 #include "common/test_env.h"
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "data/db_form.h"
 #include "platform/prompt.h"
@@ -9,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -45,7 +47,11 @@ public:
         file_grid->setRowCount(std::max<int>(1, static_cast<int>(entries.size())));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const QFileInfo fi(entries[i].file_path);
+            file_grid->setItem(static_cast<int>(i), 0, new QTableWidgetItem(QString::number(entries[i].ID)));
             file_grid->setItem(static_cast<int>(i), 1, new QTableWidgetItem(entries[i].typ));
+            file_grid->setItem(static_cast<int>(i), 3, new QTableWidgetItem(DateTimeToStr(entries[i].StartTime)));
+            file_grid->setItem(static_cast<int>(i), 4,
+                               new QTableWidgetItem(FloatToStrFixed(entries[i].rec_size, 8, 1) + " %"));
             file_grid->setItem(static_cast<int>(i), 7, new QTableWidgetItem(fi.fileName()));
             file_grid->setItem(static_cast<int>(i), 8, new QTableWidgetItem(fi.path()));
         }
@@ -64,10 +70,11 @@ public:
     }
     void file_gridMouseDown(bool, int, int, QTableWidget*, QTableWidget*) override {}
     void scan(const QString& directory, QProgressBar*, QLabel*, QTableWidget*) override { scanned << directory; }
-    void delete_file_entry(int position) override
+    void delete_file_entry(const QTableWidget* file_grid, int row) override
     {
-        if (position >= 1 && position <= static_cast<int>(entries.size()))
-            T_SQLite::get_instance().delete_file_entry_by_ID(entries[static_cast<std::size_t>(position - 1)].ID);
+        const QTableWidgetItem* item = file_grid->item(row - 1, 0);
+        if (item)
+            T_SQLite::get_instance().delete_file_entry_by_ID(item->text().toInt());
     }
     void delete_serialnumber_entry(const QString& sn) override
     {
@@ -151,13 +158,16 @@ TEST_F(DataWindowTest, EmptyCatalogueShowsOneEmptyFileRowThatIsNotFound)
 
 TEST_F(DataWindowTest, OpeningAFileLoadsItUnlessTheViewerHoldsIt)
 {
-    const QString path = addFile("10", "a.WZ5", 41000);
+    const QString path = addFile("10", "a.WZ5", EncodeDate(2012, 4, 3) + EncodeTime(14, 5, 0, 0));
     form->show();
     form->file_gridDblClick();
     EXPECT_EQ(loaded, QStringList{path});
     EXPECT_EQ(viewer_started, 1);
     EXPECT_EQ(form->findChild<QLineEdit*>("file_name_ed")->text(), "a.WZ5");
     EXPECT_EQ(form->findChild<QLineEdit*>("sn_ed")->text(), "10");
+    EXPECT_EQ(form->findChild<QLineEdit*>("start_date_ed")->text(), "03.04.2012");
+    EXPECT_EQ(form->findChild<QLineEdit*>("start_time_ed")->text(), "14:05:00");
+    EXPECT_EQ(form->findChild<QProgressBar*>("rec_size_gauge")->value(), 10);
 
     held << path;
     form->shw_viewClick();
@@ -257,4 +267,25 @@ TEST_F(DataWindowTest, PanelClickTogglesTheHandlesAndAFileSelectionRemovesThem)
     EXPECT_EQ(panel->size(), QSize(500, 320));
     form->show_btnClick();
     EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(DataWindowTest, RemovingASerialNumberAsksWithItsNumber)
+{
+    addFile("10", "a.WZ5", 41000);
+    addFile("20", "b.WZ5", 41000);
+    form->show();
+    grid("serial_grid2")->setCurrentCell(1, 1);
+
+    prompts->pushResult(platform::mrNo);
+    form->serial_delClick();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "Do you want to remove the selected Item(s) from the Database ?\r\n\r\n"
+                                         "Serial Number : ->  20");
+    EXPECT_EQ(cli("select count(*) from serials"), "2");
+
+    prompts->pushResult(platform::mrYes);
+    form->serial_delClick();
+    EXPECT_EQ(cli("select group_concat(sn) from serials"), "10");
+    EXPECT_EQ(grid("serial_grid")->rowCount(), 1);
+    EXPECT_EQ(text(grid("file_grid2"), 0, 7), "a.WZ5");
 }
