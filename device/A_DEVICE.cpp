@@ -56,10 +56,15 @@ bool is_conductivity_device(int deviceClass, int group)
 
 T_Device::T_Device() = default;
 
-void T_Device::set_SN(std::int32_t sn)
+std::int32_t serial_number_magnitude(std::int32_t sn)
 {
     // The absolute value of the lowest 32-bit number does not exist; keep its magnitude bits.
-    f_SN = sn == INT32_MIN ? INT32_MAX : std::abs(sn);
+    return sn == INT32_MIN ? INT32_MAX : std::abs(sn);
+}
+
+void T_Device::set_SN(std::int32_t sn)
+{
+    f_SN = serial_number_magnitude(sn);
 }
 
 QString T_Device::Identity() const

@@ -146,6 +146,9 @@ private:
     bool f_manual_start_active = false;
 };
 
+// The serial number as the model keeps it: its magnitude.
+std::int32_t serial_number_magnitude(std::int32_t sn);
+
 // The support and firmware rules, for callers holding only identity numbers.
 bool is_supported_identity(int deviceClass, int group);
 bool is_firmware_0310(int year, int week);

@@ -1,4 +1,5 @@
 #include "messages.h"
+#include "thread_handoff.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,6 +17,7 @@ void postMessage(QObject* receiver, unsigned msg, std::intptr_t wParam, std::int
 {
     if (!receiver)
         return;
+    QtHandoffScope handoff;
     QCoreApplication::postEvent(receiver, new MessageEvent(Message{msg, wParam, lParam}));
 }
 

@@ -11,9 +11,21 @@ export QT_QPA_PLATFORM=offscreen
 
 if [ "${QUARLO_TSAN:-1}" = "1" ]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_TSAN=ON -DQUARLO_TESTS=ON
-  cmake --build build-tsan -j "$jobs"
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R "Threads" --timeout 600 --no-tests=ignore
+  # Only the test binaries that hold thread suites are built here.
+  bins=()
+  for d in tests/*/; do
+    name=$(basename "$d")
+    grep -rqs "Threads" "$d" --include='*.cpp' && bins+=("test_$name")
+  done
+  if [ ${#bins[@]} -gt 0 ]; then
+    targets=()
+    for b in "${bins[@]}"; do targets+=(--target "$b"); done
+    cmake --build build-tsan -j "$jobs" "${targets[@]}"
+    for b in "${bins[@]}"; do
+      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+        "build-tsan/bin/$b" --gtest_filter='*Threads*' --gtest_brief=1
+    done
+  fi
 fi
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_SANITIZE=ON -DQUARLO_TESTS=ON

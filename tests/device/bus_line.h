@@ -8,8 +8,49 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <chrono>
+
 #include <memory>
 #include <vector>
+
+// The pseudo-terminal under a short read time-out, so failing tries end
+// quickly; it can also refuse to open with a chosen system error.
+class ShortReadPort final : public platform::SerialTransport {
+public:
+    explicit ShortReadPort(int* openError, std::chrono::milliseconds cap = std::chrono::milliseconds(80))
+        : inner_(platform::makeTermiosPort()), openError_(openError), cap_(cap)
+    {
+    }
+    bool open(const QString& path) override
+    {
+        if (*openError_ != 0) {
+            error_ = *openError_;
+            return false;
+        }
+        return inner_->open(path);
+    }
+    bool configure(std::int32_t baud, int parity) override { return inner_->configure(baud, parity); }
+    bool raiseDtr() override { return inner_->raiseDtr(); }
+    bool purge() override { return inner_->purge(); }
+    platform::TransferResult write(const std::uint8_t* d, std::size_t n, std::chrono::milliseconds t) override
+    {
+        return inner_->write(d, n, t);
+    }
+    platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total) override
+    {
+        return inner_->read(d, n, std::min(total, cap_));
+    }
+    bool close() override { return inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    int error() const override { return error_ != 0 ? error_ : inner_->error(); }
+
+private:
+    std::unique_ptr<platform::SerialTransport> inner_;
+    int* openError_;
+    std::chrono::milliseconds cap_;
+    int error_ = 0;
+};
 
 struct LogLine {
     TMode mode;

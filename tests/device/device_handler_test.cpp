@@ -2,7 +2,9 @@
 // arrival/removal messages, the opening policy, identification, and the
 // conductivity sensor's operations.
 
+#include "bus_line.h"
 #include "device/Device_Handler.h"
+#include "sim_device.h"
 #include "sim_server.h"
 #include "test_env.h"
 
@@ -18,40 +20,6 @@ namespace {
 
 using platform::Message;
 
-// The pseudo-terminal under a short read time-out, so failing tries end
-// quickly; it can also refuse to open with a chosen system error.
-class TestPort : public platform::SerialTransport {
-public:
-    explicit TestPort(int* openError) : inner_(platform::makeTermiosPort()), openError_(openError) {}
-    bool open(const QString& path) override
-    {
-        if (*openError_ != 0) {
-            error_ = *openError_;
-            return false;
-        }
-        return inner_->open(path);
-    }
-    bool configure(std::int32_t baud, int parity) override { return inner_->configure(baud, parity); }
-    bool raiseDtr() override { return inner_->raiseDtr(); }
-    bool purge() override { return inner_->purge(); }
-    platform::TransferResult write(const std::uint8_t* d, std::size_t n, std::chrono::milliseconds t) override
-    {
-        return inner_->write(d, n, t);
-    }
-    platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total) override
-    {
-        return inner_->read(d, n, std::min(total, std::chrono::milliseconds(80)));
-    }
-    bool close() override { return inner_->close(); }
-    bool isOpen() const override { return inner_->isOpen(); }
-    int error() const override { return error_ != 0 ? error_ : inner_->error(); }
-
-private:
-    std::unique_ptr<platform::SerialTransport> inner_;
-    int* openError_;
-    int error_ = 0;
-};
-
 class DeviceHandler : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,7 +27,7 @@ protected:
         std::string error;
         ASSERT_TRUE(sim.start(&error)) << error;
         qputenv("QUARLO_PORTS", QByteArray::fromStdString(sim.path()));
-        auto bus = std::make_unique<T_Bus>(std::make_unique<TestPort>(&openError));
+        auto bus = std::make_unique<T_Bus>(std::make_unique<ShortReadPort>(&openError));
         bus->setPauseHook([this](int ms) { busPauses.push_back(ms); });
         handler = std::make_unique<T_Device_Handler>(&recorder, std::move(bus), [this] { return ports; });
         handler->setPause([this](std::chrono::milliseconds ms) { pauses.push_back(int(ms.count())); });

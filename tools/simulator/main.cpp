@@ -16,7 +16,37 @@ void usage()
 {
     std::fprintf(stderr, "usage: quarlo_sim [--class N] [--group N] [--serial N] [--address N]\n"
                          "                  [--year N] [--week N] [--sensor] [--echo answer|echo-only|none|no-echo]\n"
-                         "                  [--pace BAUD]\n");
+                         "                  [--pace BAUD] [--live SECONDS]\n");
+}
+
+// Two finished recordings in the memory and a third one running, so the
+// program has a table of contents to show and pages to read.
+void startLiveRecording(quarlo_sim::SimLogger& l, std::uint32_t interval)
+{
+    using namespace quarlo_sim;
+    constexpr std::uint16_t channels = 0x000E; // P1, P2, T
+    constexpr int earlierMoments = 300;
+    constexpr std::uint32_t earlierInterval = 60;
+    const std::uint32_t now = l.loggerTime();
+    SimMemory& m = l.memory();
+    m.format(MemoryGeometry{});
+    m.setIdentity("SIMULATED LOGGER");
+    m.setComment({'l', 'i', 'v', 'e', 13, 10, 's', 'i', 'm', 'u', 'l', 'a', 't', 'o', 'r', 0xFF});
+    const std::uint32_t span = earlierMoments * earlierInterval;
+    m.write({now - 3 * span, earlierInterval, channels, earlierMoments});
+    m.write({now - 2 * span, earlierInterval, channels, earlierMoments});
+    m.write({now, interval, channels, 1});
+    m.setLive(true);
+    LoggerState& s = l.state();
+    s.parameters[1][1] = 0x40; // recording
+    Bytes t;
+    putU32(t, now);
+    s.parameters[4] = {t[0], t[1], t[2], t[3], 0};
+    s.parameters[5] = {static_cast<std::uint8_t>(interval >> 8), static_cast<std::uint8_t>(interval & 0xFF), 0, 0, 0};
+    Bytes i;
+    putU32(i, interval);
+    s.parameters[9] = {i[0], i[1], i[2], i[3], 0};
+    s.parameters[7] = {0, 1, 0, 0, 0}; // fixed interval
 }
 
 bool number(const char* text, long& out)
@@ -39,6 +69,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     Simulator sim;
+    long liveInterval = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sensor") {
@@ -66,6 +97,14 @@ int main(int argc, char** argv)
         }
         if (arg == "--pace") {
             sim.setPacing(static_cast<int>(n));
+            continue;
+        }
+        if (arg == "--live") {
+            if (n <= 0) {
+                usage();
+                return 2;
+            }
+            liveInterval = n;
             continue;
         }
         const bool known = sim.withLogger([&](SimLogger& l) {
@@ -100,6 +139,8 @@ int main(int argc, char** argv)
         localtime_r(&now, &local);
         l.setLoggerTime(static_cast<std::uint32_t>(now + local.tm_gmtoff - 946684800));
     });
+    if (liveInterval > 0)
+        sim.withLogger([&](SimLogger& l) { startLiveRecording(l, static_cast<std::uint32_t>(liveInterval)); });
     std::string error;
     if (!sim.start(&error)) {
         std::fprintf(stderr, "quarlo_sim: %s\n", error.c_str());

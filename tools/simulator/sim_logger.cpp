@@ -11,6 +11,7 @@ constexpr std::uint8_t exIllegalAddress = 2;
 constexpr std::uint8_t paramCommand = 0;
 constexpr std::uint8_t paramStatus = 1;
 constexpr std::uint8_t paramClock = 3;
+constexpr std::uint8_t paramChannels = 8;
 constexpr std::uint8_t statusBits = 1; // byte of the record-state bits
 constexpr std::uint8_t bitPrepared = 0x20;
 constexpr std::uint8_t bitActive = 0x40;
@@ -115,12 +116,21 @@ SimLogger::SimLogger()
                                   bits |= bitPrepared;
                               else if (v[0] == 5)
                                   bits |= bitActive;
+                              if (memory_.live() && v[0] == 2)
+                                  memory_.stopRecording();
+                              else if (memory_.live() && v[0] == 5)
+                                  memory_.startRecording(loggerTime());
                           } else if (r.data[0] == paramClock) {
                               setLoggerTime(getU32(v.data()));
                           } else if (r.data[0] == paramStatus) {
                               // Written: the memory mode, kept in the status's endless bit.
                               std::uint8_t& bits = state_.parameters[paramStatus][statusBits];
                               bits = static_cast<std::uint8_t>((bits & ~1u) | (v[0] & 1u));
+                          } else if (r.data[0] == paramChannels) {
+                              // Written: the active mask only; available mask and battery stay the device's.
+                              Item5& channels = state_.parameters[paramChannels];
+                              channels[0] = v[0];
+                              channels[1] = v[1];
                           } else {
                               state_.parameters[r.data[0]] = v;
                           }
@@ -161,6 +171,16 @@ std::optional<std::size_t> SimLogger::requestLength(const Bytes& pending) const
 
 std::optional<Bytes> SimLogger::answer(const Request& r)
 {
+    memory_.catchUp(loggerTime());
+    std::optional<Bytes> out = answerRequest(r);
+    ++requestCount_;
+    if (requestHook_)
+        requestHook_(*this, requestCount_);
+    return out;
+}
+
+std::optional<Bytes> SimLogger::answerRequest(const Request& r)
+{
     const bool broadcast = r.address == 0;
     if (!broadcast && !listensAt(r.address))
         return std::nullopt;
@@ -177,6 +197,16 @@ std::optional<Bytes> SimLogger::answer(const Request& r)
     if (exception != 0)
         out = {r.address, static_cast<std::uint8_t>(r.function + 128), exception};
     return out;
+}
+
+void SimLogger::advanceActivePageAfter(std::size_t k, int pages)
+{
+    const std::size_t at = requestCount_ + k;
+    setRequestHook([at, pages](SimLogger& l, std::size_t n) {
+        if (n == at)
+            for (int i = 0; i < pages; ++i)
+                l.memory().advancePage();
+    });
 }
 
 std::uint32_t SimLogger::loggerTime() const

@@ -3,6 +3,7 @@
 // coefficients, memory) and how it answers each function code. Later
 // personalities derive from SimLogger and override what differs.
 
+#include "sim_memory.h"
 #include "sim_protocol.h"
 
 #include <array>
@@ -87,6 +88,15 @@ public:
     std::uint32_t loggerTime() const;
     void setLoggerTime(std::uint32_t t);
 
+    // The page memory, written as the device writes it.
+    SimMemory& memory() { return memory_; }
+    // Called after each request it is given with its number (1 for the first);
+    // a test uses it to change the logger between two requests.
+    void setRequestHook(std::function<void(SimLogger&, std::size_t)> hook) { requestHook_ = std::move(hook); }
+    // The device moves on to `pages` new pages right after the k-th request from now.
+    void advanceActivePageAfter(std::size_t k, int pages = 1);
+    std::size_t requestCount() const { return requestCount_; }
+
 protected:
     // Fills the answer data (after the function code); returns 0, or an
     // exception code to answer with instead.
@@ -101,7 +111,12 @@ protected:
     std::map<std::uint8_t, FunctionEntry> functions_;
 
 private:
+    std::optional<Bytes> answerRequest(const Request& request);
+
     LoggerState state_;
+    SimMemory memory_{state_};
+    std::function<void(SimLogger&, std::size_t)> requestHook_;
+    std::size_t requestCount_ = 0;
 };
 
 } // namespace quarlo_sim

@@ -220,10 +220,12 @@ void Simulator::serve(const Bytes& frame)
             return;
         answer = logger_->answer(r);
         const auto f = faults_.find(r.function);
-        if (f != faults_.end() && r.address != 0 && logger_->listensAt(r.address)) {
+        if (f != faults_.end() && r.address != 0 && logger_->listensAt(r.address) &&
+            (!f->second.only || f->second.only(r))) {
             const int n = ++tries_[r.function];
-            if (f->second.onlyTry == 0 || f->second.onlyTry == n)
-                fault = f->second;
+            const Fault& ft = f->second;
+            if (ft.fromTry > 0 ? n >= ft.fromTry : (ft.onlyTry == 0 || ft.onlyTry == n))
+                fault = ft;
         }
     }
     if (r.address == 0 || !answer || echo == EchoMode::EchoOnly || echo == EchoMode::Nothing)

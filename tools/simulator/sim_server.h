@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,10 @@ struct Fault {
     int delayMs = 0;
     // 0: every request of the function; N: only the Nth one from now on.
     int onlyTry = 0;
+    // N: every request of the function from the Nth one on (onlyTry then 0).
+    int fromTry = 0;
+    // When set, only the requests it accepts count as tries and fail.
+    std::function<bool(const Request&)> only = nullptr;
 };
 
 class Simulator {

@@ -1,0 +1,99 @@
+#include "data/wl_calculation.h"
+
+#include <algorithm>
+
+namespace {
+
+enum Conversion { cvHeight = 0, cvDepth = 1, cvAboveSeaLevel = 2, cvOverflow = 3 };
+constexpr double pascalPerBar = 100000.0;
+
+std::unique_ptr<T_WL_Calculation_list>& holder()
+{
+    static std::unique_ptr<T_WL_Calculation_list> instance;
+    return instance;
+}
+
+} // namespace
+
+double calc_WL_value(int conversion, double g, double A, double B, double dens, double off, double d_p)
+{
+    // A zero or negative density or gravity has no water column; never divide by it.
+    const double h = dens > 0 && g > 0 ? d_p * pascalPerBar / (dens * g) : 0.0;
+    switch (conversion) {
+    case cvHeight:
+    case cvOverflow: return off + h;
+    case cvDepth: return off + (B - h);
+    case cvAboveSeaLevel: return off + (A - (B - h));
+    default: return off;
+    }
+}
+
+T_WL_Calculation_list& T_WL_Calculation_list::getInstance()
+{
+    auto& h = holder();
+    if (!h)
+        h = std::make_unique<T_WL_Calculation_list>();
+    return *h;
+}
+
+void T_WL_Calculation_list::resetInstance()
+{
+    holder().reset();
+}
+
+int T_WL_Calculation_list::check_if_master_inList(const T_MesuredData& dat) const
+{
+    for (std::size_t i = 0; i < f_Calculation_list.size(); ++i)
+        if (f_Calculation_list[i].rec_no.compare(dat.record_number, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void T_WL_Calculation_list::add_calculation(T_MesuredData* master, int master_ch, T_MesuredData* foreign,
+                                            int foreign_ch)
+{
+    if (!master || check_if_master_inList(*master) != -1)
+        return;
+    auto calc = std::make_unique<T_WL_Calculation>(master);
+    calc->_master_channel = master_ch;
+    calc->_foreign_data = foreign;
+    calc->_foreign_channel = foreign_ch;
+    calc->_execute = foreign != nullptr;
+    f_Calculation_list.push_back({master->record_number, std::move(calc)});
+}
+
+void T_WL_Calculation_list::update_calculation(T_MesuredData* master, int master_ch, T_MesuredData* foreign,
+                                               int foreign_ch, bool exec)
+{
+    if (!master)
+        return;
+    const int i = check_if_master_inList(*master);
+    if (i == -1)
+        return;
+    T_WL_Calculation& c = at(i);
+    c._master_channel = master_ch;
+    c._foreign_data = foreign;
+    c._foreign_channel = foreign_ch;
+    c._execute = exec;
+    if (f_display)
+        f_display();
+}
+
+void T_WL_Calculation_list::remove_calculation_by_master_rec_no(const QString& rec_no)
+{
+    const auto it = std::find_if(f_Calculation_list.begin(), f_Calculation_list.end(),
+                                 [&](const Entry& e) { return e.rec_no.compare(rec_no, Qt::CaseInsensitive) == 0; });
+    if (it != f_Calculation_list.end())
+        f_Calculation_list.erase(it);
+}
+
+void T_WL_Calculation_list::remove_at(int i)
+{
+    if (i >= 0 && i < count())
+        f_Calculation_list.erase(f_Calculation_list.begin() + i);
+}
+
+void T_WL_Calculation_list::clear_calculation_list()
+{
+    f_Calculation_list.clear();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The water-level calculations of the loaded recordings: one per master
+// recording, naming the pressure channel and, where a difference is taken,
+// the other recording's channel. The grid that shows them belongs to the
+// viewer, which connects its display here.
+
+#include "data/measured_Data.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The one water-level formula: the level of pressure d_p (bar) over water of
+// density dens under gravity g, for a conversion (0 height of water, 1 depth
+// to water, 2 height above sea level, 3 overflow), plus the offset.
+// Without a positive density and gravity the water column counts as 0.
+double calc_WL_value(int conversion, double g, double A, double B, double dens, double off, double d_p);
+
+class T_WL_Calculation {
+public:
+    explicit T_WL_Calculation(T_MesuredData* master) : _master_data(master) {}
+
+    T_MesuredData* _master_data; // never null; owned by the measurement list
+    int _master_channel = 0;     // 0 P1-P2, 1 P1, 2 P2
+    T_MesuredData* _foreign_data = nullptr;
+    int _foreign_channel = 0; // -1 none
+    bool _execute = true;
+};
+
+// The question asked when a recording has P1 but not P2: use P1 alone?
+// A window above this folder implements it; the programs connect it at start.
+class Task_wl_calc {
+public:
+    virtual ~Task_wl_calc() = default;
+    virtual void set_fname(const QString& name) = 0;
+    virtual void set_devID(const QString& id) = 0;
+    // Modal; mrYes to use the one channel.
+    virtual int show_modal() = 0;
+};
+
+class T_WL_Calculation_list {
+public:
+    static T_WL_Calculation_list& getInstance();
+    static void resetInstance();
+
+    // Nothing when the master's record number is listed already; a calculation
+    // without a foreign recording starts switched off.
+    void add_calculation(T_MesuredData* master, int master_ch, T_MesuredData* foreign, int foreign_ch);
+    void update_calculation(T_MesuredData* master, int master_ch, T_MesuredData* foreign, int foreign_ch, bool exec);
+    void remove_calculation_by_master_rec_no(const QString& rec_no);
+    // Index of the master's calculation, -1 when none.
+    int check_if_master_inList(const T_MesuredData& dat) const;
+    void clear_calculation_list();
+
+    int count() const { return int(f_Calculation_list.size()); }
+    T_WL_Calculation& at(int i) { return *f_Calculation_list[std::size_t(i)].calc; }
+    void remove_at(int i);
+
+    // The viewer's grid display, run after an update.
+    void set_display(std::function<void()> display) { f_display = std::move(display); }
+    void set_question(Task_wl_calc* question) { f_question = question; }
+    Task_wl_calc* question() const { return f_question; }
+
+private:
+    struct Entry {
+        QString rec_no;
+        std::unique_ptr<T_WL_Calculation> calc;
+    };
+    std::vector<Entry> f_Calculation_list;
+    std::function<void()> f_display;
+    Task_wl_calc* f_question = nullptr;
+};

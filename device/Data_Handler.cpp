@@ -1,0 +1,353 @@
+#include "device/Data_Handler.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/YUtils.h"
+#include "core/logFile.h"
+#include "data/file_handler.h"
+#include "data/import_EJU.h"
+#include "device/page.h"
+#include "device/programming_services.h"
+#include "device/user_meas_form.h"
+#include "platform/prompt.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <limits>
+
+using namespace data_handler;
+
+namespace {
+
+constexpr int chDifference = 0, chP1 = 1, chP2 = 2;
+constexpr int noChannel = -1;
+constexpr int wlChannel = 0;
+constexpr char gsmPrefix[] = "GSM-Typ";
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+// Characters a file name never keeps: path separators, wildcards, quotes and the fill byte.
+const QString removedFromNames = QStringLiteral("\"*/<>?|\\:\u00FF");
+
+std::unique_ptr<T_Data_Handler>& holder()
+{
+    static std::unique_ptr<T_Data_Handler> instance;
+    return instance;
+}
+
+bool hasChannel(std::uint16_t mask, int ch)
+{
+    return (mask >> ch & 1u) != 0;
+}
+
+void logNow(const QString& what)
+{
+    const QTime t = QTime::currentTime();
+    TLogFile::getInstance().addEvent(
+        catNone, lNormal,
+        what + QStringLiteral("%1:%2:%3.%4").arg(t.hour()).arg(t.minute()).arg(t.second()).arg(t.msec()));
+}
+
+const T_Measurement* valueAt(const T_MesuredData& rec, int index, int ch)
+{
+    return rec.time_list().at(index).get_value_by_ch(ch);
+}
+
+} // namespace
+
+QString data_handler::clean_file_name(const QString& name)
+{
+    QString out;
+    for (QChar c : name)
+        if (!removedFromNames.contains(c) && c.unicode() >= 32 && c.unicode() != 127)
+            out += c;
+    return out;
+}
+
+T_Data_Handler& T_Data_Handler::getInstance(QObject* hWnd)
+{
+    auto& h = holder();
+    if (!h)
+        h = std::make_unique<T_Data_Handler>(hWnd, T_Device_Handler::getInstance(hWnd),
+                                             T_Mesured_Data_List::getInstance(), T_WL_Calculation_list::getInstance());
+    return *h;
+}
+
+void T_Data_Handler::resetInstance()
+{
+    holder().reset();
+}
+
+T_Data_Handler::T_Data_Handler(QObject* hWnd, T_Device_Handler& device_handler, T_Mesured_Data_List& measurement_list,
+                               T_WL_Calculation_list& wlc_list)
+    : f_hWnd(hWnd), F_Device_Handler(device_handler), f_measurement_list(measurement_list),
+      WL_Calculation_List(wlc_list)
+{
+}
+
+T_Data_Handler::~T_Data_Handler() = default;
+
+void T_Data_Handler::Start_Data_Exchange(int Command)
+{
+    switch (Command) {
+    case cmdWriteConfiguration:
+        // The packer reads the programming pages, so it runs here in the main thread.
+        if (T_Programming_Services* services = programmingServices())
+            services->pack_configuration(F_Device_Handler.device());
+        A_write_config_Thread.reset();
+        A_write_config_Thread =
+            std::make_unique<T_Running_Thread<TWrite_Config_Thread>>(f_hWnd.data(), F_Device_Handler);
+        break;
+    default: break;
+    }
+}
+
+void T_Data_Handler::WaitForExchange()
+{
+    if (A_write_config_Thread)
+        A_write_config_Thread->WaitFor();
+}
+
+void T_Data_Handler::reorganize()
+{
+    logNow(QStringLiteral("start reorganize : "));
+    T_WEZ_Memory& memory = F_Device_Handler.memory();
+    for (const QString& key : memory.index()) {
+        if (f_measurement_list.get_measured_data_by_recNo(key))
+            continue;
+        const T_WEZ_Record* record = memory.get_Record(key);
+        auto dat = std::make_unique<T_MesuredData>();
+        dat->record_number = key;
+        dat->size = record->rec_size;
+        dat->stored2file = false;
+        dat->source = true;
+        dat->start_time = record->Start_Time;
+        dat->device_info = record->Device_info;
+        std::uint16_t seen = 0;
+        for (const T_WEZPage& page : record->pages()) {
+            for (const PageMoment& moment : decode_data_page(page)) {
+                T_TimeMark* mark = dat->find_time_mark_by_time(moment.time);
+                if (!mark) {
+                    auto fresh = std::make_unique<T_TimeMark>(moment.time);
+                    mark = fresh.get();
+                    dat->add_time_mark(std::move(fresh));
+                }
+                for (const PageMoment::Value& v : moment.values) {
+                    mark->add_ch_and_val({v.channel, T_TimeList::rounded(double(v.value))});
+                    seen = std::uint16_t(seen | 1u << v.channel);
+                }
+            }
+        }
+        if (seen != dat->device_info.ActiveChannels)
+            dat->device_info.ActiveChannels = seen;
+        dat->viewer_options.selected_channels = dat->device_info.ActiveChannels;
+        if (f_meas_form)
+            attach_user_meas(*f_meas_form, *dat);
+        f_measurement_list.add_measured_data(std::move(dat));
+        build_wlc_list();
+    }
+    logNow(QStringLiteral("end reorganize : "));
+}
+
+QString T_Data_Handler::get_filename(bool name_convention, const QString& rec_no) const
+{
+    const T_MesuredData* rec = f_measurement_list.get_measured_data_by_recNo(rec_no);
+    if (!rec)
+        return {};
+    const TIniHandler& ini = TIniHandler::getInstance();
+    QString ext = ini.ext();
+    if (!ext.startsWith(QLatin1Char('.')))
+        ext.prepend(QLatin1Char('.'));
+    const T_Device_Info& info = rec->device_info;
+    const QString sn = QString::number(info.SN);
+    const QString date = FormatDateTime(dateFormat, rec->start_time);
+    const QString time = FormatDateTime(timeFormat, rec->start_time);
+    const bool gsm = info.GSMTyp != -1;
+    QString stem;
+    if (!name_convention) {
+        stem = my_Tools::insert_after_first(ini.name_prototype(), QStringLiteral(";&"), QStringLiteral("_"));
+        const QString deviceId =
+            gsm ? gsmPrefix + QString::number(info.GSMTyp) + QStringLiteral("-S") + sn + QLatin1Char('-')
+                : QString(info.Identity).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const std::pair<QString, QString> tokens[] = {
+            {serialToken, sn},      {deviceIdToken, deviceId},           {startDateToken, date},
+            {startTimeToken, time}, {userText1Token, ini.user_text_1()}, {userText2Token, ini.user_text_2()}};
+        for (const auto& [token, value] : tokens)
+            stem = my_Tools::replace_all(stem, token, value);
+    } else if (!gsm) {
+        stem = info.Identity + QLatin1Char('_') + date + QLatin1Char('-') + time;
+    } else {
+        stem = gsmPrefix + QString::number(info.GSMTyp) + QStringLiteral("-SN") + sn + QLatin1Char('-') + date +
+               QLatin1Char('-') + time;
+    }
+    stem = clean_file_name(stem);
+    // A name of nothing, "." or ".." would name the folder itself.
+    if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String(".."))
+        stem = clean_file_name(rec_no);
+    return stem + clean_file_name(ext);
+}
+
+QStringList T_Data_Handler::write_single_file(bool convert, const QString& rec_no, const QString& name)
+{
+    const T_MesuredData* rec = f_measurement_list.get_measured_data_by_recNo(rec_no);
+    if (!rec)
+        return {};
+    return T_File_Handler::get_instance().write_single_file(convert, rec_no, name, *rec);
+}
+
+void T_Data_Handler::read_file(const QString& name)
+{
+    if (auto rec = T_File_Handler::get_instance().read_file(name)) {
+        f_measurement_list.add_measured_data(std::move(rec));
+        build_wlc_list();
+    }
+}
+
+void T_Data_Handler::read_EJUFile(const QString& name)
+{
+    if (auto rec = read_EJU_recording(name)) {
+        f_measurement_list.add_measured_data(std::move(rec));
+        build_wlc_list();
+    }
+}
+
+void T_Data_Handler::build_wlc_list()
+{
+    for (int i = 0; i < f_measurement_list.count(); ++i) {
+        T_MesuredData* rec = f_measurement_list.at(i);
+        if (!rec->device_info.ConfigWaterLevel || WL_Calculation_List.check_if_master_inList(*rec) != -1)
+            continue;
+        const std::uint16_t mask = rec->device_info.ActiveChannels;
+        if (hasChannel(mask, chDifference)) {
+            WL_Calculation_List.add_calculation(rec, chDifference, rec, chDifference);
+        } else if (hasChannel(mask, chP1) && hasChannel(mask, chP2)) {
+            WL_Calculation_List.add_calculation(rec, chP1, rec, chP2);
+        } else if (hasChannel(mask, chP1)) {
+            Task_wl_calc* ask = WL_Calculation_List.question();
+            bool yes = false;
+            if (ask) {
+                ask->set_fname(rec->file_name);
+                ask->set_devID(rec->device_info.Identity + QStringLiteral(" SN :") +
+                               QString::number(rec->device_info.SN));
+                yes = ask->show_modal() == platform::mrYes;
+            }
+            if (yes)
+                WL_Calculation_List.add_calculation(rec, chP1, rec, chP1);
+            else
+                WL_Calculation_List.add_calculation(rec, chP1, nullptr, noChannel);
+        }
+    }
+}
+
+void T_Data_Handler::maintain_wlc_list(const T_MesuredData* A_MeasuredData)
+{
+    for (int i = WL_Calculation_List.count() - 1; i >= 0; --i) {
+        const T_WL_Calculation& c = WL_Calculation_List.at(i);
+        if (c._master_data == A_MeasuredData || c._foreign_data == A_MeasuredData)
+            WL_Calculation_List.remove_at(i);
+    }
+}
+
+void T_Data_Handler::find_possible_calc_channels(int master_index)
+{
+    f_possible_meas_list.clear();
+    if (master_index < 0 || master_index >= f_measurement_list.count())
+        return;
+    const T_MesuredData& master = *f_measurement_list.at(master_index);
+    if (master.time_list().empty())
+        return;
+    const double Ms = master.start_time;
+    const double Me = master.time_list().at(master.time_list().count() - 1).time();
+    for (int j = 0; j < f_measurement_list.count(); ++j) {
+        const T_MesuredData& f = *f_measurement_list.at(j);
+        if (j == master_index || !f.has_active_pressure_channels() || f.time_list().empty())
+            continue;
+        const double Fs = f.start_time;
+        const double Fe = f.time_list().at(f.time_list().count() - 1).time();
+        const bool overlaps =
+            (Ms >= Fs && Ms < Fe) || (Me > Fs && Fs >= Ms) || (Ms <= Fs && Me >= Fe) || (Ms >= Fs && Me <= Fe);
+        if (overlaps)
+            f_possible_meas_list << QString::number(j);
+    }
+}
+
+int T_Data_Handler::get_start(const T_MesuredData& master, const T_MesuredData& foreign) const
+{
+    if (master.time_list().empty() || foreign.time_list().empty())
+        return 0;
+    const double foreignFirst = foreign.time_list().at(0).time();
+    if (foreignFirst > master.time_list().at(0).time())
+        return master.find_nearest_INDEX_by_time(foreignFirst);
+    return 0;
+}
+
+double T_Data_Handler::calc_WL_value(int conversion, double g, double A, double B, double dens, double off, double d_p)
+{
+    return ::calc_WL_value(conversion, g, A, B, dens, off, d_p);
+}
+
+double T_Data_Handler::foreign_value_at(const T_MesuredData& foreign, int a, double x, int ch)
+{
+    const T_Measurement* w = valueAt(foreign, a, ch);
+    if (!w)
+        return notANumber;
+    if (a == 0)
+        return w->meas_value;
+    const T_Measurement* w1 = valueAt(foreign, a - 1, ch);
+    if (!w1)
+        return notANumber;
+    const double u = foreign.time_list().at(a).time(), u1 = foreign.time_list().at(a - 1).time();
+    return w1->meas_value + (x - u1) * (w->meas_value - w1->meas_value) / (u - u1);
+}
+
+void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
+{
+    const double g = TIniHandler::getInstance().G();
+    for (int i = 0; i < WL_Calculation_List.count(); ++i) {
+        const T_WL_Calculation& c = WL_Calculation_List.at(i);
+        // Without a foreign recording or channel there is nothing to compute.
+        if (!c._execute || !c._foreign_data || c._foreign_channel < 0)
+            continue;
+        T_MesuredData& master = *c._master_data;
+        const T_MesuredData& foreign = *c._foreign_data;
+        const T_Device_Info& d = master.device_info;
+        const int conversion = use_user_vals ? d.user_conversion_index : d.conversion_index;
+        const double A = use_user_vals ? d.user_length_A : d.length_A;
+        const double B = use_user_vals ? d.user_length_B : d.length_B;
+        const double off = use_user_vals ? d.user_offset : d.offset;
+        const double dens = use_user_vals ? d.user_density : d.density;
+        const auto level = [&](double p) { return calc_WL_value(conversion, g, A, B, dens, off, p); };
+        const auto addLevel = [&](double t, double p) {
+            auto mark = std::make_unique<T_TimeMark>(t);
+            mark->add_ch_and_val({wlChannel, level(p)});
+            master.add_WL_time_mark(std::move(mark));
+        };
+        master.clean_WL_time_list();
+        const T_TimeList& marks = master.time_list();
+        if (&foreign == &master) {
+            for (int k = 0; k < marks.count(); ++k)
+                if (const T_Measurement* m = marks.at(k).get_value_by_ch(c._master_channel))
+                    addLevel(marks.at(k).time(), m->meas_value);
+            continue;
+        }
+        const int start = get_start(master, foreign);
+        for (int k = std::max(start, 0); start >= 0 && k < marks.count(); ++k) {
+            const T_Measurement* m = marks.at(k).get_value_by_ch(c._master_channel);
+            if (!m)
+                continue;
+            const double t = marks.at(k).time();
+            double fv = notANumber;
+            const int exact = foreign.find_exact_INDEX_by_time(t);
+            if (exact >= 0) {
+                const T_Measurement* f = valueAt(foreign, exact, c._foreign_channel);
+                fv = f ? f->meas_value : notANumber;
+            } else {
+                const int n = foreign.find_nearest_INDEX_by_time(t);
+                if (n == -1)
+                    break;
+                fv = foreign_value_at(foreign, n, t, c._foreign_channel);
+            }
+            if (!std::isnan(fv))
+                addLevel(t, m->meas_value - fv);
+        }
+    }
+}

@@ -1,0 +1,310 @@
+#include "device/config_write.h"
+
+#include "core/FormatSettings.h"
+#include "core/YUtils.h"
+#include "core/logFile.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+using namespace config_write;
+using platform::WM_DEVICE_STATUS;
+using platform::WM_PROGRESS;
+
+namespace {
+
+constexpr std::uint8_t fill = 0xFF;
+constexpr char forbiddenInName[] = "\\/:*\"<>|";
+constexpr int loggingTableGroup6 = 6;
+constexpr int loggingTableGroup8 = 8;
+constexpr int conductivityLikeClass = 5;
+
+std::uint8_t byteOf(std::uint32_t v, int shift)
+{
+    return static_cast<std::uint8_t>((v >> shift) & 0xFF);
+}
+
+bool isGroup6(const T_Device& d)
+{
+    return d.Class == conductivityLikeClass && d.Group == loggingTableGroup6;
+}
+
+// Group 6 keeps its interval and delay in the 16-bit parameter whatever its firmware.
+bool uses16BitInterval(const T_Device& d)
+{
+    return isGroup6(d) || !d.babVersion0310;
+}
+
+bool fitsWord(std::int64_t v)
+{
+    return v >= 0 && v <= maxWord;
+}
+
+} // namespace
+
+std::vector<TextWrite> config_write::comment_writes(const QByteArray& stream, int firstTextPage, int lastPhysicalPage)
+{
+    std::vector<TextWrite> out;
+    for (int i = 0; i < stream.size(); i += 2) {
+        const int page = firstTextPage + i / bus::pageSize;
+        if (page > lastPhysicalPage)
+            break;
+        const auto b0 = static_cast<std::uint8_t>(stream[i]);
+        const auto b1 = i + 1 < stream.size() ? static_cast<std::uint8_t>(stream[i + 1]) : fill;
+        out.push_back({page, i % bus::pageSize, b0, b1});
+    }
+    return out;
+}
+
+QByteArray config_write::identity_bytes(const QByteArray& identity)
+{
+    QByteArray bytes = identity;
+    if (bytes.size() > identityPageMax)
+        bytes.truncate(identityPageMax);
+    bytes.removeIf([](char c) { return c != 0 && std::strchr(forbiddenInName, c) != nullptr; });
+    return bytes;
+}
+
+std::vector<TextWrite> config_write::identity_writes(const QByteArray& identity, int idPage)
+{
+    const QByteArray bytes = identity_bytes(identity);
+    std::array<std::uint8_t, bus::pageSize> buffer;
+    buffer.fill(fill);
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    std::vector<TextWrite> out;
+    for (int k = 0; k <= bytes.size() / 2; ++k)
+        out.push_back({idPage, 2 * k, buffer[2 * k], buffer[2 * k + 1]});
+    return out;
+}
+
+std::optional<QString> config_write::check_configuration(const T_Device& d)
+{
+    if (uses16BitInterval(d) && !fitsWord(d.RecFixCounter))
+        return QStringLiteral("fixed interval %1 s does not fit the device's 16-bit parameter").arg(d.RecFixCounter);
+    if (!d.write_logging_table())
+        return std::nullopt;
+    if (d.Class != conductivityLikeClass || (d.Group != loggingTableGroup6 && d.Group != loggingTableGroup8))
+        return QStringLiteral("class %1 group %2 keeps no logging table").arg(d.Class).arg(d.Group);
+    if (d.LoggingTable.size() < std::size_t(bus::loggingTableSegments))
+        return QStringLiteral("logging table has %1 items, %2 needed")
+            .arg(d.LoggingTable.size())
+            .arg(bus::loggingTableSegments);
+    for (int k = 0; k < bus::loggingTableSegments; ++k) {
+        const T_LoggingTable_Item& item = d.LoggingTable[std::size_t(k)];
+        if (!fitsWord(item.intervall()) || !fitsWord(item.count()))
+            return QStringLiteral("logging table item %1 (interval %2 s, count %3) does not fit 16 bits")
+                .arg(k)
+                .arg(item.intervall())
+                .arg(item.count());
+    }
+    return std::nullopt;
+}
+
+TWrite_Config_Thread::TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler)
+    : f_hWnd(hWnd), f_Device_Handler(handler)
+{
+}
+
+void TWrite_Config_Thread::post(unsigned msg, std::intptr_t w, std::intptr_t l) const
+{
+    platform::postMessage(f_hWnd.data(), msg, w, l);
+}
+
+void TWrite_Config_Thread::progress() const
+{
+    post(WM_PROGRESS, 1, 1);
+}
+
+void TWrite_Config_Thread::Execute()
+{
+    post(WM_PROGRESS, 0, progressSteps);
+    const Status end = run();
+    if (f_Device_Handler.selected_port_type != ptBth)
+        f_Device_Handler.ClosePort();
+    // The port is closed before the window hears the end, so it may open it at once.
+    post(WM_DEVICE_STATUS, end.code, end.detail);
+}
+
+TWrite_Config_Thread::Status TWrite_Config_Thread::run()
+{
+    const Status communication{stCommunication, 0};
+    // Everything is checked before the logger is touched, so a bad model never leaves it stopped.
+    if (const auto problem = check_configuration(f_Device_Handler.device())) {
+        TLogFile::getInstance().addEvent(catCommunication, lError,
+                                         QStringLiteral("configuration not written: ") + *problem);
+        return communication;
+    }
+    if (f_Device_Handler.selected_port_type != ptBth && !f_Device_Handler.OpenPort())
+        return communication;
+    if (f_Device_Handler.wake_up_Device() != 0)
+        return {stWrite, 0};
+    if (const auto wrong = check_logger())
+        return *wrong;
+    progress();
+    std::optional<Status> error;
+    if (!read_state_and_pages(error))
+        return error.value_or(communication);
+    if (!param(bus::parCommand, bus::cmdStop, 0, 0, 0, 0))
+        return communication;
+    progress();
+    if (!write_texts() || !write_values())
+        return communication;
+    if (f_Device_Handler.device().write_logging_table() && !write_logging_table())
+        return communication;
+    return {stWrite, 1};
+}
+
+std::optional<TWrite_Config_Thread::Status> TWrite_Config_Thread::check_logger()
+{
+    T_Bus& bus = f_Device_Handler.bus();
+    const T_Device& d = f_Device_Handler.device();
+    std::uint8_t cls = 0, group = 0, year = 0, week = 0, buffer = 0, state = 0;
+    if (bus.F48(d.Device_Adress, cls, group, year, week, buffer, state) != bus::rsOk)
+        return Status{stCommunication, 0};
+    if (cls != d.Class || group != d.Group)
+        return Status{stWrongIdentity, 0};
+    std::int32_t sn = 0;
+    if (bus.F69(d.Device_Adress, sn) != bus::rsOk)
+        return Status{stCommunication, 0};
+    // The model keeps the number's magnitude; some loggers send it negative.
+    if (serial_number_magnitude(sn) != d.SN())
+        return Status{stWrongSerial, 0};
+    return std::nullopt;
+}
+
+bool TWrite_Config_Thread::read_state_and_pages(std::optional<Status>& error)
+{
+    T_Bus& bus = f_Device_Handler.bus();
+    T_Device& d = f_Device_Handler.device();
+    std::uint8_t p[bus::parameterSize] = {};
+    if (bus.F92_WQ(d.Device_Adress, bus::parStatus, p[0], p[1], p[2], p[3], p[4]) != bus::rsOk)
+        return false;
+    progress();
+    const std::uint8_t d1 = p[bus::status::recordByte], d2 = p[bus::status::alarmByte];
+    const std::pair<bool, std::intptr_t> alarms[] = {{(d1 >> bus::status::bitRecordError & 1) != 0, 0},
+                                                     {(d2 >> bus::status::bitLowBattery & 1) != 0, 1},
+                                                     {(d2 >> bus::status::bitAcknowledgeError & 1) != 0, 2}};
+    for (const auto& [set, detail] : alarms)
+        if (set) {
+            error = Status{stDeviceError, detail};
+            return false;
+        }
+    const bool prepared = (d1 >> bus::status::bitRecordPrepared & 1) != 0;
+    const bool active = (d1 >> bus::status::bitRecordActive & 1) != 0;
+    post(WM_DEVICE_STATUS, stState, prepared ? 1 : active ? 2 : 0);
+    if ((d1 >> bus::status::bitMemoryFull & 1) != 0)
+        post(WM_DEVICE_STATUS, stState, 3);
+
+    if (bus.F92_WQ(d.Device_Adress, bus::parMemoryLayout, p[0], p[1], p[2], p[3], p[4]) != bus::rsOk)
+        return false;
+    progress();
+    d.first_physical_Page = p[0] << 8 | p[1];
+    d.last_physical_Page = p[2] << 8 | p[3];
+    d.text_physical_Page = p[4];
+    d.Max_Page = d.last_physical_Page - d.text_physical_Page;
+    d.ID_page = d.Max_Page + 1;
+    d.FirstTextPage = d.ID_page + 1;
+    return true;
+}
+
+bool TWrite_Config_Thread::write_texts()
+{
+    T_Bus& bus = f_Device_Handler.bus();
+    const T_Device& d = f_Device_Handler.device();
+    std::vector<TextWrite> writes = comment_writes(d.Comment, d.FirstTextPage, d.last_physical_Page);
+    const std::vector<TextWrite> identity = identity_writes(d.IdentityBytes(), d.ID_page);
+    writes.insert(writes.end(), identity.begin(), identity.end());
+    for (const TextWrite& w : writes) {
+        const std::uint8_t bytes[2] = {w.b0, w.b1};
+        if (bus.F36_WQ(d.Device_Adress, std::uint16_t(w.page), std::uint8_t(w.offset), 2, bytes) != bus::rsOk)
+            return false;
+    }
+    return true;
+}
+
+bool TWrite_Config_Thread::param(std::uint8_t index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
+                                 std::uint8_t b4)
+{
+    return f_Device_Handler.bus().F93_WQ(f_Device_Handler.device().Device_Adress, index, b0, b1, b2, b3, b4) ==
+           bus::rsOk;
+}
+
+bool TWrite_Config_Thread::param32(std::uint8_t index, std::uint32_t v)
+{
+    return param(index, byteOf(v, 24), byteOf(v, 16), byteOf(v, 8), byteOf(v, 0), 0);
+}
+
+bool TWrite_Config_Thread::coefficient(std::uint8_t number, float value)
+{
+    return f_Device_Handler.bus().F31(f_Device_Handler.device().Device_Adress, number, value) == bus::rsOk;
+}
+
+bool TWrite_Config_Thread::write_values()
+{
+    const T_Device& d = f_Device_Handler.device();
+    for (int i = 0; i < bus::userValueCount; ++i) {
+        if (!coefficient(bus::coeffUserValue(i), d.UserValArr[std::size_t(i)]))
+            return false;
+        progress();
+    }
+    // Each write below is followed by one progress step.
+    const auto step = [this](bool ok) {
+        if (ok)
+            progress();
+        return ok;
+    };
+    if (!step(param(bus::parRecordMode, byteOf(d.RecordModus, 8), byteOf(d.RecordModus, 0), d.RecModChannel, 0, 0)))
+        return false;
+    bool interval = false;
+    if (uses16BitInterval(d)) {
+        const std::uint16_t delay = isGroup6(d) && d.manual_start_delay_active ? d.manual_start_delay : 0;
+        interval = param(bus::parInterval16, byteOf(d.RecFixCounter, 8), byteOf(d.RecFixCounter, 0), byteOf(delay, 8),
+                         byteOf(delay, 0), 0);
+    } else {
+        interval = param32(bus::parInterval32, d.RecFixCounter);
+    }
+    if (!step(interval))
+        return false;
+    if (!step(param(bus::parEventLogging, byteOf(d.RecModCounter, 8), byteOf(d.RecModCounter, 0),
+                    byteOf(d.RecFastModCounter, 8), byteOf(d.RecFastModCounter, 0), d.RecSaveCounter)))
+        return false;
+    if (!step(coefficient(bus::coeffTrigger1, d.RecVal1)) || !step(coefficient(bus::coeffTrigger2, d.RecVal2)))
+        return false;
+    if (!step(param(bus::parMemoryMode, d.Ringbuffer ? bus::memEndless : bus::memLinear, 0, 0, 0, 0)))
+        return false;
+    if (!step(param(bus::parChannels, byteOf(d.ActiveChannels, 8), byteOf(d.ActiveChannels, 0), 0, 0, 0)))
+        return false;
+    if (d.syncClock && !step(param32(bus::parClock, std::uint32_t(YDateTime::DateTimeToGsmTime(Now())))))
+        return false;
+    std::uint32_t start = d.RecordStartTime;
+    if (d.startReadTime) {
+        // Start now by the logger's own clock, not the computer's.
+        std::uint8_t c[bus::parameterSize] = {};
+        if (f_Device_Handler.bus().F92_WQ(d.Device_Adress, bus::parClock, c[0], c[1], c[2], c[3], c[4]) != bus::rsOk)
+            return false;
+        progress();
+        start = std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
+    }
+    if (!step(param32(bus::parRecordStart, start)))
+        return false;
+    const bool manual = d.manual_start_allowed() && d.manual_start_active();
+    return step(param(bus::parCommand, manual ? bus::cmdArmManualStart : bus::cmdStart, 0, 0, 0, 0));
+}
+
+bool TWrite_Config_Thread::write_logging_table()
+{
+    const T_Device& d = f_Device_Handler.device();
+    const std::uint8_t first =
+        d.Group == loggingTableGroup6 ? bus::loggingTableFirstGroup6 : bus::loggingTableFirstGroup8;
+    bool ok = true;
+    // Every item is tried even after a failure; the run then ends with one failure status.
+    for (int k = 0; k < bus::loggingTableSegments; ++k) {
+        const T_LoggingTable_Item& item = d.LoggingTable[std::size_t(k)];
+        const auto interval = std::uint32_t(item.intervall()), count = std::uint32_t(item.count());
+        ok = param(std::uint8_t(first + k), byteOf(interval, 8), byteOf(interval, 0), byteOf(count, 8),
+                   byteOf(count, 0), 0) &&
+             ok;
+    }
+    return ok;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Writes the configuration the programming pages put into the device model
+// to the connected logger: checks it is the logger that was read, stops it,
+// writes texts, values, modes, clock and start, starts it again and writes
+// the logging table. Reports only by posted messages, ending every run with
+// exactly one terminal status.
+
+#include "device/Device_Handler.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace config_write {
+// Status codes of the terminal message and their details.
+constexpr std::intptr_t stDeviceError = 2; // 0 record error, 1 low battery, 2 acknowledge error
+constexpr std::intptr_t stState = 3;       // 0 stopped, 1 prepared, 2 active, 3 memory full
+constexpr std::intptr_t stWrongSerial = 5;
+constexpr std::intptr_t stCommunication = 6;
+constexpr std::intptr_t stWrite = 13; // 0 no answer, 1 written
+constexpr std::intptr_t stWrongIdentity = 14;
+constexpr int progressSteps = 20;
+constexpr int identityPageMax = 63; // keeps room for the 0xFF that ends it
+constexpr std::uint32_t maxWord = 0xFFFF;
+
+// The two-byte writes of a text page: page, offset, the two bytes.
+struct TextWrite {
+    int page;
+    int offset;
+    std::uint8_t b0, b1;
+    bool operator==(const TextWrite&) const = default;
+};
+// The comment stream from the first text page on, cut at the last physical page.
+std::vector<TextWrite> comment_writes(const QByteArray& stream, int firstTextPage, int lastPhysicalPage);
+// The identity bytes cut to 63, without the characters a file name cannot hold.
+QByteArray identity_bytes(const QByteArray& identity);
+// The identity page writes: at least one 0xFF always follows the identity.
+std::vector<TextWrite> identity_writes(const QByteArray& identity, int idPage);
+// Why the device model cannot be written as it stands, or nothing when it can.
+std::optional<QString> check_configuration(const T_Device& device);
+} // namespace config_write
+
+class TWrite_Config_Thread {
+public:
+    TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler);
+    void Execute();
+
+private:
+    struct Status {
+        std::intptr_t code, detail;
+    };
+    // Runs the steps; the status that ends the run.
+    Status run();
+    std::optional<Status> check_logger();
+    bool read_state_and_pages(std::optional<Status>& error);
+    bool write_texts();
+    bool write_values();
+    bool write_logging_table();
+    bool param(std::uint8_t index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4);
+    bool param32(std::uint8_t index, std::uint32_t value);
+    bool coefficient(std::uint8_t number, float value);
+    void post(unsigned msg, std::intptr_t w, std::intptr_t l) const;
+    void progress() const;
+
+    QPointer<QObject> f_hWnd;
+    T_Device_Handler& f_Device_Handler;
+};

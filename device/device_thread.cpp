@@ -1,0 +1,73 @@
+#include "device/device_thread.h"
+
+#include "platform/messages.h"
+
+#include <exception>
+
+T_Exchange_Thread::T_Exchange_Thread(QObject* hWnd, T_Device_Handler& handler) : f_hWnd(hWnd), f_Device_Handler(handler)
+{
+}
+
+T_Exchange_Thread::~T_Exchange_Thread()
+{
+    join();
+}
+
+void T_Exchange_Thread::start()
+{
+    if (f_thread.joinable() && !f_finished)
+        return;
+    join();
+    f_finished = false;
+    f_thread = std::thread([this] { run(); });
+}
+
+void T_Exchange_Thread::join()
+{
+    if (f_thread.joinable() && f_thread.get_id() != std::this_thread::get_id())
+        f_thread.join();
+}
+
+void T_Exchange_Thread::run()
+{
+    f_end_posted = false;
+    try {
+        Execute();
+    } catch (const std::exception& e) {
+        log(catCommunication, lError, QStringLiteral("Device exchange aborted: ") + QString::fromLocal8Bit(e.what()));
+        closePortUnlessBluetooth();
+    } catch (...) {
+        log(catCommunication, lError, QStringLiteral("Device exchange aborted"));
+        closePortUnlessBluetooth();
+    }
+    if (!f_end_posted)
+        postEnd(platform::WM_DEVICE_STATUS, device_status::communicationError, 0);
+    f_finished = true;
+}
+
+void T_Exchange_Thread::log(TCategory category, TMode mode, const QString& text) const
+{
+    if (f_log)
+        f_log(category, mode, text);
+    else
+        TLogFile::getInstance().addEvent(category, mode, text);
+}
+
+void T_Exchange_Thread::post(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) const
+{
+    platform::postMessage(f_hWnd, msg, wParam, lParam);
+}
+
+void T_Exchange_Thread::postEnd(unsigned msg, std::intptr_t wParam, std::intptr_t lParam)
+{
+    if (f_end_posted)
+        return;
+    f_end_posted = true;
+    post(msg, wParam, lParam);
+}
+
+void T_Exchange_Thread::closePortUnlessBluetooth()
+{
+    if (!bluetooth())
+        f_Device_Handler.ClosePort();
+}

@@ -1,0 +1,81 @@
+#include "sim_device.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+ShortTimeoutPort::ShortTimeoutPort(const int* openError) : inner_(platform::makeTermiosPort()), openError_(openError)
+{
+}
+
+bool ShortTimeoutPort::open(const QString& path)
+{
+    if (openError_ && *openError_ != 0) {
+        error_ = *openError_;
+        return false;
+    }
+    return inner_->open(path);
+}
+
+platform::TransferResult ShortTimeoutPort::read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total)
+{
+    return inner_->read(d, n, std::min(total, std::chrono::milliseconds(80)));
+}
+
+SimDevice::SimDevice(std::unique_ptr<quarlo_sim::SimLogger> logger) : sim(std::move(logger))
+{
+    std::string error;
+    if (!sim.start(&error))
+        ADD_FAILURE() << "simulator: " << error;
+    qputenv("QUARLO_PORTS", QByteArray::fromStdString(sim.path()));
+    auto bus = std::make_unique<T_Bus>(std::make_unique<ShortTimeoutPort>());
+    bus->setPauseHook([](int) {});
+    handler = std::make_unique<T_Device_Handler>(&recorder, std::move(bus),
+                                                 [] { return std::vector<platform::SerialPortEntry>{}; });
+    handler->setPause([](std::chrono::milliseconds) {});
+    handler->setLogSink([](TCategory, TMode, const QString&) {});
+    handler->Com_Port_No = platform::extraPortBase;
+    handler->selected_port_type = ptSerial;
+}
+
+SimDevice::~SimDevice()
+{
+    handler.reset(); // the bus closes while the simulator still serves
+    sim.stop();
+}
+
+void SimDevice::identifyAsSimulator()
+{
+    T_Device& d = handler->device();
+    sim.withLogger([&](quarlo_sim::SimLogger& l) {
+        d.Class = l.state().deviceClass;
+        d.Group = l.state().group;
+        d.Year = l.state().year;
+        d.Week = l.state().week;
+        d.set_SN(l.state().serial);
+        return 0;
+    });
+    d.check_firmware_version();
+}
+
+QVector<platform::Message> SimDevice::waitForMessage(unsigned msg, std::intptr_t wParam)
+{
+    recorder.waitFor([&](const QVector<platform::Message>& all) {
+        return std::any_of(all.begin(), all.end(),
+                           [&](const platform::Message& m) { return m.msg == msg && m.wParam == wParam; });
+    });
+    return recorder.messages();
+}
+
+QStringList SimDevice::requests() const
+{
+    QStringList out;
+    for (const quarlo_sim::Request& r : sim.requests()) {
+        QStringList hex;
+        hex << QString::number(r.function);
+        for (std::uint8_t b : r.data)
+            hex << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        out << hex.join(QLatin1Char(' '));
+    }
+    return out;
+}

@@ -1,0 +1,143 @@
+// The manual-readings dialog: table size from the configuration, readings
+// row by row, caption editing and widths, typed-key filters, the caption
+// files, and what a recording receives on OK and on Cancel.
+
+#include "config_env.h"
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "data/measured_Data.h"
+#include "device/user_meas_form.h"
+#include "test_env.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStringEncoder>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray utf16Lines(const QStringList& lines)
+{
+    QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encode(lines.join("\r\n") + "\r\n");
+}
+
+class UserMeas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TIniHandler& ini = TIniHandler::getInstance();
+        root = ini.userdirectory();
+        ini.prompt_user_meas(true);
+        ini.user_rows(2);
+        ini.user_cols(3);
+    }
+    template <class T> T* child(Tmeas_Form& f, const char* name) { return f.findChild<T*>(name); }
+    // Answers the modal dialog once it shows.
+    void whenShown(Tmeas_Form& f, std::function<void()> act)
+    {
+        QTimer::singleShot(0, &f, [&f, act] {
+            if (f.isVisible())
+                act();
+        });
+    }
+
+    testenv::ScopedConfig config;
+    QString root;
+};
+
+TEST_F(UserMeas, OkAttachesTheTableStoresItsSizeAndTheCaptionFiles)
+{
+    testenv::writeFile(root + "/header.txt", utf16Lines({"*", "Level", "Temp"}));
+    Tmeas_Form form(root);
+    auto* grid = child<QTableWidget>(form, "grid");
+    T_MesuredData rec;
+    whenShown(form, [&] {
+        EXPECT_EQ(grid->rowCount(), 3);
+        EXPECT_EQ(grid->columnCount(), 4);
+        EXPECT_EQ(grid->item(0, 1)->text(), "Level");
+        form.set_user_meas_list({"1", "2", "", "4", "5", "6"});
+        child<QSpinBox>(form, "row_cnt")->setValue(5);
+        QTest::mouseClick(child<QPushButton>(form, "ok_btn"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(attach_user_meas(form, rec));
+    EXPECT_TRUE(rec.has_user_meas);
+    EXPECT_EQ(rec.user_meas_row, 5);
+    EXPECT_EQ(rec.user_meas_col, 3);
+    EXPECT_EQ(rec.user_meas_list.mid(0, 7), (QStringList{"1", "2", "", "4", "5", "6", ""}));
+    EXPECT_EQ(rec.user_meas_list.size(), 15);
+    EXPECT_EQ(TIniHandler::getInstance().user_rows(), 5);
+    EXPECT_EQ(testenv::readFile(root + "/header.txt"), utf16Lines({"*", "Level", "Temp", ""}));
+    EXPECT_EQ(testenv::readFile(root + "/rows.txt"), utf16Lines({"*", "", "", "", "", ""}));
+}
+
+TEST_F(UserMeas, CancelAttachesNothingAndKeepsTheCaptionFiles)
+{
+    Tmeas_Form form(root);
+    T_MesuredData rec;
+    whenShown(form, [&] { form.reject(); });
+    EXPECT_FALSE(attach_user_meas(form, rec));
+    EXPECT_FALSE(rec.has_user_meas);
+    EXPECT_FALSE(QFile::exists(root + "/header.txt"));
+    EXPECT_EQ(child<QTableWidget>(form, "grid")->item(0, 1), nullptr); // captions start empty
+
+    TIniHandler::getInstance().prompt_user_meas(false);
+    EXPECT_FALSE(attach_user_meas(form, rec)); // not asked at all
+}
+
+TEST_F(UserMeas, CaptionEditorAndColumnWidths)
+{
+    Tmeas_Form form(root);
+    form.set_user_meas_col(2);
+    QString askedCaption;
+    form.edit_caption = [&](const QString&, const QString& caption) -> std::optional<QString> {
+        askedCaption = caption;
+        return caption.contains("[1|0]") ? QString(20, 'x') : QString("Short");
+    };
+    auto* grid = child<QTableWidget>(form, "grid");
+    form.show();
+    auto press = [&](int row, int col) {
+        const QRect r = grid->visualRect(grid->model()->index(row, col));
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    press(0, 1);
+    EXPECT_EQ(askedCaption, "Caption for Cell [1|0]");
+    press(0, 2);
+    EXPECT_EQ(grid->columnWidth(1), 170);
+    EXPECT_EQ(grid->columnWidth(2), 120);
+    EXPECT_EQ(grid->columnWidth(0), 64);
+    askedCaption.clear();
+    press(1, 1); // a reading cell opens no editor
+    EXPECT_TRUE(askedCaption.isEmpty());
+}
+
+TEST_F(UserMeas, ReadingCellsTakeDigitsAndTheDecimalSeparatorOnly)
+{
+    for (const char* sep : {",", "."}) {
+        TFormatSettings fs;
+        fs.DecimalSeparator = QLatin1Char(sep[0]);
+        ScopedFormatSettings scoped(fs);
+        Tmeas_Form form(root);
+        auto* grid = child<QTableWidget>(form, "grid");
+        form.show();
+        form.set_user_meas_list({""});
+        grid->setCurrentCell(1, 1);
+        grid->editItem(grid->item(1, 1));
+        auto* editor = grid->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("a1b%1 5").arg(sep));
+        EXPECT_EQ(editor->text(), QString("1") + sep + "5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell takes the text once the editor closes
+        ASSERT_NE(grid->item(1, 1), nullptr);
+        EXPECT_EQ(grid->item(1, 1)->text(), QString("1") + sep + "5");
+    }
+}
+
+} // namespace
