@@ -276,28 +276,10 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
 
 Tdb_Form::~Tdb_Form() = default;
 
-namespace {
-// Until the programs connect the catalogue logic the grids stay empty.
-class TNoGrids : public TDbGridLogic {
-public:
-    void update_serial_grid(QTableWidget*) override {}
-    void rename_grids(QTableWidget*, QTableWidget*) override {}
-    void set_selected_sn(const QString&, QTableWidget*, QTableWidget*) override {}
-    int _selected_SN() const override { return 1; }
-    void serial_gridMouseDown(int, QTableWidget*, QTableWidget*) override {}
-    void serial_gridSelectCell(int, int, QTableWidget*, QTableWidget*) override {}
-    void file_gridMouseDown(bool, int, int, QTableWidget*, QTableWidget*) override {}
-    void scan(const QString&, QProgressBar*, QLabel*, QTableWidget*) override {}
-    void delete_file_entry(const QTableWidget*, int) override {}
-    void delete_serialnumber_entry(const QString&) override {}
-    void set_owner(QObject*) override {}
-};
-} // namespace
-
 TDbGridLogic& Tdb_Form::logic()
 {
-    static TNoGrids none;
-    return db_form_links().logic ? *db_form_links().logic : none;
+    static const std::shared_ptr<TDbGridLogic> catalogue = catalogue_grid_logic();
+    return db_form_links().logic ? *db_form_links().logic : *catalogue;
 }
 
 void Tdb_Form::guarded(const std::function<void()>& action) noexcept

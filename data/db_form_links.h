@@ -39,6 +39,9 @@ public:
     virtual void set_owner(QObject* owner) = 0;
 };
 
+// The catalogue logic's own grids, the window's logic unless one is linked.
+std::shared_ptr<TDbGridLogic> catalogue_grid_logic();
+
 struct TDbFormLinks {
     std::shared_ptr<TDbGridLogic> logic;
     // The site window reloads its serial numbers.

@@ -4,6 +4,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "data/db_form.h"
+#include "data/db_handler.h"
 #include "platform/prompt.h"
 
 #include <QFileInfo>
@@ -288,4 +289,54 @@ TEST_F(DataWindowTest, RemovingASerialNumberAsksWithItsNumber)
     EXPECT_EQ(cli("select group_concat(sn) from serials"), "10");
     EXPECT_EQ(grid("serial_grid")->rowCount(), 1);
     EXPECT_EQ(text(grid("file_grid2"), 0, 7), "a.WZ5");
+}
+
+// The window on the catalogue logic itself.
+class DataWindowCatalogueTest : public CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        T_DB_Handler::resetInstance();
+        platform::setPromptService(prompts);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::setPromptService(nullptr);
+        T_DB_Handler::resetInstance();
+        CatalogueTest::TearDown();
+    }
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::unique_ptr<Tdb_Form> form;
+};
+
+TEST_F(DataWindowCatalogueTest, EmptyRowIsNotFoundAndADeletedRowKeepsItsFile)
+{
+    form = std::make_unique<Tdb_Form>();
+    form->show();
+    auto* files = form->findChild<QTableWidget*>("file_grid");
+    ASSERT_EQ(files->rowCount(), 1);
+    form->shw_viewClick();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "File not found\n\r/");
+
+    const QString dir = testenv::freshDir("stored");
+    for (const char* name : {"a.WZ5", "b.WZ5"})
+        testenv::writeFile(dir + "/" + name, "data");
+    const int sn_id = db().add_SN("10");
+    db().add_file(sn_id, "WEZ40", "id", 41000, 10, 1, 1, dir + "/a.WZ5", 4, 45000, -1);
+    db().add_file(sn_id, "WEZ40", "id", 41001, 10, 1, 1, dir + "/b.WZ5", 4, 45000, -1);
+    form->hide();
+    form->show();
+    auto* files2 = form->findChild<QTableWidget*>("file_grid2");
+    ASSERT_EQ(files2->rowCount(), 2);
+    const QString second = files2->item(1, 7)->text();
+    form->file_lastClick();
+    prompts->pushResult(platform::mrYes);
+    form->file_delClick();
+    EXPECT_EQ(cli("select count(*) from devices where file_name = '" + second + "'"), "0");
+    EXPECT_EQ(cli("select count(*) from devices"), "1");
+    EXPECT_TRUE(QFileInfo::exists(dir + "/" + second));
+    EXPECT_EQ(files2->rowCount(), 1);
 }
