@@ -212,7 +212,8 @@ int T_SQLite::add_site_info(const T_Site_Info& info)
                                          {"altitude", info.f_altitude},
                                          {"remark", encode_text(info.f_Remark)}});
     // The stored pictures become exactly the record's list.
-    if (!m_db->query(QStringLiteral("select sn_id from images where sn_id = ?"), {sn_id}).eof())
+    const auto stored = run_query(QStringLiteral("select sn_id from images where sn_id = ?"), {sn_id});
+    if (stored && !stored->eof())
         m_db->exec(QStringLiteral("delete from images where sn_id = ?"), {sn_id});
     for (const QString& image : info._Images())
         exec_logged(QStringLiteral("insert into images (sn_id, image) values (?, ?)"), {sn_id, image});
