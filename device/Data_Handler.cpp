@@ -8,6 +8,7 @@
 #include "data/import_EJU.h"
 #include "device/config_write.h"
 #include "device/content_read.h"
+#include "device/gsm_content_read.h"
 #include "device/page.h"
 #include "device/programming_services.h"
 #include "device/record_read.h"
@@ -113,6 +114,7 @@ bool T_Data_Handler::Start_Data_Exchange(int Command)
             services->pack_configuration(F_Device_Handler.device());
         thread = std::make_unique<TWrite_Config_Thread>(hWnd, F_Device_Handler);
         break;
+    case cmdTalv2Content: thread = std::make_unique<TGSM_Content_Read_Thread>(hWnd, F_Device_Handler); break;
     default: return false;
     }
     A_Exchange_Thread.reset();
