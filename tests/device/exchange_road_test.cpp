@@ -101,7 +101,10 @@ TEST_F(ExchangeRoadThreads, ThreeRecordingsGoFromTheLoggerToFilesAndCatalogue)
                         .isEmpty());
     }
     EXPECT_EQ(names.removeDuplicates(), 0);
-    EXPECT_EQ(cli("select count(*) from devices"), "3");
+    // Asked in process: a thread suite starts no child process.
+    auto rows = db().run_query("select count(*) from devices");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->int_field(0), 3);
 
     // Newest first in the table of contents and so in the list.
     for (int i = 0; i < 3; ++i) {
