@@ -36,6 +36,14 @@ constexpr std::uint16_t kCrcStart = 0xFFFF;
 inline constexpr char kBadLength[] = "File format error: bad length !";
 inline constexpr char kStreamReadError[] = "Stream read error";
 
+// Firmware from year 3 week 10 on keeps the fixed counter of the recording
+// settings in 32 bits; the file's device block carries year and week, so
+// writer and reader decide the layout by the same bytes.
+constexpr bool firmware_from_0310(std::uint8_t year, std::uint8_t week)
+{
+    return (year == 3 && week > 9) || year > 3;
+}
+
 // CRC-16/MODBUS (reflected 0xA001) continued from `crc`.
 std::uint16_t crc16(const char* data, std::int64_t size, std::uint16_t crc = kCrcStart);
 } // namespace eju

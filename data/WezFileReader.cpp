@@ -11,11 +11,6 @@ constexpr int kUserValues = 12;
 constexpr int kRangeBits[] = {1, 2, 3, 4, 5};
 constexpr std::uint16_t kHighestKnownBlock = eju::kBlockBattery;
 
-// Firmware from year 3 week 10 on keeps the fixed counter in 32 bits.
-bool version0310(std::uint8_t year, std::uint8_t week)
-{
-    return (year == 3 && week > 9) || year > 3;
-}
 } // namespace
 
 TWezFileReader::TWezFileReader(TEjuDevice& pParam1, TRecList& pParam2, TUnitList& pParam3, const QString& strVersion,
@@ -83,7 +78,7 @@ bool TWezFileReader::readBlock(TDataFile& f)
         d.nGroup = static_cast<std::uint8_t>(id >> 16);
         d.nYear = static_cast<std::uint8_t>(id >> 8);
         d.nWeek = static_cast<std::uint8_t>(id);
-        d.babVersion0310 = version0310(d.nYear, d.nWeek);
+        d.babVersion0310 = eju::firmware_from_0310(d.nYear, d.nWeek);
         d.SN = f.ReadLongint();
         d.bConfigWaterLevel = f.ReadByte() != 0;
         d.Identity = f.ReadString().left(kIdentityMax);

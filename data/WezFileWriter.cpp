@@ -94,7 +94,10 @@ void TWezFileWriter::Run()
     f.WriteLongWord((std::uint32_t(d.ActiveChannels) << 16) + d.RecordModus);
     f.WriteSingle(d.RecVal1);
     f.WriteSingle(d.RecVal2);
-    if (d.babVersion0310) {
+    // The layout follows the year and week written in block 1, which the
+    // reader goes by, so a description whose firmware flag disagrees with
+    // them still gives a file that reads back.
+    if (eju::firmware_from_0310(static_cast<std::uint8_t>(d.Year), static_cast<std::uint8_t>(d.Week))) {
         f.WriteLongWord(d.RecFixCounter);
         f.WriteWord(d.RecModCounter);
     } else {

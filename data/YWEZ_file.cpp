@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+
+#include "platform/atomic_file.h"
 #include <QtEndian>
 
 #include <cstring>
@@ -54,8 +56,13 @@ void T_YWEZFile::ok_now()
 {
     if (!m_out)
         throw EWZ5Error("ok_now on a file opened for reading");
-    if (m_out->write(m_buf) != m_buf.size() || !m_out->commit())
-        throw EWZ5Error(QStringLiteral("Cannot write file \"%1\": %2").arg(m_name, m_out->errorString()).toStdString());
+    // The file opened at creation only proved the place writable; the whole
+    // content goes in through one checked, synced replacement.
+    m_out->cancelWriting();
+    m_out.reset();
+    QString error;
+    if (!platform::writeFileAtomic(m_name, m_buf, &error))
+        throw EWZ5Error(QStringLiteral("Cannot write file \"%1\": %2").arg(m_name, error).toStdString());
 }
 
 void T_YWEZFile::seek(std::int64_t pos)

@@ -1,7 +1,9 @@
 #include "file_handler.h"
 
+#include "WezFileWriter.h"
 #include "channel_names.h"
 #include "export_format.h"
+#include "import_EJU.h"
 #include "sqlite_catalogue.h"
 #include "wz5_header.h"
 #include "wz5_xml.h"
@@ -81,13 +83,32 @@ void T_File_Handler::resetInstance()
     h.m_channels.clear();
     h.m_converter = nullptr;
     h.m_question = nullptr;
+    h.m_last_names.reset();
 }
 
 T_Short_Names T_File_Handler::short_names_for(int gsmTyp)
 {
     T_Channel_names& names = T_Channel_names::getInstance();
     names.set_gsmTyp(gsmTyp);
-    return names.get_short_names();
+    m_last_names = names.get_short_names();
+    return *m_last_names;
+}
+
+void T_File_Handler::write_file(const QString& name, const std::vector<const T_MesuredData*>& a_list)
+{
+    const T_Short_Names names = m_last_names ? *m_last_names : T_Channel_names::getInstance().get_short_names();
+    m_channels.clear();
+    wz5::write_combined_file(name, a_list, names);
+}
+
+std::unique_ptr<T_MesuredData> T_File_Handler::read_EJUFile(const QString& name)
+{
+    return read_EJU_recording(name);
+}
+
+void T_File_Handler::write_EJUFile(const T_MesuredData& dta, const QString& strVersion, const QString& name)
+{
+    write_EJU_recording(dta, name, strVersion);
 }
 
 std::unique_ptr<T_MesuredData> T_File_Handler::read_file(const QString& name)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class T_File_Handler {
@@ -39,6 +40,14 @@ public:
     // The recording then names the main copy and counts as stored.
     QStringList store_new_recording(T_MesuredData& rec, const QString& backName, const QString& mainName);
 
+    // Several recordings in one native file, nothing registered; the channel
+    // short names are those of the last native or configuration write.
+    void write_file(const QString& name, const std::vector<const T_MesuredData*>& a_list);
+
+    // Throws EEJUError for a file that cannot be turned into a recording.
+    std::unique_ptr<T_MesuredData> read_EJUFile(const QString& name);
+    void write_EJUFile(const T_MesuredData& dta, const QString& strVersion, const QString& name);
+
     void write_config_file(const QString& name, const T_Device_Configuration& cfg);
     void read_config_file(const QString& name, T_Device_Configuration& cfg);
 
@@ -49,9 +58,10 @@ private:
     T_File_Handler() = default;
     void register_file(const T_MesuredData& rec, const QString& name, QStringList& problems);
     void offer_export(const T_MesuredData& rec, const QString& name, QStringList& problems);
-    static T_Short_Names short_names_for(int gsmTyp);
+    T_Short_Names short_names_for(int gsmTyp);
 
     std::vector<T_channel_spec> m_channels;
+    std::optional<T_Short_Names> m_last_names;
     Tembeded_text_converter* m_converter = nullptr;
     T_Conversion_Question* m_question = nullptr;
 };

@@ -15,6 +15,13 @@
 #include <optional>
 #include <vector>
 
+struct T_Site_Info;
+struct T_Site_Chronology;
+struct T_DelftFEWS_Settings;
+struct T_TNO_Settings;
+struct T_WISKI_Settings;
+struct T_Read_Connect_History;
+
 class T_SQLite {
 public:
     static constexpr const char* kScriptName = "quarlo5.sql";
@@ -66,6 +73,27 @@ public:
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);
+
+    // The site tables, keyed by sn_id (the reads' id) or, for the notebook
+    // and the read history, by the serial number itself. A single-row read
+    // resets the record to that sn_id first, so nothing of another serial
+    // number survives it. Stores of a record without an sn_id do nothing.
+    void get_site_info_by_ID(int id, T_Site_Info& info);
+    // The id of the inserted row; -1 when an existing row was updated.
+    int add_site_info(const T_Site_Info& info);
+    void get_Delft_FEWS_settings_by_ID(int id, T_DelftFEWS_Settings& s);
+    void add_Delft_FEWS_settings(const T_DelftFEWS_Settings& s);
+    void get_WISKI_settings_by_ID(int id, T_WISKI_Settings& s);
+    void add_WISKI_settings(const T_WISKI_Settings& s);
+    void get_TNO_settings_by_ID(int id, T_TNO_Settings& s);
+    void add_TNO_settings(const T_TNO_Settings& s);
+    // Appends the stored notes, by date and time.
+    void get_site_chronology(int sn, T_Site_Chronology& chronology);
+    // The stored notes become those of the list; throws ESQLiteException.
+    void set_site_chronology(int sn, const T_Site_Chronology& chronology);
+    void get_connect_history_by_SN(int n_SN, T_Read_Connect_History& history);
+    // Adds or updates the reads of the list, deleting none; throws.
+    void set_connect_history_by_SN(int n_SN, const T_Read_Connect_History& history);
 
     // Statements made while a Batch lives form one transaction (a scan pass);
     // what was done is kept when it ends, also after an error.

@@ -142,6 +142,71 @@ void write_native_file(const QString& fileName, const T_MesuredData& rec, const 
 }
 
 namespace {
+constexpr int kCombinedConductivityDecimals = 1;
+constexpr int kCombinedUserValueDecimals = 8;
+} // namespace
+
+QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
+                                 const T_Short_Names& names)
+{
+    const T_Device_Info& d = rec.device_info;
+    // Every recording gets its Transmitter element, whatever its class, so the file stays well-formed.
+    QStringList out{opening_lines(transmitter_type(d.Class, static_cast<int>(channels.size()))).last()};
+    out << el("SN", d.SN) << el("Adress", d.Device_Adress) << el("DeviceClass", d.Class) << el("DeviceGroup", d.Group)
+        << el("DeviceYear", d.Year) << el("DeviceWeek", d.Week);
+    out << el("DeviceIdentity", escaped(d.Identity))
+        << el("Comment", escaped(comment_lines(d.Comment).join(QLatin1String(kCommentLineBreak))))
+        << el("CircularMemory", flag(d.Ringbuffer)) << el("AvailableChannels", d.AvailableChannels)
+        << el("AvailableCh_Text", escaped(channel_text(d.AvailableChannels, names)))
+        << el("ActiveChannels", d.ActiveChannels)
+        << el("ActiveCh_Text", escaped(channel_text(d.ActiveChannels, names)));
+    out << range_lines(d.AvailableChannels, ranges_of(d));
+    if (T_Device_Info(d).get_allows_conductivity_meas()) {
+        out << el("ConductivitySensor", 1)
+            << el("Conductivity_min", fixed(d.ConductivityMin, kCombinedConductivityDecimals))
+            << el("Conductivity_max", fixed(d.ConductivityMax, kCombinedConductivityDecimals));
+        QStringList rest = conductivity_lines(d);
+        out << rest.mid(3);
+    } else {
+        out << conductivity_lines(d);
+    }
+    for (int n = 0; n < kUserValueCount; ++n)
+        out << element(kElementIndent, QStringLiteral("User_Value_") + QString::number(n),
+                       fixed(d.UserValArr[static_cast<std::size_t>(n)], kCombinedUserValueDecimals));
+    out << el("RecordNumber", escaped(rec.record_number))
+        << el("RecordSize", FloatToStrFixed(rec.size, kRecordSizeDigits, kRecordSizeDecimals))
+        << el("StartTime", FormatDateTime(kStartTimePattern, rec.start_time));
+    out << channel_list_lines(channels);
+    out << closing_lines().first();
+    return out;
+}
+
+void write_combined_file(const QString& fileName, const std::vector<const T_MesuredData*>& recs,
+                         const T_Short_Names& names)
+{
+    QStringList header = opening_lines(QString());
+    header.removeLast();
+    std::vector<T_Meas> samples;
+    int nextKey = 0;
+    for (const T_MesuredData* rec : recs) {
+        std::vector<T_channel_spec> channels =
+            build_channel_list(rec->device_info.ActiveChannels, rec->device_info.SN, names);
+        for (T_channel_spec& c : channels)
+            c.key = nextKey++;
+        header << combined_transmitter(*rec, channels, names);
+        std::vector<T_Meas> own = native_samples(*rec, channels);
+        samples.insert(samples.end(), own.begin(), own.end());
+    }
+    const QStringList closing = closing_lines();
+    header << closing.mid(1);
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+    file.clear_all();
+    file.f_header = std::move(header);
+    file.f_meas = std::move(samples);
+    file.save_file(fileName);
+}
+
+namespace {
 void read_user_measurements(const QDomElement& t, T_MesuredData& rec)
 {
     read_int(t, "User_Measurements_Row", rec.user_meas_row);

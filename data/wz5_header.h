@@ -26,6 +26,15 @@ std::vector<T_Meas> native_samples(const T_MesuredData& rec, const std::vector<T
 // names are the short names for the recording's GSM type.
 void write_native_file(const QString& fileName, const T_MesuredData& rec, const T_Short_Names& names);
 
+// The lines of one Transmitter of a file that holds several recordings: the
+// shorter form that ends with the channel list after "StartTime".
+QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
+                                 const T_Short_Names& names);
+// Writes several recordings into one native file, one Transmitter each; the
+// channel keys count on across the recordings so every channel has its own.
+void write_combined_file(const QString& fileName, const std::vector<const T_MesuredData*>& recs,
+                         const T_Short_Names& names);
+
 // One Transmitter of a native header into a recording (samples excluded).
 // `configured_density` stands in when the header holds no water-level set-up.
 void read_native_transmitter(const QDomElement& transmitter, T_MesuredData& rec, double configured_density);

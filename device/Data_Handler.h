@@ -6,6 +6,7 @@
 // Main thread only; a started exchange reports by posted messages.
 
 #include "data/measurement_list.h"
+#include "data/recordings_source.h"
 #include "data/wl_calculation.h"
 #include "device/Device_Handler.h"
 #include "device/device_thread.h"
@@ -36,7 +37,7 @@ inline const QString timeFormat = QStringLiteral("hh_nn_ss");
 QString clean_file_name(const QString& name);
 } // namespace data_handler
 
-class T_Data_Handler {
+class T_Data_Handler : public T_Recordings_Source {
 public:
     // The first call fixes the receiver of the threads' messages.
     static T_Data_Handler& getInstance(QObject* hWnd = nullptr);
@@ -45,7 +46,7 @@ public:
 
     T_Data_Handler(QObject* hWnd, T_Device_Handler& device_handler, T_Mesured_Data_List& measurement_list,
                    T_WL_Calculation_list& wlc_list);
-    ~T_Data_Handler();
+    ~T_Data_Handler() override;
     T_Data_Handler(const T_Data_Handler&) = delete;
     T_Data_Handler& operator=(const T_Data_Handler&) = delete;
 
@@ -64,7 +65,8 @@ public:
     void set_thread_setup(std::function<void(T_Exchange_Thread&)> setup) { f_thread_setup = std::move(setup); }
 
     void reorganize();
-    QString get_filename(bool name_convention, const QString& rec_no) const;
+    QString get_filename(bool name_convention, const QString& rec_no) const override;
+    T_Mesured_Data_List& measurement_list() override { return f_measurement_list; }
     // Passes the first recording of that number to the file handler; nothing when none is loaded.
     QStringList write_single_file(bool convert, const QString& rec_no, const QString& name);
     void read_file(const QString& name);

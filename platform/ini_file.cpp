@@ -1,8 +1,9 @@
 #include "ini_file.h"
 
+#include "atomic_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -284,10 +285,9 @@ template <class Edit> void IniFile::update(Edit edit)
     QByteArray bytes = text.bom ? kUtf8Bom : QByteArray();
     for (const QString& line : text.lines)
         bytes += (line + eol).toUtf8();
-    QSaveFile out(m_fileName);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw IniWriteError(m_fileName, out.errorString());
+    QString error;
+    if (!writeFileAtomic(m_fileName, bytes, &error))
+        throw IniWriteError(m_fileName, error);
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)

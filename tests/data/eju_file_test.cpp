@@ -442,3 +442,18 @@ TEST(EjuExport, FailedWriteLeavesTheOldFile)
     } // never committed
     EXPECT_EQ(testenv::readFile(path), QByteArray("old"));
 }
+
+TEST(EjuExport, ReadsBackWhenTheFirmwareFlagDisagreesWithYearAndWeek)
+{
+    testenv::ScopedConfig cfg;
+    for (bool flag : {false, true}) {
+        T_MesuredData src = exportable(flag ? 3 : 9, flag ? 9 : 20);
+        src.device_info.babVersion0310 = flag; // stale flag, contradicting year and week
+        const QString path = testenv::freshDir("mismatch") + "/m.EJU";
+        write_EJU_recording(src, path);
+        const auto back = read_EJU_recording(path);
+        EXPECT_EQ(back->device_info.RecFixCounter, 600u);
+        EXPECT_EQ(back->device_info.RecModCounter, 5u);
+        EXPECT_EQ(back->time_list().count(), 3);
+    }
+}

@@ -1,8 +1,10 @@
 #include "catalogue_fixture.h"
 
 #include "common/test_env.h"
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "data/file_handler.h"
+#include "data/import_EJU.h"
 #include "data/overview.h"
 #include "platform/prompt.h"
 #include "wz5_fixture.h"
@@ -177,4 +179,60 @@ TEST_F(FileHandlerTest, AFailedBackupCopyDoesNotKeepTheMainCopyFromBeingStored)
     EXPECT_TRUE(handler().store_new_recording(rec, folder + "/back.WZ5", folder + "/main2.WZ5").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(folder + "/back.WZ5"));
     EXPECT_EQ(cli("select count(*) from devices"), "2") << "the backup copy is not registered";
+}
+
+TEST_F(FileHandlerTest, SeveralRecordingsShareOneFileWithKeysOfTheirOwn)
+{
+    T_MesuredData second = wz5test::recording(0x0008);
+    second.device_info.Class = 9; // a class that has no Transmitter type of its own
+    second.device_info.SN = 777;
+    second.device_info.Identity = "<a&b>";
+    second.device_info.UserValArr[1] = 1.5f;
+    const QString name = folder + "/both.WZ5";
+    handler().write_file(name, {&rec, &second});
+    EXPECT_EQ(cli("select count(*) from devices"), "0");
+
+    const auto entries = read_overview_entries({folder + "/", "both.WZ5", 1, 46000.5});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].SN, 12345);
+    EXPECT_EQ(entries[1].deviceInfo.Identity, "<a&b>");
+
+    // The file reads as its last recording, whose channel's key follows the first recording's two.
+    const auto back = handler().read_file(name);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->device_info.SN, 777);
+    ASSERT_EQ(handler().kanal_liste().size(), 3u);
+    EXPECT_EQ(handler().kanal_liste().back().key, 2);
+    ASSERT_EQ(back->time_list().count(), 3);
+    EXPECT_DOUBLE_EQ(back->time_list().at(2).ch_list().at(0).meas_value, 32.125);
+    EXPECT_EQ(back->device_info.GSMTyp, -1);
+
+    const QByteArray header = testenv::readFile(name);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(header.constData() + 2),
+                                            header.indexOf(QByteArray("\xff\0\xff\0", 4)) / 2 - 1);
+    EXPECT_FALSE(text.contains("<GSM>"));
+    EXPECT_FALSE(text.contains("BatteryCapacity"));
+    EXPECT_FALSE(text.contains("StartTDateTime"));
+    EXPECT_TRUE(text.contains(QString("<User_Value_1>1") + FormatSettings().DecimalSeparator + "50000000<"))
+        << text.toStdString();
+}
+
+TEST_F(FileHandlerTest, EjuFilesPassThroughTheHandler)
+{
+    const QString name = folder + "/a.EJU";
+    rec = wz5test::recording(0x0009);
+    rec.device_info.babVersion0310 = true;
+    handler().write_EJUFile(rec, "4.11", name);
+    const auto back = handler().read_EJUFile(name);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->is_EJU);
+    EXPECT_EQ(back->device_info.SN, 12345);
+    EXPECT_EQ(back->time_list().count(), 3);
+
+    try {
+        handler().read_EJUFile(folder + "/missing.EJU");
+        ADD_FAILURE() << "a missing file must throw";
+    } catch (const EEJUError& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains("unreadable EJU file"));
+    }
 }

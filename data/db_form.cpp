@@ -1,0 +1,707 @@
+#include "db_form.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/logFile.h"
+#include "core/markierungen.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
+
+TDbFormLinks& db_form_links()
+{
+    static TDbFormLinks links;
+    return links;
+}
+
+void set_db_form_links(TDbFormLinks links)
+{
+    db_form_links() = std::move(links);
+}
+
+namespace {
+// File-grid columns the detail panel shows.
+enum FileCol {
+    colTyp = 1,
+    colIdentity = 2,
+    colStart = 3,
+    colRecSize = 4,
+    colName = 7,
+    colPath = 8,
+    colStamp = 9,
+    colSize = 10,
+    colConv = 11
+};
+
+// Panel placement when it is put back.
+constexpr int kPanelLeft = 10, kPanelWidth = 500, kPanelHeight = 320, kPanelBottomGap = 40;
+
+QString tr_(const char* key, const char* english)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(english));
+}
+
+QString cell(const QTableWidget* grid, int col, int row)
+{
+    if (row < 1)
+        return {};
+    const QTableWidgetItem* item = grid->item(row - 1, col);
+    return item ? item->text() : QString();
+}
+
+// Rows as the user counts them: the title bar is row 0.
+int row_count(const QTableWidget* grid)
+{
+    return grid->rowCount() + 1;
+}
+
+// The top row of a grid's selection; a grid without one is on its first row.
+int selection_top(const QTableWidget* grid)
+{
+    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+    const int row = ranges.isEmpty() ? grid->currentRow() : ranges.first().topRow();
+    return row >= 0 ? row + 1 : 1;
+}
+
+QTableWidget* make_grid(QWidget* parent, const char* name)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    return grid;
+}
+
+QLineEdit* make_edit(QWidget* parent, const char* name)
+{
+    auto* ed = new QLineEdit(parent);
+    ed->setObjectName(QLatin1String(name));
+    ed->setReadOnly(true);
+    return ed;
+}
+
+QToolButton* make_button(QWidget* parent, const char* name, const char* text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QLatin1String(text));
+    return b;
+}
+} // namespace
+
+Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("db_Form"));
+    setWindowTitle(QStringLiteral("Data"));
+    resize(900, 600);
+    auto* top = new QVBoxLayout(this);
+    menu = new QMenuBar(this);
+    top->setMenuBar(menu);
+    QMenu* file_menu = menu->addMenu(QStringLiteral("File"));
+    file_menu->setObjectName(QStringLiteral("File1"));
+    QAction* close_action =
+        file_menu->addAction(QStringLiteral("Close"), this, [this] { guarded([this] { Close1Click(); }); });
+    close_action->setObjectName(QStringLiteral("Close1"));
+    QMenu* data_menu = menu->addMenu(QStringLiteral("Data"));
+    data_menu->setObjectName(QStringLiteral("Data1"));
+    QAction* scan_action =
+        data_menu->addAction(QStringLiteral("Scan "), this, [this] { guarded([this] { Scan1Click(); }); });
+    scan_action->setObjectName(QStringLiteral("Scan1"));
+
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    top->addWidget(pages);
+
+    // View page.
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("view_sheet"));
+    auto* vl = new QGridLayout(view);
+    scan_lbl = new QLabel(QStringLiteral(".............."), view);
+    scan_lbl->setObjectName(QStringLiteral("scan_lbl"));
+    scan_gauge = new QProgressBar(view);
+    scan_gauge->setObjectName(QStringLiteral("scan_gauge"));
+    scan_gauge->hide();
+    show_btn = new QPushButton(QStringLiteral("..."), view);
+    show_btn->setObjectName(QStringLiteral("show_btn"));
+    serial_grid = make_grid(view, "serial_grid");
+    file_grid = make_grid(view, "file_grid");
+    vl->addWidget(scan_lbl, 0, 0);
+    vl->addWidget(scan_gauge, 0, 1);
+    vl->addWidget(show_btn, 0, 2);
+    vl->addWidget(serial_grid, 1, 0);
+    vl->addWidget(file_grid, 1, 1, 1, 2);
+    vl->setColumnStretch(1, 1);
+    pages->addTab(view, QStringLiteral("View Data"));
+
+    // The detail panel floats over the View page.
+    view_panel = new QFrame(view);
+    view_panel->setObjectName(QStringLiteral("view_panel"));
+    view_panel->setFrameShape(QFrame::Panel);
+    view_panel->setAutoFillBackground(true);
+    auto* pl = new QGridLayout(view_panel);
+    const std::array<std::pair<const char*, QLineEdit**>, 10> edits = {{{"sn_ed", &sn_ed},
+                                                                        {"typ_ed", &typ_ed},
+                                                                        {"devid_ed", &devid_ed},
+                                                                        {"start_date_ed", &start_date_ed},
+                                                                        {"start_time_ed", &start_time_ed},
+                                                                        {"file_name_ed", &file_name_ed},
+                                                                        {"file_path_ed", &file_path_ed},
+                                                                        {"file_size_ed", &file_size_ed},
+                                                                        {"timestamp_ed", &timestamp_ed},
+                                                                        {"conv_ed", &conv_ed}}};
+    for (const auto& [name, field] : edits)
+        *field = make_edit(view_panel, name);
+    const std::array<std::pair<const char*, QWidget*>, 9> rows = {{{"SN", sn_ed},
+                                                                   {"Typ", typ_ed},
+                                                                   {"Device Identity", devid_ed},
+                                                                   {"Start Time", start_date_ed},
+                                                                   {"File Name", file_name_ed},
+                                                                   {"File Path", file_path_ed},
+                                                                   {"File Size Kb", file_size_ed},
+                                                                   {"File Timestamp", timestamp_ed},
+                                                                   {"Converted to", conv_ed}}};
+    int r = 0;
+    for (const auto& [caption, editor] : rows) {
+        auto* lbl = new QLabel(QLatin1String(caption), view_panel);
+        lbl->setObjectName(QStringLiteral("lbl_") + editor->objectName());
+        pl->addWidget(lbl, r, 0);
+        pl->addWidget(editor, r, 1);
+        ++r;
+    }
+    pl->addWidget(start_time_ed, 3, 2);
+    rec_size_gauge = new QProgressBar(view_panel);
+    rec_size_gauge->setObjectName(QStringLiteral("rec_size_gauge"));
+    rec_size_gauge->setRange(0, 100);
+    pl->addWidget(rec_size_gauge, r++, 0, 1, 3);
+    auto* hide_btn = new QPushButton(QStringLiteral("<"), view_panel);
+    hide_btn->setObjectName(QStringLiteral("hide_btn"));
+    auto* eplore_btn = new QPushButton(QStringLiteral("Explorer"), view_panel);
+    eplore_btn->setObjectName(QStringLiteral("eplore_btn"));
+    shw_view = new QPushButton(QStringLiteral("Show in Viewer"), view_panel);
+    shw_view->setObjectName(QStringLiteral("shw_view"));
+    pl->addWidget(hide_btn, r, 0);
+    pl->addWidget(eplore_btn, r, 1);
+    pl->addWidget(shw_view, r, 2);
+    view_panel->setGeometry(kPanelLeft, 200, kPanelWidth, kPanelHeight);
+    view_panel->installEventFilter(this);
+
+    // Edit page.
+    auto* edit = new QWidget;
+    edit->setObjectName(QStringLiteral("edit_sheet"));
+    auto* el = new QGridLayout(edit);
+    auto* sbar = new QHBoxLayout;
+    auto* fbar = new QHBoxLayout;
+    using Handler = void (Tdb_Form::*)();
+    const std::array<std::tuple<const char*, const char*, Handler>, 5> serial_buttons = {
+        {{"serial_first", "|<", &Tdb_Form::serial_firstClick},
+         {"serial_previous", "<", &Tdb_Form::serial_previousClick},
+         {"serial_next", ">", &Tdb_Form::serial_nextClick},
+         {"serial_last", ">|", &Tdb_Form::serial_lastClick},
+         {"serial_del", "-", &Tdb_Form::serial_delClick}}};
+    const std::array<std::tuple<const char*, const char*, Handler>, 5> file_buttons = {
+        {{"file_first", "|<", &Tdb_Form::file_firstClick},
+         {"file_previous", "<", &Tdb_Form::file_previousClick},
+         {"file_next", ">", &Tdb_Form::file_nextClick},
+         {"file_last", ">|", &Tdb_Form::file_lastClick},
+         {"file_del", "-", &Tdb_Form::file_delClick}}};
+    for (auto [buttons, bar] : {std::pair{&serial_buttons, sbar}, std::pair{&file_buttons, fbar}}) {
+        for (const auto& [name, text, handler] : *buttons) {
+            QToolButton* b = make_button(edit, name, text);
+            connect(b, &QToolButton::clicked, this, [this, h = handler] { guarded([&] { (this->*h)(); }); });
+            bar->addWidget(b);
+        }
+        bar->addStretch();
+    }
+    serial_grid2 = make_grid(edit, "serial_grid2");
+    file_grid2 = make_grid(edit, "file_grid2");
+    el->addLayout(sbar, 0, 0);
+    el->addLayout(fbar, 0, 1);
+    el->addWidget(serial_grid2, 1, 0);
+    el->addWidget(file_grid2, 1, 1);
+    el->setColumnStretch(1, 1);
+    pages->addTab(edit, QStringLiteral("Edit Data"));
+
+    connect(show_btn, &QPushButton::clicked, this, [this] { guarded([this] { show_btnClick(); }); });
+    connect(hide_btn, &QPushButton::clicked, this, [this] { guarded([this] { hide_btnClick(); }); });
+    connect(eplore_btn, &QPushButton::clicked, this, [this] { guarded([this] { eplore_btnClick(); }); });
+    connect(shw_view, &QPushButton::clicked, this, [this] { guarded([this] { shw_viewClick(); }); });
+    connect(file_grid, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { file_gridDblClick(); }); });
+
+    // Selections, as the user makes them (the window's own are blocked).
+    connect(serial_grid, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (!f_syncing && row >= 0)
+            guarded([&] { serial_gridSelectCell(col, row + 1); });
+    });
+    connect(serial_grid2, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (!f_syncing && row >= 0)
+            guarded([&] { serial_grid2SelectCell(col, row + 1); });
+    });
+    connect(file_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!f_syncing && row >= 0)
+            guarded([&] { file_gridSelectCell(row + 1); });
+    });
+    connect(file_grid2, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!f_syncing && row >= 0)
+            guarded([&] { file_grid2SelectCell(row + 1); });
+    });
+    for (QTableWidget* grid : {serial_grid, file_grid, serial_grid2, file_grid2}) {
+        grid->viewport()->installEventFilter(this);
+        grid->horizontalHeader()->viewport()->installEventFilter(this);
+    }
+}
+
+Tdb_Form::~Tdb_Form() = default;
+
+TDbGridLogic& Tdb_Form::logic()
+{
+    static const std::shared_ptr<TDbGridLogic> catalogue = catalogue_grid_logic();
+    return db_form_links().logic ? *db_form_links().logic : *catalogue;
+}
+
+void Tdb_Form::guarded(const std::function<void()>& action) noexcept
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        // A failed catalogue statement leaves the window as it was.
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+    }
+}
+
+bool Tdb_Form::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && watched == view_panel && !f_handles) {
+        view_panelClick();
+        return false;
+    }
+    if (e->type() != QEvent::MouseButtonPress)
+        return QDialog::eventFilter(watched, e);
+    const auto* me = static_cast<QMouseEvent*>(e);
+    const bool right = me->button() == Qt::RightButton;
+    for (QTableWidget* grid : {serial_grid, file_grid, serial_grid2, file_grid2}) {
+        int col = -1, row = -1;
+        if (watched == grid->viewport()) {
+            const QModelIndex index = grid->indexAt(me->position().toPoint());
+            col = index.isValid() ? index.column() : -1;
+            row = index.isValid() ? index.row() + 1 : -1;
+        } else if (watched == grid->horizontalHeader()->viewport()) {
+            col = grid->horizontalHeader()->logicalIndexAt(me->position().toPoint());
+            row = 0;
+        } else {
+            continue;
+        }
+        guarded([&] {
+            if (grid == serial_grid)
+                serial_gridMouseDown(row);
+            else if (grid == serial_grid2)
+                serial_grid2MouseDown(row);
+            else if (grid == file_grid)
+                file_gridMouseDown(right, col, row);
+            else
+                file_grid2MouseDown(right, col, row);
+        });
+        break;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void Tdb_Form::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.load_Form(*this);
+    rename_gui();
+    logic().rename_grids(serial_grid, file_grid);
+    logic().rename_grids(serial_grid2, file_grid2);
+    guarded([this] { reload_pages(); });
+    f_sel_file = 1;
+    setWindowTitle(tr_("Data", "Data") + QLatin1Char(' ') + ini.dbSQLitePath() + QStringLiteral(" -> ") + ini.dbName());
+}
+
+void Tdb_Form::closeEvent(QCloseEvent* e)
+{
+    TIniHandler::getInstance().save_Form(*this);
+    QDialog::closeEvent(e);
+}
+
+void Tdb_Form::rename_gui()
+{
+    struct Text {
+        const char* key;
+        const char* english;
+        QString target;
+    };
+    const Text texts[] = {{"sn", "Serialnumbers", "lbl_sn_ed"},
+                          {"typ", "Type", "lbl_typ_ed"},
+                          {"Identity", "Identity", "lbl_devid_ed"},
+                          {"Start Time", "Start Time", "lbl_start_date_ed"},
+                          {"filename", "File-Name", "lbl_file_name_ed"},
+                          {"path", "Path", "lbl_file_path_ed"},
+                          {"filesize", "File Size (kB)", "lbl_file_size_ed"},
+                          {"filedate", "File Age", "lbl_timestamp_ed"},
+                          {"conv", "File Conversion", "lbl_conv_ed"}};
+    for (const Text& t : texts)
+        if (auto* lbl = findChild<QLabel*>(t.target))
+            lbl->setText(tr_(t.key, t.english));
+    shw_view->setText(tr_("shw_view", "Show Chart in Viewer"));
+    findChild<QMenu*>(QStringLiteral("File1"))->setTitle(tr_("file", "File"));
+    findChild<QAction*>(QStringLiteral("Close1"))->setText(tr_("Close Window", "Close Window"));
+    findChild<QMenu*>(QStringLiteral("Data1"))->setTitle(tr_("Data", "Data"));
+    findChild<QAction*>(QStringLiteral("Scan1"))->setText(tr_("scan_hd_btn", "Scan Harddisc"));
+    pages->setTabText(0, tr_("viewdata", "View Data"));
+    pages->setTabText(1, tr_("editdata", "Edit Data"));
+}
+
+void Tdb_Form::reload_pages()
+{
+    const QSignalBlocker b1(serial_grid), b2(file_grid), b3(serial_grid2), b4(file_grid2);
+    logic().update_serial_grid(serial_grid);
+    logic().set_selected_sn(cell(serial_grid, 1, 1), serial_grid, file_grid);
+    logic().update_serial_grid(serial_grid2);
+    logic().set_selected_sn(cell(serial_grid2, 1, 1), serial_grid2, file_grid2);
+}
+
+void Tdb_Form::restart_pages()
+{
+    reload_pages();
+    {
+        const QSignalBlocker b1(serial_grid), b2(file_grid), b3(serial_grid2), b4(file_grid2);
+        logic().serial_gridSelectCell(1, 1, file_grid2, serial_grid2);
+        logic().serial_gridSelectCell(1, 1, file_grid, serial_grid);
+    }
+    fill_details(1);
+    f_sel_file = 1;
+    select_file_row(1);
+}
+
+void Tdb_Form::Close1Click()
+{
+    TIniHandler::getInstance().save_Form(*this);
+    close();
+}
+
+void Tdb_Form::Scan1Click()
+{
+    const QString preset = TIniHandler::getInstance().ExportDir();
+    const auto& chooser = db_form_links().choose_dir;
+    std::optional<QString> dir;
+    if (chooser) {
+        dir = chooser(this, preset);
+    } else {
+        const QString chosen = platform::getExistingDirectory(this, tr_("scan_hd_btn", "Scan Harddisc"), preset);
+        if (!chosen.isEmpty())
+            dir = chosen;
+    }
+    if (dir) {
+        serial_grid->hide();
+        file_grid->hide();
+        logic().set_owner(this);
+        logic().scan(*dir, scan_gauge, scan_lbl, serial_grid);
+        serial_grid->show();
+        file_grid->show();
+        if (db_form_links().restart_site_info_gui)
+            db_form_links().restart_site_info_gui();
+    }
+    restart_pages();
+}
+
+void Tdb_Form::show_btnClick()
+{
+    view_panel->setVisible(!view_panel->isVisible());
+}
+
+void Tdb_Form::hide_btnClick()
+{
+    remove_handles();
+    const int top = view_panel->parentWidget()->height() - view_panel->height() - kPanelBottomGap;
+    view_panel->hide();
+    view_panel->setGeometry(kPanelLeft, top, kPanelWidth, kPanelHeight);
+}
+
+void Tdb_Form::view_panelClick()
+{
+    if (f_handles) {
+        remove_handles();
+        return;
+    }
+    f_handles = std::make_unique<Markierungen>(view_panel);
+}
+
+void Tdb_Form::remove_handles()
+{
+    f_handles.reset();
+}
+
+void Tdb_Form::fill_details(int row)
+{
+    sn_ed->setText(cell(serial_grid, 1, logic()._selected_SN()));
+    typ_ed->setText(cell(file_grid, colTyp, row));
+    devid_ed->setText(cell(file_grid, colIdentity, row));
+    const QString size = cell(file_grid, colRecSize, row);
+    const auto percent = TryStrToFloat(size.left(size.indexOf(QLatin1Char('%'))).trimmed());
+    rec_size_gauge->setValue(percent ? static_cast<int>(std::trunc(*percent)) : 0);
+    const QString start_text = cell(file_grid, colStart, row);
+    const TDateTime start = start_text.isEmpty() ? 0 : StrToDateTime(start_text).value_or(0);
+    const TFormatSettings& fs = FormatSettings();
+    start_date_ed->setText(FormatDateTime(fs.ShortDateFormat, start));
+    start_time_ed->setText(FormatDateTime(fs.LongTimeFormat, start));
+    file_name_ed->setText(cell(file_grid, colName, row));
+    file_path_ed->setText(cell(file_grid, colPath, row));
+    file_size_ed->setText(cell(file_grid, colSize, row));
+    timestamp_ed->setText(cell(file_grid, colStamp, row));
+    conv_ed->setText(cell(file_grid, colConv, row));
+}
+
+void Tdb_Form::eplore_btnClick()
+{
+    platform::opener().openFile(file_path_ed->text());
+}
+
+void Tdb_Form::open_in_viewer(int row)
+{
+    if (row <= 0 || row >= row_count(file_grid))
+        return;
+    const QString path = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
+    const TDbFormLinks& links = db_form_links();
+    if (QFileInfo(path).isFile()) {
+        if (links.load_file_from_main && !(links.viewer_holds_file && links.viewer_holds_file(path)))
+            links.load_file_from_main(path);
+        if (links.start_viewer)
+            links.start_viewer();
+        return;
+    }
+    platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + path,
+                         platform::PromptIcon::Warning, {platform::mrOk});
+}
+
+void Tdb_Form::shw_viewClick()
+{
+    open_in_viewer(selection_top(file_grid));
+    if (db_form_links().start_viewer)
+        db_form_links().start_viewer();
+}
+
+void Tdb_Form::file_gridDblClick()
+{
+    const int top = selection_top(file_grid);
+    fill_details(top);
+    open_in_viewer(top);
+}
+
+void Tdb_Form::serial_gridMouseDown(int row)
+{
+    logic().serial_gridMouseDown(row, file_grid, serial_grid);
+    fill_details(1);
+}
+
+void Tdb_Form::select_serial_row(int row)
+{
+    // Puts the Edit page on the same serial row without firing its handlers.
+    const QSignalBlocker block(serial_grid2);
+    if (row >= 1 && row <= serial_grid2->rowCount())
+        serial_grid2->setCurrentCell(row - 1, 1);
+}
+
+void Tdb_Form::serial_gridSelectCell(int col, int row)
+{
+    const QScopedValueRollback<bool> syncing(f_syncing, true);
+    logic().serial_gridSelectCell(col, row, file_grid, serial_grid);
+    fill_details(1);
+    select_serial_row(row);
+    logic().serial_gridSelectCell(col, row, file_grid2, serial_grid2);
+    fill_details(1);
+    f_sel_file = 1;
+    select_file_row(1);
+}
+
+void Tdb_Form::file_gridMouseDown(bool right_button, int col, int row)
+{
+    logic().file_gridMouseDown(right_button, col, row, file_grid, serial_grid);
+    if (row > 0 && row < row_count(file_grid))
+        fill_details(row);
+    remove_handles();
+}
+
+void Tdb_Form::file_gridSelectCell(int row)
+{
+    if (row > 0)
+        fill_details(row);
+    remove_handles();
+}
+
+void Tdb_Form::serial_grid2MouseDown(int row)
+{
+    logic().serial_gridMouseDown(row, file_grid2, serial_grid2);
+    fill_details(1);
+    f_sel_file = 1;
+    select_file_row(1);
+}
+
+void Tdb_Form::serial_grid2SelectCell(int col, int row)
+{
+    const QScopedValueRollback<bool> syncing(f_syncing, true);
+    logic().serial_gridSelectCell(col, row, file_grid2, serial_grid2);
+    fill_details(1);
+    f_sel_file = 1;
+    select_file_row(1);
+    {
+        const QSignalBlocker block(serial_grid);
+        if (row >= 1 && row <= serial_grid->rowCount())
+            serial_grid->setCurrentCell(row - 1, 1);
+    }
+    logic().serial_gridSelectCell(col, row, file_grid, serial_grid);
+    fill_details(1);
+}
+
+void Tdb_Form::file_grid2MouseDown(bool right_button, int col, int row)
+{
+    logic().file_gridMouseDown(right_button, col, row, file_grid2, serial_grid2);
+    if (row > 0 && row < row_count(file_grid2)) {
+        fill_details(row);
+        f_sel_file = row;
+    }
+    remove_handles();
+}
+
+void Tdb_Form::file_grid2SelectCell(int row)
+{
+    if (row > 0) {
+        fill_details(row);
+        f_sel_file = row;
+    }
+    remove_handles();
+}
+
+void Tdb_Form::select_file_row(int row)
+{
+    if (row < 1 || row > file_grid2->rowCount() || file_grid2->columnCount() < 2)
+        return;
+    const QSignalBlocker block(file_grid2);
+    file_grid2->clearSelection();
+    file_grid2->setCurrentCell(row - 1, 1, QItemSelectionModel::NoUpdate);
+    file_grid2->setRangeSelected(QTableWidgetSelectionRange(row - 1, 1, row - 1, file_grid2->columnCount() - 1), true);
+    if (QTableWidgetItem* item = file_grid2->item(row - 1, 1))
+        file_grid2->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    file_grid2->horizontalScrollBar()->setValue(0);
+}
+
+void Tdb_Form::move_edit_serial(int row)
+{
+    if (row >= 1 && row <= serial_grid2->rowCount()) {
+        const QSignalBlocker b1(serial_grid2), b2(file_grid2);
+        logic().serial_gridSelectCell(1, row, file_grid2, serial_grid2);
+        serial_grid2->setCurrentCell(row - 1, 1);
+    }
+    f_sel_file = 1;
+    select_file_row(1);
+}
+
+int Tdb_Form::edit_serial_row() const
+{
+    return serial_grid2->currentRow() >= 0 ? serial_grid2->currentRow() + 1 : 1;
+}
+
+void Tdb_Form::serial_firstClick()
+{
+    move_edit_serial(1);
+}
+
+void Tdb_Form::serial_previousClick()
+{
+    const int row = edit_serial_row();
+    move_edit_serial(row > 1 ? row - 1 : 0);
+}
+
+void Tdb_Form::serial_nextClick()
+{
+    const int row = edit_serial_row();
+    move_edit_serial(row + 1 < row_count(serial_grid2) ? row + 1 : 0);
+}
+
+void Tdb_Form::serial_lastClick()
+{
+    move_edit_serial(serial_grid2->rowCount());
+}
+
+bool Tdb_Form::confirm(const QString& text)
+{
+    return platform::messageBox(this, windowTitle(), text, platform::PromptIcon::Question,
+                                {platform::mrYes, platform::mrNo}) == platform::mrYes;
+}
+
+void Tdb_Form::serial_delClick()
+{
+    const QString sn = cell(serial_grid, 1, edit_serial_row());
+    if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?") +
+                 QStringLiteral("\r\n\r\n") + tr_("Serial Number", "Serial Number") + QStringLiteral(" : ->  ") + sn))
+        return;
+    logic().delete_serialnumber_entry(sn);
+    restart_pages();
+}
+
+void Tdb_Form::file_firstClick()
+{
+    f_sel_file = 1;
+    select_file_row(f_sel_file);
+}
+
+void Tdb_Form::file_previousClick()
+{
+    if (f_sel_file > 1)
+        --f_sel_file;
+    select_file_row(f_sel_file);
+}
+
+void Tdb_Form::file_nextClick()
+{
+    if (f_sel_file < row_count(file_grid2) - 1)
+        ++f_sel_file;
+    select_file_row(f_sel_file);
+}
+
+void Tdb_Form::file_lastClick()
+{
+    f_sel_file = row_count(file_grid2) - 1;
+    select_file_row(f_sel_file);
+}
+
+void Tdb_Form::file_delClick()
+{
+    if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?")))
+        return;
+    logic().delete_file_entry(file_grid2, f_sel_file);
+    const int row = edit_serial_row();
+    {
+        const QSignalBlocker b1(serial_grid), b2(file_grid), b3(serial_grid2), b4(file_grid2);
+        logic().serial_gridSelectCell(1, row, file_grid2, serial_grid2);
+        logic().serial_gridSelectCell(1, row, file_grid, serial_grid);
+    }
+    f_sel_file = 1;
+    select_file_row(1);
+}

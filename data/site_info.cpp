@@ -1,0 +1,943 @@
+#include "site_info.h"
+
+#include "Placemark.h"
+#include "image_flow.h"
+#include "site_info_view.h"
+#include "site_manager.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/UnicodeFile.h"
+#include "core/WorkingDirHandler.h"
+#include "core/YFile.h"
+#include "core/input_fields.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+class TClickLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && onClick)
+            onClick();
+    }
+};
+
+namespace {
+const QColor kCurrentBackground(0xB0, 0xE6, 0xFF);
+const QColor kHintBackground(0xFF, 0xFF, 0x80);
+const QColor kHistoryBar(0xFF, 0xFF, 0x00);
+constexpr int kCancelOffset = 39;
+constexpr int kNoteColumnWidths[] = {48, 160, 100};
+
+template <class W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = named(new QToolButton(parent), name);
+    b->setText(text);
+    return b;
+}
+} // namespace
+
+Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), A_Site_Manager(T_Site_Manager::get_instance())
+{
+    setObjectName(QStringLiteral("site_info_form"));
+    setWindowTitle(QStringLiteral("Site Info"));
+    auto* layout = new QVBoxLayout(this);
+    PageControl = named(new QTabWidget(this), "PageControl");
+    layout->addWidget(PageControl);
+    site_sheet = named(new QWidget, "site_sheet");
+    notes_Sheet = named(new QWidget, "notes_Sheet");
+    settings_sheet = named(new QWidget, "settings_sheet");
+    connect_history_Sheet = named(new QWidget, "connect_history_Sheet");
+    map_Sheet = named(new QWidget, "map_Sheet");
+    PageControl->addTab(site_sheet, QStringLiteral("Site Info"));
+    PageControl->addTab(notes_Sheet, QStringLiteral("Notes"));
+    PageControl->addTab(settings_sheet, QStringLiteral("Settings for Export"));
+    PageControl->addTab(connect_history_Sheet, QStringLiteral("Connection History"));
+    PageControl->addTab(map_Sheet, QStringLiteral("Google Maps"));
+    buildSiteSheet(site_sheet);
+    buildNotesSheet(notes_Sheet);
+    buildSettingsSheet(settings_sheet);
+    buildHistorySheet(connect_history_Sheet);
+    buildMapSheet(map_Sheet);
+
+    const Letters l = letters();
+    latitudeDegree_edit->setInputMask(site_info_view::degree_mask());
+    longitudeDegree_edit->setInputMask(site_info_view::degree_mask());
+    latitudeDegree_edit->setText(site_info_view::degree_initial(l.n));
+    longitudeDegree_edit->setText(site_info_view::degree_initial(l.e));
+    latitudeFloat_edit->setText(QStringLiteral("0"));
+    longitudeFloat_edit->setText(QStringLiteral("0"));
+    altitude_edit->setText(QStringLiteral("0"));
+    coordFormat_combo->addItem(tr_(QStringLiteral("floatingPont"), QStringLiteral("Floating Point")));
+    coordFormat_combo->addItem(tr_(QStringLiteral("degree"), QStringLiteral("Degree")));
+    coordFormat_combo->setCurrentIndex(kFloatFormat);
+    latitudeDegree_edit->hide();
+    longitudeDegree_edit->hide();
+    for (int c = 0; c < 3; ++c)
+        chronology_Grid->setColumnWidth(c, kNoteColumnWidths[c]);
+    clear_grid();
+    set_viewing();
+    a_image_flow = new T_ImageFlow(flow_panel);
+    a_image_flow->set_monitor(Image1);
+}
+
+Tsite_info_form::~Tsite_info_form() = default;
+
+QString Tsite_info_form::tr_(const QString& key, const QString& def) const
+{
+    return TTranslator::getInstance().translate(key, def);
+}
+
+Tsite_info_form::Letters Tsite_info_form::letters() const
+{
+    return {tr_(QStringLiteral("northAbreviation"), QStringLiteral("N")),
+            tr_(QStringLiteral("southAbreviation"), QStringLiteral("S")),
+            tr_(QStringLiteral("eastAbreviation"), QStringLiteral("E")),
+            tr_(QStringLiteral("westAbreviation"), QStringLiteral("W"))};
+}
+
+// ------------------------------------------------------------------ layout
+
+void Tsite_info_form::buildSiteSheet(QWidget* page)
+{
+    auto* grid = new QGridLayout(page);
+    all_serials = named(new QListWidget(page), "all_serials");
+    all_serials->setStyleSheet(QStringLiteral("QListWidget::item { padding-left: 20px; color: black; }"
+                                              "QListWidget::item:selected { padding-left: 4px; color: navy;"
+                                              " background: #B0E6FF; }"));
+    all_serials->setMaximumWidth(140);
+    grid->addWidget(all_serials, 0, 0, 6, 1);
+    dev_ser_no = named(new QLabel(QStringLiteral("Device SerNo"), page), "dev_ser_no");
+    grid->addWidget(dev_ser_no, 0, 1);
+    name_lbl = named(new QLabel(QStringLiteral("Site Name"), page), "name_lbl");
+    namen_ed = named(new QLineEdit(page), "namen_ed");
+    grid->addWidget(name_lbl, 1, 1);
+    grid->addWidget(namen_ed, 1, 2, 1, 2);
+
+    coordinates_grpbx = named(new QGroupBox(QStringLiteral("Coordinates"), page), "coordinates_grpbx");
+    auto* cg = new QGridLayout(coordinates_grpbx);
+    format_lbl = named(new QLabel(QStringLiteral("Format"), coordinates_grpbx), "format_lbl");
+    coordFormat_combo = named(new QComboBox(coordinates_grpbx), "coordFormat_combo");
+    latitude_lbl = named(new QLabel(QStringLiteral("Latitude"), coordinates_grpbx), "latitude_lbl");
+    longitude_lbl = named(new QLabel(QStringLiteral("Longitude"), coordinates_grpbx), "longitude_lbl");
+    altitude_lbl = named(new QLabel(QStringLiteral("Altitude"), coordinates_grpbx), "altitude_lbl");
+    latitudeFloat_edit = named(new QLineEdit(coordinates_grpbx), "latitudeFloat_edit");
+    longitudeFloat_edit = named(new QLineEdit(coordinates_grpbx), "longitudeFloat_edit");
+    latitudeDegree_edit = named(new QLineEdit(coordinates_grpbx), "latitudeDegree_edit");
+    longitudeDegree_edit = named(new QLineEdit(coordinates_grpbx), "longitudeDegree_edit");
+    altitude_edit = named(new QLineEdit(coordinates_grpbx), "altitude_edit");
+    google = named(new TClickLabel(QStringLiteral("Google Maps"), coordinates_grpbx), "google");
+    google->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    google->setCursor(Qt::PointingHandCursor);
+    google->onClick = [this] { open_map_link(); };
+    google_btn = named(new QPushButton(QStringLiteral("Google Maps"), coordinates_grpbx), "google_btn");
+    cg->addWidget(format_lbl, 0, 0);
+    cg->addWidget(coordFormat_combo, 0, 1);
+    cg->addWidget(latitude_lbl, 1, 0);
+    cg->addWidget(latitudeFloat_edit, 1, 1);
+    cg->addWidget(latitudeDegree_edit, 1, 1);
+    cg->addWidget(longitude_lbl, 2, 0);
+    cg->addWidget(longitudeFloat_edit, 2, 1);
+    cg->addWidget(longitudeDegree_edit, 2, 1);
+    cg->addWidget(altitude_lbl, 3, 0);
+    cg->addWidget(altitude_edit, 3, 1);
+    cg->addWidget(google, 4, 0);
+    cg->addWidget(google_btn, 4, 1);
+    grid->addWidget(coordinates_grpbx, 2, 1, 1, 3);
+
+    remark_memo = named(new QPlainTextEdit(page), "remark_memo");
+    grid->addWidget(remark_memo, 3, 1, 1, 3);
+    flow_panel = named(new QWidget(page), "flow_panel");
+    flow_panel->setMinimumHeight(136);
+    grid->addWidget(flow_panel, 4, 1, 1, 3);
+    img_ScrollBox = named(new QScrollArea(page), "img_ScrollBox");
+    Image1 = named(new QLabel, "Image1");
+    img_ScrollBox->setWidget(Image1);
+    Image1->installEventFilter(this);
+    grid->addWidget(img_ScrollBox, 0, 4, 6, 1);
+    grid->setColumnStretch(4, 1);
+    open_image = named(new QPushButton(QStringLiteral("Add Image"), page), "open_image");
+    del_img_btn = named(new QPushButton(QStringLiteral("Remove Image"), page), "del_img_btn");
+    save_btn = named(new QPushButton(QStringLiteral("Save"), page), "save_btn");
+    grid->addWidget(open_image, 5, 1);
+    grid->addWidget(del_img_btn, 5, 2);
+    grid->addWidget(save_btn, 5, 3);
+
+    input_fields::attach(altitude_edit, input_fields::signed_decimal_KeyPress, true);
+    input_fields::attach(latitudeFloat_edit, input_fields::signed_decimal_KeyPress, true);
+    input_fields::attach(longitudeFloat_edit, input_fields::signed_decimal_KeyPress, true);
+
+    connect(all_serials, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item)
+            set_sn(item->text().toInt());
+    });
+    connect(coordFormat_combo, &QComboBox::activated, this, &Tsite_info_form::format_changed);
+    connect(google_btn, &QPushButton::clicked, this, &Tsite_info_form::open_map_page);
+    connect(save_btn, &QPushButton::clicked, this, &Tsite_info_form::save_site);
+    connect(open_image, &QPushButton::clicked, this, &Tsite_info_form::add_image);
+    connect(del_img_btn, &QPushButton::clicked, this, &Tsite_info_form::remove_image);
+}
+
+void Tsite_info_form::buildNotesSheet(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    auto* bar = new QHBoxLayout;
+    notes_first = toolButton(page, "notes_first", QStringLiteral("|<"));
+    notes_previous = toolButton(page, "notes_previous", QStringLiteral("<"));
+    notes_next = toolButton(page, "notes_next", QStringLiteral(">"));
+    notes_last = toolButton(page, "notes_last", QStringLiteral(">|"));
+    notes_del = toolButton(page, "notes_del", QStringLiteral("-"));
+    notes_add = toolButton(page, "notes_add", QStringLiteral("+"));
+    for (QToolButton* b : {notes_first, notes_previous, notes_next, notes_last, notes_del, notes_add})
+        bar->addWidget(b);
+    bar->addStretch();
+    v->addLayout(bar);
+    TntSplitter1 = named(new QSplitter(Qt::Horizontal, page), "TntSplitter1");
+    chronology_Grid = named(new QTableWidget(TntSplitter1), "chronology_Grid");
+    chronology_Grid->setColumnCount(3);
+    chronology_Grid->setHorizontalHeaderLabels(site_info_view::kNoteHeaders);
+    chronology_Grid->verticalHeader()->hide();
+    chronology_Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    chronology_Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    chronology_Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* memoSide = new QWidget(TntSplitter1);
+    auto* mv = new QVBoxLayout(memoSide);
+    mv->setContentsMargins(0, 0, 0, 0);
+    auto* confirmBar = new QWidget(memoSide);
+    confirmBar->setMinimumHeight(28);
+    notes_confirm = toolButton(confirmBar, "notes_confirm", QStringLiteral("OK"));
+    notes_confirm->setCheckable(true);
+    notes_cancel = toolButton(confirmBar, "notes_cancel", QStringLiteral("X"));
+    notes_cancel->move(kCancelOffset, 0);
+    mv->addWidget(confirmBar);
+    note_memo = named(new QPlainTextEdit(memoSide), "note_memo");
+    note_memo->installEventFilter(this);
+    mv->addWidget(note_memo);
+    v->addWidget(TntSplitter1, 1);
+
+    connect(notes_first, &QToolButton::clicked, this, [this] { show_note(0); });
+    connect(notes_previous, &QToolButton::clicked, this, [this] { show_note(std::max(0, f_chronology_index - 1)); });
+    connect(notes_next, &QToolButton::clicked, this, [this] {
+        const int last = static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1;
+        show_note(std::min(last, f_chronology_index + 1));
+    });
+    connect(notes_last, &QToolButton::clicked, this,
+            [this] { show_note(static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1); });
+    connect(notes_add, &QToolButton::clicked, this, &Tsite_info_form::add_note);
+    connect(notes_confirm, &QToolButton::clicked, this, &Tsite_info_form::confirm_note);
+    connect(notes_cancel, &QToolButton::clicked, this, &Tsite_info_form::cancel_note);
+    connect(notes_del, &QToolButton::clicked, this, &Tsite_info_form::delete_note);
+    connect(chronology_Grid, &QTableWidget::cellClicked, this, [this](int row, int) { show_note(row); });
+    connect(TntSplitter1, &QSplitter::splitterMoved, this, [this] {
+        notes_confirm->move(0, 0);
+        notes_cancel->move(kCancelOffset, 0);
+    });
+}
+
+void Tsite_info_form::buildSettingsSheet(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    delft_box = named(new QGroupBox(QStringLiteral("XML Delft FEWS"), page), "delft_box");
+    auto* dg = new QGridLayout(delft_box);
+    struct Row {
+        QLineEdit** edit;
+        const char* name;
+        const char* label;
+    } rows[] = {
+        {&long_name_ed, "long_name_ed", "<longName>"},
+        {&station_name_ed, "station_name_ed", "<stationName>"},
+        {&source_organisation_ed, "source_organisation_ed", "<sourceOrganisation>"},
+        {&source_system_ed, "source_system_ed", "<sourceSystem>"},
+        {&region_ed, "region_ed", "<region>"},
+    };
+    int r = 0;
+    for (const Row& row : rows) {
+        dg->addWidget(new QLabel(QString::fromLatin1(row.label), delft_box), r, 0);
+        *row.edit = named(new QLineEdit(delft_box), row.name);
+        (*row.edit)->installEventFilter(this);
+        dg->addWidget(*row.edit, r++, 1);
+    }
+    save_delft_btn = named(new QPushButton(QStringLiteral("Save"), delft_box), "save_delft_btn");
+    dg->addWidget(save_delft_btn, r, 1);
+    v->addWidget(delft_box);
+
+    wiski_box = named(new QGroupBox(QStringLiteral("WISKI"), page), "wiski_box");
+    auto* wg = new QGridLayout(wiski_box);
+    sname_ed = named(new QLineEdit(wiski_box), "sname_ed");
+    swater_ed = named(new QLineEdit(wiski_box), "swater_ed");
+    wg->addWidget(new QLabel(QStringLiteral("#sname"), wiski_box), 0, 0);
+    wg->addWidget(sname_ed, 0, 1);
+    wg->addWidget(new QLabel(QStringLiteral("#swater"), wiski_box), 1, 0);
+    wg->addWidget(swater_ed, 1, 1);
+    save_wiski_btn = named(new QPushButton(QStringLiteral("Save"), wiski_box), "save_wiski_btn");
+    wg->addWidget(save_wiski_btn, 2, 1);
+    v->addWidget(wiski_box);
+
+    tno_box = named(new QGroupBox(QStringLiteral("TNO"), page), "tno_box");
+    auto* tg = new QGridLayout(tno_box);
+    header_check = named(new QCheckBox(QStringLiteral("Include Header"), tno_box), "header_check");
+    treshold_title = named(new QLabel(QStringLiteral("Treshold Value :"), tno_box), "treshold_title");
+    treshold_ed = named(new QLineEdit(tno_box), "treshold_ed");
+    dry_remark_lbl = named(new QLabel(tno_box), "dry_remark_lbl");
+    tg->addWidget(header_check, 0, 0, 1, 3);
+    tg->addWidget(treshold_title, 1, 0);
+    tg->addWidget(treshold_ed, 1, 1);
+    tg->addWidget(new QLabel(QStringLiteral("m"), tno_box), 1, 2);
+    tg->addWidget(dry_remark_lbl, 2, 0, 1, 3);
+    save_tno_btn = named(new QPushButton(QStringLiteral("Save"), tno_box), "save_tno_btn");
+    tg->addWidget(save_tno_btn, 3, 1);
+    v->addWidget(tno_box);
+    v->addStretch();
+    input_fields::attach(treshold_ed, input_fields::signed_decimal_KeyPress);
+
+    connect(save_delft_btn, &QPushButton::clicked, this, &Tsite_info_form::save_delft);
+    connect(save_wiski_btn, &QPushButton::clicked, this, &Tsite_info_form::save_wiski);
+    connect(save_tno_btn, &QPushButton::clicked, this, &Tsite_info_form::save_tno);
+}
+
+void Tsite_info_form::buildHistorySheet(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    history_title = named(new QLabel(page), "history_title");
+    connect_memo = named(new QPlainTextEdit(page), "connect_memo");
+    connect_memo->setReadOnly(true);
+    connect_memo->setMaximumHeight(120);
+    connect_Chart = named(new QCustomPlot(page), "connect_Chart");
+    connect_Chart->setMinimumHeight(200);
+    auto* bars = new QCPBars(connect_Chart->xAxis, connect_Chart->yAxis);
+    bars->setBrush(kHistoryBar);
+    bars->setWidthType(QCPBars::wtAbsolute);
+    bars->setWidth(12);
+    connect_Chart->plotLayout()->insertRow(0);
+    connect_Chart->plotLayout()->addElement(0, 0, new QCPTextElement(connect_Chart, QStringLiteral("Battery")));
+    v->addWidget(history_title);
+    v->addWidget(connect_memo);
+    v->addWidget(connect_Chart, 1);
+}
+
+void Tsite_info_form::buildMapSheet(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    // The page opens in the default browser; this shows where it was written.
+    WebBrowser = named(new QLabel(page), "WebBrowser");
+    WebBrowser->setOpenExternalLinks(false);
+    WebBrowser->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    connect(WebBrowser, &QLabel::linkActivated, this,
+            [](const QString& link) { platform::opener().openUrl(QUrl(link)); });
+    back_btn = named(new QPushButton(QStringLiteral("Back"), page), "back_btn");
+    v->addWidget(WebBrowser, 1);
+    v->addWidget(back_btn);
+    connect(back_btn, &QPushButton::clicked, this, [this] { PageControl->setCurrentIndex(0); });
+}
+
+// ------------------------------------------------------------------ site
+
+void Tsite_info_form::clear_fields()
+{
+    namen_ed->clear();
+    latitudeFloat_edit->setText(QStringLiteral("0"));
+    longitudeFloat_edit->setText(QStringLiteral("0"));
+    altitude_edit->clear();
+    remark_memo->clear();
+    Image1->clear();
+    Image1->adjustSize();
+    for (QLineEdit* e :
+         {long_name_ed, station_name_ed, source_organisation_ed, source_system_ed, region_ed, sname_ed, swater_ed})
+        e->clear();
+    header_check->setChecked(false);
+    treshold_ed->setText(QStringLiteral("0"));
+    connect_memo->clear();
+    if (auto* bars = qobject_cast<QCPBars*>(connect_Chart->plottable(0)))
+        bars->data()->clear();
+    connect_Chart->replot();
+}
+
+void Tsite_info_form::load_serials()
+{
+    const QStringList& serials = A_Site_Manager._all_serials();
+    all_serials->clear();
+    all_serials->addItems(serials);
+}
+
+void Tsite_info_form::set_sn(int v)
+{
+    store_notes_if_changed();
+    f_sn = v;
+    A_Site_Manager._SN(v);
+    clear_fields();
+    load_serials();
+    const T_Site_Info& info = A_Site_Manager.Site_Info;
+    f_sn_id = info.f_sn_id;
+    namen_ed->setText(info.f_namen);
+    latitudeFloat_edit->setText(FloatToStr(info.f_latitude));
+    longitudeFloat_edit->setText(FloatToStr(info.f_longitude));
+    altitude_edit->setText(FloatToStr(info.f_altitude));
+    const Letters l = letters();
+    YCoordinate coord(info.f_longitude, YCoordType::coordLongitude, l.n, l.s, l.e, l.w);
+    longitudeDegree_edit->setText(coord.toDegreeString());
+    coord.setFloatingValue(info.f_latitude);
+    coord.setCoordType(YCoordType::coordLatitude);
+    latitudeDegree_edit->setText(coord.toDegreeString());
+    coordFormat_combo->setCurrentIndex(kFloatFormat);
+    format_changed(kFloatFormat);
+    remark_memo->setPlainText(info.f_Remark);
+
+    Image1->clear();
+    a_image_flow->clean_list();
+    for (const QString& name : info._Images())
+        a_image_flow->add_img(std::make_unique<T_IMG>(name));
+    a_image_flow->paint_list();
+    img_ScrollBox->horizontalScrollBar()->setValue(0);
+    img_ScrollBox->verticalScrollBar()->setValue(0);
+
+    const auto found = all_serials->findItems(QString::number(v), Qt::MatchExactly);
+    if (found.isEmpty())
+        clear_fields();
+    else
+        all_serials->setCurrentItem(found.first());
+
+    set_viewing();
+    A_Site_Manager.read_Site_Chronology();
+    f_chronology_loaded = true;
+    clear_grid();
+    fill_grid();
+    f_chronology_index = 0;
+    show_note(0);
+
+    const T_DelftFEWS_Settings& d = A_Site_Manager.DelftFEWS_Settings;
+    long_name_ed->setText(d.f_longname);
+    station_name_ed->setText(d.f_station_name);
+    source_organisation_ed->setText(d.f_source_organisation);
+    source_system_ed->setText(d.f_source_system);
+    region_ed->setText(d.f_Region);
+    sname_ed->setText(A_Site_Manager.WISKI_Settings.f_sname);
+    swater_ed->setText(A_Site_Manager.WISKI_Settings.f_swater);
+    header_check->setChecked(A_Site_Manager.TNO_Settings.f_header_Include);
+    treshold_ed->setText(FloatToStr(A_Site_Manager.TNO_Settings.f_Treshold_Value));
+    draw_history();
+}
+
+void Tsite_info_form::format_changed(int index)
+{
+    const Letters l = letters();
+    if (index == kFloatFormat) {
+        try {
+            YCoordinate coord(longitudeDegree_edit->text(), l.n, l.s, l.e, l.w);
+            const QString lon = coord.toFloatString();
+            coord.parseDegreeString(latitudeDegree_edit->text());
+            longitudeFloat_edit->setText(lon);
+            latitudeFloat_edit->setText(coord.toFloatString());
+        } catch (const EConvertError&) {
+            // An unfinished degree text: stay in the degree form so nothing is lost.
+            coordFormat_combo->setCurrentIndex(kDegreeFormat);
+            platform::messageBox(this, windowTitle(),
+                                 tr_(QStringLiteral("invalidValue"), QStringLiteral("Invalid value")),
+                                 platform::PromptIcon::Warning, {platform::mrOk});
+            return;
+        }
+        latitudeFloat_edit->show();
+        longitudeFloat_edit->show();
+        latitudeDegree_edit->hide();
+        longitudeDegree_edit->hide();
+        return;
+    }
+    const auto lat = TryStrToFloat(latitudeFloat_edit->text());
+    const auto lon = TryStrToFloat(longitudeFloat_edit->text());
+    if (!lat || !lon) {
+        (lat ? longitudeFloat_edit : latitudeFloat_edit)->setFocus();
+        // The decimal form stays visible, so the format shown must say so too.
+        coordFormat_combo->setCurrentIndex(kFloatFormat);
+        platform::messageBox(this, windowTitle(), tr_(QStringLiteral("invalidValue"), QStringLiteral("Invalid value")),
+                             platform::PromptIcon::Warning, {platform::mrOk});
+        return;
+    }
+    YCoordinate coord(*lon, YCoordType::coordLongitude, l.n, l.s, l.e, l.w);
+    longitudeDegree_edit->setText(coord.toDegreeString());
+    coord.setFloatingValue(*lat);
+    coord.setCoordType(YCoordType::coordLatitude);
+    latitudeDegree_edit->setText(coord.toDegreeString());
+    latitudeDegree_edit->show();
+    longitudeDegree_edit->show();
+    latitudeFloat_edit->hide();
+    longitudeFloat_edit->hide();
+}
+
+std::optional<std::pair<double, double>> Tsite_info_form::position()
+{
+    try {
+        if (coordFormat_combo->currentIndex() == kDegreeFormat) {
+            const Letters l = letters();
+            const double lat = YCoordinate(latitudeDegree_edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
+            const double lon = YCoordinate(longitudeDegree_edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
+            return std::pair{lat, lon};
+        }
+        return std::pair{StrToFloat(latitudeFloat_edit->text()), StrToFloat(longitudeFloat_edit->text())};
+    } catch (const EConvertError& e) {
+        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+        return std::nullopt;
+    }
+}
+
+std::optional<double> Tsite_info_form::number(QLineEdit* edit)
+{
+    try {
+        return StrToFloat(edit->text());
+    } catch (const EConvertError& e) {
+        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+        return std::nullopt;
+    }
+}
+
+void Tsite_info_form::save_site()
+{
+    const auto pos = position();
+    if (!pos)
+        return;
+    const auto altitude = number(altitude_edit);
+    if (!altitude)
+        return;
+    T_Site_Info& info = A_Site_Manager.Site_Info;
+    info.f_namen = namen_ed->text();
+    info.f_latitude = pos->first;
+    info.f_longitude = pos->second;
+    info.f_altitude = *altitude;
+    info.f_Remark = remark_memo->toPlainText();
+    info.f_sn_id = f_sn_id;
+    A_Site_Manager.store_Site_Info();
+}
+
+void Tsite_info_form::open_map_link()
+{
+    const auto pos = position();
+    if (!pos)
+        return;
+    const QString location = tr_(QStringLiteral("Serial Number"), QStringLiteral("Serial Number")) +
+                             QStringLiteral(": ") + QString::number(f_sn);
+    platform::opener().openUrl(TPlacemark::createLink(location, namen_ed->text(), pos->second, pos->first));
+}
+
+void Tsite_info_form::open_map_page()
+{
+    const auto pos = position();
+    if (!pos)
+        return;
+    const TMapPage page{namen_ed->text(), latitude_lbl->text(), longitude_lbl->text(), pos->first, pos->second};
+    QString path;
+    try {
+        path = page.write(TWorkingDirHandler::getInstance().folder(TMapPage::kFolder));
+    } catch (const EFolderError& e) {
+        platform::messageBox(this, windowTitle(), e.text(), platform::PromptIcon::Error);
+        return;
+    } catch (const EInOutError& e) {
+        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    WebBrowser->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                            .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), path.toHtmlEscaped()));
+    PageControl->setCurrentWidget(map_Sheet);
+    platform::opener().openUrl(url);
+}
+
+// ------------------------------------------------------------------ notes
+
+void Tsite_info_form::clear_grid()
+{
+    chronology_Grid->clearContents();
+    chronology_Grid->setRowCount(1);
+    for (int c = 0; c < 3; ++c)
+        chronology_Grid->setItem(0, c, new QTableWidgetItem);
+    note_memo->clear();
+}
+
+void Tsite_info_form::fill_grid()
+{
+    const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+    if (notes.empty()) {
+        clear_grid();
+        return;
+    }
+    chronology_Grid->clearContents();
+    chronology_Grid->setRowCount(static_cast<int>(notes.size()));
+    for (int i = 0; i < static_cast<int>(notes.size()); ++i) {
+        const QStringList cells = site_info_view::note_row(i, notes[i].item);
+        for (int c = 0; c < 3; ++c)
+            chronology_Grid->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+    paint_current_row();
+}
+
+void Tsite_info_form::paint_current_row()
+{
+    for (int r = 0; r < chronology_Grid->rowCount(); ++r)
+        for (int c = 0; c < chronology_Grid->columnCount(); ++c)
+            if (QTableWidgetItem* item = chronology_Grid->item(r, c)) {
+                const bool current = r == f_chronology_index;
+                item->setBackground(current ? kCurrentBackground : QColor(Qt::white));
+                item->setForeground(current ? QColor(Qt::darkBlue) : QColor(Qt::gray));
+                QFont f = item->font();
+                f.setBold(current);
+                item->setFont(f);
+            }
+}
+
+void Tsite_info_form::show_note(int i)
+{
+    const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+    if (i < 0 || i >= static_cast<int>(notes.size()))
+        return;
+    f_chronology_index = i;
+    note_memo->setPlainText(notes[i].item.f_Remark);
+    chronology_Grid->setCurrentCell(i, 1);
+    paint_current_row();
+}
+
+void Tsite_info_form::set_viewing()
+{
+    notes_confirm->setEnabled(false);
+    notes_confirm->setChecked(true);
+    notes_cancel->hide();
+}
+
+void Tsite_info_form::set_pending(bool editing)
+{
+    notes_confirm->setEnabled(true);
+    notes_confirm->setChecked(false);
+    notes_cancel->show();
+    f_ed_mode = editing;
+}
+
+void Tsite_info_form::add_note()
+{
+    T_Site_Notes note;
+    note.f_sn_id = A_Site_Manager.Site_Info.f_sn_id;
+    const TDateTime now = Now();
+    note.f_Datum = std::floor(now);
+    note.f_Zeit = now - std::floor(now);
+    A_Site_Manager.Site_Chronology.add_note(note);
+    fill_grid();
+    show_note(static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1);
+    set_pending(false);
+}
+
+void Tsite_info_form::confirm_note()
+{
+    set_viewing();
+    auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+    if (f_chronology_index < 0 || f_chronology_index >= static_cast<int>(notes.size()))
+        return;
+    notes[f_chronology_index].item.f_Remark = note_memo->toPlainText();
+    fill_grid();
+    show_note(f_chronology_index);
+}
+
+void Tsite_info_form::cancel_note()
+{
+    auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+    if (f_ed_mode) {
+        if (f_chronology_index >= 0 && f_chronology_index < static_cast<int>(notes.size()))
+            note_memo->setPlainText(notes[f_chronology_index].item.f_Remark);
+        f_ed_mode = false;
+    } else if (!notes.empty()) {
+        notes.pop_back();
+        fill_grid();
+        f_chronology_index = static_cast<int>(notes.size()) - 1;
+        show_note(f_chronology_index);
+        paint_current_row();
+    }
+    set_viewing();
+}
+
+void Tsite_info_form::delete_note()
+{
+    auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+    if (f_chronology_index < 0 || f_chronology_index >= static_cast<int>(notes.size()))
+        return;
+    const int answer =
+        platform::messageBox(this, windowTitle(), site_info_view::delete_question(notes[f_chronology_index].item),
+                             platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo});
+    if (answer != platform::mrYes)
+        return;
+    notes.erase(notes.begin() + f_chronology_index);
+    fill_grid();
+    f_chronology_index = std::min(f_chronology_index, static_cast<int>(notes.size()) - 1);
+    show_note(f_chronology_index);
+    paint_current_row();
+}
+
+void Tsite_info_form::store_notes_if_changed()
+{
+    if (!f_chronology_loaded || !A_Site_Manager.compare_chronologies())
+        return;
+    try {
+        A_Site_Manager.store_Site_Chronology();
+    } catch (const std::exception& e) {
+        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    }
+}
+
+// ------------------------------------------------------------------ pictures
+
+void Tsite_info_form::add_image()
+{
+    const QString path = platform::getOpenFileName(this, open_image->text(), TIniHandler::getInstance().GrafikDir(),
+                                                   QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    f_image_path = path;
+    A_Site_Manager.Site_Info.add_image(path);
+    a_image_flow->add_img(std::make_unique<T_IMG>(path));
+    a_image_flow->paint_list();
+    a_image_flow->set_act_index(a_image_flow->count() - 1);
+}
+
+void Tsite_info_form::remove_image()
+{
+    const int old = a_image_flow->_act_index();
+    const QString name = a_image_flow->get_name(old);
+    if (name.isEmpty())
+        return;
+    A_Site_Manager.Site_Info.remove_image(name);
+    a_image_flow->remove_img_by_name(name);
+    a_image_flow->paint_list();
+    a_image_flow->set_act_index(std::max(old - 1, 0));
+}
+
+// ------------------------------------------------------------------ export settings
+
+void Tsite_info_form::save_delft()
+{
+    T_DelftFEWS_Settings& d = A_Site_Manager.DelftFEWS_Settings;
+    d.f_longname = long_name_ed->text();
+    d.f_station_name = station_name_ed->text();
+    d.f_source_organisation = source_organisation_ed->text();
+    d.f_source_system = source_system_ed->text();
+    d.f_Region = region_ed->text();
+    d.f_sn_id = f_sn_id;
+    A_Site_Manager.store_delftFEWS_settings();
+}
+
+void Tsite_info_form::save_wiski()
+{
+    T_WISKI_Settings& w = A_Site_Manager.WISKI_Settings;
+    w.f_sname = sname_ed->text();
+    w.f_swater = swater_ed->text();
+    w.f_sn_id = f_sn_id;
+    A_Site_Manager.store_WISKI_settings();
+}
+
+void Tsite_info_form::save_tno()
+{
+    if (treshold_ed->text().isEmpty())
+        treshold_ed->setText(QStringLiteral("0"));
+    const auto threshold = number(treshold_ed);
+    if (!threshold)
+        return;
+    T_TNO_Settings& t = A_Site_Manager.TNO_Settings;
+    t.f_header_Include = header_check->isChecked();
+    t.f_Treshold_Value = *threshold;
+    t.f_sn_id = f_sn_id;
+    A_Site_Manager.store_TNO_settings();
+}
+
+bool Tsite_info_form::delft_key(QLineEdit* edit, QChar c)
+{
+    if (!site_info_view::xml_reserved(c)) {
+        close_hint();
+        return false;
+    }
+    if (fHintWindow) {
+        close_hint();
+        return true;
+    }
+    auto* hint =
+        new QLabel(site_info_view::xml_hint(tr_(QStringLiteral("not_allowed"), QStringLiteral("are not allowed")),
+                                            tr_(QStringLiteral("entity_reference"),
+                                                QStringLiteral("in XML use predefined entity references"))),
+                   this, Qt::ToolTip);
+    hint->setObjectName(QStringLiteral("fHintWindow"));
+    hint->setWordWrap(true);
+    hint->setAutoFillBackground(true);
+    QPalette p = hint->palette();
+    p.setColor(QPalette::Window, kHintBackground);
+    hint->setPalette(p);
+    hint->setGeometry(QRect(edit->mapToGlobal(QPoint(20, 25)), QSize(250, 40)));
+    hint->show();
+    fHintWindow = hint;
+    return true;
+}
+
+void Tsite_info_form::close_hint()
+{
+    if (fHintWindow)
+        fHintWindow->deleteLater();
+    fHintWindow = nullptr;
+}
+
+// ------------------------------------------------------------------ history
+
+void Tsite_info_form::add_connect_history_item(double batt)
+{
+    A_Site_Manager.add_connect_history_item(batt);
+    try {
+        A_Site_Manager.store_connect_history();
+    } catch (const std::exception& e) {
+        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    }
+    draw_history();
+}
+
+void Tsite_info_form::draw_history()
+{
+    const site_info_view::THistoryView view = site_info_view::history(A_Site_Manager.Read_Connect_History);
+    connect_memo->setPlainText(view.memo.join(QLatin1Char('\n')));
+    auto* bars = qobject_cast<QCPBars*>(connect_Chart->plottable(0));
+    bars->setData(view.x, view.battery, true);
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    for (int i = 0; i < view.x.size(); ++i)
+        ticker->addTick(view.x[i], view.labels[i]);
+    connect_Chart->xAxis->setTicker(ticker);
+    connect_Chart->xAxis->setTickLabelRotation(60);
+    if (!view.x.isEmpty())
+        connect_Chart->xAxis->setRange(view.x.front() - 1, view.x.back() + 1);
+    connect_Chart->yAxis->setRange(0, 100);
+    connect_Chart->replot();
+}
+
+// ------------------------------------------------------------------ window
+
+void Tsite_info_form::restart_gui()
+{
+    clear_fields();
+    load_serials();
+}
+
+void Tsite_info_form::rename_gui()
+{
+    const QString site = tr_(QStringLiteral("site_info"), QStringLiteral("Site Info"));
+    setWindowTitle(site);
+    PageControl->setTabText(PageControl->indexOf(site_sheet), site);
+    name_lbl->setText(tr_(QStringLiteral("site_name"), QStringLiteral("Site Name")));
+    const QString save = tr_(QStringLiteral("save"), QStringLiteral("Save"));
+    for (QPushButton* b : {save_btn, save_delft_btn, save_wiski_btn, save_tno_btn})
+        b->setText(save);
+    coordinates_grpbx->setTitle(tr_(QStringLiteral("coordinates"), QStringLiteral("Coordinates")));
+    format_lbl->setText(tr_(QStringLiteral("format"), QStringLiteral("Format")));
+    latitude_lbl->setText(tr_(QStringLiteral("latitude"), QStringLiteral("Latitude")));
+    longitude_lbl->setText(tr_(QStringLiteral("longitude"), QStringLiteral("Longitude")));
+    altitude_lbl->setText(tr_(QStringLiteral("altitude"), QStringLiteral("Altitude")));
+    open_image->setText(tr_(QStringLiteral("open_image"), QStringLiteral("Add Picture")));
+    del_img_btn->setText(tr_(QStringLiteral("remove_picture"), QStringLiteral("Remove Picture")));
+    dev_ser_no->setText(tr_(QStringLiteral("dev_sn"), QStringLiteral("Device SerNo")));
+    PageControl->setTabText(PageControl->indexOf(notes_Sheet), tr_(QStringLiteral("notes"), QStringLiteral("Notes")));
+    PageControl->setTabText(PageControl->indexOf(settings_sheet),
+                            tr_(QStringLiteral("settings_exp"), QStringLiteral("Settings for Data Export")));
+    header_check->setText(tr_(QStringLiteral("include_header"), QStringLiteral("Include Header")));
+    treshold_title->setText(tr_(QStringLiteral("treshold"), QStringLiteral("Treshold Value")) + QStringLiteral(" :"));
+    dry_remark_lbl->setText(
+        tr_(QStringLiteral("dry"), QStringLiteral("Write \"dry\" when Water Level  +/- Treshold Value ")));
+    PageControl->setTabText(PageControl->indexOf(connect_history_Sheet),
+                            tr_(QStringLiteral("Connection History"), QStringLiteral("Connection History")));
+    history_title->setText(
+        tr_(QStringLiteral("bat_stat"), QStringLiteral("Battery Status : Reading Record from Device")));
+    const QString battery = tr_(QStringLiteral("battery"), QStringLiteral("Battery"));
+    if (auto* title = qobject_cast<QCPTextElement*>(connect_Chart->plotLayout()->element(0, 0)))
+        title->setText(battery);
+    connect_Chart->yAxis->setLabel(battery + QStringLiteral(" %"));
+    back_btn->setText(tr_(QStringLiteral("back"), QStringLiteral("Back")));
+}
+
+void Tsite_info_form::showEvent(QShowEvent* event)
+{
+    TSaveForm::showEvent(event);
+    load_serials();
+    rename_gui();
+    if (all_serials->count() == 0)
+        clear_fields();
+}
+
+void Tsite_info_form::closeEvent(QCloseEvent* event)
+{
+    store_notes_if_changed();
+    TSaveForm::closeEvent(event);
+}
+
+bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == note_memo && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+        if (!key->text().isEmpty() && f_chronology_index >= 0 && f_chronology_index < static_cast<int>(notes.size()) &&
+            note_memo->toPlainText() != notes[f_chronology_index].item.f_Remark)
+            set_pending(true);
+        return false;
+    }
+    if (watched == Image1) {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (t == QEvent::MouseButtonPress) {
+            xs = at.x();
+            ys = at.y();
+            return false;
+        }
+        if (t == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::LeftButton)
+            return false;
+        // The picture moves with the scrolling, so it follows the mouse.
+        dx = xs - at.x();
+        dy = ys - at.y();
+        img_ScrollBox->verticalScrollBar()->setValue(img_ScrollBox->verticalScrollBar()->value() + dy);
+        img_ScrollBox->horizontalScrollBar()->setValue(img_ScrollBox->horizontalScrollBar()->value() + dx);
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const bool delft = edit && (edit == long_name_ed || edit == station_name_ed || edit == source_organisation_ed ||
+                                    edit == source_system_ed || edit == region_ed);
+        if (delft) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            return delft_key(edit, text.isEmpty() ? QChar() : text.front());
+        }
+    }
+    return TSaveForm::eventFilter(watched, event);
+}

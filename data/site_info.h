@@ -1,0 +1,165 @@
+#pragma once
+// The site-information window: where a logger of one serial number is
+// installed (name, position, remark, pictures), its dated notes, the header
+// values of three export formats and the history of reads with the battery
+// level. Everything goes through the site manager; the position can be shown
+// on a web map in the default browser.
+
+#include "core/SaveForm.h"
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QCustomPlot;
+class T_ImageFlow;
+class T_Site_Manager;
+struct T_Site_Notes;
+
+// A label that reports a click, for the map link.
+class TClickLabel;
+
+class Tsite_info_form : public TSaveForm {
+    Q_OBJECT
+public:
+    explicit Tsite_info_form(QWidget* parent = nullptr);
+    ~Tsite_info_form() override;
+
+    int _sn() const { return f_sn; }
+    // Shows the site data of that serial number.
+    void set_sn(int v);
+    // A read of the logger with its battery level in percent, stored at once.
+    void add_connect_history_item(double batt);
+    // Clears the fields (not the picture strip) and reloads the serial list.
+    void restart_gui();
+    void rename_gui();
+
+    // Index of the note shown; -1 when there is none.
+    int chronology_index() const { return f_chronology_index; }
+    bool ed_mode() const { return f_ed_mode; }
+    T_ImageFlow* image_flow() const { return a_image_flow; }
+
+    static constexpr int kFloatFormat = 0;
+    static constexpr int kDegreeFormat = 1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Letters {
+        QString n, s, e, w;
+    };
+    QString tr_(const QString& key, const QString& def) const;
+    Letters letters() const;
+
+    void buildSiteSheet(QWidget* page);
+    void buildNotesSheet(QWidget* page);
+    void buildSettingsSheet(QWidget* page);
+    void buildHistorySheet(QWidget* page);
+    void buildMapSheet(QWidget* page);
+
+    void clear_fields();
+    void load_serials();
+    void format_changed(int index);
+    // Latitude and longitude from the visible form; nullopt after telling the user.
+    std::optional<std::pair<double, double>> position();
+    // The edit's number in the user's form; nullopt after telling the user.
+    std::optional<double> number(QLineEdit* edit);
+    void save_site();
+    void open_map_link();
+    void open_map_page();
+
+    void clear_grid();
+    void fill_grid();
+    void show_note(int i);
+    void paint_current_row();
+    void set_viewing();
+    void set_pending(bool editing);
+    void add_note();
+    void confirm_note();
+    void cancel_note();
+    void delete_note();
+    void store_notes_if_changed();
+
+    void add_image();
+    void remove_image();
+
+    void save_delft();
+    void save_wiski();
+    void save_tno();
+    // True when the key is to be dropped.
+    bool delft_key(QLineEdit* edit, QChar c);
+    void close_hint();
+
+    void draw_history();
+
+    T_Site_Manager& A_Site_Manager;
+    int f_sn = 0;
+    int f_sn_id = -1;
+    bool f_chronology_loaded = false;
+    int f_chronology_index = -1;
+    bool f_ed_mode = false;
+    QString f_image_path;
+    QPointer<QLabel> fHintWindow;
+    int xs = 0, ys = 0;
+    int dx = 0, dy = 0;
+
+    QTabWidget* PageControl = nullptr;
+    QWidget *site_sheet = nullptr, *notes_Sheet = nullptr, *settings_sheet = nullptr, *connect_history_Sheet = nullptr,
+            *map_Sheet = nullptr;
+    QListWidget* all_serials = nullptr;
+    QLabel *dev_ser_no = nullptr, *name_lbl = nullptr, *format_lbl = nullptr, *latitude_lbl = nullptr,
+           *longitude_lbl = nullptr, *altitude_lbl = nullptr;
+    QLineEdit* namen_ed = nullptr;
+    QGroupBox* coordinates_grpbx = nullptr;
+    QComboBox* coordFormat_combo = nullptr;
+    QLineEdit *latitudeFloat_edit = nullptr, *longitudeFloat_edit = nullptr, *latitudeDegree_edit = nullptr,
+              *longitudeDegree_edit = nullptr, *altitude_edit = nullptr;
+    TClickLabel* google = nullptr;
+    QPushButton* google_btn = nullptr;
+    QPlainTextEdit* remark_memo = nullptr;
+    QScrollArea* img_ScrollBox = nullptr;
+    QLabel* Image1 = nullptr;
+    QWidget* flow_panel = nullptr;
+    QPushButton *open_image = nullptr, *del_img_btn = nullptr, *save_btn = nullptr;
+
+    QToolButton *notes_first = nullptr, *notes_previous = nullptr, *notes_next = nullptr, *notes_last = nullptr,
+                *notes_del = nullptr, *notes_add = nullptr, *notes_confirm = nullptr, *notes_cancel = nullptr;
+    QTableWidget* chronology_Grid = nullptr;
+    QPlainTextEdit* note_memo = nullptr;
+    QSplitter* TntSplitter1 = nullptr;
+
+    QGroupBox *delft_box = nullptr, *wiski_box = nullptr, *tno_box = nullptr;
+    QLineEdit *long_name_ed = nullptr, *station_name_ed = nullptr, *source_organisation_ed = nullptr,
+              *source_system_ed = nullptr, *region_ed = nullptr, *sname_ed = nullptr, *swater_ed = nullptr,
+              *treshold_ed = nullptr;
+    QPushButton *save_delft_btn = nullptr, *save_wiski_btn = nullptr, *save_tno_btn = nullptr;
+    QCheckBox* header_check = nullptr;
+    QLabel *treshold_title = nullptr, *dry_remark_lbl = nullptr;
+
+    QLabel* history_title = nullptr;
+    QPlainTextEdit* connect_memo = nullptr;
+    QCustomPlot* connect_Chart = nullptr;
+
+    QLabel* WebBrowser = nullptr;
+    QPushButton* back_btn = nullptr;
+
+    T_ImageFlow* a_image_flow = nullptr;
+};

@@ -1,0 +1,132 @@
+#include "site_manager.h"
+
+#include "sqlite_catalogue.h"
+
+#include "core/FormatSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+std::unique_ptr<T_Site_Manager>& holder()
+{
+    static std::unique_ptr<T_Site_Manager> instance;
+    return instance;
+}
+
+T_SQLite& A_DB()
+{
+    return T_SQLite::get_instance();
+}
+} // namespace
+
+T_Site_Manager& T_Site_Manager::get_instance()
+{
+    auto& inst = holder();
+    if (!inst)
+        inst.reset(new T_Site_Manager());
+    return *inst;
+}
+
+void T_Site_Manager::resetInstance()
+{
+    holder().reset();
+}
+
+T_Site_Manager::T_Site_Manager() : f_serials(A_DB().get_serials())
+{
+}
+
+void T_Site_Manager::_SN(int n)
+{
+    f_sn = n;
+    const QString text = QString::number(n);
+    int id = A_DB().get_SN_ID(text);
+    if (id <= 0) {
+        A_DB().add_SN(text);
+        id = A_DB().get_SN_ID(text);
+    }
+    f_sn_id = id;
+    A_DB().get_site_info_by_ID(id, Site_Info);
+    Site_Info.f_sn = n;
+    A_DB().get_Delft_FEWS_settings_by_ID(id, DelftFEWS_Settings);
+    A_DB().get_WISKI_settings_by_ID(id, WISKI_Settings);
+    A_DB().get_TNO_settings_by_ID(id, TNO_Settings);
+    Read_Connect_History.clean_list();
+    Read_Connect_History.f_sn_id = id;
+    A_DB().get_connect_history_by_SN(n, Read_Connect_History);
+}
+
+const QStringList& T_Site_Manager::_all_serials()
+{
+    f_serials = A_DB().get_serials();
+    return f_serials;
+}
+
+void T_Site_Manager::store_Site_Info()
+{
+    A_DB().add_site_info(Site_Info);
+}
+
+void T_Site_Manager::read_Site_Chronology()
+{
+    Site_Chronology.clean_list();
+    A_DB().get_site_chronology(Site_Info.f_sn, Site_Chronology);
+    copy_site_chronology.clean_list();
+    for (const auto& entry : Site_Chronology.f_note_list)
+        copy_site_chronology.add_note(entry.item);
+}
+
+void T_Site_Manager::store_Site_Chronology()
+{
+    A_DB().set_site_chronology(f_sn, Site_Chronology);
+}
+
+bool T_Site_Manager::compare_chronologies() const
+{
+    const auto& edited = Site_Chronology.f_note_list;
+    const auto& copy = copy_site_chronology.f_note_list;
+    if (edited.size() != copy.size())
+        return true;
+    for (const auto& e : edited) {
+        const bool found = std::any_of(copy.begin(), copy.end(), [&](const auto& c) {
+            return c.item.f_Datum == e.item.f_Datum && c.item.f_Zeit == e.item.f_Zeit &&
+                   c.item.f_Remark == e.item.f_Remark;
+        });
+        if (!found)
+            return true;
+    }
+    return false;
+}
+
+void T_Site_Manager::store_delftFEWS_settings()
+{
+    A_DB().add_Delft_FEWS_settings(DelftFEWS_Settings);
+}
+
+void T_Site_Manager::store_WISKI_settings()
+{
+    A_DB().add_WISKI_settings(WISKI_Settings);
+}
+
+void T_Site_Manager::store_TNO_settings()
+{
+    A_DB().add_TNO_settings(TNO_Settings);
+}
+
+void T_Site_Manager::store_connect_history()
+{
+    A_DB().set_connect_history_by_SN(f_sn, Read_Connect_History);
+}
+
+void T_Site_Manager::add_connect_history_item(double batt)
+{
+    const TDateTime now = Now();
+    T_ReadConnect r;
+    r.f_sn_id = f_sn_id;
+    r.f_Date = std::trunc(now);
+    r.f_Time = now - std::trunc(now);
+    r.f_Battery = batt;
+    Read_Connect_History.add_hsitory_entry(r);
+}

@@ -1,0 +1,342 @@
+#include "catalogue_fixture.h"
+
+#include "common/test_env.h"
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "data/db_form.h"
+#include "data/db_handler.h"
+#include "platform/prompt.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTest>
+
+using cattest::CatalogueTest;
+
+namespace {
+// Just enough catalogue logic to fill the window's grids from the catalogue:
+// serial numbers in column 1, a file's name in column 7 and folder in 8.
+class CatalogueGrids : public TDbGridLogic {
+public:
+    void update_serial_grid(QTableWidget* serial_grid) override
+    {
+        const QStringList sns = T_SQLite::get_instance().get_serials();
+        serial_grid->setColumnCount(2);
+        serial_grid->setRowCount(static_cast<int>(sns.size()));
+        for (int i = 0; i < sns.size(); ++i)
+            serial_grid->setItem(i, 1, new QTableWidgetItem(sns[i]));
+    }
+    void rename_grids(QTableWidget* serial_grid, QTableWidget* file_grid) override
+    {
+        serial_grid->setColumnCount(2);
+        file_grid->setColumnCount(12);
+    }
+    void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableWidget* file_grid) override
+    {
+        selected = 1;
+        for (int r = 0; r < serial_grid->rowCount(); ++r)
+            if (serial_grid->item(r, 1) && serial_grid->item(r, 1)->text() == sn) {
+                selected = r + 1;
+                break;
+            }
+        entries = T_SQLite::get_instance().get_file_list(sn, 2, true);
+        file_grid->clearContents();
+        file_grid->setRowCount(std::max<int>(1, static_cast<int>(entries.size())));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const QFileInfo fi(entries[i].file_path);
+            file_grid->setItem(static_cast<int>(i), 0, new QTableWidgetItem(QString::number(entries[i].ID)));
+            file_grid->setItem(static_cast<int>(i), 1, new QTableWidgetItem(entries[i].typ));
+            file_grid->setItem(static_cast<int>(i), 3, new QTableWidgetItem(DateTimeToStr(entries[i].StartTime)));
+            file_grid->setItem(static_cast<int>(i), 4,
+                               new QTableWidgetItem(FloatToStrFixed(entries[i].rec_size, 8, 1) + " %"));
+            file_grid->setItem(static_cast<int>(i), 7, new QTableWidgetItem(fi.fileName()));
+            file_grid->setItem(static_cast<int>(i), 8, new QTableWidgetItem(fi.path()));
+        }
+    }
+    int _selected_SN() const override { return selected; }
+    void serial_gridMouseDown(int row, QTableWidget* file_grid, QTableWidget* serial_grid) override
+    {
+        if (row > 0 && serial_grid->item(row - 1, 1))
+            set_selected_sn(serial_grid->item(row - 1, 1)->text(), serial_grid, file_grid);
+    }
+    void serial_gridSelectCell(int, int row, QTableWidget* file_grid, QTableWidget* serial_grid) override
+    {
+        serial_gridMouseDown(row, file_grid, serial_grid);
+        if (row > 0)
+            serial_grid->setCurrentCell(row - 1, 1);
+    }
+    void file_gridMouseDown(bool, int, int, QTableWidget*, QTableWidget*) override {}
+    void scan(const QString& directory, QProgressBar*, QLabel*, QTableWidget*) override { scanned << directory; }
+    void delete_file_entry(const QTableWidget* file_grid, int row) override
+    {
+        const QTableWidgetItem* item = file_grid->item(row - 1, 0);
+        if (item)
+            T_SQLite::get_instance().delete_file_entry_by_ID(item->text().toInt());
+    }
+    void delete_serialnumber_entry(const QString& sn) override
+    {
+        T_SQLite::get_instance().delete_all_entries_by_SN(sn);
+    }
+    void set_owner(QObject*) override {}
+
+    std::vector<T_OverviewElement> entries;
+    int selected = 1;
+    QStringList scanned;
+};
+
+QString text(const QTableWidget* grid, int row, int col)
+{
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item ? item->text() : QString();
+}
+} // namespace
+
+class DataWindowTest : public CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        grids = std::make_shared<CatalogueGrids>();
+        TDbFormLinks links;
+        links.logic = grids;
+        links.start_viewer = [this] { ++viewer_started; };
+        links.load_file_from_main = [this](const QString& p) { loaded << p; };
+        links.viewer_holds_file = [this](const QString& p) { return held.contains(p); };
+        links.restart_site_info_gui = [this] { ++site_restarts; };
+        set_db_form_links(links);
+        platform::setPromptService(prompts);
+        form = std::make_unique<Tdb_Form>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::setPromptService(nullptr);
+        set_db_form_links({});
+        CatalogueTest::TearDown();
+    }
+    // A file on disk registered for sn.
+    QString addFile(const QString& sn, const QString& name, double start)
+    {
+        const QString path = testenv::freshDir("files_" + name) + "/" + name;
+        testenv::writeFile(path, "data");
+        int id = db().get_SN_ID(sn);
+        if (id <= 0)
+            id = db().add_SN(sn);
+        db().add_file(id, "WEZ40", "id", start, 10, 1, 1, path, 4, 45000, -1);
+        return path;
+    }
+    QTableWidget* grid(const char* name) { return form->findChild<QTableWidget*>(name); }
+
+    std::shared_ptr<CatalogueGrids> grids;
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::unique_ptr<Tdb_Form> form;
+    int viewer_started = 0;
+    int site_restarts = 0;
+    QStringList loaded;
+    QStringList held;
+};
+
+TEST_F(DataWindowTest, EmptyCatalogueShowsOneEmptyFileRowThatIsNotFound)
+{
+    form->show();
+    EXPECT_EQ(grid("serial_grid")->rowCount(), 0);
+    ASSERT_EQ(grid("file_grid")->rowCount(), 1);
+    EXPECT_TRUE(text(grid("file_grid"), 0, 7).isEmpty());
+    EXPECT_EQ(form->sel_file(), 1);
+    EXPECT_TRUE(form->windowTitle().startsWith("Data ")) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->windowTitle().endsWith(" -> quarlo5.db3"));
+
+    form->shw_viewClick();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "File not found\n\r/");
+    EXPECT_EQ(prompts->requests[0].icon, platform::PromptIcon::Warning);
+    EXPECT_TRUE(loaded.isEmpty());
+}
+
+TEST_F(DataWindowTest, OpeningAFileLoadsItUnlessTheViewerHoldsIt)
+{
+    const QString path = addFile("10", "a.WZ5", EncodeDate(2012, 4, 3) + EncodeTime(14, 5, 0, 0));
+    form->show();
+    form->file_gridDblClick();
+    EXPECT_EQ(loaded, QStringList{path});
+    EXPECT_EQ(viewer_started, 1);
+    EXPECT_EQ(form->findChild<QLineEdit*>("file_name_ed")->text(), "a.WZ5");
+    EXPECT_EQ(form->findChild<QLineEdit*>("sn_ed")->text(), "10");
+    EXPECT_EQ(form->findChild<QLineEdit*>("start_date_ed")->text(), "03.04.2012");
+    EXPECT_EQ(form->findChild<QLineEdit*>("start_time_ed")->text(), "14:05:00");
+    EXPECT_EQ(form->findChild<QProgressBar*>("rec_size_gauge")->value(), 10);
+
+    held << path;
+    form->shw_viewClick();
+    EXPECT_EQ(loaded.size(), 1) << "not loaded again";
+    EXPECT_EQ(viewer_started, 3);
+    EXPECT_TRUE(prompts->requests.isEmpty());
+}
+
+TEST_F(DataWindowTest, DeletingAFileRowKeepsTheFileOnDisk)
+{
+    addFile("10", "a.WZ5", 41000);
+    const QString second = addFile("10", "b.WZ5", 41001);
+    form->show();
+    ASSERT_EQ(grid("file_grid2")->rowCount(), 2);
+
+    // File next stops at the last row, file previous at the first.
+    form->file_nextClick();
+    form->file_nextClick();
+    EXPECT_EQ(form->sel_file(), 2);
+    form->file_previousClick();
+    form->file_previousClick();
+    EXPECT_EQ(form->sel_file(), 1);
+    form->file_lastClick();
+
+    prompts->pushResult(platform::mrNo);
+    form->file_delClick();
+    EXPECT_EQ(cli("select count(*) from devices"), "2");
+
+    prompts->pushResult(platform::mrYes);
+    form->file_delClick();
+    EXPECT_EQ(cli("select file_name from devices"), "a.WZ5");
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(grid("file_grid2")->rowCount(), 1);
+    EXPECT_EQ(text(grid("file_grid"), 0, 7), "a.WZ5");
+    EXPECT_EQ(form->sel_file(), 1);
+}
+
+TEST_F(DataWindowTest, SelectionCarriesBetweenViewAndEdit)
+{
+    addFile("10", "a.WZ5", 41000);
+    addFile("20", "b.WZ5", 41000);
+    addFile("20", "c.WZ5", 41001);
+    form->show();
+    ASSERT_EQ(grid("serial_grid")->rowCount(), 2);
+
+    grid("serial_grid")->setCurrentCell(1, 1); // the user picks serial 20 on View
+    EXPECT_EQ(grid("serial_grid2")->currentRow(), 1);
+    EXPECT_EQ(grid("file_grid2")->rowCount(), 2);
+    EXPECT_EQ(text(grid("file_grid2"), 1, 7), "c.WZ5");
+    EXPECT_EQ(form->findChild<QLineEdit*>("sn_ed")->text(), "20");
+
+    grid("serial_grid2")->setCurrentCell(0, 1); // and serial 10 on Edit
+    EXPECT_EQ(grid("serial_grid")->currentRow(), 0);
+    EXPECT_EQ(grid("file_grid")->rowCount(), 1);
+    EXPECT_EQ(text(grid("file_grid"), 0, 7), "a.WZ5");
+
+    // The Edit page's serial buttons move that page alone.
+    form->serial_lastClick();
+    EXPECT_EQ(grid("serial_grid2")->currentRow(), 1);
+    EXPECT_EQ(grid("serial_grid")->currentRow(), 0);
+    form->serial_nextClick();
+    EXPECT_EQ(grid("serial_grid2")->currentRow(), 1);
+}
+
+TEST_F(DataWindowTest, CancelledScanStillReloadsAndConfirmedScanRestartsTheSiteWindow)
+{
+    addFile("10", "a.WZ5", 41000);
+    form->show();
+    form->Scan1Click(); // the folder prompt is cancelled
+    EXPECT_TRUE(grids->scanned.isEmpty());
+    EXPECT_EQ(site_restarts, 0);
+    EXPECT_EQ(grid("serial_grid2")->currentRow(), 0);
+
+    prompts->pushPath("/some/folder");
+    form->Scan1Click();
+    EXPECT_EQ(grids->scanned, QStringList{"/some/folder"});
+    EXPECT_EQ(site_restarts, 1);
+    EXPECT_EQ(prompts->requests.last().directory, TIniHandler::getInstance().ExportDir());
+}
+
+TEST_F(DataWindowTest, PanelClickTogglesTheHandlesAndAFileSelectionRemovesThem)
+{
+    form->show();
+    auto* panel = form->findChild<QFrame*>("view_panel");
+    auto handles = [this] { return form->findChild<QLabel*>("LblPos") != nullptr; };
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_TRUE(handles());
+    form->view_panelClick();
+    EXPECT_FALSE(handles());
+    form->view_panelClick();
+    form->file_gridSelectCell(1);
+    EXPECT_FALSE(handles());
+
+    form->hide_btnClick();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->x(), 10);
+    EXPECT_EQ(panel->size(), QSize(500, 320));
+    form->show_btnClick();
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(DataWindowTest, RemovingASerialNumberAsksWithItsNumber)
+{
+    addFile("10", "a.WZ5", 41000);
+    addFile("20", "b.WZ5", 41000);
+    form->show();
+    grid("serial_grid2")->setCurrentCell(1, 1);
+
+    prompts->pushResult(platform::mrNo);
+    form->serial_delClick();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "Do you want to remove the selected Item(s) from the Database ?\r\n\r\n"
+                                         "Serial Number : ->  20");
+    EXPECT_EQ(cli("select count(*) from serials"), "2");
+
+    prompts->pushResult(platform::mrYes);
+    form->serial_delClick();
+    EXPECT_EQ(cli("select group_concat(sn) from serials"), "10");
+    EXPECT_EQ(grid("serial_grid")->rowCount(), 1);
+    EXPECT_EQ(text(grid("file_grid2"), 0, 7), "a.WZ5");
+}
+
+// The window on the catalogue logic itself.
+class DataWindowCatalogueTest : public CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        T_DB_Handler::resetInstance();
+        platform::setPromptService(prompts);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::setPromptService(nullptr);
+        T_DB_Handler::resetInstance();
+        CatalogueTest::TearDown();
+    }
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::unique_ptr<Tdb_Form> form;
+};
+
+TEST_F(DataWindowCatalogueTest, EmptyRowIsNotFoundAndADeletedRowKeepsItsFile)
+{
+    form = std::make_unique<Tdb_Form>();
+    form->show();
+    auto* files = form->findChild<QTableWidget*>("file_grid");
+    ASSERT_EQ(files->rowCount(), 1);
+    form->shw_viewClick();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "File not found\n\r/");
+
+    const QString dir = testenv::freshDir("stored");
+    for (const char* name : {"a.WZ5", "b.WZ5"})
+        testenv::writeFile(dir + "/" + name, "data");
+    const int sn_id = db().add_SN("10");
+    db().add_file(sn_id, "WEZ40", "id", 41000, 10, 1, 1, dir + "/a.WZ5", 4, 45000, -1);
+    db().add_file(sn_id, "WEZ40", "id", 41001, 10, 1, 1, dir + "/b.WZ5", 4, 45000, -1);
+    form->hide();
+    form->show();
+    auto* files2 = form->findChild<QTableWidget*>("file_grid2");
+    ASSERT_EQ(files2->rowCount(), 2);
+    const QString second = files2->item(1, 7)->text();
+    form->file_lastClick();
+    prompts->pushResult(platform::mrYes);
+    form->file_delClick();
+    EXPECT_EQ(cli("select count(*) from devices where file_name = '" + second + "'"), "0");
+    EXPECT_EQ(cli("select count(*) from devices"), "1");
+    EXPECT_TRUE(QFileInfo::exists(dir + "/" + second));
+    EXPECT_EQ(files2->rowCount(), 1);
+}

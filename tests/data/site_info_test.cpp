@@ -1,0 +1,281 @@
+// The site-information window driven through its controls against a fresh
+// catalogue: notes, the coordinate forms, the map link and page, saving,
+// export settings and the read history.
+
+#include "catalogue_fixture.h"
+#include "core/FormatSettings.h"
+#include "data/image_flow.h"
+#include "data/site_info.h"
+#include "data/site_info_view.h"
+#include "data/site_manager.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include <qcustomplot.h>
+
+namespace {
+
+using cattest::CatalogueTest;
+
+class SiteInfoWindow : public CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        platform::setPromptService(prompts);
+        platform::setOpener(opener);
+        form = std::make_unique<Tsite_info_form>();
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::setPromptService(nullptr);
+        platform::setOpener(nullptr);
+        T_Site_Manager::resetInstance();
+        CatalogueTest::TearDown();
+    }
+    template <class W> W* w(const char* name)
+    {
+        auto* found = form->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
+    QString memo() { return w<QPlainTextEdit>("note_memo")->toPlainText(); }
+    size_t noteCount() { return T_Site_Manager::get_instance().Site_Chronology.f_note_list.size(); }
+    void chooseFormat(int index)
+    {
+        auto* combo = w<QComboBox>("coordFormat_combo");
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::shared_ptr<platform::RecordingOpener> opener = std::make_shared<platform::RecordingOpener>();
+    std::unique_ptr<Tsite_info_form> form;
+};
+
+TEST_F(SiteInfoWindow, AddTypeCancelKeepsTheNewNoteAndRestoresItsText)
+{
+    form->set_sn(1234);
+    click("notes_add");
+    ASSERT_EQ(noteCount(), 1u);
+    EXPECT_TRUE(w<QToolButton>("notes_confirm")->isEnabled());
+    EXPECT_FALSE(w<QToolButton>("notes_cancel")->isHidden());
+    QTest::keyClicks(w<QPlainTextEdit>("note_memo"), QStringLiteral("pump"));
+    EXPECT_TRUE(form->ed_mode());
+    click("notes_cancel");
+    EXPECT_EQ(memo(), QString());
+    EXPECT_EQ(noteCount(), 1u);
+    EXPECT_FALSE(w<QToolButton>("notes_confirm")->isEnabled());
+    EXPECT_TRUE(w<QToolButton>("notes_confirm")->isChecked());
+    EXPECT_TRUE(w<QToolButton>("notes_cancel")->isHidden());
+
+    // Add and Cancel with nothing typed takes the note back.
+    click("notes_add");
+    EXPECT_EQ(noteCount(), 2u);
+    click("notes_cancel");
+    EXPECT_EQ(noteCount(), 1u);
+    EXPECT_EQ(form->chronology_index(), 0);
+}
+
+TEST_F(SiteInfoWindow, ConfirmedNotesReachTheCatalogueWhenAnotherSerialIsShown)
+{
+    form->set_sn(1234);
+    click("notes_add");
+    QTest::keyClicks(w<QPlainTextEdit>("note_memo"), QStringLiteral("well; cleaned"));
+    click("notes_confirm");
+    EXPECT_EQ(w<QTableWidget>("chronology_Grid")->rowCount(), 1);
+    EXPECT_EQ(w<QTableWidget>("chronology_Grid")->item(0, 0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(cli("select count(*) from location_notes"), QStringLiteral("0"));
+    form->set_sn(99);
+    EXPECT_EQ(cli("select remark from location_notes"), QStringLiteral("well&semicolon cleaned"));
+    form->set_sn(1234);
+    EXPECT_EQ(memo(), QStringLiteral("well; cleaned"));
+
+    // Delete asks first; No keeps the note.
+    prompts->pushResult(platform::mrNo);
+    click("notes_del");
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("Do you want to delete the entry of\n\r")));
+    EXPECT_EQ(noteCount(), 1u);
+    prompts->pushResult(platform::mrYes);
+    click("notes_del");
+    EXPECT_EQ(noteCount(), 0u);
+}
+
+TEST_F(SiteInfoWindow, CoordinateFormsConvertBothWaysAndRefuseInvalidText)
+{
+    for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+        TFormatSettings fs;
+        fs.DecimalSeparator = sep;
+        ScopedFormatSettings scoped(fs);
+        Tsite_info_form local;
+        local.show();
+        auto* lat = local.findChild<QLineEdit*>(QStringLiteral("latitudeFloat_edit"));
+        auto* lon = local.findChild<QLineEdit*>(QStringLiteral("longitudeFloat_edit"));
+        auto* latDeg = local.findChild<QLineEdit*>(QStringLiteral("latitudeDegree_edit"));
+        auto* lonDeg = local.findChild<QLineEdit*>(QStringLiteral("longitudeDegree_edit"));
+        auto* combo = local.findChild<QComboBox*>(QStringLiteral("coordFormat_combo"));
+        auto choose = [combo](int i) {
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+        };
+        lat->setText(QStringLiteral("47") + sep + QStringLiteral("5"));
+        lon->setText(QStringLiteral("-8") + sep + QStringLiteral("25"));
+        choose(Tsite_info_form::kDegreeFormat);
+        EXPECT_EQ(latDeg->text(), QStringLiteral("047\u00B0 30' 00") + sep + QStringLiteral("000000\" N"));
+        EXPECT_EQ(lonDeg->text(), QStringLiteral("008\u00B0 15' 00") + sep + QStringLiteral("000000\" W"));
+        EXPECT_TRUE(lat->isHidden());
+        EXPECT_FALSE(latDeg->isHidden());
+        latDeg->setText(QStringLiteral("012\u00B0 07' 30") + sep + QStringLiteral("000000\" S"));
+        choose(Tsite_info_form::kFloatFormat);
+        EXPECT_EQ(lat->text(), QStringLiteral("-12") + sep + QStringLiteral("125"));
+        EXPECT_EQ(lon->text(), QStringLiteral("-8") + sep + QStringLiteral("25"));
+
+        const qsizetype asked = prompts->requests.size();
+        lon->setText(QStringLiteral("8x"));
+        choose(Tsite_info_form::kDegreeFormat);
+        ASSERT_EQ(prompts->requests.size(), asked + 1);
+        EXPECT_EQ(prompts->requests.back().text, QStringLiteral("Invalid value"));
+        EXPECT_EQ(prompts->requests.back().icon, platform::PromptIcon::Warning);
+        // The decimal form stays, and so does the format that names it.
+        EXPECT_FALSE(lon->isHidden());
+        EXPECT_EQ(combo->currentIndex(), Tsite_info_form::kFloatFormat);
+        EXPECT_EQ(latDeg->text(), QStringLiteral("012\u00B0 07' 30") + sep + QStringLiteral("000000\" S"));
+    }
+}
+
+TEST_F(SiteInfoWindow, MapLinkCarriesTheWholeSiteNameToTheBrowser)
+{
+    form->set_sn(1234);
+    w<QLineEdit>("namen_ed")->setText(QStringLiteral("Well 3 / East"));
+    w<QLineEdit>("latitudeFloat_edit")->setText(QStringLiteral("47.5"));
+    w<QLineEdit>("longitudeFloat_edit")->setText(QStringLiteral("8.25"));
+    QTest::mouseClick(w<QWidget>("google"), Qt::LeftButton);
+    ASSERT_EQ(opener->opened.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, urllib.parse as u\n"
+                            "print(u.parse_qs(u.urlsplit(sys.argv[1]).query, strict_parsing=True)['q'][0], end='')"),
+             opener->opened[0].toString(QUrl::FullyEncoded)});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              QStringLiteral("47.5,8.25(Well 3 / East - Serial Number: 1234)"));
+
+    // A text that is no number opens nothing and says why.
+    w<QLineEdit>("latitudeFloat_edit")->setText(QStringLiteral("-"));
+    QTest::mouseClick(w<QWidget>("google"), Qt::LeftButton);
+    EXPECT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(prompts->requests.size(), 1);
+}
+
+TEST_F(SiteInfoWindow, MapPageIsWrittenBelowTheDataRootAndOpened)
+{
+    form->set_sn(1234);
+    w<QLineEdit>("namen_ed")->setText(QStringLiteral("<Well> & \"Co\""));
+    click("google_btn");
+    const QString page = cfg->localRoot() + QStringLiteral("/html/googlemaps.html");
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0], QUrl::fromLocalFile(page));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), page});
+    ASSERT_TRUE(lint.waitForFinished(10000));
+    EXPECT_EQ(lint.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(lint.readAllStandardError()), QString());
+    click("back_btn");
+    EXPECT_EQ(w<QTabWidget>("PageControl")->currentIndex(), 0);
+}
+
+TEST_F(SiteInfoWindow, SavedSiteAndSettingsComeBackAndRestartLeavesThePictures)
+{
+    const QString pic = testenv::freshDir(QStringLiteral("pics")) + QStringLiteral("/a.png");
+    QImage(40, 20, QImage::Format_RGB32).save(pic);
+    form->set_sn(1234);
+    w<QLineEdit>("namen_ed")->setText(QStringLiteral("Well; 3"));
+    w<QLineEdit>("altitude_edit")->setText(QStringLiteral("412.5"));
+    prompts->pushPath(pic);
+    click("open_image");
+    prompts->pushPath(pic);
+    click("open_image");
+    EXPECT_EQ(form->image_flow()->count(), 2);
+    EXPECT_EQ(T_Site_Manager::get_instance().Site_Info._Images(), QStringList{pic});
+    click("save_btn");
+    w<QLineEdit>("treshold_ed")->clear();
+    w<QCheckBox>("header_check")->setChecked(true);
+    click("save_tno_btn");
+    EXPECT_EQ(w<QLineEdit>("treshold_ed")->text(), QStringLiteral("0"));
+    w<QLineEdit>("sname_ed")->setText(QStringLiteral("Station"));
+    click("save_wiski_btn");
+
+    form->restart_gui();
+    EXPECT_EQ(w<QLineEdit>("namen_ed")->text(), QString());
+    EXPECT_EQ(form->image_flow()->count(), 2);
+
+    form->set_sn(1234);
+    EXPECT_EQ(w<QLineEdit>("namen_ed")->text(), QStringLiteral("Well; 3"));
+    EXPECT_EQ(w<QLineEdit>("altitude_edit")->text(), QStringLiteral("412.5"));
+    EXPECT_EQ(form->image_flow()->count(), 1);
+    EXPECT_EQ(w<QLineEdit>("sname_ed")->text(), QStringLiteral("Station"));
+    EXPECT_TRUE(w<QCheckBox>("header_check")->isChecked());
+    EXPECT_EQ(cli("select includeheader || '|' || treshold_value from tno"), QStringLiteral("1|0.0"));
+}
+
+TEST_F(SiteInfoWindow, DelftFewsEditsRefuseXmlCharactersWithAHint)
+{
+    form->set_sn(1234);
+    auto* edit = w<QLineEdit>("long_name_ed");
+    QTest::keyClicks(edit, QStringLiteral("a<b"));
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+    auto* hint = form->findChild<QLabel*>(QStringLiteral("fHintWindow"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().startsWith(QStringLiteral("& < > '  \"  are not allowed in XML")));
+    QTest::keyClicks(edit, QStringLiteral("c"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("fHintWindow")), nullptr);
+}
+
+TEST_F(SiteInfoWindow, ReadsAreListedAndDrawnAsBars)
+{
+    form->set_sn(1234);
+    form->add_connect_history_item(87.5);
+    const QString line = w<QPlainTextEdit>("connect_memo")->toPlainText();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("\t: 87.5 %"))) << line.toStdString();
+    auto* chart = w<QCustomPlot>("connect_Chart");
+    auto* bars = qobject_cast<QCPBars*>(chart->plottable(0));
+    ASSERT_EQ(bars->data()->size(), 1);
+    EXPECT_EQ(bars->data()->at(0)->value, 87.5);
+    EXPECT_EQ(cli("select battery from read_connect"), QStringLiteral("87.5"));
+}
+
+TEST(SiteInfoView, HistoryPlacesEachBarAtItsDateAndTime)
+{
+    ScopedFormatSettings fs{TFormatSettings{}};
+    T_Read_Connect_History h;
+    T_ReadConnect r;
+    r.f_Date = EncodeDate(2024, 3, 5) + 0.9; // a stored date is whole; the fraction must not count
+    r.f_Time = EncodeTime(14, 30, 0, 0);
+    r.f_Battery = 61.25;
+    h.add_hsitory_entry(r);
+    const auto v = site_info_view::history(h);
+    ASSERT_EQ(v.x.size(), 1);
+    EXPECT_DOUBLE_EQ(v.x[0], EncodeDate(2024, 3, 5) + 14.5 / 24);
+    EXPECT_EQ(v.memo[0], QStringLiteral("5 March 2024\t14:30:00\t: 61.25 %"));
+    EXPECT_EQ(v.labels[0], QStringLiteral("05.03.2024 14:30:00"));
+}
+
+} // namespace
