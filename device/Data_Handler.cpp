@@ -6,12 +6,18 @@
 #include "core/logFile.h"
 #include "data/file_handler.h"
 #include "data/import_EJU.h"
+#include "device/config_write.h"
+#include "device/content_read.h"
+#include "device/gsm_content_read.h"
 #include "device/page.h"
 #include "device/programming_services.h"
+#include "device/record_read.h"
 #include "device/user_meas_form.h"
 #include "platform/prompt.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
@@ -84,27 +90,51 @@ T_Data_Handler::T_Data_Handler(QObject* hWnd, T_Device_Handler& device_handler, 
 {
 }
 
-T_Data_Handler::~T_Data_Handler() = default;
-
-void T_Data_Handler::Start_Data_Exchange(int Command)
+T_Data_Handler::~T_Data_Handler()
 {
+    WaitForExchange();
+}
+
+bool T_Data_Handler::Start_Data_Exchange(int Command)
+{
+    if (exchange_running()) {
+        // Two exchanges would share the bus and the device model unguarded.
+        TLogFile::getInstance().addEvent(
+            catCommunication, lError, QStringLiteral("Exchange %1 not started: another one still runs").arg(Command));
+        return false;
+    }
+    QObject* hWnd = f_hWnd.data();
+    std::unique_ptr<T_Exchange_Thread> thread;
     switch (Command) {
+    case cmdTableOfContents: thread = std::make_unique<TContent_Read_Thread>(hWnd, F_Device_Handler); break;
+    case cmdReadRecords: thread = std::make_unique<TRecord_Read_Thread>(hWnd, F_Device_Handler, f_mark_question); break;
     case cmdWriteConfiguration:
         // The packer reads the programming pages, so it runs here in the main thread.
         if (T_Programming_Services* services = programmingServices())
             services->pack_configuration(F_Device_Handler.device());
-        A_write_config_Thread.reset();
-        A_write_config_Thread =
-            std::make_unique<T_Running_Thread<TWrite_Config_Thread>>(f_hWnd.data(), F_Device_Handler);
+        thread = std::make_unique<TWrite_Config_Thread>(hWnd, F_Device_Handler);
         break;
-    default: break;
+    case cmdTalv2Content: thread = std::make_unique<TGSM_Content_Read_Thread>(hWnd, F_Device_Handler); break;
+    default: return false;
     }
+    A_Exchange_Thread.reset();
+    if (f_thread_setup)
+        f_thread_setup(*thread);
+    A_Exchange_Thread = std::move(thread);
+    A_Exchange_Thread->start();
+    return true;
 }
 
 void T_Data_Handler::WaitForExchange()
 {
-    if (A_write_config_Thread)
-        A_write_config_Thread->WaitFor();
+    if (!A_Exchange_Thread)
+        return;
+    const bool serveEvents = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    while (serveEvents && !A_Exchange_Thread->finished()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    A_Exchange_Thread->join();
 }
 
 void T_Data_Handler::reorganize()

@@ -9,14 +9,15 @@
 #include "data/recordings_source.h"
 #include "data/wl_calculation.h"
 #include "device/Device_Handler.h"
-#include "device/config_write.h"
-#include "device/worker_thread.h"
+#include "device/device_thread.h"
+#include "device/set_mark_question.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Tmeas_Form;
@@ -49,11 +50,19 @@ public:
     T_Data_Handler(const T_Data_Handler&) = delete;
     T_Data_Handler& operator=(const T_Data_Handler&) = delete;
 
-    // 0 table of contents, 1 records, 3 configuration write, 4 TALV2 content;
-    // any other command starts nothing. One exchange at a time.
-    void Start_Data_Exchange(int Command);
-    // Blocks until the exchange started last has ended.
+    // 0 table of contents, 1 records, 3 configuration write, 4 TALV2 content.
+    // One exchange at a time: false (nothing started) while the last one still
+    // runs, and for any other command.
+    bool Start_Data_Exchange(int Command);
+    // Until the exchange started last has ended, serving the main thread's
+    // events meanwhile (the record read may ask its question); then joins it.
     void WaitForExchange();
+    // True while a started exchange has not yet posted its end.
+    bool exchange_running() const { return A_Exchange_Thread && !A_Exchange_Thread->finished(); }
+    // The main window answers the record read's "Set a Mark" question.
+    void set_mark_question(T_Set_Mark_Question* question) { f_mark_question = question; }
+    // Tests replace the pauses and the log of each thread before it starts.
+    void set_thread_setup(std::function<void(T_Exchange_Thread&)> setup) { f_thread_setup = std::move(setup); }
 
     void reorganize();
     QString get_filename(bool name_convention, const QString& rec_no) const override;
@@ -84,5 +93,8 @@ private:
     T_WL_Calculation_list& WL_Calculation_List;
     QStringList f_possible_meas_list;
     Tmeas_Form* f_meas_form = nullptr;
-    std::unique_ptr<T_Running_Thread<TWrite_Config_Thread>> A_write_config_Thread;
+    T_Set_Mark_Question* f_mark_question = nullptr;
+    std::function<void(T_Exchange_Thread&)> f_thread_setup;
+    // The exchange started last; its thread is joined before the next one starts.
+    std::unique_ptr<T_Exchange_Thread> A_Exchange_Thread;
 };

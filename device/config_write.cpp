@@ -101,14 +101,13 @@ std::optional<QString> config_write::check_configuration(const T_Device& d)
     return std::nullopt;
 }
 
-TWrite_Config_Thread::TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler)
-    : f_hWnd(hWnd), f_Device_Handler(handler)
+TWrite_Config_Thread::TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler) : T_Exchange_Thread(hWnd, handler)
 {
 }
 
-void TWrite_Config_Thread::post(unsigned msg, std::intptr_t w, std::intptr_t l) const
+TWrite_Config_Thread::~TWrite_Config_Thread()
 {
-    platform::postMessage(f_hWnd.data(), msg, w, l);
+    join();
 }
 
 void TWrite_Config_Thread::progress() const
@@ -120,24 +119,22 @@ void TWrite_Config_Thread::Execute()
 {
     post(WM_PROGRESS, 0, progressSteps);
     const Status end = run();
-    if (f_Device_Handler.selected_port_type != ptBth)
-        f_Device_Handler.ClosePort();
+    closePortUnlessBluetooth();
     // The port is closed before the window hears the end, so it may open it at once.
-    post(WM_DEVICE_STATUS, end.code, end.detail);
+    postEnd(WM_DEVICE_STATUS, end.code, end.detail);
 }
 
 TWrite_Config_Thread::Status TWrite_Config_Thread::run()
 {
     const Status communication{stCommunication, 0};
     // Everything is checked before the logger is touched, so a bad model never leaves it stopped.
-    if (const auto problem = check_configuration(f_Device_Handler.device())) {
-        TLogFile::getInstance().addEvent(catCommunication, lError,
-                                         QStringLiteral("configuration not written: ") + *problem);
+    if (const auto problem = check_configuration(handler().device())) {
+        log(catCommunication, lError, QStringLiteral("configuration not written: ") + *problem);
         return communication;
     }
-    if (f_Device_Handler.selected_port_type != ptBth && !f_Device_Handler.OpenPort())
+    if (!bluetooth() && !handler().OpenPort())
         return communication;
-    if (f_Device_Handler.wake_up_Device() != 0)
+    if (handler().wake_up_Device() != 0)
         return {stWrite, 0};
     if (const auto wrong = check_logger())
         return *wrong;
@@ -150,15 +147,15 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
     progress();
     if (!write_texts() || !write_values())
         return communication;
-    if (f_Device_Handler.device().write_logging_table() && !write_logging_table())
+    if (handler().device().write_logging_table() && !write_logging_table())
         return communication;
     return {stWrite, 1};
 }
 
 std::optional<TWrite_Config_Thread::Status> TWrite_Config_Thread::check_logger()
 {
-    T_Bus& bus = f_Device_Handler.bus();
-    const T_Device& d = f_Device_Handler.device();
+    T_Bus& bus = handler().bus();
+    const T_Device& d = handler().device();
     std::uint8_t cls = 0, group = 0, year = 0, week = 0, buffer = 0, state = 0;
     if (bus.F48(d.Device_Adress, cls, group, year, week, buffer, state) != bus::rsOk)
         return Status{stCommunication, 0};
@@ -175,8 +172,8 @@ std::optional<TWrite_Config_Thread::Status> TWrite_Config_Thread::check_logger()
 
 bool TWrite_Config_Thread::read_state_and_pages(std::optional<Status>& error)
 {
-    T_Bus& bus = f_Device_Handler.bus();
-    T_Device& d = f_Device_Handler.device();
+    T_Bus& bus = handler().bus();
+    T_Device& d = handler().device();
     std::uint8_t p[bus::parameterSize] = {};
     if (bus.F92_WQ(d.Device_Adress, bus::parStatus, p[0], p[1], p[2], p[3], p[4]) != bus::rsOk)
         return false;
@@ -210,8 +207,8 @@ bool TWrite_Config_Thread::read_state_and_pages(std::optional<Status>& error)
 
 bool TWrite_Config_Thread::write_texts()
 {
-    T_Bus& bus = f_Device_Handler.bus();
-    const T_Device& d = f_Device_Handler.device();
+    T_Bus& bus = handler().bus();
+    const T_Device& d = handler().device();
     std::vector<TextWrite> writes = comment_writes(d.Comment, d.FirstTextPage, d.last_physical_Page);
     const std::vector<TextWrite> identity = identity_writes(d.IdentityBytes(), d.ID_page);
     writes.insert(writes.end(), identity.begin(), identity.end());
@@ -226,8 +223,7 @@ bool TWrite_Config_Thread::write_texts()
 bool TWrite_Config_Thread::param(std::uint8_t index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
                                  std::uint8_t b4)
 {
-    return f_Device_Handler.bus().F93_WQ(f_Device_Handler.device().Device_Adress, index, b0, b1, b2, b3, b4) ==
-           bus::rsOk;
+    return handler().bus().F93_WQ(handler().device().Device_Adress, index, b0, b1, b2, b3, b4) == bus::rsOk;
 }
 
 bool TWrite_Config_Thread::param32(std::uint8_t index, std::uint32_t v)
@@ -237,12 +233,12 @@ bool TWrite_Config_Thread::param32(std::uint8_t index, std::uint32_t v)
 
 bool TWrite_Config_Thread::coefficient(std::uint8_t number, float value)
 {
-    return f_Device_Handler.bus().F31(f_Device_Handler.device().Device_Adress, number, value) == bus::rsOk;
+    return handler().bus().F31(handler().device().Device_Adress, number, value) == bus::rsOk;
 }
 
 bool TWrite_Config_Thread::write_values()
 {
-    const T_Device& d = f_Device_Handler.device();
+    const T_Device& d = handler().device();
     for (int i = 0; i < bus::userValueCount; ++i) {
         if (!coefficient(bus::coeffUserValue(i), d.UserValArr[std::size_t(i)]))
             return false;
@@ -281,7 +277,7 @@ bool TWrite_Config_Thread::write_values()
     if (d.startReadTime) {
         // Start now by the logger's own clock, not the computer's.
         std::uint8_t c[bus::parameterSize] = {};
-        if (f_Device_Handler.bus().F92_WQ(d.Device_Adress, bus::parClock, c[0], c[1], c[2], c[3], c[4]) != bus::rsOk)
+        if (handler().bus().F92_WQ(d.Device_Adress, bus::parClock, c[0], c[1], c[2], c[3], c[4]) != bus::rsOk)
             return false;
         progress();
         start = std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
@@ -294,7 +290,7 @@ bool TWrite_Config_Thread::write_values()
 
 bool TWrite_Config_Thread::write_logging_table()
 {
-    const T_Device& d = f_Device_Handler.device();
+    const T_Device& d = handler().device();
     const std::uint8_t first =
         d.Group == loggingTableGroup6 ? bus::loggingTableFirstGroup6 : bus::loggingTableFirstGroup8;
     bool ok = true;

@@ -5,11 +5,10 @@
 // the logging table. Reports only by posted messages, ending every run with
 // exactly one terminal status.
 
-#include "device/Device_Handler.h"
+#include "device/device_thread.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -45,10 +44,13 @@ std::vector<TextWrite> identity_writes(const QByteArray& identity, int idPage);
 std::optional<QString> check_configuration(const T_Device& device);
 } // namespace config_write
 
-class TWrite_Config_Thread {
+class TWrite_Config_Thread final : public T_Exchange_Thread {
 public:
     TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler);
-    void Execute();
+    ~TWrite_Config_Thread() override;
+
+protected:
+    void Execute() override;
 
 private:
     struct Status {
@@ -64,9 +66,5 @@ private:
     bool param(std::uint8_t index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4);
     bool param32(std::uint8_t index, std::uint32_t value);
     bool coefficient(std::uint8_t number, float value);
-    void post(unsigned msg, std::intptr_t w, std::intptr_t l) const;
     void progress() const;
-
-    QPointer<QObject> f_hWnd;
-    T_Device_Handler& f_Device_Handler;
 };

@@ -66,7 +66,7 @@ int T_Page_Ring::page(int i) const
     return first + i - (highest - active);
 }
 
-TContent_Read_Thread::TContent_Read_Thread(QObject* hWnd, T_Device_Handler& handler) : T_Exchange_Thread(hWnd, handler)
+TContent_Read_Thread::TContent_Read_Thread(QObject* hWnd, T_Device_Handler& handler) : T_TOC_Read_Thread(hWnd, handler)
 {
 }
 
@@ -89,7 +89,44 @@ bool TContent_Read_Thread::fail(const QString& message)
     return false;
 }
 
-bool TContent_Read_Thread::readParameter(std::uint8_t index, Item5& d)
+bool T_TOC_Read_Thread::read_status(std::uint8_t& rec)
+{
+    using namespace bus::status;
+    Item5 d{};
+    if (!readParameter(bus::parStatus, d))
+        return false;
+    T_Device& dev = device();
+    rec = d[recordByte];
+    const std::uint8_t alarm = d[alarmByte];
+    if (rec & (1u << bitRecordError))
+        dev.ReError = true;
+    if (alarm & (1u << bitLowBattery))
+        dev.EeLowBattery = true;
+    if (alarm & (1u << bitAcknowledgeError))
+        dev.EeAckError = true;
+    if (rec & (1u << bitMemoryFull))
+        dev.ReMemoryfull = true;
+    f_ActPage = be16(&d[activePageByte]);
+    return true;
+}
+
+bool T_TOC_Read_Thread::read_layout()
+{
+    T_Device& dev = device();
+    dev.first_physical_Page = dev.last_physical_Page = dev.text_physical_Page = dev.ID_page = 0;
+    dev.ActiveChannels = dev.AvailableChannels = 0;
+    Item5 d{};
+    if (!readParameter(bus::parMemoryLayout, d))
+        return false;
+    dev.first_physical_Page = be16(&d[0]);
+    dev.last_physical_Page = be16(&d[2]);
+    dev.text_physical_Page = d[4];
+    dev.ID_page = dev.last_physical_Page - dev.text_physical_Page + 1;
+    // A layout without a data page would send the ring walk outside the memory.
+    return dev.last_physical_Page - dev.text_physical_Page >= dev.first_physical_Page;
+}
+
+bool T_TOC_Read_Thread::readParameter(std::uint8_t index, Item5& d)
 {
     return bus().F92_WQ(address(), index, d[0], d[1], d[2], d[3], d[4]) == bus::rsOk;
 }
@@ -126,21 +163,12 @@ bool TContent_Read_Thread::pass()
     post(WM_DEVICE_STATUS, device_status::clockRead, 0);
     post(WM_PROGRESS, progressStep, 1);
 
-    dev.first_physical_Page = dev.last_physical_Page = dev.text_physical_Page = dev.ID_page = 0;
-    dev.ActiveChannels = dev.AvailableChannels = 0;
-    if (!readParameter(bus::parMemoryLayout, d))
+    if (!read_layout())
         return fail(text("TContent_Read_Thread.get pages error"));
-    dev.first_physical_Page = be16(&d[0]);
-    dev.last_physical_Page = be16(&d[2]);
-    dev.text_physical_Page = d[4];
-    dev.ID_page = dev.last_physical_Page - dev.text_physical_Page + 1;
     log(catCommunication, lNormal, QStringLiteral("device first physical page :%1").arg(dev.first_physical_Page));
     log(catCommunication, lNormal, QStringLiteral("device last physical page :%1").arg(dev.last_physical_Page));
     log(catCommunication, lNormal, QStringLiteral("device text physical page :%1").arg(dev.text_physical_Page));
     log(catCommunication, lNormal, QStringLiteral("device ID page :%1").arg(dev.ID_page));
-    // A layout without a data page would send the ring walk outside the memory.
-    if (dev.last_physical_Page - dev.text_physical_Page < dev.first_physical_Page)
-        return fail(text("TContent_Read_Thread.get pages error"));
     post(WM_PROGRESS, progressStep, 1);
 
     if (!readParameter(bus::parChannels, d))
@@ -196,34 +224,20 @@ bool TContent_Read_Thread::pass()
 int TContent_Read_Thread::test_device()
 {
     using namespace bus::status;
-    T_Device& dev = device();
-    Item5 d{};
-    if (!readParameter(bus::parStatus, d))
+    std::uint8_t rec = 0;
+    if (!read_status(rec))
         return -1;
-    const std::uint8_t rec = d[recordByte];
-    const std::uint8_t alarm = d[alarmByte];
-    if (rec & (1u << bitRecordError))
-        dev.ReError = true;
-    if (alarm & (1u << bitLowBattery))
-        dev.EeLowBattery = true;
-    if (alarm & (1u << bitAcknowledgeError))
-        dev.EeAckError = true;
+    T_Device& dev = device();
     const bool prepared = rec & (1u << bitRecordPrepared);
     const bool active = !prepared && (rec & (1u << bitRecordActive));
     dev.ReActive = active;
-    int result = prepared ? 5 : active ? 6 : 4;
-    if (rec & (1u << bitMemoryFull)) {
-        dev.ReMemoryfull = true;
-        result = 7;
-    }
-    f_ActPage = be16(&d[activePageByte]);
-    return result;
+    return (rec & (1u << bitMemoryFull)) ? 7 : prepared ? 5 : active ? 6 : 4;
 }
 
 bool TContent_Read_Thread::readPage(int page, std::array<std::uint8_t, 64>& bytes)
 {
     const auto p = static_cast<std::uint16_t>(page);
-    if (!device().read_recordROM_bus_like || address() >= bus::loggerAddress)
+    if (!headers_in_parts())
         return bus().F68_WQ(address(), p, bus::pageIndexWhole, bytes.data()) == bus::rsOk;
     for (int part = 0; part < bus::busLikeParts; ++part) {
         const int at = part * bus::busLikePartSize;
@@ -234,13 +248,17 @@ bool TContent_Read_Thread::readPage(int page, std::array<std::uint8_t, 64>& byte
     return bus().F67_WQ(address(), p, std::uint8_t(at), bus::busLikeLastPartSize, bytes.data() + at) == bus::rsOk;
 }
 
-std::optional<TContent_Read_Thread::Header> TContent_Read_Thread::readHeader(int page)
+bool TContent_Read_Thread::headers_in_parts()
+{
+    return device().read_recordROM_bus_like && address() < bus::loggerAddress;
+}
+
+std::optional<T_TOC_Read_Thread::Header> T_TOC_Read_Thread::readHeader(int page)
 {
     std::array<std::uint8_t, bus::pageHeaderSize> raw{};
     const auto p = static_cast<std::uint16_t>(page);
-    const bool read = !device().read_recordROM_bus_like || address() >= bus::loggerAddress
-                          ? bus().F68_WQ(address(), p, bus::pageIndexHeader, raw.data()) == bus::rsOk
-                          : bus().F67_WQ(address(), p, 0, bus::busLikePartSize, raw.data()) == bus::rsOk;
+    const bool read = headers_in_parts() ? bus().F67_WQ(address(), p, 0, bus::busLikePartSize, raw.data()) == bus::rsOk
+                                         : bus().F68_WQ(address(), p, bus::pageIndexHeader, raw.data()) == bus::rsOk;
     if (!read)
         return std::nullopt;
     const WEZPageHeader h = read_page_header(raw);
@@ -413,7 +431,7 @@ void TContent_Read_Thread::read_conductivity()
         failed("TContent_Read_Thread.read_conductivity_corrections failure");
 }
 
-void TContent_Read_Thread::addEntry(const T_Page_Ring& ring, const Header& start, int stopPage)
+void T_TOC_Read_Thread::addEntry(const T_Page_Ring& ring, const Header& start, int stopPage)
 {
     T_Rec rec;
     rec.StartPage = static_cast<std::uint16_t>(start.page);
@@ -426,7 +444,7 @@ void TContent_Read_Thread::addEntry(const T_Page_Ring& ring, const Header& start
     post(WM_PROGRESS, progressStep, f_SumPage);
 }
 
-int TContent_Read_Thread::create_TOC()
+int T_TOC_Read_Thread::create_TOC()
 {
     T_Device& dev = device();
     dev.clear_index();

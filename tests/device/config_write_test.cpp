@@ -4,7 +4,6 @@
 
 #include "core/FormatSettings.h"
 #include "device/config_write.h"
-#include "device/worker_thread.h"
 #include "sim_device.h"
 
 #include <QCoreApplication>
@@ -101,9 +100,9 @@ protected:
     Message write()
     {
         dev.sim.clearRequests();
-        {
-            T_Running_Thread<TWrite_Config_Thread> thread(&dev.recorder, *dev.handler);
-        }
+        TWrite_Config_Thread thread(&dev.recorder, *dev.handler);
+        thread.start();
+        thread.join();
         QCoreApplication::processEvents();
         return terminal(dev.recorder.messages());
     }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-ExchangeLine::ExchangeLine()
+ExchangeLine::ExchangeLine(std::unique_ptr<quarlo_sim::SimLogger> personality) : sim(std::move(personality))
 {
     std::string error;
     if (!sim.start(&error))

@@ -17,7 +17,7 @@
 
 class ExchangeLine {
 public:
-    ExchangeLine();
+    explicit ExchangeLine(std::unique_ptr<quarlo_sim::SimLogger> logger = std::make_unique<quarlo_sim::SimLogger>());
     ~ExchangeLine();
 
     // Runs `f` on the simulated logger while its thread keeps off it.

@@ -4,31 +4,13 @@
 
 #include <algorithm>
 
-ShortTimeoutPort::ShortTimeoutPort(const int* openError) : inner_(platform::makeTermiosPort()), openError_(openError)
-{
-}
-
-bool ShortTimeoutPort::open(const QString& path)
-{
-    if (openError_ && *openError_ != 0) {
-        error_ = *openError_;
-        return false;
-    }
-    return inner_->open(path);
-}
-
-platform::TransferResult ShortTimeoutPort::read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total)
-{
-    return inner_->read(d, n, std::min(total, std::chrono::milliseconds(80)));
-}
-
 SimDevice::SimDevice(std::unique_ptr<quarlo_sim::SimLogger> logger) : sim(std::move(logger))
 {
     std::string error;
     if (!sim.start(&error))
         ADD_FAILURE() << "simulator: " << error;
     qputenv("QUARLO_PORTS", QByteArray::fromStdString(sim.path()));
-    auto bus = std::make_unique<T_Bus>(std::make_unique<ShortTimeoutPort>());
+    auto bus = std::make_unique<T_Bus>(std::make_unique<ShortReadPort>(&openError));
     bus->setPauseHook([](int) {});
     handler = std::make_unique<T_Device_Handler>(&recorder, std::move(bus),
                                                  [] { return std::vector<platform::SerialPortEntry>{}; });

@@ -3,6 +3,7 @@
 // pseudo-terminal, with short read time-outs, no fixed pauses and the
 // messages it posts recorded.
 
+#include "bus_line.h"
 #include "device/Device_Handler.h"
 #include "sim_server.h"
 
@@ -10,30 +11,6 @@
 
 #include <memory>
 #include <vector>
-
-// The pseudo-terminal under a short read time-out, so failing tries end
-// quickly; it can also refuse to open with a chosen system error.
-class ShortTimeoutPort : public platform::SerialTransport {
-public:
-    explicit ShortTimeoutPort(const int* openError = nullptr);
-    bool open(const QString& path) override;
-    bool configure(std::int32_t baud, int parity) override { return inner_->configure(baud, parity); }
-    bool raiseDtr() override { return inner_->raiseDtr(); }
-    bool purge() override { return inner_->purge(); }
-    platform::TransferResult write(const std::uint8_t* d, std::size_t n, std::chrono::milliseconds t) override
-    {
-        return inner_->write(d, n, t);
-    }
-    platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total) override;
-    bool close() override { return inner_->close(); }
-    bool isOpen() const override { return inner_->isOpen(); }
-    int error() const override { return error_ != 0 ? error_ : inner_->error(); }
-
-private:
-    std::unique_ptr<platform::SerialTransport> inner_;
-    const int* openError_;
-    int error_ = 0;
-};
 
 struct SimDevice {
     explicit SimDevice(std::unique_ptr<quarlo_sim::SimLogger> logger = std::make_unique<quarlo_sim::SimLogger>());
@@ -49,5 +26,6 @@ struct SimDevice {
 
     quarlo_sim::Simulator sim;
     platform::MessageRecorder recorder;
+    int openError = 0;
     std::unique_ptr<T_Device_Handler> handler;
 };
