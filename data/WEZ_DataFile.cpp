@@ -1,6 +1,6 @@
 #include "WEZ_DataFile.h"
 
-#include "ansi_text.h"
+#include "core/codepage1252.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -170,7 +170,7 @@ QString TDataFile::ReadString()
     const std::uint16_t n = ReadWord();
     if (n == 0)
         return QStringLiteral(" ");
-    return ansi_text::decode(ReadMemStream(n));
+    return Cp1252::decode(ReadMemStream(n));
 }
 
 QByteArray TDataFile::ReadMemStream(std::int64_t wLength)
@@ -189,7 +189,7 @@ QString TDataFile::readFixedText(int maxLength)
 {
     const std::uint8_t len = ReadByte();
     const QByteArray bytes = ReadMemStream(maxLength);
-    return ansi_text::decode(bytes.left(std::min<int>(len, maxLength)));
+    return Cp1252::decode(bytes.left(std::min<int>(len, maxLength)));
 }
 
 TUnits TDataFile::ReadUnit()
@@ -263,14 +263,14 @@ void TDataFile::WriteDouble(double v)
 
 void TDataFile::WriteString(const QString& s)
 {
-    const QByteArray bytes = ansi_text::encode(s).left(std::numeric_limits<std::uint16_t>::max());
+    const QByteArray bytes = Cp1252::encode(s).left(std::numeric_limits<std::uint16_t>::max());
     WriteWord(static_cast<std::uint16_t>(bytes.size()));
     oBuffer.append(bytes);
 }
 
 void TDataFile::writeFixedText(const QString& text, int maxLength)
 {
-    const QByteArray bytes = ansi_text::encode(text).left(maxLength);
+    const QByteArray bytes = Cp1252::encode(text).left(maxLength);
     WriteByte(static_cast<std::uint8_t>(bytes.size()));
     oBuffer.append(bytes);
     oBuffer.append(QByteArray(maxLength - bytes.size(), '\0'));

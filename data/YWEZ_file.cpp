@@ -1,6 +1,6 @@
 #include "YWEZ_file.h"
 
-#include "ansi_text.h"
+#include "core/codepage1252.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -213,7 +213,7 @@ QStringList T_YWEZFile::Read_StringList()
     const std::uint32_t n = Read_LongWord();
     QStringList out;
     for (std::uint32_t i = 0; i < n; ++i)
-        out << ansi_text::decode(ansi_text::encode(Read_String()));
+        out << Cp1252::decode(Cp1252::encode(Read_String()));
     return out;
 }
 
@@ -221,7 +221,7 @@ void T_YWEZFile::Write_StringList(const QStringList& list)
 {
     Write_LongWord(static_cast<std::uint32_t>(list.size()));
     for (const QString& s : list)
-        Write_String(ansi_text::decode(ansi_text::encode(s)));
+        Write_String(Cp1252::decode(Cp1252::encode(s)));
 }
 
 QByteArray T_YWEZFile::Read_MemStream(std::int64_t length)

@@ -1,6 +1,6 @@
 #include "sqlite_catalogue.h"
 
-#include "ansi_text.h"
+#include "core/codepage1252.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -63,7 +63,7 @@ QString decode_script_text(const QByteArray& bytes)
         }
         return out;
     }
-    return ansi_text::decode(bytes);
+    return Cp1252::decode(bytes);
 }
 
 constexpr const char* kDependentTables[] = {"location_info", "images", "location_notes", "delft_fews",

@@ -1,7 +1,7 @@
 #include "wz5_xml.h"
 
 #include "YWEZ_file.h"
-#include "ansi_text.h"
+#include "core/codepage1252.h"
 #include "xml_entities.h"
 
 #include "core/FormatSettings.h"
@@ -102,7 +102,7 @@ QString escaped(const QString& text)
 
 QStringList comment_lines(const QByteArray& comment)
 {
-    QString text = ansi_text::decode(comment);
+    QString text = Cp1252::decode(comment);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.isEmpty())
@@ -116,7 +116,7 @@ QByteArray comment_bytes(const QStringList& lines)
 {
     QByteArray out;
     for (const QString& l : lines)
-        out += ansi_text::encode(l) + "\r\n";
+        out += Cp1252::encode(l) + "\r\n";
     return out;
 }
 
