@@ -407,6 +407,7 @@ void Tsite_info_form::set_sn(int v)
     load_serials();
     const T_Site_Info& info = A_Site_Manager.Site_Info;
     f_sn_id = info.f_sn_id;
+    enable_saving();
     namen_ed->setText(info.f_namen);
     latitudeFloat_edit->setText(FloatToStr(info.f_latitude));
     longitudeFloat_edit->setText(FloatToStr(info.f_longitude));
@@ -849,6 +850,17 @@ void Tsite_info_form::restart_gui()
 {
     clear_fields();
     load_serials();
+    f_sn_id = -1;
+    enable_saving();
+}
+
+// Nothing can be stored before a serial number is shown: a row without one
+// would belong to no site.
+void Tsite_info_form::enable_saving()
+{
+    const bool shown = f_sn_id > 0;
+    for (QPushButton* b : {save_btn, save_delft_btn, save_wiski_btn, save_tno_btn})
+        b->setEnabled(shown);
 }
 
 void Tsite_info_form::rename_gui()
@@ -889,6 +901,7 @@ void Tsite_info_form::rename_gui()
 void Tsite_info_form::showEvent(QShowEvent* event)
 {
     TSaveForm::showEvent(event);
+    enable_saving();
     load_serials();
     rename_gui();
     if (all_serials->count() == 0)

@@ -83,6 +83,7 @@ private:
     // The edit's number in the user's form; nullopt after telling the user.
     std::optional<double> number(QLineEdit* edit);
     void save_site();
+    void enable_saving();
     void open_map_link();
     void open_map_page();
 

@@ -279,3 +279,18 @@ TEST(SiteInfoView, HistoryPlacesEachBarAtItsDateAndTime)
 }
 
 } // namespace
+
+TEST_F(SiteInfoWindow, SaveButtonsWaitForASerialNumber)
+{
+    const char* buttons[] = {"save_btn", "save_delft_btn", "save_wiski_btn", "save_tno_btn"};
+    for (const char* b : buttons)
+        EXPECT_FALSE(w<QPushButton>(b)->isEnabled()) << b;
+    click("save_btn"); // a disabled button stores nothing
+    EXPECT_EQ(cli("select count(*) from location_info where sn_id < 0"), QStringLiteral("0"));
+    form->set_sn(1234);
+    for (const char* b : buttons)
+        EXPECT_TRUE(w<QPushButton>(b)->isEnabled()) << b;
+    form->restart_gui();
+    for (const char* b : buttons)
+        EXPECT_FALSE(w<QPushButton>(b)->isEnabled()) << b;
+}
