@@ -67,6 +67,7 @@ protected:
     T_Mesured_Data_List list;
     T_WL_Calculation_list wlc;
     std::unique_ptr<T_Data_Handler> handler;
+    std::atomic<bool> release{false};
 };
 
 TEST_F(ExchangeRoadThreads, ThreeRecordingsGoFromTheLoggerToFilesAndCatalogue)
@@ -134,7 +135,8 @@ TEST_F(ExchangeRoadThreads, ThreeRecordingsGoFromTheLoggerToFilesAndCatalogue)
 TEST_F(ExchangeRoadThreads, NoSecondExchangeStartsWhileOneRuns)
 {
     // The logger holds its first answer until the test has tried a second start.
-    std::atomic<bool> release{false};
+    // The flag lives in the fixture: the simulator thread may still look at it
+    // until the line is torn down.
     line->logger([&](quarlo_sim::SimLogger& l) {
         l.setRequestHook([&](quarlo_sim::SimLogger&, std::size_t n) {
             for (int i = 0; n == 1 && !release && i < 5000; ++i)
