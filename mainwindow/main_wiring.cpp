@@ -51,15 +51,15 @@ private:
 };
 
 // Until the export converter is built, a conversion says so and stores nothing.
-class ConverterNotThere : public Tembeded_text_converter {
+class ConverterNotThere : public T_Export_Converter {
 public:
     void set_input_file(const QString&) override {}
     void set_output_file(const QString&) override {}
     void set_format(const QString&) override {}
     void set_visual(bool) override {}
-    void execute_and_save() override
+    T_Export_Result execute_and_save() override
     {
-        platform::showMessage(nullptr, QStringLiteral("The export converter is not available in this build."));
+        return {false, QStringLiteral("The export converter is not available in this build.")};
     }
 };
 
