@@ -10,6 +10,13 @@
 
 namespace programs {
 
+// The time-zone state, set up once before the application object or any
+// thread exists; nothing changes TZ afterwards.
+inline void takeLocalTime()
+{
+    InitLocalTime();
+}
+
 // The user's number and date formats, with "'" as thousands separator,
 // taken once before any window exists.
 inline void takeLocaleFormats()
