@@ -57,7 +57,7 @@ void T_Exchange_Thread::log(TCategory category, TMode mode, const QString& text)
 
 void T_Exchange_Thread::post(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) const
 {
-    platform::postMessage(f_hWnd, msg, wParam, lParam);
+    platform::postMessage(f_hWnd.data(), msg, wParam, lParam);
 }
 
 void T_Exchange_Thread::postEnd(unsigned msg, std::intptr_t wParam, std::intptr_t lParam)

@@ -75,7 +75,7 @@ protected:
     T_Device_Handler& handler() { return f_Device_Handler; }
     T_Bus& bus() { return f_Device_Handler.bus(); }
     T_Device& device() { return f_Device_Handler.device(); }
-    QObject* receiver() const { return f_hWnd; }
+    QObject* receiver() const { return f_hWnd.data(); }
     bool bluetooth() const { return f_Device_Handler.selected_port_type == ptBth; }
     std::uint8_t address() { return device().Device_Adress; }
 
@@ -88,7 +88,7 @@ protected:
     void closePortUnlessBluetooth();
 
 private:
-    QObject* f_hWnd;
+    platform::WindowHandle f_hWnd; // a window that goes is dropped, never reached
     T_Device_Handler& f_Device_Handler;
     DevicePause f_pause = realPause();
     LogSink f_log;

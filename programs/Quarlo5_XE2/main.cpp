@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
     programs::takeLocaleFormats();
+    programs::endWaitingCallsAtQuit(app);
     TIniHandler::setProfile(TIniProfile::MainProgram);
     TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
     Tmain_Form window;
