@@ -8,9 +8,11 @@
 
 int main(int argc, char* argv[])
 {
+    programs::takeLocalTime();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
     programs::takeLocaleFormats();
+    programs::endWaitingCallsAtQuit(app);
     TIniHandler::setProfile(TIniProfile::MainProgram);
     TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
     auto* splash = new Tsplash_Form;
