@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMenu>
@@ -275,6 +276,49 @@ TEST_F(MainWindowTest, SecondStartHandsItsFileOverAndEnds)
     EXPECT_EQ(reply, "*shutdown");
     EXPECT_EQ(opened.front(), file);
     EXPECT_TRUE(w->viewer_visible);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
+{
+    auto& sim = add_logger(1001, {{base, 10, 0x0002, 5}});
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().parameters[1][1] = 0x40; // recording
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    prompts->requests.clear();
+    prompts->pushResult(set_mark::setMark);
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; }, 30000)) << status().toStdString();
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_EQ(prompts->requests.front().title, "Set a Mark");
+    EXPECT_EQ(w->_set_mark_zustand(), set_mark::setMark);
+    EXPECT_FALSE(w->f_set_mark_stop) << "the mark started a new record";
+    EXPECT_TRUE(w->warn_record_stopped_panel->isVisibleTo(w.get()));
+    EXPECT_EQ(w->warn_record_stopped_panel->property("colour").value<QColor>(), main_const::warnGreen);
+}
+
+TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
+{
+    auto& sim = add_logger(1001, {{base, 10, 0x0002, 200}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    sim.setFault(bus::fnReadPage, {quarlo_sim::FaultKind::Silence});
+    w->read_btn->click();
+    ASSERT_TRUE(w->A_Data_Handler->exchange_running());
+    QElapsedTimer clock;
+    clock.start();
+    close();
+    EXPECT_LT(clock.elapsed(), 3000) << "the bus was cancelled, not waited out";
 }
 
 } // namespace
