@@ -23,12 +23,12 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         Tmain_Form window(arguments);
-        // The long-lived windows and the interfaces the lower folders leave to the program.
-        main_wiring::TProgramWindows windows(window);
         if (!window.start_goes_on()) {
             delete splash;
             return 0;
         }
+        // The long-lived windows and the interfaces the lower folders leave to the program.
+        main_wiring::TProgramWindows windows(window);
         window.show();
         programs::armSmokeTest(window);
         result = QApplication::exec();
