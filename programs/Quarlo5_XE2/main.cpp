@@ -1,6 +1,7 @@
 #include "core/IniHandler.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "programs/program_start.h"
+#include "viewer/viewer_start.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
     Tmain_Form window;
     window.show();
+    viewer::install_viewer(QApplication::arguments().mid(1));
     programs::armSmokeTest(window);
     return QApplication::exec();
 }
