@@ -106,8 +106,12 @@ TEST_F(ViewerTest, ChartOfTwoRecordingsShowsTheirSeriesOnTheirAxes)
 TEST_F(ViewerTest, TheDataWindowOpensFilesInTheInstalledViewer)
 {
     const QString a = wz5("a.WZ5", 111, 0x0002);
-    Tnew_viewer_form& v = viewer::install_viewer({a});
-    EXPECT_TRUE(v.isVisible());
+    db_form_links() = {};
+    std::unique_ptr<Tnew_viewer_form> v(viewer::install_viewer());
+    EXPECT_EQ(Tnew_viewer_form::instance(), v.get());
+    db_form_links().load_file_from_main(a);
+    db_form_links().start_viewer();
+    EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(loaded().count(), 1);
     ASSERT_TRUE(db_form_links().viewer_holds_file);
     EXPECT_TRUE(db_form_links().viewer_holds_file(a));
@@ -115,5 +119,4 @@ TEST_F(ViewerTest, TheDataWindowOpensFilesInTheInstalledViewer)
     db_form_links().load_file_from_main(b);
     EXPECT_EQ(loaded().count(), 2);
     db_form_links() = {};
-    delete &v;
 }
