@@ -3,6 +3,7 @@
 #include "mainwindow/main_wiring.h"
 #include "mainwindow/small_dialogs.h"
 #include "programs/program_start.h"
+#include "programs/viewer_wiring.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
         }
         // The long-lived windows and the interfaces the lower folders leave to the program.
         main_wiring::TProgramWindows windows(window);
+        programs::TViewerWiring viewer(window);
         window.show();
         programs::armSmokeTest(window);
         result = QApplication::exec();
