@@ -1,4 +1,5 @@
 #include "core/IniHandler.h"
+#include "export/conversion_question.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "programs/program_start.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     programs::takeLocaleFormats();
     TIniHandler::setProfile(TIniProfile::MainProgram);
     TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
+    T_Export_Connection exportConverter;
     Tmain_Form window;
     window.show();
     programs::armSmokeTest(window);
