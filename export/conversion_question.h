@@ -1,15 +1,9 @@
 #pragma once
 // The conversion question as the file handler asks it: the "Exceute File
 // Conversion" window, shown through the prompt service so tests can answer.
-// T_Export_Connection makes the program's converter window and this question
-// the file handler's for as long as it lives.
-
-#include "text_converter_embeded.h"
 
 #include "data/ask_conversion.h"
 #include "data/export_converter.h"
-
-#include <memory>
 
 class T_Conversion_Question_Adapter : public T_Conversion_Question {
 public:
@@ -25,19 +19,4 @@ public:
 
 private:
     Task_conversion_frm& m_form;
-};
-
-class T_Export_Connection {
-public:
-    T_Export_Connection();
-    ~T_Export_Connection();
-    T_Export_Connection(const T_Export_Connection&) = delete;
-    T_Export_Connection& operator=(const T_Export_Connection&) = delete;
-
-    Tembeded_text_converter& converter() { return *m_converter; }
-
-private:
-    std::unique_ptr<Tembeded_text_converter> m_converter;
-    std::unique_ptr<Task_conversion_frm> m_form;
-    std::unique_ptr<T_Conversion_Question_Adapter> m_question;
 };

@@ -6,6 +6,7 @@
 #include "data/file_handler.h"
 #include "data/wz5_fixture.h"
 #include "export/conversion_question.h"
+#include "export/text_converter_embeded.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -118,7 +119,12 @@ TEST_F(ConverterWindowTest, StoringANewRecordingAsksAndWritesTheConvertedFile)
     db().add_file(sn_id, "WEZ40", "Well 7", 40000, 1, 10, 10, "/old/x.WZ5", 1, 40000, -1);
     db().set_conversion(db().get_file_list("12345", 1, true).front().ID, "CSV2");
 
-    T_Export_Connection link;
+    // Wired as the main program wires them.
+    Task_conversion_frm form;
+    T_Conversion_Question_Adapter question(form);
+    Tembeded_text_converter converter;
+    T_File_Handler::get_instance().set_conversion_question(&question);
+    T_File_Handler::get_instance().set_export_converter(&converter);
     const QString name = testenv::freshDir("store") + "/new.WZ5";
     T_MesuredData rec = wz5test::recording(0x000A);
     prompts->pushResult(platform::mrOk);
