@@ -4,6 +4,7 @@
 #include "converter/batch_conversion.h"
 #include "converter_fixture.h"
 #include "core/FormatSettings.h"
+#include "data/WezFileWriter.h"
 #include "data/wl_calculation.h"
 
 #include <QFile>
@@ -238,6 +239,23 @@ TEST_F(ConverterTest, AVanishedOutputFolderGivesWayToTheDefaultOne)
     EXPECT_EQ(o.log, QStringList{"Output folder " + gone + " does not exist: files written to " + fallback});
     EXPECT_TRUE(QFileInfo::exists(fallback + "/a.CSV"));
     EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+TEST_F(ConverterTest, EjuFilesConvertAndALaterSameNameReplacesTheEarlier)
+{
+    const QString a = testenv::freshDir("a");
+    const QString b = testenv::freshDir("b");
+    const QString out = testenv::freshDir("out");
+    T_MesuredData rec = convtest::recording(2);
+    write_EJU_recording(rec, a + "/same.eju");
+    convtest::writeWz5(b + "/same.WZ5", convtest::recording(5));
+    const T_Run_Outcome first = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({a + "/same.eju"});
+    EXPECT_TRUE(first.log.isEmpty()) << first.log.join('\n').toStdString();
+    EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 2);
+    const T_Run_Outcome both =
+        T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({a + "/same.eju", b + "/same.WZ5"});
+    EXPECT_EQ(both.converted, 2);
+    EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 5);
 }
 
 TEST_F(ConverterTest, AnEmptySelectionReportsNoFilesConverted)
