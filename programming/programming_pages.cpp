@@ -200,6 +200,9 @@ void TProgramming_Pages::buildSimplePage()
     time_lbl = makeLabel(start, "time_lbl", translated("time", "Time"));
     start_time = make<QTimeEdit>(start, "start_time");
     start_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    const QDateTime now = QDateTime::currentDateTime();
+    start_date->setDate(now.date());
+    start_time->setTime(QTime(now.time().hour(), now.time().minute()));
     set_strt_time_btn = makeButton<QPushButton>(start, "set_strt_time_btn", translated("now", "now"));
     warn_time = makeLabel(start, "warn_time", translated("warn_time", "StartTime is in the past !"));
     warn_time->setStyleSheet(QStringLiteral("background-color: yellow; padding: 2px"));
