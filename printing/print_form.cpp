@@ -1,5 +1,7 @@
 #include "print_form.h"
 
+#include "file_list.h"
+#include "marker_template.h"
 #include "nice_preview.h"
 #include "tabledefine.h"
 
@@ -164,12 +166,31 @@ QStringList shownLines(QPlainTextEdit& box)
 
 } // namespace
 
-Tprinting_form::Tprinting_form(QWidget* parent) : QDialog(parent), m_tableDefine(std::make_unique<Ttable_define_form>(this))
+Tprinting_form::Tprinting_form(QWidget* parent)
+    : QDialog(parent), m_tableDefine(std::make_unique<Ttable_define_form>(this))
 {
+    auto insert = [this](const QString& field) { guarded([&] { insert_template(field); }); };
+    m_fileList = std::make_unique<Tfilelist_Form>(insert, this);
+    m_markerForm = std::make_unique<Tmarker_template_Form>(insert, this);
     setObjectName(QStringLiteral("printing_form"));
     buildUi();
     hide_panels();
     set_chart_marker_box(nullptr);
+}
+
+void Tprinting_form::show_file_list()
+{
+    m_fileList->init();
+    m_fileList->generate_file_list();
+    if (T_print_element* e = element(m_act_name))
+        store_element(*e);
+    m_fileList->exec();
+}
+
+void Tprinting_form::show_marker_elements()
+{
+    m_markerForm->_chart_marker_box(f_chart_marker_box);
+    m_markerForm->exec();
 }
 
 Tprinting_form::~Tprinting_form()
@@ -282,10 +303,12 @@ void Tprinting_form::buildUi()
     ip->addWidget(button(m_imagePanel, "change_picture_btn", QStringLiteral("..."), [this] { change_picture(); }));
     sv->addWidget(m_imagePanel);
 
-    // The chart-marker buttons stand in the Text and Table panels.
-    m_textMarkerBtn = button(m_textPanel, "text_marker_btn", QStringLiteral("M"), [] {});
+    // The file list and the chart-marker buttons stand in the Text and Table panels.
+    tp->addWidget(button(m_textPanel, "text_filelist_btn", QStringLiteral("Files"), [this] { show_file_list(); }));
+    tbp->addWidget(button(m_tablePanel, "table_filelist_btn", QStringLiteral("Files"), [this] { show_file_list(); }));
+    m_textMarkerBtn = button(m_textPanel, "text_marker_btn", QStringLiteral("M"), [this] { show_marker_elements(); });
     tp->addWidget(m_textMarkerBtn);
-    m_tableMarkerBtn = button(m_tablePanel, "table_marker_btn", QStringLiteral("M"), [] {});
+    m_tableMarkerBtn = button(m_tablePanel, "table_marker_btn", QStringLiteral("M"), [this] { show_marker_elements(); });
     tbp->addWidget(m_tableMarkerBtn);
 
     auto* pos = new QGroupBox(side);

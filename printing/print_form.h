@@ -28,6 +28,8 @@ class QMenuBar;
 class QAction;
 class TNicePreview;
 class Ttable_define_form;
+class Tfilelist_Form;
+class Tmarker_template_Form;
 class TVPEngine;
 
 class Tprinting_form : public QDialog, public Page_Layout_Link {
@@ -87,6 +89,9 @@ public:
     void create_pdf();
     // Writes the layout as PDF into `fileName` through `engine`.
     void write_pdf(TVPEngine& engine, const QString& fileName);
+    void show_file_list();
+    void show_marker_elements();
+    Tfilelist_Form& file_list() { return *m_fileList; }
     void show_template_structure();
     void highlight_template_fields();
     void delete_template_element();
@@ -173,5 +178,7 @@ private:
     QWidget* m_tools = nullptr;
     TNicePreview* m_preview = nullptr;
     std::unique_ptr<Ttable_define_form> m_tableDefine;
+    std::unique_ptr<Tfilelist_Form> m_fileList;
+    std::unique_ptr<Tmarker_template_Form> m_markerForm;
     std::map<QString, QWidget*> m_texts; // control -> translation target, by key
 };
