@@ -1,5 +1,7 @@
 #include "core/IniHandler.h"
 #include "mainwindow/QUARLO_MAIN.h"
+#include "mainwindow/main_wiring.h"
+#include "mainwindow/small_dialogs.h"
 #include "platform/print_engine.h"
 #include "platform/prompt.h"
 #include "printing/print_form.h"
@@ -20,23 +22,37 @@ int main(int argc, char* argv[])
     // program runs on, and every PDF says the same.
     if (!platform::loadPrintEngine())
         platform::showMessage(nullptr, QString::fromLatin1(platform::kPrintEngineMissing));
-    Tmain_Form window;
-    Tprinting_form printing_form(&window);
-    T_Quick_Print quick_print(&window);
-    print_links::page_layout_slot() = &printing_form;
-    print_links::quick_print_slot() = &quick_print;
-    window.show();
-    // QUARLO_OPEN_PRINT_LAYOUT: opens the page layout at start, for looking at it.
-    if (qEnvironmentVariableIsSet("QUARLO_OPEN_PRINT_LAYOUT"))
-        QTimer::singleShot(0, &printing_form, [&printing_form] {
-            printing_form.copy_demo_template();
-            printing_form.load_template_file(TIniHandler::getInstance().TemplateDir() +
-                                             QStringLiteral("/ORVELT_DEMO_Template.XML"));
-            printing_form.show_modal({});
-        });
-    programs::armSmokeTest(window);
-    const int rc = QApplication::exec();
-    print_links::page_layout_slot() = nullptr;
-    print_links::quick_print_slot() = nullptr;
-    return rc;
+    auto* splash = new Tsplash_Form;
+    splash->show();
+    QApplication::processEvents();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    int result = 0;
+    {
+        Tmain_Form window(arguments);
+        // The long-lived windows and the interfaces the lower folders leave to the program.
+        main_wiring::TProgramWindows windows(window);
+        if (!window.start_goes_on()) {
+            delete splash;
+            return 0;
+        }
+        Tprinting_form printing_form(&window);
+        T_Quick_Print quick_print(&window);
+        print_links::page_layout_slot() = &printing_form;
+        print_links::quick_print_slot() = &quick_print;
+        window.show();
+        // QUARLO_OPEN_PRINT_LAYOUT: opens the page layout at start, for looking at it.
+        if (qEnvironmentVariableIsSet("QUARLO_OPEN_PRINT_LAYOUT"))
+            QTimer::singleShot(0, &printing_form, [&printing_form] {
+                printing_form.copy_demo_template();
+                printing_form.load_template_file(TIniHandler::getInstance().TemplateDir() +
+                                                 QStringLiteral("/ORVELT_DEMO_Template.XML"));
+                printing_form.show_modal({});
+            });
+        programs::armSmokeTest(window);
+        result = QApplication::exec();
+        print_links::page_layout_slot() = nullptr;
+        print_links::quick_print_slot() = nullptr;
+    }
+    return result;
 }

@@ -37,7 +37,7 @@ TEST_P(ProgramStart, ShowsItsCaptionAndExitsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
-                         ::testing::Values(ProgramCase{"Quarlo5_XE2", "QUARLO 5 XE2"},
+                         ::testing::Values(ProgramCase{"Quarlo5_XE2", "Quarlo 5.3"},
                                            ProgramCase{"QuarloConverter", "QUARLO Converter"},
                                            ProgramCase{"Quarlo5_Uninstall", "Uninstall Quarlo5 Data"}),
                          [](const auto& info) { return std::string(info.param.binary); });
