@@ -156,13 +156,13 @@ protected:
 
 TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
 {
-    using Reader = std::function<std::vector<QString>(const QString&)>;
-    const Reader native = [](const QString& path) { return shape(*wz5::read_native_file(path, kDensity)); };
-    const Reader eju = [](const QString& path) { return shape(*read_EJU_recording(path)); };
+    using Reader = std::function<std::unique_ptr<T_MesuredData>(const QString&)>;
+    const Reader native = [](const QString& path) { return wz5::read_native_file(path, kDensity); };
+    const Reader eju = [](const QString& path) { return read_EJU_recording(path); };
     const auto nativeBytes = [](const QString& body) { return nativeFile({body}, QByteArray()); };
-    const std::vector<QString> nativeTwin = native(write("twin.WZ5", nativeFile({kTwoChannels},
-                                                                                  twoChannelSamples(Order::Rising))));
-    const std::vector<QString> ejuTwin = eju(write("twin.EJU", ejuFile(Order::Rising)));
+    const std::vector<QString> nativeTwin =
+        shape(*native(write("twin.WZ5", nativeFile({kTwoChannels}, twoChannelSamples(Order::Rising)))));
+    const std::vector<QString> ejuTwin = shape(*eju(write("twin.EJU", ejuFile(Order::Rising))));
     ASSERT_EQ(nativeTwin.size(), std::size_t(kSamples / 2));
     ASSERT_EQ(ejuTwin.size(), nativeTwin.size());
 
@@ -211,17 +211,19 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
         SCOPED_TRACE(c.what);
         const QString path = write("case.WZ5", c.bytes);
         const auto start = std::chrono::steady_clock::now();
+        auto took = std::chrono::steady_clock::duration::zero();
         try {
-            const std::vector<QString> got = c.read(path);
+            const std::unique_ptr<T_MesuredData> got = c.read(path);
+            took = std::chrono::steady_clock::now() - start;
             if (c.twin)
-                EXPECT_TRUE(got == *c.twin) << got.size() << " marks, twin " << c.twin->size();
+                EXPECT_TRUE(shape(*got) == *c.twin) << got->time_list().count() << " marks, twin " << c.twin->size();
             else
                 ADD_FAILURE() << "read without error";
         } catch (const std::exception& e) {
+            took = std::chrono::steady_clock::now() - start;
             EXPECT_EQ(c.twin, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, kTimeLimit);
         RecordProperty(c.what, int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     }
