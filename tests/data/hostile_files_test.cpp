@@ -275,10 +275,11 @@ TEST_F(HostileFiles, ConfigurationFileAndOverviewRefuseTheSameHeadersNamingTheFi
             } catch (const std::exception& e) {
                 const std::string what = e.what();
                 EXPECT_NE(what.find(c.message), std::string::npos) << what;
-                if (std::string(c.message).find("SN") == std::string::npos)
+                if (std::string(c.message).find("SN") == std::string::npos) {
                     EXPECT_TRUE(what.find("config.xml") != std::string::npos ||
                                 what.find("stored.WZ5") != std::string::npos)
                         << what;
+                }
             }
         }
         EXPECT_EQ(deviceCfg.SN, 77);
