@@ -9,20 +9,23 @@
 #include "core/logFile.h"
 #include "platform/messages.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
 
-namespace {
-constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
-constexpr double kMsPerDay = 86400000.0;
+#include <sys/stat.h>
 
-// A file's modification time as a local date-time value.
+namespace {
+
+// A file's modification time as a local date-time value. Read by stat and
+// turned into local time by the program's one conversion, not by Qt's.
 double file_time(const QFileInfo& fi)
 {
-    const QDateTime t = fi.lastModified();
-    return kUnixEpochDays + (t.toMSecsSinceEpoch() + t.offsetFromUtc() * 1000.0) / kMsPerDay;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0)
+        return 0;
+    return LocalDateTime(std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop, std::vector<T_File_Info>& out)
