@@ -6,6 +6,7 @@
 #include "data/logger_file.h"
 #include "data/overview.h"
 #include "data/wz5_header.h"
+#include "data/wz5_xml.h"
 #include "eju_bytes.h"
 #include "wz5_bytes.h"
 
@@ -227,6 +228,32 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
         EXPECT_LT(took, kTimeLimit);
         RecordProperty(c.what, int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     }
+}
+
+TEST(MarkupLimits, CountOnlyRealElementsAndAttributes)
+{
+    using wz5::xml::exceeds_markup_limits;
+    const auto nested = [](int levels, const QString& inner = QString()) {
+        return QString("<a>").repeated(levels) + inner + QString("</a>").repeated(levels);
+    };
+    const struct {
+        const char* what;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"256 levels", nested(256), false},
+        {"257 levels", nested(257), true},
+        {"self-closing elements add no level", nested(255, QString("<b/>").repeated(1000)), false},
+        {"markup inside a comment, CDATA and a declaration",
+         "<?xml version=\"1.0\"?><!-- " + nested(300) + " --><r><![CDATA[" + nested(300) + "]]><?pi <a><a> ?></r>",
+         false},
+        {"brackets and quotes inside attribute values", "<r a=\">/>\" b='<c>' c=\"=\">" + nested(250) + "</r>", false},
+        {"64 attributes", "<r" + QString(" x=\"1\"").repeated(64) + "/>", false},
+        {"65 attributes", "<r" + QString(" x=\"1\"").repeated(65) + "/>", true},
+        {"a comment in the document type with a quote", "<!DOCTYPE r [<!-- don't -->]>" + nested(257), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exceeds_markup_limits(c.text).has_value(), c.refused) << c.what;
 }
 
 TEST_F(HostileFiles, ManyChannelsMapEachSampleOnce)
