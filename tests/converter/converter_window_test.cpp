@@ -161,13 +161,12 @@ TEST_F(ConverterWindow, SettingsOkWritesTheThirteenKeysAndCancelNothing)
     win->findChild<QAction*>("settings_Action")->trigger();
     const platform::IniFile& f = TIniHandler::getInstance().file();
     const QString sec = "quarlo_converter";
-    const QStringList expected[] = {{"input_directory", in},        {"output_directory", out},
-                                    {"column_seperator", "TAB"},    {"filter_number", "07"},
-                                    {"date_format", "yyyy-mm-dd"},  {"time_format", "hh:nn"},
-                                    {"file_extension", "..tx"},     {"include_header", "1"},
-                                    {"header_field1", "Identity"},  {"header_field2", "FilterNumber"},
-                                    {"header_field3", "Day"},       {"header_field4", "Time"},
-                                    {"header_field5", "WaterLevel"}};
+    const QStringList expected[] = {
+        {"input_directory", in},           {"output_directory", out},     {"column_seperator", "TAB"},
+        {"filter_number", "07"},           {"date_format", "yyyy-mm-dd"}, {"time_format", "hh:nn"},
+        {"file_extension", "..tx"},        {"include_header", "1"},       {"header_field1", "Identity"},
+        {"header_field2", "FilterNumber"}, {"header_field3", "Day"},      {"header_field4", "Time"},
+        {"header_field5", "WaterLevel"}};
     for (const QStringList& kv : expected)
         EXPECT_EQ(f.value(sec, kv[0]).value_or("<missing>"), kv[1]) << kv[0].toStdString();
     EXPECT_EQ(ctl<T_Folder_List>("input_dir")->directory(), in);
