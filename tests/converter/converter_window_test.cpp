@@ -223,6 +223,24 @@ TEST_F(ConverterWindow, TwoHundredFilesConvertInOneRunWithProgress)
     }
 }
 
+TEST_F(ConverterWindow, LevelsUseTheConfiguredGravityAndLengthUnit)
+{
+    platform::IniFile& f = TIniHandler::getInstance().file();
+    f.writeString("physic", "g", "9.81");
+    f.writeString("sel_viewer_length_unit", "name", "cm");
+    f.writeString("sel_viewer_length_unit", "factor", "100");
+    f.writeString("sel_viewer_length_unit", "decimals", "3");
+    const QString in = testenv::freshDir("in");
+    convtest::writeWz5(in + "/a.WZ5", convtest::recording(1));
+    open();
+    pick(in, {"a.WZ5"});
+    ctl<QPushButton>("start_convert_btn")->click();
+    // 0.2 bar over water of 1000 kg/m3 at g = 9.81 is 2.03874 m, plus the offset of 0.5 m.
+    EXPECT_EQ(testenv::readFile(root + "/Data_Output/a.CSV"),
+              "Well 7;01;" + FormatDateTime(FormatSettings().ShortDateFormat, convtest::kT0).toLatin1() + ";" +
+                  FormatDateTime(FormatSettings().LongTimeFormat, convtest::kT0).toLatin1() + ";253.874\r\n");
+}
+
 TEST_F(ConverterWindow, AFailureStopsTheRunWithItsMessageAndNoReport)
 {
     const QString in = testenv::freshDir("in");
