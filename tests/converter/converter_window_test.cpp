@@ -87,7 +87,8 @@ TEST_F(ConverterWindow, TheSelectionKeepsEachFileOnce)
     ctl<QToolButton>("add_btn")->click();
     EXPECT_EQ(win->file_list_to_convert(), QStringList{dir + "/a.WZ5"});
     // The same file under a path of other case is no new entry.
-    const QString upper = dir.toUpper();
+    const QFileInfo fi(dir);
+    const QString upper = fi.path() + "/" + fi.fileName().toUpper();
     QDir().mkpath(upper);
     testenv::writeFile(upper + "/A.WZ5", "x");
     pick(upper, {"A.WZ5"});
