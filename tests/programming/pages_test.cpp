@@ -6,6 +6,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
+#include "programming/device_calibration.h"
 #include "programming/write_config_confirm.h"
 
 #include <QCheckBox>
@@ -346,6 +347,11 @@ TEST_F(ProgrammingPages, ShowForALook)
             find<QTabWidget>("table_page_control")->setCurrentIndex(1);
             find<QPushButton>("calc_btn")->click();
         }
+    } else if (which == "calib") {
+        auto* calib = new Tcalib_form([this]() -> T_Device_Handler& { return *dev.handler; }, [] { return QString(); },
+                                      pages.get());
+        calib->_available_channels(0x0006);
+        calib->show();
     } else if (which == "confirm") {
         prompts->push({platform::mrCancel, {}});
         pages->writeconfiguration1Click();
