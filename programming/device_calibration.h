@@ -25,7 +25,6 @@ inline const QString noValue = QStringLiteral("*****");
 } // namespace calib
 
 class Tcalib_form : public QWidget {
-    Q_OBJECT
 public:
     using HandlerSource = std::function<T_Device_Handler&()>;
     // Why no command may run now (the window is busy, online measurement runs), or empty.
