@@ -122,3 +122,77 @@ TEST_F(PressureZero, SilentLoggerIsACommunicationError)
 }
 
 } // namespace
+
+#include "programming/meas_conductivity_calibration.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+class CalibrationMeasurement : public PressureZero {
+protected:
+    void SetUp() override
+    {
+        PressureZero::SetUp();
+        meas.wait_ms = [](int) {};
+        meas._device_handler([this]() -> T_Device_Handler& { return *dev.handler; });
+        meas._user_conductivity_reference(1.0);
+        meas._temperature_coeff(2.0);
+        meas._calib_method(Tmeas_conductivity_calibration_Form::mGain);
+    }
+    void sensor(float T, float raw)
+    {
+        dev.withLogger([&](quarlo_sim::SimLogger& l) {
+            l.state().channels[3] = {T, 0};
+            l.state().channels[11] = {raw, 0};
+            return 0;
+        });
+    }
+    Tmeas_conductivity_calibration_Form meas;
+};
+
+TEST_F(CalibrationMeasurement, TenSamplesGiveTheFactorAndAcceptItsBounds)
+{
+    sensor(25, 0.9f);
+    meas.start_test_btn->click();
+    EXPECT_TRUE(meas.Timer->isActive());
+    for (int i = 0; i < 11; ++i)
+        meas.TimerTimer(); // ten samples, then the averages
+    EXPECT_FALSE(meas.Timer->isActive());
+    EXPECT_EQ(meas.aver_gain_calc_ed->text(), "1.11111");
+    EXPECT_NEAR(meas._calculated_gain(), 1.0 / 0.9, 1e-6);
+    EXPECT_TRUE(meas.accept_btn->isEnabled());
+    EXPECT_EQ(meas.calculated_grid->item(9, 2)->text(), "1.11111114"); // 0.9 travels as a single
+
+    // a factor beyond 0.5..1.5 asks instead of accepting
+    sensor(25, 0.6f);
+    meas.start_test_btn->click();
+    for (int i = 0; i < 11; ++i)
+        meas.TimerTimer();
+    EXPECT_FALSE(meas.accept_btn->isEnabled());
+    EXPECT_FALSE(meas.question_panel->isHidden());
+}
+
+TEST_F(CalibrationMeasurement, LowOrUnusableReadingsStopTheRun)
+{
+    sensor(25, 0.01f);
+    meas.start_test_btn->click();
+    meas.TimerTimer();
+    EXPECT_FALSE(meas.Timer->isActive());
+    EXPECT_FALSE(meas.warn_panel->isHidden());
+    EXPECT_TRUE(meas.warn_lbl->text().startsWith("Measured conductivity is to low!"));
+    meas.hide_warn_btn->click();
+    EXPECT_TRUE(meas.start_test_btn->isEnabled());
+
+    meas._temperature_coeff(10.0);
+    sensor(40, 1.0f); // compensated below zero
+    meas.start_test_btn->click();
+    meas.TimerTimer();
+    EXPECT_FALSE(meas.Timer->isActive());
+    EXPECT_FALSE(meas.accept_btn->isEnabled());
+    EXPECT_EQ(meas.calculated_grid->item(0, 1), nullptr);
+}
+
+} // namespace
