@@ -10,6 +10,7 @@
 class QAction;
 class Tmain_Form;
 class TProgramming_Pages;
+class Tcalib_form;
 
 class T_Main_Programming : public T_Programming_Host {
 public:
@@ -44,4 +45,5 @@ public:
 private:
     Tmain_Form& f_main;
     TProgramming_Pages* f_pages = nullptr; // owned by the main window
+    Tcalib_form* f_calib = nullptr;        // owned by the main window
 };
