@@ -76,7 +76,7 @@ std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)
     logger.clear_all();
     wz.Read_XML_header(logger.f_header);
     QDomDocument doc;
-    const QDomElement transmitters = parse_transmitters(logger.XML_header(), doc);
+    const QDomElement transmitters = parse_transmitters(logger.XML_header(), doc, path);
     std::vector<T_OverviewElement> out;
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
         T_OverviewElement e;
@@ -84,13 +84,13 @@ std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)
         e.size = file.size;
         e.time_stamp = file.time_stamp;
         e.typ = t.attribute(QStringLiteral("xsi:type"));
-        const auto sn = int_of(t, "SN");
+        const auto sn = int_as<std::int32_t>(t, "SN");
         const auto size = float_of(t, "RecordSize");
         if (!sn || !size)
             throw EWZ5Error(QStringLiteral("A Transmitter lacks \"%1\"")
                                 .arg(sn ? QStringLiteral("RecordSize") : QStringLiteral("SN"))
                                 .toStdString());
-        e.SN = static_cast<int>(*sn);
+        e.SN = *sn;
         e.deviceInfo.SN = e.SN;
         e.rec_size = *size;
         e.StartTime = float_of(t, "StartTDateTime").value_or(0.0);

@@ -52,11 +52,24 @@ std::uint8_t gainItem(int range, int highestNamed, std::uint8_t fallback)
 
 } // namespace
 
+namespace {
+T_Device_Handler::PortLister& instanceLister()
+{
+    static T_Device_Handler::PortLister lister;
+    return lister;
+}
+} // namespace
+
+void T_Device_Handler::setInstancePortLister(PortLister lister)
+{
+    instanceLister() = std::move(lister);
+}
+
 T_Device_Handler& T_Device_Handler::getInstance(QObject* hWnd)
 {
     auto& h = holder();
     if (!h)
-        h = std::make_unique<T_Device_Handler>(hWnd);
+        h = std::make_unique<T_Device_Handler>(hWnd, std::make_unique<T_Bus>(), instanceLister());
     else if (!h->f_hWnd && hWnd)
         h->f_hWnd = hWnd; // a caller before the main window gave no receiver
     return *h;

@@ -73,6 +73,9 @@ public:
     static T_Device_Handler& getInstance(QObject* hWnd = nullptr);
     // Forgets the instance (closing its port); tests then make a fresh one.
     static void resetInstance();
+    // The port lister of every singleton made from now on; empty restores the
+    // system's list (window tests list only their simulated loggers).
+    static void setInstancePortLister(PortLister lister);
 
     // A handler on its own bus; the default lists the system's ports.
     explicit T_Device_Handler(QObject* hWnd, std::unique_ptr<T_Bus> bus = std::make_unique<T_Bus>(),

@@ -1,10 +1,951 @@
 #include "QUARLO_MAIN.h"
 
-Tmain_Form::Tmain_Form(QWidget* parent) : QMainWindow(parent)
+#include "main_texts.h"
+#include "observers.h"
+#include "single_instance.h"
+#include "small_dialogs.h"
+
+#include "core/FormatSettings.h"
+#include "core/HelpHandler.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/WorkingDirHandler.h"
+#include "core/YFile.h"
+#include "core/color_manager.h"
+#include "core/logFile.h"
+#include "core/logForm.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
+#include "data/db_handler.h"
+#include "data/file_view.h"
+#include "data/overview.h"
+#include "data/site_manager.h"
+#include "device/Channel_List_Observer.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "device/FTDI_DETECT.h"
+#include "device/user_meas_form.h"
+#include "platform/known_folders.h"
+#include "platform/program_folder.h"
+#include "platform/prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibrary>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace main_const;
+using main_texts::tr_;
+
+namespace {
+
+template <class W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QProgressBar* gauge(const char* name)
+{
+    auto* g = named(new QProgressBar, name);
+    g->setRange(0, 100);
+    g->setValue(0);
+    g->setTextVisible(true);
+    return g;
+}
+
+QTreeWidget* record_list(const char* name)
+{
+    auto* list = named(new QTreeWidget, name);
+    list->setRootIsDecorated(false);
+    list->setColumnCount(4);
+    list->setHeaderLabels({QStringLiteral("Rec No"), QStringLiteral("Start Date"), QStringLiteral("Start Time"),
+                           QStringLiteral("Size")});
+    list->setColumnWidth(0, 70);
+    list->setColumnWidth(1, 80);
+    list->setColumnWidth(2, 80);
+    list->setColumnWidth(3, 57);
+    return list;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ creation
+
+Tmain_Form::Tmain_Form(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("main_Form"));
     setWindowTitle(QStringLiteral("QUARLO 5 XE2"));
-    resize(1024, 700);
+    setMinimumSize(800, 600);
+    resize(1024, 720);
+    wait_ms = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    build_gui();
+    FormCreate(arguments);
 }
 
-Tmain_Form::~Tmain_Form() = default;
+Tmain_Form::~Tmain_Form()
+{
+    if (f_handed_over)
+        return;
+    if (!f_closing)
+        FormClose();
+    free_held_objects();
+}
+
+QWidget* Tmain_Form::build_status_panel()
+{
+    status_panel = named(new QWidget, "status_panel");
+    status_panel->setFixedHeight(statusPanelHeight);
+    led = named(new QLabel, "led");
+    led->setFixedSize(18, 18);
+    status_left_lbl = named(new QLabel, "status_left_lbl");
+    status_left_lbl->setMinimumWidth(120);
+    status_middle_lbl = named(new QLabel, "status_middle_lbl");
+    status_right_lbl = named(new QLabel, "status_right_lbl");
+    progress_panel = named(new QWidget, "progress_panel");
+    progress1 = named(new QProgressBar, "progress1");
+    progress1->setTextVisible(false);
+    auto* pl = new QHBoxLayout(progress_panel);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(progress1);
+    progress_panel->hide();
+
+    device_listview = named(new QTreeWidget, "device_listview");
+    device_listview->setRootIsDecorated(false);
+    device_listview->setColumnCount(5);
+    device_listview->setHeaderLabels({QStringLiteral("COM Port"), QStringLiteral("device"), QStringLiteral("Identity"),
+                                      QStringLiteral("device detected"), QStringLiteral("Activate")});
+    const int widths[] = {60, 300, 200, 120, 80};
+    for (int c = 0; c < 5; ++c)
+        device_listview->setColumnWidth(c, widths[c]);
+    device_listview->viewport()->installEventFilter(this);
+
+    warn_record_stopped_panel = named(new QWidget, "warn_record_stopped_panel");
+    warn_record_stopped_panel->setAutoFillBackground(true);
+    warn_device_status_img = named(new QLabel, "warn_device_status_img");
+    dev_not_rec_lbl = named(new QLabel(QStringLiteral("Record was stopped ! Device does not record data!")),
+                            "dev_not_rec_lbl");
+    dev_not_rec_lbl->setWordWrap(true);
+    confirm_record_stopped_btn = named(new QPushButton(QStringLiteral("Confirm")), "confirm_record_stopped_btn");
+    auto* wl = new QVBoxLayout(warn_record_stopped_panel);
+    auto* wrow = new QHBoxLayout;
+    wrow->addWidget(warn_device_status_img);
+    wrow->addWidget(dev_not_rec_lbl, 1);
+    wl->addLayout(wrow);
+    wl->addWidget(confirm_record_stopped_btn);
+    warn_record_stopped_panel->setFixedWidth(240);
+    warn_record_stopped_panel->hide();
+    connect(confirm_record_stopped_btn, &QPushButton::clicked, this, [this] {
+        log(catCore, lNormal, QStringLiteral("User pressed confirm -> Device stopped and does not record data!"));
+        warn_record_stopped_panel->hide();
+    });
+
+    auto* line = new QHBoxLayout;
+    line->addWidget(led);
+    line->addWidget(status_left_lbl);
+    line->addWidget(status_middle_lbl, 1);
+    line->addWidget(status_right_lbl);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(device_listview, 1);
+    lower->addWidget(warn_record_stopped_panel);
+    auto* layout = new QVBoxLayout(status_panel);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    layout->addLayout(line);
+    layout->addWidget(progress_panel);
+    layout->addLayout(lower, 1);
+    return status_panel;
+}
+
+QWidget* Tmain_Form::build_read_page()
+{
+    read_Tab = named(new QWidget, "read_Tab");
+    Record_overview1 = record_list("Record_overview1");
+    battery = gauge("battery");
+    scan_button = named(new QPushButton(QStringLiteral("scan ports (F2)")), "scan_button");
+    refresh_btn = named(new QPushButton(QStringLiteral("refresh table of content (F3)")), "refresh_btn");
+    read_btn = named(new QPushButton(QStringLiteral("read (F4)")), "read_btn");
+    select_all_btn = named(new QPushButton(QStringLiteral("select all records")), "select_all_btn");
+    auto_viewer_check = named(new QCheckBox(QStringLiteral("Start Viewer when Record read completed")),
+                              "auto_viewer_check");
+    check_115k = named(new QCheckBox(QStringLiteral("Use 115'200 baud")), "check_115k");
+    file_view_panel = named(new QWidget, "file_view_panel");
+    file_view_panel->setFixedWidth(file_view::kWidth + 4);
+    arbeitsverz_lbl = named(new QLabel, "arbeitsverz_lbl");
+    eplore_btn = named(new QPushButton(QStringLiteral("...")), "eplore_btn");
+    eplore_btn->setFixedWidth(30);
+    channel_group_box = named(new QWidget, "channel_group_box");
+    online_btn = named(new QPushButton(QStringLiteral("online")), "online_btn");
+    auto* cl = new QVBoxLayout(channel_group_box);
+    cl->addStretch();
+    cl->addWidget(online_btn);
+    gsm_img = named(new QLabel(QStringLiteral("TALV2")), "gsm_img");
+    gsm_img->setToolTip(QStringLiteral("Quarlo 5 asumes the connected device is a TALV2 Logger "));
+    gsm_img->setStyleSheet(QStringLiteral("background:#2060a0;color:white;padding:4px;font-weight:bold"));
+    gsm_img->hide();
+    voltage_lbl = named(new QLabel, "voltage_lbl");
+    voltage_lbl->hide();
+
+    auto* buttons = new QVBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{scan_button, refresh_btn, read_btn, select_all_btn})
+        buttons->addWidget(w);
+    buttons->addWidget(new QLabel(QStringLiteral("Battery")));
+    buttons->addWidget(battery);
+    buttons->addWidget(auto_viewer_check);
+    buttons->addWidget(check_115k);
+    buttons->addWidget(gsm_img);
+    buttons->addWidget(voltage_lbl);
+    buttons->addStretch();
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(arbeitsverz_lbl, 1);
+    folder->addWidget(eplore_btn);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Record_overview1, 1);
+    left->addLayout(folder);
+    auto* layout = new QHBoxLayout(read_Tab);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(channel_group_box);
+    layout->addWidget(file_view_panel);
+    return read_Tab;
+}
+
+QWidget* Tmain_Form::build_wizard()
+{
+    wizard_tab = named(new QWidget, "wizard_tab");
+    wizard_control = named(new QTabWidget, "wizard_control");
+    wizard_control->tabBar()->hide();
+    wiz_menu = named(new QWidget, "wiz_menu");
+    wiz_read = named(new QWidget, "wiz_read");
+    prog_tab = named(new QWidget, "prog_tab");
+    graf_tab = named(new QWidget, "graf_tab");
+    online_tab = named(new QWidget, "online_tab");
+    db_tab = named(new QWidget, "db_tab");
+    conv_tab = named(new QWidget, "conv_tab");
+    comport_tab = named(new QWidget, "comport_tab");
+    for (QWidget* page : {wiz_menu, wiz_read, prog_tab, graf_tab, online_tab, db_tab, conv_tab, comport_tab})
+        wizard_control->addTab(page, page->objectName());
+
+    // The tile menu: one picture button per wizard page.
+    struct Tile {
+        const char* name;
+        const char* caption;
+        int page;
+    };
+    static const Tile tiles[] = {{"wiz_menu_read_img", "Read Data", 1},     {"wiz_menu_prog_img", "Programming", 2},
+                                 {"wiz_menu_chart_img", "Chart", 3},        {"wiz_menu_online_img", "Online", 4},
+                                 {"wiz_menu_db_img", "Database", 5},        {"wiz_menu_convert_img", "Convert", 6},
+                                 {"wiz_menu_usb_img", "COM Ports", 7},      {"wiz_menu_checkstatus_img", "Status", 0}};
+    auto* tileGrid = new QGridLayout;
+    int k = 0;
+    for (const Tile& t : tiles) {
+        auto* panel = new QWidget;
+        auto* img = named(new QLabel(QString::fromLatin1(t.caption).left(1)), t.name);
+        img->setFixedSize(56, 56);
+        img->setAlignment(Qt::AlignCenter);
+        img->setProperty("tag", 0);
+        img->setStyleSheet(QStringLiteral("font-size:28px;color:#20508c"));
+        auto* caption = new QLabel(QString::fromLatin1(t.caption));
+        auto* pl = new QHBoxLayout(panel);
+        pl->addWidget(img);
+        pl->addWidget(caption, 1);
+        wizard_tiles << img;
+        const int page = t.page;
+        QObject::connect(caption, &QLabel::linkActivated, this, [this, page] { wizard_control->setCurrentIndex(page); });
+        tileGrid->addWidget(panel, k / 2, k % 2);
+        ++k;
+    }
+
+    status_moving_panel = named(new QWidget, "status_moving_panel");
+    device_status_title = named(new QLabel(QStringLiteral("Device Status")), "device_status_title");
+    device_status_title->setStyleSheet(QStringLiteral("font-weight:bold"));
+    device_status_active_mode = named(new QLabel, "device_status_active_mode");
+    device_status_active_img = named(new QLabel, "device_status_active_img");
+    device_status_record_mode = named(new QLabel, "device_status_record_mode");
+    cur_val_title = named(new QLabel(QStringLiteral("Snap-Shot Channel Values")), "cur_val_title");
+    cur_values = named(new QTableWidget(1, 2), "cur_values");
+    cur_values->horizontalHeader()->hide();
+    cur_values->verticalHeader()->hide();
+    device_status_gauge = gauge("device_status_gauge");
+    eco_load_status = named(new QLabel, "eco_load_status");
+    accu_volt = named(new QLabel, "accu_volt");
+    dev_time = named(new QLabel(QStringLiteral("dd.mm.yyyy hh:mm:ss")), "dev_time");
+    auto* sl = new QVBoxLayout(status_moving_panel);
+    auto* srow = new QHBoxLayout;
+    srow->addWidget(device_status_active_img);
+    srow->addWidget(device_status_active_mode, 1);
+    sl->addWidget(device_status_title);
+    sl->addLayout(srow);
+    sl->addWidget(device_status_record_mode);
+    sl->addWidget(dev_time);
+    sl->addWidget(cur_val_title);
+    sl->addWidget(cur_values, 1);
+    sl->addWidget(device_status_gauge);
+    auto* arow = new QHBoxLayout;
+    arow->addWidget(eco_load_status);
+    arow->addWidget(accu_volt);
+    sl->addLayout(arow);
+    status_moving_panel->setFixedWidth(300);
+    auto* menuLayout = new QHBoxLayout(wiz_menu);
+    menuLayout->addLayout(tileGrid, 1);
+    menuLayout->addWidget(status_moving_panel);
+
+    Record_overview2 = record_list("Record_overview2");
+    wiz_scan_btn = named(new QPushButton(QStringLiteral("scan ports (F2)")), "wiz_scan_btn");
+    wiz_read_btn = named(new QPushButton(QStringLiteral("read (F3)")), "wiz_read_btn");
+    wiz_read_batt_Gauge = gauge("wiz_read_batt_Gauge");
+    battery2 = gauge("battery2");
+    auto* rl = new QHBoxLayout(wiz_read);
+    auto* rb = new QVBoxLayout;
+    rb->addWidget(wiz_scan_btn);
+    rb->addWidget(wiz_read_btn);
+    rb->addWidget(wiz_read_batt_Gauge);
+    rb->addStretch();
+    rl->addWidget(Record_overview2, 1);
+    rl->addLayout(rb);
+
+    wiz_start_meas_btn = named(new QPushButton(QStringLiteral("Start")), "wiz_start_meas_btn");
+    wiz_online_bat_cap_gauge = gauge("wiz_online_bat_cap_gauge");
+    auto* ol = new QVBoxLayout(online_tab);
+    ol->addWidget(wiz_start_meas_btn);
+    ol->addWidget(battery2);
+    ol->addWidget(wiz_online_bat_cap_gauge);
+    ol->addStretch();
+
+    auto* layout = new QVBoxLayout(wizard_tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(wizard_control);
+    return wizard_tab;
+}
+
+void Tmain_Form::build_menus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [bar](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [this](QMenu* m, const char* name, const QString& caption, QKeySequence key = {}) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    File1 = menu("File1", QStringLiteral("&File"));
+    ShowLogFile1 = item(File1, "ShowLogFile1", QStringLiteral("Show LogFile"));
+    Close1 = item(File1, "Close1", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    ReadData1 = menu("ReadData1", QStringLiteral("Read Data"));
+    Scannow1 = item(ReadData1, "Scannow1", QStringLiteral("Scan ports"), QKeySequence(Qt::Key_F2));
+    Refreshtableofcontent1 =
+        item(ReadData1, "Refreshtableofcontent1", QStringLiteral("Refresh table of content"), QKeySequence(Qt::Key_F3));
+    Selectallrecords1 = item(ReadData1, "Selectallrecords1", QStringLiteral("Select all records"));
+    Read1 = item(ReadData1, "Read1", QStringLiteral("Read"), QKeySequence(Qt::Key_F4));
+    ShowLargeDisplay1 = item(ReadData1, "ShowLargeDisplay1", QStringLiteral("Show Large Display"));
+    Programming1 = menu("Programming1", QStringLiteral("Programming"));
+    DeviceCalibration1 = item(Programming1, "DeviceCalibration1", QStringLiteral("Device Calibration"));
+    StopRecord1 = item(Programming1, "StopRecord1", QStringLiteral("Stop Record"));
+    Writeconfiguration1 = item(Programming1, "Writeconfiguration1", QStringLiteral("Write configuration"));
+    Graph1 = menu("Graph1", QStringLiteral("Graph"));
+    WaterlevelGraph1 = item(Graph1, "WaterlevelGraph1", QStringLiteral("Waterlevel Graph"));
+    WaterlevelGraph1->setEnabled(false);
+    DataGraph1 = item(Graph1, "DataGraph1", QStringLiteral("Data Graph  Viewer"), QKeySequence(Qt::Key_F5));
+    Datastored1 = menu("Datastored1", QStringLiteral("Data stored"));
+    SiteInfo1 = item(Datastored1, "SiteInfo1", QStringLiteral("Site Info"));
+    Database1 = item(Datastored1, "Database1", QStringLiteral("Database"));
+    Updatelistofdataalreadyread1 =
+        item(Datastored1, "Updatelistofdataalreadyread1", QStringLiteral("Update list of data already read"));
+    Tools1 = menu("Tools1", QStringLiteral("Tools"));
+    TALV21 = menu("TALV21", QStringLiteral("TALV2"));
+    treatdeviceasTALV2Logger1 = item(TALV21, "treatdeviceasTALV2Logger1", QStringLiteral("treat device as TALV2 Logger"));
+    treatdeviceasTALV2Logger1->setCheckable(true);
+    ShowDataTable1 = item(TALV21, "ShowDataTable1", QStringLiteral("Show Data Table"));
+    ShowDataTable1->setEnabled(false);
+    Settings1 = menu("Settings1", QStringLiteral("Settings"));
+    Support1 = menu("Support1", QStringLiteral("Support"));
+    OpenDownloadFolder1 = item(Support1, "OpenDownloadFolder1", QStringLiteral("Open Download Folder"));
+    About1 = item(Support1, "About1", QStringLiteral("About"));
+    Help1 = menu("Help1", QStringLiteral("Help"));
+    HelpIndex1 = item(Help1, "HelpIndex1", QStringLiteral("Help Index"));
+    ContextHelp1 = item(Help1, "ContextHelp1", QStringLiteral("Context Help"));
+
+    auto on = [this](QAction* a, const char* what, std::function<void()> f) {
+        connect(a, &QAction::triggered, this, [this, what, f = std::move(f)] { guarded(what, f); });
+    };
+    on(ShowLogFile1, "ShowLogFile1", [] { TlogForm::enableForm(); });
+    on(Close1, "Close1", [this] { close(); });
+    on(Scannow1, "Scannow1", [this] { scan_ports(); });
+    on(Refreshtableofcontent1, "Refreshtableofcontent1", [this] {
+        show_progress();
+        read_table_of_contents();
+    });
+    on(Selectallrecords1, "Selectallrecords1", [this] { select_all_records(); });
+    on(Read1, "Read1", [this] { read_btnClick(); });
+    on(StopRecord1, "StopRecord1", [this] { StopRecord1Click(); });
+    on(DataGraph1, "DataGraph1", [this] { start_viewer(); });
+    on(SiteInfo1, "SiteInfo1", [this] {
+        if (links.show_site_info)
+            links.show_site_info();
+    });
+    on(Database1, "Database1", [this] {
+        if (links.show_db_form)
+            links.show_db_form();
+    });
+    on(treatdeviceasTALV2Logger1, "treatdeviceasTALV2Logger1", [this] { treatdeviceasTALV2Logger1Click(); });
+    on(ShowDataTable1, "ShowDataTable1", [this] {
+        if (links.show_talv2_data_table)
+            links.show_talv2_data_table();
+    });
+    on(About1, "About1", [this] { about_form->exec(); });
+    on(HelpIndex1, "HelpIndex1", [] {
+        bool call = false;
+        T_HelpHandler::get_instance().CommonFormHelp(HELP_CONTEXT, 40, call);
+    });
+    on(ContextHelp1, "ContextHelp1", [this] {
+        T_HelpHandler::get_instance().set_Form(this);
+        T_HelpHandler::get_instance().setHelpmode(true);
+    });
+}
+
+void Tmain_Form::build_gui()
+{
+    build_menus();
+    mainPageControl = named(new QTabWidget, "mainPageControl");
+    mainPageControl->addTab(build_wizard(), QStringLiteral("Wizzard"));
+    mainPageControl->addTab(build_read_page(), QStringLiteral("Read Data"));
+    write_Tab = named(new QWidget, "write_Tab");
+    dev_page_control = named(new QTabWidget, "dev_page_control");
+    dev_info_tab = named(new QWidget, "dev_info_tab");
+    simple_tab = named(new QWidget, "simple_tab");
+    event_log_tab = named(new QWidget, "event_log_tab");
+    WL_config_tab = named(new QWidget, "WL_config_tab");
+    Table_logging_sheet = named(new QWidget, "Table_logging_sheet");
+    conductivity_calib_Sheet = named(new QWidget, "conductivity_calib_Sheet");
+    dev_page_control->addTab(dev_info_tab, QStringLiteral("Device Identity"));
+    dev_page_control->addTab(simple_tab, QStringLiteral("Simple Logging"));
+    dev_page_control->addTab(event_log_tab, QStringLiteral("Event controlled Logging"));
+    dev_page_control->addTab(WL_config_tab, QStringLiteral("Water Level Configuration"));
+    dev_page_control->addTab(Table_logging_sheet, QStringLiteral("Table Logging"));
+    dev_page_control->addTab(conductivity_calib_Sheet, QStringLiteral("Calibration Conductivity"));
+    auto* wl = new QVBoxLayout(write_Tab);
+    wl->addWidget(dev_page_control);
+    mainPageControl->addTab(write_Tab, QStringLiteral("Programming"));
+    dummy_viewer_sheet = named(new QWidget, "dummy_viewer_sheet");
+    mainPageControl->addTab(dummy_viewer_sheet, QStringLiteral("Chart Viewer"));
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(mainPageControl, 1);
+    layout->addWidget(build_status_panel());
+    setCentralWidget(central);
+
+    // Choosing "Chart Viewer" opens the viewer and keeps the page shown before.
+    int* previous = new int(0);
+    connect(mainPageControl, &QTabWidget::currentChanged, this, [this, previous](int index) {
+        if (mainPageControl->widget(index) == dummy_viewer_sheet) {
+            mainPageControl->setCurrentIndex(*previous);
+            guarded("mainPageControlChange", [this] { start_viewer(); });
+            return;
+        }
+        *previous = index;
+    });
+    connect(mainPageControl, &QObject::destroyed, [previous] { delete previous; });
+
+    connect(scan_button, &QPushButton::clicked, this, [this] { guarded("scan_buttonClick", [this] { scan_ports(); }); });
+    connect(wiz_scan_btn, &QPushButton::clicked, this, [this] {
+        guarded("scan_buttonClick", [this] { scan_ports(); });
+    });
+    connect(refresh_btn, &QPushButton::clicked, this, [this] {
+        guarded("refresh_btnClick", [this] {
+            show_progress();
+            read_table_of_contents();
+        });
+    });
+    connect(read_btn, &QPushButton::clicked, this, [this] { guarded("read_btnClick", [this] { read_btnClick(); }); });
+    connect(wiz_read_btn, &QPushButton::clicked, this, [this] {
+        guarded("read_btnClick", [this] { read_btnClick(); });
+    });
+    connect(select_all_btn, &QPushButton::clicked, this, [this] { select_all_records(); });
+    for (QTreeWidget* list : {Record_overview1, Record_overview2}) {
+        connect(list, &QTreeWidget::itemChanged, this, [this, list] { record_list_changed(list); });
+    }
+    connect(auto_viewer_check, &QCheckBox::clicked, this,
+            [](bool on) { TIniHandler::getInstance().autostart_viewer(on); });
+
+    startup_Timer = named(new QTimer(this), "startup_Timer");
+    startup_Timer->setInterval(startupMs);
+    startup_Timer->setSingleShot(true);
+    update_Timer = named(new QTimer(this), "update_Timer");
+    update_Timer->setInterval(updateMs);
+    pipe_timer = named(new QTimer(this), "pipe_timer");
+    pipe_timer->setInterval(pipeMs);
+    start_move_panel_timer = named(new QTimer(this), "start_move_panel_timer");
+    start_move_panel_timer->setInterval(20000);
+    move_panel_Timer = named(new QTimer(this), "move_panel_Timer");
+    move_panel_Timer->setInterval(slideMs);
+    exchange_guard = new QTimer(this);
+    exchange_guard->setInterval(200);
+    connect(startup_Timer, &QTimer::timeout, this, [this] { guarded("startup_TimerTimer", [this] { startup_TimerTimer(); }); });
+    connect(update_Timer, &QTimer::timeout, this, [this] { guarded("update_TimerTimer", [this] { update_TimerTimer(); }); });
+    connect(start_move_panel_timer, &QTimer::timeout, this, [this] { start_move_panel_timerTimer(); });
+    connect(move_panel_Timer, &QTimer::timeout, this, [this] { move_panel_TimerTimer(); });
+    connect(exchange_guard, &QTimer::timeout, this, [this] { guarded("exchange_guard", [this] { check_exchange_end(); }); });
+    connect(pipe_timer, &QTimer::timeout, this, [this] {
+        guarded("pipe_timerTimer", [this] {
+            QString text;
+            if (!f_single_instance || !f_single_instance->poll(text))
+                return;
+            log(catCommunication, lNormal, QStringLiteral("pipe received ->") + text);
+            log(catCommunication, lNormal, QStringLiteral("pipe write *shutdown"));
+            const QString name = single_instance::clean_pipe_text(text);
+            if (!name.isEmpty() && QFileInfo(name).isFile()) {
+                start_viewer();
+                if (links.viewer_load_file)
+                    links.viewer_load_file(name);
+            }
+        });
+    });
+
+    set_mark_Form = new Tset_mark_Form(this);
+    scan_form = new Tscan_form(this);
+    about_form = new Tabout_form(this);
+    sel_dir_form = new Tsel_dir_form(this);
+    selection_check_form = new Tselection_check_form(this);
+    device_stopped_warn_form = new Tdevice_stopped_warn_form(this);
+    set_status_led(ledOff);
+}
+
+void Tmain_Form::FormCreate(const QStringList& arguments)
+{
+    // 2: the command line and the single instance.
+    const single_instance::CommandLine cl = single_instance::parse_command_line(arguments);
+    started_with_param = cl.started_with_param;
+    started_with_autoread_param = cl.started_with_autoread_param;
+    autoread_TALV2 = cl.autoread_TALV2;
+    Filename = cl.Filename;
+    f_single_instance = std::make_unique<T_Single_Instance>();
+    const bool owns_pipe = f_single_instance->create();
+    if (!owns_pipe && !started_with_autoread_param) {
+        const QString reply = single_instance::send_file_to_running_instance(
+            f_single_instance->path(), Filename.isEmpty() ? QStringLiteral("-") : Filename,
+            single_instance::clientTimeoutMs);
+        if (reply.contains(single_instance::shutdownAnswer)) {
+            // The running program opens the file; this start makes nothing more.
+            f_handed_over = true;
+            f_single_instance.reset();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return;
+        }
+    }
+
+    // 3: the data root is made first; a folder that cannot be used is shown, never fatal.
+    try {
+        TWorkingDirHandler::getInstance().folder(QString());
+    } catch (const EFolderError& e) {
+        platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    }
+    TIniHandler& ini = TIniHandler::getInstance();
+    f_cancel_scan = false;
+    app_path = platform::programFolder();
+    f_MyDocumentDir = ini.DocumentsDir();
+    // 5
+    ini.load_Form(*this);
+    bus_adresse = ini.Bus_Addr();
+    bus_faehig = ini.bus_like();
+    // 6
+    TTranslator::getInstance().setLanguage(ini.Language());
+    // 8: the catalogue is made before the window shows.
+    const QString catalogue = ini.dbSQLitePath() + QLatin1Char('/') + ini.dbName();
+    if (!QFileInfo::exists(catalogue))
+        guarded("create_new_databse", [] { T_DB_Handler::getInstance().create_new_databse(); });
+    // 9
+    write_start_banner();
+    // 10
+    enable_gui(false);
+    // 11
+    a_overview = std::make_unique<T_Overview>(this);
+    T_Channel_names::getInstance();
+    T_PHYSICAL_UNITS::getInstance();
+    T_Site_Manager::get_instance();
+    // 14
+    f_gravity = ini.G();
+    density = ini.density();
+    // 15: the handlers take this window as the receiver of every message.
+    take_handlers();
+    a_file_view = std::make_unique<T_FileView>(this, file_view_panel);
+    if (QScrollArea* box = a_file_view->scroll_box()) {
+        auto* fl = new QVBoxLayout(file_view_panel);
+        fl->setContentsMargins(0, 0, 0, 0);
+        fl->addWidget(box);
+    }
+    // 17, 18
+    viewer_visible = false;
+    is_TALV2 = false;
+    device_is_raincatcher = false;
+    wiz_read_direct = false;
+    wiz_online_clicked = false;
+    // 20
+    DeviceCalibration1->setEnabled(false);
+    T_HelpHandler::get_instance().set_Form(this);
+    // 21, 22: observers.
+    A_btn_observer = std::make_unique<T_btn_observer>();
+    conductivity_btn_observer = std::make_unique<T_btn_observer>();
+    for (QLabel* tile : wizard_tiles)
+        A_btn_observer->register_btn(tile, observers::iconInformation, tile->objectName(), QString());
+    scan_from_wizard = false;
+    ignore_trackbar = false;
+    A_FilListView_Manager = std::make_unique<T_FilListView_Manager>();
+    A_FilListView_Manager->set_Handle(this);
+    for (QProgressBar* g : {device_status_gauge, battery, battery2, wiz_online_bat_cap_gauge, wiz_read_batt_Gauge})
+        T_BatteryGauge_Observer::getInstance().register_gauge(g);
+    // 23
+    f_meas_counter = 0;
+    start_move_panel_timer->setInterval(ini.devstatus_delay() * panelDelayUnitMs);
+    // 25
+    f_set_mark_zustand = 0;
+    f_set_mark_stop = false;
+
+    if (f_single_instance && f_single_instance->serving())
+        pipe_timer->start();
+    update_Timer->start();
+    load_print_engine();
+}
+
+void Tmain_Form::take_handlers()
+{
+    A_Device_Handler = &T_Device_Handler::getInstance(this);
+    A_Data_Handler = &T_Data_Handler::getInstance(this);
+    A_Data_Handler->set_mark_question(this);
+    if (!meas_Form) {
+        meas_Form = new Tmeas_Form(TWorkingDirHandler::getInstance().folder(QString()), this);
+        // While the manual-readings dialog is up it is the help window, and its "?" starts help mode.
+        T_HelpHandler::setHelpContext(meas_Form, kSetMarkHelpContext);
+        meas_Form->installEventFilter(this);
+        if (auto* help = meas_Form->findChild<QPushButton*>(QStringLiteral("TntBitBtn1")))
+            connect(help, &QPushButton::clicked, this, [] { T_HelpHandler::get_instance().setHelpmode(true); });
+    }
+    A_Data_Handler->set_user_meas_form(meas_Form);
+}
+
+void Tmain_Form::load_print_engine()
+{
+    // The print engine is a library of its own, loaded by name; without it
+    // nothing prints, but the rest of the program (an unattended read too)
+    // goes on, so the message does not wait for an answer.
+    QLibrary engine(app_path + QLatin1Char('/') + printEngineName);
+    if (engine.load())
+        return;
+    log(catCore, lError, QStringLiteral("Could not load VPE-DLL!"));
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("QUARLO 5"),
+                                QStringLiteral("Could not load VPE-DLL!"), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("vpe_missing_box"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    QTimer::singleShot(0, box, &QWidget::show);
+}
+
+void Tmain_Form::write_start_banner()
+{
+    TLogFile& l = TLogFile::getInstance();
+    l.addEvent(catNone, lNormal, QString());
+    l.addEvent(catNone, lNormal, QString());
+    l.addEvent(catNone, lNormal,
+               QStringLiteral("----------------------       Start Quarlo 5     Version: ") + version + QLatin1Char('(') +
+                   quarlo_version::build_text() + QStringLiteral(") ---------------------------"));
+    QString logs;
+    try {
+        logs = TWorkingDirHandler::getInstance().folder(QString()) + QStringLiteral("/logs");
+    } catch (const std::exception& e) {
+        logs = QString::fromUtf8(e.what());
+    }
+    l.addEvent(catNone, lNormal, QStringLiteral("Logfile : ") + logs);
+    const QString full = platform::fullUserName();
+    const QString login = platform::loginName();
+    l.addEvent(catNone, lNormal,
+               QStringLiteral("User : ") + (full.isEmpty() ? QStringLiteral("The user has no full name") : full));
+    l.addEvent(catNone, lNormal,
+               QStringLiteral("User : ") +
+                   (login.isEmpty() ? QStringLiteral("The user has no entry in the password database")
+                                    : platform::hostName() + QLatin1Char('\\') + login));
+    l.addEvent(catNone, lNormal, QString());
+}
+
+void Tmain_Form::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (f_shown_once || f_handed_over)
+        return;
+    f_shown_once = true;
+    guarded("FormShow", [this] { FormShow(); });
+}
+
+void Tmain_Form::FormShow()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    OpenDownloadFolder1->setEnabled(false);
+    main_texts::rename_gui(*this);
+    // 3
+    A_Device_Handler = &T_Device_Handler::getInstance(this);
+    act_port_no = ini.COM_PORT();
+    A_Device_Handler->selected_port = act_port_no;
+    A_Data_Handler = &T_Data_Handler::getInstance(this);
+    A_Device_Handler->start_port_poll();
+    // 4
+    dev_page_control->setTabVisible(dev_page_control->indexOf(event_log_tab), false);
+    dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), false);
+    dev_page_control->setTabVisible(dev_page_control->indexOf(conductivity_calib_Sheet), false);
+    // 6: the backup folder; when it cannot be made the user is told and the start goes on.
+    const QString exportDir = ini.ExportDir();
+    arbeitsverz_lbl->setText(exportDir);
+    const QString back = exportDir + QStringLiteral("/back");
+    if (!QDir(back).exists() && !QDir().mkpath(back)) {
+        platform::messageBox(this, QString(), QStringLiteral("Cannot create working directory ") + back,
+                             platform::PromptIcon::Error);
+        enable_gui(true);
+    }
+    // 7
+    mainPageControl->setCurrentIndex(0);
+    // 8
+    if (started_with_param) {
+        if (ini.build_overview_at_startup()) {
+            show_status(tr_("Data Files", "Data Files"), tr_("scan files", "Scaning file content in progress"));
+            a_overview->generate_overview(exportDir, QStringLiteral("*.") + ini.ext());
+            show_status(tr_("Data Files", "Data Files"),
+                        tr_("scan complete", "Application started with file parameter! Scaning file content completed."));
+        }
+        enable_gui(true);
+        online_mode = false;
+        start_viewer();
+        if (links.viewer_load_file)
+            links.viewer_load_file(single_instance::clean_pipe_text(Filename));
+    } else {
+        startup_Timer->start();
+    }
+    // 9
+    help_files();
+    // 10
+    auto_viewer_check->setChecked(ini.autostart_viewer());
+    // 11
+    if (started_with_autoread_param) {
+        if (!autoread_TALV2)
+            scan_ports();
+        else
+            treatdeviceasTALV2Logger1->trigger();
+    }
+}
+
+void Tmain_Form::help_files()
+{
+    QString helpDir;
+    try {
+        helpDir = TWorkingDirHandler::getInstance().folder(QStringLiteral("/help"));
+    } catch (const EFolderError& e) {
+        platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+        return;
+    }
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QStringList files = {QStringLiteral("quarlo5_E.chm"), QStringLiteral("quarlo5_DE.chm")};
+    for (const QString& f : files) {
+        const QString source = app_path + QStringLiteral("/help/") + f;
+        const QString target = helpDir + QLatin1Char('/') + f;
+        if (ini.help_update() && QFileInfo::exists(source))
+            QFile::remove(target);
+        if (!QFileInfo::exists(target))
+            QFile::copy(source, target);
+    }
+    if (ini.help_update())
+        ini.help_update(false);
+    T_HelpHandler& help = T_HelpHandler::get_instance();
+    help.setHelpmode(false);
+    const bool german = TTranslator::getInstance().Language() == QStringLiteral("Deutsch");
+    help.set_HelpFile(helpDir + (german ? QStringLiteral("/quarlo5_DE.chm") : QStringLiteral("/quarlo5_E.chm")));
+}
+
+void Tmain_Form::startup_TimerTimer()
+{
+    startup_Timer->stop();
+    TIniHandler& ini = TIniHandler::getInstance();
+    if (!ini.autoprobe()) {
+        enable_gui(true);
+        show_status(tr_("device", "device"),
+                    tr_("no_auto", "No devices automatically detected. Press F1 for manual scan COM Ports"));
+    } else {
+        scan_ports();
+    }
+    if (ini.build_overview_at_startup()) {
+        show_status(tr_("Data Files", "Data Files"), tr_("scan_in_progress", "Scaning file content in progress"));
+        a_overview->generate_overview(ini.ExportDir(), QStringLiteral("*.") + ini.ext());
+        show_status(tr_("Data Files", "Data Files"), tr_("scan_complete", "Scaning file content completed"));
+    }
+}
+
+// ------------------------------------------------------------------- closing
+
+void Tmain_Form::closeEvent(QCloseEvent* e)
+{
+    if (!f_closing)
+        guarded("FormClose", [this] { FormClose(); });
+    QMainWindow::closeEvent(e);
+}
+
+void Tmain_Form::FormClose()
+{
+    f_closing = true;
+    // An exchange still running is cancelled, and the thread is waited for
+    // before anything it uses is freed; a pending question answers "no mark".
+    set_mark_Form->answer_no_mark();
+    if (A_Data_Handler && A_Data_Handler->exchange_running()) {
+        A_Device_Handler->bus().Cancel();
+        A_Data_Handler->WaitForExchange();
+    }
+    if (f_set_mark_stop) {
+        log(catCore, lNormal, QStringLiteral("Application closed while device stopped. Device does not record data !"));
+        platform::prompts().ask(this, platform::PromptRequest{
+                                          platform::PromptRequest::Kind::Message, QString(), QString(),
+                                          platform::PromptIcon::Warning, {}, QString(), QString(),
+                                          [this](QWidget*) { return device_stopped_warn_form->exec(); }});
+    }
+    try {
+        for (QProgressBar* g : {device_status_gauge, battery, battery2, wiz_online_bat_cap_gauge, wiz_read_batt_Gauge})
+            T_BatteryGauge_Observer::getInstance().unregister_gauge(g);
+        T_BatteryGauge_Observer::destroyInstance();
+    } catch (const std::exception&) {
+    }
+    try {
+        for (QLabel* tile : wizard_tiles)
+            A_btn_observer->un_register_btn(tile);
+        A_btn_observer.reset();
+    } catch (const std::exception&) {
+    }
+    conductivity_btn_observer.reset();
+    update_Timer->stop();
+    pipe_timer->stop();
+    startup_Timer->stop();
+    exchange_guard->stop();
+    online_mode = false;
+    if (A_Device_Handler)
+        A_Device_Handler->stop_port_poll();
+    guarded("save_all_settings", [this] { save_all_settings(); });
+}
+
+void Tmain_Form::save_all_settings()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.save_Form(*this);
+    if (act_port_no != noPort)
+        ini.COM_PORT(act_port_no);
+    bus_adresse = storedBusAddress;
+    ini.Bus_Addr(bus_adresse);
+    T_PHYSICAL_UNITS::getInstance().save_selected_units();
+    ini.density(density);
+}
+
+void Tmain_Form::free_held_objects()
+{
+    auto free = [this](const char* field, const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            platform::messageBox(this, QString(), QStringLiteral("Error free ") + QString::fromLatin1(field),
+                                 platform::PromptIcon::Error);
+        }
+    };
+    free("A_Color_Manager", [] { T_Color_Manager::resetInstance(); });
+    free("a_file_view", [this] { a_file_view.reset(); });
+    free("a_overview", [this] { a_overview.reset(); });
+    free("A_channel_names", [] { T_Channel_names::destroyInstance(); });
+    free("A_Data_Handler", [this] {
+        T_Data_Handler::resetInstance();
+        A_Data_Handler = nullptr;
+    });
+    free("A_Device_Handler", [this] {
+        if (A_Device_Handler && A_Device_Handler->_port_open())
+            A_Device_Handler->ClosePort();
+        T_Device_Handler::resetInstance();
+        A_Device_Handler = nullptr;
+    });
+    free("A_ChannelListObserver", [] { T_ChannelListObserver::resetInstance(); });
+    free("A_FTDI_DETECT", [] { T_FTDI_DETECT::resetInstance(); });
+    free("A_Site_Manager", [] { T_Site_Manager::resetInstance(); });
+    free("A_DB_handler", [] { T_DB_Handler::resetInstance(); });
+    free("fTranslator", [] { TTranslator::resetInstance(); });
+    // The log window goes before the log, so no late line from it starts a second log.
+    free("log", [] {
+        TlogForm::disableForm();
+        TLogFile::destroyInstance();
+    });
+    free("A_HelpHandler", [] { T_HelpHandler::resetInstance(); });
+    f_single_instance.reset();
+}
+
+// ------------------------------------------------------------------ helpers
+
+void Tmain_Form::guarded(const char* what, const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EFolderError& e) {
+        platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    } catch (const std::exception& e) {
+        log(catCore, lError, QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    }
+}
+
+void Tmain_Form::log(int category, int mode, const QString& text)
+{
+    TLogFile::getInstance().addEvent(static_cast<TCategory>(category), static_cast<TMode>(mode), text);
+}
+
+void Tmain_Form::start_viewer()
+{
+    online_mode = false;
+    viewer_visible = true;
+    if (links.show_viewer)
+        links.show_viewer();
+}
+
+void Tmain_Form::OLE_drag_drop()
+{
+    if (links.viewer_drag_drop)
+        links.viewer_drag_drop(drag_drop_list);
+    start_viewer();
+}
+
+void Tmain_Form::restart_site_info_gui()
+{
+    if (links.site_restart_gui)
+        links.site_restart_gui();
+}
+
+void Tmain_Form::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (progress1 && status_panel)
+        progress1->setFixedWidth(std::max(0, status_panel->width() - progressMargin));
+}

@@ -1,11 +1,419 @@
 #pragma once
-// The main window of the main program.
+// The main window of the main program: the hub that finds a logger, reads
+// its table of contents and records, shows its state and values, and hosts
+// the programming pages. Device exchanges run on the data handler's thread;
+// their results arrive here as posted messages, handled in order.
+
+#include "main_links.h"
+
+#include "device/Device_Handler.h"
+#include "device/set_mark_question.h"
+#include "platform/messages.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 
-class Tmain_Form : public QMainWindow {
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class T_Data_Handler;
+class T_FileView;
+class T_Overview;
+class T_btn_observer;
+class T_FilListView_Manager;
+class T_Single_Instance;
+class Tset_mark_Form;
+class Tscan_form;
+class Tabout_form;
+class Tsel_dir_form;
+class Tselection_check_form;
+class Tdevice_stopped_warn_form;
+class Tmeas_Form;
+
+// Numbers and texts the main window's Parts fix.
+namespace main_const {
+constexpr int startupMs = 500;
+constexpr int updateMs = 1000;
+constexpr int pipeMs = 400;
+constexpr int panelDelayUnitMs = 5000;
+constexpr int slideMs = 40;
+constexpr int slideStep = 10;
+constexpr int statusPanelHeight = 115;
+constexpr int progressMargin = 120;
+constexpr int talv2Address = 254;
+constexpr int storedBusAddress = 250;
+constexpr int noPort = -1;
+// Device status codes of WM_DEVICE_STATUS.
+enum StatusCode : int {
+    stIdentity = 0,
+    stReading = 1,
+    stErrorFlag = 2,
+    stRecordState = 3,
+    stOtherSerial = 5,
+    stComError = 6,
+    stClock = 9,
+    stPortNotOpened = 10,
+    stWriteEnded = 13,
+    stOtherClass = 14,
+    stNotSupported = 15,
+    stMarkStopped = 16,
+    stMarkSet = 17,
+};
+enum RecordState : int { rsStopped = 0, rsPrepared = 1, rsActive = 2, rsMemoryFull = 3, rsBattery = 4, rsComplete = 5 };
+// LED images.
+enum Led : int { ledOff = 0, ledPort = 1, ledDevice = 2, ledDeviceAlt = 3 };
+// Sphere images of the record state.
+enum Sphere : int { sphereStopped = 0, spherePrepared = 1, sphereActive = 2 };
+inline const QColor warnRed(255, 130, 130);
+inline const QColor warnGreen(193, 255, 132);
+inline const QColor notStoredGreen(225, 255, 196);
+inline const QString version = QStringLiteral("5.3");
+// The print engine, loaded by name at start.
+inline const QString printEngineName = QStringLiteral("quarlo_vpe");
+// Device list columns.
+enum DeviceColumn : int { dcPort = 0, dcDevice = 1, dcIdentity = 2, dcDetected = 3, dcActivate = 4 };
+inline const QString notSupportedNorda = QStringLiteral("NORDA60 not supported !");
+inline const QString noIdentity = QStringLiteral("**********");
+} // namespace main_const
+
+// A snapshot of the device found on one port, kept by its device-list row.
+struct T_Found_Device {
+    int port_number = -1;
+    int port_type = 0;
+    int device_class = 0;
+    int group = 0;
+    int year = 0;
+    int week = 0;
+    int serial = 0;
+    bool is_talv2() const { return device_class == 9 && group == 5; }
+    bool is_norda() const { return device_class == 5 && group == 1; }
+};
+
+// The texts of a device-list row and its picture index (-1 none).
+struct T_Device_Row {
+    QString port, device, identity, detected, note;
+    int picture = -1;
+};
+T_Device_Row device_row(const T_Found_Device& d, const QString& detected);
+// The device picture of a class and group; -1 when there is none.
+int device_picture(int device_class, int group);
+// The icon of a port type, selected or not.
+int port_icon(int port_type, bool selected);
+
+// One record-list entry: caption, start date, start time, size in percent, stored flag.
+struct T_Record_Row {
+    QString caption, date, time, size;
+    bool stored = false;
+};
+// Size in percent of a record of the ring, with one decimal.
+double record_size_percent(int start_page, int stop_page, int ring_length);
+
+class Tmain_Form : public QMainWindow, public T_Set_Mark_Question {
     Q_OBJECT
 public:
-    explicit Tmain_Form(QWidget* parent = nullptr);
+    // `arguments` are the command-line arguments after the program name.
+    explicit Tmain_Form(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~Tmain_Form() override;
+
+    // False when this start handed its file over to a running instance and must end.
+    bool start_goes_on() const { return !f_handed_over; }
+
+    // What the main window calls of windows built elsewhere.
+    TMainWindowLinks links;
+    // The pauses the handlers make; tests shorten them.
+    std::function<void(int ms)> wait_ms;
+
+    // ---- frame: status line, busy state, inbox
+    void show_status(const QString& stat, const QString& msg);
+    void enable_gui(bool on);
+    void enable_device_controls(bool on);
+    void set_status_led(int n);
+    int status_led() const { return led_index_shown; }
+    bool gui_enabled() const { return f_gui_on; }
+    void handle_message(const platform::Message& m);
+    void save_all_settings();
+    void start_viewer();
+    void OLE_drag_drop();
+    void restart_site_info_gui();
+    void set_cancel_scan(bool v) { f_cancel_scan = v; }
+
+    // ---- ports and devices
+    void scan_ports();
+    void activate_port(int port_index);
+    void activate_port_as_talv2(int port_index);
+    void show_device_identity_in_list();
+    void fill_port_lists();
+    void treatdeviceasTALV2Logger1Click();
+    void device_list_pressed(int y);
+    const std::vector<T_Found_Device>& found_devices() const { return f_found; }
+
+    // ---- records
+    void read_table_of_contents();
+    void fill_record_overviews();
+    void reset_programming_pages();
+    void read_btnClick();
+    int ask_set_a_mark() override;
+    void StopRecord1Click();
+    void select_all_records();
+    void record_list_changed(QTreeWidget* list);
+    int _set_mark_zustand() const { return f_set_mark_zustand; }
+
+    // ---- shared state of the Parts
+    T_Device_Handler* A_Device_Handler = nullptr;
+    T_Data_Handler* A_Data_Handler = nullptr;
+    std::unique_ptr<T_FileView> a_file_view;
+    std::unique_ptr<T_Overview> a_overview;
+    QString app_path;
+    QString f_MyDocumentDir;
+    int act_port_no = 0;
+    bool online_mode = false;
+    bool is_TALV2 = false;
+    bool device_is_raincatcher = false;
+    bool viewer_visible = false;
+    QStringList drag_drop_list;
+    double length_A = 0, length_b = 0, density = 0, offset = 0;
+    double rain_catch_cup_size = 0;
+    int bus_adresse = main_const::storedBusAddress;
+    bool bus_faehig = false;
+    bool f_set_mark_stop = false;
+    int f_set_mark_zustand = 0;
+    bool started_with_param = false;
+    bool started_with_autoread_param = false;
+    bool autoread_TALV2 = false;
+    QString Filename = QStringLiteral("-");
+    double f_gravity = 0;
+    bool wiz_read_direct = false;
+    bool wiz_online_clicked = false;
+    bool scan_from_wizard = false;
+    bool ignore_trackbar = false;
+    int f_meas_counter = 0;
+    int led_index = 0;
+    // Hooks the programming pages add: run when a table of contents is
+    // complete (outside TALV2 mode), and to stop online measurement and a
+    // running record before a sensor command.
+    std::vector<std::function<void()>> on_table_of_contents;
+    std::function<void()> stop_online_and_record;
+    // Handlers of the messages the programming pages and the wizard own
+    // (logging table 0x40D, channel list 0x40E, file list 0x40F).
+    std::vector<std::function<void(const platform::Message&)>> message_hooks;
+    // Refills of the port lists of the Settings dialog and the wizard.
+    std::vector<std::function<void()>> on_port_lists;
+    // Neutral programming pages before each table of contents.
+    std::vector<std::function<void()>> on_reset_programming_pages;
+    // The Settings dialog on its folder page, modal; true on OK.
+    std::function<bool()> settings_on_folder_page;
+    T_Port_List f_Port_List;
+    T_Port_List f_Port_List_at_startUP;
+
+    // ---- controls (objectName = the name tests and the texts use)
+    QTabWidget* mainPageControl = nullptr;
+    QWidget* wizard_tab = nullptr;
+    QWidget* read_Tab = nullptr;
+    QWidget* write_Tab = nullptr;
+    QWidget* dummy_viewer_sheet = nullptr;
+    QTabWidget* wizard_control = nullptr;
+    QWidget* wiz_menu = nullptr;
+    QWidget* wiz_read = nullptr;
+    QWidget* prog_tab = nullptr;
+    QWidget* graf_tab = nullptr;
+    QWidget* online_tab = nullptr;
+    QWidget* db_tab = nullptr;
+    QWidget* conv_tab = nullptr;
+    QWidget* comport_tab = nullptr;
+    QTabWidget* dev_page_control = nullptr;
+    QWidget* dev_info_tab = nullptr;
+    QWidget* simple_tab = nullptr;
+    QWidget* event_log_tab = nullptr;
+    QWidget* WL_config_tab = nullptr;
+    QWidget* Table_logging_sheet = nullptr;
+    QWidget* conductivity_calib_Sheet = nullptr;
+
+    QWidget* status_panel = nullptr;
+    QLabel* led = nullptr;
+    QLabel* status_left_lbl = nullptr;
+    QLabel* status_middle_lbl = nullptr;
+    QLabel* status_right_lbl = nullptr;
+    QWidget* progress_panel = nullptr;
+    QProgressBar* progress1 = nullptr;
+    QTreeWidget* device_listview = nullptr;
+    QWidget* warn_record_stopped_panel = nullptr;
+    QLabel* warn_device_status_img = nullptr;
+    QLabel* dev_not_rec_lbl = nullptr;
+    QPushButton* confirm_record_stopped_btn = nullptr;
+
+    QWidget* status_moving_panel = nullptr;
+    QLabel* device_status_title = nullptr;
+    QLabel* device_status_active_mode = nullptr;
+    QLabel* device_status_active_img = nullptr;
+    QLabel* device_status_record_mode = nullptr;
+    QLabel* cur_val_title = nullptr;
+    QTableWidget* cur_values = nullptr;
+    QProgressBar* device_status_gauge = nullptr;
+    QLabel* eco_load_status = nullptr;
+    QLabel* accu_volt = nullptr;
+    QLabel* dev_time = nullptr;
+
+    QTreeWidget* Record_overview1 = nullptr;
+    QTreeWidget* Record_overview2 = nullptr;
+    QProgressBar* battery = nullptr;
+    QProgressBar* battery2 = nullptr;
+    QProgressBar* wiz_online_bat_cap_gauge = nullptr;
+    QProgressBar* wiz_read_batt_Gauge = nullptr;
+    QPushButton* scan_button = nullptr;
+    QPushButton* wiz_scan_btn = nullptr;
+    QPushButton* refresh_btn = nullptr;
+    QPushButton* read_btn = nullptr;
+    QPushButton* wiz_read_btn = nullptr;
+    QPushButton* select_all_btn = nullptr;
+    QPushButton* online_btn = nullptr;
+    QPushButton* wiz_start_meas_btn = nullptr;
+    QCheckBox* auto_viewer_check = nullptr;
+    QCheckBox* check_115k = nullptr;
+    QWidget* file_view_panel = nullptr;
+    QLabel* arbeitsverz_lbl = nullptr;
+    QPushButton* eplore_btn = nullptr;
+    QWidget* channel_group_box = nullptr;
+    QLabel* gsm_img = nullptr;
+    QLabel* voltage_lbl = nullptr;
+
+    QMenu* File1 = nullptr;
+    QMenu* ReadData1 = nullptr;
+    QMenu* Programming1 = nullptr;
+    QMenu* Graph1 = nullptr;
+    QMenu* Datastored1 = nullptr;
+    QMenu* Tools1 = nullptr;
+    QMenu* TALV21 = nullptr;
+    QMenu* Settings1 = nullptr;
+    QMenu* Support1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* ShowLogFile1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* Scannow1 = nullptr;
+    QAction* Refreshtableofcontent1 = nullptr;
+    QAction* Selectallrecords1 = nullptr;
+    QAction* Read1 = nullptr;
+    QAction* ShowLargeDisplay1 = nullptr;
+    QAction* DeviceCalibration1 = nullptr;
+    QAction* StopRecord1 = nullptr;
+    QAction* Writeconfiguration1 = nullptr;
+    QAction* WaterlevelGraph1 = nullptr;
+    QAction* DataGraph1 = nullptr;
+    QAction* SiteInfo1 = nullptr;
+    QAction* Database1 = nullptr;
+    QAction* Updatelistofdataalreadyread1 = nullptr;
+    QAction* treatdeviceasTALV2Logger1 = nullptr;
+    QAction* ShowDataTable1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* OpenDownloadFolder1 = nullptr;
+    QAction* HelpIndex1 = nullptr;
+    QAction* ContextHelp1 = nullptr;
+
+    QTimer* startup_Timer = nullptr;
+    QTimer* update_Timer = nullptr;
+    QTimer* pipe_timer = nullptr;
+    QTimer* start_move_panel_timer = nullptr;
+    QTimer* move_panel_Timer = nullptr;
+
+    // The small windows the main window shows.
+    Tset_mark_Form* set_mark_Form = nullptr;
+    Tscan_form* scan_form = nullptr;
+    Tabout_form* about_form = nullptr;
+    Tsel_dir_form* sel_dir_form = nullptr;
+    Tselection_check_form* selection_check_form = nullptr;
+    Tdevice_stopped_warn_form* device_stopped_warn_form = nullptr;
+    Tmeas_Form* meas_Form = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // construction
+    void build_gui();
+    void build_menus();
+    QWidget* build_status_panel();
+    QWidget* build_read_page();
+    QWidget* build_wizard();
+    void FormCreate(const QStringList& arguments);
+    void FormShow();
+    void startup_TimerTimer();
+    void FormClose();
+    void free_held_objects();
+    void take_handlers();
+    void load_print_engine();
+    void write_start_banner();
+    void help_files();
+
+    // frame
+    void on_device_connection(std::intptr_t wParam);
+    void on_records_read(std::intptr_t wParam);
+    void on_progress(std::intptr_t wParam, std::intptr_t lParam);
+    void on_device_status(std::intptr_t code, std::intptr_t lParam);
+    void on_record_state(std::intptr_t lParam);
+    void on_table_of_contents_complete();
+    void leave_exchange_busy();
+    void exchange_started();
+    void check_exchange_end();
+    void show_warning_panel(const QColor& colour, const QString& text, int sphere);
+    void show_sphere(QLabel* img, int sphere);
+    void show_record_state(const QString& text, int sphere);
+    void start_move_panel_timerTimer();
+    void move_panel_TimerTimer();
+    void update_TimerTimer();
+    void hide_progress();
+    void show_progress();
+    void store_records_read(bool incomplete);
+    QString addr_text() const;
+    QString port_text() const;
+    void log(int category, int mode, const QString& text);
+    void guarded(const char* what, const std::function<void()>& f);
+
+    // ports
+    void add_device_entry(int port_index);
+    void choose_port(int port_index);
+    void enter_talv2_mode(bool on);
+    void renew_handlers();
+    void repaint_device_list();
+
+    // records
+    void fill_one_list(QTreeWidget* list, const std::vector<T_Record_Row>& rows);
+    std::vector<T_Record_Row> record_rows() const;
+
+    bool f_gui_on = true;
+    bool f_cancel_scan = false;
+    bool f_scanning = false;
+    bool f_exchange = false;          // an exchange started by this window has not ended
+    bool f_exchange_is_read = false;  // ... and it is the record read
+    bool f_rescan_when_idle = false;  // a port arrived while busy
+    bool f_autoread_done = false;     // the unattended read happened
+    bool f_closing = false;
+    bool f_shown_once = false;
+    bool f_handed_over = false;
+    bool f_first_toc_after_start = true;
+    int led_index_shown = 0;
+    std::vector<T_Found_Device> f_found;
+    std::unique_ptr<T_btn_observer> A_btn_observer;
+    std::unique_ptr<T_btn_observer> conductivity_btn_observer;
+    std::unique_ptr<T_FilListView_Manager> A_FilListView_Manager;
+    std::unique_ptr<T_Single_Instance> f_single_instance;
+    QTimer* exchange_guard = nullptr;
+    QTimer* clock_timer = nullptr;
+    QList<QLabel*> wizard_tiles;
 };

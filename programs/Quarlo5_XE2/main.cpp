@@ -1,6 +1,9 @@
 #include "core/IniHandler.h"
 #include "mainwindow/QUARLO_MAIN.h"
+#include "mainwindow/main_wiring.h"
+#include "mainwindow/small_dialogs.h"
 #include "programs/program_start.h"
+#include "programs/viewer_wiring.h"
 
 #include <QApplication>
 
@@ -13,8 +16,24 @@ int main(int argc, char* argv[])
     programs::endWaitingCallsAtQuit(app);
     TIniHandler::setProfile(TIniProfile::MainProgram);
     TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
-    Tmain_Form window;
-    window.show();
-    programs::armSmokeTest(window);
-    return QApplication::exec();
+    auto* splash = new Tsplash_Form;
+    splash->show();
+    QApplication::processEvents();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    int result = 0;
+    {
+        Tmain_Form window(arguments);
+        if (!window.start_goes_on()) {
+            delete splash;
+            return 0;
+        }
+        // The long-lived windows and the interfaces the lower folders leave to the program.
+        main_wiring::TProgramWindows windows(window);
+        programs::TViewerWiring viewer(window);
+        window.show();
+        programs::armSmokeTest(window);
+        result = QApplication::exec();
+    }
+    return result;
 }

@@ -1,0 +1,532 @@
+// The frame of the main window: the message inbox, the busy state, the
+// status line with its LED and progress gauge, the warning panel and the
+// sliding device-status panel.
+
+#include "QUARLO_MAIN.h"
+
+#include "main_texts.h"
+#include "observers.h"
+
+#include "core/FormatSettings.h"
+#include "core/HelpHandler.h"
+#include "core/IniHandler.h"
+#include "device/user_meas_form.h"
+#include "core/logFile.h"
+#include "data/channel_names.h"
+#include "data/file_view.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "platform/prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace main_const;
+using main_texts::tr_;
+
+namespace {
+
+QPixmap round_image(const QColor& colour, int size = 16)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(colour.darker(160));
+    p.drawEllipse(1, 1, size - 2, size - 2);
+    return pm;
+}
+
+// LED images: off, port present, device found (two shades that alternate online).
+const QColor ledColours[] = {QColor(128, 128, 128), QColor(255, 200, 0), QColor(0, 200, 0), QColor(0, 120, 0)};
+// Sphere images of the record state: stopped, prepared, active.
+const QColor sphereColours[] = {QColor(220, 40, 40), QColor(240, 200, 0), QColor(40, 190, 40)};
+
+void let_paint_through()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+} // namespace
+
+// -------------------------------------------------------------- status line
+
+void Tmain_Form::show_status(const QString& stat, const QString& msg)
+{
+    status_left_lbl->setText(stat);
+    status_middle_lbl->setText(msg);
+}
+
+void Tmain_Form::set_status_led(int n)
+{
+    if (n < 0 || n > ledDeviceAlt)
+        return;
+    led_index_shown = n;
+    led->setPixmap(round_image(ledColours[n]));
+    led->setProperty("image", n);
+}
+
+void Tmain_Form::show_sphere(QLabel* img, int sphere)
+{
+    img->setPixmap(round_image(sphereColours[std::clamp(sphere, 0, 2)], 20));
+    img->setProperty("image", sphere);
+}
+
+void Tmain_Form::show_progress()
+{
+    progress_panel->show();
+}
+
+void Tmain_Form::hide_progress()
+{
+    progress_panel->hide();
+}
+
+QString Tmain_Form::addr_text() const
+{
+    return A_Device_Handler ? QString::number(A_Device_Handler->device().Device_Adress) : QString();
+}
+
+QString Tmain_Form::port_text() const
+{
+    return A_Device_Handler ? QString::number(A_Device_Handler->Com_Port_No) : QString();
+}
+
+// --------------------------------------------------------------- busy state
+
+void Tmain_Form::enable_gui(bool on)
+{
+    f_gui_on = on;
+    for (QMenu* m : {File1, ReadData1, Programming1, Graph1, Datastored1, Tools1, TALV21, Settings1, Support1, Help1})
+        m->menuAction()->setEnabled(on);
+    mainPageControl->setEnabled(on);
+    for (QWidget* page : {wizard_tab, read_Tab, write_Tab, dummy_viewer_sheet})
+        page->setEnabled(on);
+    dev_page_control->setEnabled(on);
+    device_listview->setEnabled(on);
+    mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), on);
+    mainPageControl->setTabVisible(mainPageControl->indexOf(dummy_viewer_sheet), on);
+    mainPageControl->tabBar()->setStyleSheet(on ? QStringLiteral("color:black") : QStringLiteral("color:gray"));
+    if (is_TALV2) {
+        mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), false);
+        mainPageControl->setCurrentWidget(read_Tab);
+        Programming1->menuAction()->setEnabled(false);
+    }
+}
+
+void Tmain_Form::enable_device_controls(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{online_btn, wiz_start_meas_btn, device_listview, scan_button,
+                                                      wiz_scan_btn, refresh_btn, read_btn, wiz_read_btn,
+                                                      select_all_btn})
+        w->setEnabled(on);
+    for (int i = 0; i < device_listview->topLevelItemCount(); ++i)
+        if (QWidget* b = device_listview->itemWidget(device_listview->topLevelItem(i), dcActivate))
+            b->setEnabled(on);
+    Writeconfiguration1->setEnabled(on);
+    StopRecord1->setEnabled(on);
+}
+
+void Tmain_Form::exchange_started()
+{
+    f_exchange = true;
+    exchange_guard->start();
+}
+
+void Tmain_Form::leave_exchange_busy()
+{
+    f_exchange = false;
+    f_exchange_is_read = false;
+    exchange_guard->stop();
+    if (f_rescan_when_idle && !f_scanning) {
+        // A port came while the window was busy: look for devices now.
+        f_rescan_when_idle = false;
+        QTimer::singleShot(0, this, [this] { guarded("rescan", [this] { scan_ports(); }); });
+    }
+}
+
+void Tmain_Form::check_exchange_end()
+{
+    if (!f_exchange || !A_Data_Handler || A_Data_Handler->exchange_running())
+        return;
+    // The thread has ended: its last message may still wait in the queue.
+    QCoreApplication::sendPostedEvents(this, platform::MessageEvent::type());
+    if (!f_exchange)
+        return;
+    log(catCommunication, lError, QStringLiteral("Exchange ended without a final message"));
+    hide_progress();
+    online_mode = false;
+    enable_gui(true);
+    enable_device_controls(true);
+    leave_exchange_busy();
+}
+
+// -------------------------------------------------------------------- inbox
+
+bool Tmain_Form::event(QEvent* e)
+{
+    if (e->type() == platform::MessageEvent::type()) {
+        const platform::Message m = static_cast<platform::MessageEvent*>(e)->message;
+        guarded("message", [this, m] { handle_message(m); });
+        return true;
+    }
+    if (e->type() == QEvent::Timer)
+        return QMainWindow::event(e);
+    return QMainWindow::event(e);
+}
+
+bool Tmain_Form::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == meas_Form && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
+        T_HelpHandler::get_instance().set_Form(e->type() == QEvent::Show ? static_cast<QWidget*>(meas_Form) : this);
+    if (watched == device_listview->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const int y = static_cast<QMouseEvent*>(e)->position().toPoint().y();
+        guarded("device_listviewMouseDown", [this, y] { device_list_pressed(y); });
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void Tmain_Form::handle_message(const platform::Message& m)
+{
+    if (f_closing && m.msg != platform::WM_DEVICE_STATUS && m.msg != platform::WM_RECORDS_READ)
+        return;
+    switch (m.msg) {
+    case platform::WM_DEVICE_CONNECTION: on_device_connection(m.wParam); break;
+    case platform::WM_RECORDS_READ: on_records_read(m.wParam); break;
+    case platform::WM_PROGRESS: on_progress(m.wParam, m.lParam); break;
+    case platform::WM_DEVICE_STATUS: on_device_status(m.wParam, m.lParam); break;
+    case platform::WM_FILE_LIST_SELECT:
+    case platform::WM_LOGGING_TABLE:
+    case platform::WM_CHANNEL_LIST_CHANGED:
+        for (const auto& hook : message_hooks)
+            hook(m);
+        break;
+    default: break;
+    }
+}
+
+void Tmain_Form::on_device_connection(std::intptr_t wParam)
+{
+    set_status_led(wParam == 1 ? ledPort : ledOff);
+    log(catNone, lNormal, A_Device_Handler->_Device_Connection_Msg());
+    const bool busy = f_scanning || f_exchange || (A_Data_Handler && A_Data_Handler->exchange_running());
+    if (TIniHandler::getInstance().device_change_detect()) {
+        if (busy)
+            f_rescan_when_idle = true; // no nested scan and no bus traffic during a read
+        else
+            scan_ports();
+    }
+    fill_port_lists();
+}
+
+void Tmain_Form::on_records_read(std::intptr_t wParam)
+{
+    if (wParam == 0) {
+        store_records_read(false);
+        show_status(tr_("Data", "Data"), tr_("rec_read", "Records read"));
+        hide_progress();
+        let_paint_through();
+        enable_device_controls(true);
+        enable_gui(true);
+        leave_exchange_busy();
+        if (TIniHandler::getInstance().autostart_viewer())
+            start_viewer();
+    } else if (wParam == 1) {
+        show_status(tr_("device", "device"), tr_("no_toc", "No Data stored in device"));
+        show_device_identity_in_list();
+        hide_progress();
+        let_paint_through();
+        enable_gui(true);
+        enable_device_controls(true);
+        leave_exchange_busy();
+    }
+}
+
+void Tmain_Form::store_records_read(bool incomplete)
+{
+    A_Data_Handler->reorganize();
+    if (a_file_view)
+        a_file_view->show_file_content();
+    if (links.viewer_show_record_overview)
+        links.viewer_show_record_overview();
+    if (incomplete)
+        platform::messageBox(this, QString(),
+                             tr_("read_incomplete", "The read was incomplete: only the recordings read completely "
+                                                    "were stored."),
+                             platform::PromptIcon::Warning);
+}
+
+void Tmain_Form::on_progress(std::intptr_t wParam, std::intptr_t lParam)
+{
+    if (wParam == 0) {
+        progress1->setMaximum(int(std::max<std::intptr_t>(lParam, 0)));
+        progress1->setValue(0);
+    } else if (wParam == 1) {
+        progress1->setValue(std::min(progress1->maximum(), progress1->value() + int(lParam)));
+    }
+}
+
+void Tmain_Form::show_warning_panel(const QColor& colour, const QString& text, int sphere)
+{
+    QPalette pal = warn_record_stopped_panel->palette();
+    pal.setColor(QPalette::Window, colour);
+    warn_record_stopped_panel->setPalette(pal);
+    warn_record_stopped_panel->setProperty("colour", colour);
+    dev_not_rec_lbl->setText(text);
+    show_sphere(warn_device_status_img, sphere);
+    warn_record_stopped_panel->show();
+}
+
+void Tmain_Form::show_record_state(const QString& text, int sphere)
+{
+    device_status_active_mode->setText(text);
+    device_status_active_mode->show();
+    show_sphere(device_status_active_img, sphere);
+    device_status_active_img->show();
+}
+
+void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
+{
+    T_Device& dev = A_Device_Handler->device();
+    const QString online_suffix = tr_("online_active", "  Online Mode active");
+    const QString device_addr = tr_("DeviceAddr", "DeviceAddr:") + addr_text();
+    switch (code) {
+    case stIdentity: log(catNone, lNormal, QStringLiteral("Device Identity :") + dev.Identity()); break;
+    case stReading:
+        log(catNone, lNormal, QStringLiteral("Reading Content of device SN :") + QString::number(dev.SN()));
+        show_status(tr_("Com", "Com"),
+                    tr_("read content", "Reading Content of device SN :") + QString::number(dev.SN()));
+        break;
+    case stErrorFlag: {
+        static const struct {
+            const char* key;
+            const char* def;
+        } flags[] = {{"recError", "REC-ERROR: Please make power-on reset !"},
+                     {"batError", "BAT-ERROR: Please replace battery !"},
+                     {"AckError", "ACK-ERROR: Please make power-on reset !"}};
+        if (lParam >= 0 && lParam < 3)
+            show_status(device_addr, tr_(flags[lParam].key, flags[lParam].def));
+        break;
+    }
+    case stRecordState: on_record_state(lParam); break;
+    case stOtherSerial:
+    case stOtherClass: {
+        const QString first =
+            code == stOtherSerial
+                ? tr_("sn_change", "Device has been changed Serial Number is not identical with previously read "
+                                   "Serialnumber !")
+                : tr_("class_group_change", "Device has been changed. Device Class/Group are not identical with "
+                                            "previously read Device Class/Group !");
+        platform::messageBox(this, QString(),
+                             first + QStringLiteral("\n\r") + tr_("Please change device", "Please change device !"),
+                             platform::PromptIcon::Warning);
+        show_status(tr_("Com", "Com"), first);
+        enable_gui(true);
+        enable_device_controls(true);
+        hide_progress();
+        let_paint_through();
+        DeviceCalibration1->setEnabled(false);
+        leave_exchange_busy();
+        break;
+    }
+    case stComError:
+    case stPortNotOpened: {
+        log(catNone, lError, QStringLiteral("Com ERROR : COM[") + port_text() + QLatin1Char(']'));
+        show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral("COM[") + port_text() +
+                                           QLatin1Char(']'));
+        const bool was_read = f_exchange_is_read;
+        online_mode = false;
+        hide_progress();
+        enable_gui(true);
+        enable_device_controls(true);
+        DeviceCalibration1->setEnabled(false);
+        leave_exchange_busy();
+        // What was read completely before the failure is kept.
+        if (was_read && !A_Device_Handler->memory().index().isEmpty())
+            store_records_read(true);
+        break;
+    }
+    case stClock:
+        log(catNone, lNormal, tr_("deviceTime", "DEVICE Time :") + DateTimeToStr(dev.Device_Time));
+        break;
+    case stWriteEnded:
+        hide_progress();
+        if (lParam == 0) {
+            log(catNone, lError,
+                QStringLiteral("Com ERROR :") + port_text() +
+                    QStringLiteral(" -> Device could not be programmed with new settings"));
+            show_status(tr_("Com", "Com"),
+                        tr_("ComError", "Com ERROR :") + QStringLiteral(" COM[") + port_text() + QStringLiteral("] ") +
+                            tr_("no_programming", " -> Device could not be programmed with new settings"));
+            enable_gui(true);
+            enable_device_controls(true);
+            leave_exchange_busy();
+        } else if (lParam == 1) {
+            wait_ms(1000);
+            enable_gui(false);
+            read_table_of_contents();
+        }
+        break;
+    case stNotSupported:
+        show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral(" COM[") + port_text() +
+                                           QStringLiteral("] ") + tr_("dev_no_support", "Device not supported"));
+        break;
+    case stMarkStopped:
+        f_set_mark_stop = true;
+        log(catCommunication, lNormal, QStringLiteral("Error while executing Procedure Set a Mark"));
+        confirm_record_stopped_btn->setText(tr_("confirm", "OK : Confirm"));
+        show_warning_panel(warnRed,
+                           tr_("Record stopped", "Record stopped") + QStringLiteral("  ") +
+                               tr_("dev_not_rec", "Device does not record data") + QLatin1Char('!'),
+                           sphereStopped);
+        let_paint_through();
+        break;
+    case stMarkSet:
+        f_set_mark_stop = false;
+        log(catCommunication, lNormal, QStringLiteral("Set a Mark successfully executed"));
+        show_warning_panel(warnGreen,
+                           tr_("Record prepared", "Record prepared") + QStringLiteral("  ") +
+                               tr_("new_rec_succ", "New record succesfully initialized"),
+                           sphereActive);
+        let_paint_through();
+        // Shown for two seconds, then gone; the window keeps serving meanwhile.
+        QTimer::singleShot(2000, warn_record_stopped_panel, [this] {
+            if (!f_set_mark_stop)
+                warn_record_stopped_panel->hide();
+        });
+        break;
+    default: break;
+    }
+}
+
+void Tmain_Form::on_record_state(std::intptr_t lParam)
+{
+    T_Device& dev = A_Device_Handler->device();
+    const QString online_suffix = tr_("online_active", "  Online Mode active");
+    const QString device_addr = tr_("DeviceAddr", "DeviceAddr:") + addr_text();
+    auto log3 = [this](const char* frame, const char* text) {
+        log(catCore, lNormal, QString::fromLatin1(frame));
+        log(catCore, lNormal, QString::fromLatin1(text));
+        log(catCore, lNormal, QString::fromLatin1(frame));
+    };
+    switch (lParam) {
+    case rsStopped:
+        dev.rec_state = tr_("Record stopped", "Record stopped");
+        show_record_state(dev.rec_state, sphereStopped);
+        f_set_mark_stop = true;
+        log3("!!!!!!!!!!!!!!!!!!!!!!!!!", "Device stopped");
+        show_status(device_addr, dev.rec_state + (online_mode ? QStringLiteral(" ") + online_suffix : QString()));
+        break;
+    case rsPrepared:
+        dev.rec_state = tr_("Record prepared", "Record prepared");
+        show_status(QStringLiteral("Device Adr:") + addr_text(),
+                    dev.rec_state + (online_mode ? QStringLiteral("  ") + online_suffix : QString()));
+        show_record_state(dev.rec_state, spherePrepared);
+        f_set_mark_stop = false;
+        log3("-------------------------", "Device prepared");
+        break;
+    case rsActive:
+        dev.rec_state = tr_("Record active", "Record active");
+        show_status(device_addr, dev.rec_state + (online_mode ? QStringLiteral(" ") + online_suffix : QString()));
+        show_record_state(dev.rec_state, sphereActive);
+        f_set_mark_stop = false;
+        log3("++++++++++++++++++++++++++++++", "Device recording record active");
+        break;
+    case rsMemoryFull:
+        dev.rec_state = tr_("Memory full", "Memory full");
+        show_status(device_addr, dev.rec_state + (online_mode ? QStringLiteral(" ") + online_suffix : QString()));
+        show_record_state(dev.rec_state, sphereStopped);
+        log3("******************************", "Device Memory full");
+        break;
+    case rsBattery:
+        T_BatteryGauge_Observer::getInstance().set_Capacity(dev.BatteryCapacity);
+        show_status(device_addr, tr_("bat_is", "Battery Capacity is : ") + QString::number(dev.BatteryCapacity) +
+                                     QStringLiteral(" %"));
+        break;
+    case rsComplete: on_table_of_contents_complete(); break;
+    default: break;
+    }
+}
+
+void Tmain_Form::on_table_of_contents_complete()
+{
+    T_Device& dev = A_Device_Handler->device();
+    ignore_trackbar = true;
+    if (!is_TALV2) {
+        ShowLargeDisplay1->setEnabled(true);
+        T_Channel_names::getInstance().set_gsmTyp(-1);
+        fill_record_overviews();
+        show_device_identity_in_list();
+        for (const auto& hook : on_table_of_contents)
+            hook();
+        hide_progress();
+        let_paint_through();
+        if (links.site_sn)
+            links.site_sn(dev.SN());
+        DeviceCalibration1->setEnabled(true);
+        online_mode = false;
+        if (wiz_read_direct) {
+            wiz_read_direct = false;
+            read_btn->click();
+        }
+        wiz_online_clicked = false;
+        enable_gui(true);
+    } else {
+        voltage_lbl->setText(tr_("voltage", "voltage") + QStringLiteral(": ") +
+                             QString::number(double(dev.BatteryVoltage), 'f', 2) + QStringLiteral(" V"));
+        fill_record_overviews();
+        T_Channel_names::getInstance().set_gsmTyp(dev.GSMTyp);
+        enable_gui(true);
+        hide_progress();
+        ShowLargeDisplay1->setEnabled(false);
+        let_paint_through();
+    }
+    if (!is_TALV2) {
+        mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), !scan_from_wizard);
+        enable_gui(true);
+        scan_from_wizard = false;
+    }
+    enable_device_controls(true);
+    leave_exchange_busy();
+    // Only the first table of contents after an unattended start reads by itself.
+    if (started_with_autoread_param && !f_autoread_done) {
+        f_autoread_done = true;
+        read_btn->click();
+    }
+    ignore_trackbar = false;
+}
+
+// ------------------------------------------------------ device-status panel
+
+void Tmain_Form::start_move_panel_timerTimer()
+{
+    start_move_panel_timer->stop();
+    move_panel_Timer->start();
+}
+
+void Tmain_Form::move_panel_TimerTimer()
+{
+    status_moving_panel->move(status_moving_panel->x(), status_moving_panel->y() - slideStep);
+    if (status_moving_panel->y() + status_moving_panel->height() < 0) {
+        move_panel_Timer->stop();
+        eco_load_status->hide();
+        accu_volt->hide();
+        status_moving_panel->hide();
+    }
+}
+
+void Tmain_Form::update_TimerTimer()
+{
+    status_right_lbl->setText(DateTimeToStr(Now()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the main window calls of windows that other folders build (the
+// viewer, the site window, the page-layout print window). The program
+// connects them at start; an unset call does nothing, so the main window
+// runs before those windows exist and tests plug in their own.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct TMainWindowLinks {
+    // The viewer: show it (non-modal), load one file and bring it forward,
+    // refresh its record panels after a read, take dropped files.
+    std::function<void()> show_viewer;
+    std::function<void(const QString& path)> viewer_load_file;
+    std::function<void()> viewer_show_record_overview;
+    std::function<void(const QStringList& files)> viewer_drag_drop;
+    // The site window: the logger just read and its battery at the read.
+    std::function<void(int sn)> site_sn;
+    std::function<void(double battery)> site_add_history;
+    std::function<void()> site_restart_gui;
+    // The TALV2 logger's data table, shown modally.
+    std::function<void()> show_talv2_data_table;
+    // The catalogue window, shown modally.
+    std::function<void()> show_db_form;
+    std::function<void()> show_site_info;
+};

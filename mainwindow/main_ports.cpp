@@ -1,0 +1,467 @@
+// Finding loggers: the port scan, the device list with its Activate
+// buttons, the choice of the active port and the TALV2 mode.
+
+#include "QUARLO_MAIN.h"
+
+#include "main_texts.h"
+#include "observers.h"
+#include "small_dialogs.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/logFile.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace main_const;
+using main_texts::tr_;
+
+int device_picture(int device_class, int group)
+{
+    struct Picture {
+        int device_class, group, picture;
+    };
+    static const Picture pictures[] = {{5, 5, 6},  {5, 6, 8},   {5, 7, 10}, {5, 8, 9}, {5, 9, 10},
+                                       {5, 10, 13}, {9, 5, 11}, {10, 2, 7}, {30, 1, 12}};
+    for (const Picture& p : pictures)
+        if (p.device_class == device_class && p.group == group)
+            return p.picture;
+    return -1;
+}
+
+int port_icon(int port_type, bool selected)
+{
+    // ptUSB 2/3, ptSerial 0/1, ptBth 4/5
+    static const int base[] = {2, 0, 4};
+    return base[std::clamp(port_type, 0, 2)] + (selected ? 1 : 0);
+}
+
+T_Device_Row device_row(const T_Found_Device& d, const QString& detected)
+{
+    T_Device_Row row;
+    row.port = QString::number(d.port_number);
+    row.device = QStringLiteral("Class %1 Group %2 Year.Week %3.%4 SN :%5")
+                     .arg(d.device_class)
+                     .arg(d.group)
+                     .arg(d.year)
+                     .arg(d.week)
+                     .arg(d.serial);
+    row.identity = d.is_norda() ? notSupportedNorda : noIdentity;
+    row.detected = detected;
+    if (d.is_norda())
+        row.note = QStringLiteral("not supported device!");
+    row.picture = device_picture(d.device_class, d.group);
+    return row;
+}
+
+namespace {
+
+const char* const kPortIndex = "port_index";
+
+QString try_detect_text(int number)
+{
+    return tr_("try_detect", "Try to detect device at port") + QLatin1Char('[') + QString::number(number) +
+           QLatin1Char(']');
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- the scan
+
+void Tmain_Form::scan_ports()
+{
+    if (f_scanning)
+        return;
+    if (A_Data_Handler && A_Data_Handler->exchange_running()) {
+        f_rescan_when_idle = true;
+        return;
+    }
+    f_scanning = true;
+    struct ScanEnd {
+        bool& flag;
+        ~ScanEnd() { flag = false; }
+    } scan_end{f_scanning};
+    TIniHandler& ini = TIniHandler::getInstance();
+    T_Device_Handler& h = *A_Device_Handler;
+    T_Device& dev = h.device();
+
+    // 1
+    enable_gui(false);
+    status_moving_panel->move(status_moving_panel->x(), 0);
+    status_moving_panel->show();
+    device_status_active_mode->hide();
+    device_status_active_img->hide();
+    device_status_record_mode->hide();
+    start_move_panel_timer->start();
+    online_mode = false;
+    f_cancel_scan = false;
+    T_BatteryGauge_Observer::getInstance().set_Capacity(0);
+    Record_overview1->clear();
+    Record_overview2->clear();
+    // 2
+    f_Port_List = h._Port_List();
+    dev.Device_Adress = std::uint8_t(bus_adresse);
+    dev.read_recordROM_bus_like = bus_faehig;
+    // 3
+    scan_form->Gauge1->setValue(0);
+    scan_form->show();
+    scan_form->setWindowTitle(tr_("wait_scan", "Please wait. Scanning ports and updating list."));
+    show_status(tr_("scan", "scan"), tr_("wait_scan", "Please wait scanning ports and updating list"));
+    // 4
+    device_listview->clear();
+    f_found.clear();
+    set_status_led(ledOff);
+
+    auto identify = [&](const T_Com_Port_Description& port) {
+        dev.Class = 0;
+        dev.Group = 0;
+        const bool open_first = !(port.port_type == ptBth && h._port_open());
+        const int result = h.initDevice(open_first);
+        return result == 0 || (dev.Class == 5 && dev.Group == 1);
+    };
+    auto cancelled = [&] {
+        QApplication::processEvents();
+        h.cancel = f_cancel_scan;
+        if (!f_cancel_scan)
+            return false;
+        scan_form->hide();
+        enable_gui(true);
+        return true;
+    };
+    auto found = [&](int index, const T_Com_Port_Description& port, bool untranslated_rest) {
+        const QString numbers = QStringLiteral("%1 Group %2 Year.Week %3.%4").arg(dev.Class).arg(dev.Group).arg(dev.Year).arg(dev.Week);
+        log(catNone, lNormal,
+            QStringLiteral("ORVELT DEVICE : COM [") + QString::number(port.port_number) +
+                (untranslated_rest ? QStringLiteral("]   Class ") : QStringLiteral("]  Class ")) + numbers);
+        const QString text =
+            untranslated_rest
+                ? tr_("orvelt_device", "Orvelt Device") + QStringLiteral(" : COM [") + QString::number(port.port_number) +
+                      QStringLiteral("]   Class ") + numbers
+                : tr_("orvelt_device", "Orvelt Device") + QStringLiteral(" : COM [") + QString::number(port.port_number) +
+                      QStringLiteral("]   ") + tr_("Class", "Class") + QString::number(dev.Class) +
+                      tr_("group", " Group ") + QString::number(dev.Group) + tr_("year_week", " Year.Week ") +
+                      QString::number(dev.Year) + QLatin1Char('.') + QString::number(dev.Week);
+        show_status(tr_("scan", "scan"), text);
+        set_status_led(ledDevice);
+        add_device_entry(index);
+    };
+
+    int led_state = ledOff;
+    const int count = int(f_Port_List.size());
+    if (!ini.USE_PREF_PORT_ONLY()) {
+        // 5
+        if (count > 0)
+            scan_form->Gauge1->setMaximum(count);
+        for (int i = 0; i < count; ++i) {
+            if (cancelled())
+                return;
+            scan_form->Gauge1->setValue(i + 1);
+            const T_Com_Port_Description& port = f_Port_List[std::size_t(i)];
+            h.Com_Port_No = port.port_number;
+            h.selected_port_type = port.port_type;
+            show_status(tr_("scan", "scan"), try_detect_text(port.port_number));
+            scan_form->set_message(try_detect_text(port.port_number));
+            if (!identify(port)) {
+                const QString text = tr_("no_orvelt_device", "NO Orvelt Device") + QStringLiteral(" : COM [") +
+                                     QString::number(port.port_number) + QLatin1Char(']');
+                show_status(tr_("scan", "scan"), text);
+                scan_form->set_message(text);
+                log(catNone, lNormal,
+                    QStringLiteral("NO ORVELT DEVICE found : COM [") + QString::number(port.port_number) +
+                        QLatin1Char(']'));
+                if (led_state != ledDevice)
+                    led_state = ledPort;
+                continue;
+            }
+            found(i, port, false);
+            led_state = ledDevice;
+        }
+    } else {
+        // 6: only the preferred port; an absent one is never opened.
+        scan_form->Gauge1->setMaximum(std::max(0, count - 1));
+        const int preferred = ini.PREFERRED_COM();
+        int index = -1;
+        for (int i = 0; i < count; ++i) {
+            if (cancelled())
+                return;
+            scan_form->Gauge1->setValue(i);
+            if (f_Port_List[std::size_t(i)].port_number == preferred)
+                index = i;
+        }
+        if (cancelled())
+            return;
+        h.Com_Port_No = preferred;
+        show_status(tr_("scan", "scan"), try_detect_text(preferred));
+        scan_form->set_message(try_detect_text(preferred));
+        if (index >= 0)
+            h.selected_port_type = f_Port_List[std::size_t(index)].port_type;
+        if (index < 0 || !identify(f_Port_List[std::size_t(index)])) {
+            show_status(tr_("scan", "scan"), QStringLiteral("No device found on default Com Port!"));
+            scan_form->set_message(tr_("no_orvelt_device", "NO Orvelt Device") + QStringLiteral(" : COM [") +
+                                   QString::number(preferred) + QLatin1Char(']'));
+        } else {
+            found(index, f_Port_List[std::size_t(index)], true);
+            led_state = ledDevice;
+        }
+    }
+
+    // 7: the active port.
+    act_port_no = ini.COM_PORT();
+    if (f_found.size() == 1) {
+        act_port_no = f_found.front().port_number;
+    } else if (f_found.size() > 1) {
+        const bool configured_found = std::any_of(f_found.begin(), f_found.end(), [this](const T_Found_Device& d) {
+            return d.port_number == act_port_no;
+        });
+        if (!configured_found)
+            act_port_no = f_found.front().port_number;
+    }
+    for (T_Com_Port_Description& port : f_Port_List) {
+        port.selected = port.port_number == act_port_no && !f_found.empty();
+        if (port.selected) {
+            h.selected_port = port.port_number;
+            h.selected_port_type = port.port_type;
+        }
+    }
+    repaint_device_list();
+    // 8
+    set_status_led(led_state);
+    if (f_found.empty()) {
+        // 9
+        show_status(tr_("device", "device"), tr_("scan_completed", "Scanning ports completed") + QLatin1Char(' ') +
+                                                 tr_("nodevice", "No device found on Port") + QStringLiteral(" :") +
+                                                 QString::number(act_port_no));
+        enable_gui(true);
+        fill_port_lists();
+        scan_form->hide();
+        return;
+    }
+    // 10
+    show_status(QStringLiteral("OK"), tr_("scan_completed", "Scanning ports completed") + QLatin1Char(' ') +
+                                          tr_("active_port", "Active Port set on Com No. ") +
+                                          QString::number(act_port_no));
+    scan_form->hide();
+    QApplication::processEvents();
+    if (!f_cancel_scan) {
+        f_scanning = false;
+        read_table_of_contents();
+        fill_port_lists();
+    } else {
+        enable_gui(true);
+    }
+}
+
+void Tmain_Form::add_device_entry(int port_index)
+{
+    const T_Com_Port_Description& port = f_Port_List[std::size_t(port_index)];
+    const T_Device& dev = A_Device_Handler->device();
+    T_Found_Device d;
+    d.port_number = port.port_number;
+    d.port_type = port.port_type;
+    d.device_class = dev.Class;
+    d.group = dev.Group;
+    d.year = dev.Year;
+    d.week = dev.Week;
+    d.serial = dev.SN();
+    f_found.push_back(d);
+    A_Device_Handler->Com_Port_No = port.port_number;
+
+    const T_Device_Row row = device_row(d, DateTimeToStr(Now()));
+    auto* item = new QTreeWidgetItem(device_listview);
+    item->setText(dcPort, row.port);
+    item->setText(dcDevice, row.device);
+    item->setText(dcIdentity, row.identity);
+    item->setText(dcDetected, row.detected);
+    item->setData(dcPort, Qt::UserRole, port_icon(port.port_type, false));
+    item->setData(dcDevice, Qt::UserRole, row.picture);
+    item->setData(dcPort, Qt::UserRole + 1, port_index);
+    if (!row.note.isEmpty())
+        item->setToolTip(dcIdentity, row.note);
+    auto* activate = new QPushButton(tr_("Activate", "Activate"));
+    activate->setObjectName(QStringLiteral("activate_btn_%1").arg(port.port_number));
+    activate->setProperty(kPortIndex, port_index);
+    activate->setFixedHeight(16 + 6);
+    const bool talv2 = d.is_talv2();
+    connect(activate, &QPushButton::clicked, this, [this, port_index, talv2] {
+        guarded("activate_port", [&] {
+            if (talv2)
+                activate_port_as_talv2(port_index);
+            else
+                activate_port(port_index);
+        });
+    });
+    device_listview->setItemWidget(item, dcActivate, activate);
+}
+
+void Tmain_Form::repaint_device_list()
+{
+    const int selected = A_Device_Handler->selected_port;
+    for (int i = 0; i < device_listview->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = device_listview->topLevelItem(i);
+        const bool on = item->text(dcPort).toInt() == selected && act_port_no != noPort;
+        const QBrush brush(on ? notStoredGreen : QColor(Qt::white));
+        for (int c = 0; c < device_listview->columnCount(); ++c)
+            item->setBackground(c, brush);
+        item->setData(dcPort, Qt::UserRole, port_icon(f_found[std::size_t(i)].port_type, on));
+    }
+    device_listview->viewport()->update();
+}
+
+void Tmain_Form::show_device_identity_in_list()
+{
+    const QString identity = A_Device_Handler->device().Identity();
+    for (int i = 0; i < device_listview->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = device_listview->topLevelItem(i);
+        if (item->text(dcIdentity) == notSupportedNorda)
+            continue;
+        item->setText(dcIdentity, item->text(dcPort).toInt() == A_Device_Handler->selected_port ? identity : noIdentity);
+    }
+}
+
+void Tmain_Form::fill_port_lists()
+{
+    f_Port_List = A_Device_Handler->_Port_List();
+    for (const auto& hook : on_port_lists)
+        hook();
+}
+
+// ------------------------------------------------------- choosing a device
+
+void Tmain_Form::choose_port(int port_index)
+{
+    if (port_index < 0 || port_index >= int(f_found.size()))
+        return;
+    const T_Found_Device& d = f_found[std::size_t(port_index)];
+    act_port_no = d.port_number;
+    for (T_Com_Port_Description& port : f_Port_List)
+        port.selected = port.port_number == act_port_no;
+    A_Device_Handler->selected_port = d.port_number;
+    A_Device_Handler->selected_port_type = T_PortType(d.port_type);
+    repaint_device_list();
+}
+
+// Row index of a device-list entry (the Activate button knows its port index).
+static int row_of_port_index(const std::vector<T_Com_Port_Description>& ports, const std::vector<T_Found_Device>& found,
+                             int port_index)
+{
+    if (port_index < 0 || port_index >= int(ports.size()))
+        return -1;
+    const int number = ports[std::size_t(port_index)].port_number;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (found[i].port_number == number)
+            return int(i);
+    return -1;
+}
+
+void Tmain_Form::activate_port(int port_index)
+{
+    const int row = row_of_port_index(f_Port_List, f_found, port_index);
+    if (row < 0)
+        return;
+    choose_port(row);
+    TIniHandler::getInstance().COM_PORT(act_port_no);
+    show_status(QStringLiteral("OK"), tr_("active_port", "Active Port set on Com No. ") + QString::number(act_port_no));
+    enter_talv2_mode(false);
+    read_table_of_contents();
+}
+
+void Tmain_Form::activate_port_as_talv2(int port_index)
+{
+    const int row = row_of_port_index(f_Port_List, f_found, port_index);
+    if (row < 0)
+        return;
+    choose_port(row);
+    show_status(QStringLiteral("OK"), tr_("active_port", "Active Port set on Com No. ") + QString::number(act_port_no));
+    enter_talv2_mode(true);
+    show_progress();
+    read_table_of_contents();
+}
+
+void Tmain_Form::device_list_pressed(int y)
+{
+    QTreeWidgetItem* item = device_listview->itemAt(5, y);
+    act_port_no = noPort;
+    if (!item)
+        return;
+    const int row = device_listview->indexOfTopLevelItem(item);
+    choose_port(row);
+    for (const auto& hook : on_port_lists)
+        hook();
+    TIniHandler::getInstance().COM_PORT(act_port_no);
+    show_status(QStringLiteral("OK"), tr_("active_port", "Active Port set on Com No. ") + QString::number(act_port_no));
+    enter_talv2_mode(f_found[std::size_t(row)].is_talv2());
+    read_table_of_contents();
+}
+
+void Tmain_Form::enter_talv2_mode(bool on)
+{
+    is_TALV2 = on;
+    treatdeviceasTALV2Logger1->setChecked(on);
+    bus_adresse = on ? talv2Address : TIniHandler::getInstance().Bus_Addr();
+    mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), !on);
+    mainPageControl->setCurrentWidget(read_Tab);
+    Graph1->menuAction()->setEnabled(!on);
+    Programming1->menuAction()->setEnabled(!on);
+    channel_group_box->setVisible(!on);
+    gsm_img->setVisible(on);
+    ShowDataTable1->setEnabled(on);
+    if (on)
+        show_progress();
+}
+
+// ------------------------------------------------------------ TALV2 switch
+
+void Tmain_Form::renew_handlers()
+{
+    // The old pair goes (joining any thread), a new pair comes with this window as receiver.
+    A_Device_Handler->stop_port_poll();
+    T_Data_Handler::resetInstance();
+    T_Device_Handler::resetInstance();
+    A_Data_Handler = nullptr;
+    A_Device_Handler = nullptr;
+    take_handlers();
+    f_Port_List_at_startUP = A_Device_Handler->_Port_List_at_startUP();
+    act_port_no = TIniHandler::getInstance().COM_PORT();
+    A_Device_Handler->selected_port = act_port_no;
+    A_Device_Handler->start_port_poll();
+}
+
+void Tmain_Form::treatdeviceasTALV2Logger1Click()
+{
+    is_TALV2 = treatdeviceasTALV2Logger1->isChecked();
+    TIniHandler& ini = TIniHandler::getInstance();
+    if (!is_TALV2) {
+        bus_adresse = ini.Bus_Addr();
+        mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), true);
+        mainPageControl->setCurrentWidget(read_Tab);
+        Graph1->menuAction()->setEnabled(true);
+        Programming1->menuAction()->setEnabled(true);
+        voltage_lbl->hide();
+        channel_group_box->show();
+        mainPageControl->setTabVisible(mainPageControl->indexOf(wizard_tab), true);
+    } else {
+        bus_adresse = talv2Address;
+        mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), false);
+        mainPageControl->setCurrentWidget(read_Tab);
+        Graph1->menuAction()->setEnabled(false);
+        Programming1->menuAction()->setEnabled(false);
+        channel_group_box->hide();
+        voltage_lbl->show();
+        show_progress();
+        mainPageControl->setTabVisible(mainPageControl->indexOf(wizard_tab), false);
+    }
+    renew_handlers();
+    gsm_img->setVisible(is_TALV2);
+    ShowDataTable1->setEnabled(is_TALV2);
+    scan_ports();
+}

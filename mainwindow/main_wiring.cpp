@@ -1,0 +1,88 @@
+#include "main_wiring.h"
+
+#include "QUARLO_MAIN.h"
+#include "main_programming.h"
+
+#include "core/HelpHandler.h"
+#include "core/choose_dir.h"
+#include "core/logForm.h"
+#include "data/ask_conversion.h"
+#include "data/db_form.h"
+#include "data/db_form_links.h"
+#include "data/file_handler.h"
+#include "data/measurement_list.h"
+#include "data/recordings_source.h"
+#include "data/site_info.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "device/online_table.h"
+#include "device/talv2_data_table.h"
+#include "export/conversion_question.h"
+#include "export/text_converter_embeded.h"
+#include "platform/prompt.h"
+
+namespace main_wiring {
+
+TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
+{
+    Tmain_Form* m = &main;
+    conversion_frm = new Task_conversion_frm(m);
+    choose_dir_frm = new Tchoose_dir_frm(m);
+    db_Form = new Tdb_Form(m);
+    online_table_Form = new Tonline_table_Form(m);
+    site_info_form = new Tsite_info_form(m);
+    talv2_data_table = new Ttalv2_data_table(T_Mesured_Data_List::getInstance(), m);
+    // Owned by the main window, yet windows of their own.
+    for (QWidget* w : std::initializer_list<QWidget*>{site_info_form, talv2_data_table})
+        w->setWindowFlag(Qt::Window, true);
+    programming = std::make_unique<T_Main_Programming>(main);
+
+    // The file view and the viewer reach the data handler in force at each use.
+    set_recordings_source_provider([m]() -> T_Recordings_Source* { return m->A_Data_Handler; });
+    f_question = std::make_unique<T_Conversion_Question_Adapter>(*conversion_frm);
+    f_converter = std::make_unique<Tembeded_text_converter>();
+    T_File_Handler::get_instance().set_conversion_question(f_question.get());
+    T_File_Handler::get_instance().set_export_converter(f_converter.get());
+
+    TDbFormLinks links;
+    links.logic = catalogue_grid_logic();
+    links.restart_site_info_gui = [this] { site_info_form->restart_gui(); };
+    links.start_viewer = [m] { m->start_viewer(); };
+    links.load_file_from_main = [m](const QString& path) {
+        if (m->links.viewer_load_file)
+            m->links.viewer_load_file(path);
+    };
+    links.choose_dir = [this](QWidget*, const QString& dir) -> std::optional<QString> {
+        choose_dir_frm->set_dir(dir);
+        if (choose_dir_frm->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return choose_dir_frm->_dir();
+    };
+    set_db_form_links(std::move(links));
+
+    TlogForm::setCommunicationLogSwitch(
+        {[m] { return m->A_Device_Handler && m->A_Device_Handler->_do_communication_log(); },
+         [m](bool on) {
+             if (m->A_Device_Handler)
+                 m->A_Device_Handler->set_do_communication_log(on);
+         }});
+
+    main.links.site_sn = [this](int sn) { site_info_form->set_sn(sn); };
+    main.links.site_add_history = [this](double battery) { site_info_form->add_connect_history_item(battery); };
+    main.links.site_restart_gui = [this] { site_info_form->restart_gui(); };
+    main.links.show_site_info = [this] { site_info_form->show(); };
+    main.links.show_db_form = [this] { db_Form->exec(); };
+    main.links.show_talv2_data_table = [this] { talv2_data_table->show(); };
+}
+
+TProgramWindows::~TProgramWindows()
+{
+    f_main.links = TMainWindowLinks{};
+    TlogForm::setCommunicationLogSwitch({});
+    set_db_form_links({});
+    T_File_Handler::get_instance().set_conversion_question(nullptr);
+    T_File_Handler::get_instance().set_export_converter(nullptr);
+    set_recordings_source_provider(nullptr);
+}
+
+} // namespace main_wiring

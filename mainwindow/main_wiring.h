@@ -1,0 +1,43 @@
+#pragma once
+// The long-lived windows of the main program and the interfaces that the
+// lower folders leave to the program: made once, after the main window, and
+// undone in reverse order when the program ends.
+
+#include <memory>
+
+class Tmain_Form;
+class Task_conversion_frm;
+class Tchoose_dir_frm;
+class Tcolor_dialog_Form;
+class Tdb_Form;
+class Tonline_table_Form;
+class Tsite_info_form;
+class Ttalv2_data_table;
+class T_Conversion_Question;
+class T_Export_Converter;
+class T_Main_Programming;
+
+namespace main_wiring {
+
+class TProgramWindows {
+public:
+    explicit TProgramWindows(Tmain_Form& main);
+    ~TProgramWindows();
+    TProgramWindows(const TProgramWindows&) = delete;
+    TProgramWindows& operator=(const TProgramWindows&) = delete;
+
+    Task_conversion_frm* conversion_frm = nullptr;
+    Tchoose_dir_frm* choose_dir_frm = nullptr;
+    Tdb_Form* db_Form = nullptr;
+    Tonline_table_Form* online_table_Form = nullptr;
+    Tsite_info_form* site_info_form = nullptr;
+    Ttalv2_data_table* talv2_data_table = nullptr;
+    std::unique_ptr<T_Main_Programming> programming;
+
+private:
+    Tmain_Form& f_main;
+    std::unique_ptr<T_Conversion_Question> f_question;
+    std::unique_ptr<T_Export_Converter> f_converter;
+};
+
+} // namespace main_wiring

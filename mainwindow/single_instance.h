@@ -1,0 +1,63 @@
+#pragma once
+// One instance opens files: a second start hands its file names to the
+// running one over a local socket of this user and ends. An unattended read
+// always runs on its own. Messages are UTF-16LE text with a closing zero
+// character, at most 512 bytes; the answer is "*shutdown".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace single_instance {
+constexpr int maxMessageBytes = 512;
+constexpr int clientTimeoutMs = 2000;
+constexpr int serverReadTimeoutMs = 1000;
+inline const QString pipeName = QStringLiteral("loggerpipe");
+inline const QString shutdownAnswer = QStringLiteral("*shutdown");
+inline const QString noPipe = QStringLiteral("*No pipe");
+inline const QString openError = QStringLiteral("*Open error");
+inline const QString writeError = QStringLiteral("*Write error");
+
+// The socket path: in $XDG_RUNTIME_DIR, else a folder of this user in the temporary folder.
+QString socket_path(const QString& name = pipeName);
+// UTF-16LE bytes of the text and one zero character.
+QByteArray encode(const QString& text);
+// The text of a message up to its first zero character; never past `bytes`.
+QString decode(const QByteArray& bytes);
+// Cut at the first zero, trailing blanks removed, then one leading "-".
+QString clean_pipe_text(const QString& text);
+
+struct CommandLine {
+    bool started_with_param = false;
+    bool started_with_autoread_param = false;
+    bool autoread_TALV2 = false;
+    QString Filename = QStringLiteral("-");
+};
+// "autoread" in the first argument, unless that argument is an existing file;
+// otherwise every argument followed by one blank names files for the viewer.
+CommandLine parse_command_line(const QStringList& args);
+
+// Client side: the answer of the running instance, or one of the made-up answers.
+QString send_file_to_running_instance(const QString& path, const QString& text, int timeoutMs);
+} // namespace single_instance
+
+class T_Single_Instance {
+public:
+    explicit T_Single_Instance(const QString& path = single_instance::socket_path());
+    ~T_Single_Instance();
+    // Serves the socket unless another live instance does; a stale socket file is replaced.
+    bool create();
+    bool serving() const { return f_server != nullptr; }
+    // One waiting client: its cleaned text (empty when none or nothing sent).
+    // The client always gets "*shutdown" and is disconnected.
+    bool poll(QString& received);
+    QString path() const { return f_path; }
+
+private:
+    QString f_path;
+    std::unique_ptr<QLocalServer> f_server;
+};

@@ -1,0 +1,129 @@
+#pragma once
+// The main window as the program makes it, in a temporary home with
+// scripted prompts, a recording opener and no real pauses; the ports it
+// sees are only those a test names.
+
+#include "config_env.h"
+#include "test_env.h"
+
+#include "core/IniHandler.h"
+#include "core/logFile.h"
+#include "data/sqlite_catalogue.h"
+#include "device/Device_Handler.h"
+#include "mainwindow/QUARLO_MAIN.h"
+#include "mainwindow/main_wiring.h"
+#include "platform/opener.h"
+#include "platform/port_list.h"
+#include "platform/prompt.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace mwtest {
+
+// Lines the log hands to its window, as they are written.
+class LogLines : public TLogView {
+public:
+    void addLog(const QString& str, bool) override
+    {
+        std::lock_guard l(mutex);
+        lines << str;
+    }
+    void initLog(const QStringList&) override {}
+    void newFile() override {}
+    void updateGui() override {}
+    void scrollToEnd() override {}
+    bool contains(const QString& text)
+    {
+        std::lock_guard l(mutex);
+        for (const QString& s : lines)
+            if (s.contains(text))
+                return true;
+        return false;
+    }
+    void clear()
+    {
+        std::lock_guard l(mutex);
+        lines.clear();
+    }
+    std::mutex mutex;
+    QStringList lines;
+};
+
+// Serves the main thread until `done` holds; false after `ms`.
+template <typename F> bool waitUntil(F done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cfg = std::make_unique<testenv::ScopedConfig>();
+        QFile::copy(testenv::binDir() + QStringLiteral("/cfg/quarlo5.sql"),
+                    cfg->programFolder + QStringLiteral("/cfg/quarlo5.sql"));
+        platform::setPromptService(prompts);
+        platform::setOpener(opener);
+        T_Device_Handler::setInstancePortLister([this] { return ports; });
+        TIniHandler::getInstance().autoprobe(false);
+        TIniHandler::getInstance().ExportDir(cfg->base + QStringLiteral("/export"));
+    }
+    void TearDown() override
+    {
+        close();
+        TLogFile::getInstance().clearView();
+        TLogFile::destroyInstance();
+        T_Device_Handler::setInstancePortLister({});
+        T_SQLite::resetInstance();
+        platform::setOpener(nullptr);
+        platform::setPromptService(nullptr);
+        cfg.reset();
+    }
+
+    // Makes and shows the window (and the program's other windows).
+    Tmain_Form& start(const QStringList& args = {})
+    {
+        w = std::make_unique<Tmain_Form>(args);
+        windows = std::make_unique<main_wiring::TProgramWindows>(*w);
+        w->wait_ms = [](int) {};
+        TLogFile::getInstance().setView(&log);
+        w->show();
+        return *w;
+    }
+    void close()
+    {
+        if (w)
+            w->close();
+        windows.reset();
+        w.reset();
+    }
+    QString status() const { return w->status_left_lbl->text() + QStringLiteral(" / ") + w->status_middle_lbl->text(); }
+    bool idle() const { return w->gui_enabled() && w->read_btn->isEnabled(); }
+
+    std::unique_ptr<testenv::ScopedConfig> cfg;
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::shared_ptr<platform::RecordingOpener> opener = std::make_shared<platform::RecordingOpener>();
+    std::vector<platform::SerialPortEntry> ports;
+    LogLines log;
+    std::unique_ptr<Tmain_Form> w;
+    std::unique_ptr<main_wiring::TProgramWindows> windows;
+};
+
+} // namespace mwtest

@@ -1,0 +1,240 @@
+// The frame of the main window: start and end, the inbox of device status
+// messages with the status line, log, warning panel and busy state, and the
+// small dialogs and observers it uses.
+
+#include "main_fixture.h"
+#include "modal.h"
+
+#include "device/Device_Handler.h"
+#include "mainwindow/observers.h"
+#include "mainwindow/small_dialogs.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+using namespace mwtest;
+
+TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBanner)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString catalogue = ini.dbSQLitePath() + QLatin1Char('/') + ini.dbName();
+    ASSERT_FALSE(QFileInfo::exists(catalogue));
+    w = std::make_unique<Tmain_Form>();
+    EXPECT_TRUE(QFileInfo::exists(catalogue)) << "made before the window shows";
+    EXPECT_FALSE(w->gui_enabled());
+    windows = std::make_unique<main_wiring::TProgramWindows>(*w);
+    w->show();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    EXPECT_EQ(status(), "device / No devices automatically detected. Press F1 for manual scan COM Ports");
+    EXPECT_TRUE(w->ReadData1->menuAction()->isEnabled());
+    EXPECT_TRUE(w->File1->menuAction()->isEnabled());
+    EXPECT_TRUE(QFileInfo(ini.ExportDir() + "/back").isDir());
+
+    const QString logFile = TLogFile::getInstance().fileName();
+    close();
+    TLogFile::destroyInstance(); // writes what is queued
+    const QString text = QString::fromLatin1(testenv::readFile(logFile));
+    EXPECT_TRUE(text.contains("----------------------       Start Quarlo 5     Version: 5.3(")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Logfile : ")) << text.toStdString();
+    EXPECT_EQ(ini.Bus_Addr(), 250) << "the stored bus address is always 250";
+}
+
+TEST_F(MainWindowTest, StartsAndClosesTwiceInOneProcess)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        start();
+        ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+        EXPECT_NE(w->A_Device_Handler, nullptr);
+        close();
+    }
+}
+
+struct StatusCase {
+    unsigned msg;
+    int wParam;
+    int lParam;
+    const char* status;  // left / middle, or "" when unchanged
+    const char* logLine; // a line the log holds, or ""
+    bool endsBusy;
+    int panel; // 0 unchanged, 1 red, 2 green
+};
+
+// Every status code of the device layer, with what the user and the log see.
+const StatusCase kStatusCases[] = {
+    {0x407, 0, 0, "", "Device Identity :AB:C", false, 0},
+    {0x407, 1, 0, "Com / Reading Content of device SN :4711", "Reading Content of device SN :4711", false, 0},
+    {0x407, 2, 0, "DeviceAddr:250 / REC-ERROR: Please make power-on reset !", "", false, 0},
+    {0x407, 2, 1, "DeviceAddr:250 / BAT-ERROR: Please replace battery !", "", false, 0},
+    {0x407, 2, 2, "DeviceAddr:250 / ACK-ERROR: Please make power-on reset !", "", false, 0},
+    {0x407, 2, 7, "", "", false, 0},
+    {0x407, 3, 0, "DeviceAddr:250 / Record stopped", "Device stopped", false, 0},
+    {0x407, 3, 1, "Device Adr:250 / Record prepared", "Device prepared", false, 0},
+    {0x407, 3, 2, "DeviceAddr:250 / Record active", "Device recording record active", false, 0},
+    {0x407, 3, 3, "DeviceAddr:250 / Memory full", "Device Memory full", false, 0},
+    {0x407, 3, 4, "DeviceAddr:250 / Battery Capacity is : 55 %", "", false, 0},
+    {0x407, 3, 5, "", "", true, 0},
+    {0x407, 5, 0, "Com / Device has been changed Serial Number is not identical with previously read Serialnumber !",
+     "", true, 0},
+    {0x407, 6, 0, "Com / Com ERROR :COM[241]", "Com ERROR : COM[241]", true, 0},
+    {0x407, 9, 0, "", "DEVICE Time :", false, 0},
+    {0x407, 10, 0, "Com / Com ERROR :COM[241]", "Com ERROR : COM[241]", true, 0},
+    {0x407, 13, 0, "Com / Com ERROR : COM[241]  -> Device could not be programmed with new settings",
+     "Com ERROR :241 -> Device could not be programmed with new settings", true, 0},
+    {0x407, 14, 0,
+     "Com / Device has been changed. Device Class/Group are not identical with previously read Device Class/Group !",
+     "", true, 0},
+    {0x407, 15, 1, "Com / Com ERROR : COM[241] Device not supported", "", false, 0},
+    {0x407, 16, 0, "", "Error while executing Procedure Set a Mark", false, 1},
+    {0x407, 17, 0, "", "Set a Mark successfully executed", false, 2},
+    {0x407, 42, 0, "", "", false, 0},
+    {0x405, 1, 0, "device / No Data stored in device", "", true, 0},
+    {0x405, 0, 0, "Data / Records read", "", true, 0},
+};
+
+TEST_F(MainWindowTest, EveryDeviceStatusShowsItsTextLogAndPanelAndEndsTheBusyStateWhenTerminal)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    T_Device& dev = w->A_Device_Handler->device();
+    dev.set_SN(4711);
+    dev.set_Identity("AB:C");
+    dev.Device_Adress = 250;
+    dev.BatteryCapacity = 55;
+    w->A_Device_Handler->Com_Port_No = 241;
+    for (const StatusCase& c : kStatusCases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.msg << std::dec << " " << c.wParam << "/" << c.lParam);
+        w->show_status("before", "before");
+        w->enable_gui(false);
+        w->warn_record_stopped_panel->hide();
+        log.clear();
+        prompts->requests.clear();
+        platform::postMessage(w.get(), c.msg, c.wParam, c.lParam);
+        QApplication::sendPostedEvents(w.get());
+        if (*c.status)
+            EXPECT_EQ(status(), c.status);
+        else
+            EXPECT_EQ(status(), "before / before");
+        if (*c.logLine)
+            EXPECT_TRUE(waitUntil([&] { return log.contains(c.logLine); }, 2000));
+        EXPECT_EQ(w->gui_enabled(), c.endsBusy);
+        EXPECT_EQ(w->warn_record_stopped_panel->isVisibleTo(w.get()), c.panel != 0);
+        if (c.panel)
+            EXPECT_EQ(w->warn_record_stopped_panel->property("colour").value<QColor>(),
+                      c.panel == 1 ? main_const::warnRed : main_const::warnGreen);
+        if (c.wParam == 5 || c.wParam == 14)
+            EXPECT_EQ(prompts->requests.size(), 1) << "a warning box";
+    }
+    // A stopped record is remembered until a mark is set.
+    platform::postMessage(w.get(), 0x407, 16, 0);
+    QApplication::sendPostedEvents(w.get());
+    EXPECT_TRUE(w->f_set_mark_stop);
+    platform::postMessage(w.get(), 0x407, 17, 0);
+    QApplication::sendPostedEvents(w.get());
+    EXPECT_FALSE(w->f_set_mark_stop);
+}
+
+TEST_F(MainWindowTest, ProgressAdvancesFromWhereItIsAndIgnoresOtherKinds)
+{
+    start();
+    w->progress1->setMaximum(100);
+    w->progress1->setValue(10);
+    for (auto [wp, lp] : {std::pair{1, 5}, std::pair{7, 50}})
+        platform::postMessage(w.get(), 0x406, wp, lp);
+    QApplication::sendPostedEvents(w.get());
+    EXPECT_EQ(w->progress1->value(), 15);
+    platform::postMessage(w.get(), 0x406, 0, 40);
+    platform::postMessage(w.get(), 0x406, 1, 3);
+    QApplication::sendPostedEvents(w.get());
+    EXPECT_EQ(w->progress1->maximum(), 40);
+    EXPECT_EQ(w->progress1->value(), 3);
+}
+
+TEST_F(MainWindowTest, ClosingWithTheRecordStoppedWarnsFirst)
+{
+    start();
+    platform::postMessage(w.get(), 0x407, 16, 0);
+    QApplication::sendPostedEvents(w.get());
+    prompts->requests.clear();
+    close();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].custom) << "the device-stopped window";
+}
+
+// ----------------------------------------------------------- small dialogs
+
+TEST(SetMarkForm, AnswersTwoOneAndZeroAndStartsTickedEachTime)
+{
+    Tset_mark_Form form;
+    struct Step {
+        bool untick;
+        const char* button;
+        int status;
+    };
+    for (const Step& s : {Step{false, "do_btn", 2}, Step{true, "do_btn", 1}, Step{true, "do_not_btn", 0}}) {
+        SCOPED_TRACE(s.button);
+        testenv::onNextModal([&](QWidget* dlg) {
+            auto* box = dlg->findChild<QCheckBox*>("synch_time_check");
+            EXPECT_TRUE(box->isChecked());
+            EXPECT_FALSE(dlg->findChild<QPushButton*>("do_not_btn")->isEnabled());
+            if (s.untick)
+                box->click();
+            dlg->findChild<QPushButton*>(s.button)->click();
+        });
+        form.exec();
+        EXPECT_EQ(form.status(), s.status);
+    }
+}
+
+TEST(BatteryGauges, PaintRedBelowTwentyPercent)
+{
+    QProgressBar a, b;
+    T_BatteryGauge_Observer& o = T_BatteryGauge_Observer::getInstance();
+    o.register_gauge(&a);
+    o.register_gauge(&b);
+    o.register_gauge(&a);
+    EXPECT_EQ(o.count(), 2);
+    for (auto [percent, colour] : {std::pair{19, observers::gaugeLow}, std::pair{20, observers::gaugeGood}}) {
+        o.set_Capacity(percent);
+        for (QProgressBar* g : {&a, &b}) {
+            EXPECT_EQ(g->value(), percent);
+            EXPECT_EQ(g->property("barColour").value<QColor>(), colour);
+        }
+    }
+    T_BatteryGauge_Observer::destroyInstance();
+}
+
+TEST(ButtonObserver, KeepsOneEntryAndShowsTheTipOnlyForTheImage)
+{
+    QWidget panel;
+    auto* img = new QLabel(&panel);
+    img->setObjectName("tile_img");
+    auto* caption = new QLabel("caption", &panel);
+    T_btn_observer o;
+    o.register_btn(img, 5, "text", "title");
+    o.register_btn(img, 6, "other", "other");
+    ASSERT_NE(o.entry(img), nullptr);
+    EXPECT_EQ(o.entry(img)->_index, 5);
+    EXPECT_EQ(observers::balloon_icon(5), observers::iconInformation);
+    EXPECT_EQ(observers::balloon_icon(6), observers::iconWarning);
+    o.btn_show_tool_tip(caption, true); // not registered: nothing
+    o.btn_show_tool_tip(img, true);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(caption, &enter);
+    EXPECT_TRUE(o.hover_shown(img));
+    EXPECT_EQ(o.balloon(), nullptr) << "a label lights the picture without a tip";
+    QApplication::sendEvent(img, &enter);
+    EXPECT_NE(o.balloon(), nullptr);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(img, &leave);
+    EXPECT_EQ(o.balloon(), nullptr);
+    EXPECT_FALSE(o.hover_shown(img));
+}
+
+} // namespace
