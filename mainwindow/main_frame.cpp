@@ -16,6 +16,7 @@
 #include "data/file_view.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
+#include "device/config_write.h"
 #include "platform/prompt.h"
 
 #include <QAction>
@@ -369,6 +370,14 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             show_status(tr_("Com", "Com"),
                         tr_("ComError", "Com ERROR :") + QStringLiteral(" COM[") + port_text() + QStringLiteral("] ") +
                             tr_("no_programming", " -> Device could not be programmed with new settings"));
+            enable_gui(true);
+            enable_device_controls(true);
+            leave_exchange_busy();
+        } else if (lParam == config_write::writeRefused) {
+            // The logger was not touched: the configuration must change, a retry cannot help.
+            log(catNone, lError, QStringLiteral("Configuration refused -> Device was not programmed"));
+            show_status(tr_("Com", "Com"),
+                        tr_("config_refused", "Configuration refused: the device was not programmed"));
             enable_gui(true);
             enable_device_controls(true);
             leave_exchange_busy();

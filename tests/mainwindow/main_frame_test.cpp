@@ -87,6 +87,8 @@ const StatusCase kStatusCases[] = {
     {0x407, 10, 0, "Com / Com ERROR :COM[241]", "Com ERROR : COM[241]", true, 0},
     {0x407, 13, 0, "Com / Com ERROR : COM[241]  -> Device could not be programmed with new settings",
      "Com ERROR :241 -> Device could not be programmed with new settings", true, 0},
+    {0x407, 13, 2, "Com / Configuration refused: the device was not programmed",
+     "Configuration refused -> Device was not programmed", true, 0},
     {0x407, 14, 0,
      "Com / Device has been changed. Device Class/Group are not identical with previously read Device Class/Group !",
      "", true, 0},
