@@ -1,15 +1,3 @@
 #pragma once
-// The 8-bit code page of text files that Windows programs read as "ANSI"
-// (the log, some import and export formats): Windows-1252.
-
-#include <QByteArray>
-#include <QString>
-
-namespace Cp1252 {
-
-// One byte per character; a character outside the code page becomes "?".
-QByteArray encode(const QString& text);
-// Every byte maps to one character (the five unassigned bytes to the C1 controls).
-QString decode(const QByteArray& bytes);
-
-} // namespace Cp1252
+// The Windows-1252 table lives in platform/, where the ini engine reads 8-bit files too.
+#include "platform/codepage1252.h"

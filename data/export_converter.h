@@ -5,17 +5,24 @@
 
 #include <QString>
 
+// What one export did: whether every file of it was written, and else why
+// not, for the caller to show.
+struct T_Export_Result {
+    bool written = false;
+    QString message;
+};
+
 // The program's one export converter, driven without showing it. Each value
 // begins with its switch ("/i=", "/o=", "/f=").
-class Tembeded_text_converter {
+class T_Export_Converter {
 public:
-    virtual ~Tembeded_text_converter() = default;
+    virtual ~T_Export_Converter() = default;
     virtual void set_input_file(const QString& arg) = 0;
     virtual void set_output_file(const QString& arg) = 0;
     virtual void set_format(const QString& arg) = 0;
     virtual void set_visual(bool visual) = 0;
-    // Converts the loaded recording and saves the output; reports its own errors.
-    virtual void execute_and_save() = 0;
+    // Converts the loaded recording and saves the output.
+    virtual T_Export_Result execute_and_save() = 0;
 };
 
 // The question whether to convert a freshly stored file.

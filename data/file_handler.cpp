@@ -186,7 +186,10 @@ void T_File_Handler::offer_export(const T_MesuredData& rec, const QString& name,
         m_converter->set_format(QLatin1String(kFormatSwitch) + chosen);
         m_converter->set_visual(true);
         StartFromViewer fromViewer;
-        m_converter->execute_and_save();
+        const T_Export_Result result = m_converter->execute_and_save();
+        if (!result.written)
+            problems << problem(QStringLiteral("conversion_failed"), QStringLiteral("Could not convert"), name,
+                                result.message);
     } catch (const std::exception& e) {
         problems << problem(QStringLiteral("conversion_failed"), QStringLiteral("Could not convert"), name,
                             QString::fromStdString(e.what()));

@@ -22,7 +22,7 @@ public:
     static void resetInstance();
 
     // The windows that the handler drives; connected by the program at start.
-    void set_export_converter(Tembeded_text_converter* converter) { m_converter = converter; }
+    void set_export_converter(T_Export_Converter* converter) { m_converter = converter; }
     void set_conversion_question(T_Conversion_Question* question) { m_question = question; }
 
     // The recording of the file's last Transmitter; nullptr when the header
@@ -62,6 +62,6 @@ private:
 
     std::vector<T_channel_spec> m_channels;
     std::optional<T_Short_Names> m_last_names;
-    Tembeded_text_converter* m_converter = nullptr;
+    T_Export_Converter* m_converter = nullptr;
     T_Conversion_Question* m_question = nullptr;
 };

@@ -4,6 +4,7 @@
 // the programming pages. Device exchanges run on the data handler's thread;
 // their results arrive here as posted messages, handled in order.
 
+#include "channel_ranges.h"
 #include "main_links.h"
 
 #include "device/Device_Handler.h"
@@ -13,6 +14,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -43,6 +46,12 @@ class Tsel_dir_form;
 class Tselection_check_form;
 class Tdevice_stopped_warn_form;
 class Tmeas_Form;
+class T_Channel_List;
+class QCustomPlot;
+class Twaterlevel_graf_Form;
+class Tonline_table_Form;
+class TProgramming_Pages;
+class TMainProgrammingHost;
 
 // Numbers and texts the main window's Parts fix.
 namespace main_const {
@@ -82,8 +91,6 @@ inline const QColor warnRed(255, 130, 130);
 inline const QColor warnGreen(193, 255, 132);
 inline const QColor notStoredGreen(225, 255, 196);
 inline const QString version = QStringLiteral("5.3");
-// The print engine, loaded by name at start.
-inline const QString printEngineName = QStringLiteral("quarlo_vpe");
 // Device list columns.
 enum DeviceColumn : int { dcPort = 0, dcDevice = 1, dcIdentity = 2, dcDetected = 3, dcActivate = 4 };
 inline const QString notSupportedNorda = QStringLiteral("NORDA60 not supported !");
@@ -150,6 +157,8 @@ public:
     void OLE_drag_drop();
     void restart_site_info_gui();
     void set_cancel_scan(bool v) { f_cancel_scan = v; }
+    void show_progress();
+    void hide_progress();
 
     // ---- ports and devices
     void scan_ports();
@@ -160,6 +169,31 @@ public:
     void treatdeviceasTALV2Logger1Click();
     void device_list_pressed(int y);
     const std::vector<T_Found_Device>& found_devices() const { return f_found; }
+
+    // ---- online measurement, channel lists and ranges
+    bool set_online_mode(bool on);
+    bool press_online_btn();
+    QString read_channel_value(int ch);
+    void read_battery_capacity();
+    void read_device_clock_and_status();
+    void show_snapshot_values();
+    void online_tick();
+    void build_channel_lists();
+    void build_channel_ranges();
+    void init_online_graf();
+    void set_waterlevel_graf_case();
+    std::uint16_t get_active_channel_mask() const;
+    bool conductivity_channel_active() const;
+    double aktueller_messwert = 0;
+    int act_ind = -1;
+    T_Range_List a_range_pressure_list, a_range_temperature_list, a_range_conductivity_list;
+    std::unique_ptr<T_Device_Range> a_device_range_view;
+    T_Channel_List* read_channel_List = nullptr;
+    QCustomPlot* wiz_Chart = nullptr;
+    QCustomPlot* wiz_dp_Chart = nullptr;
+    QPushButton* more_dev_info_btn = nullptr;
+    Twaterlevel_graf_Form* waterlevel_graf_Form = nullptr;
+    Tonline_table_Form* online_table_Form = nullptr;
 
     // ---- records
     void read_table_of_contents();
@@ -216,6 +250,8 @@ public:
     std::vector<std::function<void()>> on_reset_programming_pages;
     // The Settings dialog on its folder page, modal; true on OK.
     std::function<bool()> settings_on_folder_page;
+    // The device clock is off the PC clock (the programming page ticks its clock synchronisation).
+    std::vector<std::function<void()>> on_clock_off;
     T_Port_List f_Port_List;
     T_Port_List f_Port_List_at_startUP;
 
@@ -287,6 +323,7 @@ public:
     QLabel* arbeitsverz_lbl = nullptr;
     QPushButton* eplore_btn = nullptr;
     QWidget* channel_group_box = nullptr;
+    QWidget* read_channel_panel = nullptr;
     QLabel* gsm_img = nullptr;
     QLabel* voltage_lbl = nullptr;
 
@@ -336,6 +373,8 @@ public:
     Tselection_check_form* selection_check_form = nullptr;
     Tdevice_stopped_warn_form* device_stopped_warn_form = nullptr;
     Tmeas_Form* meas_Form = nullptr;
+    // The programming pages on the "Programming" page.
+    TProgramming_Pages* programming_pages = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -358,6 +397,7 @@ private:
     void free_held_objects();
     void take_handlers();
     void load_print_engine();
+    void build_programming_pages();
     void write_start_banner();
     void help_files();
 
@@ -377,10 +417,9 @@ private:
     void start_move_panel_timerTimer();
     void move_panel_TimerTimer();
     void update_TimerTimer();
-    void hide_progress();
-    void show_progress();
     void store_records_read(bool incomplete);
     QString addr_text() const;
+    QString online_suffix_text() const;
     QString port_text() const;
     void log(int category, int mode, const QString& text);
     void guarded(const char* what, const std::function<void()>& f);
@@ -413,6 +452,7 @@ private:
     std::unique_ptr<T_btn_observer> conductivity_btn_observer;
     std::unique_ptr<T_FilListView_Manager> A_FilListView_Manager;
     std::unique_ptr<T_Single_Instance> f_single_instance;
+    std::unique_ptr<TMainProgrammingHost> f_programming_host;
     QTimer* exchange_guard = nullptr;
     QTimer* clock_timer = nullptr;
     QList<QLabel*> wizard_tiles;

@@ -13,6 +13,7 @@
 #include "device/user_meas_form.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
+#include "device/Channel_List_Observer.h"
 #include "data/file_view.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
@@ -93,6 +94,11 @@ void Tmain_Form::hide_progress()
     progress_panel->hide();
 }
 
+QString Tmain_Form::online_suffix_text() const
+{
+    return tr_("online_active", "  Online Mode active");
+}
+
 QString Tmain_Form::addr_text() const
 {
     return A_Device_Handler ? QString::number(A_Device_Handler->device().Device_Adress) : QString();
@@ -113,7 +119,8 @@ void Tmain_Form::enable_gui(bool on)
     mainPageControl->setEnabled(on);
     for (QWidget* page : {wizard_tab, read_Tab, write_Tab, dummy_viewer_sheet})
         page->setEnabled(on);
-    dev_page_control->setEnabled(on);
+    if (dev_page_control)
+        dev_page_control->setEnabled(on);
     device_listview->setEnabled(on);
     mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), on);
     mainPageControl->setTabVisible(mainPageControl->indexOf(dummy_viewer_sheet), on);
@@ -245,6 +252,7 @@ void Tmain_Form::on_records_read(std::intptr_t wParam)
     } else if (wParam == 1) {
         show_status(tr_("device", "device"), tr_("no_toc", "No Data stored in device"));
         show_device_identity_in_list();
+        build_channel_lists();
         hide_progress();
         let_paint_through();
         enable_gui(true);
@@ -468,14 +476,31 @@ void Tmain_Form::on_table_of_contents_complete()
         T_Channel_names::getInstance().set_gsmTyp(-1);
         fill_record_overviews();
         show_device_identity_in_list();
+        build_channel_lists();
         for (const auto& hook : on_table_of_contents)
             hook();
+        build_channel_ranges();
+        set_waterlevel_graf_case();
         hide_progress();
         let_paint_through();
         if (links.site_sn)
             links.site_sn(dev.SN());
         DeviceCalibration1->setEnabled(true);
-        online_mode = false;
+        show_snapshot_values();
+        if (!TIniHandler::getInstance().automatic_onlinemode()) {
+            online_mode = false;
+            wait_ms(250);
+            set_online_mode(false);
+        } else {
+            online_mode = set_online_mode(true);
+            if (online_mode) {
+                show_status(tr_("Com", "Com"), dev.rec_state + online_suffix_text());
+                led_index = ledDevice;
+            } else {
+                show_status(QString(), QString());
+                led_index = ledOff;
+            }
+        }
         if (wiz_read_direct) {
             wiz_read_direct = false;
             read_btn->click();
@@ -487,6 +512,7 @@ void Tmain_Form::on_table_of_contents_complete()
                              QString::number(double(dev.BatteryVoltage), 'f', 2) + QStringLiteral(" V"));
         fill_record_overviews();
         T_Channel_names::getInstance().set_gsmTyp(dev.GSMTyp);
+        T_ChannelListObserver::getInstance()._Device(&dev);
         enable_gui(true);
         hide_progress();
         ShowLargeDisplay1->setEnabled(false);
@@ -528,5 +554,7 @@ void Tmain_Form::move_panel_TimerTimer()
 
 void Tmain_Form::update_TimerTimer()
 {
-    status_right_lbl->setText(DateTimeToStr(Now()));
+    status_right_lbl->setText(DateToStr(Now()) + QLatin1Char(' ') + TimeToStr(Now()));
+    if (online_mode)
+        online_tick();
 }

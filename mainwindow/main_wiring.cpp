@@ -51,15 +51,15 @@ private:
 };
 
 // Until the export converter is built, a conversion says so and stores nothing.
-class ConverterNotThere : public Tembeded_text_converter {
+class ConverterNotThere : public T_Export_Converter {
 public:
     void set_input_file(const QString&) override {}
     void set_output_file(const QString&) override {}
     void set_format(const QString&) override {}
     void set_visual(bool) override {}
-    void execute_and_save() override
+    T_Export_Result execute_and_save() override
     {
-        platform::showMessage(nullptr, QStringLiteral("The export converter is not available in this build."));
+        return {false, QStringLiteral("The export converter is not available in this build.")};
     }
 };
 
@@ -108,6 +108,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
                  m->A_Device_Handler->set_do_communication_log(on);
          }});
 
+    main.online_table_Form = online_table_Form;
     main.links.site_sn = [this](int sn) { site_info_form->set_sn(sn); };
     main.links.site_add_history = [this](double battery) { site_info_form->add_connect_history_item(battery); };
     main.links.site_restart_gui = [this] { site_info_form->restart_gui(); };
@@ -119,6 +120,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
 TProgramWindows::~TProgramWindows()
 {
     f_main.links = TMainWindowLinks{};
+    f_main.online_table_Form = nullptr;
     TlogForm::setCommunicationLogSwitch({});
     set_db_form_links({});
     T_File_Handler::get_instance().set_conversion_question(nullptr);

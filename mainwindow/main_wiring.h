@@ -14,7 +14,7 @@ class Tonline_table_Form;
 class Tsite_info_form;
 class Ttalv2_data_table;
 class T_Conversion_Question;
-class Tembeded_text_converter;
+class T_Export_Converter;
 
 namespace main_wiring {
 
@@ -35,7 +35,7 @@ public:
 private:
     Tmain_Form& f_main;
     std::unique_ptr<T_Conversion_Question> f_question;
-    std::unique_ptr<Tembeded_text_converter> f_converter;
+    std::unique_ptr<T_Export_Converter> f_converter;
 };
 
 } // namespace main_wiring

@@ -1,9 +1,11 @@
 #include "ini_file.h"
 
 #include "atomic_file.h"
+#include "codepage1252.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@ namespace platform {
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16Bom("\xFF\xFE");
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -130,11 +134,110 @@ private:
     QString m_error;
 };
 
-struct FileText {
-    QStringList lines;
-    bool crlf = false;
-    bool bom = false;
+// How the file's text is stored: new and changed lines are written the same way.
+enum class Encoding { Utf8, Ansi, Utf16Le };
+
+// One line as it stands in the file: its bytes without the line end, the
+// line end itself (empty after a last line without one) and its text.
+struct Line {
+    QString text;
+    QByteArray raw;
+    QByteArray eol;
+    bool changed = false;
 };
+
+struct FileText {
+    std::vector<Line> lines;
+    Encoding encoding = Encoding::Utf8;
+    QByteArray mark;  // the byte-order mark the file starts with, if any
+    QByteArray eol = "\n"; // the line end of new lines
+    QByteArray tail;  // an odd last byte of a UTF-16LE file, kept as it is
+
+    QStringList texts() const
+    {
+        QStringList out;
+        out.reserve(static_cast<qsizetype>(lines.size()));
+        for (const Line& l : lines)
+            out << l.text;
+        return out;
+    }
+};
+
+// A line's text: UTF-8 where its bytes are valid UTF-8, else the Windows
+// code page other programs write ini files in.
+QString decode8(const QByteArray& raw, bool* wasUtf8)
+{
+    *wasUtf8 = true;
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(raw);
+    *wasUtf8 = !utf8.hasError();
+    return *wasUtf8 ? text : Cp1252::decode(raw);
+}
+
+void splitEightBit(const QByteArray& bytes, FileText& t)
+{
+    bool invalid = false;
+    bool multiByte = false;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        qsizetype end = lf < 0 ? bytes.size() : lf;
+        Line l;
+        if (lf >= 0) {
+            const bool cr = end > start && bytes[end - 1] == '\r';
+            if (cr)
+                --end;
+            l.eol = cr ? QByteArray("\r\n") : QByteArray("\n");
+        }
+        l.raw = bytes.mid(start, end - start);
+        bool utf8 = true;
+        l.text = decode8(l.raw, &utf8);
+        invalid = invalid || !utf8;
+        multiByte = multiByte || (utf8 && l.text.size() != l.raw.size());
+        t.lines.push_back(std::move(l));
+        start = lf < 0 ? bytes.size() : lf + 1;
+    }
+    t.eol = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    // A file with 8-bit text and no UTF-8 text is one of the code page.
+    t.encoding = t.mark.isEmpty() && invalid && !multiByte ? Encoding::Ansi : Encoding::Utf8;
+}
+
+char16_t unitAt(const QByteArray& bytes, qsizetype i)
+{
+    return char16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8));
+}
+
+void splitUtf16(const QByteArray& bytes, FileText& t)
+{
+    const qsizetype even = bytes.size() & ~qsizetype(1);
+    t.tail = bytes.mid(even);
+    bool crlf = false;
+    qsizetype start = 0;
+    while (start < even) {
+        qsizetype lf = start;
+        while (lf < even && unitAt(bytes, lf) != u'\n')
+            lf += 2;
+        qsizetype end = lf;
+        Line l;
+        if (lf < even) {
+            const bool cr = end > start && unitAt(bytes, end - 2) == u'\r';
+            if (cr)
+                end -= 2;
+            crlf = crlf || cr;
+            l.eol = bytes.mid(end, lf + 2 - end);
+        }
+        l.raw = bytes.mid(start, end - start);
+        std::u16string units;
+        for (qsizetype i = start; i < end; i += 2)
+            units.push_back(unitAt(bytes, i));
+        l.text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+        t.lines.push_back(std::move(l));
+        start = lf < even ? lf + 2 : even;
+    }
+    t.eol = crlf ? QByteArray("\r\0\n\0", 4) : QByteArray("\n\0", 2);
+}
 
 FileText readText(const QString& fileName)
 {
@@ -143,17 +246,83 @@ FileText readText(const QString& fileName)
     if (!f.open(QIODevice::ReadOnly))
         return t;
     QByteArray bytes = f.readAll();
-    if (bytes.startsWith(kUtf8Bom)) {
-        t.bom = true;
-        bytes.remove(0, kUtf8Bom.size());
+    if (bytes.startsWith(kUtf16Bom)) {
+        t.encoding = Encoding::Utf16Le;
+        t.mark = kUtf16Bom;
+        splitUtf16(bytes.mid(kUtf16Bom.size()), t);
+        return t;
     }
-    t.crlf = bytes.contains("\r\n");
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.lines = text.split(QLatin1Char('\n'));
-    if (!t.lines.isEmpty() && t.lines.last().isEmpty())
-        t.lines.removeLast(); // the line end of the last line
+    if (bytes.startsWith(kUtf8Bom))
+        t.mark = kUtf8Bom;
+    splitEightBit(bytes.mid(t.mark.size()), t);
     return t;
+}
+
+QByteArray encodeLine(const QString& text, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Ansi: return Cp1252::encode(text);
+    case Encoding::Utf16Le: {
+        QByteArray out;
+        out.reserve(text.size() * 2);
+        for (const QChar c : text)
+            out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return out;
+    }
+    case Encoding::Utf8: break;
+    }
+    return text.toUtf8();
+}
+
+// Lines the edit left alone go back byte for byte; only changed and new ones are encoded.
+QByteArray bytesOf(const FileText& t)
+{
+    QByteArray out = t.mark;
+    for (std::size_t i = 0; i < t.lines.size(); ++i) {
+        const Line& l = t.lines[i];
+        out += l.changed ? encodeLine(l.text, t.encoding) : l.raw;
+        const bool last = i + 1 == t.lines.size();
+        out += !l.eol.isEmpty() || (last && !l.changed) ? l.eol : t.eol;
+    }
+    return out + t.tail;
+}
+
+// What an edit sees: the lines' texts to search, and changes that mark the lines they touch.
+class EditLines {
+public:
+    explicit EditLines(FileText& t) : m_t(t), m_texts(t.texts()) {}
+    const QStringList& texts() const { return m_texts; }
+    void replace(qsizetype i, const QString& text)
+    {
+        m_texts[i] = text;
+        Line& l = m_t.lines[static_cast<std::size_t>(i)];
+        l.text = text;
+        l.changed = true;
+    }
+    void insert(qsizetype i, const QString& text)
+    {
+        m_texts.insert(i, text);
+        m_t.lines.insert(m_t.lines.begin() + i, Line{text, {}, {}, true});
+    }
+    void append(const QString& text) { insert(m_texts.size(), text); }
+    void remove(qsizetype i, qsizetype n)
+    {
+        m_texts.remove(i, n);
+        m_t.lines.erase(m_t.lines.begin() + i, m_t.lines.begin() + i + n);
+    }
+
+private:
+    FileText& m_t;
+    QStringList m_texts;
+};
+
+// A value, key or section name is one line of the file: a line break in it
+// would start a key or a section of its own.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 std::optional<int> parseInteger(const QString& text)
@@ -192,7 +361,7 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
 
 QStringList IniFile::loadLines() const
 {
-    return readText(m_fileName).lines;
+    return readText(m_fileName).texts();
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
@@ -279,37 +448,39 @@ template <class Edit> void IniFile::update(Edit edit)
     if (!lock.error().isEmpty())
         throw IniWriteError(m_fileName, lock.error());
     FileText text = readText(m_fileName);
-    if (!edit(text.lines))
+    EditLines lines(text);
+    if (!edit(lines))
         return;
-    const QString eol = text.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QByteArray bytes = text.bom ? kUtf8Bom : QByteArray();
-    for (const QString& line : text.lines)
-        bytes += (line + eol).toUtf8();
     QString error;
-    if (!writeFileAtomic(m_fileName, bytes, &error))
+    if (!writeFileAtomic(m_fileName, bytesOf(text), &error))
         throw IniWriteError(m_fileName, error);
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+void IniFile::writeString(const QString& sectionName, const QString& keyName, const QString& valueText)
 {
-    update([&](QStringList& lines) {
+    const QString section = oneLine(sectionName);
+    const QString key = oneLine(keyName);
+    const QString value = oneLine(valueText);
+    update([&](EditLines& edit) {
+        const QStringList& lines = edit.texts();
         const Range r = findSection(lines, section);
         if (r.header < 0) {
             if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-                lines << QString();
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + value;
+                edit.append(QString());
+            edit.append(QLatin1Char('[') + section + QLatin1Char(']'));
+            edit.append(key + QLatin1Char('=') + value);
             return true;
         }
         const qsizetype i = findKey(lines, r, key);
         if (i >= 0) {
-            lines[i] = entryOf(lines[i])->key + QLatin1Char('=') + value;
+            edit.replace(i, entryOf(lines[i])->key + QLatin1Char('=') + value);
             return true;
         }
         qsizetype last = r.header; // after the section's last non-blank line
         for (qsizetype j = r.begin; j < r.end; ++j)
             if (!lines[j].trimmed().isEmpty())
                 last = j;
-        lines.insert(last + 1, key + QLatin1Char('=') + value);
+        edit.insert(last + 1, key + QLatin1Char('=') + value);
         return true;
     });
 }
@@ -326,23 +497,23 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::eraseSection(const QString& section)
 {
-    update([&](QStringList& lines) {
-        const Range r = findSection(lines, section);
+    update([&](EditLines& edit) {
+        const Range r = findSection(edit.texts(), section);
         if (r.header < 0)
             return false;
-        lines.remove(r.header, r.end - r.header);
+        edit.remove(r.header, r.end - r.header);
         return true;
     });
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    update([&](QStringList& lines) {
-        const Range r = findSection(lines, section);
-        const qsizetype i = r.header < 0 ? -1 : findKey(lines, r, key);
+    update([&](EditLines& edit) {
+        const Range r = findSection(edit.texts(), section);
+        const qsizetype i = r.header < 0 ? -1 : findKey(edit.texts(), r, key);
         if (i < 0)
             return false;
-        lines.removeAt(i);
+        edit.remove(i, 1);
         return true;
     });
 }

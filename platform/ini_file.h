@@ -4,7 +4,10 @@
 // values trimmed. Nothing is cached: every read parses the file afresh, every
 // write rewrites it at once into a temporary file that replaces the old one,
 // under an exclusive lock on a side file, so several programs can share one
-// file without losing each other's writes.
+// file without losing each other's writes. A file is read as UTF-16LE after
+// its byte-order mark, else line by line as UTF-8 or, where a line is no
+// UTF-8, as Windows-1252; a write keeps every line it does not change byte for
+// byte and writes the others in the file's own encoding.
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +50,8 @@ public:
     QStringList readSections() const;
 
     // Writes: an existing key is updated in place, a new key goes to the end
-    // of its section, a new section to the end of the file. Throw IniWriteError.
+    // of its section, a new section to the end of the file. A line break in a
+    // name or value is written as a blank. Throw IniWriteError.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);

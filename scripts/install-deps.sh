@@ -8,7 +8,7 @@ PKGS=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest
   fonts-dejavu-core fonts-liberation
-  libxml2-utils python3 python3-numpy
+  libxml2-utils python3 python3-numpy python3-xlrd poppler-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -35,17 +35,19 @@ public:
     QString shown, sn, identity, name;
 };
 
-class FakeConverter : public Tembeded_text_converter {
+class FakeConverter : public T_Export_Converter {
 public:
     void set_input_file(const QString& a) override { calls << a; }
     void set_output_file(const QString& a) override { calls << a; }
     void set_format(const QString& a) override { calls << a; }
     void set_visual(bool v) override { calls << (v ? "visual" : "hidden"); }
-    void execute_and_save() override
+    T_Export_Result execute_and_save() override
     {
         calls << (TIniHandler::getInstance().start_from_viewer() ? "run from viewer" : "run");
+        return result;
     }
     QStringList calls;
+    T_Export_Result result{true, {}};
 };
 
 class FileHandlerTest : public cattest::CatalogueTest {
@@ -150,6 +152,13 @@ TEST_F(FileHandlerTest, ConversionRunsInTheFormatTheQuestionShowsAsChosen)
     converter.calls.clear();
     handler().write_single_file(true, "", folder + "/c.WZ5", rec);
     EXPECT_TRUE(converter.calls.isEmpty());
+
+    // An export that wrote nothing is reported with the converter's reason.
+    question.answer = platform::mrOk;
+    converter.result = {false, "disk full"};
+    const QStringList problems = handler().write_single_file(true, "", folder + "/d.WZ5", rec);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("disk full")) << problems[0].toStdString();
 }
 
 TEST_F(FileHandlerTest, ACatalogueErrorStillLeavesTheFileStoredAndIsReported)

@@ -108,6 +108,7 @@ TEST_F(MainWindowTest, EveryDeviceStatusShowsItsTextLogAndPanelAndEndsTheBusySta
     dev.Device_Adress = 250;
     dev.BatteryCapacity = 55;
     w->A_Device_Handler->Com_Port_No = 241;
+    w->A_Device_Handler->selected_port = 241; // the snapshot after a table of contents talks to it
     for (const StatusCase& c : kStatusCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.msg << std::dec << " " << c.wParam << "/" << c.lParam);
         w->show_status("before", "before");

@@ -136,6 +136,70 @@ TEST(IniFile, RefusedWriteNamesTheFileAndLeavesNoPartialFile)
     EXPECT_EQ(testenv::readFile(blocker), QByteArray("not a folder"));
 }
 
+// ---------------------------------------------------------------- encodings
+
+QByteArray utf16(const QString& text)
+{
+    QByteArray out("\xFF\xFE", 2);
+    for (const QChar c : text)
+        out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return out;
+}
+
+struct WriteCase {
+    const char* name;
+    QByteArray before;
+    const char* section;
+    const char* key;
+    QString value;
+    QByteArray after;
+};
+
+class IniFileWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniFileWrite, ChangesOnlyTheLineItWritesInTheFilesOwnEncoding)
+{
+    const WriteCase& c = GetParam();
+    const QString path = fileWith(c.before);
+    IniFile(path).writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), c.value);
+    EXPECT_EQ(testenv::readFile(path).toHex(' '), c.after.toHex(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, IniFileWrite,
+    ::testing::Values(
+        WriteCase{"Latin1LineKeptCodePageForNewText", QByteArray("[u]\r\nname=M\xFCller\r\n[s]\r\nk=1\r\n"), "s", "k",
+                  QStringLiteral("Z\u00FCrich"), QByteArray("[u]\r\nname=M\xFCller\r\n[s]\r\nk=Z\xFCrich\r\n")},
+        WriteCase{"InvalidByteInUtf8FileKept", QByteArray("[s]\nunit=\xC2\xB0" "C\nbad=\xFF\xFE\x80\nk=1\n"), "s", "k",
+                  QStringLiteral("\u00B0"), QByteArray("[s]\nunit=\xC2\xB0" "C\nbad=\xFF\xFE\x80\nk=\xC2\xB0\n")},
+        WriteCase{"Utf16LeWithMark", utf16(QStringLiteral("[u]\r\nname=M\u00FCller\r\n[s]\r\nk=1\r\n")), "s", "new",
+                  QStringLiteral("\u20AC"),
+                  utf16(QStringLiteral("[u]\r\nname=M\u00FCller\r\n[s]\r\nk=1\r\nnew=\u20AC\r\n"))},
+        WriteCase{"Utf16LeOddLastByteKept", utf16(QStringLiteral("[s]\r\nk=1\r\n")) + QByteArray("\x41"), "s", "k",
+                  QStringLiteral("2"), utf16(QStringLiteral("[s]\r\nk=2\r\n")) + QByteArray("\x41")},
+        WriteCase{"LastLineWithoutLineEndKept", QByteArray("[s]\nk=1\n[t]\nx=1"), "s", "k", QStringLiteral("2"),
+                  QByteArray("[s]\nk=2\n[t]\nx=1")},
+        WriteCase{"LineBreaksInAValueBecomeBlanks", QByteArray("[s]\nk=1\n"), "s", "k",
+                  QStringLiteral("a\r\n[evil]\nx=1\r"), QByteArray("[s]\nk=a  [evil] x=1 \n")},
+        WriteCase{"LineBreaksInNewSectionAndKey", QByteArray(), "s\n[t]", "k\rx", QStringLiteral("v"),
+                  QByteArray("[s [t]]\nk x=v\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniFile, ReadsLatin1AndUtf16LeValuesBeforeAndAfterAWrite)
+{
+    const QString latin = fileWith(QByteArray("[u]\r\nname=M\xFCller \x80\r\n"));
+    const QString wide = fileWith(utf16(QStringLiteral("[u]\r\nname=M\u00FCller \u20AC\r\n")));
+    for (const QString& path : {latin, wide}) {
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("\u00E9t\u00E9"));
+        EXPECT_EQ(ini.readString(QStringLiteral("u"), QStringLiteral("name"), {}), QStringLiteral("M\u00FCller \u20AC"));
+        EXPECT_EQ(ini.readString(QStringLiteral("s"), QStringLiteral("k"), {}), QStringLiteral("\u00E9t\u00E9"));
+        EXPECT_EQ(ini.readSections(), QStringList({QStringLiteral("u"), QStringLiteral("s")}));
+    }
+    EXPECT_EQ(testenv::readFile(latin), QByteArray("[u]\r\nname=M\xFCller \x80\r\n\r\n[s]\r\nk=\xE9t\xE9\r\n"));
+    EXPECT_EQ(testenv::readFile(wide), utf16(QStringLiteral("[u]\r\nname=M\u00FCller \u20AC\r\n\r\n[s]\r\nk=\u00E9t\u00E9\r\n")));
+}
+
 // ---------------------------------------------------------------- several writers
 
 constexpr int kKeysPerWriter = 500;

@@ -1,0 +1,55 @@
+#pragma once
+// The working state of one export build and the texts every layout shares:
+// channel classes, units, value and time texts, information lines.
+
+#include "export_engine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+enum class T_Channel_Class { Pressure, Temperature, Conductivity, Other };
+
+T_Channel_Class channel_class(int ch);
+
+struct T_Export_Engine::Build {
+    struct Unit {
+        QString name;
+        double factor = 1;
+        int decimals = 0;
+    };
+
+    TFormat format = f_XL;
+    T_MesuredData* rec = nullptr;
+    T_MesuredData* rec2 = nullptr;
+    std::vector<int> ch1;
+    std::vector<int> ch2;
+    bool wl = false;
+    int wl_case = 1;
+    int conversion = 0;
+    QString conv_name;
+    int catalogue_id = -1;
+    // A GSM logger's recording in the plain form: values unconverted.
+    bool gsm = false;
+    Unit press, temp, cond, length;
+    QStringList* out = nullptr;
+
+    // Reads the viewer units in force.
+    void load_units();
+    QString value_text(int ch, double v) const;
+    QString unit_name(int ch) const;
+    QString level_text(const T_TimeMark& wl_mark) const;
+    // The level of the water-level entry with the mark's key, or nothing.
+    QString level_at(const T_TimeMark& mark) const;
+    // One text per listed channel: the readings of the mark whose channel is
+    // listed (and, with `mask`, active), empty otherwise.
+    std::vector<QString> cells(const T_TimeMark& mark, const std::vector<int>& list, const T_Device_Info* mask) const;
+};
+
+QString date_text(double t);
+QString time_text(double t);
+// Serial number, identity, file, start time, each after its label and the
+// separator, and an empty line.
+QStringList information_lines(const T_MesuredData& rec, const QString& sep);
+QString translated(const char* key, const char* def);

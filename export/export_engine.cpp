@@ -1,0 +1,445 @@
+#include "export_engine.h"
+
+#include "biff8_writer.h"
+#include "export_build.h"
+#include "export_output.h"
+
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/UnicodeFile.h"
+#include "core/YUtils.h"
+#include "core/logFile.h"
+#include "data/channel_names.h"
+#include "data/file_handler.h"
+#include "data/overview_element.h"
+#include "data/sqlite_catalogue.h"
+#include "platform/atomic_file.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr char kFormatSwitch[] = "/f=";
+constexpr char kInputSwitch[] = "/i=";
+constexpr char kOutputSwitch[] = "/o=";
+constexpr char kCodecSwitch[] = "/c=";
+constexpr char kUseDirSwitch[] = "/u=";
+
+TLogFile& log()
+{
+    return TLogFile::getInstance();
+}
+
+// A channel-list entry as a channel number; anything else ends the build.
+std::vector<int> channel_numbers(const QStringList& list)
+{
+    std::vector<int> out;
+    for (const QString& t : list) {
+        bool ok = false;
+        const int ch = t.toInt(&ok);
+        if (!ok || ch < 0 || ch >= T_Channel_names::kChannels)
+            throw std::runtime_error("not a channel number: " + t.toStdString());
+        out.push_back(ch);
+    }
+    return out;
+}
+} // namespace
+
+void T_Export_Options::load_aquainfo()
+{
+    const TIniHandler& ini = TIniHandler::getInstance();
+    aqua_id = ini.AquaInfo_MstID();
+    aqua_date = ini.AquaInfo_DateMarker();
+    aqua_time = ini.AquaInfo_TimeMarker();
+    aqua_temp = ini.AquaInfo_TempMarker();
+    aqua_wl = ini.AquaInfo_WLMarker();
+    aqua_separator = ini.AquaInfo_Separator();
+    aqua_id_from_comment = ini.AquaInfo_whichID();
+}
+
+void T_Export_Options::save_aquainfo() const
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.AquaInfo_MstID(aqua_id);
+    ini.AquaInfo_DateMarker(aqua_date);
+    ini.AquaInfo_TimeMarker(aqua_time);
+    ini.AquaInfo_TempMarker(aqua_temp);
+    ini.AquaInfo_WLMarker(aqua_wl);
+    ini.AquaInfo_Separator(aqua_separator);
+    ini.AquaInfo_whichID(aqua_id_from_comment);
+}
+
+T_Export_Engine::T_Export_Engine()
+{
+    _format(QLatin1String(kFormatSwitch) + TIniHandler::getInstance().favourite_format());
+}
+
+T_Export_Engine::~T_Export_Engine() = default;
+
+void T_Export_Engine::status(const QString& key, const QString& def, const QString& key2, const QString& def2,
+                             const QString& detail)
+{
+    TTranslator& tr = TTranslator::getInstance();
+    QString message = tr.translate(key2, def2);
+    if (!detail.isEmpty())
+        message += QStringLiteral(" : ") + detail;
+    m_listener->status(tr.translate(key, def), message);
+}
+
+void T_Export_Engine::report(const QString& line)
+{
+    m_report << line;
+    m_listener->report(line);
+}
+
+bool T_Export_Engine::select_format(const QString& token)
+{
+    const auto f = format_from_token(token);
+    if (!f)
+        return false;
+    f_format = *f;
+    m_listener->format_selected(f_format);
+    return true;
+}
+
+void T_Export_Engine::_format(const QString& text)
+{
+    TTranslator& tr = TTranslator::getInstance();
+    a_format = get_switch_value(text, QLatin1String(kFormatSwitch));
+    if (select_format(a_format)) {
+        report(tr.translate(QStringLiteral("format_succ_set"), QStringLiteral("Format successfully set to")) +
+               QStringLiteral(" : ") + a_format);
+        m_listener->convert_enabled(true);
+        return;
+    }
+    a_format = TIniHandler::getInstance().favourite_format();
+    select_format(a_format);
+    const QString line =
+        tr.translate(QStringLiteral("not_recognized"), QStringLiteral("Format not recognized > Default format set to")) +
+        QLatin1Char(' ') + a_format;
+    report(line);
+    m_listener->status(tr.translate(QStringLiteral("format"), QStringLiteral("Format")), line);
+}
+
+void T_Export_Engine::_input_file(const QString& text)
+{
+    f_input_file = get_switch_value(text, QLatin1String(kInputSwitch));
+    report(f_input_file);
+    A_MeasuredData = nullptr;
+    m_own.reset();
+    const QString ext = QFileInfo(f_input_file).suffix().toUpper();
+    if (ext != QLatin1String("EJU") && ext != QLatin1String("WZ5")) {
+        status(QStringLiteral("ERROR"), QStringLiteral("ERROR"), QStringLiteral("not_correct_extension"),
+               QStringLiteral("File has not correct extension"), f_input_file);
+    } else if (!QFileInfo::exists(f_input_file)) {
+        status(QStringLiteral("ERROR"), QStringLiteral("ERROR"), QStringLiteral("file_not_load"),
+               QStringLiteral("File not found"), f_input_file);
+    } else {
+        try {
+            T_File_Handler& files = T_File_Handler::get_instance();
+            const bool wz5 = ext == QLatin1String("WZ5");
+            log().addEvent(catConverter, lNormal,
+                           (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + f_input_file);
+            m_own = wz5 ? files.read_file(f_input_file) : files.read_EJUFile(f_input_file);
+            A_MeasuredData = m_own.get();
+            if (A_MeasuredData)
+                status(QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("succ_loaded"),
+                       QStringLiteral("Successfully loaded"), f_input_file);
+        } catch (const std::exception& e) {
+            // A damaged file leaves the converter without a recording.
+            m_own.reset();
+            log().addEvent(catConverter, lError, QString::fromStdString(e.what()));
+            m_listener->status(TTranslator::getInstance().translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")),
+                               QString::fromStdString(e.what()));
+        }
+    }
+    if (A_MeasuredData)
+        T_Channel_names::getInstance().set_gsmTyp(A_MeasuredData->device_info.GSMTyp);
+    m_listener->file_shown(f_input_file, A_MeasuredData);
+    m_listener->convert_enabled(A_MeasuredData != nullptr);
+}
+
+void T_Export_Engine::_output_file(const QString& text)
+{
+    f_output_file = get_switch_value(text, QLatin1String(kOutputSwitch));
+    report(f_output_file);
+}
+
+void T_Export_Engine::_codec(const QString& text)
+{
+    TTranslator& tr = TTranslator::getInstance();
+    const QString v = get_switch_value(text, QLatin1String(kCodecSwitch)).toUpper();
+    const std::optional<T_Codierung> c = v == QLatin1String("ASCII")   ? std::optional(ASCII)
+                                         : v == QLatin1String("UTF8")  ? std::optional(UTF_8)
+                                         : v == QLatin1String("UTF16") ? std::optional(UTF_16)
+                                                                       : std::nullopt;
+    f_codec = c.value_or(UTF_16);
+    if (c)
+        report(tr.translate(QStringLiteral("codec_set"), QStringLiteral("Output Codec set to")) +
+               QStringLiteral(" : ") + codec_name(f_codec));
+    else
+        report(tr.translate(QStringLiteral("format_set_default"), QStringLiteral("Output Codec set to Default: UTF16")));
+    if (f_visual)
+        m_listener->codec_shown(f_codec);
+}
+
+void T_Export_Engine::_use_dir(const QString& text)
+{
+    const QString v = get_switch_value(text, QLatin1String(kUseDirSwitch));
+    if (v.isEmpty())
+        f_use_dir = false;
+    else if (v == QLatin1String("1"))
+        f_use_dir = true;
+}
+
+QString T_Export_Engine::_use_dir() const
+{
+    return f_use_dir ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void T_Export_Engine::messung1(T_MesuredData* rec)
+{
+    A_MeasuredData = rec;
+    if (rec != m_own.get())
+        m_own.reset();
+    f_input_file = rec ? rec->file_name : QString();
+    if (rec)
+        T_Channel_names::getInstance().set_gsmTyp(rec->device_info.GSMTyp);
+    report(f_input_file);
+    m_listener->file_shown(f_input_file, nullptr);
+}
+
+int T_Export_Engine::catalogue_id(const T_MesuredData& rec) const
+{
+    T_OverviewElement e;
+    e.SN = rec.device_info.SN;
+    e.StartTime = rec.start_time;
+    e.rec_size = rec.size;
+    e.file_path = rec.file_name;
+    e.deviceInfo = rec.device_info;
+    try {
+        return T_SQLite::get_instance().verify_file(e);
+    } catch (const std::exception& ex) {
+        // Without the catalogue the export still runs; it is only not remembered.
+        log().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
+        return -1;
+    }
+}
+
+void T_Export_Engine::mark_catalogue()
+{
+    if (!m_pending_mark)
+        return;
+    const Mark mark = *m_pending_mark;
+    m_pending_mark.reset();
+    try {
+        T_SQLite::get_instance().set_conversion(mark.id, mark.token);
+    } catch (const std::exception& ex) {
+        log().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
+    }
+}
+
+void T_Export_Engine::begin_layout(Build& b)
+{
+    const T_Format_Spec& spec = format_spec(b.format);
+    if (spec.status_key)
+        status(QStringLiteral("processing"), QStringLiteral("Processing"), QLatin1String(spec.status_key),
+               QLatin1String(spec.status_default));
+}
+
+void T_Export_Engine::end_layout(Build& b)
+{
+    const T_Format_Spec& spec = format_spec(b.format);
+    if (!spec.catalogue_token)
+        return;
+    status(QStringLiteral("processing"), QStringLiteral("Processing"), QStringLiteral("completed"),
+           QStringLiteral("Completed"));
+    // Remembered only once the files are written.
+    if (b.catalogue_id != -1)
+        m_pending_mark = Mark{b.catalogue_id, QLatin1String(spec.catalogue_token)};
+}
+
+namespace {
+// Shows the gauge for a build and hides it again however the build ends.
+class GaugeScope {
+public:
+    explicit GaugeScope(T_Export_Listener& l) : m_l(l) { m_l.gauge(0, 1); }
+    ~GaugeScope() { m_l.gauge(0, 0); }
+    GaugeScope(const GaugeScope&) = delete;
+    GaugeScope& operator=(const GaugeScope&) = delete;
+
+private:
+    T_Export_Listener& m_l;
+};
+
+class ControlsScope {
+public:
+    explicit ControlsScope(T_Export_Listener& l) : m_l(l) { m_l.controls_enabled(false); }
+    ~ControlsScope() { m_l.controls_enabled(true); }
+    ControlsScope(const ControlsScope&) = delete;
+    ControlsScope& operator=(const ControlsScope&) = delete;
+
+private:
+    T_Export_Listener& m_l;
+};
+} // namespace
+
+void T_Export_Engine::convert_file()
+{
+    m_output.clear();
+    m_pending_mark.reset();
+    GaugeScope gauge(*m_listener);
+    if (f_use_dir)
+        f_output_file.clear();
+    if (!A_MeasuredData)
+        return;
+    Build b;
+    b.format = f_format;
+    b.rec = A_MeasuredData;
+    b.out = &m_output;
+    b.gsm = b.rec->device_info.GSMTyp != -1;
+    b.load_units();
+    b.catalogue_id = catalogue_id(*b.rec);
+    b.rec->sort_channelOrder_in_timelist();
+    for (int ch = 0; ch < T_Channel_names::kChannels; ++ch)
+        if (YWord::readBit(b.rec->device_info.ActiveChannels, ch))
+            b.ch1.push_back(ch);
+    T_Channel_names::getInstance().set_gsmTyp(b.rec->device_info.GSMTyp);
+    run_layout(b);
+}
+
+void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_channel_list1,
+                                      const QStringList& raw_channel_list2)
+{
+    ControlsScope controls(*m_listener);
+    m_options.load_aquainfo();
+    m_output.clear();
+    m_pending_mark.reset();
+    if (!A_MeasuredData)
+        return;
+    Build b;
+    b.format = f_format;
+    b.wl = true;
+    b.conversion = conversion;
+    static const char* const kConvKeys[][2] = {{"conv1", "Height of water (E)"},
+                                               {"conv2", "Depth to water (F)"},
+                                               {"conv3", "Height of water above Sea Level (G)"}};
+    if (conversion >= 0 && conversion < 3)
+        b.conv_name = translated(kConvKeys[conversion][0], kConvKeys[conversion][1]);
+    f_input_file = A_MeasuredData->file_name;
+    f_output_file.clear();
+    GaugeScope gauge(*m_listener);
+    b.rec = A_MeasuredData;
+    b.out = &m_output;
+    b.load_units();
+    b.catalogue_id = catalogue_id(*b.rec);
+    b.ch1 = channel_numbers(raw_channel_list1);
+    b.ch2 = channel_numbers(raw_channel_list2);
+    if (!b.ch2.empty()) {
+        if (!aux_MeasuredData)
+            throw std::runtime_error("second recording missing for its channels");
+        b.rec2 = aux_MeasuredData;
+    }
+    b.wl_case = b.ch1.empty() ? (b.ch2.empty() ? 1 : 0) : (b.ch2.empty() ? 2 : 3);
+    T_Channel_names::getInstance().set_gsmTyp(b.rec->device_info.GSMTyp);
+    run_layout(b);
+}
+
+void T_Export_Engine::run_layout(Build& b)
+{
+    begin_layout(b);
+    switch (b.format) {
+    case f_XLS:
+    case f_XL:
+        b.wl ? layout_table_wl(b, QStringLiteral("\t")) : layout_table(b, QStringLiteral("\t"));
+        break;
+    case f_CSV2:
+        b.wl ? layout_table_wl(b, QStringLiteral(";")) : layout_table(b, QStringLiteral(";"));
+        break;
+    case f_CSV1:
+        b.wl ? layout_csv1_wl(b) : layout_csv1(b);
+        break;
+    case f_GWBase:
+        b.wl ? layout_gwbase_wl(b) : layout_gwbase(b);
+        break;
+    case f_AquaInfo:
+        b.wl ? layout_aquainfo_wl(b) : layout_aquainfo(b);
+        break;
+    default:
+        // The exchange formats come with their own layouts.
+        return;
+    }
+    end_layout(b);
+}
+
+bool T_Export_Engine::save_file()
+{
+    const T_Format_Spec& spec = format_spec(f_format);
+    const QString ext = f_format == f_GWBase ? QLatin1Char('.') + m_options.gw_extension : QLatin1String(spec.extension);
+    const QString folder = TIniHandler::getInstance().get(spec.folder);
+    const QString path = export_output::output_path(f_format, ext, folder, f_input_file, f_output_file, f_use_dir);
+    f_output_file = path;
+    const QString dir = QFileInfo(path).path();
+    if (path.contains(QLatin1Char('/')) && !QFileInfo(dir).isDir()) {
+        if (!export_output::create_directory_path(dir)) {
+            m_listener->status(TTranslator::getInstance().translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")),
+                               TTranslator::getInstance().translate(QStringLiteral("cannot_create_dir"),
+                                                                    QStringLiteral("Cannot create directory->")) +
+                                   QLatin1Char(' ') + dir);
+            log().addEvent(catConverter, lError, QStringLiteral("Cannot create directory-> ") + dir);
+            return false;
+        }
+        log().addEvent(catConverter, lNormal, QStringLiteral("Successfully created directory-> ") + dir);
+    }
+    QByteArray bytes;
+    if (f_format == f_XLS) {
+        // The workbook holds text cells; the codec does not apply to it.
+        biff8::Rows rows;
+        const QStringList lines = export_output::without_mark(m_output);
+        rows.reserve(std::size_t(lines.size()));
+        for (const QString& l : lines)
+            rows.push_back(export_output::workbook_cells(l));
+        QString error;
+        const auto book = biff8::workbook(rows, QStringLiteral("Sheet1"), &error);
+        if (!book)
+            throw EInOutError(error.toStdString());
+        bytes = *book;
+    } else {
+        bytes = export_output::encode_lines(f_codec == ASCII ? export_output::without_mark(m_output) : m_output,
+                                            f_codec);
+    }
+    QString error;
+    if (!platform::writeFileAtomic(path, bytes, &error))
+        throw EInOutError((path + QStringLiteral(": ") + error).toStdString());
+    status(QStringLiteral("file"), QStringLiteral("File"), QStringLiteral("data_exported_to"),
+           QStringLiteral("Data successfully exported to"), path);
+    log().addEvent(catConverter, lNormal, QStringLiteral("Data successfully exported to : ") + path);
+    mark_catalogue();
+    return true;
+}
+
+T_Export_Result T_Export_Engine::execute_and_save()
+{
+    TTranslator& tr = TTranslator::getInstance();
+    if (!f_visual || !A_MeasuredData)
+        return {false, tr.translate(QStringLiteral("no_recording_to_export"), QStringLiteral("No recording to export"))};
+    if (A_MeasuredData->time_list().empty()) {
+        const QString text =
+            tr.translate(QStringLiteral("empty_recording"), QStringLiteral("The recording holds no measurements; nothing was exported")) +
+            QStringLiteral(" : ") + f_input_file;
+        report(text);
+        m_listener->status(tr.translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")), text);
+        return {false, text};
+    }
+    try {
+        convert_file();
+        if (f_format != f_Hydras && f_format != f_BNA && !save_file())
+            return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
+                               QLatin1Char(' ') + QFileInfo(f_output_file).path()};
+    } catch (const std::exception& e) {
+        const QString text = QString::fromStdString(e.what());
+        log().addEvent(catConverter, lError, text);
+        m_listener->status(tr.translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")), text);
+        return {false, text};
+    }
+    return {true, {}};
+}

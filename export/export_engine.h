@@ -1,0 +1,154 @@
+#pragma once
+// The export converter without its window: switch properties in; text lines,
+// files, status texts and the catalogue mark out. The window
+// (text_converter_embeded.h) shows it; the file handler and the water-level
+// window drive it without showing anything.
+
+#include "export_types.h"
+
+#include "data/export_converter.h"
+#include "data/measured_Data.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The texts of the window's option controls that the layouts read.
+struct T_Export_Options {
+    // GW-BASE page.
+    QString gw_separator = QStringLiteral(";");
+    QString gw_tag = QStringLiteral("MP");
+    bool gw_insert_tag = false;
+    QString gw_extension = QStringLiteral("ASC");
+    // AquaInfo page.
+    QString aqua_id = QStringLiteral("Mest_ID");
+    QString aqua_date = QStringLiteral("Date");
+    QString aqua_time = QStringLiteral("Time");
+    QString aqua_temp = QStringLiteral("Temp");
+    QString aqua_wl = QStringLiteral("Abst");
+    QString aqua_separator = QStringLiteral(";");
+    bool aqua_id_from_comment = false;
+
+    // The AquaInfo texts from the configuration store, and back.
+    void load_aquainfo();
+    void save_aquainfo() const;
+};
+
+// What the window shows of the engine; every call has a default that does nothing.
+class T_Export_Listener {
+public:
+    virtual ~T_Export_Listener() = default;
+    // Status bar: a short category and the message.
+    virtual void status(const QString& category, const QString& message) {}
+    // One line added to the status report.
+    virtual void report(const QString& line) {}
+    // Gauge position of `count` steps; count 0 hides it.
+    virtual void gauge(int position, int count) {}
+    virtual void format_selected(TFormat format) {}
+    virtual void convert_enabled(bool enabled) {}
+    virtual void codec_shown(T_Codierung codec) {}
+    // Open, Convert, Close and the pages while a water-level build runs.
+    virtual void controls_enabled(bool enabled) {}
+    // The loaded-file label; `loaded` is the recording read from the file, when any.
+    virtual void file_shown(const QString& path, const T_MesuredData* loaded) {}
+};
+
+class T_Export_Engine {
+public:
+    T_Export_Engine();
+    ~T_Export_Engine();
+    T_Export_Engine(const T_Export_Engine&) = delete;
+    T_Export_Engine& operator=(const T_Export_Engine&) = delete;
+
+    void set_listener(T_Export_Listener* listener) { m_listener = listener ? listener : &m_quiet; }
+    T_Export_Options& options() { return m_options; }
+
+    // Switch properties: each takes a text carrying its switch.
+    void _format(const QString& text);
+    QString _format() const { return a_format; }
+    void _input_file(const QString& text);
+    QString _input_file() const { return f_input_file; }
+    void _output_file(const QString& text);
+    QString _output_file() const { return f_output_file; }
+    void _codec(const QString& text);
+    QString _codec() const { return codec_name(f_codec); }
+    void _use_dir(const QString& text);
+    QString _use_dir() const;
+
+    void _visual(bool v) { f_visual = f_use_dir = v; }
+    bool _visual() const { return f_visual; }
+
+    // Selects a format by its token (letter case ignored); false when unknown.
+    bool select_format(const QString& token);
+    TFormat format() const { return f_format; }
+    T_Codierung codec() const { return f_codec; }
+    void set_codec(T_Codierung c) { f_codec = c; }
+
+    // The recording to export; it stays owned by its list.
+    void messung1(T_MesuredData* rec);
+    void messung2(T_MesuredData* rec) { aux_MeasuredData = rec; }
+    const T_MesuredData* recording() const { return A_MeasuredData; }
+
+    // Converts the recording into the selected format and writes its file(s).
+    T_Export_Result execute_and_save();
+    // Builds the lines of one recording with all its active channels.
+    void convert_file();
+    // Builds the water-level export of the first recording (and of the
+    // chosen channels of the second).
+    void convert_WL_file(int conversion, const QStringList& raw_channel_list1, const QStringList& raw_channel_list2);
+    // Writes the lines of the last build; throws EInOutError when the file
+    // cannot be written, and returns false when its folder cannot be made.
+    bool save_file();
+
+    const QStringList& output() const { return m_output; }
+    const QStringList& status_report() const { return m_report; }
+
+private:
+    struct Build;
+    struct Mark {
+        int id;
+        QString token;
+    };
+
+    void status(const QString& key, const QString& def, const QString& key2, const QString& def2,
+                const QString& detail = {});
+    void report(const QString& line);
+    int catalogue_id(const T_MesuredData& rec) const;
+    // After the files: the pending format token into the recording's row.
+    void mark_catalogue();
+    void begin_layout(Build& b);
+    void end_layout(Build& b);
+
+    // Layouts (export_layouts.cpp).
+    void layout_table(Build& b, const QString& sep);
+    void layout_csv1(Build& b);
+    void layout_gwbase(Build& b);
+    void layout_aquainfo(Build& b);
+    void layout_table_wl(Build& b, const QString& sep);
+    void layout_csv1_wl(Build& b);
+    void layout_gwbase_wl(Build& b);
+    void layout_aquainfo_wl(Build& b);
+    void run_layout(Build& b);
+
+    T_Export_Listener m_quiet;
+    T_Export_Listener* m_listener = &m_quiet;
+    T_Export_Options m_options;
+
+    std::unique_ptr<T_MesuredData> m_own; // a recording read through _input_file
+    T_MesuredData* A_MeasuredData = nullptr;
+    T_MesuredData* aux_MeasuredData = nullptr;
+    bool f_visual = false;
+    bool f_use_dir = false;
+    QString f_input_file;
+    QString f_output_file;
+    QString a_format;
+    TFormat f_format = f_XL;
+    T_Codierung f_codec = UTF_16;
+
+    QStringList m_output;
+    QStringList m_report;
+    std::optional<Mark> m_pending_mark;
+};

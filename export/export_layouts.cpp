@@ -1,0 +1,467 @@
+// The table layouts (XL, XLS, CSV1, CSV2) and the GWBase and AquaInfo
+// layouts, each in its plain and its water-level form.
+
+#include "export_build.h"
+
+#include "core/FormatSettings.h"
+#include "core/Translator.h"
+#include "core/YUtils.h"
+#include "core/codepage1252.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
+
+namespace {
+constexpr char kRule[] = "-------------";
+constexpr char kGWBaseDateTime[] = "dd.mm.yyyy hh:nn:ss";
+constexpr char kAquaDate[] = "dd.mm.yyyy";
+constexpr char kAquaTime[] = "hh:nn:ss";
+constexpr int kAquaTemperatureChannel = 4;
+constexpr int kAquaIdChars = 8;
+// Unconverted readings of a GSM logger.
+constexpr int kGsmDecimals = 5;
+constexpr int kPrecision = 12;
+
+T_Channel_names& names()
+{
+    return T_Channel_names::getInstance();
+}
+
+QString ch_title(int ch)
+{
+    return QStringLiteral("CH") + QString::number(ch);
+}
+
+// The device comment as the window's memo gives it back: the bytes up to the
+// end mark, split into lines, joined by CR LF.
+QString comment_text(const T_Device_Info& d)
+{
+    QByteArray bytes = d.Comment;
+    const qsizetype end = bytes.indexOf(char(0xFF));
+    if (end >= 0)
+        bytes.truncate(end);
+    QString text = Cp1252::decode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// GWBase: the comment on one line, line breaks as blanks, no trailing blanks.
+QString location_text(const T_Device_Info& d)
+{
+    QString text = comment_text(d);
+    if (text == QLatin1String("\r\n"))
+        return {};
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+} // namespace
+
+T_Channel_Class channel_class(int ch)
+{
+    switch (ch) {
+    case 0:
+    case 1:
+    case 2:
+    case 8:
+    case 9:
+        return T_Channel_Class::Pressure;
+    case 3:
+    case 4:
+    case 5:
+        return T_Channel_Class::Temperature;
+    case 10:
+    case 11:
+        return T_Channel_Class::Conductivity;
+    default:
+        return T_Channel_Class::Other;
+    }
+}
+
+QString translated(const char* key, const char* def)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
+}
+
+QString date_text(double t)
+{
+    return DateToStr(t);
+}
+
+QString time_text(double t)
+{
+    return TimeToStr(t);
+}
+
+QStringList information_lines(const T_MesuredData& rec, const QString& sep)
+{
+    return {translated("Serial Number", "Serial Number") + sep + QString::number(rec.device_info.SN),
+            translated("Device Identity", "Device Identity") + sep + rec.device_info.Identity,
+            translated("Exported from File", "Exported from File") + sep + rec.file_name,
+            translated("Record Start Time", "Record Start Time") + sep + DateTimeToStr(rec.start_time),
+            QString()};
+}
+
+void T_Export_Engine::Build::load_units()
+{
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    auto copy = [](const T_UNIT& src) { return Unit{src._namen(), src._factor(), src._decimal()}; };
+    press = copy(u._viewer_selected_press_Unit());
+    temp = copy(u._viewer_selected_temp_unit());
+    cond = copy(u._viewer_selected_conductivity_Unit());
+    length = copy(u._viewer_selected_length_Unit());
+}
+
+QString T_Export_Engine::Build::value_text(int ch, double v) const
+{
+    if (gsm)
+        return FloatToStrFixed(v, kPrecision, kGsmDecimals);
+    switch (channel_class(ch)) {
+    case T_Channel_Class::Pressure:
+        return FloatToStrFixed(v * press.factor, kPrecision, press.decimals);
+    case T_Channel_Class::Temperature:
+        return FloatToStrFixed(T_PHYSICAL_UNITS::getInstance().calc_temperature_viewer(v), kPrecision, temp.decimals);
+    case T_Channel_Class::Conductivity:
+        return FloatToStrFixed(v * cond.factor, kPrecision, cond.decimals);
+    case T_Channel_Class::Other:
+        break;
+    }
+    return {};
+}
+
+QString T_Export_Engine::Build::unit_name(int ch) const
+{
+    switch (channel_class(ch)) {
+    case T_Channel_Class::Pressure:
+        return press.name;
+    case T_Channel_Class::Temperature:
+        return temp.name;
+    case T_Channel_Class::Conductivity:
+        return cond.name;
+    case T_Channel_Class::Other:
+        break;
+    }
+    return {};
+}
+
+QString T_Export_Engine::Build::level_text(const T_TimeMark& wl_mark) const
+{
+    if (wl_mark.ch_list().empty())
+        return {};
+    return FloatToStrFixed(wl_mark.ch_list().front().meas_value * length.factor, kPrecision, length.decimals);
+}
+
+QString T_Export_Engine::Build::level_at(const T_TimeMark& mark) const
+{
+    const int i = rec->find_exact_WL_INDEX_by_time(mark.time());
+    return i < 0 ? QString() : level_text(rec->WL_time_list().at(i));
+}
+
+std::vector<QString> T_Export_Engine::Build::cells(const T_TimeMark& mark, const std::vector<int>& list,
+                                                   const T_Device_Info* mask) const
+{
+    std::vector<QString> row(list.size());
+    for (const T_Measurement& m : mark.ch_list()) {
+        if (mask && !YWord::readBit(mask->ActiveChannels, m.channel_number))
+            continue;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == m.channel_number)
+                row[i] = value_text(m.channel_number, m.meas_value);
+    }
+    return row;
+}
+
+// ---------------------------------------------------------------- XL, XLS, CSV2
+
+void T_Export_Engine::layout_table(Build& b, const QString& S)
+{
+    QStringList& out = *b.out;
+    out << information_lines(*b.rec, S);
+    const QString lead = S + S + S;
+    QString chan = lead, longs = lead, units = lead;
+    QString shorts = QStringLiteral("No") + S + S + QStringLiteral("Date") + S + QStringLiteral("Time");
+    for (int ch : b.ch1) {
+        chan += S + ch_title(ch);
+        longs += S + names().get_longname_by_index(ch);
+        units += S + b.unit_name(ch);
+        shorts += S + names().get_shortname_by_index(ch);
+    }
+    out << chan << longs;
+    if (!b.gsm)
+        out << units;
+    out << shorts;
+    const T_TimeList& marks = b.rec->time_list();
+    out.reserve(out.size() + marks.count());
+    for (int i = 0; i < marks.count(); ++i) {
+        m_listener->gauge(i, marks.count());
+        const T_TimeMark& m = marks.at(i);
+        QString line = QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S;
+        for (const QString& c : b.cells(m, b.ch1, &b.rec->device_info))
+            line += c + S;
+        out << line;
+    }
+}
+
+void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
+{
+    if (b.wl_case == 0)
+        return;
+    const QString lead = S + S + S;
+    const QString rowLead = QStringLiteral("No") + S + S + QStringLiteral("Date") + S + QStringLiteral("Time");
+    QStringList block1 = information_lines(*b.rec, S);
+    QString chan = lead + S + QStringLiteral("WL"), longs = lead + S + b.conv_name, units = lead + S + b.length.name;
+    QString shorts = rowLead + S + names().get_alternative_WL_Name_by_Index(b.conversion);
+    for (int ch : b.ch1) {
+        chan += S + ch_title(ch);
+        longs += S + names().get_longname_by_index(ch);
+        units += S + b.unit_name(ch);
+        shorts += S + names().get_shortname_by_index(ch);
+    }
+    block1 << chan << longs << units << shorts;
+    if (b.wl_case == 1) {
+        const T_TimeList& wl = b.rec->WL_time_list();
+        for (int i = 0; i < wl.count(); ++i) {
+            m_listener->gauge(i, wl.count());
+            const T_TimeMark& m = wl.at(i);
+            block1 << QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S +
+                          b.level_text(m) + S;
+        }
+    } else {
+        const T_TimeList& marks = b.rec->time_list();
+        for (int i = 0; i < marks.count(); ++i) {
+            m_listener->gauge(i, marks.count());
+            const T_TimeMark& m = marks.at(i);
+            QString line = QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S +
+                           b.level_at(m) + S;
+            for (const QString& c : b.cells(m, b.ch1, nullptr))
+                line += c + S;
+            block1 << line;
+        }
+    }
+    if (b.wl_case != 3) {
+        *b.out << block1;
+        return;
+    }
+
+    QStringList block2 = information_lines(*b.rec2, S);
+    chan = lead, longs = lead, units = lead, shorts = rowLead;
+    for (int ch : b.ch2) {
+        chan += S + ch_title(ch);
+        longs += S + names().get_longname_by_index(ch);
+        units += S + b.unit_name(ch);
+        shorts += S + names().get_shortname_by_index(ch);
+    }
+    block2 << chan << longs << units << shorts;
+    const T_TimeList& marks2 = b.rec2->time_list();
+    for (int i = 0; i < marks2.count(); ++i) {
+        const T_TimeMark& m = marks2.at(i);
+        QString line = QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S;
+        for (const QString& c : b.cells(m, b.ch2, nullptr))
+            line += c + S;
+        block2 << line;
+    }
+
+    // The second block starts in column k + 7 on every line that has text.
+    const qsizetype k = qsizetype(b.ch1.size());
+    const QString filler = S.repeated(k + 5);
+    const qsizetype n = std::max(block1.size(), block2.size());
+    QStringList& out = *b.out;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool has1 = i < block1.size(), has2 = i < block2.size();
+        if (!has2)
+            out << block1[i];
+        else if (!has1)
+            out << filler + S + block2[i];
+        else if (i <= 3)
+            out << block1[i] + filler + block2[i];
+        else if (i <= 8)
+            out << block1[i] + S + S + block2[i];
+        else
+            out << block1[i] + S + block2[i];
+    }
+}
+
+// ---------------------------------------------------------------- CSV1
+
+void T_Export_Engine::layout_csv1(Build& b)
+{
+    const QString S = QStringLiteral(";");
+    QStringList& out = *b.out;
+    out << information_lines(*b.rec, S);
+    const T_TimeList& marks = b.rec->time_list();
+    for (std::size_t k = 0; k < b.ch1.size(); ++k) {
+        m_listener->gauge(int(k), int(b.ch1.size()));
+        const int ch = b.ch1[k];
+        out << ch_title(ch) << names().get_longname_by_index(ch) << names().get_shortname_by_index(ch);
+        if (!b.gsm && channel_class(ch) != T_Channel_Class::Other)
+            out << b.unit_name(ch);
+        out << QLatin1String(kRule);
+        for (int i = 0; i < marks.count(); ++i) {
+            const T_TimeMark& m = marks.at(i);
+            if (const T_Measurement* r = m.get_value_by_ch(ch))
+                out << date_text(m.time()) + S + time_text(m.time()) + S + b.value_text(ch, r->meas_value);
+        }
+    }
+}
+
+void T_Export_Engine::layout_csv1_wl(Build& b)
+{
+    const QString S = QStringLiteral(";");
+    QStringList& out = *b.out;
+    const QString device = translated("device", "Device");
+    out << device + QStringLiteral(" 1") << information_lines(*b.rec, S);
+    if (!b.ch2.empty())
+        out << device + QStringLiteral(" 2") << information_lines(*b.rec2, S);
+    out << QStringLiteral("CH0") << QStringLiteral("WL") << b.conv_name << b.length.name << QLatin1String(kRule);
+    const T_TimeList& wl = b.rec->WL_time_list();
+    for (int i = 0; i < wl.count(); ++i) {
+        const T_TimeMark& m = wl.at(i);
+        out << date_text(m.time()) + S + time_text(m.time()) + S + b.level_text(m);
+    }
+    auto blocks = [&](const T_MesuredData& rec, const std::vector<int>& list) {
+        const T_TimeList& marks = rec.time_list();
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            m_listener->gauge(int(k), int(list.size()));
+            const int ch = list[k];
+            out << ch_title(ch) << names().get_longname_by_index(ch) << names().get_shortname_by_index(ch);
+            if (channel_class(ch) != T_Channel_Class::Other)
+                out << b.unit_name(ch);
+            out << QLatin1String(kRule);
+            const bool active = YWord::readBit(rec.device_info.ActiveChannels, ch);
+            for (int i = 0; i < marks.count(); ++i) {
+                const T_TimeMark& m = marks.at(i);
+                const T_Measurement* r = active ? m.get_value_by_ch(ch) : nullptr;
+                out << date_text(m.time()) + S + time_text(m.time()) + S +
+                           (r ? b.value_text(ch, r->meas_value) : QString());
+            }
+        }
+    };
+    blocks(*b.rec, b.ch1);
+    if (b.rec2)
+        blocks(*b.rec2, b.ch2);
+}
+
+// ---------------------------------------------------------------- GWBase
+
+namespace {
+// The value cells of a GWBase row, with the marker after the first one when asked.
+QString gwbase_cells(const std::vector<QString>& cells, const T_Export_Options& o)
+{
+    QString line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line += o.gw_separator;
+        line += cells[i];
+        if (i == 0 && o.gw_insert_tag)
+            line += o.gw_separator + o.gw_tag;
+    }
+    return line;
+}
+} // namespace
+
+void T_Export_Engine::layout_gwbase(Build& b)
+{
+    const T_Export_Options& o = m_options;
+    QStringList& out = *b.out;
+    const QString loc = location_text(b.rec->device_info);
+    out << loc;
+    const T_TimeList& marks = b.rec->time_list();
+    for (int i = 0; i < marks.count(); ++i) {
+        m_listener->gauge(i, marks.count());
+        const T_TimeMark& m = marks.at(i);
+        out << loc + o.gw_separator + FormatDateTime(QLatin1String(kGWBaseDateTime), m.time()) + o.gw_separator +
+                   gwbase_cells(b.cells(m, b.ch1, &b.rec->device_info), o);
+    }
+}
+
+void T_Export_Engine::layout_gwbase_wl(Build& b)
+{
+    const T_Export_Options& o = m_options;
+    const QString& S = o.gw_separator;
+    QStringList& out = *b.out;
+    const QString loc = location_text(b.rec->device_info);
+    out << loc;
+    const QString tag = o.gw_insert_tag ? S + o.gw_tag : QString();
+    if (b.wl_case == 1) {
+        const T_TimeList& wl = b.rec->WL_time_list();
+        for (int i = 0; i < wl.count(); ++i) {
+            const T_TimeMark& m = wl.at(i);
+            out << loc + S + FormatDateTime(QLatin1String(kGWBaseDateTime), m.time()) + S + b.level_text(m) + tag;
+        }
+    } else if (b.wl_case != 0) {
+        const T_TimeList& marks = b.rec->time_list();
+        for (int i = 0; i < marks.count(); ++i) {
+            m_listener->gauge(i, marks.count());
+            const T_TimeMark& m = marks.at(i);
+            QString line = loc + S + FormatDateTime(QLatin1String(kGWBaseDateTime), m.time()) + S + b.level_at(m) +
+                           tag + S;
+            const std::vector<QString> cells = b.cells(m, b.ch1, nullptr);
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                line += (c ? S : QString()) + cells[c];
+            out << line;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- AquaInfo
+
+namespace {
+QString aqua_identifier(const T_Device_Info& d, const T_Export_Options& o)
+{
+    return o.aqua_id_from_comment ? comment_text(d).left(kAquaIdChars) : d.Identity;
+}
+} // namespace
+
+void T_Export_Engine::layout_aquainfo(Build& b)
+{
+    const T_Export_Options& o = m_options;
+    const QString& S = o.aqua_separator;
+    QStringList& out = *b.out;
+    out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_temp;
+    if (b.gsm || !YWord::readBit(b.rec->device_info.ActiveChannels, kAquaTemperatureChannel))
+        return;
+    const QString id = aqua_identifier(b.rec->device_info, o);
+    const T_TimeList& marks = b.rec->time_list();
+    for (int i = 0; i < marks.count(); ++i) {
+        m_listener->gauge(i, marks.count());
+        const T_TimeMark& m = marks.at(i);
+        for (const T_Measurement& r : m.ch_list())
+            if (r.channel_number == kAquaTemperatureChannel)
+                out << id + S + FormatDateTime(QLatin1String(kAquaDate), m.time()) + S +
+                           FormatDateTime(QLatin1String(kAquaTime), m.time()) + S +
+                           b.value_text(kAquaTemperatureChannel, r.meas_value);
+    }
+}
+
+void T_Export_Engine::layout_aquainfo_wl(Build& b)
+{
+    const T_Export_Options& o = m_options;
+    const QString& S = o.aqua_separator;
+    QStringList& out = *b.out;
+    const QString id = aqua_identifier(b.rec->device_info, o);
+    if (b.wl_case == 1) {
+        out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl;
+        const T_TimeList& wl = b.rec->WL_time_list();
+        for (int i = 0; i < wl.count(); ++i) {
+            const T_TimeMark& m = wl.at(i);
+            out << id + S + FormatDateTime(QLatin1String(kAquaDate), m.time()) + S +
+                       FormatDateTime(QLatin1String(kAquaTime), m.time()) + S + b.level_text(m);
+        }
+    } else if (b.wl_case == 2) {
+        out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl + S + o.aqua_temp;
+        const T_TimeList& marks = b.rec->time_list();
+        for (int i = 0; i < marks.count(); ++i) {
+            m_listener->gauge(i, marks.count());
+            const T_TimeMark& m = marks.at(i);
+            const T_Measurement* t = m.get_value_by_ch(kAquaTemperatureChannel);
+            out << id + S + FormatDateTime(QLatin1String(kAquaDate), m.time()) + S +
+                       FormatDateTime(QLatin1String(kAquaTime), m.time()) + S + b.level_at(m) + S +
+                       (t ? b.value_text(kAquaTemperatureChannel, t->meas_value) : QString());
+        }
+    }
+}

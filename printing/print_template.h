@@ -1,0 +1,44 @@
+#pragma once
+// Print templates: a page layout saved as a UTF-16 XML file and read back.
+
+#include "print_element.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using PrintElements = std::vector<std::unique_ptr<T_print_element>>;
+
+struct T_print_layout {
+    int page_width = 0;
+    int page_height = 0;
+    QString orientation; // "Landscape" or "Portrait"
+    PrintElements elements;
+};
+
+// Folders written into and read from the element paths.
+struct TemplateFolders {
+    QString exportDir;
+    QString graphicsDir;
+};
+
+// The document as written: XML declaration with encoding utf-16, no attributes.
+QString template_xml(const T_print_layout& layout, const TemplateFolders& folders);
+// The file bytes: FF FE and the document in UTF-16LE.
+QByteArray template_bytes(const T_print_layout& layout, const TemplateFolders& folders);
+
+// What a read found besides the elements, appended to `into.elements`.
+struct TemplateReadResult {
+    bool found = false;               // the file existed
+    std::optional<int> page_width;    // present in the file
+    std::optional<int> page_height;
+    std::optional<QString> orientation;
+    int txt_cnt = 0, img_cnt = 0, graph_cnt = 0, table_cnt = 0; // elements read per kind
+    int highest_graph = 0;            // highest number of a "Graph_" name
+    QString error;                    // empty when the whole file was read
+};
+
+// Appends the file's elements; elements read before a failure stay.
+TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into);

@@ -1,0 +1,351 @@
+// The programming pages' commands: packing the pages into the device model,
+// writing it to the logger after the confirmation, and saving and loading
+// configuration files.
+
+#include "programming/programming_pages.h"
+
+#include "programming/programming_host.h"
+#include "programming/write_config_confirm.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/OrveltTimeFrame.h"
+#include "programming/texts.h"
+#include "core/logFile.h"
+#include "core/physical_units.h"
+#include "data/device_configuration.h"
+#include "data/file_handler.h"
+#include "device/Channel_List_Observer.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "platform/program_folder.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+using namespace config_record;
+
+namespace {
+
+const QString configFilter = QStringLiteral("Quarlo 5 Config (*.xml *.XML)");
+const QString configSuffix = QStringLiteral(".XML");
+const QString durationPattern = QStringLiteral("hh:nn:ss");
+
+
+QString duration(TDateTime t)
+{
+    return FormatDateTime(durationPattern, t);
+}
+
+std::uint32_t secondsOf(const QTime& t)
+{
+    return std::uint32_t(QTime(0, 0).secsTo(t));
+}
+
+} // namespace
+
+void TProgramming_Pages::guarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+        platform::messageBox(this, translated("ERROR", "ERROR"), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    }
+}
+
+config_record::T_Page_Values TProgramming_Pages::page_values() const
+{
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    T_Page_Values v;
+    QString comment = dev_comment->toPlainText();
+    if (comment.endsWith(QLatin1Char('\n')))
+        comment.chop(1);
+    if (!comment.isEmpty())
+        v.comment_lines = comment.split(QLatin1Char('\n'));
+    v.identity = dev_id_ed->text();
+
+    v.raincatcher = device_is_raincatcher;
+    v.cup_index = cup_list->currentRow();
+    v.cup_custom_text = cust_cup_size_ed->text();
+
+    v.wl_config = wl_config_check->isChecked();
+    v.conversion = conversion_combo->currentIndex();
+    v.formfactor_index = formfactor_combo->currentIndex();
+    v.form_factor_text = form_factor_ed->text();
+    v.form_width_text = form_widt_ed->text();
+    v.valu3_text = valu3_ed->text();
+    v.length_B_text = length_B_ed->text();
+    v.height_A_text = height_A_ed->text();
+    v.offset_text = offset_ed->text();
+    v.density_text = density_ed->text();
+    v.length_factor = u._selected_length_Unit()._factor();
+    v.press_factor = u._selected_press_Unit()._factor();
+
+    v.fixed_interval = Fix_saveInterval_check->isChecked();
+    v.event_control = enable_eventcontrol->isChecked();
+    v.event_type = event_type_combo->currentIndex();
+    v.trigger_channel = trigger_channel(trigger_CH_Combo);
+    v.logging_mode = f_logging_mode_allowed;
+    v.fixed_seconds = fixed_intervall->zeit_longword();
+    v.manual_start = hand_start_check_simple_logging->isChecked();
+    v.manual_delay_seconds = secondsOf(hand_start_delay_simple_logging->time());
+    v.manual_delay_active = enable_delay_check_simple_logging->isChecked();
+    v.detect_seconds = event_detect_intervall->zeit_longword();
+    v.recording_seconds = recording_intervall->zeit_longword();
+    v.mean_values = mean_value_spinED->value();
+    v.trigger_val_1 = trigger_val_1;
+    v.trigger_val_2 = trigger_val_2;
+    v.calc_val_3 = calc_val_3;
+    v.memory_index = mem_linear->isChecked() ? 1 : 0;
+    const T_ChannelListObserver& obs = T_ChannelListObserver::getInstance();
+    if (obs._Device() != nullptr) {
+        for (const auto& e : obs._Kanal_Liste())
+            if (e.werte && e.werte->_activated_ch())
+                v.active_channels |= std::uint16_t(1u << e.ch);
+    } else {
+        // No channel list was built for this logger: it keeps the channels it has.
+        v.active_channels = const_cast<TProgramming_Pages*>(this)->device().ActiveChannels;
+    }
+    v.sync_clock = synch_clock_check->isChecked();
+    v.start_mode = start_meas_ComboBox->currentIndex();
+    const QTime t = start_time->time();
+    v.start_moment = ToTDateTime(QDateTime(start_date->date(), QTime(t.hour(), t.minute(), t.second())));
+    v.now = f_now();
+    v.configured_density = TIniHandler::getInstance().density();
+    return v;
+}
+
+bool TProgramming_Pages::build_device_configuration(bool write)
+{
+    std::optional<QString> problem;
+    try {
+        // What was typed last counts even when the edit was never left.
+        read_trigger_value_1(valu1_ed);
+        read_trigger_value_2(valu2_ed);
+        read_calc_value_3(valu3_ed);
+    } catch (const EConvertError& e) {
+        problem = QString::fromUtf8(e.what());
+    }
+    const T_Page_Values v = page_values();
+    if (!problem)
+        problem = check_pages(v);
+    if (problem) {
+        platform::messageBox(this, translated("ERROR", "ERROR"),
+                             translated("cfg_not_packed", "The configuration cannot be used:") + QLatin1Char(' ') + *problem,
+                             platform::PromptIcon::Error);
+        return false;
+    }
+    T_Device& d = device();
+    if (write) {
+        f_host.end_online_mode();
+        f_host.enable_gui(false);
+        f_host.show_status(translated("Com", "Com"), translated("programming_device", "Programming device and writing configuration"));
+        f_host.set_status_led(2);
+        TLogFile::getInstance().addEvent(catNone, lNormal,
+                                         QStringLiteral("Programming device SN :") + QString::number(d.SN()));
+    }
+    pack_configuration_values(v, d);
+    if (!write)
+        return true;
+    f_host.show_progress_panel();
+    f_host.show_after_write_started(f_wizard_programming);
+    T_Device_Handler& handler = f_host.device_handler();
+    handler.Com_Port_No = handler.selected_port;
+    d.Device_Adress = std::uint8_t(f_host.bus_adresse());
+    if (!f_host.data_handler().Start_Data_Exchange(data_handler::cmdWriteConfiguration)) {
+        // No exchange means no terminal message: the busy state must end here.
+        f_host.show_status(translated("Com", "Com"), translated("no_programming", " -> Device could not be programmed with new settings"));
+        f_host.enable_gui(true);
+        f_host.enable_device_controls(true);
+        return false;
+    }
+    return true;
+}
+
+void TProgramming_Pages::pack_configuration_values(const T_Page_Values& v, T_Device& d)
+{
+    if (const auto problem = config_record::pack_configuration(v, d)) {
+        TLogFile::getInstance().addEvent(catNone, lError, QStringLiteral("configuration not packed: ") + *problem);
+        return;
+    }
+    // A manual start starts the logger at once.
+    if (d.manual_start_active())
+        start_meas_ComboBox->setCurrentIndex(0);
+}
+
+void TProgramming_Pages::pack_configuration(T_Device& d)
+{
+    try {
+        pack_configuration_values(page_values(), d);
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+    }
+}
+
+T_Confirm_Input TProgramming_Pages::confirm_input() const
+{
+    const T_Device& d = const_cast<TProgramming_Pages*>(this)->device();
+    T_Confirm_Input in;
+    in.manual_start_rows = d.Class == 5 && d.Group == 6 && hand_start_check_simple_logging->isChecked();
+    in.delay_enabled = enable_delay_check_simple_logging->isChecked();
+    in.delay_text = duration(ToTDateTime(QDateTime(QDate(1899, 12, 30), hand_start_delay_simple_logging->time())));
+    in.start_mode = start_meas_ComboBox->currentIndex();
+    in.start_mode_text = start_meas_ComboBox->currentText();
+    in.start_date_text = DateToStr(ToTDateTime(start_date->date().startOfDay()));
+    in.start_time_text = TimeToStr(ToTDateTime(QDateTime(QDate(1899, 12, 30), start_time->time())));
+    in.logging_mode = f_logging_mode_allowed;
+    in.fixed_box_caption = fxed_interval_box->title();
+    in.fixed = Fix_saveInterval_check->isChecked();
+    in.fixed_days = fixed_intervall->tage();
+    in.fixed_time_text = duration(fixed_intervall->zeit());
+    in.fixed_zero = fixed_intervall->zeit_longword() == 0;
+    in.event = enable_eventcontrol->isChecked();
+    in.detect_caption = Event_Detection_Intervall_Lbl->text();
+    in.detect_text = duration(event_detect_intervall->zeit());
+    in.rec_caption = rec_event_lbl->text();
+    in.rec_text = duration(recording_intervall->zeit());
+    in.rec_enabled = enable_rec_intervall_check->isChecked();
+    in.event_caption = event_lbl->text();
+    in.event_type_text = event_type_combo->currentText();
+    in.event_type = event_type_combo->currentIndex();
+    in.trigger_caption = trigger_CH_lbl->text();
+    in.trigger_text = trigger_CH_Combo->currentText();
+    in.valu1_caption = valu1_lbl->text();
+    in.valu1_text = valu1_ed->text();
+    in.unit1 = unit_val_1->text();
+    in.valu2_caption = valu2_lbl->text();
+    in.valu2_text = valu2_ed->text();
+    in.unit2 = unit_val_2->text();
+    in.mean_caption = meanvalue_Group->title();
+    in.mean_text = QString::number(mean_value_spinED->value());
+    in.mean_label = mean_value_lbl->text();
+    in.wl = wl_config_check->isChecked();
+    in.conversion = conversion_combo->currentIndex();
+    in.conversion_caption = conversion_GroupBox->title();
+    in.conversion_text = conversion_combo->currentText();
+    in.B_caption = install_length_B_lbl->text(), in.B_text = length_B_ed->text(), in.B_unit = unit_length_B->text();
+    in.A_caption = height_A_lbl->text(), in.A_text = height_A_ed->text(), in.A_unit = unit_height_A->text();
+    in.offset_caption = offset_lbl->text(), in.offset_text = offset_ed->text(), in.offset_unit = offset_unit->text();
+    in.density_caption = density_lbl->text(), in.density_text = density_ed->text();
+    in.density_unit = density_unit->text();
+    in.overflow_caption = overstort_group->title();
+    in.ff_caption = Formfactor_lbl->text(), in.ff_text = form_factor_ed->text();
+    in.fw_caption = form_width_lbl->text(), in.fw_text = form_widt_ed->text(), in.fw_unit = unit_form_width->text();
+    in.v1_caption = valu1_lbl_2->text(), in.v1_text = valu1_ed_2->text(), in.v1_unit = unit_val_1_2->text();
+    in.v2_caption = valu2_lbl_2->text(), in.v2_text = valu2_ed_2->text(), in.v2_unit = unit_val_2_2->text();
+    in.v3_caption = valu3_lbl->text(), in.v3_text = valu3_ed->text(), in.v3_unit = unit_val_3->text();
+    in.id_caption = dev_id_groupbox->title();
+    in.id_text = dev_id_ed->text();
+    in.comment_caption = dev_comment_group_box->title();
+    in.comment_text = dev_comment->toPlainText();
+    const bool p5 = (d.Class == 5 && d.Group == 6) || !d.babVersion0310;
+    in.overflows = word_overflows(page_values(), p5);
+    return in;
+}
+
+void TProgramming_Pages::writeconfiguration1Click()
+{
+    Twrite_config_confirm_Form& form = *write_config_confirm_Form;
+    form.ok_btn()->setEnabled(true);
+    f_host.show_programming_tab();
+    form.pfad(platform::programFolder());
+    const T_Confirm_Rows rows = confirmation_rows(confirm_input());
+    form.zeilen(rows.rows);
+    form.cofig_type(wl_config_check->isChecked());
+    form.show_zeilen();
+    form.ok_btn()->setEnabled(rows.ok_enabled);
+    ignore_Standard_TableLogging_Radio_Clicks = true;
+    T_Device& d = device();
+    const bool conductivityActive = [&] {
+        const T_ChannelListObserver& obs = T_ChannelListObserver::getInstance();
+        if (obs._Device() == nullptr)
+            return (d.ActiveChannels & ((1u << 10) | (1u << 11))) != 0;
+        for (const auto& e : obs._Kanal_Liste())
+            if ((e.ch == 10 || e.ch == 11) && e.werte && e.werte->_activated_ch())
+                return true;
+        return false;
+    }();
+    form._warning(conductivity_battery_warning(d.allows_conductivity_meas(), conductivityActive,
+                                               fixed_intervall->zeit_longword())
+                      ? 1
+                      : 0);
+
+    platform::PromptRequest request;
+    request.title = translated("confirm_config", "Confirm Device Configuration");
+    request.custom = [&form](QWidget*) {
+        form.showMaximized();
+        return form.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel;
+    };
+    const int result = platform::prompts().ask(this, request).result;
+    ignore_Standard_TableLogging_Radio_Clicks = false;
+    // OK counts only while the window lets it be pressed.
+    if (result == platform::mrOk && form.ok_btn()->isEnabled()) {
+        build_device_configuration(true);
+        return;
+    }
+    if (f_wizard_programming) {
+        f_wizard_programming = false;
+        f_host.return_to_wizard();
+    }
+}
+
+void TProgramming_Pages::save_configuration()
+{
+    if (!build_device_configuration(false))
+        return;
+    TIniHandler& ini = TIniHandler::getInstance();
+    QString path = platform::getSaveFileName(this, translated("SaveConfiguration1", "Save Configuration"), ini.config_Dir(),
+                                             configFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += configSuffix;
+    T_File_Handler::get_instance().write_config_file(path, configuration_of(device()));
+    ini.config_Dir(QFileInfo(path).absolutePath());
+}
+
+void TProgramming_Pages::load_configuration()
+{
+    const QString path = platform::getOpenFileName(this, translated("LoadConfiguration1", "Load Configuration"),
+                                                   TIniHandler::getInstance().config_Dir(), configFilter);
+    if (path.isEmpty())
+        return;
+    T_Device& d = device();
+    T_Device_Configuration cfg = configuration_of(d);
+    T_File_Handler::get_instance().read_config_file(path, cfg);
+    if (const auto refused = apply_loaded_configuration(cfg, d)) {
+        platform::messageBox(this, translated("ERROR", "ERROR"), *refused, platform::PromptIcon::Error);
+        return;
+    }
+    const bool ignored = ignore_trackbar;
+    ignore_trackbar = true;
+    show_rain_catcher_cup();
+    f_host.build_channel_lists();
+    show_record_start_time();
+    show_device_memory();
+    show_sync_clock();
+    show_fixed_interval();
+    show_event_logging();
+    calculate_trigger_values(trigger_CH_Combo);
+    f_host.build_channel_ranges();
+    show_device_identity();
+    show_device_comment();
+    show_wl_configuration();
+    reset_interval_trackers();
+    f_host.set_waterlevel_graf_case();
+    ignore_trackbar = ignored;
+    f_host.show_programming_tab();
+}

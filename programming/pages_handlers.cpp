@@ -1,0 +1,807 @@
+// The programming pages' handlers and the fillers that show a device's
+// configuration on them.
+
+#include "programming/programming_pages.h"
+
+#include "programming/programming_host.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/OrveltTimeFrame.h"
+#include "programming/texts.h"
+#include "core/logFile.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
+#include "device/Channel_List_Observer.h"
+#include "device/Device_Handler.h"
+#include "platform/program_folder.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+#include <bit>
+#include <cmath>
+
+using namespace config_record;
+
+namespace {
+
+constexpr int valuePrecision = 7;
+constexpr int densityPrecision = 8, densityDecimals = 3;
+constexpr int cupPrecision = 8, cupDecimals = 2;
+constexpr int intervalDots = 16;
+constexpr int secondsPerDay = 86400;
+const QColor hintRed(255, 0, 0);
+const QString identityRefused = QStringLiteral("*/:<>?\\|");
+const char* const formFactorPresets[] = {"", "0.85", "0.87", "1.13", "1.11", "1.3", "1.37"};
+const char* const eventPictures[] = {"", "1_B.bmp", "2.bmp", "3.bmp", "4.bmp"};
+
+
+void log(TCategory cat, const QString& text)
+{
+    TLogFile::getInstance().addEvent(cat, lNormal, text);
+}
+
+QPixmap picture(const QString& name)
+{
+    return QPixmap(platform::programFolder() + QStringLiteral("/img/") + name);
+}
+
+// Disabled value edits and lists read as greyed, as the other windows show them.
+void setActive(QWidget* w, bool on)
+{
+    w->setEnabled(on);
+    w->setStyleSheet(on ? QString() : QStringLiteral("background-color: palette(button); color: palette(mid)"));
+}
+
+QTime qtimeOf(std::uint32_t seconds)
+{
+    return QTime(0, 0).addSecs(int(seconds % secondsPerDay));
+}
+
+} // namespace
+
+T_Device& TProgramming_Pages::device()
+{
+    return f_host.device_handler().device();
+}
+
+int TProgramming_Pages::trigger_channel(const QComboBox* combo) const
+{
+    if (combo->currentText().isEmpty())
+        return -1;
+    return T_Channel_names::getInstance().get_chindex_by_name(combo->currentText());
+}
+
+void TProgramming_Pages::fill_trigger_channels(const QStringList& short_names)
+{
+    for (QComboBox* c : {trigger_CH_Combo, trigger_CH_Combo2}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItems(short_names);
+    }
+}
+
+void TProgramming_Pages::set_interval_frame(TOrveltTimeFrame* frame, std::uint32_t seconds)
+{
+    frame->set_zeit_longword(seconds);
+}
+
+// ---- filling the pages ------------------------------------------------------
+
+void TProgramming_Pages::refresh_from_device()
+{
+    const bool ignored = ignore_trackbar;
+    ignore_trackbar = true;
+    show_rain_catcher_cup();
+    show_device_memory();
+    show_sync_clock();
+    show_fixed_interval();
+    show_record_start_time();
+    show_event_logging();
+    calculate_trigger_values(trigger_CH_Combo);
+    show_device_identity();
+    show_device_comment();
+    show_wl_configuration();
+    reset_interval_trackers();
+    ignore_trackbar = ignored;
+}
+
+void TProgramming_Pages::show_device_memory()
+{
+    const T_Device& d = device();
+    (d.Ringbuffer ? mem_endless : mem_linear)->setChecked(true);
+    mem_size_lbl->setText(QString::number(memory_mbit(d.first_physical_Page, d.last_physical_Page)) +
+                          QStringLiteral(" MBit"));
+}
+
+void TProgramming_Pages::show_sync_clock()
+{
+    synch_clock_check->setChecked(device().syncClock);
+}
+
+void TProgramming_Pages::show_fixed_interval()
+{
+    const T_Device& d = device();
+    Fix_saveInterval_check->setChecked(d.RecordModus & 1);
+    fixed_intervall->set_day_enabled(d.babVersion0310);
+    d_label->setEnabled(d.babVersion0310);
+    fixed_intervall->set_zeit_longword(d.RecFixCounter);
+    if (!d.babVersion0310)
+        fixed_intervall->set_tage(0);
+    Fix_saveInterval_checkClick();
+}
+
+void TProgramming_Pages::show_record_start_time()
+{
+    const T_Device& d = device();
+    if (d.RecordStartTime != 0) {
+        const QDateTime at = FromTDateTime(YDateTime::GsmTimeToDateTime(d.RecordStartTime));
+        start_date->setDate(at.date());
+        start_time->setTime(at.time());
+        start_meas_ComboBox->setCurrentIndex(1);
+    } else {
+        start_meas_ComboBox->setCurrentIndex(0);
+    }
+    start_meas_ComboBoxChange();
+}
+
+void TProgramming_Pages::show_event_logging()
+{
+    const T_Device& d = device();
+    for (QComboBox* c : {event_type_combo, event_type_combo2, trigger_CH_Combo, trigger_CH_Combo2})
+        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    for (QLineEdit* e : {valu1_ed, valu2_ed, valu1_ed_2, valu2_ed_2, valu3_ed})
+        e->clear();
+    mean_value_spinED->setValue(1);
+
+    const bool event = d.RecordModus >= 2;
+    enable_eventcontrol->setChecked(event);
+    event_log_tab->setVisible(true);
+    enable_event_controls(event);
+
+    QString mode;
+    if (d.RecordModus < 2) {
+        mode = translated("Simple Logging", "Simple Logging");
+        log(catCommunication, QStringLiteral("Device -> Simple Logging"));
+    } else if (d.write_logging_table()) {
+        std::int64_t total = 0;
+        for (const T_LoggingTable_Item& item : d.LoggingTable)
+            total += item.total_time();
+        mode = translated("table_logging", "Logging Table Mode") + QStringLiteral(" -> ") + translated("enabled", "enabled") +
+               QLatin1Char(' ') + YDateTime::toIntervall(int(total)) + QLatin1Char(' ') +
+               translated("total_running_time_title", "Total Running Time");
+        log(catCommunication, mode);
+    } else {
+        mode = translated("Event Logging", "Event Controlled Logging");
+        log(catCommunication, QStringLiteral("Device -> Event Controlled Logging"));
+    }
+    f_host.show_device_record_mode(mode);
+
+    set_interval_frame(event_detect_intervall, d.RecModCounter % secondsPerDay);
+    event_type_combo->setCurrentIndex(event_type_of_modus(d.RecordModus));
+    adapt_event_controls_to_type(event_type_combo);
+
+    const int ch = trigger_channel_of_mask(d.Class, d.Group, d.RecModChannel);
+    const int index = trigger_CH_Combo->findText(T_Channel_names::getInstance().get_shortname_by_index(ch));
+    if (index >= 0) {
+        trigger_CH_Combo->setCurrentIndex(index);
+        trigger_CH_ComboChange(trigger_CH_Combo);
+    }
+
+    if (d.RecFastModCounter == d.RecModCounter || !event) {
+        enable_rec_intervall_check->setChecked(false);
+    } else {
+        enable_rec_intervall_check->setChecked(true);
+        set_interval_frame(recording_intervall, d.RecFastModCounter);
+    }
+    enable_rec_intervall_checkClick();
+    enable_event_controls(event);
+    mean_value_spinED->setValue(std::max<int>(1, d.RecSaveCounter));
+
+    trigger_val_1 = d.RecVal1;
+    trigger_val_2 = d.RecVal2;
+    calc_val_3 = d.UserValArr[uvValue3];
+    calculate_trigger_values(trigger_CH_Combo);
+}
+
+void TProgramming_Pages::show_manual_start_settings()
+{
+    const T_Device& d = device();
+    hand_start_delay_simple_logging->setTime(qtimeOf(d.manual_start_delay));
+    hand_start_check_simple_logging->setChecked(d.manual_start_active());
+    enable_delay_check_simple_logging->setChecked(d.manual_start_delay != 0);
+}
+
+QString TProgramming_Pages::unit_of_channel(int ch) const
+{
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    switch (value_kind(ch)) {
+    case ValueKind::Pressure: return u._selected_press_Unit()._namen();
+    case ValueKind::Temperature: return u._selected_temp_unit()._namen();
+    case ValueKind::Conductivity: return u._selected_conductivity_Unit()._namen();
+    case ValueKind::Other: break;
+    }
+    return {};
+}
+
+void TProgramming_Pages::manage_unit_according_channel(int ch)
+{
+    if (value_kind(ch) == ValueKind::Other)
+        return;
+    const QString unit = unit_of_channel(ch);
+    for (QLabel* l : {unit_val_1, unit_val_2, unit_val_1_2, unit_val_2_2, unit_val_3})
+        l->setText(unit);
+}
+
+void TProgramming_Pages::calculate_trigger_values(QComboBox* combo)
+{
+    const int ch = trigger_channel(combo);
+    manage_unit_according_channel(ch);
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    std::function<double(double)> shown;
+    int decimals = 0;
+    switch (value_kind(ch)) {
+    case ValueKind::Pressure:
+        shown = [f = u._selected_press_Unit()._factor()](double v) { return v * f; };
+        decimals = u._selected_press_Unit()._decimal();
+        break;
+    case ValueKind::Temperature:
+        shown = [&u](double v) { return u.calc_temperature(v); };
+        decimals = u._selected_temp_unit()._decimal();
+        break;
+    case ValueKind::Conductivity:
+        shown = [f = u._selected_conductivity_Unit()._factor()](double v) { return v * f; };
+        decimals = u._selected_conductivity_Unit()._decimal();
+        break;
+    case ValueKind::Other: return;
+    }
+    const auto text = [&](double v) { return FloatToStrFixed(shown(v), valuePrecision, decimals); };
+    for (QLineEdit* e : {valu1_ed, valu1_ed_2})
+        e->setText(text(trigger_val_1));
+    for (QLineEdit* e : {valu2_ed, valu2_ed_2})
+        e->setText(text(trigger_val_2));
+    valu3_ed->setText(text(calc_val_3));
+}
+
+// Reads a value edit into device units; channels without a unit leave the field.
+static void readValue(QLineEdit* edit, int ch, double& field)
+{
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    const QString text = edit->text().trimmed();
+    double v = 0;
+    if (!text.isEmpty()) {
+        const std::optional<double> read = YString::TryToFloat(text);
+        if (!read || !std::isfinite(*read))
+            throw EConvertError(QStringLiteral("\"%1\" is no number").arg(text).toStdString());
+        v = *read;
+    }
+    switch (value_kind(ch)) {
+    case ValueKind::Pressure: field = v / u._selected_press_Unit()._factor(); break;
+    case ValueKind::Temperature: field = u.get_temperature_celsius(v); break;
+    case ValueKind::Conductivity: field = v / u._selected_conductivity_Unit()._factor(); break;
+    case ValueKind::Other: break;
+    }
+}
+
+void TProgramming_Pages::read_trigger_value_1(QLineEdit* edit)
+{
+    readValue(edit, trigger_channel(trigger_CH_Combo), trigger_val_1);
+}
+
+void TProgramming_Pages::read_trigger_value_2(QLineEdit* edit)
+{
+    readValue(edit, trigger_channel(trigger_CH_Combo), trigger_val_2);
+}
+
+void TProgramming_Pages::read_calc_value_3(QLineEdit* edit)
+{
+    readValue(edit, trigger_channel(trigger_CH_Combo), calc_val_3);
+}
+
+void TProgramming_Pages::show_rain_catcher_cup()
+{
+    T_Device& d = device();
+    cust_cup_size_ed->clear();
+    if (!(d.AvailableChannels & (1u << 6))) {
+        rain_catcher_group->hide();
+        device_is_raincatcher = false;
+        return;
+    }
+    device_is_raincatcher = true;
+    const CupChoice cup = cup_of_user_value(d.UserValArr[uvCup]);
+    if (cup.warn) {
+        platform::messageBox(this, translated("warning", "Warning"),
+                             QStringLiteral("Possibly invalid value for rain-catcher cup volume has been read from "
+                                            "device.\n\rCup volume has been set to 0.1!\n\rPlease verify this setting "
+                                            "before you write new configuration to device."),
+                             platform::PromptIcon::Warning);
+        d.UserValArr[uvCup] = float(cupStandard);
+    }
+    rain_catcher_group->show();
+    {
+        const QSignalBlocker block(cup_list);
+        cup_list->setCurrentRow(cup.index);
+    }
+    if (cup.index == 2)
+        cust_cup_size_ed->setText(FloatToStrFixed(cup.size, cupPrecision, cupDecimals));
+    rain_catch_cup_size = cup.size;
+    show_cup_choice();
+}
+
+void TProgramming_Pages::show_cup_choice()
+{
+    const int index = cup_list->currentRow();
+    const QString sep = FormatSettings().DecimalSeparator;
+    const bool custom = index == 2;
+    cust_cup_lbl->setEnabled(custom);
+    cust_cup_size_ed->setEnabled(custom);
+    if (index == 0)
+        cust_cup_size_ed->setText(QStringLiteral("0") + sep + QStringLiteral("1"));
+    else if (index == 1)
+        cust_cup_size_ed->setText(QStringLiteral("0") + sep + QStringLiteral("2"));
+}
+
+void TProgramming_Pages::cup_listClick()
+{
+    show_cup_choice();
+}
+
+void TProgramming_Pages::cust_cup_size_edExit()
+{
+    if (cust_cup_size_ed->text().isEmpty()) {
+        cup_list->setCurrentRow(0);
+        show_cup_choice();
+        rain_catch_cup_size = cupStandard;
+        return;
+    }
+    // Text the locale cannot read keeps the last size; packing refuses it.
+    if (const std::optional<double> v = TryStrToFloat(cust_cup_size_ed->text()))
+        rain_catch_cup_size = *v;
+}
+
+void TProgramming_Pages::show_device_identity()
+{
+    dev_id_ed->setText(device().Identity());
+}
+
+void TProgramming_Pages::show_device_comment()
+{
+    dev_comment->setPlainText(comment_lines(device().Comment).join(QLatin1Char('\n')));
+}
+
+void TProgramming_Pages::show_wl_configuration()
+{
+    T_Device& d = device();
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    const T_UNIT& len = u._selected_length_Unit();
+    if (has_water_level_mark(d.UserValArr[uvMarker])) {
+        const Descriptor desc = decode_descriptor(d.UserValArr[uvDescriptor]);
+        if (desc.conversion)
+            conversion_combo->setCurrentIndex(*desc.conversion);
+        if (desc.formfactor_index) {
+            formfactor_combo->setCurrentIndex(*desc.formfactor_index);
+            show_form_factor(*desc.formfactor_index, false);
+        }
+        d.conversion_index = conversion_combo->currentIndex();
+        conversion_comboChange();
+        d.ConfigWaterLevel = true;
+        wl_config_check->setChecked(true);
+        waterlevel_graf_btn->setEnabled(true);
+        for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, unit_form_width})
+            l->setText(len._namen());
+        length_A = d.UserValArr[uvHeightA];
+        length_b = d.UserValArr[uvLengthB];
+        offset = d.UserValArr[uvOffset];
+        density = d.UserValArr[uvDensity];
+        d.length_A = length_A, d.length_B = length_b, d.offset = offset, d.density = density;
+    } else {
+        d.ConfigWaterLevel = false;
+        waterlevel_graf_btn->setEnabled(false);
+        wl_config_check->setChecked(false);
+        length_A = length_b = offset = 0;
+        density = float(TIniHandler::getInstance().density());
+        d.length_A = d.length_B = d.offset = 0;
+        d.density = density;
+    }
+    wl_config_checkClick();
+    const auto fixed = [&](double v) { return FloatToStrFixed(v, valuePrecision, len._decimal()); };
+    if (conversion_combo->currentIndex() == overflowConversion) {
+        form_factor_ed->setText(fixed(length_b));
+        form_widt_ed->setText(fixed(length_A * len._factor()));
+    } else {
+        form_factor_ed->setText(QStringLiteral("0"));
+        form_widt_ed->setText(QStringLiteral("0"));
+        length_B_ed->setText(fixed(length_b * len._factor()));
+        height_A_ed->setText(fixed(length_A * len._factor()));
+    }
+    offset_ed->setText(fixed(offset * len._factor()));
+    density_ed->setText(FloatToStrFixed(density, densityPrecision, densityDecimals));
+    offset_ed2->setText(offset_ed->text());
+    density_ed2->setText(density_ed->text());
+    read_density(density_ed);
+}
+
+void TProgramming_Pages::reset_interval_trackers()
+{
+    const bool ignored = ignore_trackbar;
+    ignore_trackbar = true;
+    for (QSlider* s : {fixedintervall_tracker, eventdetect_intervall_tracker, recording_intervall_tracker})
+        s->setValue(0);
+    ignore_trackbar = ignored;
+}
+
+// ---- handlers -----------------------------------------------------------------
+
+void TProgramming_Pages::dev_page_controlChange()
+{
+    Fix_saveInterval_checkClick();
+    enable_event_controls(enable_eventcontrol->isChecked());
+    adapt_event_controls_to_type(event_type_combo);
+    enable_rec_intervall_checkClick();
+    wl_config_checkClick();
+}
+
+void TProgramming_Pages::Fix_saveInterval_checkClick()
+{
+    const bool on = Fix_saveInterval_check->isChecked();
+    fixed_intervall->setEnabled(on);
+    fixedintervall_tracker->setEnabled(on);
+}
+
+void TProgramming_Pages::enable_eventcontrolClick()
+{
+    enable_event_controls(enable_eventcontrol->isChecked());
+    adapt_event_controls_to_type(event_type_combo);
+    show_max_recording_time();
+}
+
+void TProgramming_Pages::enable_event_controls(bool on)
+{
+    for (QWidget* w : event_detection_group->findChildren<QWidget*>())
+        w->setEnabled(on);
+    event_detection_group->setEnabled(enable_eventcontrol->isChecked());
+    const bool rec = on && enable_rec_intervall_check->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{rec_event_lbl, recording_intervall, recording_intervall_tracker,
+                                                     s_lbl2, m_lbl2, h_lbl2})
+        w->setEnabled(rec);
+    for (QWidget* w : std::initializer_list<QWidget*>{meanvalue_Group, mean_value_lbl, mean_value_spinED})
+        w->setEnabled(on);
+    if (on)
+        adapt_event_controls_to_type(event_type_combo);
+}
+
+void TProgramming_Pages::enable_rec_intervall_checkClick()
+{
+    const bool on = enable_rec_intervall_check->isChecked() && enable_rec_intervall_check->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{rec_event_lbl, recording_intervall, recording_intervall_tracker,
+                                                     s_lbl2, m_lbl2, h_lbl2})
+        w->setEnabled(on);
+}
+
+bool TProgramming_Pages::interval_in_parameter_5()
+{
+    const T_Device& d = device();
+    return (d.Class == 5 && d.Group == 6) || !d.babVersion0310;
+}
+
+void TProgramming_Pages::fixedintervall_trackerChange()
+{
+    if (ignore_trackbar)
+        return;
+    // Where parameter 5 carries the interval, 16 bits end at 12 hours.
+    const int limit = interval_in_parameter_5() ? lastPresetWithout0310 : presetCount - 1;
+    if (fixedintervall_tracker->value() > limit) {
+        fixedintervall_tracker->setValue(limit);
+        return;
+    }
+    set_interval_frame(fixed_intervall, interval_of_index(fixedintervall_tracker->value()));
+    show_max_recording_time();
+}
+
+void TProgramming_Pages::eventdetect_intervall_trackerChange()
+{
+    if (!ignore_trackbar)
+        set_interval_frame(event_detect_intervall, interval_of_index(eventdetect_intervall_tracker->value()));
+}
+
+void TProgramming_Pages::recording_intervall_trackerChange()
+{
+    if (!ignore_trackbar)
+        set_interval_frame(recording_intervall, interval_of_index(recording_intervall_tracker->value()));
+}
+
+void TProgramming_Pages::event_type_comboChange()
+{
+    adapt_event_controls_to_type(event_type_combo);
+}
+
+void TProgramming_Pages::adapt_event_controls_to_type(QComboBox* combo)
+{
+    const int type = combo->currentIndex();
+    struct Set {
+        QComboBox* channel;
+        QLabel* channelLabel;
+        QLabel* l1;
+        QLineEdit* e1;
+        QLabel* l2;
+        QLineEdit* e2;
+    };
+    const Set sets[] = {{trigger_CH_Combo, trigger_CH_lbl, valu1_lbl, valu1_ed, valu2_lbl, valu2_ed},
+                        {trigger_CH_Combo2, nullptr, valu1_lbl_2, valu1_ed_2, valu2_lbl_2, valu2_ed_2}};
+    const bool pageOn = enable_eventcontrol->isChecked();
+    for (const Set& s : sets) {
+        // The event page's controls stay off while event control is off.
+        const bool allowed = s.channel != trigger_CH_Combo || pageOn;
+        const bool channel = allowed && type > 0;
+        const bool second = allowed && type == 1;
+        setActive(s.channel, channel);
+        if (s.channelLabel)
+            s.channelLabel->setEnabled(channel);
+        s.l1->setEnabled(channel);
+        setActive(s.e1, channel);
+        s.l2->setEnabled(second);
+        setActive(s.e2, second);
+    }
+    explain_event_btn->setEnabled(pageOn && event_type_combo->currentIndex() == 1);
+    pic_A->setVisible(type == 1);
+    pic_B->setVisible(type >= 1 && type < eventTypeCount);
+    if (type == 1)
+        pic_A->setPixmap(picture(QStringLiteral("1_A.bmp")));
+    if (type >= 1 && type < eventTypeCount)
+        pic_B->setPixmap(picture(QString::fromLatin1(eventPictures[type])));
+    QComboBox* other = combo == event_type_combo ? event_type_combo2 : event_type_combo;
+    if (other->currentIndex() != type)
+        other->setCurrentIndex(type);
+}
+
+void TProgramming_Pages::trigger_CH_ComboChange(QComboBox* combo)
+{
+    const int ch = trigger_channel(combo);
+    manage_unit_according_channel(ch);
+    calculate_trigger_values(combo);
+    QComboBox* other = combo == trigger_CH_Combo ? trigger_CH_Combo2 : trigger_CH_Combo;
+    other->setCurrentIndex(combo->currentIndex());
+    const T_Device& d = device();
+    if (d.Class == 5 && d.Group == 10)
+        show_mean_value_hint(ch == 10 || ch == 11 ? 1 : 0);
+}
+
+void TProgramming_Pages::show_mean_value_hint(int mode)
+{
+    if (mode == 0) {
+        mean_value_lbl->setText(translated("calc_mean", "use X values monitored in 1 sec  interval"));
+        mean_value_lbl->setStyleSheet(QStringLiteral("color: black"));
+        const int ch = trigger_CH_Combo->count() > 0 ? trigger_channel(trigger_CH_Combo) : -1;
+        if (ch != 10 && ch != 11)
+            return;
+    }
+    mean_value_lbl->setText(QStringLiteral("Meanvalue not available for selected trigger channel"));
+    mean_value_lbl->setStyleSheet(QStringLiteral("color: red"));
+}
+
+void TProgramming_Pages::start_meas_ComboBoxChange()
+{
+    const bool certain = start_meas_ComboBox->currentIndex() == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{start_date, start_time, date_lbl, time_lbl, set_strt_time_btn})
+        w->setEnabled(certain);
+    show_start_warning();
+}
+
+void TProgramming_Pages::show_start_warning()
+{
+    const TDateTime moment = ToTDateTime(QDateTime(start_date->date(), start_time->time()));
+    warn_time->setVisible(start_time_in_past(start_meas_ComboBox->currentIndex(), moment, f_now()));
+}
+
+void TProgramming_Pages::set_strt_time_btnClick()
+{
+    const QDateTime q = FromTDateTime(next_quarter_hour(f_now()));
+    start_date->setDate(q.date());
+    start_time->setTime(q.time());
+    show_start_warning();
+}
+
+void TProgramming_Pages::edit_dev_IDClick()
+{
+    dev_id_ed->setEnabled(!dev_id_ed->isEnabled());
+    if (dev_id_ed->isEnabled()) {
+        platform::messageBox(this, translated("warning", "Warning"),
+                             translated("warn_identity",
+                                "Device Identity will only be changed, when configuration is written to device !"));
+        dev_id_ed->setFocus();
+    }
+}
+
+void TProgramming_Pages::identity_key_refused()
+{
+    if (identity_hint->isVisible()) {
+        hide_identity_hint();
+        return;
+    }
+    identity_hint->setText(QStringLiteral("< > / \\ ? : * | ") + translated("not_allowed", "are not allowed") +
+                           QStringLiteral(" !"));
+    identity_hint->adjustSize();
+    identity_hint->move(dev_id_ed->mapToGlobal(QPoint(40, 50)));
+    identity_hint->show();
+}
+
+void TProgramming_Pages::hide_identity_hint()
+{
+    identity_hint->hide();
+}
+
+bool TProgramming_Pages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (watched == dev_id_ed && !text.isEmpty() && text[0].isPrint()) {
+        if (identityRefused.contains(text[0])) {
+            identity_key_refused();
+            return true;
+        }
+        hide_identity_hint();
+    }
+    if (watched == cust_cup_size_ed && !text.isEmpty() && text[0].isPrint()) {
+        const QChar c = text[0];
+        const bool allowed = c.unicode() <= 255 && (c.isDigit() || c == FormatSettings().DecimalSeparator);
+        if (!allowed)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TProgramming_Pages::show_max_recording_time()
+{
+    const T_Device& d = device();
+    const int mbit = memory_mbit(d.first_physical_Page, d.last_physical_Page);
+    const QString category = translated("memory", "Memory") + QLatin1Char(' ') + QString::number(mbit) + QStringLiteral("MBit");
+    if (enable_eventcontrol->isChecked()) {
+        if (d.write_logging_table()) {
+            std::int64_t total = 0;
+            for (const T_LoggingTable_Item& item : d.LoggingTable)
+                total += item.total_time();
+            f_host.show_status(category, translated("table_logging", "Logging Table Mode") + QStringLiteral(" -> ") +
+                                             translated("enabled", "enabled") + QLatin1Char(' ') +
+                                             YDateTime::toIntervall(int(total)) + QLatin1Char(' ') +
+                                             translated("total_running_time_title", "Total Running Time"));
+        } else {
+            f_host.show_status(category, translated("not_defined", "Maximum Recording Time cannot be determined") +
+                                             QStringLiteral(" -> ") + translated("Event Logging", "Event Controlled Logging"));
+        }
+        return;
+    }
+    if (!Fix_saveInterval_check->isChecked())
+        return;
+    int channels = 0;
+    const T_ChannelListObserver& obs = T_ChannelListObserver::getInstance();
+    if (obs._Device() != nullptr) {
+        for (const auto& e : obs._Kanal_Liste())
+            channels += e.werte && e.werte->_activated_ch() ? 1 : 0;
+    } else {
+        channels = std::popcount(d.ActiveChannels);
+    }
+    if (channels == 0) {
+        f_host.show_status({}, {});
+        return;
+    }
+    const RecordingTime t = max_recording_time(mbit, channels, fixed_intervall->zeit_longword());
+    f_host.show_status(category, recording_time_text(translated("max_log", "Maximum Recording Time"), t.seconds));
+}
+
+// ---- water-level page -----------------------------------------------------------
+
+void TProgramming_Pages::wl_config_checkClick()
+{
+    const bool on = wl_config_check->isChecked();
+    for (QGroupBox* g : {conversion_GroupBox, standard_WL_group, overstort_group}) {
+        g->setEnabled(on);
+        for (QWidget* w : g->findChildren<QWidget*>())
+            w->setEnabled(on);
+    }
+    if (on)
+        adapt_event_controls_to_type(event_type_combo2);
+}
+
+void TProgramming_Pages::conversion_comboChange()
+{
+    const int i = conversion_combo->currentIndex();
+    if (i >= 0 && i < overflowConversion) {
+        waterlevel_graf_btn->setEnabled(wl_config_check->isChecked());
+        standard_WL_group->show();
+        overstort_group->hide();
+    } else {
+        if (i == overflowConversion) {
+            enable_eventcontrol->setChecked(true);
+            enable_rec_intervall_check->setChecked(true);
+            event_type_combo2->setCurrentIndex(1);
+            adapt_event_controls_to_type(event_type_combo2);
+            enable_event_controls(true);
+            waterlevel_graf_btn->setEnabled(false);
+        }
+        standard_WL_group->hide();
+        overstort_group->show();
+    }
+    read_length_B();
+    read_height_A();
+    read_offset(offset_ed);
+    read_density(density_ed);
+}
+
+void TProgramming_Pages::formfactor_comboChange()
+{
+    show_form_factor(formfactor_combo->currentIndex(), true);
+}
+
+void TProgramming_Pages::show_form_factor(int index, bool set_preset)
+{
+    if (!set_preset || index < 0 || index >= int(std::size(formFactorPresets)))
+        return;
+    QString preset = QString::fromLatin1(formFactorPresets[index]);
+    preset.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+    form_factor_ed->setText(preset);
+}
+
+// An edit's number, empty as 0; text that cannot be read keeps the field as it was.
+static std::optional<double> editNumber(const QLineEdit* e)
+{
+    if (e->text().trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> v = YString::TryToFloat(e->text());
+    return v && std::isfinite(*v) ? v : std::nullopt;
+}
+
+void TProgramming_Pages::read_length_B()
+{
+    if (const auto v = editNumber(length_B_ed))
+        length_b = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
+}
+
+void TProgramming_Pages::read_height_A()
+{
+    if (const auto v = editNumber(height_A_ed))
+        length_A = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
+}
+
+void TProgramming_Pages::read_offset(QLineEdit* edit)
+{
+    if (const auto v = editNumber(edit))
+        offset = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
+}
+
+void TProgramming_Pages::read_density(QLineEdit* edit)
+{
+    const std::optional<double> v = editNumber(edit);
+    // Nothing at or below zero is taken: the configured density stands in.
+    density = float(v && *v > 0 ? *v : TIniHandler::getInstance().density());
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    const double g = TIniHandler::getInstance().G();
+    if (g > 0 && density > 0) {
+        const double mws = 100000.0 / (g * density);
+        if (u._selected_press_Unit()._namen() == QStringLiteral("mWs")) {
+            u._selected_press_Unit()._factor(mws);
+            TIniHandler::getInstance().einheit_mWS(mws);
+        }
+        if (u._viewer_selected_press_Unit()._namen() == QStringLiteral("mWs"))
+            u._viewer_selected_press_Unit()._factor(mws);
+    }
+    calculate_trigger_values(trigger_CH_Combo);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the programming pages need of the main window that hosts them: its
+// busy state and status line, the device and data handlers in force, and the
+// views of the connected logger that the main window keeps (channel lists,
+// ranges, the live water-level graph). The main window implements it; tests
+// give a fake.
+
+#include <QString>
+
+#include <cstdint>
+
+class T_Device_Handler;
+class T_Data_Handler;
+
+class T_Programming_Host {
+public:
+    virtual ~T_Programming_Host() = default;
+
+    // Busy state: false enters it, true leaves it.
+    virtual void enable_gui(bool on) = 0;
+    virtual void enable_device_controls(bool on) = 0;
+    virtual void show_status(const QString& category, const QString& message) = 0;
+    virtual void set_status_led(int image) = 0;
+    // The record mode line of the device-status panel.
+    virtual void show_device_record_mode(const QString& text) = 0;
+    // Clears the online flag before a write (the write exchange takes the port).
+    virtual void end_online_mode() = 0;
+    // Ends online measurement and a running record (before sensor commands).
+    virtual void stop_online_and_record() = 0;
+    virtual void show_progress_panel() = 0;
+    // The "Programming" tab.
+    virtual void show_programming_tab() = 0;
+    // Where the window goes once a write has started: the wizard's first
+    // programming step, or the "Read Data" tab.
+    virtual void show_after_write_started(bool from_wizard) = 0;
+    // A cancelled write from the wizard: back to the wizard's menu, all pages shown, busy state left.
+    virtual void return_to_wizard() = 0;
+
+    // The views of the logger that the main window rebuilds after a configuration was loaded.
+    virtual void build_channel_lists() = 0;
+    virtual void build_channel_ranges() = 0;
+    virtual void set_waterlevel_graf_case() = 0;
+
+    virtual int bus_adresse() const = 0;
+    // The handlers in force (renewed by a TALV2 switch): taken at each use, never kept.
+    virtual T_Device_Handler& device_handler() = 0;
+    virtual T_Data_Handler& data_handler() = 0;
+};

@@ -1,0 +1,261 @@
+#pragma once
+// The programming pages of the main window ("Device Identity", "Simple
+// Logging", "Event controlled Logging", "Water Level Configuration") with
+// their handlers, the write command with its confirmation, and the saving
+// and loading of configuration files. The pages hold the configuration being
+// edited; the connected device's model takes it only when it is packed.
+
+#include "programming/config_record.h"
+#include "programming/confirm_rows.h"
+
+#include "device/programming_services.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTimeEdit;
+class TOrveltTimeFrame;
+class T_Device;
+class T_Programming_Host;
+class Twrite_config_confirm_Form;
+
+class TProgramming_Pages : public QWidget, public T_Programming_Services {
+    Q_OBJECT
+public:
+    TProgramming_Pages(T_Programming_Host& host, QWidget* parent = nullptr);
+    ~TProgramming_Pages() override;
+
+    // Tests fix the clock the pages read.
+    void set_clock(std::function<TDateTime()> now) { f_now = std::move(now); }
+
+    // Fields of the record that live beside the pages (device units).
+    double trigger_val_1 = 0, trigger_val_2 = 0, calc_val_3 = 0;
+    float length_A = 0, length_b = 0, offset = 0, density = config_record::defaultDensity;
+    bool device_is_raincatcher = false;
+    double rain_catch_cup_size = config_record::cupStandard;
+    TLoggingMode f_logging_mode_allowed = lmStandard;
+    bool f_wizard_programming = false;
+    bool ignore_trackbar = false;
+    bool ignore_Standard_TableLogging_Radio_Clicks = false;
+
+    // Packing (write: also start the write exchange). False when the pages
+    // hold something that cannot be packed; nothing was sent then.
+    bool build_device_configuration(bool write);
+    // The packer the write exchange runs (registered at start).
+    void pack_configuration(T_Device& device) override;
+    // What the pages hold, as plain values.
+    config_record::T_Page_Values page_values() const;
+
+    // Filling the pages from the connected device.
+    void refresh_from_device(); // every filler below, in the order of a table of contents
+    void show_device_memory();
+    void show_sync_clock();
+    void show_fixed_interval();
+    void show_record_start_time();
+    void show_event_logging();
+    void show_manual_start_settings();
+    void calculate_trigger_values(QComboBox* combo);
+    void manage_unit_according_channel(int ch);
+    void show_rain_catcher_cup();
+    void show_cup_choice();
+    void show_device_identity();
+    void show_device_comment();
+    void show_wl_configuration();
+    void reset_interval_trackers();
+    void show_max_recording_time();
+    // The trigger-channel lists: the short names of the logger's channels.
+    void fill_trigger_channels(const QStringList& short_names);
+
+    // Commands.
+    void writeconfiguration1Click();
+    void save_configuration();
+    void load_configuration();
+    // The menu items; errors of the file layer are shown, the pages stay as they were.
+    void SaveConfiguration1Click() { guarded([this] { save_configuration(); }); }
+    void LoadConfiguration1Click() { guarded([this] { load_configuration(); }); }
+
+    Twrite_config_confirm_Form& confirm_form() { return *write_config_confirm_Form; }
+
+    // Handlers (public: the wizard and the main window call some of them).
+    void dev_page_controlChange();
+    void Fix_saveInterval_checkClick();
+    void enable_eventcontrolClick();
+    void enable_event_controls(bool on);
+    void enable_rec_intervall_checkClick();
+    void fixedintervall_trackerChange();
+    void eventdetect_intervall_trackerChange();
+    void recording_intervall_trackerChange();
+    void event_type_comboChange();
+    void adapt_event_controls_to_type(QComboBox* combo);
+    void trigger_CH_ComboChange(QComboBox* combo);
+    void show_mean_value_hint(int mode);
+    void read_trigger_value_1(QLineEdit* edit);
+    void read_trigger_value_2(QLineEdit* edit);
+    void read_calc_value_3(QLineEdit* edit);
+    void start_meas_ComboBoxChange();
+    void show_start_warning();
+    void set_strt_time_btnClick();
+    void edit_dev_IDClick();
+    void cup_listClick();
+    void cust_cup_size_edExit();
+    void wl_config_checkClick();
+    void conversion_comboChange();
+    void formfactor_comboChange();
+    void show_form_factor(int index, bool set_preset);
+    void read_length_B();
+    void read_height_A();
+    void read_offset(QLineEdit* edit);
+    void read_density(QLineEdit* edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildIdentityPage();
+    void buildSimplePage();
+    void buildEventPage();
+    void buildWaterLevelPage();
+    void connectHandlers();
+    T_Device& device();
+    int trigger_channel(const QComboBox* combo) const;
+    QString unit_of_channel(int ch) const;
+    void set_interval_frame(TOrveltTimeFrame* frame, std::uint32_t seconds);
+    bool interval_in_parameter_5();
+    T_Confirm_Input confirm_input() const;
+    void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
+    // Runs fn; any exception is shown and the window stays usable.
+    void guarded(const std::function<void()>& fn);
+    void identity_key_refused();
+    void hide_identity_hint();
+
+    T_Programming_Host& f_host;
+    std::function<TDateTime()> f_now;
+    std::unique_ptr<Twrite_config_confirm_Form> write_config_confirm_Form;
+
+public:
+    // Controls, named as in the window.
+    QTabWidget* dev_page_control = nullptr;
+    QWidget* dev_info_tab = nullptr;
+    QWidget* simple_tab = nullptr;
+    QWidget* event_log_tab = nullptr;
+    QWidget* WL_config_tab = nullptr;
+
+    QGroupBox* dev_id_groupbox = nullptr;
+    QLineEdit* dev_id_ed = nullptr;
+    QPushButton* edit_dev_ID = nullptr;
+    QLabel* identity_hint = nullptr;
+    QGroupBox* dev_comment_group_box = nullptr;
+    QPlainTextEdit* dev_comment = nullptr;
+    QLabel* mem_size_lbl = nullptr;
+    QPushButton* more_dev_info_btn = nullptr;
+
+    QComboBox* start_meas_ComboBox = nullptr;
+    QLabel* date_lbl = nullptr;
+    QDateEdit* start_date = nullptr;
+    QLabel* time_lbl = nullptr;
+    QTimeEdit* start_time = nullptr;
+    QPushButton* set_strt_time_btn = nullptr;
+    QLabel* warn_time = nullptr;
+    QCheckBox* hand_start_check_simple_logging = nullptr;
+    QCheckBox* enable_delay_check_simple_logging = nullptr;
+    QTimeEdit* hand_start_delay_simple_logging = nullptr;
+    QGroupBox* fxed_interval_box = nullptr;
+    QCheckBox* Fix_saveInterval_check = nullptr;
+    QSlider* fixedintervall_tracker = nullptr;
+    TOrveltTimeFrame* fixed_intervall = nullptr;
+    QLabel* d_label = nullptr;
+    QCheckBox* synch_clock_check = nullptr;
+    QGroupBox* dev_mem_group = nullptr;
+    QRadioButton* mem_endless = nullptr;
+    QRadioButton* mem_linear = nullptr;
+    QGroupBox* channel_group_box2 = nullptr;
+    QGroupBox* rain_catcher_group = nullptr;
+    QListWidget* cup_list = nullptr;
+    QLabel* cust_cup_lbl = nullptr;
+    QLineEdit* cust_cup_size_ed = nullptr;
+    QPushButton* write_4_btn = nullptr;
+
+    QCheckBox* enable_eventcontrol = nullptr;
+    QGroupBox* event_detection_group = nullptr;
+    QLabel* event_lbl = nullptr;
+    QComboBox* event_type_combo = nullptr;
+    QLabel* trigger_CH_lbl = nullptr;
+    QComboBox* trigger_CH_Combo = nullptr;
+    QLabel* valu1_lbl = nullptr;
+    QLineEdit* valu1_ed = nullptr;
+    QLabel* unit_val_1 = nullptr;
+    QLabel* valu2_lbl = nullptr;
+    QLineEdit* valu2_ed = nullptr;
+    QLabel* unit_val_2 = nullptr;
+    QLabel* pic_A = nullptr;
+    QLabel* pic_B = nullptr;
+    QLabel* Event_Detection_Intervall_Lbl = nullptr;
+    QSlider* eventdetect_intervall_tracker = nullptr;
+    TOrveltTimeFrame* event_detect_intervall = nullptr;
+    QCheckBox* enable_rec_intervall_check = nullptr;
+    QLabel* rec_event_lbl = nullptr;
+    QSlider* recording_intervall_tracker = nullptr;
+    TOrveltTimeFrame* recording_intervall = nullptr;
+    QLabel* s_lbl2 = nullptr;
+    QLabel* m_lbl2 = nullptr;
+    QLabel* h_lbl2 = nullptr;
+    QGroupBox* meanvalue_Group = nullptr;
+    QSpinBox* mean_value_spinED = nullptr;
+    QLabel* mean_value_lbl = nullptr;
+    QPushButton* explain_event_btn = nullptr;
+    QPushButton* write_2_btn = nullptr;
+
+    QCheckBox* wl_config_check = nullptr;
+    QGroupBox* conversion_GroupBox = nullptr;
+    QComboBox* conversion_combo = nullptr;
+    QPushButton* waterlevel_graf_btn = nullptr;
+    QGroupBox* standard_WL_group = nullptr;
+    QLabel* install_length_B_lbl = nullptr;
+    QLineEdit* length_B_ed = nullptr;
+    QLabel* unit_length_B = nullptr;
+    QLabel* height_A_lbl = nullptr;
+    QLineEdit* height_A_ed = nullptr;
+    QLabel* unit_height_A = nullptr;
+    QLabel* offset_lbl = nullptr;
+    QLineEdit* offset_ed = nullptr;
+    QLabel* offset_unit = nullptr;
+    QLabel* density_lbl = nullptr;
+    QLineEdit* density_ed = nullptr;
+    QLabel* density_unit = nullptr;
+    QGroupBox* overstort_group = nullptr;
+    QLabel* Formfactor_lbl = nullptr;
+    QComboBox* formfactor_combo = nullptr;
+    QLineEdit* form_factor_ed = nullptr;
+    QLabel* form_width_lbl = nullptr;
+    QLineEdit* form_widt_ed = nullptr;
+    QLabel* unit_form_width = nullptr;
+    QComboBox* event_type_combo2 = nullptr;
+    QComboBox* trigger_CH_Combo2 = nullptr;
+    QLabel* valu1_lbl_2 = nullptr;
+    QLineEdit* valu1_ed_2 = nullptr;
+    QLabel* unit_val_1_2 = nullptr;
+    QLabel* valu2_lbl_2 = nullptr;
+    QLineEdit* valu2_ed_2 = nullptr;
+    QLabel* unit_val_2_2 = nullptr;
+    QLabel* valu3_lbl = nullptr;
+    QLineEdit* valu3_ed = nullptr;
+    QLabel* unit_val_3 = nullptr;
+    QLineEdit* offset_ed2 = nullptr;
+    QLineEdit* density_ed2 = nullptr;
+    QPushButton* write_3_btn = nullptr;
+};

@@ -1,0 +1,214 @@
+// Print elements and templates: defaults, style and colour texts, and the
+// UTF-16 template file written and read back.
+
+#include "printing/print_template.h"
+#include "test_env.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<T_print_element> element(const QString& type, const QString& name)
+{
+    auto e = std::make_unique<T_print_element>();
+    e->_type = type;
+    e->_name = name;
+    return e;
+}
+
+} // namespace
+
+TEST(PrintElement, NewElementHasTheDefaults)
+{
+    const T_print_element e;
+    EXPECT_EQ(e._font_name, "Arial");
+    EXPECT_EQ(e._fontsize, 8);
+    EXPECT_EQ(e._font_color, kBlack);
+    EXPECT_EQ(e._back_color, kWhite);
+    EXPECT_EQ(e._fontstyle, "0000");
+    EXPECT_TRUE(e._border);
+    EXPECT_EQ(e._row_cnt, 1);
+    EXPECT_EQ(e._col_cnt, 1);
+    EXPECT_EQ(e._col_widths, QStringList{"60"});
+}
+
+TEST(PrintElement, FontStyleText)
+{
+    EXPECT_EQ(FontStyleToText({true, false, true, false}), "1010");
+    EXPECT_EQ(FontStyleToText({true, false, false, true}), "1001");
+    EXPECT_EQ(FontStyleFromText("1x10"), (TFontStyle{true, false, true, false}));
+    EXPECT_EQ(FontStyleFromText(""), TFontStyle{});
+}
+
+TEST(PrintElement, ColourTextNamesAndHex)
+{
+    struct Case {
+        TColor value;
+        const char* text;
+    } cases[] = {{0x000000, "clBlack"}, {0x0000FF, "clRed"}, {0xFF0000, "clBlue"},
+                 {0xF0CAA6, "clSkyBlue"}, {0xBFFFFF, "$00BFFFFF"}, {0x123456, "$00123456"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColorToText(c.value), c.text);
+        bool ok = false;
+        EXPECT_EQ(ColorFromText(c.text, &ok), c.value);
+        EXPECT_TRUE(ok);
+    }
+    bool ok = false;
+    EXPECT_EQ(ColorFromText("255", &ok), 255u);
+    EXPECT_TRUE(ok);
+    ColorFromText("nonsense", &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(PrintElement, CellTextRowsAndBack)
+{
+    EXPECT_EQ(CellText({{"a", "b"}, {"c", ""}}), "a\tb\r\nc\t\r\n");
+    EXPECT_EQ(CellRows("a\tb\r\nc\r\nlost"), (QList<QStringList>{{"a", "b"}, {"c"}}));
+}
+
+class PrintTemplate : public ::testing::Test {
+protected:
+    QString dir = testenv::freshDir(QStringLiteral("templates"));
+    TemplateFolders folders{QStringLiteral("/exp/one"), QStringLiteral("/gfx")};
+
+    QString write(const T_print_layout& layout)
+    {
+        const QString path = dir + QStringLiteral("/t.xml");
+        EXPECT_TRUE(testenv::writeFile(path, template_bytes(layout, folders)));
+        return path;
+    }
+};
+
+TEST_F(PrintTemplate, RoundTripKeepsEveryElementAndPassesXmllint)
+{
+    T_print_layout layout;
+    layout.page_width = 794;
+    layout.page_height = 1123;
+    layout.orientation = QStringLiteral("Landscape");
+    auto text = element(print_kind::Text, "Text_0");
+    text->_x = 1, text->_y = 2, text->_w = 3, text->_h = 4;
+    text->_hidden_text = QStringLiteral("A & B < C > D\r\nsecond line %template_serial=0;\r\n");
+    text->_border = false;
+    text->_font_name = QStringLiteral("Liberation Serif");
+    text->_fontsize = 12;
+    text->_font_color = 0x0000FF;
+    text->_back_color = 0xBFFFFF;
+    text->_fontstyle = QStringLiteral("1010");
+    auto image = element(print_kind::Image, "Image_0");
+    image->_path = QStringLiteral("/elsewhere/photo.png");
+    auto graph = element(print_kind::Graph, "Graph_3");
+    graph->_path = QStringLiteral("/exp/one/temp_3.svg");
+    auto table = element(print_kind::Table, "Table_0");
+    table->_row_cnt = 2, table->_col_cnt = 2;
+    table->_col_widths = QStringList{"60", "80"};
+    table->_header_color = kNewTableHeaderColor;
+    table->_text = QStringLiteral("a\tb\r\nc\td\r\n");
+    layout.elements.push_back(std::move(text));
+    layout.elements.push_back(std::move(image));
+    layout.elements.push_back(std::move(graph));
+    layout.elements.push_back(std::move(table));
+    const QString path = write(layout);
+
+    const QByteArray bytes = testenv::readFile(path);
+    ASSERT_GE(bytes.size(), 2);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}), 0);
+    EXPECT_TRUE(template_xml(layout, folders).contains("second line"));
+    EXPECT_TRUE(template_xml(layout, folders).contains("&#10;"));
+
+    PrintElements back;
+    const auto r = read_template(path, QStringLiteral("/exp/two"), back);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.page_width, 794);
+    EXPECT_EQ(r.page_height, 1123);
+    EXPECT_EQ(r.orientation, QStringLiteral("Landscape"));
+    EXPECT_EQ(r.txt_cnt, 1);
+    EXPECT_EQ(r.graph_cnt, 1);
+    EXPECT_EQ(r.highest_graph, 3);
+    ASSERT_EQ(back.size(), 4u);
+    const auto& t = *back[0];
+    EXPECT_EQ(t._hidden_text, layout.elements[0]->_hidden_text);
+    EXPECT_EQ(t._x, 1);
+    EXPECT_EQ(t._h, 4);
+    EXPECT_FALSE(t._border);
+    EXPECT_EQ(t._font_name, "Liberation Serif");
+    EXPECT_EQ(t._fontsize, 12);
+    EXPECT_EQ(t._font_color, 0x0000FFu);
+    EXPECT_EQ(t._back_color, 0xBFFFFFu);
+    EXPECT_EQ(t._fontstyle, "1010");
+    // pictures are found in the graphics folder, charts follow the export folder
+    EXPECT_EQ(back[1]->_path, "/gfx/photo.png");
+    EXPECT_EQ(back[2]->_path, "/exp/two/temp_3.svg");
+    EXPECT_EQ(back[3]->_text, layout.elements[3]->_text);
+    EXPECT_TRUE(back[3]->_hidden_text.isEmpty());
+    EXPECT_EQ(back[3]->_col_widths, (QStringList{"60", "80"}));
+    EXPECT_EQ(back[3]->_header_color, kNewTableHeaderColor);
+}
+
+TEST_F(PrintTemplate, MissingChildrenFallBackAndMissingFileChangesNothing)
+{
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\"?><print_template><print_elements><print_element>"
+        "<print_element_type>Text</print_element_type><print_element_name>Text_1</print_element_name>"
+        "<print_element_x>5</print_element_x><print_element_y>6</print_element_y>"
+        "<print_element_w>7</print_element_w><print_element_h>8</print_element_h>"
+        "<print_element_text>one</print_element_text></print_element>"
+        "<print_element><print_element_type>Table</print_element_type><print_element_name>Table_0</print_element_name>"
+        "<print_element_x>5</print_element_x><print_element_y>6</print_element_y>"
+        "<print_element_w>7</print_element_w><print_element_h>8</print_element_h>"
+        "<print_element_colwidths></print_element_colwidths>"
+        "<print_element_text>%template_user_meas=0;</print_element_text></print_element>"
+        "</print_elements></print_template>");
+    const QString path = dir + QStringLiteral("/min.xml");
+    ASSERT_TRUE(testenv::writeFile(path, xml.toUtf8()));
+    PrintElements back;
+    const auto r = read_template(path, "/e", back);
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_FALSE(r.page_width.has_value());
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_TRUE(back[0]->_border);
+    EXPECT_TRUE(back[0]->_col_widths.isEmpty());
+    EXPECT_EQ(back[0]->_hidden_text, "one\r\n");
+    EXPECT_EQ(back[1]->_hidden_text, "%template_user_meas=0;\r\n");
+    EXPECT_EQ(back[1]->_col_widths, QStringList{""});
+
+    PrintElements none;
+    EXPECT_FALSE(read_template(dir + "/absent.xml", "/e", none).found);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(PrintTemplate, BrokenFilesAreReportedKeepingWhatWasRead)
+{
+    struct Case {
+        const char* name;
+        const char* xml;
+        size_t kept;
+    } cases[] = {
+        {"not xml", "<print_template><print_elements>", 0},
+        {"no list", "<print_template/>", 0},
+        {"no name",
+         "<print_template><print_elements><print_element><print_element_type>Text</print_element_type>"
+         "<print_element_x>1</print_element_x></print_element></print_elements></print_template>",
+         0},
+        {"bad number",
+         "<print_template><print_elements>"
+         "<print_element><print_element_type>Text</print_element_type><print_element_name>Text_0</print_element_name>"
+         "<print_element_x>1</print_element_x><print_element_y>1</print_element_y><print_element_w>1</print_element_w>"
+         "<print_element_h>1</print_element_h><print_element_text/></print_element>"
+         "<print_element><print_element_type>Text</print_element_type><print_element_name>Text_1</print_element_name>"
+         "<print_element_x>x</print_element_x><print_element_y>1</print_element_y><print_element_w>1</print_element_w>"
+         "<print_element_h>1</print_element_h><print_element_text/></print_element>"
+         "</print_elements></print_template>",
+         1},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir + QStringLiteral("/bad.xml");
+        ASSERT_TRUE(testenv::writeFile(path, QByteArray(c.xml)));
+        PrintElements back;
+        const auto r = read_template(path, "/e", back);
+        EXPECT_FALSE(r.error.isEmpty()) << c.name;
+        EXPECT_EQ(back.size(), c.kept) << c.name;
+    }
+}

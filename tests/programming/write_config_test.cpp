@@ -1,0 +1,324 @@
+// The write command: the confirmation's rows and checks, and the write to the
+// simulated logger through the real bus, read back by a table of contents.
+
+#include "programming_fixture.h"
+
+#include "programming/write_config_confirm.h"
+
+#include "core/OrveltTimeFrame.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace config_record;
+
+namespace {
+
+bool hasRow(const std::vector<T_Zeile>& rows, const QString& title, const QString& value = {},
+            const QString& unit = {})
+{
+    for (const T_Zeile& z : rows)
+        if (z._title == title && (value.isEmpty() || z._value == value) && (unit.isEmpty() || z._unit == unit))
+            return true;
+    return false;
+}
+
+class WriteConfiguration : public ProgrammingPages {
+protected:
+    // Runs the command, answering the confirmation with `answer`; the rows shown.
+    const std::vector<T_Zeile>& confirm(int answer = platform::mrCancel)
+    {
+        prompts->pushResult(answer);
+        pages->writeconfiguration1Click();
+        return pages->confirm_form().zeilen();
+    }
+    QPushButton* ok() { return pages->confirm_form().ok_btn(); }
+    QWidget* confirmChild(const char* name) { return pages->confirm_form().findChild<QWidget*>(name); }
+};
+
+TEST_F(WriteConfiguration, ConfigurationThatWouldNotRecordCannotBeConfirmed)
+{
+    connectDevice(5, 8);
+    const QString notCorrect = "Configuration NOT correct !";
+    struct Case {
+        bool fixed, event;
+        std::uint32_t interval;
+        bool mustEnable, notZero;
+    };
+    const Case cases[] = {{false, false, 60, true, false},
+                          {true, false, 0, false, true},
+                          {false, false, 0, true, true},
+                          {true, true, 0, false, false},
+                          {true, false, 60, false, false}};
+    for (const Case& c : cases) {
+        find<QCheckBox>("Fix_saveInterval_check")->setChecked(c.fixed);
+        find<QCheckBox>("enable_eventcontrol")->setChecked(c.event);
+        find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(c.interval);
+        const auto& rows = confirm();
+        EXPECT_EQ(hasRow(rows, notCorrect, {}, "must be enabled !"), c.mustEnable) << c.fixed << c.event << c.interval;
+        EXPECT_EQ(hasRow(rows, notCorrect, {}, "Cannot be equal Zero !"), c.notZero) << c.fixed << c.event;
+        EXPECT_EQ(ok()->isEnabled(), !c.mustEnable && !c.notZero);
+    }
+    // an OK the window would not allow writes nothing
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(false);
+    find<QCheckBox>("enable_eventcontrol")->setChecked(false);
+    confirm(platform::mrOk);
+    EXPECT_TRUE(host->gui);
+    EXPECT_FALSE(host->data.exchange_running());
+    EXPECT_FALSE(pages->ignore_Standard_TableLogging_Radio_Clicks);
+}
+
+TEST_F(WriteConfiguration, SixteenBitFieldsThatOverflowAreRefused)
+{
+    connectDevice(5, 6);
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(70000);
+    auto rows = confirm();
+    EXPECT_TRUE(hasRow(rows, "Configuration NOT correct !", "fixed interval"));
+    EXPECT_FALSE(ok()->isEnabled());
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(65535);
+    find<QCheckBox>("enable_eventcontrol")->setChecked(true);
+    find<TOrveltTimeFrame>("event_detect_intervall")->set_zeit_longword(65536);
+    rows = confirm();
+    EXPECT_TRUE(hasRow(rows, "Configuration NOT correct !", "event detection interval"));
+    EXPECT_FALSE(ok()->isEnabled());
+}
+
+TEST_F(WriteConfiguration, RowsOfTheEventAndWaterLevelSettings)
+{
+    connectDevice(5, 8);
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(86400 + 3600 + 62);
+    auto rows = confirm();
+    EXPECT_TRUE(hasRow(rows, "1 days", "01:01:02", "hh:mm:ss"));
+    EXPECT_TRUE(hasRow(rows, "immediately when writing config"));
+    EXPECT_TRUE(hasRow(rows, "Event Detection Intervall", "NOT enabled"));
+    // water level off: the plain title with the "air" icon, the label hidden
+    const auto wl = std::find_if(rows.begin(), rows.end(),
+                                 [](const T_Zeile& z) { return z._title == "Water Level Configuration"; });
+    ASSERT_NE(wl, rows.end());
+    EXPECT_EQ(wl->_icon, "air.bmp");
+    EXPECT_FALSE(wl->_enable);
+    EXPECT_FALSE(confirmChild("wl_label")->isVisibleTo(&pages->confirm_form()));
+
+    find<QCheckBox>("enable_eventcontrol")->setChecked(true);
+    find<QComboBox>("event_type_combo")->setCurrentIndex(3);
+    find<QLineEdit>("valu1_ed")->setText("1.5");
+    find<QCheckBox>("wl_config_check")->setChecked(true);
+    find<QComboBox>("conversion_combo")->setCurrentIndex(2);
+    find<QLineEdit>("length_B_ed")->setText("3");
+    find<QLineEdit>("height_A_ed")->setText("250");
+    rows = confirm();
+    EXPECT_TRUE(hasRow(rows, "Event Type", "Start Rec when CH > Value 1"));
+    EXPECT_TRUE(hasRow(rows, "Value 1", "1.5"));
+    EXPECT_TRUE(hasRow(rows, "Value 2", "NOT enabled"));
+    EXPECT_TRUE(hasRow(rows, "Height of wellhead above sea level (A)", "250"));
+    EXPECT_TRUE(hasRow(rows, "Conversion to", "Height of water above Sea Level (G)"));
+    EXPECT_TRUE(confirmChild("wl_label")->isVisibleTo(&pages->confirm_form()));
+}
+
+TEST_F(WriteConfiguration, BatteryWarningForFastConductivityLogging)
+{
+    connectDevice(5, 10, 0x0C07);
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+    Twrite_config_confirm_Form& form = pages->confirm_form();
+    form.resize(800, 600);
+    form.show();
+    for (auto [interval, warning] : {std::pair{59u, 1}, std::pair{60u, 0}}) {
+        find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(interval);
+        confirm();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.warning(), warning) << interval;
+        EXPECT_EQ(confirmChild("warn_conductivity")->isVisible(), warning == 1);
+        auto* okButton = ok();
+        auto* cancel = pages->confirm_form().findChild<QPushButton*>("cancel_btn");
+        // with the warning, OK moves to the left
+        EXPECT_EQ(okButton->x() < cancel->x(), warning == 1) << interval;
+    }
+    form.hide();
+}
+
+TEST_F(WriteConfiguration, CancelFromTheWizardReturnsThere)
+{
+    connectDevice(5, 8);
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(60);
+    pages->f_wizard_programming = true;
+    confirm(platform::mrCancel);
+    EXPECT_TRUE(host->calls.contains("return_to_wizard"));
+    EXPECT_FALSE(pages->ignore_Standard_TableLogging_Radio_Clicks);
+    EXPECT_TRUE(dev.sim.requests().empty());
+}
+
+// ---- against the simulated logger --------------------------------------------
+
+QString hex(int function, const std::vector<int>& data)
+{
+    QStringList out{QString::number(function)};
+    for (int b : data)
+        out << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return out.join(QLatin1Char(' '));
+}
+
+class WriteToLogger : public WriteConfiguration {
+protected:
+    void SetUp() override
+    {
+        WriteConfiguration::SetUp();
+        dev.handler->selected_port = platform::extraPortBase; // the port chosen in the device list
+        dev.withLogger([](quarlo_sim::SimLogger& l) {
+            l.memory().format({2, 21, 2});
+            // a logger without recordings ends its table of contents early
+            l.memory().write({500000000, 10, 0x0007, 8});
+            return 0;
+        });
+    }
+    // A table of contents as the main window reads it, and the pages refreshed.
+    void readTableOfContents()
+    {
+        dev.recorder.clear();
+        ASSERT_TRUE(host->data.Start_Data_Exchange(data_handler::cmdTableOfContents));
+        host->data.WaitForExchange();
+        QCoreApplication::processEvents();
+        host->build_channel_lists();
+        pages->refresh_from_device();
+        pages->show_manual_start_settings();
+    }
+    void setLogger(int group, int year)
+    {
+        dev.withLogger([&](quarlo_sim::SimLogger& l) {
+            l.state().group = std::uint8_t(group);
+            l.state().year = std::uint8_t(year);
+            return 0;
+        });
+    }
+    // Confirms and waits for the write's end; its terminal status.
+    platform::Message write()
+    {
+        dev.recorder.clear();
+        dev.sim.clearRequests();
+        host->calls.clear();
+        confirm(platform::mrOk);
+        host->data.WaitForExchange();
+        QCoreApplication::processEvents();
+        platform::Message last;
+        for (const platform::Message& m : dev.recorder.messages())
+            if (m.msg == platform::WM_DEVICE_STATUS)
+                last = m;
+        return last;
+    }
+    // The parameter writes of the last exchange, in order.
+    QStringList parameterWrites() const
+    {
+        QStringList out;
+        for (const QString& r : dev.requests())
+            if (r.startsWith("93 "))
+                out << r;
+        return out;
+    }
+};
+
+TEST_F(WriteToLogger, Group6ManualStartWithDelayThenReadBack)
+{
+    setLogger(6, 10);
+    readTableOfContents();
+    ASSERT_TRUE(device().manual_start_allowed());
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
+    find<QCheckBox>("hand_start_check_simple_logging")->setChecked(true);
+    find<QCheckBox>("enable_delay_check_simple_logging")->setChecked(true);
+    find<QTimeEdit>("hand_start_delay_simple_logging")->setTime(QTime(0, 5, 0));
+    find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
+    find<QCheckBox>("enable_eventcontrol")->setChecked(false);
+    find<QLineEdit>("dev_id_ed")->setText("Pump 6");
+
+    EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+    EXPECT_EQ(host->calls.mid(0, 5), (QStringList{"programming tab", "end_online_mode", "enable_gui(false)", "progress",
+                                                  "read tab"}));
+    EXPECT_EQ(host->led, 2);
+    const T_Device& d = device();
+    const QStringList params = parameterWrites();
+    const std::uint16_t active = d.ActiveChannels;
+    const int mod = d.RecModCounter, fast = d.RecFastModCounter;
+    const QStringList expectedHead{hex(93, {0, 2, 0, 0, 0, 0}),
+                                   hex(93, {7, 0, 1, 0, 0, 0}),
+                                   hex(93, {5, 0x02, 0x58, 0x01, 0x2C, 0}),
+                                   hex(93, {6, mod >> 8, mod & 0xFF, fast >> 8, fast & 0xFF, d.RecSaveCounter}),
+                                   hex(93, {1, d.Ringbuffer ? 1 : 0, 0, 0, 0, 0}),
+                                   hex(93, {8, active >> 8, active & 0xFF, 0, 0, 0})};
+    ASSERT_EQ(params.size(), expectedHead.size() + 2) << params.join("\n").toStdString();
+    EXPECT_EQ(params.mid(0, expectedHead.size()), expectedHead);
+    EXPECT_TRUE(params[expectedHead.size()].startsWith("93 04")); // the start by the logger's clock
+    EXPECT_EQ(params.last(), hex(93, {0, 3, 0, 0, 0, 0}));        // armed for the manual start
+    // the manual start chose "immediately" on the page
+    EXPECT_EQ(find<QComboBox>("start_meas_ComboBox")->currentIndex(), 0);
+
+    const T_Device_Configuration written = configuration_of(d);
+    readTableOfContents();
+    const T_Device_Configuration read = configuration_of(device());
+    EXPECT_EQ(read.RecFixCounter, 600u);
+    EXPECT_EQ(read.RecordModus, written.RecordModus);
+    EXPECT_EQ(read.Identity, "Pump 6");
+    EXPECT_EQ(bytes_of(read.UserValArr[7]), (Bytes4{2, 0, 0, 0}));
+    EXPECT_EQ(device().manual_start_delay, 300);
+    EXPECT_TRUE(device().manual_start_active());
+    EXPECT_TRUE(find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
+    EXPECT_EQ(find<QTimeEdit>("hand_start_delay_simple_logging")->time(), QTime(0, 5, 0));
+}
+
+TEST_F(WriteToLogger, Group8NewFirmwareWithTableAndWaterLevelThenReadBack)
+{
+    setLogger(8, 10);
+    readTableOfContents();
+    ASSERT_TRUE(device().babVersion0310);
+    T_Device& d = device();
+    d.clear_logging_table();
+    for (int k = 0; k < loggingTableItems; ++k) {
+        T_LoggingTable_Item item;
+        item.set_intervall(10 * (k + 1));
+        item.set_count(100 + k);
+        d.add_logging_item(item);
+    }
+    d.set_write_logging_table(true);
+    pages->f_logging_mode_allowed = lmTable;
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(2 * 86400 + 5);
+    find<QCheckBox>("wl_config_check")->setChecked(true);
+    find<QComboBox>("conversion_combo")->setCurrentIndex(1);
+    find<QLineEdit>("length_B_ed")->setText("12.5");
+    find<QLineEdit>("density_ed")->setText("1000");
+    find<QCheckBox>("synch_clock_check")->setChecked(true);
+
+    const auto& rows = confirm();
+    EXPECT_TRUE(hasRow(rows, "Logging Table", "enabled"));
+    EXPECT_TRUE(ok()->isEnabled());
+    EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+    const QStringList params = parameterWrites();
+    ASSERT_EQ(params.size(), 1 + 4 + 1 + 1 + 2 + 15) << params.join("\n").toStdString();
+    EXPECT_EQ(params[0], hex(93, {0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(params[1], hex(93, {7, 0, 66, 0, 0, 0}));
+    EXPECT_EQ(params[2], hex(93, {9, 0, 0x02, 0xA3, 0x05, 0})); // 172805 s in 32 bits
+    EXPECT_TRUE(params[6].startsWith("93 03"));                 // the clock
+    EXPECT_TRUE(params[7].startsWith("93 04"));                 // the start
+    EXPECT_EQ(params[8], hex(93, {0, 5, 0, 0, 0, 0}));
+    for (int k = 0; k < loggingTableItems; ++k)
+        EXPECT_EQ(params[9 + k], hex(93, {10 + k, 0, 10 * (k + 1), 0, 100 + k, 0})) << k;
+
+    readTableOfContents();
+    const T_Device& back = device();
+    EXPECT_EQ(back.RecFixCounter, 2u * 86400 + 5);
+    EXPECT_EQ(back.RecordModus, 66);
+    EXPECT_TRUE(back.write_logging_table());
+    EXPECT_TRUE(back.ConfigWaterLevel);
+    EXPECT_EQ(back.conversion_index, 1);
+    EXPECT_FLOAT_EQ(back.length_B, 12.5f);
+    EXPECT_FLOAT_EQ(back.density, 1000.0f);
+    EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
+    EXPECT_EQ(find<QComboBox>("conversion_combo")->currentIndex(), 1);
+}
+
+} // namespace

@@ -1,0 +1,336 @@
+// The data uninstaller on a data root of its own: what each mode ticks, what
+// the grid lists, and that removal takes exactly the chosen categories and
+// nothing outside the data root.
+
+#include "config_env.h"
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/logFile.h"
+#include "platform/prompt.h"
+#include "test_env.h"
+#include "uninstaller/uninstall_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+class QuietLog : public TLogSettingsSource {
+public:
+    TLogSettings load() override { return {}; }
+    void storeMode(TCategory, TMode) override {}
+};
+
+// Every path below `dir`, links not followed, relative to `dir`.
+QSet<QString> tree(const QString& dir)
+{
+    QSet<QString> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.insert(QDir(dir).relativeFilePath(it.next()));
+    return out;
+}
+
+class Uninstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        config = std::make_unique<testenv::ScopedConfig>();
+        TIniHandler::setProfile(TIniProfile::Uninstaller);
+        TLogFile::destroyInstance();
+        TLogFile::setSettingsSource(std::make_shared<QuietLog>());
+        TTranslator::resetInstance();
+        prompts = std::make_shared<platform::ScriptedPrompts>();
+        platform::setPromptService(prompts);
+        root = TIniHandler::getInstance().userdirectory();
+        outside = config->base + "/outside";
+        populate();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::setPromptService(nullptr);
+        TLogFile::destroyInstance();
+        TLogFile::setSettingsSource(nullptr);
+        TTranslator::resetInstance();
+        config.reset();
+    }
+
+    void file(const QString& rel, const QByteArray& bytes = "x") { ASSERT_TRUE(testenv::writeFile(root + "/" + rel, bytes)); }
+
+    void populate()
+    {
+        file("extra.txt");
+        file(".hidden-file");
+        file("configurations/a.cfg");
+        file("configurations/sub/b.cfg");
+        file("logs/log.txt");
+        file("logs/old/x.txt");
+        file("templates/t.xml");
+        file("templates/sub/u.xml");
+        file("data/rec.WZ5", "12345");
+        file("data/back/rec.WZ5");
+        file("data/.hidden/skip.WZ5");
+        file("data_export/CSV1/c.csv");
+        file("data_export/GWBase/gw.txt");
+        file("EJU/e.EJU");
+        file("graphics/g.bmp");
+        file("help/h.html");
+        file("SQLite/quarlo5.db3");
+        testenv::writeFile(outside + "/keep.txt", "keep");
+    }
+
+    Tunistall_form& open()
+    {
+        form = std::make_unique<Tunistall_form>();
+        form->show();
+        return *form;
+    }
+    template <typename T> T* ctl(const char* name) const
+    {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QCheckBox* box(int tag) const { return ctl<QCheckBox>(kCategories[tag - 1].checkName); }
+    QList<int> tickedTags() const
+    {
+        QList<int> t;
+        for (const auto& c : kCategories)
+            if (box(c.tag)->isChecked())
+                t << c.tag;
+        return t;
+    }
+    QStringList gridColumn(int col) const
+    {
+        auto* g = ctl<QTableWidget>("Grid");
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r)
+            out << (g->item(r, col) ? g->item(r, col)->text() : QString());
+        return out;
+    }
+
+    std::unique_ptr<testenv::ScopedConfig> config;
+    std::shared_ptr<platform::ScriptedPrompts> prompts;
+    std::unique_ptr<Tunistall_form> form;
+    QString root;
+    QString outside;
+};
+
+TEST_F(Uninstall, ProceedAsksThenDeletesExactlyTheStandardCategories)
+{
+    open();
+    EXPECT_EQ(tickedTags(), (QList<int>{1, 2, 8, 10}));
+    EXPECT_EQ(form->size(), QSize(544, 258));
+    EXPECT_FALSE(ctl<QWidget>("advanced_panel")->isVisible());
+    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(), "Total Files : 1"); // the templates, ticked last
+
+    const QSet<QString> before = tree(config->base);
+    const QString r = QDir(config->base).relativeFilePath(root);
+    QSet<QString> expected;
+    for (const QString& p : before) {
+        const QString inRoot = p.startsWith(r + "/") ? p.mid(r.size() + 1) : QString();
+        const bool rootFile = !inRoot.isEmpty() && !inRoot.contains('/') && !QFileInfo(root + "/" + inRoot).isDir();
+        const bool gone = rootFile || inRoot.startsWith("configurations") || inRoot.startsWith("logs") ||
+                          inRoot.startsWith("templates");
+        if (!gone)
+            expected.insert(p);
+    }
+    ASSERT_TRUE(before.contains(r + "/quarlo5.ini"));
+    ASSERT_TRUE(before.contains(r + "/configurations/sub/b.cfg"));
+
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("proceed_btn")->click();
+
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "Please confirm to delete selected files and directories !");
+    EXPECT_EQ(prompts->requests[0].icon, platform::PromptIcon::Warning);
+    EXPECT_EQ(tree(config->base), expected);
+    EXPECT_FALSE(form->isVisible()); // the program ends
+}
+
+TEST_F(Uninstall, ProceedAnsweredNoLeavesEverything)
+{
+    open();
+    const QSet<QString> before = tree(config->base);
+    prompts->pushResult(platform::mrNo);
+    ctl<QPushButton>("proceed_btn")->click();
+    EXPECT_EQ(tree(config->base), before);
+    EXPECT_TRUE(form->isVisible());
+}
+
+// A folder setting that names a place outside the data root (or the root
+// itself, the home folder, a relative path) loses nothing there.
+TEST_F(Uninstall, FolderSettingsOutsideTheRootAreLeftUntouched)
+{
+    const QString home = QDir::homePath();
+    testenv::writeFile(home + "/home-keep.txt", "keep");
+    const QStringList targets{outside, root, home, root + "/..", "relative/conf", "/"};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        TIniHandler::getInstance().file().writeString("general", "ConfigDir", target);
+        TIniHandler::getInstance().file().writeString("general", "TemplateDir", target);
+        file("data/rec.WZ5");
+        open();
+        prompts->pushResult(platform::mrYes);
+        ctl<QPushButton>("proceed_btn")->click();
+        EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
+        EXPECT_TRUE(QFileInfo::exists(home + "/home-keep.txt"));
+        EXPECT_TRUE(QFileInfo::exists(root + "/data/rec.WZ5"));
+        // Rebuild what the run removed for the next case.
+        testenv::writeFile(root + "/quarlo5.ini", "[general]\r\n");
+    }
+}
+
+TEST_F(Uninstall, LinksInsideTheRootGoWithoutTheirTargets)
+{
+    testenv::writeFile(outside + "/dir/inner.txt", "keep");
+    ASSERT_TRUE(QFile::link(outside + "/dir", root + "/templates/to-outside"));
+    ASSERT_TRUE(QFile::link(outside + "/keep.txt", root + "/file-link"));
+    ASSERT_TRUE(QFile::link(outside, root + "/logs/old/up"));
+    // A category folder that is itself a link to a folder outside.
+    ASSERT_TRUE(QFile::link(outside + "/dir", root + "/linked-conf"));
+    TIniHandler::getInstance().file().writeString("general", "ConfigDir", root + "/linked-conf");
+    open();
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("proceed_btn")->click();
+
+    for (const char* link : {"/templates/to-outside", "/file-link", "/logs/old/up", "/linked-conf"})
+        EXPECT_FALSE(QFileInfo(root + link).isSymLink()) << link;
+    EXPECT_EQ(tree(outside), (QSet<QString>{"keep.txt", "dir", "dir/inner.txt"}));
+}
+
+TEST_F(Uninstall, CustomizedModeListsEachCategoryAndDeletesAfterConfirmation)
+{
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+    EXPECT_TRUE(tickedTags().isEmpty());
+    EXPECT_EQ(form->size(), QSize(962, 538));
+    EXPECT_TRUE(ctl<QWidget>("advanced_panel")->isVisible());
+
+    // Measuring data: with subfolders, hidden ones skipped, files first.
+    ctl<QToolButton>("data_settings_btn")->click();
+    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(), "Total Files : 2");
+    EXPECT_EQ(gridColumn(0), (QStringList{"1", "2"}));
+    EXPECT_EQ(gridColumn(1), (QStringList{"rec.WZ5", "rec.WZ5"}));
+    EXPECT_EQ(gridColumn(3), (QStringList{"5", "1"}));
+    EXPECT_EQ(gridColumn(4), (QStringList{root + "/data/", root + "/data/back/"}));
+    const QString stamp = gridColumn(2)[0];
+    EXPECT_TRUE(StrToDateTime(stamp).has_value()) << stamp.toStdString();
+    auto* g = ctl<QTableWidget>("Grid");
+    EXPECT_EQ(g->horizontalHeaderItem(1)->text(), "Filename");
+    EXPECT_EQ(g->columnWidth(4), 500);
+
+    // Configurations: the listing stays in the folder itself.
+    ctl<QToolButton>("data_configurations_btn")->click();
+    EXPECT_EQ(gridColumn(1), QStringList{"a.cfg"});
+    ctl<QToolButton>("data_help_btn")->click();
+    EXPECT_EQ(gridColumn(1), QStringList{"h.html"});
+
+    // Ticking shows the ticked category.
+    box(7)->click();
+    EXPECT_EQ(gridColumn(1), QStringList{"e.EJU"});
+    prompts->pushResult(platform::mrNo);
+    ctl<QPushButton>("unistallButton")->click();
+    EXPECT_TRUE(QFileInfo::exists(root + "/EJU/e.EJU"));
+
+    const QSet<QString> before = tree(root);
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("unistallButton")->click();
+    QSet<QString> expected = before;
+    expected.remove("EJU");
+    expected.remove("EJU/e.EJU");
+    EXPECT_EQ(tree(root), expected);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Uninstall, NoCategoryTickedAsksWhetherToQuit)
+{
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+    const QSet<QString> before = tree(config->base);
+    prompts->pushResult(platform::mrNo);
+    ctl<QPushButton>("unistallButton")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "No category is selected. Do you wish to quit program ?");
+    EXPECT_TRUE(form->isVisible());
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("unistallButton")->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(tree(config->base), before);
+}
+
+TEST_F(Uninstall, BackReturnsToTheStandardSelection)
+{
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+    ctl<QPushButton>("sel_all")->click();
+    EXPECT_EQ(tickedTags().size(), 10);
+    EXPECT_EQ(ctl<QPushButton>("back_btn")->text(), "<< Back");
+    ctl<QPushButton>("back_btn")->click();
+    EXPECT_TRUE(ctl<QRadioButton>("std_radio")->isChecked());
+    EXPECT_EQ(tickedTags(), (QList<int>{1, 2, 8, 10}));
+    EXPECT_EQ(form->size(), QSize(544, 258));
+    EXPECT_FALSE(ctl<QWidget>("advanced_panel")->isVisible());
+}
+
+TEST_F(Uninstall, AllTenRemoveTheRootAndAFreshStartListsANewIni)
+{
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+    ctl<QPushButton>("sel_all")->click();
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("unistallButton")->click();
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
+
+    form.reset();
+    TIniHandler::resetInstance();
+    open();
+    EXPECT_TRUE(QFileInfo::exists(root + "/quarlo5.ini"));
+    EXPECT_TRUE(QFileInfo(root + "/templates").isDir());
+    const T_Found_List& settings = form->category_lists()[0].files;
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].info.name, "quarlo5.ini");
+}
+
+TEST_F(Uninstall, SharedExportFoldersAreListedTwiceAndSizesPass4GB)
+{
+    TIniHandler::getInstance().file().writeString("Text_Converter", "CSV2", root + "/data_export/CSV1");
+    QFile big(root + "/data_export/CSV1/big.csv");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(5LL * 1024 * 1024 * 1024)); // sparse
+    big.close();
+    open();
+    const T_Found_List& exports = form->category_lists()[3].files;
+    ASSERT_EQ(exports.size(), 4u);
+    EXPECT_EQ(exports[0].path, exports[2].path);
+    ctl<QRadioButton>("cust_radio")->click();
+    ctl<QToolButton>("data_export_btn")->click();
+    EXPECT_EQ(gridColumn(3)[0], "5368709120");
+}
+
+TEST(FileGrid, AnEmptyListKeepsOneBlankRow)
+{
+    const T_File_Grid g = file_grid({});
+    ASSERT_EQ(g.rows.size(), 1u);
+    EXPECT_EQ(g.rows[0], QStringList(5, QString()));
+    EXPECT_EQ(g.info, "Total Files : 0");
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#pragma once
+// What the data uninstaller finds and removes, without a window: the ten
+// categories of user data, the scan of their folders, the grid's texts and
+// the guarded removal.
+
+#include "data/overview_element.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class TIniHandler;
+
+struct T_Uninstall_Category {
+    int tag;                // 1 to 10
+    const char* checkName;  // the check box, also its translation key
+    const char* buttonName; // the list button beside it
+    const char* caption;    // English default of the check box
+    bool subfolders;        // whether the listing walks subfolders
+};
+
+inline constexpr int kCategoryCount = 10;
+inline constexpr std::array<T_Uninstall_Category, kCategoryCount> kCategories{{
+    {1, "application_settings_check", "application_settings_btn", "Application Settings", false},
+    {2, "data_configurations_check", "data_configurations_btn", "Configurations", false},
+    {3, "data_settings_check", "data_settings_btn", "Measuring Data", true},
+    {4, "data_export_check", "data_export_btn", "Data Exports", false},
+    {5, "data_graphics_check", "data_graphics_btn", "Graphics", true},
+    {6, "data_help_check", "data_help_btn", "Help Files", false},
+    {7, "data_eju_check", "data_eju_btn", "EJU Data Files", true},
+    {8, "data_logfile_check", "data_logfile_btn", "Log Files", false},
+    {9, "data_sqlite_check", "data_sqlite_btn", "SQLite Database", true},
+    {10, "data_templates_check", "data_templates_btn", "Templates", false},
+}};
+// Category 1 is the data root itself: its files go, the folder stays.
+inline constexpr int kRootCategory = 1;
+// The ones the standard mode ticks.
+inline constexpr std::array<int, 4> kStandardCategories{1, 2, 8, 10};
+
+// One found file under its full path.
+struct T_Found_File {
+    QString path;
+    T_File_Info info;
+};
+using T_Found_List = std::vector<T_Found_File>;
+
+// A category's folders, read once, and the files listed in them.
+struct T_Category_Data {
+    QStringList folders;
+    T_Found_List files;
+};
+
+// The folders of category `tag` (1 to 10) from the configuration store;
+// reading a folder setting creates its default folder.
+QStringList category_folders(int tag, const TIniHandler& ini);
+
+// Appends the files of `folder` to `list` (links as entries of their own),
+// then, with `subfolders`, walks each subfolder depth first (hidden ones and
+// links not); `progress` is told each folder entry met on that walk.
+void scan_folder(const QString& folder, bool subfolders, T_Found_List& list,
+                 const std::function<void(const QString& folder)>& progress = {});
+
+// The grid's texts for one list: headings, one row per file (at least one
+// row) and the count line above the grid.
+struct T_File_Grid {
+    QStringList headings;
+    std::vector<QStringList> rows;
+    QString info;
+};
+T_File_Grid file_grid(const T_Found_List& list);
+
+// Decides what may go: files whose folder lies in the data root, and folder
+// trees strictly inside it, judged by where they really lie (links in the
+// path resolved, the last name not); never "/", the home folder or a folder
+// above it.
+class T_Removal_Guard {
+public:
+    explicit T_Removal_Guard(const QString& dataRoot, const QString& home = {});
+    bool may_delete_file(const QString& path) const;
+    bool may_remove_tree(const QString& folder) const;
+    bool may_remove_root() const;
+    const QString& root() const { return m_dataRoot; }
+
+    // The entry's real place: its folder's canonical path and its own name;
+    // empty when the path is relative or its folder does not exist.
+    static QString location(const QString& path);
+
+private:
+    bool forbidden(const QString& loc) const;
+    QString m_dataRoot;
+    QString m_root; // canonical
+    QString m_home; // canonical
+};
+
+// Deletes the ticked categories (index 0 is category 1) in tag order: each
+// one's listed files, then its folder trees (not for category 1). Nothing is
+// reported; what the guard refuses or what cannot go stays.
+void delete_selected_categories(const std::array<bool, kCategoryCount>& ticked,
+                                const std::array<T_Category_Data, kCategoryCount>& data,
+                                const T_Removal_Guard& guard);
+// The data root as a tree, after all ten categories went.
+void remove_data_root(const T_Removal_Guard& guard);
