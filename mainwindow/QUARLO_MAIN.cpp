@@ -435,6 +435,11 @@ void Tmain_Form::build_menus()
         if (links.show_site_info)
             links.show_site_info();
     });
+    QAction* general = item(Settings1, "General1", QStringLiteral("General"));
+    on(general, "General1Click", [this] {
+        if (links.show_settings)
+            links.show_settings();
+    });
     on(Database1, "Database1", [this] {
         if (links.show_db_form)
             links.show_db_form();
@@ -613,6 +618,7 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     // 15: the handlers take this window as the receiver of every message.
     take_handlers();
     build_programming_pages();
+    build_menu_commands();
     a_file_view = std::make_unique<T_FileView>(this, file_view_panel);
     if (QScrollArea* box = a_file_view->scroll_box()) {
         auto* fl = new QVBoxLayout(file_view_panel);

@@ -202,6 +202,7 @@ public:
     void read_btnClick();
     int ask_set_a_mark() override;
     void StopRecord1Click();
+    void DeviceCalibration1Click();
     void select_all_records();
     void record_list_changed(QTreeWidget* list);
     int _set_mark_zustand() const { return f_set_mark_zustand; }
@@ -387,6 +388,7 @@ private:
     // construction
     void build_gui();
     void build_menus();
+    void build_menu_commands();
     QWidget* build_status_panel();
     QWidget* build_read_page();
     QWidget* build_wizard();

@@ -197,6 +197,15 @@ bool Tmain_Form::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == meas_Form && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
         T_HelpHandler::get_instance().set_Form(e->type() == QEvent::Show ? static_cast<QWidget*>(meas_Form) : this);
+    if (watched == arbeitsverz_lbl && e->type() == QEvent::MouseButtonDblClick && settings_on_folder_page) {
+        guarded("working_dir_edDblClick", [this] {
+            if (settings_on_folder_page()) {
+                main_texts::rename_gui(*this);
+                arbeitsverz_lbl->setText(TIniHandler::getInstance().ExportDir());
+            }
+        });
+        return true;
+    }
     if (watched == device_listview->viewport() && e->type() == QEvent::MouseButtonPress) {
         const int y = static_cast<QMouseEvent*>(e)->position().toPoint().y();
         guarded("device_listviewMouseDown", [this, y] { device_list_pressed(y); });

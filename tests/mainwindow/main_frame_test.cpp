@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QAction>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -236,6 +237,32 @@ TEST(ButtonObserver, KeepsOneEntryAndShowsTheTipOnlyForTheImage)
     QApplication::sendEvent(img, &leave);
     EXPECT_EQ(o.balloon(), nullptr);
     EXPECT_FALSE(o.hover_shown(img));
+}
+
+} // namespace
+
+namespace {
+
+using namespace mwtest;
+
+TEST_F(MainWindowTest, ChartViewerPageOpensTheViewerAndKeepsThePreviousPage)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    int shown = 0;
+    w->links.show_viewer = [&] { ++shown; };
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    w->mainPageControl->setCurrentWidget(w->dummy_viewer_sheet);
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->read_Tab);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(w->viewer_visible);
+
+    // "Simple Logging" of the menu shows its programming page.
+    auto* simple = w->findChild<QAction*>("SimpleLogging1");
+    ASSERT_NE(simple, nullptr);
+    simple->trigger();
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
+    EXPECT_EQ(w->dev_page_control->currentWidget(), w->simple_tab);
 }
 
 } // namespace
