@@ -25,12 +25,8 @@
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "device/FTDI_DETECT.h"
-#include "device/programming_services.h"
 #include "device/user_meas_form.h"
-#include "main_host.h"
-#include "programming/programming_pages.h"
 #include "platform/known_folders.h"
-#include "platform/print_engine.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
 
@@ -466,9 +462,22 @@ void Tmain_Form::build_gui()
     mainPageControl = named(new QTabWidget, "mainPageControl");
     mainPageControl->addTab(build_wizard(), QStringLiteral("Wizzard"));
     mainPageControl->addTab(build_read_page(), QStringLiteral("Read Data"));
-    // The programming pages fill this page once the handlers exist (FormCreate).
     write_Tab = named(new QWidget, "write_Tab");
-    new QVBoxLayout(write_Tab);
+    dev_page_control = named(new QTabWidget, "dev_page_control");
+    dev_info_tab = named(new QWidget, "dev_info_tab");
+    simple_tab = named(new QWidget, "simple_tab");
+    event_log_tab = named(new QWidget, "event_log_tab");
+    WL_config_tab = named(new QWidget, "WL_config_tab");
+    Table_logging_sheet = named(new QWidget, "Table_logging_sheet");
+    conductivity_calib_Sheet = named(new QWidget, "conductivity_calib_Sheet");
+    dev_page_control->addTab(dev_info_tab, QStringLiteral("Device Identity"));
+    dev_page_control->addTab(simple_tab, QStringLiteral("Simple Logging"));
+    dev_page_control->addTab(event_log_tab, QStringLiteral("Event controlled Logging"));
+    dev_page_control->addTab(WL_config_tab, QStringLiteral("Water Level Configuration"));
+    dev_page_control->addTab(Table_logging_sheet, QStringLiteral("Table Logging"));
+    dev_page_control->addTab(conductivity_calib_Sheet, QStringLiteral("Calibration Conductivity"));
+    auto* wl = new QVBoxLayout(write_Tab);
+    wl->addWidget(dev_page_control);
     mainPageControl->addTab(write_Tab, QStringLiteral("Programming"));
     dummy_viewer_sheet = named(new QWidget, "dummy_viewer_sheet");
     mainPageControl->addTab(dummy_viewer_sheet, QStringLiteral("Chart Viewer"));
@@ -617,7 +626,7 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     density = ini.density();
     // 15: the handlers take this window as the receiver of every message.
     take_handlers();
-    build_programming_pages();
+    build_device_range_view();
     build_menu_commands();
     a_file_view = std::make_unique<T_FileView>(this, file_view_panel);
     if (QScrollArea* box = a_file_view->scroll_box()) {
@@ -655,7 +664,6 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     if (f_single_instance && f_single_instance->serving())
         pipe_timer->start();
     update_Timer->start();
-    load_print_engine();
 }
 
 void Tmain_Form::take_handlers()
@@ -674,48 +682,19 @@ void Tmain_Form::take_handlers()
     A_Data_Handler->set_user_meas_form(meas_Form);
 }
 
-void Tmain_Form::build_programming_pages()
+void Tmain_Form::build_device_range_view()
 {
-    f_programming_host = std::make_unique<TMainProgrammingHost>(*this);
-    programming_pages = new TProgramming_Pages(*f_programming_host, write_Tab);
-    write_Tab->layout()->addWidget(programming_pages);
-    dev_page_control = programming_pages->dev_page_control;
-    dev_info_tab = programming_pages->dev_info_tab;
-    simple_tab = programming_pages->simple_tab;
-    event_log_tab = programming_pages->event_log_tab;
-    WL_config_tab = programming_pages->WL_config_tab;
-    Table_logging_sheet = programming_pages->findChild<QWidget*>(QStringLiteral("Table_logging_sheet"));
-    conductivity_calib_Sheet = programming_pages->findChild<QWidget*>(QStringLiteral("conductivity_calib_Sheet"));
-    setProgrammingServices(programming_pages);
     a_device_range_view = std::make_unique<T_Device_Range>(
         dev_info_tab, tr_("compensated", "Compensated Pressure- and Temperature-Range(s)"), 370, 6, 400, 350);
     a_device_range_view->_visible(false);
-    more_dev_info_btn = programming_pages->more_dev_info_btn;
-    if (more_dev_info_btn)
-        connect(more_dev_info_btn, &QPushButton::clicked, this, [this] {
-            a_device_range_view->_visible(!a_device_range_view->_visible());
-            more_dev_info_btn->setText(a_device_range_view->_visible() ? tr_("hide_dev_range", "Hide device ranges")
-                                                                       : tr_("dev_range", "show device ranges"));
-        });
-    on_table_of_contents.push_back([this] { programming_pages->refresh_from_device(); });
-    connect(Writeconfiguration1, &QAction::triggered, this,
-            [this] { guarded("Writeconfiguration1Click", [this] { programming_pages->writeconfiguration1Click(); }); });
 }
 
-void Tmain_Form::load_print_engine()
+void Tmain_Form::toggle_device_range_view()
 {
-    // The print engine is a library of its own, loaded by name; without it
-    // nothing prints, but the rest of the program (an unattended read too)
-    // goes on, so the message does not wait for an answer.
-    if (platform::loadPrintEngine())
-        return;
-    const QString text = QString::fromLatin1(platform::kPrintEngineMissing);
-    log(catCore, lError, text);
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("QUARLO 5"), text, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("vpe_missing_box"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    QTimer::singleShot(0, box, &QWidget::show);
+    a_device_range_view->_visible(!a_device_range_view->_visible());
+    if (more_dev_info_btn)
+        more_dev_info_btn->setText(a_device_range_view->_visible() ? tr_("hide_dev_range", "Hide device ranges")
+                                                                   : tr_("dev_range", "show device ranges"));
 }
 
 void Tmain_Form::write_start_banner()
@@ -921,10 +900,6 @@ void Tmain_Form::free_held_objects()
                                  platform::PromptIcon::Error);
         }
     };
-    free("programming_pages", [this] {
-        if (programmingServices() == programming_pages)
-            setProgrammingServices(nullptr);
-    });
     free("a_device_range_view", [this] { a_device_range_view.reset(); });
     free("read_channel_List", [this] {
         if (read_channel_List)

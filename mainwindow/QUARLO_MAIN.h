@@ -50,8 +50,6 @@ class T_Channel_List;
 class QCustomPlot;
 class Twaterlevel_graf_Form;
 class Tonline_table_Form;
-class TProgramming_Pages;
-class TMainProgrammingHost;
 
 // Numbers and texts the main window's Parts fix.
 namespace main_const {
@@ -180,6 +178,7 @@ public:
     void online_tick();
     void build_channel_lists();
     void build_channel_ranges();
+    void toggle_device_range_view();
     void init_online_graf();
     void set_waterlevel_graf_case();
     std::uint16_t get_active_channel_mask() const;
@@ -374,8 +373,6 @@ public:
     Tselection_check_form* selection_check_form = nullptr;
     Tdevice_stopped_warn_form* device_stopped_warn_form = nullptr;
     Tmeas_Form* meas_Form = nullptr;
-    // The programming pages on the "Programming" page.
-    TProgramming_Pages* programming_pages = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -398,8 +395,7 @@ private:
     void FormClose();
     void free_held_objects();
     void take_handlers();
-    void load_print_engine();
-    void build_programming_pages();
+    void build_device_range_view();
     void write_start_banner();
     void help_files();
 
@@ -454,7 +450,6 @@ private:
     std::unique_ptr<T_btn_observer> conductivity_btn_observer;
     std::unique_ptr<T_FilListView_Manager> A_FilListView_Manager;
     std::unique_ptr<T_Single_Instance> f_single_instance;
-    std::unique_ptr<TMainProgrammingHost> f_programming_host;
     QTimer* exchange_guard = nullptr;
     QTimer* clock_timer = nullptr;
     QList<QLabel*> wizard_tiles;

@@ -14,7 +14,6 @@
 #include "platform/known_folders.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
-#include "programming/programming_pages.h"
 
 #include <QAction>
 #include <QLabel>
@@ -56,11 +55,6 @@ void Tmain_Form::build_menu_commands()
                        QKeySequence(Qt::CTRL | Qt::Key_W));
     options->addAction(DeviceCalibration1);
     item(options, "ConductivityMeasuringRange1", QStringLiteral("Conductivity Measuring Range"));
-    QMenu* configuration = new QMenu(QStringLiteral("Configuration"), Programming1);
-    configuration->setObjectName(QStringLiteral("Configuration1"));
-    Programming1->insertMenu(StopRecord1, configuration);
-    QAction* save = item(configuration, "SaveConfiguration1", QStringLiteral("Save Configuration"));
-    QAction* load = item(configuration, "LoadConfiguration1", QStringLiteral("Load Configuration"));
     auto show_page = [this](QWidget* page) {
         if (!page || !dev_page_control)
             return;
@@ -71,8 +65,6 @@ void Tmain_Form::build_menu_commands()
     on(simple, "SimpleLogging1Click", [this, show_page] { show_page(simple_tab); });
     on(event, "EventControlledLogging1Click", [this, show_page] { show_page(event_log_tab); });
     on(wl, "WaterLevelConfiguration1Click", [this, show_page] { show_page(WL_config_tab); });
-    on(save, "SaveConfiguration1Click", [this] { programming_pages->SaveConfiguration1Click(); });
-    on(load, "LoadConfiguration1Click", [this] { programming_pages->LoadConfiguration1Click(); });
     on(DeviceCalibration1, "DeviceCalibration1Click", [this] { DeviceCalibration1Click(); });
 
     // Stored data: the overview is rebuilt, then the table of contents shows what is stored now.
