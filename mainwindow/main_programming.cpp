@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 
 T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
@@ -53,8 +54,14 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         f_calib->raise();
     });
 
+    // "show device ranges" of the identity page shows the main window's range view.
+    main.more_dev_info_btn = f_pages->more_dev_info_btn;
+    if (main.more_dev_info_btn)
+        QObject::connect(main.more_dev_info_btn, &QPushButton::clicked, pages, [&main] { main.toggle_device_range_view(); });
+
+    // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
-        build_channel_lists();
+        fill_trigger_channels();
         f_pages->refresh_from_device();
         f_pages->apply_device_logging_options();
     });
@@ -134,6 +141,22 @@ void T_Main_Programming::return_to_wizard()
 }
 
 void T_Main_Programming::build_channel_lists()
+{
+    f_main.build_channel_lists();
+    fill_trigger_channels();
+}
+
+void T_Main_Programming::build_channel_ranges()
+{
+    f_main.build_channel_ranges();
+}
+
+void T_Main_Programming::set_waterlevel_graf_case()
+{
+    f_main.set_waterlevel_graf_case();
+}
+
+void T_Main_Programming::fill_trigger_channels()
 {
     // The trigger-channel lists hold the short names of the logger's channels.
     const T_Device& d = device_handler().device();

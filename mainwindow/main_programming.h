@@ -33,8 +33,8 @@ public:
     void show_after_write_started(bool from_wizard) override;
     void return_to_wizard() override;
     void build_channel_lists() override;
-    void build_channel_ranges() override {}
-    void set_waterlevel_graf_case() override {}
+    void build_channel_ranges() override;
+    void set_waterlevel_graf_case() override;
     int bus_adresse() const override;
     T_Device_Handler& device_handler() override;
     T_Data_Handler& data_handler() override;
@@ -43,6 +43,9 @@ public:
     QAction* LoadConfiguration1 = nullptr;
 
 private:
+    // The trigger-channel lists hold the short names of the logger's channels.
+    void fill_trigger_channels();
+
     Tmain_Form& f_main;
     TProgramming_Pages* f_pages = nullptr; // owned by the main window
     Tcalib_form* f_calib = nullptr;        // owned by the main window
