@@ -353,6 +353,10 @@ ViewerUnits ViewerUnits::current()
     u.temp_name = pu._viewer_selected_temp_unit()._namen();
     u.cond_name = pu._viewer_selected_conductivity_Unit()._namen();
     u.cond_factor = pu._viewer_selected_conductivity_Unit()._factor();
+    u.press_decimals = pu._viewer_selected_press_Unit()._decimal();
+    u.length_decimals = pu._viewer_selected_length_Unit()._decimal();
+    u.temp_decimals = pu._viewer_selected_temp_unit()._decimal();
+    u.cond_decimals = pu._viewer_selected_conductivity_Unit()._decimal();
     u.gravity = ini.G();
     u.configured_density = ini.density();
     return u;
