@@ -228,6 +228,11 @@ private:
     void paint(const T_MesuredData& r, int i, bool gsm, const std::array<int, kChannels>& of_channel)
     {
         const T_TimeList& marks = r.time_list();
+        for (int idx : of_channel)
+            if (idx >= 0) {
+                m.series[std::size_t(idx)].x.reserve(std::size_t(marks.count()));
+                m.series[std::size_t(idx)].y.reserve(std::size_t(marks.count()));
+            }
         for (int k = 0; k < marks.count(); ++k) {
             const T_TimeMark& mark = marks.at(k);
             for (const T_Measurement& v : mark.ch_list()) {
