@@ -15,6 +15,7 @@ class Tsite_info_form;
 class Ttalv2_data_table;
 class T_Conversion_Question;
 class T_Export_Converter;
+class T_Main_Programming;
 
 namespace main_wiring {
 
@@ -31,6 +32,7 @@ public:
     Tonline_table_Form* online_table_Form = nullptr;
     Tsite_info_form* site_info_form = nullptr;
     Ttalv2_data_table* talv2_data_table = nullptr;
+    std::unique_ptr<T_Main_Programming> programming;
 
 private:
     Tmain_Form& f_main;
