@@ -20,27 +20,8 @@
 using exporttest::ExportTest;
 
 namespace {
-class ConverterWindowTest : public ExportTest {
+class ConverterWindowTest : public exporttest::WindowTest {
 protected:
-    void SetUp() override
-    {
-        ExportTest::SetUp();
-        T_File_Handler::resetInstance();
-        prompts = std::make_shared<platform::ScriptedPrompts>();
-        platform::setPromptService(prompts);
-    }
-    void TearDown() override
-    {
-        platform::setPromptService(nullptr);
-        T_File_Handler::resetInstance();
-        ExportTest::TearDown();
-    }
-    template <typename W> static W* child(QWidget& w, const char* name)
-    {
-        W* c = w.findChild<W*>(QLatin1String(name));
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
     // A stored recording of the file handler's own writing.
     QString storedFile(const QString& name)
     {
@@ -49,7 +30,6 @@ protected:
         T_File_Handler::get_instance().write_single_file(false, "", path, rec);
         return path;
     }
-    std::shared_ptr<platform::ScriptedPrompts> prompts;
 };
 } // namespace
 
