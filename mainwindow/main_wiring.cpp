@@ -1,6 +1,7 @@
 #include "main_wiring.h"
 
 #include "QUARLO_MAIN.h"
+#include "main_programming.h"
 
 #include "core/HelpHandler.h"
 #include "core/choose_dir.h"
@@ -34,6 +35,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     // Owned by the main window, yet windows of their own.
     for (QWidget* w : std::initializer_list<QWidget*>{site_info_form, talv2_data_table})
         w->setWindowFlag(Qt::Window, true);
+    programming = std::make_unique<T_Main_Programming>(main);
 
     // The file view and the viewer reach the data handler in force at each use.
     set_recordings_source_provider([m]() -> T_Recordings_Source* { return m->A_Data_Handler; });

@@ -46,6 +46,9 @@ public:
 
     virtual double PageWidth() const = 0;
     virtual double PageHeight() const = 0;
+    // A paper of its own size (portrait width and height); the orientation still applies.
+    virtual void PageWidth(double v) = 0;
+    virtual void PageHeight(double v) = 0;
     virtual double nLeftMargin() const = 0;
     virtual void nLeftMargin(double v) = 0;
     virtual double nRightMargin() const = 0;

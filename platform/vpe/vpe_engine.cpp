@@ -39,7 +39,10 @@ void VpeEngine::OpenDoc()
     m_rightIn = pageSizeIn().width() - 1.0;
 }
 
-void VpeEngine::PageFormat(int) {}
+void VpeEngine::PageFormat(int)
+{
+    m_paperIn = QPageSize(QPageSize::A4).size(QPageSize::Inch);
+}
 
 void VpeEngine::PageOrientation(int orientation)
 {
@@ -53,8 +56,8 @@ void VpeEngine::UnitTransformation(int unitsPerUnit)
 
 QSizeF VpeEngine::pageSizeIn() const
 {
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Inch);
-    return m_landscape ? a4.transposed() : a4;
+    const QSizeF paper = m_paperIn.isValid() && !m_paperIn.isEmpty() ? m_paperIn : QPageSize(QPageSize::A4).size(QPageSize::Inch);
+    return m_landscape ? paper.transposed() : paper;
 }
 
 void VpeEngine::SetPen(double size, int, vpe::Color color)
@@ -234,7 +237,7 @@ bool VpeEngine::WriteDoc(const QString& fileName)
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(kPdfDpi);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageSize(QPageSize(m_paperIn.isEmpty() ? QPageSize::size(QPageSize::A4, QPageSize::Inch) : m_paperIn, QPageSize::Inch));
         pdf.setPageOrientation(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setCreator(QStringLiteral("Quarlo 5"));

@@ -36,6 +36,8 @@ public:
 
     double PageWidth() const override { return toUnits(pageSizeIn().width()); }
     double PageHeight() const override { return toUnits(pageSizeIn().height()); }
+    void PageWidth(double v) override { m_paperIn.setWidth(toInches(v)); }
+    void PageHeight(double v) override { m_paperIn.setHeight(toInches(v)); }
     double nLeftMargin() const override { return toUnits(m_leftIn); }
     void nLeftMargin(double v) override { m_leftIn = toInches(v); }
     double nRightMargin() const override { return toUnits(m_rightIn); }
@@ -93,6 +95,7 @@ private:
     QPointer<QWidget> m_parent;
     double m_unitIn = 1.0; // inches per engine unit
     bool m_landscape = false;
+    QSizeF m_paperIn; // portrait; A4 until a size is set
     double m_leftIn = 1.0, m_rightIn = 0, m_topIn = 1.0;
     double m_penIn = 0.01;
     QColor m_penColor = Qt::black;

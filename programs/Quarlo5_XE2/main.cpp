@@ -2,17 +2,29 @@
 #include "mainwindow/QUARLO_MAIN.h"
 #include "mainwindow/main_wiring.h"
 #include "mainwindow/small_dialogs.h"
+#include "platform/print_engine.h"
+#include "platform/prompt.h"
+#include "printing/print_form.h"
+#include "printing/quick_print.h"
 #include "programs/program_start.h"
+#include "programs/viewer_wiring.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
+    programs::takeLocalTime();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
     programs::takeLocaleFormats();
+    programs::endWaitingCallsAtQuit(app);
     TIniHandler::setProfile(TIniProfile::MainProgram);
     TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
+    // The print engine is loaded before any window exists; without it the
+    // program runs on, and every PDF says the same.
+    if (!platform::loadPrintEngine())
+        platform::showMessage(nullptr, QString::fromLatin1(platform::kPrintEngineMissing));
     auto* splash = new Tsplash_Form;
     splash->show();
     QApplication::processEvents();
@@ -21,15 +33,30 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         Tmain_Form window(arguments);
-        // The long-lived windows and the interfaces the lower folders leave to the program.
-        main_wiring::TProgramWindows windows(window);
         if (!window.start_goes_on()) {
             delete splash;
             return 0;
         }
+        // The long-lived windows and the interfaces the lower folders leave to the program.
+        main_wiring::TProgramWindows windows(window);
+        programs::TViewerWiring viewer(window);
+        Tprinting_form printing_form(&window);
+        T_Quick_Print quick_print(&window);
+        print_links::page_layout_slot() = &printing_form;
+        print_links::quick_print_slot() = &quick_print;
         window.show();
+        // QUARLO_OPEN_PRINT_LAYOUT: opens the page layout at start, for looking at it.
+        if (qEnvironmentVariableIsSet("QUARLO_OPEN_PRINT_LAYOUT"))
+            QTimer::singleShot(0, &printing_form, [&printing_form] {
+                printing_form.copy_demo_template();
+                printing_form.load_template_file(TIniHandler::getInstance().TemplateDir() +
+                                                 QStringLiteral("/ORVELT_DEMO_Template.XML"));
+                printing_form.show_modal({});
+            });
         programs::armSmokeTest(window);
         result = QApplication::exec();
+        print_links::page_layout_slot() = nullptr;
+        print_links::quick_print_slot() = nullptr;
     }
     return result;
 }

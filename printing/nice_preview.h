@@ -1,0 +1,78 @@
+#pragma once
+// The page preview of the page layout: pages recorded as pictures in layout
+// pixels, shown at a zoom, and printed through the current printer setting,
+// which it also reads to size the page.
+
+#include <QPicture>
+#include <QPrinter>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+class TNicePreview : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Normal, Drag, ZoomIn, ZoomOut };
+    enum class View { FitToWidth, WholePage, TwoPage, FourPage };
+    static constexpr int MarginLeft = 48;
+    static constexpr double kScreenDpi = 96.0;
+    // When no printer can be asked: 8.5 by 11 inches at 360 dots per inch.
+    static constexpr int kFallbackDpi = 360;
+    static constexpr int kFallbackWidthDots = 3060;
+    static constexpr int kFallbackHeightDots = 3960;
+
+    explicit TNicePreview(QWidget* parent = nullptr);
+    ~TNicePreview() override;
+
+    // Page size in layout pixels from a printer's resolution and physical page.
+    static QSize pageSizeFor(int dpiX, int dpiY, int widthDots, int heightDots);
+    void ReadPrinterConfig();
+    int PageWidth() const { return m_pageSize.width(); }
+    int PageHeight() const { return m_pageSize.height(); }
+    QString _orientation() const { return m_orientation; }
+    void _orientation(const QString& o);
+
+    QPrinter& printer() { return *m_printer; }
+    QString Title = QStringLiteral("Printing ...");
+
+    void Clear();
+    QPainter* BeginPage();
+    void EndPage();
+    int pageCount() const { return int(m_pages.size()); }
+    const QPicture& page(int i) const { return m_pages[std::size_t(i)]; }
+    // Draws every page over the printer's page; false when there is none or printing failed.
+    bool PrintAll(QPrinter& printer);
+
+    void PreviewMode(Mode m) { m_mode = m; }
+    Mode previewMode() const { return m_mode; }
+    void ViewFitToWidth() { setView(View::FitToWidth); }
+    void ViewWholePage() { setView(View::WholePage); }
+    void ViewTwoPage() { setView(View::TwoPage); }
+    void ViewFourPage() { setView(View::FourPage); }
+    View view() const { return m_view; }
+    double zoom() const { return m_zoom; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+    void setView(View v);
+    void fitZoom();
+
+    std::unique_ptr<QPrinter> m_printer;
+    QSize m_pageSize{816, 1056};
+    QString m_orientation = QStringLiteral("Portrait");
+    std::vector<QPicture> m_pages;
+    std::unique_ptr<QPainter> m_painter;
+    Mode m_mode = Mode::Normal;
+    View m_view = View::FitToWidth;
+    double m_zoom = 1.0;
+    QPoint m_offset;
+    QPoint m_dragFrom;
+};

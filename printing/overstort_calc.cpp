@@ -1,0 +1,114 @@
+#include "overstort_calc.h"
+
+#include "data/wl_calculation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace {
+constexpr double kSecondsPerDay = 24.0 * 60.0 * 60.0;
+constexpr int kOverflowConversion = 3;
+} // namespace
+
+double calc_flow(const FlowParams& p, double h)
+{
+    switch (p.method) {
+    case FlowMethod::Poleni: return 2.0 / 3.0 * p.mu * p.sqrt2g * p.b * std::pow(h, 1.5);
+    case FlowMethod::Thomson:
+        return 8.0 / 15.0 * p.mu * std::tan(p.theta / 2.0 * std::numbers::pi / 180.0) * p.sqrt2g * std::pow(h, 2.5);
+    case FlowMethod::Venturi: return p.mu * p.b * std::pow(h, 1.5);
+    }
+    return 0;
+}
+
+TDateTime crossing_time(const LevelSample& prev, const LevelSample& cur, double T)
+{
+    const double dt = cur.time - prev.time;
+    const double s = dt != 0 ? (cur.level - prev.level) / dt : 0;
+    return s != 0 ? prev.time + (T - prev.level) / s : prev.time;
+}
+
+std::vector<T_Flow_Segement> calc_flow_segments(const std::vector<LevelSample>& levels, double T, const FlowParams& p)
+{
+    std::vector<T_Flow_Segement> out;
+    int group = 0;
+    bool newEvent = true;
+    auto flow = [&](double level) { return calc_flow(p, level - T); };
+    auto add = [&](TDateTime a, TDateTime b, double qa, double qb) {
+        T_Flow_Segement s;
+        s._start_time = a;
+        s._end_time = b;
+        s._start_flow = qa;
+        s._end_flow = qb;
+        s._grp = group;
+        out.push_back(s);
+    };
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelSample& cur = levels[i];
+        if (i == 0) {
+            // an overflow already running when the series starts is the first event
+            if (cur.level > T) {
+                group = 1;
+                newEvent = false;
+            }
+            continue;
+        }
+        const LevelSample& prev = levels[i - 1];
+        if (cur.level > T && prev.level > T) {
+            add(prev.time, cur.time, flow(prev.level), flow(cur.level));
+        } else if (cur.level > T) {
+            // from below or from exactly the threshold: an event opens
+            if (newEvent) {
+                ++group;
+                newEvent = false;
+            }
+            add(crossing_time(prev, cur, T), cur.time, 0, flow(cur.level));
+        } else if (prev.level > T) {
+            // down to or below the threshold: the event ends
+            newEvent = true;
+            add(prev.time, crossing_time(prev, cur, T), flow(prev.level), 0);
+        }
+    }
+    calc_volumes(out);
+    return out;
+}
+
+void calc_volumes(std::vector<T_Flow_Segement>& segments)
+{
+    for (auto& s : segments)
+        s._volume = (s._end_time - s._start_time) * kSecondsPerDay * (s._start_flow + s._end_flow) / 2.0;
+}
+
+FlowSummary summarize(const std::vector<T_Flow_Segement>& segments)
+{
+    std::map<int, FlowEvent> events;
+    for (const auto& s : segments) {
+        if (s._grp <= 0)
+            continue;
+        auto [it, fresh] = events.try_emplace(s._grp);
+        FlowEvent& e = it->second;
+        if (fresh) {
+            e.number = s._grp;
+            e.start = s._start_time;
+            e.end = s._end_time;
+        }
+        e.start = std::min(e.start, s._start_time);
+        e.end = std::max(e.end, s._end_time);
+        e.volume += s._volume;
+    }
+    FlowSummary out;
+    for (auto& [n, e] : events) {
+        const double seconds = (e.end - e.start) * kSecondsPerDay;
+        e.mean_flow = seconds > 0 ? e.volume / seconds : 0;
+        out.total += e.volume;
+        out.events.push_back(e);
+    }
+    return out;
+}
+
+double water_column(double pressureBar, double g, double density)
+{
+    return calc_WL_value(kOverflowConversion, g, 0, 0, density, 0, pressureBar);
+}

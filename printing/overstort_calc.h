@@ -1,0 +1,59 @@
+#pragma once
+// Flows over a weir or through a flume from a recording's water levels:
+// flow segments above a threshold, their volumes, overflow events and the
+// total. No widgets: the flow window shows what these functions compute.
+
+#include "core/FormatSettings.h"
+
+#include <QString>
+
+#include <vector>
+
+enum class FlowMethod { Poleni = 1, Thomson = 2, Venturi = 3 };
+
+struct FlowParams {
+    FlowMethod method = FlowMethod::Poleni;
+    double mu = 0;        // form factor
+    double b = 0;         // form or throat width, m
+    double theta = 0;     // notch angle of the Thomson weir, degrees
+    double sqrt2g = 0;    // √(2g)
+};
+
+class T_Flow_Segement {
+public:
+    TDateTime _start_time = 0;
+    TDateTime _end_time = 0;
+    double _start_flow = 0; // m³/s
+    double _end_flow = 0;
+    double _volume = 0; // m³
+    int _grp = 0;
+};
+
+struct LevelSample {
+    TDateTime time;
+    double level; // m
+};
+
+// Flow in m³/s for a height h (m) above the threshold.
+double calc_flow(const FlowParams& p, double h);
+// When the straight line between two samples reaches the level T.
+TDateTime crossing_time(const LevelSample& prev, const LevelSample& cur, double T);
+// The segments above the threshold, with their volumes (trapezoid rule).
+std::vector<T_Flow_Segement> calc_flow_segments(const std::vector<LevelSample>& levels, double T, const FlowParams& p);
+void calc_volumes(std::vector<T_Flow_Segement>& segments);
+
+struct FlowEvent {
+    int number = 0;
+    TDateTime start = 0, end = 0;
+    double mean_flow = 0; // volume / duration
+    double volume = 0;
+};
+struct FlowSummary {
+    std::vector<FlowEvent> events;
+    double total = 0;
+};
+FlowSummary summarize(const std::vector<T_Flow_Segement>& segments);
+
+// The threshold (or any trigger height) in metres: the water column of a
+// pressure in bar, by the one water-level formula.
+double water_column(double pressureBar, double g, double density);

@@ -1,0 +1,253 @@
+#include "overstort_report.h"
+
+#include "core/unit_factors.h"
+#include "device/device_information.h"
+#include "platform/print_engine.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr TColor kBlue = 0xFF0000;
+
+QString fixed(double v, int digits, int precision)
+{
+    return FloatToStrFixed(v, precision, digits);
+}
+
+} // namespace
+
+QStringList comment_lines(const QByteArray& bytes)
+{
+    QStringList lines;
+    QString line;
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == 255)
+            break;
+        if (b == 13) {
+            lines << line;
+            line.clear();
+        } else if (b > 31) {
+            line += QChar(b);
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+QString report_title(const ReportInput& in)
+{
+    auto& t = in.translate;
+    switch (in.method) {
+    case FlowMethod::Poleni:
+        return t("overstort", "Overflow Calculation") + QStringLiteral(" (") + t("Poleni", "Poleni") + QLatin1Char(')');
+    case FlowMethod::Thomson:
+        return t("flowcalc", "Flow Calculation") + QStringLiteral(" (") + t("Thomson", "Thomson") + QLatin1Char(')');
+    case FlowMethod::Venturi:
+        return t("flowcalc", "Flow Calculation") + QStringLiteral(" (") + t("Venturi", "Venturi") + QLatin1Char(')');
+    }
+    return {};
+}
+
+FlowReport generate_report(const ReportInput& in, const FlowSummary& summary)
+{
+    auto& t = in.translate;
+    const T_Device_Info& d = *in.device;
+    FlowReport r;
+    auto line = [&](const QString& text, bool bold = false) { r.lines.push_back(ReportLine{text, QStringLiteral("Arial"), 10, bold}); };
+    auto empty = [&] { line(QString()); };
+    auto labelled = [&](const QString& label, const QString& value) { line(label + QStringLiteral("\t:\t") + value); };
+
+    r.lines.push_back(ReportLine{report_title(in), QStringLiteral("Arial"), 16, true, kBlue});
+    empty();
+    labelled(t("Date", "Date"), FormatDateTime(FormatSettings().LongDateFormat, in.now));
+    labelled(t("Time", "Time"), TimeToStr(in.now));
+    empty();
+    labelled(t("Device Identity", "Device Identity"), d.Identity);
+    empty();
+    labelled(t("type", "Type"), QStringLiteral("%1.%2").arg(d.Class).arg(d.Group));
+    labelled(t("Device Version", "Device Version"), QStringLiteral("%1.%2").arg(d.Year).arg(d.Week));
+    labelled(t("Device Serial Number", "Device Serial Number"), QString::number(d.SN));
+    empty();
+    line(t("Comment", "Comment"), true);
+    empty();
+    for (const QString& c : comment_lines(d.Comment))
+        line(c);
+    empty();
+    line(t("Dataloggerconfig", "Dataloggerconfig"), true);
+    empty();
+    labelled(t("Density", "Density"), fixed(d.user_density, 4, 12) + QStringLiteral(" kg/m^3"));
+    empty();
+    const T_UNIT& pu = *in.press_unit;
+    const T_UNIT& lu = *in.length_unit;
+    const struct {
+        QString label;
+        double p;
+    } triggers[] = {{t("trigger_on", "Trigger ON"), d.RecVal1},
+                    {t("trigger_off", "Trigger OFF"), d.RecVal2},
+                    {t("trigger", "Trigger") + QLatin1Char(' ') + t("calc", "Calculation"), d.user_calc_value}};
+    for (const auto& tr : triggers) {
+        const double h = water_column(tr.p, in.g, d.user_density);
+        labelled(tr.label, fixed(tr.p * pu._factor(), pu._decimal(), 8) + QLatin1Char(' ') + pu._namen() +
+                               QStringLiteral(" = ") + fixed(h, 4, 12) + QStringLiteral(" [m] = ") +
+                               fixed(h * lu._factor(), lu._decimal(), 12) + QStringLiteral(" [") + lu._namen() +
+                               QLatin1Char(']'));
+    }
+    empty();
+    labelled(t("gravityacc", "Acceleration of gravity"), fixed(in.g, 5, 8) + QStringLiteral(" m/s^2"));
+    empty();
+    line(t("calc_params", "Calculation parameters"), true);
+    empty();
+    labelled(t("Form Factor", "Form Factor"), fixed(d.user_length_B, 4, 12));
+    if (in.method == FlowMethod::Thomson)
+        labelled(t("angle", "Angle"), in.angle_text);
+    else
+        labelled(t("Form Width", "Form Width (b)"), fixed(d.user_length_A, 4, 12));
+    empty();
+    line(t("formula", "Formula") + QStringLiteral("\t:"));
+    empty();
+    line(t("summary", "Summary"), true);
+    empty();
+
+    const QString no = t("nummer", "#No."), start = t("start", "Start"), end = t("end", "End");
+    const QString dur = t("duration", "Duration"), flow = t("flow", "Flow") + QStringLiteral(" [m^3/s]");
+    const QString vol = t("volume", "Volume") + QStringLiteral("[m^3]");
+    r.grid.push_back({no, start, end, dur + QStringLiteral(" (d/h:m:s)"), flow, vol});
+    const QString header = QStringList{no, start, end, dur + QStringLiteral(" (d:h:m:s)"), flow, vol}.join(QStringLiteral("    "));
+    const QString rule(header.size() * 2, QLatin1Char('-'));
+    line(header);
+    line(rule);
+    const QString stamp = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    for (const FlowEvent& e : summary.events) {
+        const double days = e.end - e.start;
+        const double whole = std::trunc(days);
+        const QString duration = QString::number(qint64(whole)) + QStringLiteral(" / ") +
+                                 FormatDateTime(QStringLiteral("hh:nn:ss"), days - whole);
+        const QStringList cells{QString::number(e.number), FormatDateTime(stamp, e.start), FormatDateTime(stamp, e.end),
+                                duration, QStringLiteral("ø ") + fixed(e.mean_flow, 4, 12), fixed(e.volume, 4, 12)};
+        line(cells.join(QStringLiteral("    ")));
+        r.grid.push_back(cells);
+    }
+    line(rule);
+    empty();
+    const QString totalText = fixed(summary.total, 4, 12);
+    const QString lead = t("total", "Total") + QStringLiteral("    =    ");
+    line(lead + totalText + QStringLiteral(" [m^3]"), true);
+    line(QString(lead.size(), QLatin1Char(' ')) + QString(totalText.size() + 6, QLatin1Char('=')), true);
+    r.grid.push_back(QStringList(6));
+    r.grid.push_back({QString(), QString(), QString(), t("total", "Total"), totalText, QStringLiteral("[m^3]")});
+    return r;
+}
+
+void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInput& in)
+{
+    e.OpenDoc();
+    e.PageFormat(vpe::VPAPER_A4);
+    e.PageOrientation(vpe::VORIENT_PORTRAIT);
+    e.UnitTransformation(vpe::kInch);
+    e.RulersMeasure(1);
+    e.DevPrintQuality(-4);
+    e.CurrentPage(1);
+    e.PenSize(0.01);
+    e.nLeftMargin(0.393);
+    e.nRightMargin(e.PageWidth() - 0.393);
+    e.RenderPrintBox(0, 0, QStringLiteral("x"));
+    const double lh = -e.nRenderHeight();
+    e.BkgMode(vpe::VBKG_SOLID);
+    e.BkgColor(kWhite);
+    e.FontSize(6);
+    e.Write(e.nLeftMargin(), e.nTopMargin(), e.nRightMargin() - 2.7, lh,
+            in.title + QStringLiteral(" / ") + in.serial_label + QStringLiteral(" : ") + QString::number(in.serial) +
+                QStringLiteral(" / ") + in.identity_label + QStringLiteral(" : ") + in.identity);
+    e.TextAlignment(vpe::ALIGN_RIGHT);
+    e.Write(e.nRightMargin() - 2.6, e.nTopMargin(), e.nRightMargin(), lh, QStringLiteral("Orvelt"));
+    e.TextAlignment(vpe::ALIGN_LEFT);
+    e.Line(e.nLeftMargin(), e.nTopMargin() - lh / 2, e.nRightMargin(), e.nTopMargin() - lh / 2);
+
+    bool formula = false;
+    double px = 0, py = 0, tx = in.dx, ty = e.nTopMargin() + in.dy;
+    bool first = true;
+    auto stop = [&](std::size_t k) { return k < in.tab_stops.size() ? in.tab_stops[k] : int(k + 1) * 100; };
+    for (const ReportLine& l : report.lines) {
+        if (!in.formula_mark.isEmpty() && l.text.contains(in.formula_mark))
+            formula = true;
+        // only the heading line itself ends the text part
+        const bool end = l.text.trimmed() == in.end_mark;
+        e.TextBold(l.bold);
+        e.TextItalic(false);
+        e.TextUnderline(false);
+        e.SetFont(l.font, l.size);
+        e.FontSize(l.size);
+        e.TextColor(l.color);
+        e.TextAlignment(vpe::ALIGN_LEFT);
+        const QString text = l.text.isEmpty() ? QStringLiteral(" ") : l.text;
+        if (!text.contains(QLatin1Char('\t'))) {
+            if (first)
+                e.Write(e.nLeftMargin() + in.dx, e.nTopMargin() + in.dy, e.nRightMargin(), vpe::VFREE, text);
+            else
+                e.Write(e.nLeftMargin() + in.dx, vpe::VBOTTOM, vpe::VFREE, vpe::VFREE, text);
+        } else {
+            const QStringList pieces = text.split(QLatin1Char('\t'));
+            const double y = first ? e.nTopMargin() + in.dy : vpe::VBOTTOM;
+            e.Write(e.nLeftMargin() + in.dx, y, -stop(0) / 96.0, vpe::VFREE, pieces[0]);
+            for (int k = 1; k < pieces.size(); ++k) {
+                const double width = (stop(std::size_t(k)) - stop(std::size_t(k - 1))) / 96.0;
+                e.Write(e.nRight(), e.nTop(), -std::max(width, 0.5), vpe::VFREE, pieces[k]);
+            }
+            if (formula) {
+                px = e.nRight() - 0.083333333;
+                py = e.nTop() - 0.083333333;
+            }
+        }
+        first = false;
+        if (end) {
+            tx = in.dx;
+            ty = e.nBottom();
+            break;
+        }
+    }
+    e.PenSize(0);
+    e.SetPen(0, vpe::PS_SOLID, kWhite);
+    if (formula)
+        e.Picture(px, py, vpe::VFREE, vpe::VFREE, in.formula_picture);
+    e.SetPen(0.01, vpe::PS_SOLID, kBlack);
+
+    // the summary table
+    const double y = ty + 0.15;
+    const TColor grey = 0xE6E6E6;
+    e.BkgColor(grey);
+    e.BkgMode(vpe::VBKG_SOLID);
+    e.SetFont(QStringLiteral("Arial"), 10);
+    e.FontSize(10);
+    e.TextColor(kBlack);
+    e.TextAlignment(vpe::ALIGN_LEFT);
+    const QStringList& head = in.table_header;
+    e.WriteBox(e.nLeftMargin() + tx, y, -0.5, lh, QStringLiteral("No"));
+    for (int c = 1; c < 6; ++c)
+        e.WriteBox(e.nRight(), e.nTop(), -1.33, e.nBottom(), c < head.size() ? head[c] : QString());
+    e.TextAlignment(vpe::ALIGN_RIGHT);
+    e.TextBold(false);
+    e.SetFont(QStringLiteral("Arial"), 9);
+    e.FontSize(9);
+    e.TextColor(kBlack);
+    const int rows = int(report.grid.size());
+    for (int r = 1; r <= rows - 2; ++r) {
+        e.BkgColor(r % 2 ? kWhite : grey);
+        e.BkgMode(vpe::VBKG_SOLID);
+        const QStringList& cells = report.grid[std::size_t(r)];
+        e.WriteBox(e.nLeftMargin() + tx, e.nBottom(), -0.5, lh, cells.value(0));
+        for (int c = 1; c < 6; ++c)
+            e.WriteBox(e.nRight(), e.nTop(), -1.33, e.nBottom(), cells.value(c));
+    }
+    const QStringList& total = report.grid.back();
+    e.TextBold(true);
+    e.BkgColor(grey);
+    e.BkgMode(vpe::VBKG_SOLID);
+    e.SetFont(QStringLiteral("Arial"), 10);
+    e.FontSize(10);
+    e.TextColor(kBlack);
+    e.WriteBox(e.nLeftMargin() + tx + 4.49, e.nBottom(), -1.33, lh, total.value(3));
+    e.WriteBox(e.nRight(), e.nTop(), -1.33, e.nBottom(), total.value(4) + QStringLiteral("m^3"));
+    e.RefreshDoc();
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The page-layout window: text boxes, pictures, the viewer's charts and
+// tables laid out on one page, filled with template fields, saved and loaded
+// as print templates, previewed, printed and saved as PDF.
+
+#include "print_links.h"
+#include "print_template.h"
+#include "template_fields.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class Markierungen;
+class QListWidget;
+class QLineEdit;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+class QGroupBox;
+class QTextEdit;
+class QTableWidget;
+class QPlainTextEdit;
+class QMenuBar;
+class QAction;
+class TNicePreview;
+class Ttable_define_form;
+class Tfilelist_Form;
+class Tmarker_template_Form;
+class TVPEngine;
+
+class Tprinting_form : public QDialog, public Page_Layout_Link {
+    Q_OBJECT
+public:
+    explicit Tprinting_form(QWidget* parent = nullptr);
+    ~Tprinting_form() override;
+
+    // Page_Layout_Link
+    int graph_cnt() const override { return f_graph_cnt; }
+    void set_graph_cnt(int n) override;
+    void load_graf() override;
+    void set_chart_marker_box(const Chart_Marker_Source* box) override;
+    void copy_demo_template() override;
+    void show_modal(const std::function<void()>& closed) override;
+    bool dialog_active() const override;
+
+    // Dialog flags: true while that dialog shows.
+    bool _opendialog_active = false;
+    bool _save_dialog_active = false;
+    bool _openpicture_active = false;
+    bool _openfont_active = false;
+    bool _printersetup_active = false;
+    bool _color_active = false;
+
+    // Commands (also reached through the window's controls).
+    void add_text_element();
+    void add_image_element();
+    void add_table_element();
+    void add_graph_element();
+    void build_layout();
+    void select_by_index(int index);
+    void select_element(QWidget* control);
+    void end_selection();
+    void store_element(T_print_element& e);
+    void apply_x();
+    void apply_y();
+    void apply_w();
+    void apply_h();
+    void align(int how); // 0 left, 1 centre, 2 right
+    void move_element(int step);
+    void delete_element();
+    void toggle_border();
+    void choose_font();
+    void choose_back_color();
+    void choose_header_color();
+    void change_picture();
+    void insert_template(const QString& field);
+    void save_template();
+    void load_template();
+    void load_template_file(const QString& path);
+    void save_template_file(const QString& path);
+    void fit_layout_to_printer();
+    void build_preview();
+    void printer_setup();
+    void print_preview();
+    void create_pdf();
+    // Writes the layout as PDF into `fileName` through `engine`.
+    void write_pdf(TVPEngine& engine, const QString& fileName);
+    void show_file_list();
+    void show_marker_elements();
+    Tfilelist_Form& file_list() { return *m_fileList; }
+    void show_template_structure();
+    void highlight_template_fields();
+    void delete_template_element();
+    void close_template_structure();
+
+    QString parse_text(const QString& text) const;
+    FieldSources field_sources() const;
+    const PrintElements& elements() const { return f_element_list; }
+    T_print_element* element(const QString& name) const;
+    QWidget* control(const QString& name) const;
+    QString act_name() const { return m_act_name; }
+    int _text_index() const { return f_act_text_index; }
+    int txt_cnt() const { return f_txt_cnt; }
+    Ttable_define_form& table_define() { return *m_tableDefine; }
+    TNicePreview& preview() { return *m_preview; }
+    QWidget* page() const { return m_layout; }
+    Markierungen* handles() const { return m_handles.get(); }
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
+private:
+    void buildUi();
+    void translate_gui();
+    void refill_list();
+    void show_element(const T_print_element& e);
+    void release_handles();
+    void hide_panels();
+    void set_page_size(int w, int h);
+    QString unique_name(const QString& prefix, int& counter) const;
+    int index_of(const QString& name) const;
+    QWidget* make_control(T_print_element& e);
+    void fill_table(QTableWidget& grid, T_print_element& e);
+    void draw_element(QPainter& p, const T_print_element& e) const;
+    void apply_edit(QLineEdit* edit, int which);
+    // A picture wider than the page is fitted at fitX, fitW; others keep their size at the margin.
+    void place_picture(T_print_element& e, QSize size, int fitX, int fitW) const;
+    void append_element(std::unique_ptr<T_print_element> e);
+    void apply_bound(int which, int value); // 0 left, 1 top, 2 width, 3 height
+    void choose_color(TColor T_print_element::*which, bool tableOnly);
+    // Runs a command so that no exception escapes into Qt; a failure is shown.
+    void guarded(const std::function<void()>& f);
+    int find_template_field(const QString& tag, int nth) const;
+
+    PrintElements f_element_list;
+    int f_txt_cnt = 0, f_img_cnt = 0, f_graph_cnt = 0, f_table_cnt = 0;
+    QString m_act_name;
+    int f_act_text_index = -1;
+    const Chart_Marker_Source* f_chart_marker_box = nullptr;
+    std::unique_ptr<Markierungen> m_handles;
+    struct Filled {
+        QString shown;
+        FieldSpans spans;
+    };
+    std::map<QString, Filled> m_filled; // what the text boxes were last filled with
+    std::function<void()> m_closed;
+
+    QMenuBar* m_menu = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QListWidget* m_list = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_layout = nullptr;
+    QWidget* m_shadow = nullptr;
+    QWidget* m_canvas = nullptr;
+    QWidget* m_textPanel = nullptr;
+    QWidget* m_tablePanel = nullptr;
+    QWidget* m_imagePanel = nullptr;
+    QToolButton* m_borderBtn = nullptr;
+    QToolButton* m_templateBtn = nullptr;
+    QToolButton* m_textMarkerBtn = nullptr;
+    QToolButton* m_tableMarkerBtn = nullptr;
+    QLineEdit* m_x = nullptr;
+    QLineEdit* m_y = nullptr;
+    QLineEdit* m_w = nullptr;
+    QLineEdit* m_h = nullptr;
+    QGroupBox* m_structure = nullptr;
+    QTextEdit* m_structureView = nullptr;
+    QListWidget* m_structureList = nullptr;
+    QWidget* m_tools = nullptr;
+    TNicePreview* m_preview = nullptr;
+    std::unique_ptr<Ttable_define_form> m_tableDefine;
+    std::unique_ptr<Tfilelist_Form> m_fileList;
+    std::unique_ptr<Tmarker_template_Form> m_markerForm;
+    std::map<QString, QWidget*> m_texts; // control -> translation target, by key
+};

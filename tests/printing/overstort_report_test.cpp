@@ -1,0 +1,135 @@
+// The flow report text, its summary grid and its one-page PDF.
+
+#include "pdf_reader.h"
+#include "test_env.h"
+
+#include "core/unit_factors.h"
+#include "device/device_information.h"
+#include "platform/print_engine.h"
+#include "printing/overstort_report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReportFixture : ::testing::Test {
+    T_Device_Info dev;
+    T_UNIT bar{QStringLiteral("bar"), 1.0, 3};
+    T_UNIT metre{QStringLiteral("m"), 1.0, 3};
+    ReportInput in;
+    ScopedFormatSettings formats{TFormatSettings{}};
+
+    void SetUp() override
+    {
+        dev.SN = 4711;
+        dev.Identity = QStringLiteral("Weir North");
+        dev.user_density = 998.2f;
+        dev.user_length_B = 0.6f;
+        dev.user_length_A = 1.0f;
+        in.device = &dev;
+        in.press_unit = &bar;
+        in.length_unit = &metre;
+        in.now = EncodeDate(2026, 5, 4);
+        in.translate = [](const QString&, const QString& def) { return def; };
+    }
+    QStringList texts(const FlowReport& r)
+    {
+        QStringList out;
+        for (const auto& l : r.lines)
+            out << l.text;
+        return out;
+    }
+};
+
+FlowSummary oneEvent(double volume)
+{
+    FlowSummary s;
+    FlowEvent e;
+    e.number = 1;
+    e.start = EncodeDate(2026, 5, 1) + EncodeTime(10, 0, 0, 0);
+    e.end = e.start + 1.5;
+    e.volume = volume;
+    e.mean_flow = volume / (1.5 * 86400);
+    s.events.push_back(e);
+    s.total = volume;
+    return s;
+}
+
+} // namespace
+
+TEST_F(ReportFixture, EmptySummaryHasHeaderTwoRulesAndAZeroTotal)
+{
+    const FlowReport r = generate_report(in, FlowSummary{});
+    const QStringList t = texts(r);
+    const int header = int(t.indexOf(QRegularExpression("^#No\\..*Volume\\[m\\^3\\]$")));
+    ASSERT_GE(header, 0);
+    EXPECT_TRUE(t[header + 1].startsWith("----"));
+    EXPECT_EQ(t[header + 1].size(), t[header].size() * 2);
+    EXPECT_EQ(t[header + 2], t[header + 1]);
+    EXPECT_EQ(t[header + 4], "Total    =    0.0000 [m^3]");
+    EXPECT_EQ(r.grid.size(), 3u);
+    EXPECT_EQ(r.grid.back()[4], "0.0000");
+}
+
+TEST_F(ReportFixture, EventLineGridRowAndDoubleUnderlinedTotal)
+{
+    const FlowReport r = generate_report(in, oneEvent(12.3456));
+    const QStringList t = texts(r);
+    EXPECT_TRUE(t.contains("1    01.05.2026 10:00:00    02.05.2026 22:00:00    1 / 12:00:00    ø 0.0001    12.3456"));
+    ASSERT_EQ(r.grid.size(), 4u);
+    EXPECT_EQ(r.grid[1][3], "1 / 12:00:00");
+    EXPECT_EQ(t.last(), QString(14, ' ') + QString(13, '='));
+    EXPECT_TRUE(r.lines.back().bold);
+}
+
+TEST_F(ReportFixture, CommentBytesAndMethodLines)
+{
+    EXPECT_EQ(comment_lines(QByteArray("AB\r\nC\xFFmore", 9)), (QStringList{"AB", "C"}));
+    dev.Comment = QByteArray("first\rsecond");
+    in.method = FlowMethod::Thomson;
+    in.angle_text = QStringLiteral("0");
+    const QStringList t = texts(generate_report(in, {}));
+    EXPECT_EQ(t[0], "Flow Calculation (Thomson)");
+    EXPECT_TRUE(t.contains("second"));
+    EXPECT_TRUE(t.contains("Angle\t:\t0"));
+    EXPECT_FALSE(t.contains(QRegularExpression("^Form Width")));
+    EXPECT_TRUE(t.contains("Device Serial Number\t:\t4711"));
+    // trigger heights come from the water-level formula
+    dev.user_calc_value = 0.1f;
+    const QStringList t2 = texts(generate_report(in, {}));
+    EXPECT_TRUE(t2.filter("Trigger Calculation\t:\t0.100 bar = 1.0216 [m] = 1.022 [m]").size() == 1) << t2.join("|").toStdString();
+}
+
+TEST_F(ReportFixture, PdfIsOneA4PageWithTheTextUpToTheSummaryAndTheTable)
+{
+    ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
+    dev.Comment = QByteArray("Summary of the site\r");
+    const FlowReport r = generate_report(in, oneEvent(12.3456));
+    auto engine = platform::createPrintEngine(nullptr);
+    ASSERT_TRUE(engine);
+    PdfReportInput p;
+    p.title = report_title(in);
+    p.serial_label = "Device Serial Number";
+    p.identity_label = "Device Identity";
+    p.serial = dev.SN;
+    p.identity = dev.Identity;
+    p.end_mark = "Summary";
+    p.formula_mark = "Formula";
+    p.formula_picture = testenv::binDir() + "/img/poleni_formula.bmp";
+    p.tab_stops = {20, 120, 220, 320};
+    p.table_header = r.grid[0];
+    write_report_pdf(*engine, r, p);
+    const QString file = testenv::freshDir("flowpdf") + "/report.pdf";
+    ASSERT_TRUE(engine->WriteDoc(file));
+    const auto info = pdfcheck::info(file);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, 595.3, 1);
+    EXPECT_NEAR(info.height, 841.9, 1);
+    const QString text = pdfcheck::text(file);
+    EXPECT_TRUE(text.contains("4711"));
+    EXPECT_TRUE(text.contains("Weir North"));
+    EXPECT_TRUE(text.contains("Dataloggerconfig")); // the comment line did not end the text part
+    EXPECT_TRUE(text.contains("12.3456"));
+    EXPECT_TRUE(text.contains("01.05.2026 10:00:00"));
+    EXPECT_FALSE(text.contains("=============")); // the text part ends at the heading
+}

@@ -1,0 +1,402 @@
+// The page-layout window driven through its controls: adding, naming,
+// selecting and storing elements, charts from the viewer, templates, the
+// page size, the preview and the PDF read back by poppler.
+
+#include "config_env.h"
+#include "pdf_reader.h"
+#include "test_env.h"
+
+#include "core/IniHandler.h"
+#include "core/markierungen.h"
+#include "data/measurement_list.h"
+#include "platform/opener.h"
+#include "platform/print_engine.h"
+#include "platform/prompt.h"
+#include "printing/nice_preview.h"
+#include "printing/print_form.h"
+#include "printing/tabledefine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSvgGenerator>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeSvg(const QString& path, QSize size)
+{
+    QSvgGenerator gen;
+    gen.setFileName(path);
+    gen.setSize(size);
+    gen.setViewBox(QRect(QPoint(0, 0), size));
+    QPainter p(&gen);
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::yellow);
+}
+
+struct PrintForm : ::testing::Test {
+    testenv::ScopedConfig config;
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::shared_ptr<platform::RecordingOpener> opener = std::make_shared<platform::RecordingOpener>();
+    std::unique_ptr<Tprinting_form> form;
+    QString exportDir;
+
+    void SetUp() override
+    {
+        platform::setPromptService(prompts);
+        platform::setOpener(opener);
+        ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
+        exportDir = testenv::freshDir(QStringLiteral("export"));
+        TIniHandler::getInstance().ExportDir(exportDir);
+        T_Mesured_Data_List::resetInstance();
+        form = std::make_unique<Tprinting_form>();
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        T_Mesured_Data_List::resetInstance();
+        platform::setPromptService(nullptr);
+        platform::setOpener(nullptr);
+    }
+    void click(const char* name)
+    {
+        auto* b = form->findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QLineEdit* edit(const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); }
+    void setEdit(const char* name, int v)
+    {
+        edit(name)->setText(QString::number(v));
+        QTest::keyClick(edit(name), Qt::Key_Return);
+    }
+    void doubleClick(const QString& element)
+    {
+        QWidget* c = form->control(element);
+        ASSERT_TRUE(c);
+        QEvent::Type t = QEvent::MouseButtonDblClick;
+        QMouseEvent e(t, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &e);
+    }
+    QString pdf(const QString& name)
+    {
+        const QString path = exportDir + QStringLiteral("/pdf/") + name;
+        prompts->pushPath(path);
+        form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+        return path;
+    }
+};
+
+} // namespace
+
+TEST(NicePreview, PageSizeFromPrinterResolution)
+{
+    EXPECT_EQ(TNicePreview::pageSizeFor(600, 600, 4960, 7016), QSize(794, 1123));
+    EXPECT_EQ(TNicePreview::pageSizeFor(360, 360, 3060, 3960), QSize(816, 1056));
+}
+
+TEST_F(PrintForm, NewTextBoxesAreNamedByTheFirstFreeNumber)
+{
+    click("new_text_btn");
+    click("new_text_btn");
+    ASSERT_EQ(form->elements().size(), 2u);
+    EXPECT_EQ(form->elements()[0]->_name, "Text_0");
+    EXPECT_EQ(form->elements()[1]->_name, "Text_1");
+    for (const auto& e : form->elements())
+        EXPECT_EQ(QRect(e->_x, e->_y, e->_w, e->_h), QRect(50, 50, 200, 100));
+
+    Tprinting_form other;
+    auto* list = other.findChild<QListWidget*>(QStringLiteral("element_list"));
+    other.add_text_element();
+    list->setCurrentRow(0);
+    QTest::mouseClick(other.findChild<QToolButton*>("trash_btn"), Qt::LeftButton);
+    other.add_text_element();
+    ASSERT_EQ(other.elements().size(), 1u);
+    EXPECT_EQ(other.elements()[0]->_name, "Text_0");
+    EXPECT_EQ(list->count(), 1);
+}
+
+TEST_F(PrintForm, SelectingShowsOnlyThePanelOfItsKindAndPositionEditsMoveIt)
+{
+    click("new_text_btn");
+    form->table_define().set_values(4, 3);
+    prompts->pushResult(platform::mrOk);
+    click("new_table_btn");
+    doubleClick("Table_0");
+    EXPECT_TRUE(form->findChild<QWidget*>("table_panel")->isVisible());
+    doubleClick("Table_0"); // a second double-click ends the selection
+    EXPECT_FALSE(form->findChild<QWidget*>("table_panel")->isVisible());
+    doubleClick("Text_0");
+    EXPECT_TRUE(form->findChild<QWidget*>("text_panel")->isVisible());
+    EXPECT_FALSE(form->findChild<QWidget*>("table_panel")->isVisible());
+    EXPECT_EQ(form->act_name(), "Text_0");
+    EXPECT_EQ(form->_text_index(), 0);
+
+    setEdit("x_ed", 120);
+    setEdit("w_ed", 0); // sizes stay at least 1
+    EXPECT_EQ(form->control("Text_0")->geometry(), QRect(120, 50, 1, 100));
+    EXPECT_EQ(form->elements()[0]->_x, 120);
+    EXPECT_EQ(form->elements()[0]->_w, 1);
+
+    // the handles' notifications only change the edits
+    platform::postMessage(form.get(), platform::WM_POSITION_MSG, 2, 77);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit("y_ed")->text(), "77");
+    EXPECT_EQ(form->elements()[0]->_y, 50);
+
+    click("left_btn");
+    EXPECT_EQ(form->elements()[0]->_x, 48);
+    EXPECT_EQ(form->elements()[0]->_y, 50);
+}
+
+TEST_F(PrintForm, TableIsAGridWithAThinFirstRowAndAHeaderRow)
+{
+    form->table_define().set_values(4, 3);
+    prompts->pushResult(platform::mrOk);
+    click("new_table_btn");
+    auto* grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(grid->rowHeight(0), 2);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(grid->columnWidth(c), 60);
+    EXPECT_EQ(grid->item(1, 0)->background().color(), QColor(0xFF, 0xFF, 0xBF));
+    EXPECT_EQ(form->elements()[0]->_header_color, kNewTableHeaderColor);
+
+    prompts->pushResult(platform::mrCancel);
+    click("new_table_btn");
+    EXPECT_EQ(form->elements().size(), 1u);
+}
+
+TEST_F(PrintForm, DeleteKeyActsOnlyFromTheListOrThePage)
+{
+    click("new_text_btn");
+    auto* list = form->findChild<QListWidget*>(QStringLiteral("element_list"));
+    list->setCurrentRow(0);
+    auto* box = qobject_cast<QPlainTextEdit*>(form->control("Text_0"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(form->elements().size(), 1u);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(form->elements().size(), 0u);
+}
+
+TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
+{
+    auto rec = std::make_unique<T_MesuredData>();
+    rec->device_info.SN = 12345;
+    rec->record_number = QStringLiteral("1");
+    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    click("new_text_btn");
+    doubleClick("Text_0");
+    form->insert_template(QStringLiteral("%template_serial=0;"));
+    auto* box = qobject_cast<QPlainTextEdit*>(form->control("Text_0"));
+    EXPECT_EQ(box->toPlainText(), "12345");
+    box->moveCursor(QTextCursor::Start);
+    box->insertPlainText(QStringLiteral("SN "));
+    prompts->pushResult(platform::mrCancel); // the font dialog
+    click("textfont_btn");
+    box = qobject_cast<QPlainTextEdit*>(form->control("Text_0"));
+    EXPECT_EQ(box->toPlainText(), "SN 12345");
+    EXPECT_EQ(form->elements()[0]->_hidden_text, "SN %template_serial=0;");
+    EXPECT_TRUE(form->findChild<QWidget*>("template_btn")->isVisibleTo(form.get()));
+}
+
+TEST_F(PrintForm, ChartsFromTheViewerAreSizedToThePage)
+{
+    writeSvg(exportDir + "/temp_1.svg", QSize(1600, 800));
+    writeSvg(exportDir + "/temp_2.svg", QSize(600, 300));
+    form->load_graf();
+    form->load_graf();
+    ASSERT_EQ(form->elements().size(), 2u);
+    const int page = form->page()->width();
+    const auto& big = *form->elements()[0];
+    EXPECT_EQ(big._name, "Graph_1");
+    EXPECT_EQ(big._x, page / 10);
+    EXPECT_EQ(big._w, page - page / 5);
+    EXPECT_EQ(big._h, int(std::nearbyint(big._w / 2.0)));
+    const auto& small = *form->elements()[1];
+    EXPECT_EQ(QRect(small._x, small._y, small._w, small._h), QRect(48, 50, 600, 300));
+    EXPECT_EQ(form->graph_cnt(), 2);
+
+    form->set_graph_cnt(0);
+    EXPECT_TRUE(form->elements().empty());
+    EXPECT_TRUE(QFile::exists(exportDir + "/temp_1.svg"));
+}
+
+TEST_F(PrintForm, TemplateLoadContinuesGraphNumbersAndTextCounter)
+{
+    writeSvg(exportDir + "/temp_3.svg", QSize(100, 50));
+    click("new_text_btn");
+    click("new_text_btn");
+    form->set_graph_cnt(2);
+    form->load_graf(); // Graph_3
+    const QString path = testenv::freshDir("tmpl") + "/t.XML";
+    prompts->pushPath(path);
+    form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+
+    Tprinting_form other;
+    prompts->pushPath(path);
+    other.findChild<QAction*>(QStringLiteral("load_item"))->trigger();
+    ASSERT_EQ(other.elements().size(), 3u);
+    EXPECT_EQ(other.graph_cnt(), 3);
+    EXPECT_FALSE(other._opendialog_active);
+    other.add_text_element();
+    EXPECT_EQ(other.elements().back()->_name, "Text_2");
+}
+
+TEST_F(PrintForm, PictureFromElsewhereIsCopiedIntoTheGraphicsFolder)
+{
+    const QString outside = testenv::freshDir("outside") + "/pic.png";
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(outside));
+    prompts->pushPath(outside);
+    click("new_image_btn");
+    ASSERT_EQ(form->elements().size(), 1u);
+    const QString copy = TIniHandler::getInstance().GrafikDir() + "/pic.png";
+    EXPECT_EQ(form->elements()[0]->_path, copy);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(QRect(form->elements()[0]->_x, 50, form->elements()[0]->_w, form->elements()[0]->_h), QRect(48, 50, 40, 20));
+
+    prompts->pushPath(QString()); // cancelled
+    click("new_image_btn");
+    EXPECT_FALSE(form->_openpicture_active);
+    EXPECT_EQ(form->elements().size(), 1u);
+}
+
+TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    auto* box = qobject_cast<QPlainTextEdit*>(form->control("Text_0"));
+    box->setPlainText(QStringLiteral("Anchor"));
+    setEdit("x_ed", 96);
+    setEdit("y_ed", 192);
+    setEdit("w_ed", 288);
+    setEdit("h_ed", 96);
+    form->end_selection();
+    const QString file = pdf("layout.pdf");
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(opener->opened.size(), 1);
+    const auto info = pdfcheck::info(file);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_GT(info.height, info.width);
+    const auto w = pdfcheck::word(file, "Anchor");
+    ASSERT_TRUE(w);
+    EXPECT_NEAR(w->xMin, 72, 2.5);
+    EXPECT_NEAR(w->yMin, 144, 3);
+}
+
+TEST_F(PrintForm, LandscapeSettingGivesALandscapePdf)
+{
+    form->preview()._orientation(QStringLiteral("Landscape"));
+    form->fit_layout_to_printer();
+    click("new_text_btn");
+    const QString file = pdf("wide.pdf");
+    const auto info = pdfcheck::info(file);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_GT(info.width, info.height);
+}
+
+namespace {
+// Records the engine calls of a layout PDF.
+struct CallLog : TVPEngine {
+    QStringList calls;
+    void log(const QString& s) { calls << s; }
+    void OpenDoc() override { log("OpenDoc"); }
+    void PageFormat(int) override {}
+    void PageOrientation(int o) override { log(QStringLiteral("PageOrientation %1").arg(o)); }
+    void UnitTransformation(int) override {}
+    void RulersMeasure(int) override {}
+    void DevPrintQuality(int) override {}
+    void CurrentPage(int) override {}
+    void Preview() override {}
+    void RefreshDoc() override {}
+    bool WriteDoc(const QString&) override { log("WriteDoc"); return true; }
+    double PageWidth() const override { return 8.27; }
+    double PageHeight() const override { return 11.69; }
+    void PageWidth(double) override {}
+    void PageHeight(double) override {}
+    double nLeftMargin() const override { return 1; }
+    void nLeftMargin(double) override {}
+    double nRightMargin() const override { return 7; }
+    void nRightMargin(double) override {}
+    double nTopMargin() const override { return 1; }
+    void nTopMargin(double) override {}
+    void PenSize(double) override {}
+    void SetPen(double, int, vpe::Color) override {}
+    void BkgMode(int) override {}
+    void BkgColor(vpe::Color) override {}
+    void SetFont(const QString& n, double s) override { log(QStringLiteral("SetFont %1 %2").arg(n).arg(s)); }
+    void FontSize(double) override {}
+    void TextAlignment(int) override {}
+    void TextBold(bool on) override { log(QStringLiteral("TextBold %1").arg(on)); }
+    void TextItalic(bool) override {}
+    void TextUnderline(bool) override {}
+    void TextStrikeOut(bool) override {}
+    void TextColor(vpe::Color) override {}
+    void RenderPrintBox(double, double, const QString&) override {}
+    double nRenderHeight() const override { return 0.2; }
+    void Write(double x, double y, double x2, double y2, const QString& t) override
+    {
+        log(QStringLiteral("Write %1 %2 %3 %4 %5").arg(x).arg(y).arg(x2).arg(y2).arg(t));
+    }
+    void WriteBox(double, double, double, double, const QString&) override {}
+    void Line(double, double, double, double) override {}
+    void Box(double x, double y, double x2, double y2) override
+    {
+        log(QStringLiteral("Box %1 %2 %3 %4").arg(x).arg(y).arg(x2).arg(y2));
+    }
+    void Picture(double x, double y, double x2, double y2, const QString& f) override
+    {
+        log(QStringLiteral("Picture %1 %2 %3 %4 %5").arg(x).arg(y).arg(x2).arg(y2).arg(QFileInfo(f).fileName()));
+    }
+    double nLeft() const override { return 0; }
+    double nRight() const override { return 0; }
+    double nTop() const override { return 0; }
+    double nBottom() const override { return 0; }
+};
+} // namespace
+
+TEST_F(PrintForm, PdfCallsCarryInchesStylesAndPictures)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    setEdit("x_ed", 96);
+    setEdit("y_ed", 192);
+    setEdit("w_ed", 288);
+    setEdit("h_ed", 96);
+    form->end_selection();
+    const_cast<T_print_element&>(*form->elements()[0])._fontstyle = QStringLiteral("1000");
+    writeSvg(exportDir + "/temp_1.svg", QSize(192, 96));
+    form->load_graf();
+    CallLog log;
+    form->write_pdf(log, "x.pdf");
+    EXPECT_TRUE(log.calls.contains("Box 1 2 -3 -1"));
+    EXPECT_TRUE(log.calls.contains("TextBold 1"));
+    EXPECT_TRUE(log.calls.contains("Write 1 2 -3 -1 "));
+    const auto picture = log.calls.filter("Picture ");
+    ASSERT_EQ(picture.size(), 1);
+    EXPECT_TRUE(picture[0].startsWith("Picture 0.5 0.5208")) << picture[0].toStdString();
+    EXPECT_TRUE(picture[0].endsWith(" -2 -1 temp_1.bmp")) << picture[0].toStdString();
+    EXPECT_EQ(log.calls.back(), "WriteDoc");
+}
+
+TEST_F(PrintForm, PreviewHoldsOnePageOfThePageSize)
+{
+    click("new_text_btn");
+    form->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    EXPECT_EQ(form->preview().pageCount(), 1);
+    EXPECT_EQ(form->preview().page(0).boundingRect().size(), form->page()->size());
+}
