@@ -58,10 +58,17 @@ struct T_Export_Engine::Build {
     Unit press, temp, cond, length;
     QStringList* out = nullptr;
     T_Time_Texts times;
+    // Files of a layout that writes one per quantity: the names used, and
+    // whether every one was written.
+    QStringList part_names;
+    bool parts_ok = true;
 
     // Reads the viewer units in force.
     void load_units();
     QString value_text(int ch, double v) const;
+    // The reading in its class's viewer unit (unconverted for a GSM recording);
+    // a channel of the other class keeps its value.
+    double value_in_unit(int ch, double v) const;
     QString unit_name(int ch) const;
     QString level_text(const T_TimeMark& wl_mark) const;
     // The level of the water-level entry with the mark's key, or nothing.

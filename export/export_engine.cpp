@@ -23,6 +23,8 @@ constexpr char kInputSwitch[] = "/i=";
 constexpr char kOutputSwitch[] = "/o=";
 constexpr char kCodecSwitch[] = "/c=";
 constexpr char kUseDirSwitch[] = "/u=";
+constexpr char kSNameSwitch[] = "/sname=";
+constexpr char kSWaterSwitch[] = "/swater=";
 
 TLogFile& log()
 {
@@ -196,6 +198,16 @@ QString T_Export_Engine::_use_dir() const
     return f_use_dir ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+void T_Export_Engine::_SName(const QString& text)
+{
+    f_SName = get_switch_value(text, QLatin1String(kSNameSwitch));
+}
+
+void T_Export_Engine::_SWater(const QString& text)
+{
+    f_SWater = get_switch_value(text, QLatin1String(kSWaterSwitch));
+}
+
 void T_Export_Engine::messung1(T_MesuredData* rec)
 {
     A_MeasuredData = rec;
@@ -256,6 +268,13 @@ void T_Export_Engine::end_layout(Build& b)
     // Remembered only once the files are written.
     if (b.catalogue_id != -1)
         m_pending_mark = Mark{b.catalogue_id, QLatin1String(spec.catalogue_token)};
+    // Layouts that write their files themselves have written them all by now.
+    if (b.format == f_Hydras || b.format == f_BNA) {
+        if (b.parts_ok)
+            mark_catalogue();
+        else
+            m_pending_mark.reset();
+    }
 }
 
 namespace {
@@ -287,6 +306,7 @@ void T_Export_Engine::convert_file()
 {
     m_output.clear();
     m_pending_mark.reset();
+    m_codec_override.reset();
     GaugeScope gauge(*m_listener);
     if (f_use_dir)
         f_output_file.clear();
@@ -314,6 +334,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
     m_options.load_aquainfo();
     m_output.clear();
     m_pending_mark.reset();
+    m_codec_override.reset();
     if (!A_MeasuredData)
         return;
     Build b;
@@ -346,6 +367,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
 
 void T_Export_Engine::run_layout(Build& b)
 {
+    m_parts_ok = true;
     begin_layout(b);
     switch (b.format) {
     case f_XLS:
@@ -364,10 +386,17 @@ void T_Export_Engine::run_layout(Build& b)
     case f_AquaInfo:
         b.wl ? layout_aquainfo_wl(b) : layout_aquainfo(b);
         break;
+    case f_Wiski:
+        layout_zrxp(b);
+        break;
+    case f_BNA:
+        layout_bna(b);
+        break;
     default:
         // The exchange formats come with their own layouts.
         return;
     }
+    m_parts_ok = b.parts_ok;
     end_layout(b);
 }
 
@@ -404,8 +433,8 @@ bool T_Export_Engine::save_file()
             throw EInOutError(error.toStdString());
         bytes = *book;
     } else {
-        bytes = export_output::encode_lines(f_codec == ASCII ? export_output::without_mark(m_output) : m_output,
-                                            f_codec);
+        const T_Codierung codec = m_codec_override.value_or(f_codec);
+        bytes = export_output::encode_lines(codec == ASCII ? export_output::without_mark(m_output) : m_output, codec);
     }
     QString error;
     if (!platform::writeFileAtomic(path, bytes, &error))
@@ -432,6 +461,9 @@ T_Export_Result T_Export_Engine::execute_and_save()
     }
     try {
         convert_file();
+        if ((f_format == f_Hydras || f_format == f_BNA) && !m_parts_ok)
+            return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
+                               QLatin1Char(' ') + QFileInfo(f_output_file).path()};
         if (f_format != f_Hydras && f_format != f_BNA && !save_file())
             return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
                                QLatin1Char(' ') + QFileInfo(f_output_file).path()};

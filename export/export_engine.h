@@ -78,6 +78,12 @@ public:
     void _use_dir(const QString& text);
     QString _use_dir() const;
 
+    // Station and water names of the ZRXP export ("/sname=", "/swater=").
+    void _SName(const QString& text);
+    QString _SName() const { return f_SName; }
+    void _SWater(const QString& text);
+    QString _SWater() const { return f_SWater; }
+
     void _visual(bool v) { f_visual = f_use_dir = v; }
     bool _visual() const { return f_visual; }
 
@@ -131,6 +137,10 @@ private:
     void layout_csv1_wl(Build& b);
     void layout_gwbase_wl(Build& b);
     void layout_aquainfo_wl(Build& b);
+    void layout_zrxp(Build& b);
+    void layout_bna(Build& b);
+    // Writes the lines of one file of a layout that writes a file per quantity.
+    void save_part(Build& b, const QString& folder, const QString& name);
     void run_layout(Build& b);
 
     T_Export_Listener m_quiet;
@@ -147,8 +157,14 @@ private:
     QString a_format;
     TFormat f_format = f_XL;
     T_Codierung f_codec = UTF_16;
+    // The encoding of the export being written, when its format overrides the chosen one.
+    std::optional<T_Codierung> m_codec_override;
+    QString f_SName;
+    QString f_SWater;
 
     QStringList m_output;
     QStringList m_report;
     std::optional<Mark> m_pending_mark;
+    // Every file of the last per-quantity layout was written.
+    bool m_parts_ok = true;
 };

@@ -1,0 +1,192 @@
+// The exchange layouts of one quantity per block or per file: ZRXP for
+// WISKI and the fixed-width BNA files.
+
+#include "export_build.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/YUtils.h"
+#include "data/channel_names.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr char kZrxpDate[] = "yyyymmdd";
+constexpr char kZrxpTime[] = "hhnnss";
+constexpr char kZrxpRules[] = "#RINVAL-777|*|#RTIMELVLhigh-resolution|*|#RNR-1|*|";
+constexpr char kBnaTime[] = "hh:nn:ss";
+constexpr char kBnaDate[] = "mm\"/\"dd\"/\"yy";
+constexpr char kBnaNameDate[] = "yyyy,mm,dd";
+constexpr char kBnaNameTime[] = "hh,nn,ss";
+constexpr int kBnaLength = 5;
+constexpr int kBnaDecimals = 2;
+constexpr int kRangeDecimals = 3;
+constexpr int kPrecision = 12;
+
+T_Channel_names& names()
+{
+    return T_Channel_names::getInstance();
+}
+
+QString range(float v)
+{
+    return FloatToStrFixed(v, kPrecision, kRangeDecimals);
+}
+
+bool listed(const std::vector<int>& list, int ch)
+{
+    return std::find(list.begin(), list.end(), ch) != list.end();
+}
+
+// A part of a file name: no path, drive or wildcard characters, and no dot,
+// which the extension rule would take for the start of an extension.
+QString clean_name_part(QString s)
+{
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|.").contains(c))
+            c = QLatin1Char('_');
+    return s;
+}
+} // namespace
+
+// ---------------------------------------------------------------- ZRXP
+
+void T_Export_Engine::layout_zrxp(Build& b)
+{
+    // ZRXP is read as UTF-8 or 8-bit: a UTF-16 choice becomes UTF-8 for this export.
+    if (f_codec == UTF_16)
+        m_codec_override = UTF_8;
+    QStringList& out = *b.out;
+    const T_Device_Info& d = b.rec->device_info;
+    const QString tab = QStringLiteral("\t");
+    out << QStringLiteral("## Record-Data of ORVELT Device SN:") + tab + QString::number(d.SN)
+        << QStringLiteral("## Device-ID:") + tab + QString::number(d.Class) + QLatin1Char('.') + QString::number(d.Group)
+        << QStringLiteral("## Device-Version:") + tab + QString::number(d.Year) + QLatin1Char('.') +
+               QString::number(d.Week)
+        << QString() << QStringLiteral("## Compensated Pressure- and Temperature-Range(s):")
+        << QStringLiteral("## P1 min / max(bar):") + tab + range(d.P1Min) + tab + range(d.P1Max);
+    if (listed(b.ch1, 2))
+        out << QStringLiteral("## P2 min / max(bar):") + tab + range(d.P2Min) + tab + range(d.P2Max);
+    out << QStringLiteral("## TOB1 min / max(bar):") + tab + range(d.TOB1Min) + tab + range(d.TOB1Max);
+    if (listed(b.ch1, 5))
+        out << QStringLiteral("## TOB2 min / max(bar):") + tab + range(d.TOB2Min) + tab + range(d.TOB2Max);
+    out << QString();
+    // A recording without marks has no start; the line names the recording's start time then.
+    const double first = b.rec->time_list().empty() ? b.rec->start_time : b.rec->time_list().at(0).time();
+    out << QStringLiteral("## Record-Startdate- and time:") + tab + FormatDateTime(QLatin1String(kZrxpDate), first) +
+               tab + FormatDateTime(QLatin1String(kZrxpTime), first);
+    out << QString();
+    // An empty station name stands for this recording's identity, for this export only.
+    const QString station = f_SName.isEmpty() ? d.Identity : f_SName;
+    out << QStringLiteral("#SNAME") + station + QStringLiteral("|*|#SWATER") + f_SWater + QStringLiteral("|*|");
+
+    b.times = T_Time_Texts(QLatin1String(kZrxpDate), QLatin1String(kZrxpTime));
+    auto data = [&](const T_TimeList& marks, int ch, bool level) {
+        for (int i = 0; i < marks.count(); ++i) {
+            const T_TimeMark& m = marks.at(i);
+            const QString stamp = b.times.date(m.time()) + b.times.time(m.time()) + QLatin1Char(' ');
+            if (level) {
+                out << stamp + b.level_text(m);
+                continue;
+            }
+            for (const T_Measurement& r : m.ch_list())
+                if (r.channel_number == ch)
+                    out << stamp + (b.gsm ? FloatToStr(r.meas_value) : b.value_text(ch, r.meas_value));
+        }
+    };
+    auto block = [&](const T_MesuredData& rec, int ch) {
+        const QString longName = names().get_longname_by_index(ch);
+        out << QStringLiteral("#SANRChannel ") + QString::number(ch) + QStringLiteral("|*|#CNAME") + longName +
+                   QStringLiteral("|*|");
+        const bool other = channel_class(ch) == T_Channel_Class::Other;
+        if (b.gsm)
+            out << QStringLiteral("#CTYPEn-min-ip|*|#CUNITnot defined|*|");
+        else if (!other)
+            out << QStringLiteral("#CTYPEn-min-ip|*|#CUNIT") + b.unit_name(ch) + QStringLiteral("|*|");
+        out << (b.wl ? QString() : QStringLiteral("#REXCHANGE") + QString::number(d.SN) + QLatin1Char('_') + longName +
+                                       QStringLiteral("|*|")) +
+                   QLatin1String(kZrxpRules);
+        if (!other || b.gsm)
+            data(rec.time_list(), ch, false);
+    };
+    if (b.wl) {
+        out << QStringLiteral("#SANRChannel 0|*|#CNAME") + b.conv_name + QStringLiteral("|*|")
+            << QStringLiteral("#CTYPEn-min-ip|*|#CUNIT") + b.length.name + QStringLiteral("|*|")
+            << QLatin1String(kZrxpRules);
+        data(b.rec->WL_time_list(), 0, true);
+    }
+    for (std::size_t k = 0; k < b.ch1.size(); ++k) {
+        m_listener->gauge(int(k), int(b.ch1.size()));
+        block(*b.rec, b.ch1[k]);
+    }
+    if (b.rec2)
+        for (int ch : b.ch2)
+            block(*b.rec2, ch);
+}
+
+// ---------------------------------------------------------------- BNA
+
+void T_Export_Engine::save_part(Build& b, const QString& folder, const QString& name)
+{
+    // Every file of the export keeps a name of its own.
+    QString unique = name;
+    for (int n = 2; b.part_names.contains(unique, Qt::CaseInsensitive); ++n)
+        unique = name + QLatin1Char('_') + QString::number(n);
+    b.part_names << unique;
+    f_output_file = folder.isEmpty() ? unique : folder + QLatin1Char('/') + unique;
+    if (!save_file())
+        b.parts_ok = false;
+}
+
+void T_Export_Engine::layout_bna(Build& b)
+{
+    const QString folder =
+        b.wl ? TIniHandler::getInstance().BNA_Dir()
+             : (f_output_file.contains(QLatin1Char('/')) ? QFileInfo(f_output_file).path() : QString());
+    const QString systemId = b.wl ? QStringLiteral("  \"SYS ID ") + b.rec->device_info.Identity + QLatin1Char('"')
+                                  : QStringLiteral("  SYS ID  ") + b.rec->device_info.Identity;
+    T_Time_Texts line_times{QString::fromLatin1(kBnaDate), QString::fromLatin1(kBnaTime)};
+    T_Time_Texts name_times{QString::fromLatin1(kBnaNameDate), QString::fromLatin1(kBnaNameTime)};
+    // One file: the readings of `ch` (or the levels) of a list of marks.
+    auto file = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level, const QString& name) {
+        if (marks.empty())
+            return; // no first time to name the file after
+        m_output.clear();
+        for (int i = 0; i < marks.count(); ++i) {
+            const T_TimeMark& m = marks.at(i);
+            const QString tail = QStringLiteral("  ") + line_times.time(m.time()) + QStringLiteral("  ") +
+                                 line_times.date(m.time()) + (i == 0 ? systemId : QString());
+            if (level) {
+                const double v = m.ch_list().front().meas_value * b.length.factor;
+                m_output << YFloat::Str_leading_zeros(v, kBnaLength, kBnaDecimals) + tail;
+                continue;
+            }
+            for (const T_Measurement& r : m.ch_list())
+                if (r.channel_number == ch) {
+                    m_output << YFloat::Str_leading_zeros(b.value_in_unit(ch, r.meas_value), kBnaLength, kBnaDecimals) +
+                                    tail;
+                }
+        }
+        const double first = marks.at(0).time();
+        QString label = clean_name_part(name);
+        if (label.isEmpty())
+            label = QStringLiteral("CH") + QString::number(ch);
+        save_part(b, folder,
+                  clean_name_part(rec.device_info.Identity) + QLatin1Char('_') + label + QLatin1Char('_') +
+                      name_times.date(first) + QLatin1Char('_') + name_times.time(first));
+    };
+    if (b.wl && !b.rec->WL_time_list().empty())
+        file(*b.rec, b.rec->WL_time_list(), 0, true, b.conv_name);
+    auto files = [&](const T_MesuredData& rec, const std::vector<int>& list) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            m_listener->gauge(int(k), int(list.size()));
+            const int ch = list[k];
+            if (channel_class(ch) == T_Channel_Class::Other && !b.gsm)
+                continue;
+            file(rec, rec.time_list(), ch, false, names().get_longname_by_index(ch));
+        }
+    };
+    files(*b.rec, b.ch1);
+    if (b.rec2)
+        files(*b.rec2, b.ch2);
+}
