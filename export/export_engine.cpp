@@ -24,6 +24,8 @@ constexpr char kOutputSwitch[] = "/o=";
 constexpr char kCodecSwitch[] = "/c=";
 constexpr char kUseDirSwitch[] = "/u=";
 constexpr char kSNameSwitch[] = "/sname=";
+constexpr char kDpSwitch[] = "/dp=";
+constexpr char kDtSwitch[] = "/dt=";
 constexpr char kSWaterSwitch[] = "/swater=";
 
 TLogFile& log()
@@ -56,6 +58,13 @@ void T_Export_Options::load_aquainfo()
     aqua_wl = ini.AquaInfo_WLMarker();
     aqua_separator = ini.AquaInfo_Separator();
     aqua_id_from_comment = ini.AquaInfo_whichID();
+}
+
+void T_Export_Options::load_hydras()
+{
+    const TIniHandler& ini = TIniHandler::getInstance();
+    hyd_level_digits = ini.Hydras_Level_Stellen();
+    hyd_temperature_digits = ini.Hydras_Temperatur_Stellen();
 }
 
 void T_Export_Options::save_aquainfo() const
@@ -196,6 +205,31 @@ void T_Export_Engine::_use_dir(const QString& text)
 QString T_Export_Engine::_use_dir() const
 {
     return f_use_dir ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+namespace {
+// A digits switch: empty gives the default, anything but an integer is refused.
+int digits_of(const QString& text, const char* switch_, int def)
+{
+    const QString v = get_switch_value(text, QLatin1String(switch_));
+    if (v.isEmpty())
+        return def;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        throw EConvertError("'" + v.toStdString() + "' is not a valid integer value");
+    return n;
+}
+} // namespace
+
+void T_Export_Engine::_dp(const QString& text)
+{
+    f_dp = digits_of(text, kDpSwitch, 2);
+}
+
+void T_Export_Engine::_dt(const QString& text)
+{
+    f_dt = digits_of(text, kDtSwitch, 1);
 }
 
 void T_Export_Engine::_SName(const QString& text)
@@ -361,6 +395,11 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
         b.rec2 = aux_MeasuredData;
     }
     b.wl_case = b.ch1.empty() ? (b.ch2.empty() ? 1 : 0) : (b.ch2.empty() ? 2 : 3);
+    if (f_format == f_Hydras) {
+        m_options.load_hydras();
+        _dp(QLatin1String(kDpSwitch) + QString::number(m_options.hyd_level_digits));
+        _dt(QLatin1String(kDtSwitch) + QString::number(m_options.hyd_temperature_digits));
+    }
     T_Channel_names::getInstance().set_gsmTyp(b.rec->device_info.GSMTyp);
     run_layout(b);
 }
@@ -391,6 +430,9 @@ void T_Export_Engine::run_layout(Build& b)
         break;
     case f_BNA:
         layout_bna(b);
+        break;
+    case f_Hydras:
+        layout_hydras(b);
         break;
     default:
         // The exchange formats come with their own layouts.
@@ -460,6 +502,10 @@ T_Export_Result T_Export_Engine::execute_and_save()
         return {false, text};
     }
     try {
+        if (f_format == f_Hydras) {
+            _dp(QLatin1String(kDpSwitch) + QString::number(m_options.hyd_level_digits));
+            _dt(QLatin1String(kDtSwitch) + QString::number(m_options.hyd_temperature_digits));
+        }
         convert_file();
         if ((f_format == f_Hydras || f_format == f_BNA) && !m_parts_ok)
             return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +

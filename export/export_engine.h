@@ -31,10 +31,15 @@ struct T_Export_Options {
     QString aqua_wl = QStringLiteral("Abst");
     QString aqua_separator = QStringLiteral(";");
     bool aqua_id_from_comment = false;
+    // HYDRAS page.
+    int hyd_level_digits = 2;
+    int hyd_temperature_digits = 1;
 
     // The AquaInfo texts from the configuration store, and back.
     void load_aquainfo();
     void save_aquainfo() const;
+    // The HYDRAS digits from the configuration store.
+    void load_hydras();
 };
 
 // What the window shows of the engine; every call has a default that does nothing.
@@ -77,6 +82,13 @@ public:
     QString _codec() const { return codec_name(f_codec); }
     void _use_dir(const QString& text);
     QString _use_dir() const;
+
+    // Decimals of pressure/level and of temperature in the HYDRAS export
+    // ("/dp=", "/dt="; empty gives 2 and 1; anything but an integer is refused).
+    void _dp(const QString& text);
+    QString _dp() const { return QString::number(f_dp); }
+    void _dt(const QString& text);
+    QString _dt() const { return QString::number(f_dt); }
 
     // Station and water names of the ZRXP export ("/sname=", "/swater=").
     void _SName(const QString& text);
@@ -139,6 +151,7 @@ private:
     void layout_aquainfo_wl(Build& b);
     void layout_zrxp(Build& b);
     void layout_bna(Build& b);
+    void layout_hydras(Build& b);
     // Writes the lines of one file of a layout that writes a file per quantity.
     void save_part(Build& b, const QString& folder, const QString& name);
     void run_layout(Build& b);
@@ -161,6 +174,8 @@ private:
     std::optional<T_Codierung> m_codec_override;
     QString f_SName;
     QString f_SWater;
+    int f_dp = 2;
+    int f_dt = 1;
 
     QStringList m_output;
     QStringList m_report;

@@ -15,6 +15,8 @@ constexpr char kZrxpDate[] = "yyyymmdd";
 constexpr char kZrxpTime[] = "hhnnss";
 constexpr char kZrxpRules[] = "#RINVAL-777|*|#RTIMELVLhigh-resolution|*|#RNR-1|*|";
 constexpr char kBnaTime[] = "hh:nn:ss";
+constexpr char kHydrasDate[] = "dd.mm.yyyy";
+constexpr char kHydrasTime[] = "hh:nn:ss";
 constexpr char kBnaDate[] = "mm\"/\"dd\"/\"yy";
 constexpr char kBnaNameDate[] = "yyyy,mm,dd";
 constexpr char kBnaNameTime[] = "hh,nn,ss";
@@ -124,7 +126,7 @@ void T_Export_Engine::layout_zrxp(Build& b)
             block(*b.rec2, ch);
 }
 
-// ---------------------------------------------------------------- BNA
+// ---------------------------------------------------------------- files per quantity
 
 void T_Export_Engine::save_part(Build& b, const QString& folder, const QString& name)
 {
@@ -137,6 +139,75 @@ void T_Export_Engine::save_part(Build& b, const QString& folder, const QString& 
     if (!save_file())
         b.parts_ok = false;
 }
+
+// ---------------------------------------------------------------- HYDRAS 3
+
+void T_Export_Engine::layout_hydras(Build& b)
+{
+    const QString folder =
+        b.wl ? TIniHandler::getInstance().HYD_Dir()
+             : (f_output_file.contains(QLatin1Char('/')) ? QFileInfo(f_output_file).path() : QString());
+    T_Time_Texts line_times{QString::fromLatin1(kHydrasDate), QString::fromLatin1(kHydrasTime)};
+    T_Time_Texts name_times{QString::fromLatin1(kBnaNameDate), QString::fromLatin1(kBnaNameTime)};
+    auto value = [&](int ch, double v) -> QString {
+        if (b.gsm)
+            return FloatToStr(v);
+        switch (channel_class(ch)) {
+        case T_Channel_Class::Pressure:
+            return FloatToStrFixed(b.value_in_unit(ch, v), kPrecision, f_dp);
+        case T_Channel_Class::Temperature:
+            return FloatToStrFixed(b.value_in_unit(ch, v), kPrecision, f_dt);
+        case T_Channel_Class::Conductivity:
+            return FloatToStrFixed(b.value_in_unit(ch, v), kPrecision, b.cond.decimals);
+        case T_Channel_Class::Other:
+            break;
+        }
+        return {};
+    };
+    // One file: `label` names the quantity in the file name when the sensor has no name.
+    auto file = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level, const QString& sensor,
+                    const QString& label) {
+        if (marks.empty())
+            return; // no first time to name the file after
+        m_output.clear();
+        m_output << QStringLiteral("<STATION>") + rec.device_info.Identity + QStringLiteral("</STATION><SENSOR>") +
+                        sensor + QStringLiteral("</SENSOR>");
+        const bool other = !level && !b.gsm && channel_class(ch) == T_Channel_Class::Other;
+        for (int i = 0; i < marks.count() && !other; ++i) {
+            const T_TimeMark& m = marks.at(i);
+            const QString stamp = line_times.date(m.time()) + QLatin1Char('\t') + line_times.time(m.time()) +
+                                  QLatin1Char('\t');
+            if (level) {
+                m_output << stamp + FloatToStrFixed(m.ch_list().front().meas_value * b.length.factor, kPrecision, f_dp);
+                continue;
+            }
+            for (const T_Measurement& r : m.ch_list())
+                if (r.channel_number == ch)
+                    m_output << stamp + value(ch, r.meas_value);
+        }
+        const double first = marks.at(0).time();
+        const QString name = sensor.isEmpty() ? label : clean_name_part(sensor);
+        save_part(b, folder,
+                  clean_name_part(rec.device_info.Identity) + QLatin1Char('_') + name + QLatin1Char('_') +
+                      name_times.date(first) + QLatin1Char('_') + name_times.time(first));
+    };
+    if (b.wl)
+        file(*b.rec, b.rec->WL_time_list(), 0, true, names().get_alternative_WL_Name_by_Index(b.conversion),
+             QStringLiteral("WL"));
+    auto files = [&](const T_MesuredData& rec, const std::vector<int>& list) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            m_listener->gauge(int(k), int(list.size()));
+            const int ch = list[k];
+            file(rec, rec.time_list(), ch, false, names().get_alternative_CH_Name_by_Index(ch),
+                 QStringLiteral("CH") + QString::number(ch));
+        }
+    };
+    files(*b.rec, b.ch1);
+    if (b.rec2)
+        files(*b.rec2, b.ch2);
+}
+
+// ---------------------------------------------------------------- BNA
 
 void T_Export_Engine::layout_bna(Build& b)
 {

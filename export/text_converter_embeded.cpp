@@ -285,6 +285,7 @@ void Tembeded_text_converter::load_options()
 {
     T_Export_Options& opt = m_engine.options();
     opt.load_aquainfo();
+    opt.load_hydras();
     const TIniHandler& ini = TIniHandler::getInstance();
     for (int f = 0; f < kFormatCount; ++f) {
         const QString dir = ini.get(format_spec(TFormat(f)).folder);

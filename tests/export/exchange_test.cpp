@@ -118,3 +118,35 @@ TEST_F(ExportTest, BnaFileNamesStayApartWhenChannelNamesAgree)
     ASSERT_TRUE(e.execute_and_save().written);
     EXPECT_EQ(QDir(TIniHandler::getInstance().BNA_Dir()).entryList(QDir::Files).size(), 2);
 }
+
+TEST_F(ExportTest, HydrasGivesADistinctlyNamedFilePerChannel)
+{
+    T_MesuredData rec = march("/data/h.WZ5", {1.23456, 2.5});
+    rec.device_info.ActiveChannels = 0x000E;
+    for (int i = 0; i < rec.time_list().count(); ++i)
+        rec.time_list().at(i).add_ch_and_val({2, 0.125});
+    TIniHandler::getInstance().Hydras_Level_Stellen(3);
+    const int row = registerFile(rec);
+    T_Export_Engine e;
+    e._visual(true);
+    e._codec("/c=ASCII");
+    e.messung1(&rec);
+    e._format("/f=HYD");
+    e.options().load_hydras();
+    ASSERT_TRUE(e.execute_and_save().written);
+    QDir dir(TIniHandler::getInstance().HYD_Dir());
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"Pegel_7_CH1_2013,03,05_14,30,00.TXT", "Pegel_7_CH2_2013,03,05_14,30,00.TXT",
+                                  "Pegel_7_CH3_2013,03,05_14,30,00.TXT"}));
+    EXPECT_EQ(testenv::readFile(dir.filePath(files[0])),
+              QByteArray("<STATION>Pegel.7</STATION><SENSOR></SENSOR>\r\n05.03.2013\t14:30:00\t1.235\r\n"
+                         "05.03.2013\t14:31:00\t2.500\r\n"));
+    EXPECT_EQ(testenv::readFile(dir.filePath(files[2])),
+              QByteArray("<STATION>Pegel.7</STATION><SENSOR></SENSOR>\r\n05.03.2013\t14:31:00\t21.5\r\n"));
+    EXPECT_EQ(cli(QStringLiteral("select conversion from devices where id = %1").arg(row)), "HYD");
+
+    T_Channel_names::getInstance().set_alternative_CH_Name_by_Index(1, "Pegel/1");
+    e.convert_file();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Pegel_7_Pegel_1_2013,03,05_14,30,00.TXT")));
+    EXPECT_THROW(e._dp("/dp=2.5"), EConvertError);
+}
