@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -85,3 +86,10 @@ QString translated(const char* key, const char* def);
 // The device comment as the window's memo gives it back: the bytes up to the
 // end mark, split into lines, joined by CR LF.
 QString comment_text(const T_Device_Info& d);
+
+// TNO: the level in centimetres (halves to even), six characters, "-" and
+// five for a negative level; "dry" when the water column over the sensor is
+// at most the threshold; object and sub-identifier from the identity.
+QString tno_value(double metres);
+bool tno_is_dry(double metres, const T_Device_Info& d, double threshold);
+std::pair<QString, QString> tno_identifiers(const QString& identity);

@@ -7,6 +7,7 @@
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/UnicodeFile.h"
+#include "core/FormatSettings.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
@@ -17,6 +18,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 constexpr char kFormatSwitch[] = "/f=";
 constexpr char kInputSwitch[] = "/i=";
@@ -25,6 +28,8 @@ constexpr char kCodecSwitch[] = "/c=";
 constexpr char kUseDirSwitch[] = "/u=";
 constexpr char kSNameSwitch[] = "/sname=";
 constexpr char kDpSwitch[] = "/dp=";
+constexpr char kHeaderSwitch[] = "/hdr=";
+constexpr char kTresholdSwitch[] = "/trs=";
 constexpr char kDtSwitch[] = "/dt=";
 constexpr char kSWaterSwitch[] = "/swater=";
 
@@ -232,6 +237,25 @@ void T_Export_Engine::_dt(const QString& text)
     f_dt = digits_of(text, kDtSwitch, 1);
 }
 
+void T_Export_Engine::_header(const QString& text)
+{
+    f_write_header = get_switch_value(text, QLatin1String(kHeaderSwitch)) != QLatin1String("0");
+    f_header = f_write_header ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void T_Export_Engine::_treshold(const QString& text)
+{
+    QString v = get_switch_value(text, QLatin1String(kTresholdSwitch));
+    if (v.isEmpty()) {
+        v = QStringLiteral("0");
+        report(TTranslator::getInstance().translate(
+            QStringLiteral("option_trs"), QStringLiteral("Option /trs= for TNO Export not found ! Treshold Value set to Zero !")));
+    }
+    const double t = StrToFloat(v); // throws, naming the text, when it is no number
+    f_treshold = v;
+    f_TNO_dry = std::fabs(t);
+}
+
 void T_Export_Engine::_SName(const QString& text)
 {
     f_SName = get_switch_value(text, QLatin1String(kSNameSwitch));
@@ -433,6 +457,9 @@ void T_Export_Engine::run_layout(Build& b)
         break;
     case f_Hydras:
         layout_hydras(b);
+        break;
+    case f_TNO:
+        layout_tno(b);
         break;
     default:
         // The exchange formats come with their own layouts.

@@ -90,6 +90,14 @@ public:
     void _dt(const QString& text);
     QString _dt() const { return QString::number(f_dt); }
 
+    // TNO header switch "/hdr=" ("1" on, "0" off, anything else on) and the
+    // "dry" threshold "/trs=" (empty: 0, reported; no number: refused).
+    void _header(const QString& text);
+    QString _header() const { return f_header; }
+    void _treshold(const QString& text);
+    QString _treshold() const { return f_treshold; }
+    double tno_dry() const { return f_TNO_dry; }
+
     // Station and water names of the ZRXP export ("/sname=", "/swater=").
     void _SName(const QString& text);
     QString _SName() const { return f_SName; }
@@ -152,6 +160,7 @@ private:
     void layout_zrxp(Build& b);
     void layout_bna(Build& b);
     void layout_hydras(Build& b);
+    void layout_tno(Build& b);
     // Writes the lines of one file of a layout that writes a file per quantity.
     void save_part(Build& b, const QString& folder, const QString& name);
     void run_layout(Build& b);
@@ -176,6 +185,10 @@ private:
     QString f_SWater;
     int f_dp = 2;
     int f_dt = 1;
+    QString f_header;
+    bool f_write_header = true;
+    QString f_treshold;
+    double f_TNO_dry = 0;
 
     QStringList m_output;
     QStringList m_report;

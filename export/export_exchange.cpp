@@ -7,6 +7,9 @@
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
 #include "data/channel_names.h"
+#include "data/wl_calculation.h"
+
+#include <cmath>
 
 #include <QFileInfo>
 
@@ -260,4 +263,110 @@ void T_Export_Engine::layout_bna(Build& b)
     files(*b.rec, b.ch1);
     if (b.rec2)
         files(*b.rec2, b.ch2);
+}
+
+// ---------------------------------------------------------------- TNO/NITG
+
+namespace {
+constexpr char kTnoDate[] = "yyyy\"/\"mm\"/\"dd";
+constexpr char kTnoTime[] = "hh:nn:ss";
+constexpr double kStandardGravity = 9.80665;
+
+const char* const kTnoHeader[] = {"#DATA_SET_NAME_IN= DINO",
+                                  "#DATA_SET_NAME_OUT=",
+                                  "#REMARK=",
+                                  "#OBJECT_MEASUREMENT_TYPE= GWL",
+                                  "#COLUMN= 9",
+                                  "#COLUMN_INFO= 1, OBJECT_ID",
+                                  "#COLUMN_INFO= 2, OBJECT_SUB_ID",
+                                  "#COLUMN_INFO= 3, DATE, YYYY/MM/DD",
+                                  "#COLUMN_INFO= 4, TIME, HH24:MI:SS",
+                                  "#COLUMN_INFO= 5, VALUE, CM, MP",
+                                  "#COLUMN_INFO= 6, REM",
+                                  "#COLUMN_INFO= 7, QLT",
+                                  "#COLUMN_INFO= 8, REL",
+                                  "#COLUMN_INFO= 9, NOTE",
+                                  "#COLUMN_SEPERATOR= ;",
+                                  "#DATA_INSERT_METHOD=",
+                                  "#DATA_UPDATE_METHOD=",
+                                  "#EOH="};
+} // namespace
+
+QString tno_value(double metres)
+{
+    const auto n = static_cast<std::int64_t>(std::nearbyint(metres * 100.0));
+    if (metres >= 0)
+        return QString::number(n).rightJustified(6, QLatin1Char('0'));
+    return QLatin1Char('-') + QString::number(n < 0 ? -n : n).rightJustified(5, QLatin1Char('0'));
+}
+
+bool tno_is_dry(double metres, const T_Device_Info& d, double threshold)
+{
+    const double v = metres - d.offset;
+    switch (d.conversion_index) {
+    case 0:
+        return v <= threshold;
+    case 1:
+        return v >= double(d.length_B) - threshold;
+    case 2:
+        return v <= double(d.length_A) - double(d.length_B) + threshold;
+    default:
+        return false;
+    }
+}
+
+std::pair<QString, QString> tno_identifiers(const QString& identity)
+{
+    const qsizetype dash = identity.indexOf(QLatin1Char('-'));
+    if (dash >= 0)
+        return {identity.left(dash), identity.mid(dash + 1)};
+    const bool none = identity.isEmpty() || identity == QLatin1String(" ");
+    return {none ? QStringLiteral("0") : identity, QStringLiteral("00")};
+}
+
+void T_Export_Engine::layout_tno(Build& b)
+{
+    QStringList& out = *b.out;
+    T_Device_Info& d = b.rec->device_info;
+    const auto [id, index] = tno_identifiers(d.Identity);
+    if (b.wl)
+        d.conversion_index = b.conversion;
+    if (f_write_header) {
+        const double now = Now();
+        out << QStringLiteral("#TNO_NITG_EXCHANGE_FILE=") << QStringLiteral("#FILE_SOURCE= ") + f_input_file
+            << QStringLiteral("#FILE_DATE= ") + FormatDateTime(QLatin1String(kTnoDate), now) + QLatin1Char(' ') +
+                   FormatDateTime(QLatin1String(kTnoTime), now);
+        for (const char* line : kTnoHeader)
+            out << QLatin1String(line);
+    }
+    b.times = T_Time_Texts(QLatin1String(kTnoDate), QLatin1String(kTnoTime));
+    auto line = [&](const T_TimeMark& m, double metres) {
+        out << id + QLatin1Char(';') + index + QLatin1Char(';') + b.times.date(m.time()) + QLatin1Char(';') +
+                   b.times.time(m.time()) + QLatin1Char(';') + tno_value(metres) + QStringLiteral(";;;;") +
+                   (tno_is_dry(metres, d, f_TNO_dry) ? QStringLiteral("dry") : QString());
+    };
+    if (b.wl) {
+        const T_TimeList& wl = b.rec->WL_time_list();
+        for (int i = 0; i < wl.count(); ++i) {
+            const T_TimeMark& m = wl.at(i);
+            if (!m.ch_list().empty() && m.ch_list().front().channel_number == 0)
+                line(m, m.ch_list().front().meas_value);
+        }
+        return;
+    }
+    if (!listed(b.ch1, 0))
+        return;
+    // P1 - P2 is a pressure in bar: the recording's water-level configuration
+    // makes it the level in metres that the file counts in centimetres.
+    TIniHandler& ini = TIniHandler::getInstance();
+    const double g = ini.G() > 0 ? ini.G() : kStandardGravity;
+    const double density = d.density > 0 ? double(d.density) : ini.density();
+    const T_TimeList& marks = b.rec->time_list();
+    for (int i = 0; i < marks.count(); ++i) {
+        m_listener->gauge(i, marks.count());
+        const T_TimeMark& m = marks.at(i);
+        for (const T_Measurement& r : m.ch_list())
+            if (r.channel_number == 0)
+                line(m, calc_WL_value(d.conversion_index, g, d.length_A, d.length_B, density, d.offset, r.meas_value));
+    }
 }

@@ -3,6 +3,7 @@
 #include "common/test_env.h"
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
+#include "export/export_build.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -149,4 +150,68 @@ TEST_F(ExportTest, HydrasGivesADistinctlyNamedFilePerChannel)
     e.convert_file();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Pegel_7_Pegel_1_2013,03,05_14,30,00.TXT")));
     EXPECT_THROW(e._dp("/dp=2.5"), EConvertError);
+}
+
+TEST(TnoExport, IdentifiersValuesAndDryTables)
+{
+    const struct {
+        const char* identity;
+        const char* id;
+        const char* sub;
+    } ids[] = {{"B45F0123-001", "B45F0123", "001"}, {"A-B-C", "A", "B-C"}, {"W7", "W7", "00"}, {"", "0", "00"},
+               {" ", "0", "00"}};
+    for (const auto& c : ids)
+        EXPECT_EQ(tno_identifiers(c.identity), std::make_pair(QString(c.id), QString(c.sub))) << c.identity;
+
+    const struct {
+        double metres;
+        const char* text;
+    } values[] = {{1.234, "000123"}, {0, "000000"},    {-0.5, "-00050"},      {-0.004, "-00000"},
+                  {0.125, "000012"}, {0.375, "000038"}, {12345.67, "1234567"}};
+    for (const auto& c : values)
+        EXPECT_EQ(tno_value(c.metres), c.text) << c.metres;
+
+    T_Device_Info d;
+    d.length_A = 20, d.length_B = 10;
+    const struct {
+        int conversion;
+        double v;
+        bool dry;
+    } dry[] = {{0, 0.04, true}, {0, 0.06, false}, {1, 9.96, true},  {1, 9.9, false},
+               {2, 10.04, true}, {2, 10.1, false}, {3, -5.0, false}};
+    for (const auto& c : dry) {
+        d.conversion_index = c.conversion;
+        EXPECT_EQ(tno_is_dry(c.v, d, 0.05), c.dry) << c.conversion << " " << c.v;
+    }
+}
+
+TEST_F(ExportTest, TnoHeaderAndThePressureDifferenceAsALevel)
+{
+    T_MesuredData rec = march("/data/t.WZ5", {1.0});
+    rec.device_info.Identity = "B45F0123-001";
+    rec.device_info.ActiveChannels = 0x0003;
+    rec.device_info.density = 998.2f;
+    rec.time_list().at(0).add_ch_and_val({0, 0.1});
+    T_Export_Engine e;
+    e._visual(true);
+    e.messung1(&rec);
+    e._format("/f=TNO<?separ>/trs=-0.05");
+    e._treshold("/f=TNO<?separ>/trs=-0.05");
+    EXPECT_EQ(e._treshold(), "-0.05");
+    EXPECT_EQ(e.tno_dry(), 0.05);
+    e._header("/hdr=2");
+    EXPECT_EQ(e._header(), "True");
+    e.convert_file();
+    ASSERT_EQ(e.output().size(), 22);
+    EXPECT_EQ(e.output()[20], "#EOH=");
+    // 0.1 bar of water at 998.2 kg/m³ is 1.0215550 m.
+    EXPECT_EQ(e.output()[21], "B45F0123;001;2013/03/05;14:30:00;000102;;;;");
+
+    e._header("/hdr=0");
+    e.convert_file();
+    EXPECT_EQ(e.output().size(), 1) << "without the header the first line is the data line";
+    EXPECT_THROW(e._treshold("/trs=abc"), EConvertError);
+    e._treshold("/trs=");
+    EXPECT_EQ(e.tno_dry(), 0.0);
+    EXPECT_TRUE(e.status_report().back().startsWith("Option /trs= for TNO Export not found !"));
 }
