@@ -237,6 +237,45 @@ void T_Export_Engine::_dt(const QString& text)
     f_dt = digits_of(text, kDtSwitch, 1);
 }
 
+void T_Export_Engine::_missVal(const QString& text)
+{
+    f_missVal = get_switch_value(text, QStringLiteral("/m="));
+    if (f_missVal.isEmpty())
+        f_missVal = QStringLiteral("-999");
+}
+
+void T_Export_Engine::xml_switch(QString& field, const QString& text, const char* sw, const char* tag)
+{
+    field = get_switch_value(text, QLatin1String(sw));
+    const QString t = QLatin1String(tag);
+    report(QStringLiteral("XML  -->  <") + t + QLatin1Char('>') + field + QLatin1Char('<') + t + QLatin1Char('>'));
+}
+
+void T_Export_Engine::_longName(const QString& text)
+{
+    xml_switch(f_longName, text, "/l=", "longName");
+}
+
+void T_Export_Engine::_stationName(const QString& text)
+{
+    xml_switch(f_stationName, text, "/n=", "stationName");
+}
+
+void T_Export_Engine::_sourceOrganisation(const QString& text)
+{
+    xml_switch(f_sourceOrganisation, text, "/src=", "sourceOrganisation");
+}
+
+void T_Export_Engine::_sourceSystem(const QString& text)
+{
+    xml_switch(f_sourceSystem, text, "/sys=", "sourceSystem");
+}
+
+void T_Export_Engine::_region(const QString& text)
+{
+    xml_switch(f_region, text, "/rgn=", "region");
+}
+
 void T_Export_Engine::_header(const QString& text)
 {
     f_write_header = get_switch_value(text, QLatin1String(kHeaderSwitch)) != QLatin1String("0");
@@ -460,6 +499,9 @@ void T_Export_Engine::run_layout(Build& b)
         break;
     case f_TNO:
         layout_tno(b);
+        break;
+    case f_XML:
+        layout_pi_xml(b);
         break;
     default:
         // The exchange formats come with their own layouts.

@@ -90,6 +90,15 @@ public:
     void _dt(const QString& text);
     QString _dt() const { return QString::number(f_dt); }
 
+    // Header texts of the Delft-FEWS export ("/m=", "/l=", "/n=", "/src=", "/sys=", "/rgn=").
+    void _missVal(const QString& text);
+    QString _missVal() const { return f_missVal; }
+    void _longName(const QString& text);
+    void _stationName(const QString& text);
+    void _sourceOrganisation(const QString& text);
+    void _sourceSystem(const QString& text);
+    void _region(const QString& text);
+
     // TNO header switch "/hdr=" ("1" on, "0" off, anything else on) and the
     // "dry" threshold "/trs=" (empty: 0, reported; no number: refused).
     void _header(const QString& text);
@@ -161,6 +170,9 @@ private:
     void layout_bna(Build& b);
     void layout_hydras(Build& b);
     void layout_tno(Build& b);
+    void layout_pi_xml(Build& b);
+    // A Delft-FEWS header switch: the value, and its line in the status report.
+    void xml_switch(QString& field, const QString& text, const char* sw, const char* tag);
     // Writes the lines of one file of a layout that writes a file per quantity.
     void save_part(Build& b, const QString& folder, const QString& name);
     void run_layout(Build& b);
@@ -185,6 +197,12 @@ private:
     QString f_SWater;
     int f_dp = 2;
     int f_dt = 1;
+    QString f_missVal = QStringLiteral("-999");
+    QString f_longName;
+    QString f_stationName;
+    QString f_sourceOrganisation;
+    QString f_sourceSystem;
+    QString f_region;
     QString f_header;
     bool f_write_header = true;
     QString f_treshold;

@@ -370,3 +370,121 @@ void T_Export_Engine::layout_tno(Build& b)
                 line(m, calc_WL_value(d.conversion_index, g, d.length_A, d.length_B, density, d.offset, r.meas_value));
     }
 }
+
+// ---------------------------------------------------------------- Delft-FEWS PI XML
+
+namespace {
+constexpr char kPiNamespace[] = "http://www.wldelft.nl/fews/PI";
+constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr char kPiSchema[] = "http://fews.wldelft.nl/schemas/version1.0/pi-schemas/pi_timeseries.xsd";
+constexpr char kPiDate[] = "yyyy-mm-dd";
+constexpr char kPiTime[] = "hh:nn:ss";
+
+// Text and attribute values escaped; in an 8-bit file every character beyond
+// ASCII becomes a character reference, so the file reads the same everywhere.
+QString xml_text(const QString& s, bool ascii)
+{
+    QString out;
+    out.reserve(s.size());
+    for (char32_t c : s.toUcs4()) {
+        switch (c) {
+        case U'&': out += QStringLiteral("&amp;"); break;
+        case U'<': out += QStringLiteral("&lt;"); break;
+        case U'>': out += QStringLiteral("&gt;"); break;
+        case U'"': out += QStringLiteral("&quot;"); break;
+        case U'\'': out += QStringLiteral("&apos;"); break;
+        default:
+            if (ascii && c > 0x7F)
+                out += QStringLiteral("&#") + QString::number(quint32(c)) + QLatin1Char(';');
+            else
+                out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out;
+}
+
+// Numbers in XML carry a point whatever the user's separator.
+QString with_point(QString number)
+{
+    return number.replace(FormatSettings().DecimalSeparator, QLatin1Char('.'));
+}
+} // namespace
+
+void T_Export_Engine::layout_pi_xml(Build& b)
+{
+    QStringList& out = *b.out;
+    const T_Codierung codec = f_codec;
+    const bool ascii = codec == ASCII;
+    auto x = [ascii](const QString& s) { return xml_text(s, ascii); };
+    // Dates and times with "-" and ":" whatever the user's separators.
+    const TFormatSettings xmlFormat;
+    auto date = [&](double t) { return FormatDateTime(QLatin1String(kPiDate), t, xmlFormat); };
+    auto time = [&](double t) { return FormatDateTime(QLatin1String(kPiTime), t, xmlFormat); };
+
+    out << (codec == ASCII   ? QStringLiteral("<?xml version=\"1.0\"?>")
+            : codec == UTF_8 ? QStringLiteral("<?xml version=\"1.0\"  encoding=\"UTF-8\"?>")
+                             : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"));
+    out << QStringLiteral("<TimeSeries xmlns=\"%1\" xmlns:xsi=\"%2\" xsi:schemaLocation=\"%1 %3\" version=\"1.2\">")
+               .arg(QLatin1String(kPiNamespace), QLatin1String(kXsiNamespace), QLatin1String(kPiSchema));
+    QString remarks;
+    for (const QString& l : b.rec->user_meas_comment)
+        remarks += l + QLatin1Char(' ');
+
+    auto series = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level,
+                      const QString& parameter) {
+        if (marks.empty())
+            return; // no start and end to declare
+        const double now = Now();
+        out << QStringLiteral("<series>") << QStringLiteral("   <header>") << QStringLiteral("   <type>instantaneous</type>")
+            << QStringLiteral("   <locationId>") + x(rec.device_info.Identity) + QStringLiteral("</locationId>")
+            << QStringLiteral("   <parameterId>") + x(parameter) + QStringLiteral("</parameterId>")
+            << QStringLiteral("   <timeStep unit=\"second\" />")
+            << QStringLiteral("   <startDate date=\"%1\" time=\"%2\" />").arg(date(marks.at(0).time()), time(marks.at(0).time()))
+            << QStringLiteral("   <endDate date=\"%1\" time=\"%2\" /> ")
+                   .arg(date(marks.at(marks.count() - 1).time()), time(marks.at(marks.count() - 1).time()))
+            << QStringLiteral("   <missVal>") + x(f_missVal) + QStringLiteral("</missVal>")
+            << QStringLiteral("   <longName>") + x(f_longName) + QStringLiteral("</longName>")
+            << QStringLiteral("   <stationName>") + x(f_stationName) + QStringLiteral("</stationName>");
+        const bool other = !level && channel_class(ch) == T_Channel_Class::Other;
+        if (b.gsm)
+            out << QStringLiteral("   <units>not defined</units>");
+        else if (level)
+            out << QStringLiteral("   <units>") + x(b.length.name) + QStringLiteral("</units>");
+        else if (!other)
+            out << QStringLiteral("   <units>") + x(b.unit_name(ch)) + QStringLiteral("</units>");
+        out << QStringLiteral("   <sourceOrganisation>") + x(f_sourceOrganisation) + QStringLiteral("</sourceOrganisation>")
+            << QStringLiteral("   <sourceSystem>") + x(f_sourceSystem) + QStringLiteral("</sourceSystem>")
+            << QStringLiteral("   <fileDescription>") + x(remarks) + QStringLiteral("</fileDescription>")
+            << QStringLiteral("   <creationDate>") + date(now) + QStringLiteral("</creationDate>")
+            << QStringLiteral("   <creationTime>") + time(now) + QStringLiteral("</creationTime>")
+            << QStringLiteral("   <region>") + x(f_region) + QStringLiteral("</region>") << QStringLiteral("   </header>");
+        auto event = [&](double t, double v, const QString& text) {
+            // A missing reading is written as the declared missing value.
+            const QString value = v == T_Measurement::kMissingValue ? x(f_missVal) : with_point(text);
+            out << QStringLiteral("        \t<event date=\"%1\" time=\"%2\" value=\"%3\" flag=\"0\" />")
+                       .arg(date(t), time(t), value);
+        };
+        for (int i = 0; i < marks.count() && (!other || b.gsm); ++i) {
+            const T_TimeMark& m = marks.at(i);
+            if (level) {
+                const double v = m.ch_list().front().meas_value;
+                event(m.time(), v, b.level_text(m));
+                continue;
+            }
+            for (const T_Measurement& r : m.ch_list())
+                if (r.channel_number == ch)
+                    event(m.time(), r.meas_value, b.gsm ? FloatToStr(r.meas_value) : b.value_text(ch, r.meas_value));
+        }
+        out << QStringLiteral("</series>");
+    };
+    if (b.wl)
+        series(*b.rec, b.rec->WL_time_list(), 0, true, b.conv_name);
+    for (std::size_t k = 0; k < b.ch1.size(); ++k) {
+        m_listener->gauge(int(k), int(b.ch1.size()));
+        series(*b.rec, b.rec->time_list(), b.ch1[k], false, names().get_longname_by_index(b.ch1[k]));
+    }
+    if (b.rec2)
+        for (int ch : b.ch2)
+            series(*b.rec2, b.rec2->time_list(), ch, false, names().get_longname_by_index(ch));
+    out << QStringLiteral("</TimeSeries>");
+}

@@ -6,6 +6,7 @@
 #include "export/export_build.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFileInfo>
 
 using exporttest::ExportTest;
@@ -214,4 +215,57 @@ TEST_F(ExportTest, TnoHeaderAndThePressureDifferenceAsALevel)
     e._treshold("/trs=");
     EXPECT_EQ(e.tno_dry(), 0.0);
     EXPECT_TRUE(e.status_report().back().startsWith("Option /trs= for TNO Export not found !"));
+}
+
+namespace {
+// Runs a program over a file; its exit code and output.
+std::pair<int, QString> run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+} // namespace
+
+TEST_F(ExportTest, PiXmlReadsBackInEveryEncoding)
+{
+    T_MesuredData rec = exporttest::three_marks("/data/three.WZ5");
+    rec.device_info.Identity = QString::fromUtf8("Brunnen <Ä> & \"7\"");
+    rec.user_meas_comment = QStringList{"first", "second"};
+    TFormatSettings comma;
+    comma.DecimalSeparator = ',';
+    comma.TimeSeparator = '.';
+    ScopedFormatSettings scoped(comma);
+    T_Export_Engine e;
+    e._visual(true);
+    e.messung1(&rec);
+    e._format("/f=XML");
+    e._longName("/l=Grund & Boden €");
+    e._missVal("/m=-777");
+    const char* const python =
+        "import sys, xml.etree.ElementTree as ET\n"
+        "ns = {'pi': 'http://www.wldelft.nl/fews/PI'}\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "for s in root.findall('pi:series', ns):\n"
+        "    h = s.find('pi:header', ns)\n"
+        "    print('|'.join([h.find('pi:locationId', ns).text, h.find('pi:parameterId', ns).text,\n"
+        "                    h.find('pi:longName', ns).text, h.find('pi:fileDescription', ns).text]))\n"
+        "    for ev in s.findall('pi:event', ns):\n"
+        "        print(ev.get('date'), ev.get('time'), ev.get('value'))\n";
+    for (const char* codec : {"/c=ASCII", "/c=UTF8", "/c=UTF16"}) {
+        e._codec(codec);
+        ASSERT_TRUE(e.execute_and_save().written) << codec;
+        const auto lint = run("xmllint", {"--noout", e._output_file()});
+        EXPECT_EQ(lint.first, 0) << codec << lint.second.toStdString();
+        const auto read = run("/usr/bin/python3", {"-c", python, e._output_file()});
+        ASSERT_EQ(read.first, 0) << read.second.toStdString();
+        EXPECT_EQ(read.second.split('\n', Qt::SkipEmptyParts),
+                  (QStringList{QString::fromUtf8("Brunnen <Ä> & \"7\"|Pressure Sensor1|Grund & Boden €|first second "),
+                               "2012-05-31 12:00:00 1.235", "2012-05-31 12:01:00 -777", "2012-05-31 12:02:00 0.500",
+                               QString::fromUtf8("Brunnen <Ä> & \"7\"|Temperature|Grund & Boden €|first second "),
+                               "2012-05-31 12:00:00 20.00", "2012-05-31 12:02:00 22.00"}))
+            << codec;
+    }
+    EXPECT_TRUE(testenv::readFile(e._output_file()).startsWith("\xFF\xFE"));
 }
