@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -58,10 +59,17 @@ struct T_Export_Engine::Build {
     Unit press, temp, cond, length;
     QStringList* out = nullptr;
     T_Time_Texts times;
+    // Files of a layout that writes one per quantity: the names used, and
+    // whether every one was written.
+    QStringList part_names;
+    bool parts_ok = true;
 
     // Reads the viewer units in force.
     void load_units();
     QString value_text(int ch, double v) const;
+    // The reading in its class's viewer unit (unconverted for a GSM recording);
+    // a channel of the other class keeps its value.
+    double value_in_unit(int ch, double v) const;
     QString unit_name(int ch) const;
     QString level_text(const T_TimeMark& wl_mark) const;
     // The level of the water-level entry with the mark's key, or nothing.
@@ -78,3 +86,10 @@ QString translated(const char* key, const char* def);
 // The device comment as the window's memo gives it back: the bytes up to the
 // end mark, split into lines, joined by CR LF.
 QString comment_text(const T_Device_Info& d);
+
+// TNO: the level in centimetres (halves to even), six characters, "-" and
+// five for a negative level; "dry" when the water column over the sensor is
+// at most the threshold; object and sub-identifier from the identity.
+QString tno_value(double metres);
+bool tno_is_dry(double metres, const T_Device_Info& d, double threshold);
+std::pair<QString, QString> tno_identifiers(const QString& identity);

@@ -7,6 +7,7 @@
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/UnicodeFile.h"
+#include "core/FormatSettings.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
@@ -17,12 +18,20 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 constexpr char kFormatSwitch[] = "/f=";
 constexpr char kInputSwitch[] = "/i=";
 constexpr char kOutputSwitch[] = "/o=";
 constexpr char kCodecSwitch[] = "/c=";
 constexpr char kUseDirSwitch[] = "/u=";
+constexpr char kSNameSwitch[] = "/sname=";
+constexpr char kDpSwitch[] = "/dp=";
+constexpr char kHeaderSwitch[] = "/hdr=";
+constexpr char kTresholdSwitch[] = "/trs=";
+constexpr char kDtSwitch[] = "/dt=";
+constexpr char kSWaterSwitch[] = "/swater=";
 
 TLogFile& log()
 {
@@ -54,6 +63,13 @@ void T_Export_Options::load_aquainfo()
     aqua_wl = ini.AquaInfo_WLMarker();
     aqua_separator = ini.AquaInfo_Separator();
     aqua_id_from_comment = ini.AquaInfo_whichID();
+}
+
+void T_Export_Options::load_hydras()
+{
+    const TIniHandler& ini = TIniHandler::getInstance();
+    hyd_level_digits = ini.Hydras_Level_Stellen();
+    hyd_temperature_digits = ini.Hydras_Temperatur_Stellen();
 }
 
 void T_Export_Options::save_aquainfo() const
@@ -196,6 +212,99 @@ QString T_Export_Engine::_use_dir() const
     return f_use_dir ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+namespace {
+// A digits switch: empty gives the default, anything but an integer is refused.
+int digits_of(const QString& text, const char* switch_, int def)
+{
+    const QString v = get_switch_value(text, QLatin1String(switch_));
+    if (v.isEmpty())
+        return def;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    if (!ok)
+        throw EConvertError("'" + v.toStdString() + "' is not a valid integer value");
+    return n;
+}
+} // namespace
+
+void T_Export_Engine::_dp(const QString& text)
+{
+    f_dp = digits_of(text, kDpSwitch, 2);
+}
+
+void T_Export_Engine::_dt(const QString& text)
+{
+    f_dt = digits_of(text, kDtSwitch, 1);
+}
+
+void T_Export_Engine::_missVal(const QString& text)
+{
+    f_missVal = get_switch_value(text, QStringLiteral("/m="));
+    if (f_missVal.isEmpty())
+        f_missVal = QStringLiteral("-999");
+}
+
+void T_Export_Engine::xml_switch(QString& field, const QString& text, const char* sw, const char* tag)
+{
+    field = get_switch_value(text, QLatin1String(sw));
+    const QString t = QLatin1String(tag);
+    report(QStringLiteral("XML  -->  <") + t + QLatin1Char('>') + field + QLatin1Char('<') + t + QLatin1Char('>'));
+}
+
+void T_Export_Engine::_longName(const QString& text)
+{
+    xml_switch(f_longName, text, "/l=", "longName");
+}
+
+void T_Export_Engine::_stationName(const QString& text)
+{
+    xml_switch(f_stationName, text, "/n=", "stationName");
+}
+
+void T_Export_Engine::_sourceOrganisation(const QString& text)
+{
+    xml_switch(f_sourceOrganisation, text, "/src=", "sourceOrganisation");
+}
+
+void T_Export_Engine::_sourceSystem(const QString& text)
+{
+    xml_switch(f_sourceSystem, text, "/sys=", "sourceSystem");
+}
+
+void T_Export_Engine::_region(const QString& text)
+{
+    xml_switch(f_region, text, "/rgn=", "region");
+}
+
+void T_Export_Engine::_header(const QString& text)
+{
+    f_write_header = get_switch_value(text, QLatin1String(kHeaderSwitch)) != QLatin1String("0");
+    f_header = f_write_header ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void T_Export_Engine::_treshold(const QString& text)
+{
+    QString v = get_switch_value(text, QLatin1String(kTresholdSwitch));
+    if (v.isEmpty()) {
+        v = QStringLiteral("0");
+        report(TTranslator::getInstance().translate(
+            QStringLiteral("option_trs"), QStringLiteral("Option /trs= for TNO Export not found ! Treshold Value set to Zero !")));
+    }
+    const double t = StrToFloat(v); // throws, naming the text, when it is no number
+    f_treshold = v;
+    f_TNO_dry = std::fabs(t);
+}
+
+void T_Export_Engine::_SName(const QString& text)
+{
+    f_SName = get_switch_value(text, QLatin1String(kSNameSwitch));
+}
+
+void T_Export_Engine::_SWater(const QString& text)
+{
+    f_SWater = get_switch_value(text, QLatin1String(kSWaterSwitch));
+}
+
 void T_Export_Engine::messung1(T_MesuredData* rec)
 {
     A_MeasuredData = rec;
@@ -256,6 +365,13 @@ void T_Export_Engine::end_layout(Build& b)
     // Remembered only once the files are written.
     if (b.catalogue_id != -1)
         m_pending_mark = Mark{b.catalogue_id, QLatin1String(spec.catalogue_token)};
+    // Layouts that write their files themselves have written them all by now.
+    if (b.format == f_Hydras || b.format == f_BNA) {
+        if (b.parts_ok)
+            mark_catalogue();
+        else
+            m_pending_mark.reset();
+    }
 }
 
 namespace {
@@ -287,6 +403,7 @@ void T_Export_Engine::convert_file()
 {
     m_output.clear();
     m_pending_mark.reset();
+    m_codec_override.reset();
     GaugeScope gauge(*m_listener);
     if (f_use_dir)
         f_output_file.clear();
@@ -314,6 +431,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
     m_options.load_aquainfo();
     m_output.clear();
     m_pending_mark.reset();
+    m_codec_override.reset();
     if (!A_MeasuredData)
         return;
     Build b;
@@ -340,12 +458,18 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
         b.rec2 = aux_MeasuredData;
     }
     b.wl_case = b.ch1.empty() ? (b.ch2.empty() ? 1 : 0) : (b.ch2.empty() ? 2 : 3);
+    if (f_format == f_Hydras) {
+        m_options.load_hydras();
+        _dp(QLatin1String(kDpSwitch) + QString::number(m_options.hyd_level_digits));
+        _dt(QLatin1String(kDtSwitch) + QString::number(m_options.hyd_temperature_digits));
+    }
     T_Channel_names::getInstance().set_gsmTyp(b.rec->device_info.GSMTyp);
     run_layout(b);
 }
 
 void T_Export_Engine::run_layout(Build& b)
 {
+    m_parts_ok = true;
     begin_layout(b);
     switch (b.format) {
     case f_XLS:
@@ -364,10 +488,26 @@ void T_Export_Engine::run_layout(Build& b)
     case f_AquaInfo:
         b.wl ? layout_aquainfo_wl(b) : layout_aquainfo(b);
         break;
+    case f_Wiski:
+        layout_zrxp(b);
+        break;
+    case f_BNA:
+        layout_bna(b);
+        break;
+    case f_Hydras:
+        layout_hydras(b);
+        break;
+    case f_TNO:
+        layout_tno(b);
+        break;
+    case f_XML:
+        layout_pi_xml(b);
+        break;
     default:
         // The exchange formats come with their own layouts.
         return;
     }
+    m_parts_ok = b.parts_ok;
     end_layout(b);
 }
 
@@ -404,8 +544,8 @@ bool T_Export_Engine::save_file()
             throw EInOutError(error.toStdString());
         bytes = *book;
     } else {
-        bytes = export_output::encode_lines(f_codec == ASCII ? export_output::without_mark(m_output) : m_output,
-                                            f_codec);
+        const T_Codierung codec = m_codec_override.value_or(f_codec);
+        bytes = export_output::encode_lines(codec == ASCII ? export_output::without_mark(m_output) : m_output, codec);
     }
     QString error;
     if (!platform::writeFileAtomic(path, bytes, &error))
@@ -431,7 +571,14 @@ T_Export_Result T_Export_Engine::execute_and_save()
         return {false, text};
     }
     try {
+        if (f_format == f_Hydras) {
+            _dp(QLatin1String(kDpSwitch) + QString::number(m_options.hyd_level_digits));
+            _dt(QLatin1String(kDtSwitch) + QString::number(m_options.hyd_temperature_digits));
+        }
         convert_file();
+        if ((f_format == f_Hydras || f_format == f_BNA) && !m_parts_ok)
+            return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
+                               QLatin1Char(' ') + QFileInfo(f_output_file).path()};
         if (f_format != f_Hydras && f_format != f_BNA && !save_file())
             return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
                                QLatin1Char(' ') + QFileInfo(f_output_file).path()};

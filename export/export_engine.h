@@ -31,10 +31,15 @@ struct T_Export_Options {
     QString aqua_wl = QStringLiteral("Abst");
     QString aqua_separator = QStringLiteral(";");
     bool aqua_id_from_comment = false;
+    // HYDRAS page.
+    int hyd_level_digits = 2;
+    int hyd_temperature_digits = 1;
 
     // The AquaInfo texts from the configuration store, and back.
     void load_aquainfo();
     void save_aquainfo() const;
+    // The HYDRAS digits from the configuration store.
+    void load_hydras();
 };
 
 // What the window shows of the engine; every call has a default that does nothing.
@@ -77,6 +82,36 @@ public:
     QString _codec() const { return codec_name(f_codec); }
     void _use_dir(const QString& text);
     QString _use_dir() const;
+
+    // Decimals of pressure/level and of temperature in the HYDRAS export
+    // ("/dp=", "/dt="; empty gives 2 and 1; anything but an integer is refused).
+    void _dp(const QString& text);
+    QString _dp() const { return QString::number(f_dp); }
+    void _dt(const QString& text);
+    QString _dt() const { return QString::number(f_dt); }
+
+    // Header texts of the Delft-FEWS export ("/m=", "/l=", "/n=", "/src=", "/sys=", "/rgn=").
+    void _missVal(const QString& text);
+    QString _missVal() const { return f_missVal; }
+    void _longName(const QString& text);
+    void _stationName(const QString& text);
+    void _sourceOrganisation(const QString& text);
+    void _sourceSystem(const QString& text);
+    void _region(const QString& text);
+
+    // TNO header switch "/hdr=" ("1" on, "0" off, anything else on) and the
+    // "dry" threshold "/trs=" (empty: 0, reported; no number: refused).
+    void _header(const QString& text);
+    QString _header() const { return f_header; }
+    void _treshold(const QString& text);
+    QString _treshold() const { return f_treshold; }
+    double tno_dry() const { return f_TNO_dry; }
+
+    // Station and water names of the ZRXP export ("/sname=", "/swater=").
+    void _SName(const QString& text);
+    QString _SName() const { return f_SName; }
+    void _SWater(const QString& text);
+    QString _SWater() const { return f_SWater; }
 
     void _visual(bool v) { f_visual = f_use_dir = v; }
     bool _visual() const { return f_visual; }
@@ -131,6 +166,15 @@ private:
     void layout_csv1_wl(Build& b);
     void layout_gwbase_wl(Build& b);
     void layout_aquainfo_wl(Build& b);
+    void layout_zrxp(Build& b);
+    void layout_bna(Build& b);
+    void layout_hydras(Build& b);
+    void layout_tno(Build& b);
+    void layout_pi_xml(Build& b);
+    // A Delft-FEWS header switch: the value, and its line in the status report.
+    void xml_switch(QString& field, const QString& text, const char* sw, const char* tag);
+    // Writes the lines of one file of a layout that writes a file per quantity.
+    void save_part(Build& b, const QString& folder, const QString& name);
     void run_layout(Build& b);
 
     T_Export_Listener m_quiet;
@@ -147,8 +191,26 @@ private:
     QString a_format;
     TFormat f_format = f_XL;
     T_Codierung f_codec = UTF_16;
+    // The encoding of the export being written, when its format overrides the chosen one.
+    std::optional<T_Codierung> m_codec_override;
+    QString f_SName;
+    QString f_SWater;
+    int f_dp = 2;
+    int f_dt = 1;
+    QString f_missVal = QStringLiteral("-999");
+    QString f_longName;
+    QString f_stationName;
+    QString f_sourceOrganisation;
+    QString f_sourceSystem;
+    QString f_region;
+    QString f_header;
+    bool f_write_header = true;
+    QString f_treshold;
+    double f_TNO_dry = 0;
 
     QStringList m_output;
     QStringList m_report;
     std::optional<Mark> m_pending_mark;
+    // Every file of the last per-quantity layout was written.
+    bool m_parts_ok = true;
 };

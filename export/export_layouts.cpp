@@ -145,17 +145,34 @@ void T_Export_Engine::Build::load_units()
     length = copy(u._viewer_selected_length_Unit());
 }
 
+double T_Export_Engine::Build::value_in_unit(int ch, double v) const
+{
+    if (gsm)
+        return v;
+    switch (channel_class(ch)) {
+    case T_Channel_Class::Pressure:
+        return v * press.factor;
+    case T_Channel_Class::Temperature:
+        return T_PHYSICAL_UNITS::getInstance().calc_temperature_viewer(v);
+    case T_Channel_Class::Conductivity:
+        return v * cond.factor;
+    case T_Channel_Class::Other:
+        break;
+    }
+    return v;
+}
+
 QString T_Export_Engine::Build::value_text(int ch, double v) const
 {
     if (gsm)
         return FloatToStrFixed(v, kPrecision, kGsmDecimals);
     switch (channel_class(ch)) {
     case T_Channel_Class::Pressure:
-        return FloatToStrFixed(v * press.factor, kPrecision, press.decimals);
+        return FloatToStrFixed(value_in_unit(ch, v), kPrecision, press.decimals);
     case T_Channel_Class::Temperature:
-        return FloatToStrFixed(T_PHYSICAL_UNITS::getInstance().calc_temperature_viewer(v), kPrecision, temp.decimals);
+        return FloatToStrFixed(value_in_unit(ch, v), kPrecision, temp.decimals);
     case T_Channel_Class::Conductivity:
-        return FloatToStrFixed(v * cond.factor, kPrecision, cond.decimals);
+        return FloatToStrFixed(value_in_unit(ch, v), kPrecision, cond.decimals);
     case T_Channel_Class::Other:
         break;
     }

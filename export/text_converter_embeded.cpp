@@ -4,7 +4,10 @@
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/FormatSettings.h"
 #include "core/logFile.h"
+#include "data/channel_names.h"
+#include "data/site_manager.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -170,6 +174,51 @@ void Tembeded_text_converter::build()
             form->addRow(tr_("column_name_temp", "Column Name Temperature"), marker_temp_ed);
             form->addRow(tr_("column_separator", "Column Separator"), separator_AquaInfo_Ed);
             form->addRow(QString(), use_8chars_comment_as_MST_ID);
+        } else if (f == f_XML) {
+            const char* const names[] = {"missval_ed", "long_name_ed", "station_name_ed", "source_organisation_ed",
+                                         "source_system_ed", "region_ed"};
+            const char* const labels[] = {"<missVal>", "<longName>", "<stationName>", "<sourceOrganisation>",
+                                          "<sourceSystem>", "<region>"};
+            std::array<QLineEdit**, 6> edits{&missval_ed, &long_name_ed, &station_name_ed, &source_organisation_ed,
+                                              &source_system_ed, &region_ed};
+            for (std::size_t i = 0; i < edits.size(); ++i) {
+                *edits[i] = named(new QLineEdit, names[i]);
+                form->addRow(QLatin1String(labels[i]), *edits[i]);
+            }
+            missval_ed->setText(QStringLiteral("-999"));
+        } else if (f == f_Hydras) {
+            dp_ed = named(new QSpinBox, "dp_ed");
+            dt_ed = named(new QSpinBox, "dt_ed");
+            for (QSpinBox* sb : {dp_ed, dt_ed})
+                sb->setRange(0, 5);
+            dp_ed->setValue(2);
+            dt_ed->setValue(1);
+            form->addRow(tr_("digits_pressure", "Digits Pressure / Level"), dp_ed);
+            form->addRow(tr_("digits_temperature", "Digits Temperature"), dt_ed);
+            const char* const wl[] = {"alter_name_height_E_ed", "alter_name_height_F_ed", "alter_name_height_G_ed"};
+            const char* const wlLabels[][2] = {{"conv1", "Height of water (E)"},
+                                               {"conv2", "Depth to water (F)"},
+                                               {"height_G", "Height above Sea-Level (G)"}};
+            for (std::size_t i = 0; i < alter_wl_edits.size(); ++i) {
+                alter_wl_edits[i] = named(new QLineEdit, wl[i]);
+                form->addRow(tr_(wlLabels[i][0], wlLabels[i][1]), alter_wl_edits[i]);
+            }
+            for (std::size_t i = 0; i < alter_ch_edits.size(); ++i) {
+                alter_ch_edits[i] = new QLineEdit;
+                alter_ch_edits[i]->setObjectName(QStringLiteral("alter_name_CH%1_ed").arg(i));
+                form->addRow(QStringLiteral("CH%1").arg(i), alter_ch_edits[i]);
+            }
+        } else if (f == f_TNO) {
+            treshold_ed = named(new QLineEdit, "treshold_ed");
+            header_check = named(new QCheckBox, "header_check");
+            header_check->setChecked(true);
+            form->addRow(tr_("treshold_value", "Treshold Value "), treshold_ed);
+            form->addRow(QString(), header_check);
+        } else if (f == f_Wiski) {
+            sname_ed = named(new QLineEdit, "sname_ed");
+            swater_ed = named(new QLineEdit, "swater_ed");
+            form->addRow(QStringLiteral("#sname"), sname_ed);
+            form->addRow(QStringLiteral("#swater"), swater_ed);
         } else {
             form->addRow(new QLabel(tr_("no_add_info", "No additional information required")));
         }
@@ -262,6 +311,7 @@ void Tembeded_text_converter::rename_gui()
     status_title->setText(tr_("status_report", "Status Report"));
     codec_group->button(0)->parentWidget()->setProperty("title", tr_("codec", "Codec"));
     tag_CheckBox->setText(tr_("insert_marker", "Insert Marker"));
+    header_check->setText(tr_("include_header", "Include Header"));
     use_8chars_comment_as_MST_ID->setText(tr_("mst_id_comment", "MST_ID=WEZ Comment"));
     for (int f = 0; f < kFormatCount; ++f)
         Format_Control->setTabText(f, tr_(kPages[f].caption_key, kPages[f].caption));
@@ -285,6 +335,7 @@ void Tembeded_text_converter::load_options()
 {
     T_Export_Options& opt = m_engine.options();
     opt.load_aquainfo();
+    opt.load_hydras();
     const TIniHandler& ini = TIniHandler::getInstance();
     for (int f = 0; f < kFormatCount; ++f) {
         const QString dir = ini.get(format_spec(TFormat(f)).folder);
@@ -295,6 +346,14 @@ void Tembeded_text_converter::load_options()
     tag_Edit->setText(copy.gw_tag);
     extens_Edit->setText(copy.gw_extension);
     tag_CheckBox->setChecked(copy.gw_insert_tag);
+    dp_ed->setValue(copy.hyd_level_digits);
+    dt_ed->setValue(copy.hyd_temperature_digits);
+    missval_ed->setText(ini.DelftFEWS_miss_val());
+    T_Channel_names& names = T_Channel_names::getInstance();
+    for (std::size_t i = 0; i < alter_wl_edits.size(); ++i)
+        alter_wl_edits[i]->setText(names.get_alternative_WL_Name_by_Index(int(i)));
+    for (std::size_t i = 0; i < alter_ch_edits.size(); ++i)
+        alter_ch_edits[i]->setText(names.get_alternative_CH_Name_by_Index(int(i)));
     marker_id_ed->setText(copy.aqua_id);
     marker_date_ed->setText(copy.aqua_date);
     marker_time_ed->setText(copy.aqua_time);
@@ -311,6 +370,70 @@ void Tembeded_text_converter::save_options()
     for (int f = f_XL; f < kFormatCount; ++f)
         ini.set(format_spec(TFormat(f)).folder, folder_edits[std::size_t(f)]->text());
     m_engine.options().save_aquainfo();
+    ini.Hydras_Level_Stellen(dp_ed->value());
+    ini.Hydras_Temperatur_Stellen(dt_ed->value());
+    ini.DelftFEWS_miss_val(missval_ed->text());
+    T_Channel_names& names = T_Channel_names::getInstance();
+    for (std::size_t i = 0; i < alter_wl_edits.size(); ++i)
+        names.set_alternative_WL_Name_by_Index(int(i), alter_wl_edits[i]->text());
+    for (std::size_t i = 0; i < alter_ch_edits.size(); ++i)
+        names.set_alternative_CH_Name_by_Index(int(i), alter_ch_edits[i]->text());
+    names.write_alternative_channel_names();
+}
+
+void Tembeded_text_converter::load_site_settings(int sn)
+{
+    try {
+        T_Site_Manager& site = T_Site_Manager::get_instance();
+        site._SN(sn);
+        const T_DelftFEWS_Settings& x = site.DelftFEWS_Settings;
+        long_name_ed->setText(x.f_longname);
+        station_name_ed->setText(x.f_station_name);
+        source_organisation_ed->setText(x.f_source_organisation);
+        source_system_ed->setText(x.f_source_system);
+        region_ed->setText(x.f_Region);
+        header_check->setChecked(site.TNO_Settings.f_header_Include);
+        treshold_ed->setText(FloatToStr(site.TNO_Settings.f_Treshold_Value));
+        sname_ed->setText(site.WISKI_Settings.f_sname);
+        swater_ed->setText(site.WISKI_Settings.f_swater);
+    } catch (const std::exception& e) {
+        // Without the site records the edits keep what they show.
+        TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
+    }
+}
+
+void Tembeded_text_converter::apply_page_options()
+{
+    switch (m_engine.format()) {
+    case f_XML:
+        m_engine._missVal(QStringLiteral("/m=") + missval_ed->text());
+        m_engine._longName(QStringLiteral("/l=") + long_name_ed->text());
+        m_engine._stationName(QStringLiteral("/n=") + station_name_ed->text());
+        m_engine._sourceOrganisation(QStringLiteral("/src=") + source_organisation_ed->text());
+        m_engine._sourceSystem(QStringLiteral("/sys=") + source_system_ed->text());
+        m_engine._region(QStringLiteral("/rgn=") + region_ed->text());
+        break;
+    case f_Hydras: {
+        T_Channel_names& names = T_Channel_names::getInstance();
+        for (std::size_t i = 0; i < alter_wl_edits.size(); ++i)
+            names.set_alternative_WL_Name_by_Index(int(i), alter_wl_edits[i]->text());
+        for (std::size_t i = 0; i < alter_ch_edits.size(); ++i)
+            names.set_alternative_CH_Name_by_Index(int(i), alter_ch_edits[i]->text());
+        m_engine.options().hyd_level_digits = dp_ed->value();
+        m_engine.options().hyd_temperature_digits = dt_ed->value();
+        break;
+    }
+    case f_TNO:
+        m_engine._header(header_check->isChecked() ? QStringLiteral("/hdr=1") : QStringLiteral("/hdr=0"));
+        m_engine._treshold(QStringLiteral("/trs=") + treshold_ed->text());
+        break;
+    case f_Wiski:
+        m_engine._SName(QStringLiteral("/sname=") + sname_ed->text());
+        m_engine._SWater(QStringLiteral("/swater=") + swater_ed->text());
+        break;
+    default:
+        break;
+    }
 }
 
 void Tembeded_text_converter::showEvent(QShowEvent* e)
@@ -335,6 +458,13 @@ T_Export_Result Tembeded_text_converter::execute_and_save()
 {
     if (!isVisible())
         load_options();
+    try {
+        apply_page_options();
+    } catch (const std::exception& e) {
+        // A threshold that is no number ends the export before anything is built.
+        status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
+        return {false, QString::fromStdString(e.what())};
+    }
     return m_engine.execute_and_save();
 }
 
@@ -434,7 +564,7 @@ void Tembeded_text_converter::convert_clicked()
             ~Enable() { w.disable_controls(true); }
         } enable{*this};
         disable_controls(false);
-        r = m_engine.execute_and_save();
+        r = execute_and_save();
     }
     output->setPlainText(m_engine.output().join(QLatin1Char('\n')));
     if (!r.written)
@@ -487,4 +617,6 @@ void Tembeded_text_converter::file_shown(const QString& path, const T_MesuredDat
     loaded_file_lbl->setToolTip(path);
     if (loaded)
         dev_comment_Memo->setPlainText(comment_text(loaded->device_info));
+    if (const T_MesuredData* rec = m_engine.recording())
+        load_site_settings(rec->device_info.SN);
 }

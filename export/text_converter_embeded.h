@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -71,6 +72,10 @@ private:
     void rename_gui();
     void load_options();
     void save_options();
+    // The XML, TNO and WISKI edits from the site records of a serial number.
+    void load_site_settings(int sn);
+    // What an export of the selected format takes from the option pages.
+    void apply_page_options();
     void tree_clicked(QTreeWidgetItem* item);
     void page_changed(int index);
     void open_clicked();
@@ -109,4 +114,22 @@ private:
     QLineEdit* marker_temp_ed = nullptr;
     QLineEdit* separator_AquaInfo_Ed = nullptr;
     QCheckBox* use_8chars_comment_as_MST_ID = nullptr;
+    // XML page.
+    QLineEdit* missval_ed = nullptr;
+    QLineEdit* long_name_ed = nullptr;
+    QLineEdit* station_name_ed = nullptr;
+    QLineEdit* source_organisation_ed = nullptr;
+    QLineEdit* source_system_ed = nullptr;
+    QLineEdit* region_ed = nullptr;
+    // HYDRAS page: digits, alternative names of the levels E, F, G and of CH0..CH5.
+    QSpinBox* dp_ed = nullptr;
+    QSpinBox* dt_ed = nullptr;
+    std::array<QLineEdit*, 3> alter_wl_edits{};
+    std::array<QLineEdit*, 6> alter_ch_edits{};
+    // TNO page.
+    QLineEdit* treshold_ed = nullptr;
+    QCheckBox* header_check = nullptr;
+    // WISKI page.
+    QLineEdit* sname_ed = nullptr;
+    QLineEdit* swater_ed = nullptr;
 };

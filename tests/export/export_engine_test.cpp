@@ -363,3 +363,21 @@ TEST_F(ExportTest, AFullSheetNeedsTheDifatAndStillOpens)
     EXPECT_FALSE(biff8::workbook({QStringList{QString(32768, 'x')}}, "Sheet1", &error));
     EXPECT_TRUE(biff8::workbook({QStringList{QString(32767, 'x')}}, "Sheet1", &error));
 }
+
+TEST_F(ExportTest, AnXlsExportBeyondOneSheetIsRefusedAndWritesNothing)
+{
+    T_MesuredData rec = exporttest::three_marks("/data/many.WZ5");
+    for (int i = 3; i < biff8::kMaxRows; ++i) {
+        auto m = std::make_unique<T_TimeMark>(rec.start_time + i / 1440.0);
+        m->add_ch_and_val({1, 1.0});
+        rec.add_time_mark(std::move(m));
+    }
+    T_Export_Engine e;
+    e._visual(true);
+    e.messung1(&rec);
+    e._format("/f=XLS");
+    const T_Export_Result r = e.execute_and_save();
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.message.contains("65536")) << r.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(TIniHandler::getInstance().XL_Dir() + "/many.XLS"));
+}

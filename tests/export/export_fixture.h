@@ -7,7 +7,9 @@
 #include "core/FormatSettings.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/file_handler.h"
 #include "data/measured_Data.h"
+#include "platform/prompt.h"
 #include "export/export_engine.h"
 
 #include <QProcess>
@@ -89,6 +91,31 @@ protected:
                              r.device_info.GSMTyp);
     }
     std::unique_ptr<ScopedFormatSettings> fs;
+};
+
+// A window test: scripted prompts and a fresh file handler.
+class WindowTest : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        T_File_Handler::resetInstance();
+        prompts = std::make_shared<platform::ScriptedPrompts>();
+        platform::setPromptService(prompts);
+    }
+    void TearDown() override
+    {
+        platform::setPromptService(nullptr);
+        T_File_Handler::resetInstance();
+        ExportTest::TearDown();
+    }
+    template <typename W> static W* child(QWidget& w, const char* name)
+    {
+        W* c = w.findChild<W*>(QLatin1String(name));
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
+    std::shared_ptr<platform::ScriptedPrompts> prompts;
 };
 
 } // namespace exporttest

@@ -4,6 +4,7 @@
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
 #include "data/file_handler.h"
+#include "data/site_manager.h"
 #include "data/wz5_fixture.h"
 #include "export/conversion_question.h"
 #include "export/text_converter_embeded.h"
@@ -14,33 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
 using exporttest::ExportTest;
 
 namespace {
-class ConverterWindowTest : public ExportTest {
+class ConverterWindowTest : public exporttest::WindowTest {
 protected:
-    void SetUp() override
-    {
-        ExportTest::SetUp();
-        T_File_Handler::resetInstance();
-        prompts = std::make_shared<platform::ScriptedPrompts>();
-        platform::setPromptService(prompts);
-    }
-    void TearDown() override
-    {
-        platform::setPromptService(nullptr);
-        T_File_Handler::resetInstance();
-        ExportTest::TearDown();
-    }
-    template <typename W> static W* child(QWidget& w, const char* name)
-    {
-        W* c = w.findChild<W*>(QLatin1String(name));
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
     // A stored recording of the file handler's own writing.
     QString storedFile(const QString& name)
     {
@@ -49,7 +32,6 @@ protected:
         T_File_Handler::get_instance().write_single_file(false, "", path, rec);
         return path;
     }
-    std::shared_ptr<platform::ScriptedPrompts> prompts;
 };
 } // namespace
 
@@ -155,4 +137,33 @@ TEST_F(ConverterWindowTest, ExportingAllRecordingsResetsTheViewerFlagAndTheContr
     EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/a.CSV"));
     EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
     EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
+}
+
+TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
+{
+    T_Site_Manager::resetInstance();
+    T_Site_Manager& site = T_Site_Manager::get_instance();
+    site._SN(12345);
+    site.WISKI_Settings.f_sname = "Station 9";
+    site.WISKI_Settings.f_swater = "Rhein";
+    site.store_WISKI_settings();
+    T_Site_Manager::resetInstance();
+
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("site.WZ5"));
+    w.set_format("/f=WSK");
+    w.set_visual(true);
+    ASSERT_TRUE(w.execute_and_save().written);
+    EXPECT_TRUE(w.engine().output().contains("#SNAMEStation 9|*|#SWATERRhein|*|"));
+
+    w.show();
+    child<QLineEdit>(w, "treshold_ed")->setText("x");
+    w.set_format("/f=TNO");
+    const T_Export_Result r = w.execute_and_save();
+    EXPECT_FALSE(r.written);
+    EXPECT_TRUE(r.message.contains("'x'")) << r.message.toStdString();
+    child<QSpinBox>(w, "dp_ed")->setValue(4);
+    w.reject();
+    EXPECT_EQ(TIniHandler::getInstance().Hydras_Level_Stellen(), 4) << "closing writes the digits";
+    T_Site_Manager::resetInstance();
 }

@@ -1,0 +1,148 @@
+#pragma once
+// "Water Level Converter": turns the pressure of one or two recording files
+// into water levels (wl_convert_calc.h) and exports them through the export
+// converter in the format chosen in its tree. Shown modally from the main
+// window's Tools menu; created once at program start.
+
+#include "wl_convert_calc.h"
+
+#include "data/export_format.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Tembeded_text_converter;
+
+class Twl_converter : public QDialog {
+    Q_OBJECT
+public:
+    explicit Twl_converter(Tembeded_text_converter& converter, QWidget* parent = nullptr);
+    ~Twl_converter() override;
+
+    // The stored-selection question (mrYes applies); the main window connects
+    // its own window, else a message box asks.
+    void set_selection_question(std::function<int()> ask) { f_selection_question = std::move(ask); }
+
+    // Reads recording 1 or 2 from the path after "/i=" in the text.
+    void load_file(int which, const QString& switch_text);
+    void show_status(const QString& panel0, const QString& panel1);
+
+    const T_MesuredData* recording(int which) const { return which == 1 ? A_MeasuredData.get() : aux_MeasuredData.get(); }
+    const T_WL_Parameters& parameters() const { return f_params; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    void build();
+    void rename_gui();
+    void reset_parameters();
+    void lock_parameters(bool enabled);
+    void show_configuration();
+    void fill_parameter_fields();
+    void read_parameter_fields();
+    bool mark_changed_parameters();
+    void conversion_changed();
+    void fill_format_tree();
+    void select_format(const QString& token);
+
+    // Channel selection.
+    void fill_channel_boxes(int which);
+    bool init_single_file_checks();
+    void init_two_file_checks();
+    bool two_file_selection_valid() const;
+    void apply_single_selection_rule();
+    void apply_method_rule();
+    void two_file_box_clicked(QCheckBox* box);
+    void load_second_file();
+    // The boxes a stored selection holds, in the order they are written:
+    // 18 for one recording, 36 for two.
+    std::vector<QCheckBox*> selection_boxes(bool two) const;
+    void store_selection(bool two);
+    void apply_stored_selection(bool two);
+    int method() const;
+    void set_method(int m);
+
+    void open_clicked();
+    void convert_clicked();
+    void show_result();
+
+    Tembeded_text_converter& f_converter;
+    std::function<int()> f_selection_question;
+    std::unique_ptr<T_MesuredData> A_MeasuredData;
+    std::unique_ptr<T_MesuredData> aux_MeasuredData;
+    QString f_input_file;
+    bool two_files_involved = false;
+    bool temp_disable_checkbox_activity = false;
+    T_WL_Parameters f_params;
+    T_WL_Parameters f_original;
+    double f_gravity = 0;
+    TFormat f_format = f_XL;
+    QStringList f_ch_list1;
+    QStringList f_ch_list2;
+
+    QTabWidget* pages = nullptr;
+    QTabWidget* channel_pages = nullptr;
+    QPushButton* open_btn = nullptr;
+    QPushButton* convert_btn = nullptr;
+    QPushButton* unlock_btn = nullptr;
+    QPushButton* converter_btn = nullptr;
+    QLabel* wl_lbl = nullptr;
+    QGroupBox* conversion_group = nullptr;
+    QComboBox* conversion_list = nullptr;
+    QGroupBox* standard_group = nullptr;
+    QGroupBox* overstort_group = nullptr;
+    QLineEdit* length_B_ed = nullptr;
+    QLineEdit* height_A_ed = nullptr;
+    QLineEdit* offset_ed = nullptr;
+    QLineEdit* density_ed = nullptr;
+    QComboBox* form_factor_list = nullptr;
+    std::array<QLabel*, 3> unit_labels{};
+    // Change markers: conversion, B, A, offset, density.
+    std::array<QLabel*, 5> markers{};
+    std::array<QLabel*, 3> pressure_labels{};
+    QCheckBox* delta_p_check = nullptr;
+    QCheckBox* p1_check = nullptr;
+    QCheckBox* p2_check = nullptr;
+    QGroupBox* method_group = nullptr;
+    QButtonGroup* method_buttons = nullptr;
+    QPushButton* load_2nd_btn = nullptr;
+    QPushButton* save_single_btn = nullptr;
+    QWidget* warn_panel = nullptr;
+    QWidget* selection_panel = nullptr;
+    QLabel* case1_img = nullptr;
+    QLabel* case2_img = nullptr;
+    QPushButton* load_diff_btn = nullptr;
+    std::array<QCheckBox*, 3> file1_checks{};
+    std::array<QCheckBox*, 3> file2_checks{};
+    QPushButton* convert2_btn = nullptr;
+    QPushButton* save_double_btn = nullptr;
+    std::array<QCheckBox*, 15> single_checks{};
+    std::array<QCheckBox*, 15> double_checks_dev1{};
+    std::array<QCheckBox*, 15> double_checks_dev2{};
+    QPlainTextEdit* result_memo = nullptr;
+    QPushButton* copy_btn = nullptr;
+    QTreeWidget* format_tree = nullptr;
+    QPushButton* favourite_btn = nullptr;
+    QPlainTextEdit* log_memo = nullptr;
+    QProgressBar* progress = nullptr;
+    std::array<QLabel*, 2> status_panels{};
+};
