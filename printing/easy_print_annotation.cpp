@@ -1,5 +1,6 @@
 #include "easy_print_annotation.h"
 
+#include "print_common.h"
 #include "core/Translator.h"
 
 #include <QGridLayout>
@@ -13,10 +14,7 @@
 #include <qcustomplot.h>
 
 namespace {
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
+using printing::tr_;
 } // namespace
 
 Teasy_print_form::Teasy_print_form(QWidget* parent) : QDialog(parent)

@@ -6,6 +6,7 @@
 #include "tabledefine.h"
 
 #include "core/IniHandler.h"
+#include "print_common.h"
 #include "core/Translator.h"
 #include "core/WorkingDirHandler.h"
 #include "core/color_dialog.h"
@@ -51,6 +52,7 @@
 #include <stdexcept>
 
 namespace {
+using printing::tr_;
 
 constexpr int kShadowOffset = 18;
 constexpr int kPageOffset = 5;
@@ -69,10 +71,6 @@ TColor tcolor(const QColor& c)
     return TColor(c.red()) | (TColor(c.green()) << 8) | (TColor(c.blue()) << 16);
 }
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 // A picture box: a bitmap or an SVG chart stretched over the control.
 class PictureBox : public QWidget {
@@ -200,11 +198,7 @@ Tprinting_form::~Tprinting_form()
 
 void Tprinting_form::guarded(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        platform::showMessage(this, QString::fromUtf8(ex.what()));
-    }
+    printing::guarded(this, f);
 }
 
 void Tprinting_form::buildUi()
