@@ -121,6 +121,7 @@ void Toverstort_Form::buildUi()
             sub_PageControl->setCurrentIndex(2);
         });
     });
+    calcBtn->setMinimumWidth(120);
     top->addWidget(convLbl, 1);
     top->addWidget(calcBtn);
     cv->addLayout(top);
@@ -436,6 +437,12 @@ void Toverstort_Form::_MeasuredData(T_MesuredData* data)
         setWindowTitle(QStringLiteral("Poleni / Thomson / Venturi ") + data->record_number + QLatin1Char(' ') + data->file_name);
 }
 
+void Toverstort_Form::show_for(T_MesuredData* recording)
+{
+    _MeasuredData(recording);
+    exec();
+}
+
 T_MesuredData* Toverstort_Form::_MeasuredData() const
 {
     // the list owns the recording: once it is gone there, it is gone here
@@ -749,6 +756,7 @@ void Toverstort_Form::fill_chart()
         step = (x.last() - x.first()) / (x.size() - 1);
     m_bars->setWidth(std::max(1.0, step * bar_width->value() / 100.0));
     flow_Chart->rescaleAxes();
+    flow_Chart->xAxis->setRange(flow_Chart->xAxis->range().lower - step / 2, flow_Chart->xAxis->range().upper + step / 2);
     flow_Chart->replot();
 }
 

@@ -5,6 +5,7 @@
 
 #include "overstort_calc.h"
 #include "overstort_report.h"
+#include "print_links.h"
 
 #include <QDialog>
 
@@ -33,7 +34,7 @@ struct OverstortParams {
     int form_index = 0;
 };
 
-class Toverstort_Form : public QDialog {
+class Toverstort_Form : public QDialog, public Flow_Link {
     Q_OBJECT
 public:
     explicit Toverstort_Form(Toverstort_expl_Form* explanation = nullptr, QWidget* parent = nullptr);
@@ -43,6 +44,9 @@ public:
     void _MeasuredData(T_MesuredData* data);
     // The recording, or nullptr once the measurement list no longer holds it.
     T_MesuredData* _MeasuredData() const;
+    // Flow_Link
+    void show_for(T_MesuredData* recording) override;
+    QObject* message_receiver() override { return this; }
     // Replaces the recomputation of the water levels (tests).
     void set_water_level_update(std::function<void()> update) { m_updateLevels = std::move(update); }
 
