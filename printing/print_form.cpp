@@ -1357,20 +1357,10 @@ void Tprinting_form::draw_element(QPainter& p, const T_print_element& e) const
         for (int k = 0; k < lines.size(); ++k) {
             const int top = e._y + kTextMargin + k * step;
             const int baseline = top + fm.ascent();
-            int x = e._x + kTextMargin;
             const QStringList pieces = lines[k].split(QLatin1Char('\t'));
-            const int tab = 5 * size;
-            for (int i = 0; i < pieces.size(); ++i) {
-                p.drawText(QPoint(x, baseline), pieces[i]);
-                if (i + 1 == pieces.size())
-                    break;
-                if (pieces[i].isEmpty()) {
-                    x += tab;
-                    continue;
-                }
-                const int reach = x + int(pieces[i].size()) * size;
-                x = tab > 0 ? ((reach + tab - 1) / tab) * tab : reach;
-            }
+            const std::vector<int> xs = TNicePreview::tab_positions(pieces, e._x + kTextMargin, size);
+            for (int i = 0; i < pieces.size(); ++i)
+                p.drawText(QPoint(xs[std::size_t(i)], baseline), pieces[i]);
         }
         return;
     }

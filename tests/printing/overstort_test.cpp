@@ -219,3 +219,12 @@ TEST(TriggerExplanation, PicturesCycleAndMarkTheirValue)
     EXPECT_EQ(w.result(), 1);
     EXPECT_FALSE(w.timer()->isActive());
 }
+
+TEST_F(FlowWindow, MetresOfWaterFollowTheDensityInUse)
+{
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen(QStringLiteral("mWs"));
+    enter("density_ed", "1000");
+    EXPECT_NEAR(press._factor(), 100000.0 / (kG * 1000.0), 1e-9);
+    EXPECT_NEAR(form->threshold(), rec->device_info.UserValArr[6] * 100000.0 / (kG * 1000.0), 1e-9);
+}

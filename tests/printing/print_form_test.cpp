@@ -102,6 +102,13 @@ TEST(NicePreview, PageSizeFromPrinterResolution)
     EXPECT_EQ(TNicePreview::pageSizeFor(360, 360, 3060, 3960), QSize(816, 1056));
 }
 
+TEST(NicePreview, TabStopsOfAPreviewLine)
+{
+    EXPECT_EQ(TNicePreview::tab_positions({"a", "b"}, 53, 10), (std::vector<int>{53, 100}));
+    EXPECT_EQ(TNicePreview::tab_positions({"a", "", "b"}, 53, 10), (std::vector<int>{53, 100, 150}));
+    EXPECT_EQ(TNicePreview::tab_positions({"plain"}, 53, 10), (std::vector<int>{53}));
+}
+
 TEST_F(PrintForm, NewTextBoxesAreNamedByTheFirstFreeNumber)
 {
     click("new_text_btn");
@@ -399,4 +406,20 @@ TEST_F(PrintForm, PreviewHoldsOnePageOfThePageSize)
     form->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     EXPECT_EQ(form->preview().pageCount(), 1);
     EXPECT_EQ(form->preview().page(0).boundingRect().size(), form->page()->size());
+}
+
+TEST_F(PrintForm, PrintingSendsTheOnePageOfThePreview)
+{
+    click("new_text_btn");
+    form->build_preview();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = testenv::freshDir("printed") + "/out.pdf";
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(form->preview().PrintAll(printer));
+    EXPECT_EQ(pdfcheck::info(file).pages, 1);
+
+    prompts->pushResult(platform::mrCancel); // the print dialog
+    click("print_btn");
+    EXPECT_EQ(prompts->requests.size(), 1);
 }
