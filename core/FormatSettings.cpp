@@ -4,7 +4,10 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -120,6 +123,7 @@ ScopedFormatSettings::~ScopedFormatSettings()
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr std::int64_t kMsPerDay = 86400000;
+constexpr double kUnixEpochDays = 25569.0; // 1970-01-01
 } // namespace
 
 TDateTime ToTDateTime(const QDateTime& dt)
@@ -154,9 +158,28 @@ QDateTime FromTDateTime(TDateTime dt)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
 
+void InitLocalTime()
+{
+    tzset();
+}
+
+TDateTime LocalDateTime(std::int64_t msSinceEpoch)
+{
+    const std::int64_t secs = msSinceEpoch >= 0 ? msSinceEpoch / 1000 : -((-msSinceEpoch + 999) / 1000);
+    const int msec = int(msSinceEpoch - secs * 1000);
+    const std::time_t t = std::time_t(secs);
+    std::tm tm{};
+    // localtime_r reuses the zone state set up at start and never re-reads it.
+    if (!localtime_r(&t, &tm))
+        return kUnixEpochDays + double(msSinceEpoch) / double(kMsPerDay);
+    return EncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) +
+           EncodeTime(tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59), msec);
+}
+
 TDateTime Now()
 {
-    return ToTDateTime(QDateTime::currentDateTime());
+    using namespace std::chrono;
+    return LocalDateTime(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 TDateTime EncodeDate(int year, int month, int day)

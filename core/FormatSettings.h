@@ -45,6 +45,13 @@ private:
 // TDateTime <-> wall-clock time.
 TDateTime ToTDateTime(const QDateTime& dt);
 QDateTime FromTDateTime(TDateTime dt);
+// Local time is read only through these, never through Qt's local-time
+// conversions, which re-read the time-zone state (libc's tzset) on every call
+// and so race with each other across threads.
+// Sets up the time-zone state once: at process start, before any thread exists.
+void InitLocalTime();
+// The local wall-clock time of a moment given in milliseconds since 1970 (UTC).
+TDateTime LocalDateTime(std::int64_t msSinceEpoch);
 TDateTime Now();
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);

@@ -114,6 +114,16 @@ std::optional<QStringList> TUnicodeFile::readLines(const QString& fileName, TCod
     return lines;
 }
 
+std::optional<QStringList> TUnicodeFile::readOwnLines(const QString& fileName)
+{
+    std::optional<QStringList> lines;
+    if (const auto bytes = readBytes(fileName); bytes && (bytes->isEmpty() || bytes->startsWith("\xFF\xFE")))
+        lines = decode(*bytes, UTF16LE);
+    if (!lines)
+        platform::showMessage(nullptr, kReadError + fileName);
+    return lines;
+}
+
 std::optional<QStringList> TUnicodeFile::readLines(const QString& fileName)
 {
     const auto bytes = readBytes(fileName);

@@ -23,6 +23,10 @@ public:
     static std::optional<QStringList> readLines(const QString& fileName, TCodec codec);
     // Chooses the codec by the byte-order mark; an empty file gives nullopt.
     static std::optional<QStringList> readLines(const QString& fileName);
+    // One of the program's own UTF-16LE files, which it always writes with the
+    // byte-order mark: a file with bytes but without the mark (another
+    // program's UTF-8, say) is refused with the same message as an unreadable one.
+    static std::optional<QStringList> readOwnLines(const QString& fileName);
 
     // Replaces the file as a whole: a failed write leaves the old file untouched.
     // Throws EInOutError.

@@ -255,17 +255,11 @@ QString TLogFile::fileName() const
 void TLogFile::writerLoop()
 {
     for (;;) {
-        QStringList lines;
-        bool stop;
         {
             std::unique_lock lock(m_lock);
             m_wakeCv.wait(lock, [this] { return m_wake || m_stop; });
-            m_wake = false;
-            lines.swap(m_queue);
-            stop = m_stop;
         }
-        writePass(std::move(lines));
-        if (stop)
+        if (writePass())
             break;
     }
     {
@@ -275,21 +269,31 @@ void TLogFile::writerLoop()
     m_doneCv.notify_all();
 }
 
-void TLogFile::writePass(QStringList lines)
+bool TLogFile::writePass()
 {
     bool rolled = false;
+    bool stop = false;
     try {
-        std::lock_guard lock(m_fileLock);
-        if (m_fileName.isEmpty())
-            return; // no log folder could be had
-        rolled = rollOver();
-        QFile f(m_fileName);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            QByteArray bytes;
-            for (const QString& line : lines)
-                bytes += Cp1252::encode(line) + kLineEnd;
-            f.write(bytes);
-            f.flush();
+        // The queue is taken under the file lock, so a line is always either
+        // in the file or still queued while the loader reads the file.
+        std::lock_guard fileLock(m_fileLock);
+        QStringList lines;
+        {
+            std::lock_guard lock(m_lock);
+            m_wake = false;
+            lines.swap(m_queue);
+            stop = m_stop;
+        }
+        if (!m_fileName.isEmpty()) { // else no log folder could be had
+            rolled = rollOver();
+            QFile f(m_fileName);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                QByteArray bytes;
+                for (const QString& line : std::as_const(lines))
+                    bytes += Cp1252::encode(line) + kLineEnd;
+                f.write(bytes);
+                f.flush();
+            }
         }
     } catch (...) {
         // a failed pass loses its lines, never the program
@@ -298,6 +302,7 @@ void TLogFile::writePass(QStringList lines)
         toView([](TLogView& v) { v.newFile(); });
     if (m_dataLoaded)
         toView([](TLogView& v) { v.updateGui(); });
+    return stop;
 }
 
 bool TLogFile::rollOver()
@@ -359,7 +364,7 @@ void TLogFile::loadFile()
     if (!m_dataLoaded) {
         std::optional<QStringList> lines;
         {
-            std::lock_guard lock(m_fileLock);
+            std::lock_guard fileLock(m_fileLock);
             QFile f(m_fileName);
             if (f.exists() && f.open(QIODevice::ReadOnly)) {
                 QString text = Cp1252::decode(f.readAll());
@@ -367,11 +372,20 @@ void TLogFile::loadFile()
                 if (text.endsWith(QLatin1Char('\n')))
                     text.chop(1);
                 lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+                // Lines queued but not yet written belong to the text too; the
+                // window's pending lines are all in it now.
+                std::lock_guard lock(m_lock);
+                *lines += m_queue;
+                if (m_view)
+                    m_view->forgetNewLines();
             }
         }
         if (lines) {
             toView([lines = *lines](TLogView& v) { v.initLog(lines); });
             m_dataLoaded = true;
+            // Lines that came while the text was handed over are shown now,
+            // not only when the next one arrives.
+            toView([](TLogView& v) { v.updateGui(); });
         }
     }
     toView([](TLogView& v) { v.scrollToEnd(); });

@@ -24,6 +24,9 @@ public:
     virtual ~TLogView() = default;
     // Any thread, inside the log's lock: one new line, subject to the window's filter.
     virtual void addLog(const QString& str, bool useFilter) = 0;
+    // Any thread, inside the log's lock: every line handed so far is part of
+    // the text now being loaded, so the pending ones are dropped.
+    virtual void forgetNewLines() = 0;
     virtual void initLog(const QStringList& lines) = 0;
     virtual void newFile() = 0;
     virtual void updateGui() = 0;
@@ -91,7 +94,7 @@ private:
     void applySettings();
     bool admitted(TCategory category, TMode mode) const;
     void writerLoop();
-    void writePass(QStringList lines);
+    bool writePass();
     bool rollOver();
     void toView(std::function<void(TLogView&)> step);
     void loadFile();

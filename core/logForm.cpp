@@ -230,10 +230,17 @@ void TlogForm::addLog(const QString& str, bool useFilter)
     newLines.push_back({str, useFilter});
 }
 
-void TlogForm::initLog(const QStringList& list)
+void TlogForm::forgetNewLines()
 {
     std::lock_guard lock(fCritNewLines);
     newLines.clear();
+}
+
+void TlogForm::initLog(const QStringList& list)
+{
+    // The pending lines were dropped when the text was read: the ones still
+    // pending came later and are shown by the next update.
+    std::lock_guard lock(fCritNewLines);
     fLog = list;
     log_memo->setPlainText(list.join(QLatin1Char('\n')));
 }

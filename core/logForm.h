@@ -59,6 +59,7 @@ public:
 
     // TLogView
     void addLog(const QString& str, bool useFilter) override;
+    void forgetNewLines() override;
     void initLog(const QStringList& list) override;
     void newFile() override;
     void updateGui() override;

@@ -121,7 +121,7 @@ void read_config_file(const QString& fileName, T_Device_Configuration& cfg, doub
     file.clear_all();
     file.read_configuration(fileName);
     QDomDocument doc;
-    const QDomElement transmitters = parse_transmitters(file.XML_header(), doc);
+    const QDomElement transmitters = parse_transmitters(file.XML_header(), doc, fileName);
     // A file that fails half-way leaves the caller's configuration as it was.
     T_Device_Configuration work = cfg;
     QDomElement last;

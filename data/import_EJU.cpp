@@ -276,21 +276,18 @@ std::uint16_t channelsWithData(const TejuData& data)
 
 void fillTimeMarks(T_MesuredData& rec, const TejuData& data)
 {
-    const std::uint16_t active = rec.device_info.ActiveChannels;
+    const std::uint16_t active = rec.device_info.ActiveChannels & ((1u << eju::kChannels) - 1);
+    T_TimeMarkBatch batch;
+    batch.reserve(data.zeit.size() * static_cast<std::size_t>(std::popcount(active)));
     for (std::size_t i = 0; i < data.zeit.size(); ++i) {
         const double t = data.zeit[i];
-        T_TimeMark* mark = rec.find_time_mark_by_time(t);
-        std::unique_ptr<T_TimeMark> fresh;
-        if (!mark) {
-            fresh = std::make_unique<T_TimeMark>(t);
-            mark = fresh.get();
-        }
+        if (active == 0)
+            batch.add_instant(t, i);
         for (int ch = 0; ch < eju::kChannels; ++ch)
             if (active & (1u << ch))
-                mark->add_ch_and_val(T_Measurement{ch, data.werte[static_cast<std::size_t>(ch)][i]});
-        if (fresh)
-            rec.add_time_mark(std::move(fresh));
+                batch.add(t, T_Measurement{ch, data.werte[static_cast<std::size_t>(ch)][i]}, i);
     }
+    rec.add_time_marks(std::move(batch));
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -105,6 +106,49 @@ int T_TimeList::find_nearest_index(double time) const
 {
     const std::size_t pos = lower_bound(ticks_of(time));
     return pos < m_entries.size() ? static_cast<int>(pos) : -1;
+}
+
+void T_TimeList::add(T_TimeMarkBatch&& batch)
+{
+    std::vector<T_TimeMarkBatch::Item> items = std::move(batch.m_items);
+    const std::size_t perMark = batch.m_readings_per_mark;
+    std::vector<std::int64_t> ticks(items.size());
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ticks[i] = ticks_of(items[i].time);
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return ticks[a] != ticks[b] ? ticks[a] < ticks[b] : items[a].order < items[b].order;
+    });
+    std::vector<Entry> fresh;
+    for (std::size_t g = 0; g < order.size();) {
+        const std::int64_t key = ticks[order[g]];
+        std::size_t end = g;
+        while (end < order.size() && ticks[order[end]] == key)
+            ++end;
+        const std::size_t pos = lower_bound(key);
+        T_TimeMark* mark = nullptr;
+        if (pos < m_entries.size() && m_entries[pos].ticks == key) {
+            mark = m_entries[pos].mark.get();
+        } else {
+            fresh.push_back(Entry{key, std::make_unique<T_TimeMark>(items[order[g]].time)});
+            mark = fresh.back().mark.get();
+            mark->reserve(perMark);
+        }
+        for (; g < end; ++g)
+            if (items[order[g]].has_reading)
+                mark->add_ch_and_val(items[order[g]].reading);
+    }
+    if (fresh.empty())
+        return;
+    std::vector<Entry> merged;
+    merged.reserve(m_entries.size() + fresh.size());
+    std::merge(std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
+               std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
+               std::back_inserter(merged), [](const Entry& a, const Entry& b) { return a.ticks < b.ticks; });
+    m_entries = std::move(merged);
+    m_hint = 0;
 }
 
 void T_TimeList::sort_channel_order()

@@ -53,6 +53,8 @@ struct T_ViewerOptions {
 
 // Time marks kept in time order and filed under a key: the time rounded to
 // 1e-7 day. Marks whose times round alike share one entry.
+class T_TimeMarkBatch;
+
 class T_TimeList {
 public:
     // The key of a time: the rounded time in the general number form with
@@ -77,6 +79,8 @@ public:
     int find_nearest_index(double time) const;
     void clear() { m_entries.clear(), m_hint = 0; }
     void sort_channel_order();
+    // Files a whole batch; see T_TimeMarkBatch.
+    void add(T_TimeMarkBatch&& batch);
 
 private:
     struct Entry {
@@ -90,6 +94,37 @@ private:
     std::vector<Entry> m_entries;
     // Builders look times up in order; the last hit makes the next one cheap.
     mutable std::size_t m_hint = 0;
+};
+
+// The readings of many instants, collected in any order and filed in one go
+// (a sort, then a merge), so a file of falling or shuffled times costs no more
+// than a sorted one. Filing gives what adding them one by one in `order` gives:
+// readings of one key join one mark in ascending `order` (equal orders in the
+// order added), a new mark takes the time of its first reading, and a key the
+// list holds already takes the readings into its mark.
+class T_TimeMarkBatch {
+public:
+    void reserve(std::size_t readings) { m_items.reserve(readings); }
+    void add(double time, const T_Measurement& reading, std::uint64_t order)
+    {
+        m_items.push_back(Item{time, order, reading, true});
+    }
+    // An instant known without a reading.
+    void add_instant(double time, std::uint64_t order) { m_items.push_back(Item{time, order, {}, false}); }
+    // New marks make room for this many readings.
+    void set_readings_per_mark(std::size_t n) { m_readings_per_mark = n; }
+    bool empty() const { return m_items.empty(); }
+
+private:
+    friend class T_TimeList;
+    struct Item {
+        double time;
+        std::uint64_t order;
+        T_Measurement reading;
+        bool has_reading;
+    };
+    std::vector<Item> m_items;
+    std::size_t m_readings_per_mark = 0;
 };
 
 class T_MesuredData {
@@ -124,6 +159,7 @@ public:
 
     bool add_time_mark(std::unique_ptr<T_TimeMark> mark) { return m_time_list.add(std::move(mark)); }
     bool add_WL_time_mark(std::unique_ptr<T_TimeMark> mark) { return m_WL_time_list.add(std::move(mark)); }
+    void add_time_marks(T_TimeMarkBatch&& batch) { m_time_list.add(std::move(batch)); }
     T_TimeMark* find_time_mark_by_time(double t) { return m_time_list.find(t); }
     int find_exact_INDEX_by_time(double t) const { return m_time_list.find_exact_index(t); }
     int find_exact_WL_INDEX_by_time(double t) const { return m_WL_time_list.find_exact_index(t); }

@@ -9,20 +9,23 @@
 #include "core/logFile.h"
 #include "platform/messages.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
 
-namespace {
-constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
-constexpr double kMsPerDay = 86400000.0;
+#include <sys/stat.h>
 
-// A file's modification time as a local date-time value.
+namespace {
+
+// A file's modification time as a local date-time value. Read by stat and
+// turned into local time by the program's one conversion, not by Qt's.
 double file_time(const QFileInfo& fi)
 {
-    const QDateTime t = fi.lastModified();
-    return kUnixEpochDays + (t.toMSecsSinceEpoch() + t.offsetFromUtc() * 1000.0) / kMsPerDay;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0)
+        return 0;
+    return LocalDateTime(std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop, std::vector<T_File_Info>& out)
@@ -73,7 +76,7 @@ std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)
     logger.clear_all();
     wz.Read_XML_header(logger.f_header);
     QDomDocument doc;
-    const QDomElement transmitters = parse_transmitters(logger.XML_header(), doc);
+    const QDomElement transmitters = parse_transmitters(logger.XML_header(), doc, path);
     std::vector<T_OverviewElement> out;
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
         T_OverviewElement e;
@@ -81,13 +84,13 @@ std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)
         e.size = file.size;
         e.time_stamp = file.time_stamp;
         e.typ = t.attribute(QStringLiteral("xsi:type"));
-        const auto sn = int_of(t, "SN");
+        const auto sn = int_as<std::int32_t>(t, "SN");
         const auto size = float_of(t, "RecordSize");
         if (!sn || !size)
             throw EWZ5Error(QStringLiteral("A Transmitter lacks \"%1\"")
                                 .arg(sn ? QStringLiteral("RecordSize") : QStringLiteral("SN"))
                                 .toStdString());
-        e.SN = static_cast<int>(*sn);
+        e.SN = *sn;
         e.deviceInfo.SN = e.SN;
         e.rec_size = *size;
         e.StartTime = float_of(t, "StartTDateTime").value_or(0.0);

@@ -9,6 +9,7 @@
 #include <QDomDocument>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace wz5 {
 
@@ -313,25 +314,35 @@ std::vector<T_channel_spec> read_channel_list(const QDomElement& t)
     return out;
 }
 
-void map_samples(T_MesuredData& rec, const T_channel_spec& channel, const std::vector<T_Meas>& samples,
-                 std::size_t readings_per_mark)
+void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels, const std::vector<T_Meas>& samples)
 {
-    if (channel.key < 0 || channel.key > 0xFFFF)
-        return;
-    const auto key = static_cast<std::uint16_t>(channel.key);
-    for (const T_Meas& s : samples) {
-        if (s.ch != key)
+    // The list positions of the channels of each key, in list order.
+    std::unordered_map<std::uint16_t, std::vector<std::size_t>> byKey;
+    for (std::size_t pos = 0; pos < channels.size(); ++pos) {
+        const int key = channels[pos].key;
+        if (key < 0 || key > 0xFFFF)
             continue;
-        const T_Measurement m{channel.ch_no, s.val};
-        if (T_TimeMark* mark = rec.find_time_mark_by_time(s.tim)) {
-            mark->add_ch_and_val(m);
-        } else {
-            auto fresh = std::make_unique<T_TimeMark>(s.tim);
-            fresh->reserve(readings_per_mark);
-            fresh->add_ch_and_val(m);
-            rec.add_time_mark(std::move(fresh));
-        }
+        std::vector<std::size_t>& positions = byKey[static_cast<std::uint16_t>(key)];
+        // No file names a key twice; many names would multiply every sample of it.
+        if (positions.size() == std::size_t{kMaxChannels})
+            throw EWZ5Error(
+                QStringLiteral("The channel list names key %1 more than %2 times").arg(key).arg(kMaxChannels).toStdString());
+        positions.push_back(pos);
     }
+    T_TimeMarkBatch batch;
+    batch.reserve(samples.size());
+    // A mark holds a reading per channel number, and there are 15 of them.
+    batch.set_readings_per_mark(std::min(channels.size(), std::size_t{kMaxChannels}));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const T_Meas& s = samples[i];
+        const auto it = byKey.find(s.ch);
+        if (it == byKey.end())
+            continue;
+        // Channel by channel, then sample by sample: the order of the readings in a mark.
+        for (const std::size_t pos : it->second)
+            batch.add(s.tim, T_Measurement{channels[pos].ch_no, s.val}, pos * samples.size() + i);
+    }
+    rec.add_time_marks(std::move(batch));
 }
 
 std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,
@@ -343,7 +354,7 @@ std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double 
     if (channels)
         channels->clear();
     QDomDocument doc;
-    const QDomElement transmitters = parse_transmitters(file.XML_header(), doc);
+    const QDomElement transmitters = parse_transmitters(file.XML_header(), doc, fileName);
     std::unique_ptr<T_MesuredData> rec;
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
         rec = std::make_unique<T_MesuredData>();
@@ -352,11 +363,9 @@ std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double 
         rec->source = false;
         read_native_transmitter(t, *rec, configured_density);
         const std::vector<T_channel_spec> list = read_channel_list(t);
-        for (const T_channel_spec& ch : list) {
-            map_samples(*rec, ch, file.f_meas, list.size());
-            if (channels)
-                channels->push_back(ch);
-        }
+        map_samples(*rec, list, file.f_meas);
+        if (channels)
+            channels->insert(channels->end(), list.begin(), list.end());
     }
     return rec;
 }

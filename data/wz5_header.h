@@ -40,10 +40,9 @@ void write_combined_file(const QString& fileName, const std::vector<const T_Mesu
 void read_native_transmitter(const QDomElement& transmitter, T_MesuredData& rec, double configured_density);
 // The Transmitter's channel list; a count above the channels present throws.
 std::vector<T_channel_spec> read_channel_list(const QDomElement& transmitter);
-// Files every sample carrying the channel's key as a reading of its channel;
-// new marks make room for `readings_per_mark` readings.
-void map_samples(T_MesuredData& rec, const T_channel_spec& channel, const std::vector<T_Meas>& samples,
-                 std::size_t readings_per_mark = 1);
+// Files every sample as a reading of each listed channel of its key, in one
+// pass over the samples. Throws EWZ5Error for a key listed more than 15 times.
+void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels, const std::vector<T_Meas>& samples);
 // Reads a native file; the recording of its last Transmitter, nullptr when
 // there is none. Throws EWZ5Error for a file that cannot be read or parsed.
 std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,

@@ -154,8 +154,89 @@ QStringList channel_list_lines(const std::vector<T_channel_spec>& channels)
     return out;
 }
 
-QDomElement parse_transmitters(const QString& header, QDomDocument& doc)
+namespace {
+bool startsAt(QStringView text, qsizetype i, QStringView what)
 {
+    return text.mid(i).startsWith(what);
+}
+
+// End of a markup construct that closes with `close`, or the text's end.
+qsizetype skipPast(QStringView text, qsizetype from, QStringView close)
+{
+    const qsizetype at = text.indexOf(close, from);
+    return at < 0 ? text.size() : at + close.size();
+}
+
+// End of a tag or declaration: its first ">" outside quotes; `equals` counts
+// the "=" outside quotes (the attributes of a tag), `tags` the "<" that open
+// an element inside it (markup an entity of a document type could add).
+qsizetype tagEnd(QStringView text, qsizetype from, qsizetype* equals, qsizetype* tags)
+{
+    QChar quote;
+    int brackets = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else if (c == u'<' && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == u'_'))
+                ++*tags;
+        } else if (startsAt(text, i, u"<!--")) {
+            i = skipPast(text, i + 4, u"-->") - 1;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'[') {
+            ++brackets;
+        } else if (c == u']') {
+            --brackets;
+        } else if (c == u'=') {
+            ++*equals;
+        } else if (c == u'>' && brackets <= 0) {
+            return i;
+        }
+    }
+    return text.size();
+}
+} // namespace
+
+std::optional<QString> exceeds_markup_limits(QStringView text)
+{
+    qsizetype depth = 0;
+    qsizetype declaredTags = 0; // elements a document type could nest through its entities
+    for (qsizetype i = text.indexOf(u'<'); i >= 0 && i < text.size(); i = text.indexOf(u'<', i)) {
+        if (startsAt(text, i, u"<!--")) {
+            i = skipPast(text, i + 4, u"-->");
+        } else if (startsAt(text, i, u"<![CDATA[")) {
+            i = skipPast(text, i + 9, u"]]>");
+        } else if (startsAt(text, i, u"<?")) {
+            i = skipPast(text, i + 2, u"?>");
+        } else if (startsAt(text, i, u"<!")) {
+            qsizetype equals = 0;
+            i = tagEnd(text, i + 2, &equals, &declaredTags) + 1;
+        } else if (startsAt(text, i, u"</")) {
+            --depth;
+            i = skipPast(text, i + 2, u">");
+        } else {
+            qsizetype attributes = 0;
+            qsizetype ignored = 0;
+            const qsizetype end = tagEnd(text, i + 1, &attributes, &ignored);
+            if (attributes > kMaxAttributesPerElement)
+                return QStringLiteral("an element holds more than %1 attributes").arg(kMaxAttributesPerElement);
+            if (end >= text.size() || text[end - 1] != u'/')
+                ++depth;
+            if (depth + declaredTags > kMaxElementDepth)
+                return QStringLiteral("elements are nested more than %1 levels deep").arg(kMaxElementDepth);
+            i = end + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+QDomElement parse_transmitters(const QString& header, QDomDocument& doc, const QString& fileName)
+{
+    // The document parser slows down badly on deep nesting and long attribute lists.
+    if (const auto why = exceeds_markup_limits(header))
+        fail(QStringLiteral("The header of %1 is refused: %2").arg(fileName, *why));
     QString message;
     int line = 0;
     int column = 0;
@@ -190,6 +271,15 @@ std::optional<std::int64_t> int_of(const QDomElement& parent, const char* name)
     if (!ok)
         fail(QStringLiteral("Element \"%1\" holds \"%2\", which is not an integer").arg(QLatin1String(name), *t));
     return v;
+}
+
+void fail_range(const char* name, std::int64_t value, std::int64_t min, std::uint64_t max)
+{
+    fail(QStringLiteral("Element \"%1\" holds %2, which is outside %3 to %4")
+             .arg(QLatin1String(name))
+             .arg(value)
+             .arg(min)
+             .arg(max));
 }
 
 std::optional<double> float_of(const QDomElement& parent, const char* name)

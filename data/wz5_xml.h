@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace wz5::xml {
@@ -66,8 +68,15 @@ QStringList channel_list_lines(const std::vector<T_channel_spec>& channels);
 QString escaped(const QString& text);
 
 // Reading. Every failure throws EWZ5Error naming the element.
-// Parses the header into doc; its element "Transmitters".
-QDomElement parse_transmitters(const QString& header, QDomDocument& doc);
+// Far beyond anything a header of this program or a logger holds (6 levels,
+// 2 attributes), yet cheap to parse.
+inline constexpr qsizetype kMaxElementDepth = 256;
+inline constexpr qsizetype kMaxAttributesPerElement = 64;
+// What in the markup passes those limits, found without parsing the document.
+std::optional<QString> exceeds_markup_limits(QStringView text);
+// Parses the header into doc; its element "Transmitters". A header beyond
+// the limits above is refused, naming the file, before it is parsed.
+QDomElement parse_transmitters(const QString& header, QDomDocument& doc, const QString& fileName);
 QDomElement child(const QDomElement& parent, const char* name);
 std::optional<QString> text_of(const QDomElement& parent, const char* name);
 // Strict integer; a text that is no integer fails the read.
@@ -93,10 +102,21 @@ template <typename D> void set_ranges(D& d, const std::array<float, 10>& r)
     d.TMax = r[5], d.TOB1Min = r[6], d.TOB1Max = r[7], d.TOB2Min = r[8], d.TOB2Max = r[9];
 }
 
+[[noreturn]] void fail_range(const char* name, std::int64_t value, std::int64_t min, std::uint64_t max);
+// Strict integer that must fit its field; a value outside fails the read.
+template <typename T> std::optional<T> int_as(const QDomElement& parent, const char* name)
+{
+    const auto v = int_of(parent, name);
+    if (!v)
+        return std::nullopt;
+    if (!std::in_range<T>(*v))
+        fail_range(name, *v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    return static_cast<T>(*v);
+}
 template <typename T> void read_int(const QDomElement& parent, const char* name, T& target)
 {
-    if (auto v = int_of(parent, name))
-        target = static_cast<T>(*v);
+    if (auto v = int_as<T>(parent, name))
+        target = *v;
 }
 
 // Lines and readers of the elements both documents share, over any holder

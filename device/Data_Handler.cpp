@@ -16,7 +16,6 @@
 #include "platform/prompt.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QThread>
 
 #include <cmath>
@@ -47,10 +46,9 @@ bool hasChannel(std::uint16_t mask, int ch)
 
 void logNow(const QString& what)
 {
-    const QTime t = QTime::currentTime();
-    TLogFile::getInstance().addEvent(
-        catNone, lNormal,
-        what + QStringLiteral("%1:%2:%3.%4").arg(t.hour()).arg(t.minute()).arg(t.second()).arg(t.msec()));
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
+    TLogFile::getInstance().addEvent(catNone, lNormal, what + QStringLiteral("%1:%2:%3.%4").arg(h).arg(mi).arg(s).arg(ms));
 }
 
 const T_Measurement* valueAt(const T_MesuredData& rec, int index, int ch)

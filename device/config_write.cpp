@@ -119,9 +119,8 @@ void TWrite_Config_Thread::Execute()
 {
     post(WM_PROGRESS, 0, progressSteps);
     const Status end = run();
-    closePortUnlessBluetooth();
-    // The port is closed before the window hears the end, so it may open it at once.
     postEnd(WM_DEVICE_STATUS, end.code, end.detail);
+    closePortUnlessBluetooth();
 }
 
 TWrite_Config_Thread::Status TWrite_Config_Thread::run()

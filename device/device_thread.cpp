@@ -30,7 +30,7 @@ void T_Exchange_Thread::join()
 
 void T_Exchange_Thread::run()
 {
-    f_end_posted = false;
+    f_end.reset();
     try {
         Execute();
     } catch (const std::exception& e) {
@@ -40,9 +40,11 @@ void T_Exchange_Thread::run()
         log(catCommunication, lError, QStringLiteral("Device exchange aborted"));
         closePortUnlessBluetooth();
     }
-    if (!f_end_posted)
-        postEnd(platform::WM_DEVICE_STATUS, device_status::communicationError, 0);
+    const platform::Message end =
+        f_end.value_or(platform::Message{platform::WM_DEVICE_STATUS, device_status::communicationError, 0});
+    // Every exchange has closed its port by now; the window hears the end last.
     f_finished = true;
+    post(end.msg, end.wParam, end.lParam);
 }
 
 void T_Exchange_Thread::log(TCategory category, TMode mode, const QString& text) const
@@ -55,15 +57,13 @@ void T_Exchange_Thread::log(TCategory category, TMode mode, const QString& text)
 
 void T_Exchange_Thread::post(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) const
 {
-    platform::postMessage(f_hWnd, msg, wParam, lParam);
+    platform::postMessage(f_hWnd.data(), msg, wParam, lParam);
 }
 
 void T_Exchange_Thread::postEnd(unsigned msg, std::intptr_t wParam, std::intptr_t lParam)
 {
-    if (f_end_posted)
-        return;
-    f_end_posted = true;
-    post(msg, wParam, lParam);
+    if (!f_end)
+        f_end = platform::Message{msg, wParam, lParam};
 }
 
 void T_Exchange_Thread::closePortUnlessBluetooth()

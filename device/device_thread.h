@@ -3,13 +3,16 @@
 // thread and joins it (the destructor joins too), so no worker outlives the
 // objects it uses. A worker reports only by messages posted to its receiver,
 // and every run ends with exactly one terminal message: when the exchange
-// itself posted none (a failure path, an exception), the base posts the
-// communication error, so the main window never stays busy.
+// itself gave none (a failure path, an exception), the base posts the
+// communication error, so the main window never stays busy. The terminal
+// message is posted last, once the port is closed and the thread counts as
+// finished, so a window that reacts at once may start the next exchange.
 
 #include "device/Device_Handler.h"
 #include "device/Pause.h"
 
 #include "core/logFile.h"
+#include "platform/messages.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <thread>
 
 // Status codes of WM_DEVICE_STATUS that the worker threads post.
@@ -55,7 +59,7 @@ public:
     // Waits for the thread. The main thread may call it only once the terminal
     // message has arrived, or the record read's question could not be answered.
     void join();
-    // True once the exchange has ended (its terminal message is posted).
+    // True once the exchange has ended (set just before its terminal message is posted).
     bool finished() const { return f_finished.load(); }
     // Runs the exchange in the calling thread.
     void run();
@@ -71,24 +75,24 @@ protected:
     T_Device_Handler& handler() { return f_Device_Handler; }
     T_Bus& bus() { return f_Device_Handler.bus(); }
     T_Device& device() { return f_Device_Handler.device(); }
-    QObject* receiver() const { return f_hWnd; }
+    QObject* receiver() const { return f_hWnd.data(); }
     bool bluetooth() const { return f_Device_Handler.selected_port_type == ptBth; }
     std::uint8_t address() { return device().Device_Adress; }
 
     void log(TCategory category, TMode mode, const QString& text) const;
     void post(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) const;
-    // The one message that ends the exchange; a second one is dropped.
+    // The one message that ends the exchange, posted when the run is over; a second one is dropped.
     void postEnd(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
     void pause(std::chrono::milliseconds ms) const { f_pause(ms); }
     // Closes the port unless it is a Bluetooth port, which stays open between exchanges.
     void closePortUnlessBluetooth();
 
 private:
-    QObject* f_hWnd;
+    platform::WindowHandle f_hWnd; // a window that goes is dropped, never reached
     T_Device_Handler& f_Device_Handler;
     DevicePause f_pause = realPause();
     LogSink f_log;
-    bool f_end_posted = false;
+    std::optional<platform::Message> f_end;
     std::atomic<bool> f_finished{false};
     std::thread f_thread;
 };

@@ -126,6 +126,7 @@ int TRecord_Read_Thread::ask_set_a_mark()
     int answer = set_mark::noMark;
     if (f_question && window) {
         std::atomic<int> given{set_mark::noMark};
+        // A window gone or a program closing leaves the answer at "no mark".
         platform::callAndWait(window, [&given, this] { given = f_question->ask_set_a_mark(); });
         answer = given;
     }

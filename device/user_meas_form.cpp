@@ -2,11 +2,12 @@
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
+#include "core/UnicodeFile.h"
 #include "core/Translator.h"
 #include "core/logFile.h"
 #include "data/measured_Data.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,11 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,29 +33,29 @@ constexpr int editorWidth = 273, editorHeight = 86;
 // Characters the remarks do not take.
 const QString droppedInMemo = QStringLiteral("\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC");
 
-// The caption files: UTF-16LE lines after a byte-order mark.
-QStringList readCaptionFile(const QString& path)
+// A caption file that is missing gives no captions; one that cannot be read
+// is reported by the reader and marked as not to be written.
+void readCaptionFile(const QString& path, QStringList& captions, bool& writable)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringDecoder decode(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-    QString text = decode(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    captions.clear();
+    writable = true;
+    if (!QFileInfo::exists(path))
+        return;
+    const auto lines = TUnicodeFile::readOwnLines(path);
+    writable = lines.has_value();
+    if (lines)
+        captions = *lines;
 }
 
-void writeCaptionFile(const QString& path, const QStringList& lines)
+bool writeCaptionFile(const QString& path, const QStringList& lines)
 {
-    QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-    QByteArray bytes = encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        TLogFile::getInstance().addEvent(catCore, lError, "Cannot write " + path + ": " + f.errorString());
+    try {
+        TUnicodeFile::writeLines(path, lines, UTF16LE);
+        return true;
+    } catch (const EInOutError& e) {
+        TLogFile::getInstance().addEvent(catCore, lError, QString::fromStdString(e.what()));
+        return false;
+    }
 }
 
 // Reading cells take digits and the user's decimal separator only.
@@ -131,8 +129,10 @@ Tmeas_Form::Tmeas_Form(const QString& dataRoot, QWidget* parent) : QDialog(paren
 {
     setObjectName(QStringLiteral("meas_Form"));
     build();
-    f_header_captions = readCaptionFile(f_root + QLatin1Char('/') + headerFile);
-    f_row_captions = readCaptionFile(f_root + QLatin1Char('/') + rowsFile);
+    f_header_file.path = f_root + QLatin1Char('/') + headerFile;
+    f_rows_file.path = f_root + QLatin1Char('/') + rowsFile;
+    for (CaptionFile* f : {&f_header_file, &f_rows_file})
+        readCaptionFile(f->path, f->captions, f->writable);
     show_stored_captions();
     grid->setColumnWidth(0, rowCaptionWidth);
     edit_caption = [this](const QString& text, const QString& caption) -> std::optional<QString> {
@@ -306,12 +306,14 @@ void Tmeas_Form::set_user_meas_comment(const QStringList& lines)
 void Tmeas_Form::show_stored_captions()
 {
     // Caption cells that come into view take the caption the files hold for them.
-    for (int c = 0; c < grid->columnCount() && c < f_header_captions.size(); ++c)
+    const QStringList& header = f_header_file.captions;
+    const QStringList& rows = f_rows_file.captions;
+    for (int c = 0; c < grid->columnCount() && c < header.size(); ++c)
         if (!grid->item(0, c))
-            set_cell(0, c, f_header_captions[c]);
-    for (int r = 1; r < grid->rowCount() && r < f_row_captions.size(); ++r)
+            set_cell(0, c, header[c]);
+    for (int r = 1; r < grid->rowCount() && r < rows.size(); ++r)
         if (!grid->item(r, 0))
-            set_cell(r, 0, f_row_captions[r]);
+            set_cell(r, 0, rows[r]);
 }
 
 void Tmeas_Form::clear_readings()
@@ -327,8 +329,10 @@ void Tmeas_Form::grid_pressed(int row, int col)
     const bool caption = (row == 0 && col >= 1) || (col == 0 && row >= 1);
     if (caption && edit_caption) {
         const QString title = QStringLiteral("Caption for Cell [%1|%2]").arg(col).arg(row);
-        if (const auto text = edit_caption(cell(row, col), title))
+        if (const auto text = edit_caption(cell(row, col), title); text && *text != cell(row, col)) {
             set_cell(row, col, *text);
+            (row == 0 ? f_header_file : f_rows_file).edited = true;
+        }
     }
     recompute_widths();
 }
@@ -377,10 +381,15 @@ void Tmeas_Form::ok_btnClick()
         header << cell(0, c);
     for (int r = 0; r < grid->rowCount(); ++r)
         rows << cell(r, 0);
-    writeCaptionFile(f_root + QLatin1Char('/') + headerFile, header);
-    writeCaptionFile(f_root + QLatin1Char('/') + rowsFile, rows);
-    f_header_captions = header;
-    f_row_captions = rows;
+    for (auto [file, captions] : {std::pair{&f_header_file, header}, std::pair{&f_rows_file, rows}}) {
+        if (!file->writable && !file->edited)
+            continue;
+        if (writeCaptionFile(file->path, captions)) {
+            file->captions = captions;
+            file->writable = true;
+            file->edited = false;
+        }
+    }
     TIniHandler::getInstance().save_Form(*this);
     accept();
 }

@@ -83,8 +83,17 @@ private:
     int f_user_meas_col = user_meas::initialCols;
     QStringList f_user_meas_list;
     QStringList f_user_meas_comment;
-    QStringList f_header_captions; // as the caption files hold them
-    QStringList f_row_captions;
+    // One caption file: what it holds, whether OK may write it, and whether
+    // the user changed its captions. A file that exists but cannot be read
+    // is left alone unless the user gave it new captions.
+    struct CaptionFile {
+        QString path;
+        QStringList captions;
+        bool writable = true;
+        bool edited = false;
+    };
+    CaptionFile f_header_file;
+    CaptionFile f_rows_file;
 
     QTableWidget* grid = nullptr;
     QLabel* meas_title = nullptr;

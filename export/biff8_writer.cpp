@@ -27,13 +27,13 @@ public:
     void u8(int v) { data.append(char(v & 0xFF)); }
     void u16(std::uint32_t v)
     {
-        u8(int(v));
-        u8(int(v >> 8));
+        const char b[2] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
+        data.append(b, 2);
     }
     void u32(std::uint32_t v)
     {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
+        const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+        data.append(b, 4);
     }
     void zeros(int n) { data.append(QByteArray(n, '\0')); }
     qsizetype size() const { return data.size(); }
@@ -318,6 +318,7 @@ std::optional<QByteArray> workbook(const Rows& rows, const QString& sheetName, Q
                     QLatin1Char(' ') + QString::number(rows.size()));
     // Unique texts in order of first use, and each cell's index among them.
     QHash<QString, std::uint32_t> index;
+    std::vector<std::uint32_t> cellIndex;
     QStringList strings;
     std::uint32_t total = 0;
     int lastColumn = 0;
@@ -332,10 +333,12 @@ std::optional<QByteArray> workbook(const Rows& rows, const QString& sheetName, Q
                 return fail(tr.translate(QStringLiteral("xls_cell_too_long"),
                                          QStringLiteral("A cell holds at most 32767 characters; row:")) +
                             QLatin1Char(' ') + QString::number(r + 1));
-            if (!index.contains(cell)) {
-                index.insert(cell, std::uint32_t(strings.size()));
+            auto it = index.find(cell);
+            if (it == index.end()) {
+                it = index.insert(cell, std::uint32_t(strings.size()));
                 strings << cell;
             }
+            cellIndex.push_back(*it);
             ++total;
         }
     }
@@ -377,14 +380,15 @@ std::optional<QByteArray> workbook(const Rows& rows, const QString& sheetName, Q
     b.record(kDIMENSIONS, dim.data);
     b.record(kWINDOW2, window2());
     b.data.reserve(b.size() + qsizetype(total) * 14 + 64);
+    std::uint32_t cell = 0;
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            b.u16(kLABELSST);
-            b.u16(10);
-            b.u16(std::uint32_t(r));
-            b.u16(std::uint32_t(c));
-            b.u16(kCellXF);
-            b.u32(index.value(rows[r][c]));
+            const std::uint32_t isst = cellIndex[std::size_t(cell++)];
+            const char rec[14] = {char(kLABELSST & 0xFF), char(kLABELSST >> 8), 10, 0, char(r & 0xFF), char(r >> 8),
+                                  char(c & 0xFF), char(c >> 8), char(kCellXF & 0xFF), char(kCellXF >> 8),
+                                  char(isst & 0xFF), char((isst >> 8) & 0xFF), char((isst >> 16) & 0xFF),
+                                  char(isst >> 24)};
+            b.data.append(rec, 14);
         }
     b.record(kEOF, {});
     return compound_file(QStringLiteral("Workbook"), b.data);

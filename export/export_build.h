@@ -4,10 +4,33 @@
 
 #include "export_engine.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
+
+// Date and time texts of the marks: each text is made once per distinct day
+// or time of day, since a recording repeats them over and over.
+class T_Time_Texts {
+public:
+    // Empty patterns: the user's short date and long time.
+    explicit T_Time_Texts(QString date_pattern = {}, QString time_pattern = {})
+        : m_datePattern(std::move(date_pattern)), m_timePattern(std::move(time_pattern))
+    {
+    }
+    const QString& date(double t);
+    const QString& time(double t);
+
+private:
+    QString m_datePattern;
+    QString m_timePattern;
+    std::int64_t m_lastDay = std::numeric_limits<std::int64_t>::min();
+    QString m_lastDate;
+    QHash<std::int64_t, QString> m_times;
+};
 
 enum class T_Channel_Class { Pressure, Temperature, Conductivity, Other };
 
@@ -34,6 +57,7 @@ struct T_Export_Engine::Build {
     bool gsm = false;
     Unit press, temp, cond, length;
     QStringList* out = nullptr;
+    T_Time_Texts times;
 
     // Reads the viewer units in force.
     void load_units();
@@ -47,9 +71,10 @@ struct T_Export_Engine::Build {
     std::vector<QString> cells(const T_TimeMark& mark, const std::vector<int>& list, const T_Device_Info* mask) const;
 };
 
-QString date_text(double t);
-QString time_text(double t);
 // Serial number, identity, file, start time, each after its label and the
 // separator, and an empty line.
 QStringList information_lines(const T_MesuredData& rec, const QString& sep);
 QString translated(const char* key, const char* def);
+// The device comment as the window's memo gives it back: the bytes up to the
+// end mark, split into lines, joined by CR LF.
+QString comment_text(const T_Device_Info& d);

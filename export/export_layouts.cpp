@@ -10,11 +10,13 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 
+#include <cmath>
+
 namespace {
 constexpr char kRule[] = "-------------";
-constexpr char kGWBaseDateTime[] = "dd.mm.yyyy hh:nn:ss";
-constexpr char kAquaDate[] = "dd.mm.yyyy";
-constexpr char kAquaTime[] = "hh:nn:ss";
+// GWBase and AquaInfo write fixed patterns whatever the user's formats.
+constexpr char kFixedDate[] = "dd.mm.yyyy";
+constexpr char kFixedTime[] = "hh:nn:ss";
 constexpr int kAquaTemperatureChannel = 4;
 constexpr int kAquaIdChars = 8;
 // Unconverted readings of a GSM logger.
@@ -31,8 +33,8 @@ QString ch_title(int ch)
     return QStringLiteral("CH") + QString::number(ch);
 }
 
-// The device comment as the window's memo gives it back: the bytes up to the
-// end mark, split into lines, joined by CR LF.
+} // namespace
+
 QString comment_text(const T_Device_Info& d)
 {
     QByteArray bytes = d.Comment;
@@ -48,6 +50,7 @@ QString comment_text(const T_Device_Info& d)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+namespace {
 // GWBase: the comment on one line, line breaks as blanks, no trailing blanks.
 QString location_text(const T_Device_Info& d)
 {
@@ -88,14 +91,39 @@ QString translated(const char* key, const char* def)
     return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
 }
 
-QString date_text(double t)
+namespace {
+constexpr std::int64_t kMsPerDay = 86400000;
+
+// Day and millisecond of the day, rounded as the date-time texts round them.
+std::pair<std::int64_t, std::int64_t> day_and_ms(double t)
 {
-    return DateToStr(t);
+    std::int64_t day = static_cast<std::int64_t>(std::floor(t));
+    std::int64_t ms = std::llround((t - std::floor(t)) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        ++day;
+    }
+    return {day, ms};
+}
+} // namespace
+
+const QString& T_Time_Texts::date(double t)
+{
+    const std::int64_t day = day_and_ms(t).first;
+    if (day != m_lastDay) {
+        m_lastDay = day;
+        m_lastDate = m_datePattern.isEmpty() ? DateToStr(t) : FormatDateTime(m_datePattern, t);
+    }
+    return m_lastDate;
 }
 
-QString time_text(double t)
+const QString& T_Time_Texts::time(double t)
 {
-    return TimeToStr(t);
+    const std::int64_t ms = day_and_ms(t).second;
+    auto it = m_times.find(ms);
+    if (it == m_times.end())
+        it = m_times.insert(ms, m_timePattern.isEmpty() ? TimeToStr(t) : FormatDateTime(m_timePattern, t));
+    return *it;
 }
 
 QStringList information_lines(const T_MesuredData& rec, const QString& sep)
@@ -200,7 +228,7 @@ void T_Export_Engine::layout_table(Build& b, const QString& S)
     for (int i = 0; i < marks.count(); ++i) {
         m_listener->gauge(i, marks.count());
         const T_TimeMark& m = marks.at(i);
-        QString line = QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S;
+        QString line = QString::number(i + 1) + S + S + b.times.date(m.time()) + S + b.times.time(m.time()) + S;
         for (const QString& c : b.cells(m, b.ch1, &b.rec->device_info))
             line += c + S;
         out << line;
@@ -228,7 +256,7 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
         for (int i = 0; i < wl.count(); ++i) {
             m_listener->gauge(i, wl.count());
             const T_TimeMark& m = wl.at(i);
-            block1 << QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S +
+            block1 << QString::number(i + 1) + S + S + b.times.date(m.time()) + S + b.times.time(m.time()) + S +
                           b.level_text(m) + S;
         }
     } else {
@@ -236,7 +264,7 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
         for (int i = 0; i < marks.count(); ++i) {
             m_listener->gauge(i, marks.count());
             const T_TimeMark& m = marks.at(i);
-            QString line = QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S +
+            QString line = QString::number(i + 1) + S + S + b.times.date(m.time()) + S + b.times.time(m.time()) + S +
                            b.level_at(m) + S;
             for (const QString& c : b.cells(m, b.ch1, nullptr))
                 line += c + S;
@@ -260,7 +288,7 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
     const T_TimeList& marks2 = b.rec2->time_list();
     for (int i = 0; i < marks2.count(); ++i) {
         const T_TimeMark& m = marks2.at(i);
-        QString line = QString::number(i + 1) + S + S + date_text(m.time()) + S + time_text(m.time()) + S;
+        QString line = QString::number(i + 1) + S + S + b.times.date(m.time()) + S + b.times.time(m.time()) + S;
         for (const QString& c : b.cells(m, b.ch2, nullptr))
             line += c + S;
         block2 << line;
@@ -304,7 +332,7 @@ void T_Export_Engine::layout_csv1(Build& b)
         for (int i = 0; i < marks.count(); ++i) {
             const T_TimeMark& m = marks.at(i);
             if (const T_Measurement* r = m.get_value_by_ch(ch))
-                out << date_text(m.time()) + S + time_text(m.time()) + S + b.value_text(ch, r->meas_value);
+                out << b.times.date(m.time()) + S + b.times.time(m.time()) + S + b.value_text(ch, r->meas_value);
         }
     }
 }
@@ -321,7 +349,7 @@ void T_Export_Engine::layout_csv1_wl(Build& b)
     const T_TimeList& wl = b.rec->WL_time_list();
     for (int i = 0; i < wl.count(); ++i) {
         const T_TimeMark& m = wl.at(i);
-        out << date_text(m.time()) + S + time_text(m.time()) + S + b.level_text(m);
+        out << b.times.date(m.time()) + S + b.times.time(m.time()) + S + b.level_text(m);
     }
     auto blocks = [&](const T_MesuredData& rec, const std::vector<int>& list) {
         const T_TimeList& marks = rec.time_list();
@@ -336,7 +364,7 @@ void T_Export_Engine::layout_csv1_wl(Build& b)
             for (int i = 0; i < marks.count(); ++i) {
                 const T_TimeMark& m = marks.at(i);
                 const T_Measurement* r = active ? m.get_value_by_ch(ch) : nullptr;
-                out << date_text(m.time()) + S + time_text(m.time()) + S +
+                out << b.times.date(m.time()) + S + b.times.time(m.time()) + S +
                            (r ? b.value_text(ch, r->meas_value) : QString());
             }
         }
@@ -366,6 +394,7 @@ QString gwbase_cells(const std::vector<QString>& cells, const T_Export_Options& 
 
 void T_Export_Engine::layout_gwbase(Build& b)
 {
+    b.times = T_Time_Texts(QLatin1String(kFixedDate), QLatin1String(kFixedTime));
     const T_Export_Options& o = m_options;
     QStringList& out = *b.out;
     const QString loc = location_text(b.rec->device_info);
@@ -374,13 +403,14 @@ void T_Export_Engine::layout_gwbase(Build& b)
     for (int i = 0; i < marks.count(); ++i) {
         m_listener->gauge(i, marks.count());
         const T_TimeMark& m = marks.at(i);
-        out << loc + o.gw_separator + FormatDateTime(QLatin1String(kGWBaseDateTime), m.time()) + o.gw_separator +
+        out << loc + o.gw_separator + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + o.gw_separator +
                    gwbase_cells(b.cells(m, b.ch1, &b.rec->device_info), o);
     }
 }
 
 void T_Export_Engine::layout_gwbase_wl(Build& b)
 {
+    b.times = T_Time_Texts(QLatin1String(kFixedDate), QLatin1String(kFixedTime));
     const T_Export_Options& o = m_options;
     const QString& S = o.gw_separator;
     QStringList& out = *b.out;
@@ -391,14 +421,14 @@ void T_Export_Engine::layout_gwbase_wl(Build& b)
         const T_TimeList& wl = b.rec->WL_time_list();
         for (int i = 0; i < wl.count(); ++i) {
             const T_TimeMark& m = wl.at(i);
-            out << loc + S + FormatDateTime(QLatin1String(kGWBaseDateTime), m.time()) + S + b.level_text(m) + tag;
+            out << loc + S + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + S + b.level_text(m) + tag;
         }
     } else if (b.wl_case != 0) {
         const T_TimeList& marks = b.rec->time_list();
         for (int i = 0; i < marks.count(); ++i) {
             m_listener->gauge(i, marks.count());
             const T_TimeMark& m = marks.at(i);
-            QString line = loc + S + FormatDateTime(QLatin1String(kGWBaseDateTime), m.time()) + S + b.level_at(m) +
+            QString line = loc + S + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + S + b.level_at(m) +
                            tag + S;
             const std::vector<QString> cells = b.cells(m, b.ch1, nullptr);
             for (std::size_t c = 0; c < cells.size(); ++c)
@@ -419,6 +449,7 @@ QString aqua_identifier(const T_Device_Info& d, const T_Export_Options& o)
 
 void T_Export_Engine::layout_aquainfo(Build& b)
 {
+    b.times = T_Time_Texts(QLatin1String(kFixedDate), QLatin1String(kFixedTime));
     const T_Export_Options& o = m_options;
     const QString& S = o.aqua_separator;
     QStringList& out = *b.out;
@@ -432,14 +463,15 @@ void T_Export_Engine::layout_aquainfo(Build& b)
         const T_TimeMark& m = marks.at(i);
         for (const T_Measurement& r : m.ch_list())
             if (r.channel_number == kAquaTemperatureChannel)
-                out << id + S + FormatDateTime(QLatin1String(kAquaDate), m.time()) + S +
-                           FormatDateTime(QLatin1String(kAquaTime), m.time()) + S +
+                out << id + S + b.times.date(m.time()) + S +
+                           b.times.time(m.time()) + S +
                            b.value_text(kAquaTemperatureChannel, r.meas_value);
     }
 }
 
 void T_Export_Engine::layout_aquainfo_wl(Build& b)
 {
+    b.times = T_Time_Texts(QLatin1String(kFixedDate), QLatin1String(kFixedTime));
     const T_Export_Options& o = m_options;
     const QString& S = o.aqua_separator;
     QStringList& out = *b.out;
@@ -449,8 +481,8 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
         const T_TimeList& wl = b.rec->WL_time_list();
         for (int i = 0; i < wl.count(); ++i) {
             const T_TimeMark& m = wl.at(i);
-            out << id + S + FormatDateTime(QLatin1String(kAquaDate), m.time()) + S +
-                       FormatDateTime(QLatin1String(kAquaTime), m.time()) + S + b.level_text(m);
+            out << id + S + b.times.date(m.time()) + S +
+                       b.times.time(m.time()) + S + b.level_text(m);
         }
     } else if (b.wl_case == 2) {
         out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl + S + o.aqua_temp;
@@ -459,8 +491,8 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
             m_listener->gauge(i, marks.count());
             const T_TimeMark& m = marks.at(i);
             const T_Measurement* t = m.get_value_by_ch(kAquaTemperatureChannel);
-            out << id + S + FormatDateTime(QLatin1String(kAquaDate), m.time()) + S +
-                       FormatDateTime(QLatin1String(kAquaTime), m.time()) + S + b.level_at(m) + S +
+            out << id + S + b.times.date(m.time()) + S +
+                       b.times.time(m.time()) + S + b.level_at(m) + S +
                        (t ? b.value_text(kAquaTemperatureChannel, t->meas_value) : QString());
         }
     }

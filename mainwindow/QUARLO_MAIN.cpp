@@ -105,6 +105,8 @@ Tmain_Form::Tmain_Form(const QStringList& arguments, QWidget* parent) : QMainWin
 
 Tmain_Form::~Tmain_Form()
 {
+    if (f_handed_over)
+        return;
     if (!f_closing)
         FormClose();
     free_held_objects();
@@ -553,9 +555,11 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
             f_single_instance->path(), Filename.isEmpty() ? QStringLiteral("-") : Filename,
             single_instance::clientTimeoutMs);
         if (reply.contains(single_instance::shutdownAnswer)) {
+            // The running program opens the file; this start makes nothing more.
             f_handed_over = true;
             f_single_instance.reset();
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return;
         }
     }
 

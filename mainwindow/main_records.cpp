@@ -209,16 +209,19 @@ int Tmain_Form::ask_set_a_mark()
     }
     T_HelpHandler& help = T_HelpHandler::get_instance();
     help.set_Form(set_mark_Form);
-    platform::prompts().ask(this, platform::PromptRequest{platform::PromptRequest::Kind::Message,
-                                                          QStringLiteral("Set a Mark"),
-                                                          QString(),
-                                                          platform::PromptIcon::Question,
-                                                          {},
-                                                          QString(),
-                                                          QString(),
-                                                          [this](QWidget*) { return set_mark_Form->exec(); }});
+    const int answer =
+        platform::prompts()
+            .ask(this, platform::PromptRequest{platform::PromptRequest::Kind::Message, QStringLiteral("Set a Mark"),
+                                               QString(), platform::PromptIcon::Question, {}, QString(), QString(),
+                                               [this](QWidget*) {
+                                                   set_mark_Form->exec();
+                                                   return set_mark_Form->status();
+                                               }})
+            .result;
     help.set_Form(this);
-    f_set_mark_zustand = f_closing ? set_mark::noMark : set_mark_Form->status();
+    f_set_mark_zustand = f_closing || answer < set_mark::noMark || answer > set_mark::setMarkAndSyncClock
+                             ? set_mark::noMark
+                             : answer;
     return f_set_mark_zustand;
 }
 

@@ -1,6 +1,7 @@
 #include "main_wiring.h"
 
 #include "QUARLO_MAIN.h"
+#include "main_programming.h"
 
 #include "core/HelpHandler.h"
 #include "core/choose_dir.h"
@@ -16,54 +17,11 @@
 #include "device/Device_Handler.h"
 #include "device/online_table.h"
 #include "device/talv2_data_table.h"
+#include "export/conversion_question.h"
+#include "export/text_converter_embeded.h"
 #include "platform/prompt.h"
 
 namespace main_wiring {
-
-namespace {
-
-// The conversion question is the "Exceute File Conversion" window.
-class ConversionQuestion : public T_Conversion_Question {
-public:
-    explicit ConversionQuestion(Task_conversion_frm& form) : f_form(form) {}
-    void set_conversion(const QString& token) override { f_form.setConversion(token); }
-    void set_sn(const QString& sn) override { f_form.setSn(sn); }
-    void set_Identity(const QString& identity) override { f_form.setIdentity(identity); }
-    void set_fname(const QString& path) override { f_form.setFname(path); }
-    int show_modal() override
-    {
-        return platform::prompts()
-            .ask(f_form.parentWidget(),
-                 platform::PromptRequest{platform::PromptRequest::Kind::Message, f_form.windowTitle(), QString(),
-                                         platform::PromptIcon::Question, {}, QString(), QString(),
-                                         [this](QWidget*) {
-                                             return f_form.exec() == QDialog::Accepted ? int(platform::mrOk)
-                                                                                       : int(platform::mrCancel);
-                                         }})
-            .result;
-    }
-    bool formatchanged() const override { return f_form.formatchanged(); }
-    QString conversion() const override { return f_form.conversion(); }
-    QString fname() const override { return f_form.fname(); }
-
-private:
-    Task_conversion_frm& f_form;
-};
-
-// Until the export converter is built, a conversion says so and stores nothing.
-class ConverterNotThere : public Tembeded_text_converter {
-public:
-    void set_input_file(const QString&) override {}
-    void set_output_file(const QString&) override {}
-    void set_format(const QString&) override {}
-    void set_visual(bool) override {}
-    void execute_and_save() override
-    {
-        platform::showMessage(nullptr, QStringLiteral("The export converter is not available in this build."));
-    }
-};
-
-} // namespace
 
 TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
 {
@@ -77,11 +35,12 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     // Owned by the main window, yet windows of their own.
     for (QWidget* w : std::initializer_list<QWidget*>{site_info_form, talv2_data_table})
         w->setWindowFlag(Qt::Window, true);
+    programming = std::make_unique<T_Main_Programming>(main);
 
     // The file view and the viewer reach the data handler in force at each use.
     set_recordings_source_provider([m]() -> T_Recordings_Source* { return m->A_Data_Handler; });
-    f_question = std::make_unique<ConversionQuestion>(*conversion_frm);
-    f_converter = std::make_unique<ConverterNotThere>();
+    f_question = std::make_unique<T_Conversion_Question_Adapter>(*conversion_frm);
+    f_converter = std::make_unique<Tembeded_text_converter>();
     T_File_Handler::get_instance().set_conversion_question(f_question.get());
     T_File_Handler::get_instance().set_export_converter(f_converter.get());
 

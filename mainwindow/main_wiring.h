@@ -14,7 +14,8 @@ class Tonline_table_Form;
 class Tsite_info_form;
 class Ttalv2_data_table;
 class T_Conversion_Question;
-class Tembeded_text_converter;
+class T_Export_Converter;
+class T_Main_Programming;
 
 namespace main_wiring {
 
@@ -31,11 +32,12 @@ public:
     Tonline_table_Form* online_table_Form = nullptr;
     Tsite_info_form* site_info_form = nullptr;
     Ttalv2_data_table* talv2_data_table = nullptr;
+    std::unique_ptr<T_Main_Programming> programming;
 
 private:
     Tmain_Form& f_main;
     std::unique_ptr<T_Conversion_Question> f_question;
-    std::unique_ptr<Tembeded_text_converter> f_converter;
+    std::unique_ptr<T_Export_Converter> f_converter;
 };
 
 } // namespace main_wiring

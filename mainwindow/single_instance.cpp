@@ -5,7 +5,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace single_instance {
 
@@ -105,6 +109,25 @@ QString send_file_to_running_instance(const QString& path, const QString& text, 
 
 } // namespace single_instance
 
+namespace {
+// Whether a live server listens on the socket file (a plain connect, answered by the kernel).
+bool someone_serves(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (native.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool live = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return live;
+}
+} // namespace
+
 T_Single_Instance::T_Single_Instance(const QString& path) : f_path(path) {}
 
 T_Single_Instance::~T_Single_Instance()
@@ -117,12 +140,10 @@ bool T_Single_Instance::create()
 {
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    server->setMaxPendingConnections(1);
-    if (!server->listen(f_path)) {
+    // An existing socket file (live or stale) keeps listen from replacing it.
+    if (QFileInfo::exists(f_path) || !server->listen(f_path)) {
         // A socket file nobody serves is left over from a crash: take its place.
-        QLocalSocket probe;
-        probe.connectToServer(f_path);
-        if (probe.waitForConnected(200))
+        if (someone_serves(f_path))
             return false;
         QLocalServer::removeServer(f_path);
         if (!server->listen(f_path))
@@ -138,25 +159,31 @@ bool T_Single_Instance::poll(QString& received)
     if (!f_server)
         return false;
     f_server->waitForNewConnection(0);
-    if (!f_server->hasPendingConnections())
-        return false;
-    std::unique_ptr<QLocalSocket> client(f_server->nextPendingConnection());
-    if (!client)
-        return false;
-    QByteArray bytes;
-    // Read until the closing zero, the size limit or the time-out: a client
-    // that never writes cannot hold the window.
-    while (bytes.size() < single_instance::maxMessageBytes &&
-           (client->bytesAvailable() > 0 || client->waitForReadyRead(single_instance::serverReadTimeoutMs))) {
-        bytes += client->read(single_instance::maxMessageBytes - bytes.size());
-        if (single_instance::decode(bytes).size() * 2 + 2 <= bytes.size())
-            break;
+    while (f_server->hasPendingConnections()) {
+        std::unique_ptr<QLocalSocket> client(f_server->nextPendingConnection());
+        if (!client)
+            continue;
+        QByteArray bytes;
+        // Read until the closing zero, the size limit or the time-out: a client
+        // that never writes cannot hold the window.
+        while (bytes.size() < single_instance::maxMessageBytes &&
+               (client->bytesAvailable() > 0 ||
+                (client->state() == QLocalSocket::ConnectedState &&
+                 client->waitForReadyRead(single_instance::serverReadTimeoutMs)))) {
+            bytes += client->read(single_instance::maxMessageBytes - bytes.size());
+            if (single_instance::decode(bytes).size() * 2 + 2 <= bytes.size())
+                break;
+        }
+        // A start that only looked whether someone serves has gone already.
+        if (bytes.isEmpty() && client->state() != QLocalSocket::ConnectedState)
+            continue;
+        received = single_instance::decode(bytes);
+        client->write(single_instance::encode(single_instance::shutdownAnswer));
+        client->waitForBytesWritten(single_instance::serverReadTimeoutMs);
+        client->disconnectFromServer();
+        if (client->state() != QLocalSocket::UnconnectedState)
+            client->waitForDisconnected(100);
+        return true;
     }
-    received = single_instance::decode(bytes);
-    client->write(single_instance::encode(single_instance::shutdownAnswer));
-    client->waitForBytesWritten(single_instance::serverReadTimeoutMs);
-    client->disconnectFromServer();
-    if (client->state() != QLocalSocket::UnconnectedState)
-        client->waitForDisconnected(100);
-    return true;
+    return false;
 }

@@ -10,9 +10,16 @@
 
 namespace platform {
 
-// Runs `f` in the thread of `context` and returns when it has run; called
-// from that thread itself, runs `f` at once. `context` must outlive the call
-// and its thread must be serving events.
-void callAndWait(QObject* context, std::function<void()> f);
+// Runs `f` in the thread of `context` and returns true when it has run;
+// called from that thread itself, runs `f` at once. Never waits forever:
+// when `context` is gone (or goes before its turn), or the program is
+// closing, `f` does not run and the call returns false at once.
+bool callAndWait(QObject* context, std::function<void()> f);
+
+// From now on no call waits: pending ones return false, new ones do not
+// start. The programs call it when the application is about to quit.
+void endWaitingCalls();
+// Tests: calls wait again.
+void resetWaitingCalls();
 
 } // namespace platform

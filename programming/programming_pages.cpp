@@ -114,15 +114,34 @@ QStringList items(const char* const* texts, int n)
 
 } // namespace
 
-TProgramming_Pages::TProgramming_Pages(T_Programming_Host& host, QWidget* parent)
+TProgramming_Pages::TProgramming_Pages(T_Programming_Host& host, QWidget* parent, QTabWidget* page_control)
     : QWidget(parent), f_host(host), f_now(&Now),
       write_config_confirm_Form(std::make_unique<Twrite_config_confirm_Form>(this))
 {
     setObjectName(QStringLiteral("programming_pages"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    dev_page_control = make<QTabWidget>(this, "dev_page_control");
-    layout->addWidget(dev_page_control);
+    if (page_control) {
+        // The main window's page control: its pages are filled here.
+        dev_page_control = page_control;
+        dev_info_tab = page_control->findChild<QWidget*>(QStringLiteral("dev_info_tab"));
+        simple_tab = page_control->findChild<QWidget*>(QStringLiteral("simple_tab"));
+        event_log_tab = page_control->findChild<QWidget*>(QStringLiteral("event_log_tab"));
+        WL_config_tab = page_control->findChild<QWidget*>(QStringLiteral("WL_config_tab"));
+    } else {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        dev_page_control = make<QTabWidget>(this, "dev_page_control");
+        layout->addWidget(dev_page_control);
+    }
+    const std::pair<QWidget**, std::pair<const char*, QString>> pages[] = {
+        {&dev_info_tab, {"dev_info_tab", translated("dev_info_tab", "Device Identity")}},
+        {&simple_tab, {"simple_tab", translated("simple_tab", "Simple Logging")}},
+        {&event_log_tab, {"event_log_tab", translated("event_log_tab", "Event controlled Logging")}},
+        {&WL_config_tab, {"WL_config_tab", translated("WL_config_tab", "Water Level Configuration")}}};
+    for (const auto& [page, what] : pages)
+        if (*page == nullptr) {
+            *page = make<QWidget>(dev_page_control, what.first);
+            dev_page_control->addTab(*page, what.second);
+        }
     buildIdentityPage();
     buildSimplePage();
     buildEventPage();
@@ -145,8 +164,6 @@ TProgramming_Pages::~TProgramming_Pages() = default;
 
 void TProgramming_Pages::buildIdentityPage()
 {
-    dev_info_tab = make<QWidget>(dev_page_control, "dev_info_tab");
-    dev_page_control->addTab(dev_info_tab, translated("dev_info_tab", "Device Identity"));
     auto* page = new QVBoxLayout(dev_info_tab);
 
     dev_id_groupbox = makeGroup(dev_info_tab, "dev_id_groupbox", translated("dev_id_groupbox", "Device Identity"));
@@ -185,8 +202,6 @@ void TProgramming_Pages::buildIdentityPage()
 
 void TProgramming_Pages::buildSimplePage()
 {
-    simple_tab = make<QWidget>(dev_page_control, "simple_tab");
-    dev_page_control->addTab(simple_tab, translated("simple_tab", "Simple Logging"));
     auto* page = new QGridLayout(simple_tab);
 
     QGroupBox* start = makeGroup(simple_tab, "start_group", translated("start_group", "Start of Recording"));
@@ -200,6 +215,9 @@ void TProgramming_Pages::buildSimplePage()
     time_lbl = makeLabel(start, "time_lbl", translated("time", "Time"));
     start_time = make<QTimeEdit>(start, "start_time");
     start_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    const QDateTime now = QDateTime::currentDateTime();
+    start_date->setDate(now.date());
+    start_time->setTime(QTime(now.time().hour(), now.time().minute()));
     set_strt_time_btn = makeButton<QPushButton>(start, "set_strt_time_btn", translated("now", "now"));
     warn_time = makeLabel(start, "warn_time", translated("warn_time", "StartTime is in the past !"));
     warn_time->setStyleSheet(QStringLiteral("background-color: yellow; padding: 2px"));
@@ -278,8 +296,6 @@ void TProgramming_Pages::buildSimplePage()
 
 void TProgramming_Pages::buildEventPage()
 {
-    event_log_tab = make<QWidget>(dev_page_control, "event_log_tab");
-    dev_page_control->addTab(event_log_tab, translated("event_log_tab", "Event controlled Logging"));
     auto* page = new QVBoxLayout(event_log_tab);
     enable_eventcontrol = makeButton<QCheckBox>(event_log_tab, "enable_eventcontrol",
                                                 translated("enable_eventcontrol", "Enable event controlled logging"));
@@ -362,8 +378,6 @@ void TProgramming_Pages::buildEventPage()
 
 void TProgramming_Pages::buildWaterLevelPage()
 {
-    WL_config_tab = make<QWidget>(dev_page_control, "WL_config_tab");
-    dev_page_control->addTab(WL_config_tab, translated("WL_config_tab", "Water Level Configuration"));
     auto* page = new QGridLayout(WL_config_tab);
     wl_config_check = makeButton<QCheckBox>(WL_config_tab, "wl_config_check",
                                             translated("wl_config_check", "Enable WaterLevel Configuration"));

@@ -37,7 +37,10 @@ class Twrite_config_confirm_Form;
 class TProgramming_Pages : public QWidget, public T_Programming_Services {
     Q_OBJECT
 public:
-    TProgramming_Pages(T_Programming_Host& host, QWidget* parent = nullptr);
+    // With `page_control` the pages fill the main window's page control and
+    // its pages named dev_info_tab, simple_tab, event_log_tab, WL_config_tab;
+    // without it they make their own.
+    TProgramming_Pages(T_Programming_Host& host, QWidget* parent = nullptr, QTabWidget* page_control = nullptr);
     ~TProgramming_Pages() override;
 
     // Tests fix the clock the pages read.

@@ -74,6 +74,7 @@ Twrite_config_confirm_Form::Twrite_config_confirm_Form(QWidget* parent) : QDialo
     grid = new QTableWidget(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setColumnCount(columns);
+    grid->setHorizontalHeaderLabels(QStringList(columns, QString())); // the header row stays empty
     grid->horizontalHeader()->setFixedHeight(spacerHeight);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->verticalHeader()->hide();

@@ -2,6 +2,7 @@
 // Start-up steps every program shares.
 
 #include "core/FormatSettings.h"
+#include "platform/main_thread_call.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -10,11 +11,25 @@
 
 namespace programs {
 
+// The time-zone state, set up once before the application object or any
+// thread exists; nothing changes TZ afterwards.
+inline void takeLocalTime()
+{
+    InitLocalTime();
+}
+
 // The user's number and date formats, with "'" as thousands separator,
 // taken once before any window exists.
 inline void takeLocaleFormats()
 {
     SetFormatSettings(TFormatSettings::fromLocale(QLocale::system()));
+}
+
+// A worker waiting for an answer of the main thread gets none once the
+// program is about to quit, so joining it at the end cannot hang.
+inline void endWaitingCallsAtQuit(QApplication& app)
+{
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { platform::endWaitingCalls(); });
 }
 
 // QUARLO_SMOKE_TEST: show the window, print its caption and leave at once

@@ -9,15 +9,18 @@
 #include "printing/print_form.h"
 #include "printing/quick_print.h"
 #include "programs/program_start.h"
+#include "programs/viewer_wiring.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char* argv[])
 {
+    programs::takeLocalTime();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
     programs::takeLocaleFormats();
+    programs::endWaitingCallsAtQuit(app);
     TIniHandler::setProfile(TIniProfile::MainProgram);
     TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
     // The print engine is loaded before any window exists; without it the
@@ -32,12 +35,13 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         Tmain_Form window(arguments);
-        // The long-lived windows and the interfaces the lower folders leave to the program.
-        main_wiring::TProgramWindows windows(window);
         if (!window.start_goes_on()) {
             delete splash;
             return 0;
         }
+        // The long-lived windows and the interfaces the lower folders leave to the program.
+        main_wiring::TProgramWindows windows(window);
+        programs::TViewerWiring viewer(window);
         Tprinting_form printing_form(&window);
         T_Quick_Print quick_print(&window);
         print_links::page_layout_slot() = &printing_form;

@@ -6,6 +6,7 @@
 
 int main(int argc, char* argv[])
 {
+    programs::takeLocalTime();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuarloConverter"));
     programs::takeLocaleFormats();

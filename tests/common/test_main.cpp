@@ -1,5 +1,7 @@
 // Test entry: an isolated home, the offscreen platform and one QApplication.
 
+#include "core/FormatSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // The time-zone state is set up before any thread exists; no test changes TZ.
+    InitLocalTime();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quarlo-test-XXXXXX"));
     const QByteArray h = home.path().toUtf8();
     setenv("HOME", h.constData(), 1);

@@ -131,7 +131,12 @@ TEST_F(LogFile, FeedsTheWindowAndLoadsTheFileIntoIt)
     }
     log.startLoading();
     ASSERT_TRUE(waitFor([&] { return view.calls.contains(QStringLiteral("scrollToEnd")); }));
-    EXPECT_TRUE(view.calls.first().startsWith(QStringLiteral("initLog:one|two"))) << view.calls.first().toStdString();
+    // Whether the writer had stored "new" yet or not, the window gets it once, after the file's lines.
+    EXPECT_EQ(view.calls.first(), QStringLiteral("initLog:one|two|17.05.2024 13:45:12\t-\t-\tnew"));
+    {
+        std::lock_guard l(view.mutex);
+        EXPECT_TRUE(view.added.isEmpty()) << "the loaded text holds every line handed over before it";
+    }
     EXPECT_TRUE(log.data_geladen());
 
     // Loaded once: opening the window again only scrolls.

@@ -31,6 +31,11 @@ public:
         added.append(str);
         filtered = filtered && useFilter;
     }
+    void forgetNewLines() override
+    {
+        std::lock_guard l(mutex);
+        added.clear();
+    }
     void initLog(const QStringList& lines) override { calls << QStringLiteral("initLog:") + lines.join('|'); }
     void newFile() override { calls << QStringLiteral("newFile"); }
     void updateGui() override { calls << QStringLiteral("updateGui"); }

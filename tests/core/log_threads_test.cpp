@@ -55,11 +55,12 @@ TEST_F(LogThreads, WindowStepsRunInTheMainThreadWhileEventsArrive)
             log.addEvent(catNone, lNormal, QStringLiteral("w"));
         finished = true;
     });
-    ASSERT_TRUE(waitFor([&] { return finished.load(); }));
+    // The writer hands its updates to the main thread, which serves them here.
+    ASSERT_TRUE(waitFor([&] { return finished.load() && !view.calls.isEmpty(); }));
     worker.join();
     // The log ends while the writer may still wait for the main thread.
     TLogFile::destroyInstance();
-    EXPECT_FALSE(view.calls.isEmpty());
+    EXPECT_EQ(view.calls.count(QStringLiteral("updateGui")), view.calls.size());
     EXPECT_EQ(fileLines(logPath()).size(), 500);
 }
 

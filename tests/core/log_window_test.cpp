@@ -172,19 +172,44 @@ TEST_F(LogWindow, OpensTheLogFolderAndWorksTheCommunicationSwitch)
 
 TEST_F(LogWindow, LogWindowThreadsFeedItFromManyThreads)
 {
-    TlogForm* form = openWithFile({kCore});
+    // The window opens while two threads log: every line shows exactly once,
+    // whether it reached the file before the window read it or after.
+    testenv::writeFile(logPath(), kCore.toLatin1() + "\r\n");
     constexpr int kPerThread = 50;
     std::thread a([] {
         for (int i = 0; i < kPerThread; ++i)
             TLogFile::getInstance().addEvent(catCore, lError, QStringLiteral("a%1").arg(i));
     });
+    TlogForm* form = TlogForm::enableForm();
     std::thread b([] {
         for (int i = 0; i < kPerThread; ++i)
             TLogFile::getInstance().addEvent(catDB, lError, QStringLiteral("b%1").arg(i));
     });
-    EXPECT_TRUE(logtest::waitFor([&] { return form->shownLines().size() == 1 + 2 * kPerThread; }));
     a.join();
     b.join();
+    EXPECT_TRUE(logtest::waitFor([&] { return form->shownLines().size() >= 1 + 2 * kPerThread; }));
+    EXPECT_TRUE(logtest::waitFor([&] { return logtest::fileLines(logPath()).size() == 1 + 2 * kPerThread; }));
+    EXPECT_EQ(form->shownLines(), logtest::fileLines(logPath()));
+}
+
+TEST_F(LogWindow, ALineLoggedWhileTheFileIsHandedOverIsShownWithoutAnotherEvent)
+{
+    // The line is logged from inside the hand-over itself, the latest moment
+    // before the log counts the window as loaded.
+    struct View : logtest::RecordingView {
+        void initLog(const QStringList& lines) override
+        {
+            RecordingView::initLog(lines);
+            TLogFile::getInstance().addEvent(catCore, lError, QStringLiteral("between"));
+        }
+    } view;
+    testenv::writeFile(logPath(), kCore.toLatin1() + "\r\n");
+    auto& log = TLogFile::getInstance();
+    log.setView(&view);
+    log.startLoading();
+    ASSERT_TRUE(logtest::waitFor([&] { return view.calls.contains(QStringLiteral("updateGui")); }));
+    EXPECT_TRUE(view.calls.first().startsWith(QStringLiteral("initLog:"))) << view.calls.join('|').toStdString();
+    log.clearView();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,6 +164,18 @@ TEST(DateFormatting, PatternsOfTheProgram)
     EXPECT_EQ(YDateTime::DateTimeToGsmTime(*back),
               YDateTime::DateTimeToGsmTime(EncodeDate(2024, 5, 17) + EncodeTime(13, 45, 12, 0)));
     EXPECT_FALSE(StrToDateTime(QStringLiteral("31.02.2024")).has_value());
+}
+
+TEST(LocalTime, AgreesWithQtsLocalTimeToTheMillisecond)
+{
+    // Before 1970, a leap day, the end of a year, and now.
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    for (std::int64_t ms : {std::int64_t(-86400001), std::int64_t(0), std::int64_t(951782400123),
+                            std::int64_t(1735689599999), now}) {
+        SCOPED_TRACE(ms);
+        EXPECT_NEAR(LocalDateTime(ms), ToTDateTime(QDateTime::fromMSecsSinceEpoch(ms)), 0.5 / 86400000.0);
+    }
+    EXPECT_NEAR(Now(), ToTDateTime(QDateTime::currentDateTime()), 5.0 / 86400.0);
 }
 
 TEST(ByteHelpers, BigEndianSinglesWordsAndBits)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 TFormatSettings withSeparator(char sep)
@@ -99,6 +101,53 @@ TEST(MeasurementModel, MarksStayInTimeOrderWhateverTheInsertionOrder)
     ASSERT_EQ(r.time_list().count(), 5);
     for (int i = 1; i < 5; ++i)
         EXPECT_LT(r.time_list().at(i - 1).time(), r.time_list().at(i).time());
+}
+
+TEST(MeasurementModel, BatchFilesMarksAsAddingThemOneByOneDoes)
+{
+    // Times that collide within a key, in random order, some keys already present.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> instant(0, 300);
+    std::uniform_int_distribution<int> jitter(0, 3);
+    T_MesuredData oneByOne, batched;
+    for (T_MesuredData* r : {&oneByOne, &batched})
+        for (int k : {5, 100, 299})
+            r->add_time_mark(std::make_unique<T_TimeMark>(41000.0 + k * 1e-6));
+    struct Reading {
+        double time;
+        T_Measurement m;
+    };
+    std::vector<Reading> readings;
+    for (int i = 0; i < 2000; ++i)
+        readings.push_back({41000.0 + instant(random) * 1e-6 + jitter(random) * 1e-8, {i % 15, double(i)}});
+    T_TimeMarkBatch batch;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const Reading& r = readings[i];
+        if (T_TimeMark* mark = oneByOne.find_time_mark_by_time(r.time)) {
+            mark->add_ch_and_val(r.m);
+        } else {
+            auto fresh = std::make_unique<T_TimeMark>(r.time);
+            fresh->add_ch_and_val(r.m);
+            oneByOne.add_time_mark(std::move(fresh));
+        }
+        batch.add(r.time, r.m, i);
+    }
+    batch.add_instant(40999.0, 0);
+    oneByOne.add_time_mark(std::make_unique<T_TimeMark>(40999.0));
+    batched.add_time_marks(std::move(batch));
+
+    const T_TimeList& a = oneByOne.time_list();
+    const T_TimeList& b = batched.time_list();
+    ASSERT_EQ(a.count(), b.count());
+    for (int i = 0; i < a.count(); ++i) {
+        ASSERT_EQ(a.at(i).time(), b.at(i).time()) << i;
+        ASSERT_EQ(a.at(i).ch_list().size(), b.at(i).ch_list().size()) << i;
+        for (std::size_t j = 0; j < a.at(i).ch_list().size(); ++j) {
+            EXPECT_EQ(a.at(i).ch_list()[j].channel_number, b.at(i).ch_list()[j].channel_number);
+            EXPECT_EQ(a.at(i).ch_list()[j].meas_value, b.at(i).ch_list()[j].meas_value);
+        }
+    }
+    EXPECT_EQ(b.find_exact_index(41000.0 + 100e-6), a.find_exact_index(41000.0 + 100e-6));
 }
 
 TEST(MeasurementModel, NearestIndexIsTheFirstInstantAtOrAfter)

@@ -9,6 +9,7 @@
 #include "exchange_line.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -153,6 +154,51 @@ TEST_F(ExchangeRoadThreads, NoSecondExchangeStartsWhileOneRuns)
     EXPECT_FALSE(handler->Start_Data_Exchange(2)) << "there is no command 2";
     EXPECT_TRUE(handler->Start_Data_Exchange(data_handler::cmdTableOfContents));
     handler->WaitForExchange();
+}
+
+// A window that answers each end of an exchange at once with the next
+// table-of-contents read, and notes what it found at that moment.
+class RestartingWindow : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != platform::MessageEvent::type())
+            return QObject::event(e);
+        if (!isTerminal(static_cast<platform::MessageEvent*>(e)->message))
+            return true;
+        ++ends;
+        portsOpen += device->_port_open() ? 1 : 0;
+        stillRunning += handler->exchange_running() ? 1 : 0;
+        if (ends < reads)
+            started += handler->Start_Data_Exchange(data_handler::cmdTableOfContents) ? 1 : 0;
+        return true;
+    }
+    int reads = 0;
+    T_Device_Handler* device = nullptr;
+    T_Data_Handler* handler = nullptr;
+    int ends = 0, portsOpen = 0, stillRunning = 0, started = 0;
+};
+
+TEST_F(ExchangeRoadThreads, EachEndOfATableOfContentsReadLetsTheNextOneStartAtOnce)
+{
+    line->write({base, 10, 0x000E, 3});
+    RestartingWindow window;
+    T_Data_Handler reader(&window, *line->handler, list, wlc);
+    reader.set_thread_setup([this](T_Exchange_Thread& t) { line->attach(t); });
+    window.reads = 50;
+    window.device = line->handler.get();
+    window.handler = &reader;
+    ASSERT_TRUE(reader.Start_Data_Exchange(data_handler::cmdTableOfContents));
+    window.started = 1;
+    // Served until every read has ended, or one end brought no next start.
+    QDeadlineTimer deadline(120000);
+    while (window.ends < window.reads && window.ends < window.started && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    reader.WaitForExchange();
+    EXPECT_EQ(window.ends, window.reads);
+    EXPECT_EQ(window.started, window.reads) << "every read started at once after the previous end";
+    EXPECT_EQ(window.portsOpen, 0) << "the port is closed when the end arrives";
+    EXPECT_EQ(window.stillRunning, 0) << "the exchange is over when the end arrives";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/IniHandler.h"
 #include "data/measured_Data.h"
 #include "device/user_meas_form.h"
+#include "platform/prompt.h"
 #include "test_env.h"
 
 #include <QLineEdit>
@@ -25,6 +26,13 @@ QByteArray utf16Lines(const QStringList& lines)
 {
     QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     return encode(lines.join("\r\n") + "\r\n");
+}
+
+// The form the program writes: no line end after the last line.
+QByteArray ownLines(const QStringList& lines)
+{
+    QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    return encode(lines.join("\r\n"));
 }
 
 class UserMeas : public ::testing::Test {
@@ -72,8 +80,8 @@ TEST_F(UserMeas, OkAttachesTheTableStoresItsSizeAndTheCaptionFiles)
     EXPECT_EQ(rec.user_meas_list.mid(0, 7), (QStringList{"1", "2", "", "4", "5", "6", ""}));
     EXPECT_EQ(rec.user_meas_list.size(), 15);
     EXPECT_EQ(TIniHandler::getInstance().user_rows(), 5);
-    EXPECT_EQ(testenv::readFile(root + "/header.txt"), utf16Lines({"*", "Level", "Temp", ""}));
-    EXPECT_EQ(testenv::readFile(root + "/rows.txt"), utf16Lines({"*", "", "", "", "", ""}));
+    EXPECT_EQ(testenv::readFile(root + "/header.txt"), ownLines({"*", "Level", "Temp", ""}));
+    EXPECT_EQ(testenv::readFile(root + "/rows.txt"), ownLines({"*", "", "", "", "", ""}));
 }
 
 TEST_F(UserMeas, CancelAttachesNothingAndKeepsTheCaptionFiles)
@@ -88,6 +96,47 @@ TEST_F(UserMeas, CancelAttachesNothingAndKeepsTheCaptionFiles)
 
     TIniHandler::getInstance().prompt_user_meas(false);
     EXPECT_FALSE(attach_user_meas(form, rec)); // not asked at all
+}
+
+TEST_F(UserMeas, UnreadableCaptionFileIsReportedAndKeptUnlessItsCaptionsChange)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", QByteArray("\xEF\xBB\xBFLevel\r\nTemp \xC2\xB0" "C\r\n")},
+        {"UTF-8 without mark", QByteArray("Level\r\nTemp\r\n")},
+        {"odd byte count", ownLines({"*", "Level"}) + QByteArray("x")},
+    };
+    for (const auto& c : cases) {
+        for (const bool editCaption : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (editCaption ? ", caption edited" : ""));
+            const QString header = root + "/header.txt";
+            QFile::remove(root + "/rows.txt");
+            testenv::writeFile(header, c.bytes);
+            auto prompts = std::make_shared<platform::ScriptedPrompts>();
+            platform::setPromptService(prompts);
+            Tmeas_Form form(root);
+            platform::setPromptService(nullptr);
+            ASSERT_EQ(prompts->requests.size(), 1);
+            EXPECT_EQ(prompts->requests[0].text, "ERROR reading file : " + header);
+            form.edit_caption = [](const QString&, const QString&) { return std::optional<QString>("Depth"); };
+            T_MesuredData rec;
+            whenShown(form, [&] {
+                auto* grid = child<QTableWidget>(form, "grid");
+                if (editCaption)
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      grid->visualRect(grid->model()->index(0, 1)).center());
+                QTest::mouseClick(child<QPushButton>(form, "ok_btn"), Qt::LeftButton);
+            });
+            ASSERT_TRUE(attach_user_meas(form, rec));
+            if (editCaption)
+                EXPECT_EQ(testenv::readFile(header), ownLines({"*", "Depth", "", ""}));
+            else
+                EXPECT_EQ(testenv::readFile(header), c.bytes);
+            EXPECT_EQ(testenv::readFile(root + "/rows.txt"), ownLines({"*", "", ""})); // missing: written as ever
+        }
+    }
 }
 
 TEST_F(UserMeas, CaptionEditorAndColumnWidths)

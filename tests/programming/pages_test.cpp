@@ -6,6 +6,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
+#include "programming/write_config_confirm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -303,3 +305,41 @@ TEST_F(ProgrammingPages, FillingShowsTheDeviceConfiguration)
 }
 
 } // namespace
+
+// Not a check: with QUARLO_SHOW_PAGES set (a page index, or "confirm") the
+// pages stay on screen for a while, so they can be looked at.
+TEST_F(ProgrammingPages, ShowForALook)
+{
+    const QByteArray which = qgetenv("QUARLO_SHOW_PAGES");
+    if (which.isEmpty())
+        GTEST_SKIP() << "QUARLO_SHOW_PAGES not set";
+    connectDevice(5, 8, 0x0047);
+    T_Device& d = device();
+    d.RecordModus = 1 | (1 << 2);
+    d.RecModChannel = 1 << 1;
+    d.RecFixCounter = 900;
+    d.RecModCounter = 10;
+    d.RecFastModCounter = 60;
+    d.RecVal1 = 0.5f;
+    d.RecVal2 = 0.25f;
+    d.UserValArr[0] = single_of(waterLevelMark);
+    d.UserValArr[1] = descriptor(1, 0);
+    d.UserValArr[2] = 12.5f;
+    d.UserValArr[5] = 998.2f;
+    d.UserValArr[11] = 0.25f;
+    d.set_Identity("Well 7 north");
+    d.Comment = "Installed 2026-03-31\r\nby the field team\r\n\xFF";
+    pages->refresh_from_device();
+    pages->resize(1100, 700);
+    pages->show();
+    if (which == "confirm") {
+        prompts->push({platform::mrCancel, {}});
+        pages->writeconfiguration1Click();
+        pages->confirm_form().resize(1100, 760);
+        pages->confirm_form()._warning(1);
+        pages->confirm_form().show();
+    } else {
+        find<QTabWidget>("dev_page_control")->setCurrentIndex(which.toInt());
+    }
+    QTest::qWait(qEnvironmentVariableIntValue("QUARLO_SHOW_SECONDS") * 1000 + 3000);
+}

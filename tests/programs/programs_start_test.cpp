@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -50,6 +51,39 @@ TEST(ProgramWindows, CarryTheirCaptions)
     EXPECT_EQ(main.windowTitle(), QLatin1String("QUARLO 5 XE2"));
     EXPECT_EQ(conv.windowTitle(), QLatin1String("QUARLO Converter"));
     EXPECT_EQ(uninst.windowTitle(), QLatin1String("Uninstall Quarlo5 Data"));
+}
+
+} // namespace
+
+namespace {
+
+// A second start with a file name hands it to the running program and ends at once.
+TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithinThreeSeconds)
+{
+    const QString exe = testenv::binDir() + QStringLiteral("/Quarlo5_XE2");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString socket = env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/loggerpipe");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(exe, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i)
+        first.waitForFinished(50);
+    ASSERT_TRUE(QFileInfo::exists(socket));
+
+    const QString file = testenv::binDir() + QStringLiteral("/cfg/quarlo5.ini");
+    QProcess second;
+    second.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(exe, {file});
+    ASSERT_TRUE(second.waitForFinished(3000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 } // namespace

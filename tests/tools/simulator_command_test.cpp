@@ -38,3 +38,39 @@ TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.exitCode(), 0);
 }
+
+TEST(SimulatorCommand, ServesSeveralLoggersAndDescribesTheirRecordings)
+{
+    QProcess sim;
+    sim.start(testenv::binDir() + QStringLiteral("/quarlo_sim"),
+              {QStringLiteral("--talv2"), QStringLiteral("--loggers"), QStringLiteral("2"), QStringLiteral("--serial"),
+               QStringLiteral("100"), QStringLiteral("--recordings"), QStringLiteral("60x30@0x0E,10x20")});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    QStringList lines;
+    while (lines.size() < 8 && sim.waitForReadyRead(5000))
+        while (sim.canReadLine())
+            lines << QString::fromLocal8Bit(sim.readLine()).trimmed();
+    ASSERT_GE(lines.size(), 8) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("/dev/"));
+    EXPECT_TRUE(lines[1].startsWith("/dev/"));
+    EXPECT_NE(lines[0], lines[1]);
+    EXPECT_TRUE(lines[3].contains("interval 60 s, 30 moments, channels 0x000E")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].contains("interval 10 s, 20 moments, channels 0x0002")) << lines[4].toStdString();
+
+    qputenv("QUARLO_PORTS", (lines[0] + ":" + lines[1]).toLocal8Bit());
+    for (int k = 0; k < 2; ++k) {
+        T_Bus bus;
+        bus.set_sleep_open_port(0);
+        ASSERT_EQ(bus.OpenComPort(platform::extraPortBase + k, 500, 9600, 0), 0);
+        std::uint8_t id[6] = {};
+        ASSERT_EQ(bus.F48(bus::loggerAddress, id[0], id[1], id[2], id[3], id[4], id[5]), 0);
+        EXPECT_EQ(id[0], 9) << "the TALV2 personality";
+        EXPECT_EQ(id[1], 5);
+        std::int32_t sn = 0;
+        ASSERT_EQ(bus.F69(bus::loggerAddress, sn), 0);
+        EXPECT_EQ(sn, 100 + k);
+    }
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), 0);
+}

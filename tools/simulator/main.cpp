@@ -2,13 +2,16 @@
 // path on the first line, and serves until it is interrupted or terminated.
 
 #include "sim_server.h"
+#include "sim_talv2.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,7 +19,10 @@ void usage()
 {
     std::fprintf(stderr, "usage: quarlo_sim [--class N] [--group N] [--serial N] [--address N]\n"
                          "                  [--year N] [--week N] [--sensor] [--echo answer|echo-only|none|no-echo]\n"
-                         "                  [--pace BAUD] [--live SECONDS]\n");
+                         "                  [--pace BAUD] [--live SECONDS] [--talv2] [--loggers N]\n"
+                         "                  [--recordings INTERVALxMOMENTS[@CHANNELS],...]\n"
+                         "Prints one pseudo-terminal path per logger, then lines beginning with '#'\n"
+                         "that describe the recordings each logger holds.\n");
 }
 
 // Two finished recordings in the memory and a third one running, so the
@@ -49,6 +55,68 @@ void startLiveRecording(quarlo_sim::SimLogger& l, std::uint32_t interval)
     s.parameters[7] = {0, 1, 0, 0, 0}; // fixed interval
 }
 
+// "60x300@0x0E,10x20": recordings of INTERVAL seconds x MOMENTS, channel mask
+// optional (P1 only), oldest first; the newest one ends now.
+bool parseRecordings(const std::string& text, std::vector<quarlo_sim::Recording>& out)
+{
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t comma = text.find(',', pos);
+        const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        quarlo_sim::Recording r;
+        unsigned long interval = 0, moments = 0, channels = 0x0002;
+        char* end = nullptr;
+        interval = std::strtoul(item.c_str(), &end, 10);
+        if (!end || *end != 'x' || interval == 0)
+            return false;
+        moments = std::strtoul(end + 1, &end, 10);
+        if (!end || moments == 0)
+            return false;
+        if (*end == '@') {
+            channels = std::strtoul(end + 1, &end, 0);
+            if (channels == 0 || channels > 0xFFFF)
+                return false;
+        }
+        if (*end != '\0')
+            return false;
+        r.interval = static_cast<std::uint32_t>(interval);
+        r.moments = static_cast<int>(moments);
+        r.channels = static_cast<std::uint16_t>(channels);
+        out.push_back(r);
+        if (comma == std::string::npos)
+            break;
+        pos = comma + 1;
+    }
+    return !out.empty();
+}
+
+// Writes the recordings back to back so that the newest ends at the logger's clock.
+std::vector<quarlo_sim::Recording> writeRecordings(quarlo_sim::SimLogger& l, std::vector<quarlo_sim::Recording> recordings)
+{
+    std::uint32_t span = 0;
+    for (const auto& r : recordings)
+        span += r.interval * static_cast<std::uint32_t>(r.moments);
+    std::uint32_t start = l.loggerTime() - span;
+    l.memory().format(quarlo_sim::MemoryGeometry{});
+    l.memory().setIdentity("SIMULATED LOGGER");
+    for (auto& r : recordings) {
+        r.start = start;
+        start += r.interval * static_cast<std::uint32_t>(r.moments);
+        l.memory().write(r);
+    }
+    return recordings;
+}
+
+void describe(int index, const std::string& path, const std::vector<quarlo_sim::Recording>& recordings)
+{
+    std::printf("# logger %d on %s\n", index + 1, path.c_str());
+    for (std::size_t i = 0; i < recordings.size(); ++i) {
+        const auto& r = recordings[i];
+        std::printf("#   recording %zu: start %u (logger seconds), interval %u s, %d moments, channels 0x%04X\n",
+                    i + 1, r.start, r.interval, r.moments, r.channels);
+    }
+}
+
 bool number(const char* text, long& out)
 {
     char* end = nullptr;
@@ -68,12 +136,19 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    Simulator sim;
+    // Switches are collected first, then applied to every logger.
+    bool sensor = false;
+    bool talv2 = false;
+    long loggers = 1;
     long liveInterval = 0;
+    long pace = -1;
+    EchoMode echo = EchoMode::EchoAndAnswer;
+    std::vector<Recording> recordings;
+    std::vector<std::pair<std::string, long>> stateValues;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--sensor") {
-            sim.withLogger([](SimLogger& l) { l.state().sensorPresent = true; });
+        if (arg == "--sensor" || arg == "--talv2") {
+            (arg == "--sensor" ? sensor : talv2) = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -84,72 +159,98 @@ int main(int argc, char** argv)
         long n = 0;
         if (arg == "--echo") {
             const std::string v = value;
-            const EchoMode mode = v == "echo-only" ? EchoMode::EchoOnly
-                                  : v == "none"    ? EchoMode::Nothing
-                                  : v == "no-echo" ? EchoMode::AnswerOnly
-                                                   : EchoMode::EchoAndAnswer;
-            sim.setEchoMode(mode);
+            echo = v == "echo-only" ? EchoMode::EchoOnly
+                   : v == "none"    ? EchoMode::Nothing
+                   : v == "no-echo" ? EchoMode::AnswerOnly
+                                    : EchoMode::EchoAndAnswer;
+            continue;
+        }
+        if (arg == "--recordings") {
+            if (!parseRecordings(value, recordings)) {
+                usage();
+                return 2;
+            }
             continue;
         }
         if (!number(value, n)) {
             usage();
             return 2;
         }
-        if (arg == "--pace") {
-            sim.setPacing(static_cast<int>(n));
-            continue;
-        }
-        if (arg == "--live") {
+        if (arg == "--pace")
+            pace = n;
+        else if (arg == "--live" || arg == "--loggers") {
             if (n <= 0) {
                 usage();
                 return 2;
             }
-            liveInterval = n;
-            continue;
-        }
-        const bool known = sim.withLogger([&](SimLogger& l) {
-            LoggerState& s = l.state();
-            const auto byte = static_cast<std::uint8_t>(n);
-            if (arg == "--class")
-                s.deviceClass = byte;
-            else if (arg == "--group")
-                s.group = byte;
-            else if (arg == "--address")
-                s.address = byte;
-            else if (arg == "--year")
-                s.year = byte;
-            else if (arg == "--week")
-                s.week = byte;
-            else if (arg == "--serial")
-                s.serial = static_cast<std::int32_t>(n);
-            else
-                return false;
-            return true;
-        });
-        if (!known) {
+            (arg == "--live" ? liveInterval : loggers) = n;
+        } else if (arg == "--class" || arg == "--group" || arg == "--address" || arg == "--year" || arg == "--week" ||
+                   arg == "--serial")
+            stateValues.emplace_back(arg, n);
+        else {
             usage();
             return 2;
         }
     }
-    sim.withLogger([](SimLogger& l) {
-        l.state().clockRunning = true;
-        // Logger time counts local seconds since 2000-01-01.
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        l.setLoggerTime(static_cast<std::uint32_t>(now + local.tm_gmtoff - 946684800));
-    });
-    if (liveInterval > 0)
-        sim.withLogger([&](SimLogger& l) { startLiveRecording(l, static_cast<std::uint32_t>(liveInterval)); });
-    std::string error;
-    if (!sim.start(&error)) {
-        std::fprintf(stderr, "quarlo_sim: %s\n", error.c_str());
-        return 1;
+
+    std::vector<std::unique_ptr<Simulator>> sims;
+    std::vector<std::vector<Recording>> held(static_cast<std::size_t>(loggers));
+    for (long k = 0; k < loggers; ++k) {
+        std::unique_ptr<SimLogger> personality;
+        if (talv2)
+            personality = std::make_unique<SimTalv2Logger>();
+        else
+            personality = std::make_unique<SimLogger>();
+        auto sim = std::make_unique<Simulator>(std::move(personality));
+        sim->setEchoMode(echo);
+        if (pace >= 0)
+            sim->setPacing(static_cast<int>(pace));
+        sim->withLogger([&](SimLogger& l) {
+            LoggerState& s = l.state();
+            s.sensorPresent = sensor;
+            for (const auto& [arg, n] : stateValues) {
+                const auto byte = static_cast<std::uint8_t>(n);
+                if (arg == "--class")
+                    s.deviceClass = byte;
+                else if (arg == "--group")
+                    s.group = byte;
+                else if (arg == "--address")
+                    s.address = byte;
+                else if (arg == "--year")
+                    s.year = byte;
+                else if (arg == "--week")
+                    s.week = byte;
+                else if (arg == "--serial")
+                    s.serial = static_cast<std::int32_t>(n);
+            }
+            // Several loggers tell themselves apart by their serial numbers.
+            s.serial += static_cast<std::int32_t>(k);
+            s.clockRunning = true;
+            // Logger time counts local seconds since 2000-01-01.
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            l.setLoggerTime(static_cast<std::uint32_t>(now + local.tm_gmtoff - 946684800));
+            if (!recordings.empty())
+                held[static_cast<std::size_t>(k)] = writeRecordings(l, recordings);
+            if (liveInterval > 0)
+                startLiveRecording(l, static_cast<std::uint32_t>(liveInterval));
+        });
+        std::string error;
+        if (!sim->start(&error)) {
+            std::fprintf(stderr, "quarlo_sim: %s\n", error.c_str());
+            return 1;
+        }
+        sims.push_back(std::move(sim));
     }
-    std::printf("%s\n", sim.path().c_str());
+    for (const auto& sim : sims)
+        std::printf("%s\n", sim->path().c_str());
+    for (std::size_t k = 0; k < sims.size(); ++k)
+        describe(static_cast<int>(k), sims[k]->path(), held[k]);
     std::fflush(stdout);
     int sig = 0;
     sigwait(&signals, &sig);
-    sim.stop();
+    for (auto& sim : sims)
+        sim->stop();
     return 0;
 }

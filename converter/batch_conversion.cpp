@@ -1,0 +1,271 @@
+#include "batch_conversion.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/WorkingDirHandler.h"
+#include "core/YFile.h"
+#include "core/codepage1252.h"
+#include "data/file_handler.h"
+#include "data/measurement_list.h"
+#include "data/wl_calculation.h"
+#include "platform/atomic_file.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kLevelPrecision = 12; // significant digits before exponent notation
+const QString kForbiddenNameChars = QStringLiteral("/\\:*?\"<>|");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString fileLine(const QString& path, const QString& rest)
+{
+    return QStringLiteral("File : ") + path + rest;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- settings
+
+T_Converter_Settings T_Converter_Settings::read(const TIniHandler& ini)
+{
+    T_Converter_Settings s;
+    s.input_dir = ini._input_dir();
+    s.output_dir = ini._output_dir();
+    s.column_separator = ini._column_seperator();
+    s.filter_number = ini._filter_number();
+    s.date_format = ini._date_format();
+    s.time_format = ini._time_format();
+    s.file_extension = ini._file_extension();
+    s.include_header = ini._include_header();
+    s.header_fields = {ini._field1(), ini._field2(), ini._field3(), ini._field4(), ini._field5()};
+    return s;
+}
+
+void T_Converter_Settings::write(TIniHandler& ini) const
+{
+    ini._input_dir(input_dir);
+    ini._output_dir(output_dir);
+    ini._column_seperator(column_separator);
+    ini._filter_number(filter_number);
+    ini._date_format(date_format);
+    ini._time_format(time_format);
+    ini._file_extension(file_extension);
+    ini._include_header(include_header);
+    ini._field1(header_fields[0]);
+    ini._field2(header_fields[1]);
+    ini._field3(header_fields[2]);
+    ini._field4(header_fields[3]);
+    ini._field5(header_fields[4]);
+}
+
+// ---------------------------------------------------------------- helpers
+
+QString column_separator(const QString& setting)
+{
+    return setting.toUpper() == QLatin1String("TAB") ? QStringLiteral("\t") : setting;
+}
+
+QString clean_extension(const QString& extension)
+{
+    QString out;
+    for (const QChar c : extension)
+        if (!kForbiddenNameChars.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            out += c;
+    return out;
+}
+
+QString output_file_name(const QString& inputPath, const QString& extension)
+{
+    const QString ext = clean_extension(extension);
+    const QString name = QFileInfo(inputPath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString out = base + (ext.contains(QLatin1Char('.')) ? ext : QStringLiteral(".") + ext);
+    if (out == QLatin1String(".") || out == QLatin1String(".."))
+        return {};
+    return out;
+}
+
+std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t activeChannels)
+{
+    const bool b0 = YWord::readBit(activeChannels, 0);
+    const bool b1 = YWord::readBit(activeChannels, 1);
+    const bool b2 = YWord::readBit(activeChannels, 2);
+    const auto reading = [&mark](int ch) -> std::optional<double> {
+        if (const T_Measurement* m = mark.get_value_by_ch(ch))
+            return m->meas_value;
+        return std::nullopt;
+    };
+    // Later rules replace earlier ones.
+    std::optional<double> p = 0.0;
+    if (b0)
+        p = reading(0);
+    if (b1 && !b2)
+        p = reading(1);
+    if (b1 && b2 && !b0) {
+        const auto p1 = reading(1);
+        const auto p2 = reading(2);
+        p = p1 && p2 ? std::optional<double>(*p1 - *p2) : std::nullopt;
+    }
+    return p;
+}
+
+QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
+{
+    if (!outcome.log.isEmpty())
+        return outcome.log;
+    return {QStringLiteral("Converting Files:  ") + FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), now),
+            QString(), QString::number(outcome.converted) + QStringLiteral("  Files successfully converted")};
+}
+
+// ---------------------------------------------------------------- the run
+
+T_Batch_Conversion::T_Batch_Conversion(T_Converter_Settings settings, double gravity, T_Level_Unit unit)
+    : f_settings(std::move(settings)), f_gravity(gravity), f_unit(unit)
+{
+}
+
+bool T_Batch_Conversion::read_input_file(const QString& path)
+{
+    T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
+    list.clean_measurement_list();
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    std::unique_ptr<T_MesuredData> rec;
+    try {
+        if (ext == QLatin1String("EJU"))
+            rec = T_File_Handler::get_instance().read_EJUFile(path);
+        else if (ext == QLatin1String("WZ5"))
+            rec = T_File_Handler::get_instance().read_file(path);
+        else
+            return false;
+    } catch (const std::exception& e) {
+        throw EConversionError(path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    if (rec)
+        list.add_measured_data(std::move(rec));
+    return true;
+}
+
+int T_Batch_Conversion::build_level_lines()
+{
+    f_output_file.clear();
+    f_skipped_marks = 0;
+    int result = lrComputed;
+    const QString sep = column_separator(f_settings.column_separator);
+    const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
+    for (int r = 0; r < list.count(); ++r) {
+        const T_MesuredData& rec = *list.at(r);
+        const T_Device_Info& d = rec.device_info;
+        if (!d.ConfigWaterLevel) {
+            result = lrNoWaterLevel;
+            continue;
+        }
+        if (d.GSMTyp != -1) {
+            result = lrGsmLogger;
+            continue;
+        }
+        result = d.file_status == 1 || d.file_status == 2 ? lrPrecomputed : lrComputed;
+        if (f_settings.include_header)
+            f_output_file << QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()).join(sep);
+        const T_TimeList& marks = rec.time_list();
+        for (int i = 0; i < marks.count(); ++i) {
+            const T_TimeMark& mark = marks.at(i);
+            const std::optional<double> p = mark_pressure(mark, d.ActiveChannels);
+            if (!p) {
+                ++f_skipped_marks;
+                continue;
+            }
+            const double level = d.file_status == 1 ? *p
+                                                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A,
+                                                                    d.length_B, d.density, d.offset, *p);
+            f_output_file << QStringList{d.Identity, f_settings.filter_number,
+                                         FormatDateTime(f_settings.date_format, mark.time()),
+                                         FormatDateTime(f_settings.time_format, mark.time()),
+                                         FloatToStrFixed(level * f_unit.factor, kLevelPrecision, f_unit.decimals)}
+                                 .join(sep);
+        }
+    }
+    return result;
+}
+
+QString T_Batch_Conversion::output_folder(T_Run_Outcome& outcome) const
+{
+    if (!f_settings.output_dir.isEmpty() && QFileInfo(f_settings.output_dir).isDir())
+        return f_settings.output_dir;
+    // A vanished output folder gives way to the default one below the data root.
+    const QString fallback = YFile::Get_known_Folder(TWorkingDirHandler::getInstance().working_dir_convention(),
+                                                     QString::fromLatin1(IniKeys::_output_dir.subpath));
+    outcome.log << QStringLiteral("Output folder ") + f_settings.output_dir +
+                       QStringLiteral(" does not exist: files written to ") + fallback;
+    return fallback;
+}
+
+void T_Batch_Conversion::write_output_file(const QString& path, const QString& folder, T_Run_Outcome& outcome)
+{
+    const QString name = output_file_name(path, f_settings.file_extension);
+    if (name.isEmpty()) {
+        outcome.log << fileLine(path, QStringLiteral(" gives no usable output name; not converted"));
+        return;
+    }
+    const QString target = folder + QLatin1Char('/') + name;
+    const QFileInfo out(target);
+    if (out.exists() && out.canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
+        outcome.log << fileLine(path, QStringLiteral(" would be replaced by its own output; not converted"));
+        return;
+    }
+    QString bytes;
+    for (const QString& line : f_output_file)
+        bytes += line + kCrLf;
+    QString error;
+    if (!platform::writeFileAtomic(target, Cp1252::encode(bytes), &error))
+        throw EConversionError(target + QStringLiteral(": ") + error);
+    ++outcome.converted;
+}
+
+T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::function<void(int index)>& progress)
+{
+    T_Run_Outcome outcome;
+    if (selection.isEmpty())
+        return outcome;
+    const QString folder = output_folder(outcome);
+    for (int i = 0; i < selection.size(); ++i) {
+        const QString& path = selection[i];
+        if (progress)
+            progress(i);
+        if (!read_input_file(path)) {
+            outcome.log << fileLine(path, QStringLiteral(" is no WZ5 or EJU file; not converted"));
+            continue;
+        }
+        if (T_Mesured_Data_List::getInstance().count() == 0) {
+            outcome.log << fileLine(path, QStringLiteral(" holds no recording; not converted"));
+            continue;
+        }
+        const int result = build_level_lines();
+        const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
+        const int status = list.at(list.count() - 1)->device_info.file_status;
+        switch (result) {
+        case lrNoWaterLevel:
+            outcome.log << fileLine(path, QStringLiteral(" does not contain a waterlevel conversion"));
+            continue;
+        case lrGsmLogger:
+            outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file"));
+            continue;
+        case lrPrecomputed:
+            if (status == 1)
+                outcome.log << QStringLiteral("EJU-File : ") + path +
+                                   QStringLiteral(" contains water level converted data already. No water level "
+                                                  "calculation required");
+            else
+                outcome.log << QStringLiteral("EJU-File : ") + path +
+                                   QStringLiteral(" contains air pressure compensated data.");
+            break;
+        default: break;
+        }
+        if (f_skipped_marks > 0)
+            outcome.log << fileLine(path, QStringLiteral(" : %1 time marks without the pressure reading skipped")
+                                              .arg(f_skipped_marks));
+        write_output_file(path, folder, outcome);
+    }
+    return outcome;
+}

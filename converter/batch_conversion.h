@@ -1,0 +1,112 @@
+#pragma once
+// The batch conversion without a window: each selected WZ5 or EJU file
+// becomes a delimited text file of water levels, one line per time mark,
+// and the run collects the lines of its report.
+
+#include "core/YUtils.h"
+#include "data/measured_Data.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class TIniHandler;
+
+// The thirteen settings of the configuration section "quarlo_converter".
+struct T_Converter_Settings {
+    QString input_dir;
+    QString output_dir;
+    QString column_separator;
+    QString filter_number;
+    QString date_format;
+    QString time_format;
+    QString file_extension;
+    bool include_header = false;
+    std::array<QString, 5> header_fields;
+
+    static T_Converter_Settings read(const TIniHandler& ini);
+    // Writes all thirteen keys, in the order of the section.
+    void write(TIniHandler& ini) const;
+    bool operator==(const T_Converter_Settings&) const = default;
+};
+
+// The display length unit the levels are written in.
+struct T_Level_Unit {
+    double factor = 1.0;
+    int decimals = 3;
+};
+
+// What building the lines of a recording gave.
+enum T_Level_Result : int {
+    lrComputed = 0,     // levels from pressure; written
+    lrNoWaterLevel = 1, // no water-level configuration; not written
+    lrGsmLogger = 2,    // a GSM logger's recording; not written
+    lrPrecomputed = 3,  // file status 1 or 2; written and logged
+};
+
+// A tab for "TAB" in any case, else the text as it is.
+QString column_separator(const QString& setting);
+// The extension without the characters a file name cannot hold ("/" and
+// "\" among them).
+QString clean_extension(const QString& extension);
+// The input's file name with its extension replaced: an extension holding a
+// "." is taken as it is, else "." is put before it. Empty when no usable
+// name remains.
+QString output_file_name(const QString& inputPath, const QString& extension);
+// The pressure (bar) a time mark gives for the active-channel mask: P1 when
+// P1 is logged without P2, else P1-P2 when logged, else P1 minus P2, else 0.
+// Nothing when a reading the rule needs is missing.
+std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t activeChannels);
+
+// A failure that stops the run at a file; the text is for the user.
+class EConversionError : public std::runtime_error {
+public:
+    explicit EConversionError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+struct T_Run_Outcome {
+    QStringList log;   // report lines, in the order of the selection
+    int converted = 0; // output files written
+};
+
+class T_Batch_Conversion {
+public:
+    T_Batch_Conversion(T_Converter_Settings settings, double gravity, T_Level_Unit unit);
+
+    // Converts every path in order; `progress` is told the index before each
+    // file. Throws EConversionError when a file cannot be read or written:
+    // the files written before it stay.
+    T_Run_Outcome run(const QStringList& selection, const std::function<void(int index)>& progress = {});
+
+    // Reads one file into the emptied measurement list; false (and nothing
+    // read) for an extension other than WZ5 or EJU.
+    bool read_input_file(const QString& path);
+    // The lines of the recordings in the measurement list; the result code of
+    // the last one.
+    int build_level_lines();
+    const QStringList& output_file() const { return f_output_file; }
+    // Time marks the last build skipped for a missing reading.
+    int skipped_marks() const { return f_skipped_marks; }
+
+private:
+    void write_output_file(const QString& path, const QString& folder, T_Run_Outcome& outcome);
+    QString output_folder(T_Run_Outcome& outcome) const;
+
+    T_Converter_Settings f_settings;
+    double f_gravity;
+    T_Level_Unit f_unit;
+    QStringList f_output_file;
+    int f_skipped_marks = 0;
+};
+
+// The report: the run's log lines, or, when there are none, the time of the
+// run, an empty line and the number of files converted.
+QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now);

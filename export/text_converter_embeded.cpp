@@ -1,0 +1,490 @@
+#include "text_converter_embeded.h"
+
+#include "export_build.h"
+
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/logFile.h"
+#include "platform/prompt.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+struct FormatPage {
+    const char* page;
+    const char* caption_key;
+    const char* caption;
+    const char* node;
+    const char* folder_edit;
+    bool folder_read_only;
+};
+
+// In format order: page, caption, tree node, export-folder edit.
+const FormatPage kPages[kFormatCount] = {
+    {"XLS_TAB", "xls_tab", "EXCEL XLS-Format", "XLS Excel", "xl_export_ed0", true},
+    {"XL_TAB", "xl_tab", "Excel (ASCII Tab seperated)", "XL Excel", "xl_export_ed", true},
+    {"CSV1_TAB", "csv1_tab", "CSV1", "CSV-1", "csv1_export_ed", false},
+    {"CSV2_TAB", "csv2_tab", "CSV2", "CSV-2", "csv2_export_ed", false},
+    {"XML_TAB", "xml_tab", "XML Delft FEWS", "XML Delft FEWS", "XML_export_ed", false},
+    {"hydras_tab", "hydras_tab", "HYDRAS", "Hydras", "HYD_export_ed", false},
+    {"TNO_TAB", "tno_tab", "TNO", "TNO", "TNO_export_ed", false},
+    {"WISKI_TAB", "wiski_tab", "WISKI", "Wiski", "WSK_export_ed", false},
+    {"BNA_TAB", "bna_tab", "BNA", "BNA", "BNA_export_ed", true},
+    {"GWBASE_TAB", "gwbase_tab", "GW-BASE", "GWBase", "GWBase_export_ed", false},
+    {"AQUAINFO_TAB", "aquainfo_tab", "AquaInfo", "AquaInfo", "Aquainfo_export_ed", false},
+};
+const char* const kCodecItems[] = {"ASCII", "UTF-8", "UTF-16LE"};
+
+QString tr_(const char* key, const char* def)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
+}
+
+template <typename W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// Enables the controls again and clears "start_from_viwer" however the export ends.
+class ViewerExportScope {
+public:
+    explicit ViewerExportScope(Tembeded_text_converter& w) : m_w(w)
+    {
+        TIniHandler::getInstance().start_from_viewer(true);
+    }
+    ~ViewerExportScope()
+    {
+        m_w.disable_controls(true);
+        try {
+            TIniHandler::getInstance().start_from_viewer(false);
+        } catch (const std::exception& e) {
+            TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
+        }
+    }
+    ViewerExportScope(const ViewerExportScope&) = delete;
+    ViewerExportScope& operator=(const ViewerExportScope&) = delete;
+
+private:
+    Tembeded_text_converter& m_w;
+};
+} // namespace
+
+Tembeded_text_converter::Tembeded_text_converter(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("embeded_text_converter"));
+    build();
+    m_engine.set_listener(this);
+    const TIniHandler& ini = TIniHandler::getInstance();
+    if (ini.start_from_viewer())
+        ini.load_file_converter_size_pos(*this);
+    else
+        ini.load_Form(*this, QStringLiteral("Tembeded_text_converter"));
+    fill_format_tree();
+    m_engine._format(QStringLiteral("/f=") + ini.favourite_format());
+    m_engine.set_codec(UTF_16);
+    codec_shown(UTF_16);
+    conv_btn->setEnabled(false);
+    load_options();
+}
+
+Tembeded_text_converter::~Tembeded_text_converter()
+{
+    m_engine.set_listener(nullptr);
+}
+
+void Tembeded_text_converter::build()
+{
+    auto* top = new QVBoxLayout(this);
+    pages = named(new QTabWidget, "pages");
+    top->addWidget(pages, 1);
+
+    auto* general = named(new QWidget, "general_tab");
+    auto* g = new QHBoxLayout(general);
+    auto* left = new QVBoxLayout;
+    format_title = named(new QLabel, "format_title");
+    format_tree = named(new QTreeWidget, "format_tree");
+    format_tree->setHeaderHidden(true);
+    left->addWidget(format_title);
+    left->addWidget(format_tree, 1);
+    open_btn = named(new QPushButton, "open_btn");
+    conv_btn = named(new QPushButton, "conv_btn");
+    left->addWidget(open_btn);
+    left->addWidget(conv_btn);
+    g->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    loaded_file_lbl = named(new QLabel(QStringLiteral("......")), "loaded_file_lbl");
+    Gauge1 = named(new QProgressBar, "Gauge1");
+    Gauge1->setVisible(false);
+    right->addWidget(loaded_file_lbl);
+    right->addWidget(Gauge1);
+    Format_Control = named(new QTabWidget, "Format_Control");
+    Format_Control->setUsesScrollButtons(true);
+    for (int f = 0; f < kFormatCount; ++f) {
+        auto* page = named(new QWidget, kPages[f].page);
+        auto* form = new QFormLayout(page);
+        auto* folder = named(new QLineEdit, kPages[f].folder_edit);
+        folder->setReadOnly(kPages[f].folder_read_only);
+        folder_edits[std::size_t(f)] = folder;
+        form->addRow(tr_("export_folder", "Export Folder"), folder);
+        if (f == f_GWBase) {
+            separator_Edit = named(new QLineEdit, "separator_Edit");
+            tag_Edit = named(new QLineEdit, "tag_Edit");
+            extens_Edit = named(new QLineEdit, "extens_Edit");
+            tag_CheckBox = named(new QCheckBox, "tag_CheckBox");
+            dev_comment_Memo = named(new QPlainTextEdit, "dev_comment_Memo");
+            dev_comment_Memo->setReadOnly(true);
+            form->addRow(tr_("separator", "Separator"), separator_Edit);
+            form->addRow(tr_("marker", "Marker"), tag_Edit);
+            form->addRow(tr_("extension", "Extension"), extens_Edit);
+            form->addRow(QString(), tag_CheckBox);
+            form->addRow(tr_("dev_comment_id", "Device Comment = Measuring Location ID"), dev_comment_Memo);
+        } else if (f == f_AquaInfo) {
+            marker_id_ed = named(new QLineEdit, "marker_id_ed");
+            marker_date_ed = named(new QLineEdit, "marker_date_ed");
+            marker_time_ed = named(new QLineEdit, "marker_time_ed");
+            marker_WL_ed = named(new QLineEdit, "marker_WL_ed");
+            marker_temp_ed = named(new QLineEdit, "marker_temp_ed");
+            separator_AquaInfo_Ed = named(new QLineEdit, "separator_AquaInfo_Ed");
+            use_8chars_comment_as_MST_ID = named(new QCheckBox, "use_8chars_comment_as_MST_ID");
+            form->addRow(tr_("column_name_id", "Column Name ID"), marker_id_ed);
+            form->addRow(tr_("column_name_date", "Column Name Date"), marker_date_ed);
+            form->addRow(tr_("column_name_time", "Column Name Time"), marker_time_ed);
+            form->addRow(tr_("column_name_wl", "Column Name WaterLevel"), marker_WL_ed);
+            form->addRow(tr_("column_name_temp", "Column Name Temperature"), marker_temp_ed);
+            form->addRow(tr_("column_separator", "Column Separator"), separator_AquaInfo_Ed);
+            form->addRow(QString(), use_8chars_comment_as_MST_ID);
+        } else {
+            form->addRow(new QLabel(tr_("no_add_info", "No additional information required")));
+        }
+        Format_Control->addTab(page, QString());
+    }
+    right->addWidget(Format_Control, 1);
+
+    auto* codecBox = named(new QGroupBox, "codec_group");
+    auto* codecRow = new QHBoxLayout(codecBox);
+    codec_group = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(QLatin1String(kCodecItems[i]));
+        b->setObjectName(QStringLiteral("codec_item_%1").arg(i));
+        codec_group->addButton(b, i);
+        codecRow->addWidget(b);
+    }
+    right->addWidget(codecBox);
+    close_btn = named(new QPushButton, "close_btn");
+    right->addWidget(close_btn, 0, Qt::AlignRight);
+    g->addLayout(right, 2);
+    pages->addTab(general, QString());
+
+    auto* outTab = named(new QWidget, "output_tab");
+    auto* o = new QVBoxLayout(outTab);
+    output = named(new QPlainTextEdit, "output");
+    output->setReadOnly(true);
+    output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    cpy_btn = named(new QPushButton, "cpy_btn");
+    o->addWidget(output, 1);
+    o->addWidget(cpy_btn, 0, Qt::AlignLeft);
+    pages->addTab(outTab, QString());
+
+    status_title = named(new QLabel, "status_title");
+    Memo = named(new QPlainTextEdit, "Memo");
+    Memo->setReadOnly(true);
+    Memo->setMaximumHeight(110);
+    top->addWidget(status_title);
+    top->addWidget(Memo);
+    auto* bar = named(new QWidget, "status");
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < status_panels.size(); ++i) {
+        status_panels[i] = new QLabel;
+        status_panels[i]->setObjectName(QStringLiteral("status_panel_%1").arg(i));
+        status_panels[i]->setFrameShape(QFrame::StyledPanel);
+        barRow->addWidget(status_panels[i], i == 0 ? 1 : 8);
+    }
+    top->addWidget(bar);
+    setMinimumSize(598, 557);
+    resize(712, 619);
+
+    connect(format_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { tree_clicked(item); });
+    connect(Format_Control, &QTabWidget::currentChanged, this, [this](int i) { page_changed(i); });
+    connect(open_btn, &QPushButton::clicked, this, [this] { open_clicked(); });
+    connect(conv_btn, &QPushButton::clicked, this, [this] { convert_clicked(); });
+    connect(close_btn, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cpy_btn, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(output->toPlainText()); });
+    connect(codec_group, &QButtonGroup::idClicked, this,
+            [this](int id) { m_engine.set_codec(static_cast<T_Codierung>(id)); });
+    T_Export_Options& opt = m_engine.options();
+    auto bindText = [](QLineEdit* edit, QString& field) {
+        connect(edit, &QLineEdit::textChanged, edit, [&field](const QString& t) { field = t; });
+    };
+    bindText(separator_Edit, opt.gw_separator);
+    bindText(tag_Edit, opt.gw_tag);
+    bindText(extens_Edit, opt.gw_extension);
+    bindText(marker_id_ed, opt.aqua_id);
+    bindText(marker_date_ed, opt.aqua_date);
+    bindText(marker_time_ed, opt.aqua_time);
+    bindText(marker_WL_ed, opt.aqua_wl);
+    bindText(marker_temp_ed, opt.aqua_temp);
+    bindText(separator_AquaInfo_Ed, opt.aqua_separator);
+    connect(tag_CheckBox, &QCheckBox::toggled, this, [&opt](bool on) { opt.gw_insert_tag = on; });
+    connect(use_8chars_comment_as_MST_ID, &QCheckBox::toggled, this,
+            [&opt](bool on) { opt.aqua_id_from_comment = on; });
+    rename_gui();
+}
+
+void Tembeded_text_converter::rename_gui()
+{
+    setWindowTitle(tr_("universal_text_converter", "Universal Text Converter"));
+    pages->setTabText(0, tr_("general", "General"));
+    pages->setTabText(1, tr_("output_file", "Output File"));
+    format_title->setText(tr_("format", "Format"));
+    open_btn->setText(tr_("open_file", "Open File"));
+    conv_btn->setText(tr_("convert", "Convert"));
+    close_btn->setText(tr_("close", "Close"));
+    cpy_btn->setText(tr_("copy_clipboard", "Copy to Clipboard"));
+    status_title->setText(tr_("status_report", "Status Report"));
+    codec_group->button(0)->parentWidget()->setProperty("title", tr_("codec", "Codec"));
+    tag_CheckBox->setText(tr_("insert_marker", "Insert Marker"));
+    use_8chars_comment_as_MST_ID->setText(tr_("mst_id_comment", "MST_ID=WEZ Comment"));
+    for (int f = 0; f < kFormatCount; ++f)
+        Format_Control->setTabText(f, tr_(kPages[f].caption_key, kPages[f].caption));
+}
+
+void Tembeded_text_converter::fill_format_tree()
+{
+    const bool was = mouse_activity;
+    mouse_activity = false;
+    format_tree->clear();
+    auto* root = new QTreeWidgetItem(format_tree, {tr_("supported_format", "Supported File-Formats")});
+    for (const FormatPage& p : kPages)
+        new QTreeWidgetItem(root, {QLatin1String(p.node)});
+    root->setExpanded(true);
+    mouse_activity = was;
+}
+
+// The option edits from their stores: at showing, and before an export run
+// without the window.
+void Tembeded_text_converter::load_options()
+{
+    T_Export_Options& opt = m_engine.options();
+    opt.load_aquainfo();
+    const TIniHandler& ini = TIniHandler::getInstance();
+    for (int f = 0; f < kFormatCount; ++f) {
+        const QString dir = ini.get(format_spec(TFormat(f)).folder);
+        folder_edits[std::size_t(f)]->setText(dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir);
+    }
+    const T_Export_Options copy = opt;
+    separator_Edit->setText(copy.gw_separator);
+    tag_Edit->setText(copy.gw_tag);
+    extens_Edit->setText(copy.gw_extension);
+    tag_CheckBox->setChecked(copy.gw_insert_tag);
+    marker_id_ed->setText(copy.aqua_id);
+    marker_date_ed->setText(copy.aqua_date);
+    marker_time_ed->setText(copy.aqua_time);
+    marker_WL_ed->setText(copy.aqua_wl);
+    marker_temp_ed->setText(copy.aqua_temp);
+    separator_AquaInfo_Ed->setText(copy.aqua_separator);
+    use_8chars_comment_as_MST_ID->setChecked(copy.aqua_id_from_comment);
+}
+
+void Tembeded_text_converter::save_options()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    // Key "XL" comes from the XL page; the XLS page shows the same folder.
+    for (int f = f_XL; f < kFormatCount; ++f)
+        ini.set(format_spec(TFormat(f)).folder, folder_edits[std::size_t(f)]->text());
+    m_engine.options().save_aquainfo();
+}
+
+void Tembeded_text_converter::showEvent(QShowEvent* e)
+{
+    rename_gui();
+    load_options();
+    QDialog::showEvent(e);
+}
+
+void Tembeded_text_converter::done(int r)
+{
+    try {
+        save_options();
+        TIniHandler::getInstance().save_Form(*this, QStringLiteral("Tembeded_text_converter"));
+    } catch (const std::exception& ex) {
+        TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
+    }
+    QDialog::done(r);
+}
+
+T_Export_Result Tembeded_text_converter::execute_and_save()
+{
+    if (!isVisible())
+        load_options();
+    return m_engine.execute_and_save();
+}
+
+void Tembeded_text_converter::show_from_menu()
+{
+    m_engine._visual(true);
+    m_engine._format(QStringLiteral("/f=") + TIniHandler::getInstance().favourite_format());
+    exec();
+}
+
+void Tembeded_text_converter::show_for_recording(T_MesuredData* rec)
+{
+    m_engine._visual(true);
+    m_engine._format(QStringLiteral("/f=") + TIniHandler::getInstance().favourite_format());
+    if (rec)
+        m_engine.messung1(rec);
+    {
+        ViewerExportScope scope(*this);
+        exec();
+    }
+}
+
+QStringList Tembeded_text_converter::export_recordings(const std::vector<T_MesuredData*>& recordings)
+{
+    m_engine._visual(true);
+    m_engine._format(QStringLiteral("/f=") + TIniHandler::getInstance().favourite_format());
+    QStringList failures;
+    {
+        ViewerExportScope scope(*this);
+        disable_controls(false);
+        for (T_MesuredData* rec : recordings) {
+            m_engine.messung1(rec);
+            const T_Export_Result r = m_engine.execute_and_save();
+            if (!r.written)
+                failures << r.message;
+        }
+    }
+    return failures;
+}
+
+void Tembeded_text_converter::disable_controls(bool enab)
+{
+    for (QWidget* w : {static_cast<QWidget*>(open_btn), static_cast<QWidget*>(conv_btn),
+                       static_cast<QWidget*>(close_btn), static_cast<QWidget*>(pages),
+                       static_cast<QWidget*>(Format_Control)})
+        w->setEnabled(enab);
+}
+
+void Tembeded_text_converter::tree_clicked(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (item->parent()) {
+        const int f = item->parent()->indexOfChild(item);
+        conv_btn->setEnabled(m_engine.recording() != nullptr);
+        m_engine.select_format(format_token(TFormat(f)));
+        status(tr_("OK", "OK"), tr_("output_format_selected", "Output Format selected") + QStringLiteral(" -> ") +
+                                    item->text(0));
+    } else {
+        conv_btn->setEnabled(false);
+        status(tr_("Warning", "Warning") + QStringLiteral(" !"),
+               tr_("no_output_format", "No Output Format selected"));
+    }
+}
+
+void Tembeded_text_converter::page_changed(int index)
+{
+    if (!mouse_activity || !format_tree->topLevelItem(0))
+        return;
+    QTreeWidgetItem* node = format_tree->topLevelItem(0)->child(index);
+    if (!node)
+        return;
+    mouse_activity = false;
+    format_tree->setCurrentItem(node);
+    tree_clicked(node);
+    mouse_activity = true;
+}
+
+void Tembeded_text_converter::open_clicked()
+{
+    try {
+        const QString file = platform::getOpenFileName(this, tr_("open_file", "Open File"),
+                                                       TIniHandler::getInstance().ExportDir(), QString());
+        if (!file.isEmpty())
+            m_engine._input_file(QStringLiteral("/i=") + file);
+    } catch (const std::exception& e) {
+        status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
+    }
+}
+
+void Tembeded_text_converter::convert_clicked()
+{
+    T_Export_Result r;
+    {
+        struct Enable {
+            Tembeded_text_converter& w;
+            ~Enable() { w.disable_controls(true); }
+        } enable{*this};
+        disable_controls(false);
+        r = m_engine.execute_and_save();
+    }
+    output->setPlainText(m_engine.output().join(QLatin1Char('\n')));
+    if (!r.written)
+        platform::messageBox(this, windowTitle(), r.message, platform::PromptIcon::Error);
+}
+
+void Tembeded_text_converter::status(const QString& category, const QString& message)
+{
+    status_panels[0]->setText(category);
+    status_panels[1]->setText(message);
+}
+
+void Tembeded_text_converter::report(const QString& line)
+{
+    Memo->appendPlainText(line);
+}
+
+void Tembeded_text_converter::gauge(int position, int count)
+{
+    Gauge1->setVisible(count > 0);
+    if (count > 0) {
+        Gauge1->setMaximum(count);
+        Gauge1->setValue(position);
+    }
+}
+
+void Tembeded_text_converter::format_selected(TFormat format)
+{
+    const bool was = mouse_activity;
+    mouse_activity = false;
+    if (QTreeWidgetItem* root = format_tree->topLevelItem(0))
+        format_tree->setCurrentItem(root->child(format));
+    Format_Control->setCurrentIndex(format);
+    mouse_activity = was;
+}
+
+void Tembeded_text_converter::convert_enabled(bool enabled)
+{
+    conv_btn->setEnabled(enabled);
+}
+
+void Tembeded_text_converter::codec_shown(T_Codierung codec)
+{
+    codec_group->button(codec)->setChecked(true);
+}
+
+void Tembeded_text_converter::file_shown(const QString& path, const T_MesuredData* loaded)
+{
+    loaded_file_lbl->setText(path);
+    loaded_file_lbl->setToolTip(path);
+    if (loaded)
+        dev_comment_Memo->setPlainText(comment_text(loaded->device_info));
+}

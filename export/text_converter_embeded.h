@@ -1,0 +1,112 @@
+#pragma once
+// "Universal Text Converter": the export converter's window, created once at
+// program start. It shows the engine (export_engine.h), and serves the file
+// handler, the viewer and the main window, which drive it without showing it
+// or show it modally.
+
+#include "export_engine.h"
+
+#include "data/export_converter.h"
+
+#include <QDialog>
+
+#include <array>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class Tembeded_text_converter : public QDialog, public T_Export_Converter, private T_Export_Listener {
+    Q_OBJECT
+public:
+    explicit Tembeded_text_converter(QWidget* parent = nullptr);
+    ~Tembeded_text_converter() override;
+
+    T_Export_Engine& engine() { return m_engine; }
+
+    // The switch properties, as the file handler writes them.
+    void set_input_file(const QString& arg) override { m_engine._input_file(arg); }
+    void set_output_file(const QString& arg) override { m_engine._output_file(arg); }
+    void set_format(const QString& arg) override { m_engine._format(arg); }
+    void set_visual(bool visual) override { m_engine._visual(visual); }
+    // Without the window shown, the options come from their stores first.
+    T_Export_Result execute_and_save() override;
+
+    // Main window, "File Converter": the favourite format, shown modally.
+    void show_from_menu();
+    // Viewer, one recording's export button: that recording, shown modally.
+    void show_for_recording(T_MesuredData* rec);
+    // Viewer, export of all recordings: each in turn with the controls
+    // disabled, then the window shown modally. Returns the failures' texts.
+    QStringList export_recordings(const std::vector<T_MesuredData*>& recordings);
+
+    void disable_controls(bool enab);
+    // Rebuilds the tree under its root, in the current language.
+    void fill_format_tree();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    // T_Export_Listener
+    void status(const QString& category, const QString& message) override;
+    void report(const QString& line) override;
+    void gauge(int position, int count) override;
+    void format_selected(TFormat format) override;
+    void convert_enabled(bool enabled) override;
+    void codec_shown(T_Codierung codec) override;
+    void controls_enabled(bool enabled) override { disable_controls(enabled); }
+    void file_shown(const QString& path, const T_MesuredData* loaded) override;
+
+    void build();
+    void rename_gui();
+    void load_options();
+    void save_options();
+    void tree_clicked(QTreeWidgetItem* item);
+    void page_changed(int index);
+    void open_clicked();
+    void convert_clicked();
+
+    T_Export_Engine m_engine;
+    bool mouse_activity = true;
+
+    QTabWidget* pages = nullptr;
+    QTreeWidget* format_tree = nullptr;
+    QPushButton* open_btn = nullptr;
+    QPushButton* conv_btn = nullptr;
+    QPushButton* close_btn = nullptr;
+    QPushButton* cpy_btn = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    QLabel* loaded_file_lbl = nullptr;
+    QLabel* format_title = nullptr;
+    QLabel* status_title = nullptr;
+    QTabWidget* Format_Control = nullptr;
+    QButtonGroup* codec_group = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    QPlainTextEdit* output = nullptr;
+    std::array<QLabel*, 2> status_panels{};
+    std::array<QLineEdit*, kFormatCount> folder_edits{};
+    // GW-BASE page.
+    QLineEdit* separator_Edit = nullptr;
+    QLineEdit* tag_Edit = nullptr;
+    QLineEdit* extens_Edit = nullptr;
+    QCheckBox* tag_CheckBox = nullptr;
+    QPlainTextEdit* dev_comment_Memo = nullptr;
+    // AquaInfo page.
+    QLineEdit* marker_id_ed = nullptr;
+    QLineEdit* marker_date_ed = nullptr;
+    QLineEdit* marker_time_ed = nullptr;
+    QLineEdit* marker_WL_ed = nullptr;
+    QLineEdit* marker_temp_ed = nullptr;
+    QLineEdit* separator_AquaInfo_Ed = nullptr;
+    QCheckBox* use_8chars_comment_as_MST_ID = nullptr;
+};

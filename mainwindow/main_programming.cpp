@@ -1,0 +1,140 @@
+#include "main_programming.h"
+
+#include "QUARLO_MAIN.h"
+
+#include "programming/programming_pages.h"
+#include "programming/texts.h"
+
+#include "data/channel_names.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "device/programming_services.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+
+T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
+{
+    f_pages = new TProgramming_Pages(*this, &main, main.dev_page_control);
+    f_pages->hide();
+    setProgrammingServices(f_pages);
+
+    TProgramming_Pages* pages = f_pages;
+    QObject::connect(main.Writeconfiguration1, &QAction::triggered, pages,
+                     [pages] { pages->writeconfiguration1Click(); });
+    QMenu* configuration = main.Programming1->addMenu(translated("Configuration1", "Configuration"));
+    configuration->setObjectName(QStringLiteral("Configuration1"));
+    SaveConfiguration1 = configuration->addAction(translated("SaveConfiguration1", "Save Configuration"));
+    SaveConfiguration1->setObjectName(QStringLiteral("SaveConfiguration1"));
+    LoadConfiguration1 = configuration->addAction(translated("LoadConfiguration1", "Load Configuration"));
+    LoadConfiguration1->setObjectName(QStringLiteral("LoadConfiguration1"));
+    QObject::connect(SaveConfiguration1, &QAction::triggered, pages, [pages] { pages->SaveConfiguration1Click(); });
+    QObject::connect(LoadConfiguration1, &QAction::triggered, pages, [pages] { pages->LoadConfiguration1Click(); });
+
+    main.on_table_of_contents.push_back([this] {
+        build_channel_lists();
+        f_pages->refresh_from_device();
+        f_pages->show_manual_start_settings();
+    });
+}
+
+T_Main_Programming::~T_Main_Programming()
+{
+    if (programmingServices() == f_pages)
+        setProgrammingServices(nullptr);
+}
+
+void T_Main_Programming::enable_gui(bool on)
+{
+    f_main.enable_gui(on);
+}
+
+void T_Main_Programming::enable_device_controls(bool on)
+{
+    f_main.enable_device_controls(on);
+}
+
+void T_Main_Programming::show_status(const QString& category, const QString& message)
+{
+    f_main.show_status(category, message);
+}
+
+void T_Main_Programming::set_status_led(int image)
+{
+    f_main.set_status_led(image);
+}
+
+void T_Main_Programming::show_device_record_mode(const QString& text)
+{
+    f_main.device_status_record_mode->setText(text);
+    f_main.device_status_record_mode->show();
+}
+
+void T_Main_Programming::end_online_mode()
+{
+    f_main.online_mode = false;
+}
+
+void T_Main_Programming::stop_online_and_record()
+{
+    if (f_main.stop_online_and_record)
+        f_main.stop_online_and_record();
+}
+
+void T_Main_Programming::show_progress_panel()
+{
+    f_main.progress_panel->show();
+}
+
+void T_Main_Programming::show_programming_tab()
+{
+    f_main.mainPageControl->setCurrentWidget(f_main.write_Tab);
+}
+
+void T_Main_Programming::show_after_write_started(bool from_wizard)
+{
+    f_main.dev_page_control->setCurrentIndex(0);
+    if (from_wizard) {
+        f_main.mainPageControl->setCurrentWidget(f_main.wizard_tab);
+        f_main.wizard_control->setCurrentWidget(f_main.wiz_menu);
+    } else {
+        f_main.mainPageControl->setCurrentWidget(f_main.read_Tab);
+    }
+}
+
+void T_Main_Programming::return_to_wizard()
+{
+    for (int i = 0; i < f_main.mainPageControl->count(); ++i)
+        f_main.mainPageControl->setTabVisible(i, true);
+    f_main.enable_gui(true);
+    f_main.mainPageControl->setCurrentWidget(f_main.wizard_tab);
+    f_main.wizard_control->setCurrentWidget(f_main.wiz_menu);
+}
+
+void T_Main_Programming::build_channel_lists()
+{
+    // The trigger-channel lists hold the short names of the logger's channels.
+    const T_Device& d = device_handler().device();
+    QStringList names;
+    for (int ch = 0; ch < T_Channel_names::kChannels; ++ch)
+        if (d.AvailableChannels & (1u << ch))
+            names << T_Channel_names::getInstance().get_shortname_by_index(ch);
+    f_pages->fill_trigger_channels(names);
+}
+
+int T_Main_Programming::bus_adresse() const
+{
+    return f_main.bus_adresse;
+}
+
+T_Device_Handler& T_Main_Programming::device_handler()
+{
+    return *f_main.A_Device_Handler;
+}
+
+T_Data_Handler& T_Main_Programming::data_handler()
+{
+    return *f_main.A_Data_Handler;
+}

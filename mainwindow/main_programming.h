@@ -1,0 +1,47 @@
+#pragma once
+// The programming pages in the main window: fills its programming page
+// control, answers what the pages ask of the window, and hangs the commands
+// on its menu and its table-of-contents refresh.
+
+#include "programming/programming_host.h"
+
+#include <memory>
+
+class QAction;
+class Tmain_Form;
+class TProgramming_Pages;
+
+class T_Main_Programming : public T_Programming_Host {
+public:
+    explicit T_Main_Programming(Tmain_Form& main);
+    ~T_Main_Programming() override;
+    T_Main_Programming(const T_Main_Programming&) = delete;
+    T_Main_Programming& operator=(const T_Main_Programming&) = delete;
+
+    TProgramming_Pages& pages() { return *f_pages; }
+
+    void enable_gui(bool on) override;
+    void enable_device_controls(bool on) override;
+    void show_status(const QString& category, const QString& message) override;
+    void set_status_led(int image) override;
+    void show_device_record_mode(const QString& text) override;
+    void end_online_mode() override;
+    void stop_online_and_record() override;
+    void show_progress_panel() override;
+    void show_programming_tab() override;
+    void show_after_write_started(bool from_wizard) override;
+    void return_to_wizard() override;
+    void build_channel_lists() override;
+    void build_channel_ranges() override {}
+    void set_waterlevel_graf_case() override {}
+    int bus_adresse() const override;
+    T_Device_Handler& device_handler() override;
+    T_Data_Handler& data_handler() override;
+
+    QAction* SaveConfiguration1 = nullptr;
+    QAction* LoadConfiguration1 = nullptr;
+
+private:
+    Tmain_Form& f_main;
+    TProgramming_Pages* f_pages = nullptr; // owned by the main window
+};

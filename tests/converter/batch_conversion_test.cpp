@@ -1,0 +1,268 @@
+// The batch conversion run: which pressure a mark gives, the lines and bytes
+// of the output files, the report, and the files it refuses.
+
+#include "converter/batch_conversion.h"
+#include "converter_fixture.h"
+#include "core/FormatSettings.h"
+#include "data/WezFileWriter.h"
+#include "data/wl_calculation.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using convtest::ConverterTest;
+
+T_Converter_Settings settingsInto(const QString& out)
+{
+    T_Converter_Settings s;
+    s.output_dir = out;
+    s.column_separator = ";";
+    s.filter_number = "01";
+    s.date_format = "dd.mm.yyyy";
+    s.time_format = "hh:nn:ss";
+    s.file_extension = ".CSV";
+    s.header_fields = {"Identity", "FilterNumber", "Date", "Time", "WaterLevel"};
+    return s;
+}
+
+constexpr double kG = 9.80665;
+
+struct PressureCase {
+    const char* name;
+    std::uint16_t active;
+    std::optional<double> expected;
+};
+
+class PressureRule : public ::testing::TestWithParam<PressureCase> {};
+
+TEST_P(PressureRule, PicksTheReadingOfTheActiveChannels)
+{
+    T_TimeMark m(0);
+    m.add_ch_and_val({0, 0.5});
+    m.add_ch_and_val({1, 1.25});
+    m.add_ch_and_val({2, 0.25});
+    const auto p = mark_pressure(m, GetParam().active);
+    ASSERT_EQ(p.has_value(), GetParam().expected.has_value());
+    if (p)
+        EXPECT_DOUBLE_EQ(*p, *GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, PressureRule,
+                         ::testing::Values(PressureCase{"AllThreeUseP1minusP2", 0x7, 0.5},
+                                           PressureCase{"P1AndDifferenceWithoutP2UseP1", 0x3, 1.25},
+                                           PressureCase{"P1AndP2UseTheirDifference", 0x6, 1.0},
+                                           PressureCase{"DifferenceAlone", 0x1, 0.5},
+                                           PressureCase{"DifferenceAndP2", 0x5, 0.5},
+                                           PressureCase{"P1Alone", 0x2, 1.25},
+                                           PressureCase{"NoPressureGivesZero", 0x8, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PressureRule, AMissingReadingGivesNothing)
+{
+    T_TimeMark m(0);
+    m.add_ch_and_val({2, 0.25});
+    EXPECT_FALSE(mark_pressure(m, 0x2));
+    EXPECT_FALSE(mark_pressure(m, 0x6));
+    EXPECT_FALSE(mark_pressure(m, 0x1));
+}
+
+TEST(OutputName, ExtensionRulesAndNoPathInTheExtension)
+{
+    const struct {
+        const char* input;
+        const char* ext;
+        const char* expected;
+    } cases[] = {
+        {"/in/a.WZ5", "CSV", "a.CSV"},       {"/in/a.WZ5", ".CSV", "a.CSV"},
+        {"/in/a.b.EJU", "txt", "a.b.txt"},   {"/in/a", "CSV", "a.CSV"},
+        {"/in/a.WZ5", "_wl.csv", "a_wl.csv"}, {"/in/a.WZ5", "../../x", "a....x"},
+        {"/in/a.WZ5", "/etc/x", "a.etcx"},   {"/in/a.WZ5", "c:\\x", "a.cx"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(output_file_name(c.input, c.ext), c.expected) << c.input << " " << c.ext;
+}
+
+TEST(Separator, TabInAnyCaseElseAsWritten)
+{
+    for (const char* tab : {"tab", "Tab", "TAB"})
+        EXPECT_EQ(column_separator(tab), "\t");
+    EXPECT_EQ(column_separator(";;"), ";;");
+    EXPECT_EQ(column_separator(""), "");
+}
+
+TEST_F(ConverterTest, WritesHeaderAndOneLinePerMarkInWindows1252WithCrLf)
+{
+    const QString in = testenv::freshDir("in") + "/Süd 1.WZ5";
+    const QString out = testenv::freshDir("out");
+    convtest::writeWz5(in, convtest::recording(3, 0x000A, QString::fromUtf8("Pegel Süd")));
+    T_Converter_Settings s = settingsInto(out);
+    s.include_header = true;
+    T_Batch_Conversion run(s, kG, {1.0, 3});
+    const T_Run_Outcome o = run.run({in});
+    EXPECT_TRUE(o.log.isEmpty()) << o.log.join('\n').toStdString();
+    EXPECT_EQ(o.converted, 1);
+    const QByteArray expected = "Identity;FilterNumber;Date;Time;WaterLevel\r\n"
+                                "Pegel S\xFC" "d;01;15.03.2023;12:00:00;2.539\r\n"
+                                "Pegel S\xFC" "d;01;15.03.2023;12:01:00;4.579\r\n"
+                                "Pegel S\xFC" "d;01;15.03.2023;12:02:00;6.618\r\n";
+    EXPECT_EQ(testenv::readFile(out + QString::fromUtf8("/Süd 1.CSV")), expected);
+}
+
+TEST_F(ConverterTest, SeparatorsAndExtensionsAsTheSettingsSay)
+{
+    const QString in = testenv::freshDir("in") + "/a.WZ5";
+    convtest::writeWz5(in, convtest::recording(1));
+    const struct {
+        const char* sep;
+        const char* ext;
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"tab", "CSV", "a.CSV", "Well 7\t01\t15.03.2023\t12:00:00\t2.539\r\n"},
+        {"Tab", ".CSV", "a.CSV", "Well 7\t01\t15.03.2023\t12:00:00\t2.539\r\n"},
+        {";;", "txt", "a.txt", "Well 7;;01;;15.03.2023;;12:00:00;;2.539\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString out = testenv::freshDir("out");
+        T_Converter_Settings s = settingsInto(out);
+        s.column_separator = c.sep;
+        s.file_extension = c.ext;
+        T_Batch_Conversion(s, kG, {1.0, 3}).run({in});
+        EXPECT_EQ(testenv::readFile(out + "/" + c.file), QByteArray(c.line)) << c.sep << " " << c.ext;
+    }
+}
+
+TEST_F(ConverterTest, LevelTextFollowsTheLengthUnitAndTheDecimalSeparator)
+{
+    auto rec = std::make_unique<T_MesuredData>(convtest::recording(0));
+    rec->device_info.file_status = 1; // the file holds levels already
+    auto m = std::make_unique<T_TimeMark>(convtest::kT0);
+    m->add_ch_and_val({1, 1.25});
+    rec->add_time_mark(std::move(m));
+    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    for (const QChar sep : {QChar('.'), QChar(',')}) {
+        TFormatSettings fs;
+        fs.DecimalSeparator = sep;
+        ScopedFormatSettings scoped(fs);
+        T_Batch_Conversion run(settingsInto("/nowhere"), kG, {100.0, 1});
+        EXPECT_EQ(run.build_level_lines(), lrPrecomputed);
+        EXPECT_EQ(run.output_file(), QStringList{QString("Well 7;01;15.03.2023;12:00:00;125") + sep + "0"});
+    }
+}
+
+TEST_F(ConverterTest, AirPressureCompensatedDataUsesTheFormula)
+{
+    auto rec = std::make_unique<T_MesuredData>(convtest::recording(1));
+    rec->device_info.file_status = 2;
+    rec->device_info.density = 0; // no water column: the offset alone
+    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    T_Batch_Conversion run(settingsInto("/nowhere"), kG, {1.0, 3});
+    EXPECT_EQ(run.build_level_lines(), lrPrecomputed);
+    EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;0.500"});
+    EXPECT_EQ(calc_WL_value(0, kG, 10, 2, 0, 0.5, 0.2), 0.5);
+}
+
+TEST_F(ConverterTest, FilesWithoutLevelsAreLoggedAndNotWritten)
+{
+    const QString inDir = testenv::freshDir("in");
+    const QString out = testenv::freshDir("out");
+    T_MesuredData plain = convtest::recording(2);
+    plain.device_info.ConfigWaterLevel = false;
+    T_MesuredData gsm = convtest::recording(2);
+    gsm.device_info.GSMTyp = 3;
+    convtest::writeWz5(inDir + "/plain.WZ5", plain);
+    convtest::writeWz5(inDir + "/gsm.WZ5", gsm);
+    convtest::writeWz5(inDir + "/good.wz5", convtest::recording(2));
+    testenv::writeFile(inDir + "/notes.txt", "hello");
+    T_Converter_Settings s = settingsInto(out);
+    s.include_header = true;
+    const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3})
+                                .run({inDir + "/plain.WZ5", inDir + "/gsm.WZ5", inDir + "/notes.txt",
+                                      inDir + "/good.wz5"});
+    EXPECT_EQ(o.log, (QStringList{"File : " + inDir + "/plain.WZ5 does not contain a waterlevel conversion",
+                                  "File : " + inDir + "/gsm.WZ5 is a GSM Logger file",
+                                  "File : " + inDir + "/notes.txt is no WZ5 or EJU file; not converted"}));
+    EXPECT_EQ(o.converted, 1);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"good.CSV"});
+    EXPECT_EQ(report_lines(o, convtest::kT0), o.log);
+}
+
+TEST_F(ConverterTest, MarksWithoutTheReadingAreSkippedWithALogLine)
+{
+    const QString in = testenv::freshDir("in") + "/gap.WZ5";
+    const QString out = testenv::freshDir("out");
+    T_MesuredData rec = convtest::recording(3, 0x0002);
+    auto m = std::make_unique<T_TimeMark>(convtest::kT0 + 10 / 1440.0);
+    m->add_ch_and_val({3, 12.0});
+    rec.add_time_mark(std::move(m));
+    rec.device_info.ActiveChannels = 0x000A;
+    convtest::writeWz5(in, rec);
+    const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
+    EXPECT_EQ(o.log, QStringList{"File : " + in + " : 1 time marks without the pressure reading skipped"});
+    EXPECT_EQ(testenv::readFile(out + "/gap.CSV").count("\r\n"), 3);
+}
+
+TEST_F(ConverterTest, OutputNeverReplacesItsInput)
+{
+    const QString dir = testenv::freshDir("same");
+    convtest::writeWz5(dir + "/a.WZ5", convtest::recording(2));
+    const QByteArray before = testenv::readFile(dir + "/a.WZ5");
+    T_Converter_Settings s = settingsInto(dir);
+    s.file_extension = ".WZ5";
+    const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3}).run({dir + "/a.WZ5"});
+    EXPECT_EQ(o.log, QStringList{"File : " + dir + "/a.WZ5 would be replaced by its own output; not converted"});
+    EXPECT_EQ(o.converted, 0);
+    EXPECT_EQ(testenv::readFile(dir + "/a.WZ5"), before);
+}
+
+TEST_F(ConverterTest, ADamagedFileStopsTheRunAndKeepsWhatWasWritten)
+{
+    const QString inDir = testenv::freshDir("in");
+    const QString out = testenv::freshDir("out");
+    convtest::writeWz5(inDir + "/first.WZ5", convtest::recording(2));
+    testenv::writeFile(inDir + "/broken.WZ5", "not a logger file");
+    convtest::writeWz5(inDir + "/last.WZ5", convtest::recording(2));
+    T_Batch_Conversion run(settingsInto(out), kG, {1.0, 3});
+    EXPECT_THROW(run.run({inDir + "/first.WZ5", inDir + "/broken.WZ5", inDir + "/last.WZ5"}), EConversionError);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"first.CSV"});
+}
+
+TEST_F(ConverterTest, AVanishedOutputFolderGivesWayToTheDefaultOne)
+{
+    const QString in = testenv::freshDir("in") + "/a.WZ5";
+    convtest::writeWz5(in, convtest::recording(1));
+    const QString gone = config->base + "/gone";
+    const T_Run_Outcome o = T_Batch_Conversion(settingsInto(gone), kG, {1.0, 3}).run({in});
+    const QString fallback = root + "/Data_Output";
+    EXPECT_EQ(o.log, QStringList{"Output folder " + gone + " does not exist: files written to " + fallback});
+    EXPECT_TRUE(QFileInfo::exists(fallback + "/a.CSV"));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+TEST_F(ConverterTest, EjuFilesConvertAndALaterSameNameReplacesTheEarlier)
+{
+    const QString a = testenv::freshDir("a");
+    const QString b = testenv::freshDir("b");
+    const QString out = testenv::freshDir("out");
+    T_MesuredData rec = convtest::recording(2);
+    write_EJU_recording(rec, a + "/same.eju");
+    convtest::writeWz5(b + "/same.WZ5", convtest::recording(5));
+    const T_Run_Outcome first = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({a + "/same.eju"});
+    EXPECT_TRUE(first.log.isEmpty()) << first.log.join('\n').toStdString();
+    EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 2);
+    const T_Run_Outcome both =
+        T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({a + "/same.eju", b + "/same.WZ5"});
+    EXPECT_EQ(both.converted, 2);
+    EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 5);
+}
+
+TEST_F(ConverterTest, AnEmptySelectionReportsNoFilesConverted)
+{
+    const T_Run_Outcome o = T_Batch_Conversion(settingsInto("/nowhere"), kG, {1.0, 3}).run({});
+    EXPECT_EQ(report_lines(o, convtest::kT0),
+              (QStringList{"Converting Files:  15.03.2023 12:00:00", "", "0  Files successfully converted"}));
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// The batch converter's windows driven through their controls: defaults at
+// the first start, the selection, the settings dialog and a run over many
+// files with progress and report.
+
+#include "converter/folder_browser.h"
+#include "converter/quarlo_converter_main.h"
+#include "converter/settings_form.h"
+#include "converter_fixture.h"
+#include "core/FormatSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <numeric>
+
+namespace {
+
+class ConverterWindow : public convtest::ConverterTest {
+protected:
+    void open()
+    {
+        win = std::make_unique<Tquarlo_converter_main_frm>();
+        win->show();
+    }
+    void TearDown() override
+    {
+        win.reset();
+        ConverterTest::TearDown();
+    }
+    template <typename T> T* ctl(const char* name) const
+    {
+        T* w = win->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Opens the folder in the browser and selects the named files.
+    void pick(const QString& folder, const QStringList& names)
+    {
+        ctl<T_Folder_List>("input_dir")->setDirectory(folder);
+        auto* files = ctl<QListWidget>("input_FileListBox");
+        files->clearSelection();
+        for (int i = 0; i < files->count(); ++i)
+            files->item(i)->setSelected(names.contains(files->item(i)->text()));
+    }
+    QString lastPromptText() const { return prompts->requests.isEmpty() ? QString() : prompts->requests.last().text; }
+
+    std::unique_ptr<Tquarlo_converter_main_frm> win;
+};
+
+TEST_F(ConverterWindow, FirstStartShowsTheDefaults)
+{
+    open();
+    const T_Converter_Settings& s = win->settings();
+    EXPECT_EQ(s.input_dir, root + "/Data_Input");
+    EXPECT_EQ(s.output_dir, root + "/Data_Output");
+    EXPECT_TRUE(QFileInfo(s.input_dir).isDir());
+    EXPECT_TRUE(QFileInfo(s.output_dir).isDir());
+    EXPECT_EQ(s.column_separator, ";");
+    EXPECT_EQ(s.filter_number, "01");
+    EXPECT_EQ(s.date_format, FormatSettings().ShortDateFormat);
+    EXPECT_EQ(s.time_format, FormatSettings().LongTimeFormat);
+    EXPECT_EQ(s.file_extension, ".CSV");
+    EXPECT_FALSE(s.include_header);
+    EXPECT_EQ(ctl<T_Folder_List>("input_dir")->directory(), s.input_dir);
+    EXPECT_EQ(ctl<QLabel>("cnt_lbl")->text(), "Selected Files :0");
+    EXPECT_FALSE(ctl<QProgressBar>("Gauge")->isVisible());
+}
+
+TEST_F(ConverterWindow, TheSelectionKeepsEachFileOnce)
+{
+    const QString dir = testenv::freshDir("in");
+    for (const char* name : {"a.WZ5", "b.eju", "c.txt"})
+        testenv::writeFile(dir + "/" + name, "x");
+    open();
+    pick(dir, {"a.WZ5"});
+    EXPECT_EQ(ctl<QListWidget>("input_FileListBox")->count(), 2); // the masks ignore case
+    ctl<QToolButton>("add_btn")->click();
+    ctl<QToolButton>("add_btn")->click();
+    EXPECT_EQ(win->file_list_to_convert(), QStringList{dir + "/a.WZ5"});
+    // The same file under a path of other case is no new entry.
+    const QString upper = dir.toUpper();
+    QDir().mkpath(upper);
+    testenv::writeFile(upper + "/A.WZ5", "x");
+    pick(upper, {"A.WZ5"});
+    ctl<QToolButton>("add_btn")->click();
+    EXPECT_EQ(win->file_list_to_convert().size(), 1);
+
+    pick(dir, {});
+    ctl<QToolButton>("select_add_all")->click();
+    EXPECT_EQ(win->file_list_to_convert(), (QStringList{dir + "/a.WZ5", dir + "/b.eju"}));
+    EXPECT_EQ(ctl<QLabel>("cnt_lbl")->text(), "Selected Files :2");
+
+    auto* sel = ctl<QListWidget>("selection_ListBox");
+    sel->item(0)->setSelected(true);
+    QTest::keyClick(sel, Qt::Key_Delete);
+    EXPECT_EQ(win->file_list_to_convert(), QStringList{dir + "/b.eju"});
+    ctl<QPushButton>("clear_selection_btn")->click();
+    EXPECT_TRUE(win->file_list_to_convert().isEmpty());
+    EXPECT_EQ(sel->count(), 0);
+    EXPECT_EQ(ctl<QLabel>("cnt_lbl")->text(), "Selected Files :0");
+}
+
+TEST_F(ConverterWindow, AnEmptySelectionReportsNothingConverted)
+{
+    open();
+    ctl<QPushButton>("start_convert_btn")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    const QStringList lines = lastPromptText().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Converting Files:  "));
+    EXPECT_EQ(lines[2], "0  Files successfully converted");
+    EXPECT_EQ(win->findChild<QPlainTextEdit*>("report_Memo")->toPlainText(), lastPromptText());
+}
+
+TEST_F(ConverterWindow, SettingsOkWritesTheThirteenKeysAndCancelNothing)
+{
+    const QString in = testenv::freshDir("raw");
+    const QString out = testenv::freshDir("converted");
+    open();
+    const QString iniPath = TIniHandler::getInstance().fileName();
+    const QByteArray untouched = testenv::readFile(iniPath);
+
+    auto* dlg = win->findChild<Tsettings_Form*>("settings_Form");
+    ASSERT_NE(dlg, nullptr);
+    const auto fill = [&](const platform::PromptRequest&) {
+        dlg->findChild<T_Folder_List*>("input_Directory")->setDirectory(in);
+        dlg->findChild<T_Folder_List*>("output_directory")->setDirectory(out);
+        dlg->findChild<QLineEdit*>("column_sep_ed")->setText("TAB");
+        dlg->findChild<QLineEdit*>("filter_number_ed")->setText("07");
+        dlg->findChild<QLineEdit*>("date_format_ed")->setText("yyyy-mm-dd");
+        dlg->findChild<QLineEdit*>("time_format_ed")->setText("hh:nn");
+        auto* ext = dlg->findChild<QLineEdit*>("extension_ed");
+        ext->clear();
+        QTest::keyClicks(ext, "../t/x"); // no path separator gets in
+        auto* header = dlg->findChild<QCheckBox*>("header_ckeck");
+        header->click();
+        EXPECT_FALSE(dlg->findChild<QGroupBox*>("header_group")->isHidden());
+        dlg->findChild<QLineEdit*>("field_3_ed")->setText("Day");
+    };
+    prompts->act = [&](const platform::PromptRequest& r) {
+        fill(r);
+        return platform::PromptAnswer{platform::mrCancel, {}};
+    };
+    win->findChild<QAction*>("settings_Action")->trigger();
+    EXPECT_EQ(testenv::readFile(iniPath), untouched);
+    EXPECT_EQ(win->settings().column_separator, ";");
+
+    prompts->act = [&](const platform::PromptRequest& r) {
+        fill(r);
+        return platform::PromptAnswer{platform::mrOk, {}};
+    };
+    win->findChild<QAction*>("settings_Action")->trigger();
+    const platform::IniFile& f = TIniHandler::getInstance().file();
+    const QString sec = "quarlo_converter";
+    const QStringList expected[] = {{"input_directory", in},        {"output_directory", out},
+                                    {"column_seperator", "TAB"},    {"filter_number", "07"},
+                                    {"date_format", "yyyy-mm-dd"},  {"time_format", "hh:nn"},
+                                    {"file_extension", "..tx"},     {"include_header", "1"},
+                                    {"header_field1", "Identity"},  {"header_field2", "FilterNumber"},
+                                    {"header_field3", "Day"},       {"header_field4", "Time"},
+                                    {"header_field5", "WaterLevel"}};
+    for (const QStringList& kv : expected)
+        EXPECT_EQ(f.value(sec, kv[0]).value_or("<missing>"), kv[1]) << kv[0].toStdString();
+    EXPECT_EQ(ctl<T_Folder_List>("input_dir")->directory(), in);
+}
+
+TEST_F(ConverterWindow, AStoredOutputFolderThatVanishedShowsTheDefaultOne)
+{
+    const QString gone = testenv::freshDir("gone");
+    TIniHandler::getInstance()._output_dir(gone);
+    QDir(gone).removeRecursively();
+    open();
+    auto* dlg = win->findChild<Tsettings_Form*>("settings_Form");
+    prompts->act = [&](const platform::PromptRequest&) {
+        EXPECT_EQ(dlg->findChild<T_Folder_List*>("output_directory")->directory(), root + "/Data_Output");
+        return platform::PromptAnswer{platform::mrOk, {}};
+    };
+    win->findChild<QAction*>("settings_Action")->trigger();
+    EXPECT_EQ(TIniHandler::getInstance()._output_dir(), root + "/Data_Output");
+}
+
+TEST_F(ConverterWindow, TwoHundredFilesConvertInOneRunWithProgress)
+{
+    const QString in = root + "/Data_Input";
+    for (int i = 0; i < 200; ++i)
+        convtest::writeWz5(in + QString("/r%1.WZ5").arg(i, 3, 10, QChar('0')), convtest::recording(1 + i % 7));
+    open();
+    ctl<T_Folder_List>("input_dir")->setDirectory(in);
+    auto* files = ctl<QListWidget>("input_FileListBox");
+    ASSERT_EQ(files->count(), 200);
+    files->selectAll(); // Convert adds what the file list has selected
+
+    auto* gauge = ctl<QProgressBar>("Gauge");
+    QList<int> seen;
+    bool lockedDuringRun = true;
+    QObject::connect(gauge, &QProgressBar::valueChanged, [&](int v) {
+        seen << v;
+        lockedDuringRun = lockedDuringRun && !ctl<QPushButton>("start_convert_btn")->isEnabled() && gauge->isVisible();
+    });
+    ctl<QPushButton>("start_convert_btn")->click();
+
+    EXPECT_EQ(gauge->maximum(), 199);
+    QList<int> each(200);
+    std::iota(each.begin(), each.end(), 0);
+    EXPECT_EQ(seen, each);
+    EXPECT_TRUE(lockedDuringRun);
+    EXPECT_FALSE(gauge->isVisible());
+    EXPECT_TRUE(ctl<QPushButton>("start_convert_btn")->isEnabled());
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(lastPromptText().endsWith("\n200  Files successfully converted"));
+    const QString out = root + "/Data_Output";
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray bytes = testenv::readFile(out + QString("/r%1.CSV").arg(i, 3, 10, QChar('0')));
+        ASSERT_EQ(bytes.count("\r\n"), 1 + i % 7) << i;
+    }
+}
+
+TEST_F(ConverterWindow, AFailureStopsTheRunWithItsMessageAndNoReport)
+{
+    const QString in = testenv::freshDir("in");
+    testenv::writeFile(in + "/broken.WZ5", "no logger file");
+    open();
+    pick(in, {"broken.WZ5"});
+    ctl<QPushButton>("start_convert_btn")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].icon, platform::PromptIcon::Error);
+    EXPECT_TRUE(lastPromptText().startsWith(in + "/broken.WZ5: "));
+    EXPECT_TRUE(ctl<QPushButton>("start_convert_btn")->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// Damaged and hostile files made here: each reads as its orderly twin or
+// fails with a clear error, and none takes long.
+
+#include "data/device_configuration.h"
+#include "data/import_EJU.h"
+#include "data/logger_file.h"
+#include "data/overview.h"
+#include "data/wz5_header.h"
+#include "eju_bytes.h"
+#include "wz5_bytes.h"
+
+#include "common/config_env.h"
+#include "common/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <numeric>
+#include <random>
+
+using namespace wz5test;
+
+namespace {
+
+constexpr double kDensity = 1000.0;
+constexpr int kSamples = 200000;
+constexpr double kStart = 41060.25;
+// Each case must stay far below the seconds that a cost growing with the
+// square of the count takes; the sanitizer build's figures are in the note.
+constexpr auto kTimeLimit = std::chrono::seconds(5);
+
+enum class Order { Rising, Falling, Shuffled };
+
+std::vector<int> orderOf(int n, Order order)
+{
+    std::vector<int> idx(static_cast<std::size_t>(n));
+    std::iota(idx.begin(), idx.end(), 0);
+    if (order == Order::Falling)
+        std::reverse(idx.begin(), idx.end());
+    if (order == Order::Shuffled)
+        std::shuffle(idx.begin(), idx.end(), std::mt19937(20));
+    return idx;
+}
+
+double timeOf(int instant)
+{
+    return kStart + instant / 1440.0;
+}
+
+QString headerLine(const QString& transmitterBody)
+{
+    return "<Transmitter>" + transmitterBody + "</Transmitter>";
+}
+
+QByteArray nativeFile(const QStringList& transmitterBodies, const QByteArray& samples)
+{
+    QStringList l{"<?xml version=\"1.0\"?>", "<MeasureConfig>", "<Transmitters>"};
+    for (const QString& b : transmitterBodies)
+        l << headerLine(b);
+    l << "</Transmitters>"
+      << "</MeasureConfig>";
+    return lines(l) + startMark() + samples;
+}
+
+QString channel(int chNo, const QString& key)
+{
+    return QStringLiteral("<Channel><Name>n</Name><ChNo>%1</ChNo><Key>%2</Key></Channel>").arg(chNo).arg(key);
+}
+
+const QString kTwoChannels =
+    "<SN>1</SN><ChannelList><ChannelCount>2</ChannelCount>" + channel(1, "0") + channel(3, "1") + "</ChannelList>";
+
+QByteArray twoChannelSamples(Order order)
+{
+    QByteArray out;
+    out.reserve(kSamples * 18);
+    for (int n : orderOf(kSamples / 2, order))
+        out += sample(0, timeOf(n), 2 * n) + sample(1, timeOf(n), 2 * n + 1);
+    return out;
+}
+
+QByteArray manyChannelsFile()
+{
+    constexpr int kChannels = 20002;
+    QString body = QStringLiteral("<SN>1</SN><ChannelList><ChannelCount>%1</ChannelCount>").arg(kChannels);
+    for (int k = 0; k < kChannels; ++k)
+        body += channel(k % 15, QString::number(k));
+    QByteArray samples;
+    for (int i = 0; i < 21000; ++i)
+        samples += sample(static_cast<std::uint16_t>(i % kChannels), kStart + i / 1440.0, i);
+    return nativeFile({body + "</ChannelList>"}, samples);
+}
+
+QByteArray ejuFile(Order order)
+{
+    using ejutest::Bytes;
+    QByteArray body = ejutest::block(0, Bytes{}.text("Reader_ST4.10").b);
+    body += ejutest::block(1, Bytes{}.u8(12).u8(3).u8(7).u8(5).u32(99).u8(0).text("id").u16(0).b);
+    Bytes s;
+    s.u32(kSamples);
+    // The samples of one instant stand together: that is what makes them one instant.
+    for (int n : orderOf(kSamples / 2, order))
+        s.sample(timeOf(n), 1, float(2 * n + 1)).sample(timeOf(n), 3, float(2 * n + 2));
+    body += ejutest::block(2, s.b);
+    Bytes b5;
+    b5.u32(100).u32(0).u32((0x000Au << 16) | 1).f32(0.5f).f32(1.5f).u32(600).u16(5);
+    body += ejutest::block(5, b5.u16(3).u16(30).u8(0).b);
+    return ejutest::withCrc(body);
+}
+
+// A recording as text: every mark's key, time and readings in order.
+std::vector<QString> shape(const T_MesuredData& r)
+{
+    std::vector<QString> out;
+    const T_TimeList& list = r.time_list();
+    for (int i = 0; i < list.count(); ++i) {
+        QString line = list.key(i) + QLatin1Char(' ') + QString::number(list.at(i).time(), 'g', 17);
+        for (const T_Measurement& m : list.at(i).ch_list())
+            line += QStringLiteral(" %1:%2").arg(m.channel_number).arg(m.meas_value);
+        out.push_back(line);
+    }
+    return out;
+}
+
+QString deepNesting(int levels)
+{
+    return "<Comment>" + QString("<a>").repeated(levels) + QString("</a>").repeated(levels) + "</Comment>";
+}
+
+QString manyAttributes(int n)
+{
+    QString tag = "<DeviceIdentity";
+    for (int i = 0; i < n; ++i)
+        tag += QStringLiteral(" a%1=\"1\"").arg(i);
+    return tag + ">x</DeviceIdentity>";
+}
+
+class HostileFiles : public ::testing::Test {
+protected:
+    void SetUp() override { T_LOGGER_FILE::resetInstance(); }
+    void TearDown() override { T_LOGGER_FILE::resetInstance(); }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = cfg.base + QLatin1Char('/') + name;
+        EXPECT_TRUE(testenv::writeFile(path, bytes));
+        return path;
+    }
+
+    testenv::ScopedConfig cfg{false};
+};
+
+TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
+{
+    using Reader = std::function<std::vector<QString>(const QString&)>;
+    const Reader native = [](const QString& path) { return shape(*wz5::read_native_file(path, kDensity)); };
+    const Reader eju = [](const QString& path) { return shape(*read_EJU_recording(path)); };
+    const auto nativeBytes = [](const QString& body) { return nativeFile({body}, QByteArray()); };
+    const std::vector<QString> nativeTwin = native(write("twin.WZ5", nativeFile({kTwoChannels},
+                                                                                  twoChannelSamples(Order::Rising))));
+    const std::vector<QString> ejuTwin = eju(write("twin.EJU", ejuFile(Order::Rising)));
+    ASSERT_EQ(nativeTwin.size(), std::size_t(kSamples / 2));
+    ASSERT_EQ(ejuTwin.size(), nativeTwin.size());
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Reader read;
+        const std::vector<QString>* twin; // nullptr: must fail
+        const char* message;              // in the error
+    };
+    const Case cases[] = {
+        {"falling times", nativeFile({kTwoChannels}, twoChannelSamples(Order::Falling)), native, &nativeTwin, ""},
+        {"shuffled times", nativeFile({kTwoChannels}, twoChannelSamples(Order::Shuffled)), native, &nativeTwin, ""},
+        {"EJU falling times", ejuFile(Order::Falling), eju, &ejuTwin, ""},
+        {"EJU shuffled times", ejuFile(Order::Shuffled), eju, &ejuTwin, ""},
+        {"40,000 levels", nativeBytes(deepNesting(40000) + kTwoChannels), native, nullptr, "nested more than 256"},
+        {"200,000 levels", nativeBytes(deepNesting(200000) + kTwoChannels), native, nullptr, "nested more than 256"},
+        {"50,000 attributes", nativeBytes(manyAttributes(50000) + kTwoChannels), native, nullptr,
+         "more than 64 attributes"},
+        {"nesting through a document type",
+         QByteArray("\xFF\xFE", 2) +
+             utf16("<?xml version=\"1.0\"?><!DOCTYPE MeasureConfig [<!ENTITY d \"" + QString("<a>").repeated(300) +
+                   QString("</a>").repeated(300) + "\">]><MeasureConfig><Transmitters><Transmitter>&d;" +
+                   kTwoChannels + "</Transmitter></Transmitters></MeasureConfig>\r\n") +
+             startMark(),
+         native, nullptr, "nested more than 256"},
+        {"SN beyond 32 bits", nativeBytes("<SN>4294979641</SN>" + kTwoChannels), native, nullptr, "\"SN\""},
+        {"DeviceClass beyond 32 bits", nativeBytes("<DeviceClass>4294967301</DeviceClass>" + kTwoChannels), native,
+         nullptr, "\"DeviceClass\""},
+        {"Adress above 255", nativeBytes("<Adress>256</Adress>" + kTwoChannels), native, nullptr, "\"Adress\""},
+        {"negative channel mask", nativeBytes("<ActiveChannels>-1</ActiveChannels>" + kTwoChannels), native, nullptr,
+         "\"ActiveChannels\""},
+        {"Key beyond 32 bits",
+         nativeBytes("<ChannelList><ChannelCount>1</ChannelCount>" + channel(1, "4294967296") + "</ChannelList>"),
+         native, nullptr, "\"Key\""},
+        {"manual-readings rows beyond 32 bits",
+         nativeBytes("<User_Measurements_Included>1</User_Measurements_Included>"
+                     "<User_Measurements_Row>4294967297</User_Measurements_Row>" +
+                     kTwoChannels),
+         native, nullptr, "\"User_Measurements_Row\""},
+        {"one key named by 16 channels",
+         nativeBytes("<ChannelList><ChannelCount>16</ChannelCount>" + channel(1, "0").repeated(16) + "</ChannelList>"),
+         native, nullptr, "key 0 more than 15 times"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write("case.WZ5", c.bytes);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            const std::vector<QString> got = c.read(path);
+            if (c.twin)
+                EXPECT_TRUE(got == *c.twin) << got.size() << " marks, twin " << c.twin->size();
+            else
+                ADD_FAILURE() << "read without error";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(c.twin, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, kTimeLimit);
+        RecordProperty(c.what, int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    }
+}
+
+TEST_F(HostileFiles, ManyChannelsMapEachSampleOnce)
+{
+    const QString path = write("many.WZ5", manyChannelsFile());
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = wz5::read_native_file(path, kDensity);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, kTimeLimit);
+    RecordProperty("read ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    ASSERT_EQ(r->time_list().count(), 21000);
+    for (int i : {0, 14, 20001, 20002, 20999}) {
+        const T_TimeMark& m = r->time_list().at(i);
+        ASSERT_EQ(m.ch_list().size(), 1u);
+        EXPECT_EQ(m.ch_list()[0].channel_number, i % 20002 % 15);
+        EXPECT_EQ(m.ch_list()[0].meas_value, i);
+    }
+}
+
+TEST_F(HostileFiles, ConfigurationFileAndOverviewRefuseTheSameHeadersNamingTheFile)
+{
+    const struct {
+        QString body;
+        const char* message;
+    } cases[] = {
+        {deepNesting(40000), "nested more than 256"},
+        {manyAttributes(50000), "more than 64 attributes"},
+        {"<SN>4294979641</SN><RecordSize>1</RecordSize>", "\"SN\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString config = write("config.xml", lines({"<?xml version=\"1.0\"?>", "<MeasureConfig>",
+                                                          "<Transmitters>", headerLine(c.body), "</Transmitters>",
+                                                          "</MeasureConfig>"}));
+        const QString stored = write("stored.WZ5", nativeFile({c.body}, QByteArray()));
+        T_Device_Configuration deviceCfg;
+        deviceCfg.SN = 77;
+        const std::function<void()> reads[] = {
+            [&] { wz5::read_config_file(config, deviceCfg, kDensity); },
+            [&] { read_overview_entries(T_File_Info{cfg.base + QLatin1Char('/'), "stored.WZ5", 0, 0}); },
+        };
+        for (const auto& read : reads) {
+            try {
+                read();
+                ADD_FAILURE() << "read without error";
+            } catch (const std::exception& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find(c.message), std::string::npos) << what;
+                if (std::string(c.message).find("SN") == std::string::npos)
+                    EXPECT_TRUE(what.find("config.xml") != std::string::npos ||
+                                what.find("stored.WZ5") != std::string::npos)
+                        << what;
+            }
+        }
+        EXPECT_EQ(deviceCfg.SN, 77);
+    }
+}
+
+} // namespace

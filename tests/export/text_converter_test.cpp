@@ -1,0 +1,158 @@
+#include "export_fixture.h"
+
+#include "common/test_env.h"
+#include "core/IniHandler.h"
+#include "core/UnicodeFile.h"
+#include "data/file_handler.h"
+#include "data/wz5_fixture.h"
+#include "export/conversion_question.h"
+#include "export/text_converter_embeded.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using exporttest::ExportTest;
+
+namespace {
+class ConverterWindowTest : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        T_File_Handler::resetInstance();
+        prompts = std::make_shared<platform::ScriptedPrompts>();
+        platform::setPromptService(prompts);
+    }
+    void TearDown() override
+    {
+        platform::setPromptService(nullptr);
+        T_File_Handler::resetInstance();
+        ExportTest::TearDown();
+    }
+    template <typename W> static W* child(QWidget& w, const char* name)
+    {
+        W* c = w.findChild<W*>(QLatin1String(name));
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
+    // A stored recording of the file handler's own writing.
+    QString storedFile(const QString& name)
+    {
+        const QString path = testenv::freshDir("stored") + "/" + name;
+        T_MesuredData rec = wz5test::recording(0x000A);
+        T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+        return path;
+    }
+    std::shared_ptr<platform::ScriptedPrompts> prompts;
+};
+} // namespace
+
+TEST_F(ConverterWindowTest, TheTreeRootDisablesConvertAndAFormatNodeSelectsItsPage)
+{
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("a.WZ5"));
+    auto* tree = child<QTreeWidget>(w, "format_tree");
+    auto* conv = child<QPushButton>(w, "conv_btn");
+    EXPECT_TRUE(conv->isEnabled());
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), kFormatCount);
+    emit tree->itemClicked(root, 0);
+    EXPECT_FALSE(conv->isEnabled());
+    EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Warning !");
+    EXPECT_EQ(child<QLabel>(w, "status_panel_1")->text(), "No Output Format selected");
+    emit tree->itemClicked(root->child(f_CSV1), 0);
+    EXPECT_TRUE(conv->isEnabled());
+    EXPECT_EQ(w.engine().format(), f_CSV1);
+    EXPECT_EQ(child<QTabWidget>(w, "Format_Control")->currentIndex(), int(f_CSV1));
+}
+
+TEST_F(ConverterWindowTest, ConvertWritesTheFileAndEnablesTheControlsAgain)
+{
+    Tembeded_text_converter w;
+    w.set_format("/f=GWBASE");
+    w.set_input_file("/i=" + storedFile("b.WZ5"));
+    w.show();
+    child<QLineEdit>(w, "extens_Edit")->setText("gwb");
+    child<QCheckBox>(w, "tag_CheckBox")->setChecked(true);
+    w.set_visual(true);
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    const QString file = TIniHandler::getInstance().GWBase_Dir() + "/b.gwb";
+    ASSERT_TRUE(QFileInfo::exists(file)) << child<QLabel>(w, "status_panel_1")->text().toStdString();
+    EXPECT_TRUE(TUnicodeFile::readLines(file)->join("\n").contains(";MP;"));
+    EXPECT_TRUE(child<QPushButton>(w, "open_btn")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "close_btn")->isEnabled());
+    EXPECT_TRUE(prompts->requests.isEmpty());
+
+    // A file that cannot be written is shown, and the controls come back.
+    TIniHandler::getInstance().GWBase_Dir(file + "/below");
+    child<QLineEdit>(w, "GWBase_export_ed")->setText(file + "/below");
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.contains("Cannot create directory->"));
+    EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
+    w.reject();
+}
+
+TEST_F(ConverterWindowTest, WithoutTheWindowTheAquaInfoNamesComeFromTheStore)
+{
+    TIniHandler::getInstance().AquaInfo_MstID("StoreID");
+    TIniHandler::getInstance().AquaInfo_Separator("|");
+    Tembeded_text_converter w;
+    TIniHandler::getInstance().AquaInfo_Separator("#");
+    w.set_input_file("/i=" + storedFile("c.WZ5"));
+    w.set_format("/f=AQUAINFO");
+    w.set_visual(true);
+    ASSERT_TRUE(w.execute_and_save().written);
+    EXPECT_TRUE(w.engine().output().front().startsWith("StoreID#Datum#")) << w.engine().output().front().toStdString();
+}
+
+TEST_F(ConverterWindowTest, StoringANewRecordingAsksAndWritesTheConvertedFile)
+{
+    // An earlier file of the logger was exported as CSV2.
+    const int sn_id = db().add_SN("12345");
+    db().add_file(sn_id, "WEZ40", "Well 7", 40000, 1, 10, 10, "/old/x.WZ5", 1, 40000, -1);
+    db().set_conversion(db().get_file_list("12345", 1, true).front().ID, "CSV2");
+
+    // Wired as the main program wires them.
+    Task_conversion_frm form;
+    T_Conversion_Question_Adapter question(form);
+    Tembeded_text_converter converter;
+    T_File_Handler::get_instance().set_conversion_question(&question);
+    T_File_Handler::get_instance().set_export_converter(&converter);
+    const QString name = testenv::freshDir("store") + "/new.WZ5";
+    T_MesuredData rec = wz5test::recording(0x000A);
+    prompts->pushResult(platform::mrOk);
+    EXPECT_TRUE(T_File_Handler::get_instance().write_single_file(true, "", name, rec).isEmpty());
+    ASSERT_EQ(prompts->requests.size(), 1) << "the conversion question";
+    const QString csv = TIniHandler::getInstance().CSV2_Dir() + "/new.CSV";
+    ASSERT_TRUE(QFileInfo::exists(csv));
+    EXPECT_TRUE(TUnicodeFile::readLines(csv)->contains("No;;Date;Time;P1;T"));
+    EXPECT_EQ(cli("select conversion from devices where file_name = 'new.WZ5'"), "CSV2");
+    EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
+
+    // Cancelled: no file.
+    prompts->pushResult(platform::mrCancel);
+    T_File_Handler::get_instance().write_single_file(true, "", testenv::freshDir("store2") + "/other.WZ5", rec);
+    EXPECT_FALSE(QFileInfo::exists(TIniHandler::getInstance().CSV2_Dir() + "/other.CSV"));
+}
+
+TEST_F(ConverterWindowTest, ExportingAllRecordingsResetsTheViewerFlagAndTheControls)
+{
+    T_MesuredData a = exporttest::three_marks("/data/a.WZ5");
+    T_MesuredData empty;
+    empty.file_name = "/data/empty.WZ5";
+    TIniHandler::getInstance().favourite_format("CSV1");
+    Tembeded_text_converter w;
+    const QStringList failures = w.export_recordings({&a, &empty});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("empty.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/a.CSV"));
+    EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
+    EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
+}

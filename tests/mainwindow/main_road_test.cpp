@@ -1,0 +1,324 @@
+// The main road through the window against simulated loggers on
+// pseudo-terminals: scan, device list, table of contents, reading and
+// storing the records; TALV2 mode; the single instance.
+
+#include "main_fixture.h"
+#include "modal.h"
+
+#include "data/file_handler.h"
+#include "data/sqlite_catalogue.h"
+#include "device/Data_Handler.h"
+#include "device/bus_catalogue.h"
+#include "mainwindow/single_instance.h"
+#include "platform/serial_port.h"
+#include "sim_server.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+using namespace mwtest;
+using quarlo_sim::Recording;
+
+constexpr std::uint32_t base = 500000000; // logger time in 2015
+
+class MainRoadTest : public MainWindowTest {
+protected:
+    // A logger of class 5 group 5 on a new pseudo-terminal, listed as the next extra port.
+    quarlo_sim::Simulator& add_logger(int serial, std::initializer_list<Recording> recordings)
+    {
+        auto sim = std::make_unique<quarlo_sim::Simulator>();
+        std::string error;
+        EXPECT_TRUE(sim->start(&error)) << error;
+        sim->withLogger([&](quarlo_sim::SimLogger& l) {
+            l.state().group = 5;
+            l.state().serial = serial;
+            l.memory().format({2, 41, 2});
+            l.memory().setIdentity("ROAD " + std::to_string(serial));
+            for (const Recording& r : recordings)
+                l.memory().write(r);
+            return 0;
+        });
+        paths << QString::fromStdString(sim->path());
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        ports.push_back({paths.back(), QStringLiteral("pty"), platform::extraPortBase + int(sims.size()),
+                         platform::PortKind::Serial});
+        sims.push_back(std::move(sim));
+        return *sims.back();
+    }
+    void TearDown() override
+    {
+        close();
+        sims.clear();
+        qunsetenv("QUARLO_PORTS");
+        MainWindowTest::TearDown();
+    }
+    QStringList files(const QString& folder) const
+    {
+        return QDir(folder).entryList({QStringLiteral("*.WZ5")}, QDir::Files, QDir::Name);
+    }
+
+    QStringList paths;
+    std::vector<std::unique_ptr<quarlo_sim::Simulator>> sims;
+};
+
+TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
+{
+    const Recording recordings[] = {{base, 10, 0x000E, 7}, {base + 10000, 60, 0x0006, 9}};
+    add_logger(4711, {recordings[0], recordings[1]});
+    start({QStringLiteral("autoread")});
+    // Unattended: the first record is read by itself; then select all and read again.
+    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read"; }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    EXPECT_EQ(w->device_listview->topLevelItemCount(), 1);
+    EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 2);
+    const QString exportDir = TIniHandler::getInstance().ExportDir();
+    EXPECT_EQ(files(exportDir).size(), 1) << "only the first record reads by itself";
+
+    w->select_all_btn->click();
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 2 && idle(); }, 30000)) << status().toStdString();
+    EXPECT_EQ(status(), "Data / Records read");
+    EXPECT_EQ(files(exportDir + "/back").size(), 2);
+    auto rows = T_SQLite::get_instance().run_query("select count(*) from devices");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->int_field(0), 2);
+
+    // The values stored are the logger's samples (newest recording first in the list).
+    for (const QString& name : files(exportDir)) {
+        SCOPED_TRACE(name.toStdString());
+        const auto read = T_File_Handler::get_instance().read_file(exportDir + "/" + name);
+        ASSERT_TRUE(read);
+        const Recording& r = read->device_info.ActiveChannels == 0x000E ? recordings[0] : recordings[1];
+        const T_TimeList& marks = read->time_list();
+        ASSERT_EQ(marks.count(), r.moments);
+        for (int k = 0; k < r.moments; ++k)
+            for (int ch = 0; ch < 15; ++ch)
+                if (const T_Measurement* m = marks.at(k).get_value_by_ch(ch))
+                    EXPECT_NEAR(m->meas_value, quarlo_sim::sampleValue(ch, k), 1e-4) << k << " " << ch;
+    }
+}
+
+TEST_F(MainRoadTest, TwoLoggersGiveTwoRowsWithTheConfiguredPortActive)
+{
+    add_logger(1001, {{base, 10, 0x0002, 3}});
+    add_logger(1002, {{base, 10, 0x0002, 3}});
+    TIniHandler::getInstance().COM_PORT(platform::extraPortBase + 1);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000))
+        << status().toStdString();
+    ASSERT_EQ(w->device_listview->topLevelItemCount(), 2);
+    EXPECT_EQ(w->act_port_no, platform::extraPortBase + 1);
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), 1002) << "the table of contents came from the active port";
+    QTreeWidgetItem* active = w->device_listview->topLevelItem(1);
+    EXPECT_EQ(active->background(0).color(), main_const::notStoredGreen);
+    EXPECT_EQ(w->device_listview->topLevelItem(0)->background(0).color(), QColor(Qt::white));
+    EXPECT_TRUE(active->text(main_const::dcIdentity).startsWith("ROAD 1002"));
+    EXPECT_EQ(w->device_listview->topLevelItem(0)->text(main_const::dcIdentity), main_const::noIdentity);
+
+    // The first row's Activate button switches to that logger and stores its port.
+    auto* activate = qobject_cast<QPushButton*>(
+        w->device_listview->itemWidget(w->device_listview->topLevelItem(0), main_const::dcActivate));
+    ASSERT_NE(activate, nullptr);
+    activate->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 1001; }, 30000));
+    EXPECT_EQ(TIniHandler::getInstance().COM_PORT(), platform::extraPortBase);
+    // Each row keeps what it found, not the one shared device object.
+    EXPECT_TRUE(w->device_listview->topLevelItem(1)->text(main_const::dcDevice).endsWith("SN :1002"));
+    // A press on an empty part of the list forgets the active port and does nothing else.
+    w->device_list_pressed(w->device_listview->viewport()->height() - 2);
+    EXPECT_EQ(w->act_port_no, main_const::noPort);
+    EXPECT_TRUE(idle());
+}
+
+TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
+{
+    add_logger(1001, {{base, 10, 0x0002, 3}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        w->treatdeviceasTALV2Logger1->trigger();
+        EXPECT_EQ(w->is_TALV2, round % 2 == 0);
+        EXPECT_EQ(w->bus_adresse, round % 2 == 0 ? 254 : 250);
+        EXPECT_EQ(w->gsm_img->isVisibleTo(w.get()), w->is_TALV2);
+        EXPECT_EQ(w->ShowDataTable1->isEnabled(), w->is_TALV2);
+        ASSERT_TRUE(waitUntil([&] { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }, 30000))
+            << status().toStdString();
+        // The pair the window holds is the pair in force.
+        EXPECT_EQ(w->A_Device_Handler, &T_Device_Handler::getInstance());
+        EXPECT_EQ(w->A_Data_Handler, &T_Data_Handler::getInstance());
+        EXPECT_EQ(current_recordings_source(), w->A_Data_Handler);
+    }
+}
+
+TEST_F(MainRoadTest, PreferredPortAbsentIsReportedWithoutOpeningAnything)
+{
+    add_logger(1001, {{base, 10, 0x0002, 3}});
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.USE_PREF_PORT_ONLY(true);
+    ini.PREFERRED_COM(7);
+    start();
+    w->scan_ports();
+    EXPECT_TRUE(sims[0]->requests().empty()) << "the logger was never asked";
+    EXPECT_EQ(w->device_listview->topLevelItemCount(), 0);
+    EXPECT_EQ(w->status_led(), main_const::ledOff);
+    EXPECT_TRUE(status().startsWith("device / Scanning ports completed No device found on Port :"));
+    close();
+    EXPECT_NE(ini.COM_PORT(), -1);
+}
+
+TEST_F(MainRoadTest, ReadFailingPartWayStoresTheCompleteRecordingsAndSaysSo)
+{
+    auto& sim = add_logger(1001, {{base, 10, 0x0002, 200}, {base + 10000, 10, 0x0002, 20}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 2; }, 30000));
+    w->select_all_btn->click();
+    // The newest (short) recording reads whole, the older one goes unanswered part-way.
+    int reads = 0;
+    sim.setFault(bus::fnReadPage,
+                 quarlo_sim::Fault{quarlo_sim::FaultKind::Silence, 0, 0, 0, 0, [&reads](const quarlo_sim::Request&) {
+                                       return ++reads > 6;
+                                   }});
+    prompts->requests.clear();
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 60000)) << status().toStdString();
+    EXPECT_TRUE(status().startsWith("Com / Com ERROR :"));
+    const QString exportDir = TIniHandler::getInstance().ExportDir();
+    EXPECT_EQ(files(exportDir).size(), 1);
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests.back().text.contains("incomplete"));
+}
+
+// ------------------------------------------------------------ single instance
+
+TEST(SingleInstance, CommandLineAndCleaning)
+{
+    using single_instance::parse_command_line;
+    EXPECT_EQ(parse_command_line({}).Filename, "-");
+    const auto a = parse_command_line({"xautoreadx", "GSMx"});
+    EXPECT_TRUE(a.started_with_autoread_param);
+    EXPECT_TRUE(a.autoread_TALV2);
+    EXPECT_FALSE(parse_command_line({"autoread"}).autoread_TALV2);
+    const auto f = parse_command_line({"a.WZ5", "b"});
+    EXPECT_TRUE(f.started_with_param);
+    EXPECT_EQ(f.Filename, "a.WZ5 b ");
+    // An existing file named like the switch is a file.
+    const QString file = testenv::freshDir("args") + "/autoread";
+    ASSERT_TRUE(testenv::writeFile(file, "x"));
+    EXPECT_TRUE(parse_command_line({file}).started_with_param);
+
+    using single_instance::clean_pipe_text;
+    EXPECT_EQ(clean_pipe_text("-"), "");
+    EXPECT_EQ(clean_pipe_text("--a  "), "-a");
+    EXPECT_EQ(clean_pipe_text(QString("x y ") + QChar(0) + "tail"), "x y");
+    EXPECT_EQ(clean_pipe_text(""), "");
+    EXPECT_EQ(single_instance::encode("ab"), QByteArray("a\0b\0\0\0", 6));
+    EXPECT_EQ(single_instance::decode(QByteArray("a\0b\0\0\0c\0", 8)), "ab");
+    EXPECT_EQ(single_instance::decode(QByteArray("a\0b", 3)), "a") << "never past the bytes received";
+}
+
+TEST(SingleInstance, ServesOneClientAtATimeAndReplacesAStaleSocket)
+{
+    const QString path = testenv::freshDir("pipe") + "/loggerpipe";
+    ASSERT_TRUE(testenv::writeFile(path, "")); // left over from a crash
+    T_Single_Instance server(path);
+    ASSERT_TRUE(server.create());
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
+    T_Single_Instance second(path);
+    EXPECT_FALSE(second.create()) << "a live server keeps its socket";
+
+    // A raw client sending "-" gets exactly "*shutdown" and a zero in UTF-16LE.
+    QLocalSocket raw;
+    raw.connectToServer(path);
+    ASSERT_TRUE(raw.waitForConnected(1000));
+    raw.write(single_instance::encode("-"));
+    raw.waitForBytesWritten(1000);
+    QString received;
+    ASSERT_TRUE(waitUntil([&] { return server.poll(received); }, 3000));
+    EXPECT_EQ(received, "-");
+    ASSERT_TRUE(raw.waitForReadyRead(1000));
+    QByteArray answer = raw.readAll();
+    while (answer.size() < 20 && raw.waitForReadyRead(200))
+        answer += raw.readAll();
+    EXPECT_EQ(answer, single_instance::encode("*shutdown"));
+    EXPECT_EQ(answer.size(), 20);
+}
+
+TEST_F(MainWindowTest, SecondStartHandsItsFileOverAndEnds)
+{
+    start();
+    std::vector<QString> opened;
+    w->links.viewer_load_file = [&](const QString& path) { opened.push_back(path); };
+    const QString file = testenv::freshDir("second") + "/rec.WZ5";
+    ASSERT_TRUE(testenv::writeFile(file, "x"));
+    // The second start runs its client while the first serves its poll.
+    QString reply;
+    std::thread client([&] {
+        reply = single_instance::send_file_to_running_instance(single_instance::socket_path(), file + " ", 3000);
+    });
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, 3000));
+    client.join();
+    EXPECT_EQ(reply, "*shutdown");
+    EXPECT_EQ(opened.front(), file);
+    EXPECT_TRUE(w->viewer_visible);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainRoadTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
+{
+    auto& sim = add_logger(1001, {{base, 10, 0x0002, 5}});
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().parameters[1][1] = 0x40; // recording
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    prompts->requests.clear();
+    prompts->pushResult(set_mark::setMark);
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; }, 30000)) << status().toStdString();
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_EQ(prompts->requests.front().title, "Set a Mark");
+    EXPECT_EQ(w->_set_mark_zustand(), set_mark::setMark);
+    EXPECT_FALSE(w->f_set_mark_stop) << "the mark started a new record";
+    EXPECT_TRUE(w->warn_record_stopped_panel->isVisibleTo(w.get()));
+    EXPECT_EQ(w->warn_record_stopped_panel->property("colour").value<QColor>(), main_const::warnGreen);
+}
+
+TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
+{
+    auto& sim = add_logger(1001, {{base, 10, 0x0002, 200}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    sim.setFault(bus::fnReadPage, {quarlo_sim::FaultKind::Silence});
+    w->read_btn->click();
+    ASSERT_TRUE(w->A_Data_Handler->exchange_running());
+    QElapsedTimer clock;
+    clock.start();
+    close();
+    EXPECT_LT(clock.elapsed(), 3000) << "the bus was cancelled, not waited out";
+}
+
+} // namespace

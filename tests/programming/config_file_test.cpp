@@ -1,0 +1,125 @@
+// Saving the pages as a configuration file and loading it back.
+
+#include "programming_fixture.h"
+
+#include "core/OrveltTimeFrame.h"
+
+#include "test_env.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <bit>
+
+using namespace config_record;
+
+namespace {
+
+class ConfigurationFiles : public ProgrammingPages {
+protected:
+    void SetUp() override
+    {
+        ProgrammingPages::SetUp();
+        dir = testenv::freshDir("configs");
+        connectDevice(5, 8, 0x0047);
+        device().set_SN(4711);
+        device().UserValArr[11] = 0.2f;
+        pages->show_rain_catcher_cup();
+        find<QLineEdit>("dev_id_ed")->setText("Well <A> & B");
+        find<QPlainTextEdit>("dev_comment")->setPlainText("north & south\n<edge>");
+        find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+        find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(900);
+        find<QCheckBox>("wl_config_check")->setChecked(true);
+        find<QComboBox>("conversion_combo")->setCurrentIndex(1); // descriptor 00 01 00 20: a subnormal single
+        find<QLineEdit>("length_B_ed")->setText("12.25");
+        find<QLineEdit>("offset_ed")->setText("-0.1");
+        find<QLineEdit>("density_ed")->setText("1001.7");
+    }
+    void save(const QString& path)
+    {
+        prompts->pushPath(path);
+        pages->SaveConfiguration1Click();
+    }
+    void load(const QString& path)
+    {
+        prompts->pushPath(path);
+        pages->LoadConfiguration1Click();
+    }
+    QString dir;
+};
+
+TEST_F(ConfigurationFiles, UserValuesSurviveBitForBitAndTextsAreEscaped)
+{
+    const QString path = dir + "/well.xml";
+    save(path);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(TIniHandler::getInstance().config_Dir(), dir);
+    const std::array<float, 12> saved = device().UserValArr;
+    EXPECT_EQ(bytes_of(saved[1]), (Bytes4{0, 1, 0, 32}));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(testenv::readFile(path).constData() + 2));
+    EXPECT_TRUE(text.contains("Well &lt;A&gt; &amp; B"));
+    EXPECT_TRUE(text.contains("north &amp; south"));
+
+    // the pages change, the file brings them back
+    find<QLineEdit>("dev_id_ed")->setText("other");
+    find<QPlainTextEdit>("dev_comment")->clear();
+    find<QCheckBox>("wl_config_check")->setChecked(false);
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(5);
+    device().UserValArr.fill(0);
+    load(dir + "/well.xml");
+    EXPECT_EQ(prompts->requests.size(), 2); // the two file dialogs, no message
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(device().UserValArr[std::size_t(i)]),
+                  std::bit_cast<std::uint32_t>(saved[std::size_t(i)]))
+            << i;
+    EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "Well <A> & B");
+    EXPECT_EQ(find<QPlainTextEdit>("dev_comment")->toPlainText(), "north & south\n<edge>");
+    EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
+    EXPECT_EQ(find<QComboBox>("conversion_combo")->currentIndex(), 1);
+    EXPECT_EQ(find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 900u);
+    EXPECT_EQ(device().SN(), 4711);
+    EXPECT_TRUE(host->calls.contains("build_channel_lists"));
+    EXPECT_TRUE(host->calls.contains("set_waterlevel_graf_case"));
+
+    // packing the loaded pages again gives the same bytes
+    ASSERT_TRUE(pages->build_device_configuration(false));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(device().UserValArr[std::size_t(i)]),
+                  std::bit_cast<std::uint32_t>(saved[std::size_t(i)]))
+            << i;
+}
+
+TEST_F(ConfigurationFiles, FileOfAnotherLoggerKeepsTheConnectedIdentity)
+{
+    const QString path = dir + "/template.xml";
+    save(path);
+    // another logger of the same kind: it keeps its own serial number, memory and channels
+    device().set_SN(99);
+    device().last_physical_Page = 8191;
+    device().AvailableChannels = 0x0007;
+    load(path);
+    EXPECT_EQ(device().SN(), 99);
+    EXPECT_EQ(device().last_physical_Page, 8191);
+    EXPECT_EQ(device().AvailableChannels, 0x0007);
+    EXPECT_EQ(device().RecFixCounter, 900u);
+
+    // a logger of another group refuses the file and stays as it was
+    device().Group = 6;
+    device().RecFixCounter = 1;
+    prompts->requests.clear();
+    load(path);
+    ASSERT_EQ(prompts->requests.size(), 2);
+    EXPECT_TRUE(prompts->requests[1].text.contains("group 8"));
+    EXPECT_EQ(device().RecFixCounter, 1u);
+
+    // cancelling either dialog changes nothing; loading keeps the folder of the last save
+    const QString before = TIniHandler::getInstance().config_Dir();
+    load({});
+    save({});
+    EXPECT_EQ(TIniHandler::getInstance().config_Dir(), before);
+}
+
+} // namespace

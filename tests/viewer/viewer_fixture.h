@@ -1,0 +1,70 @@
+#pragma once
+// A fresh configuration and catalogue, empty recording singletons and native
+// and EJU files of small recordings for the viewer's window tests.
+
+#include "data/catalogue_fixture.h"
+#include "data/wz5_fixture.h"
+
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
+#include "data/file_handler.h"
+#include "data/import_EJU.h"
+#include "data/WezFileWriter.h"
+#include "device/Data_Handler.h"
+#include "viewer/graf_settings.h"
+
+namespace viewertest {
+
+inline void reset_singletons()
+{
+    T_Data_Handler::resetInstance();
+    T_Device_Handler::resetInstance();
+    T_Mesured_Data_List::resetInstance();
+    T_WL_Calculation_list::resetInstance();
+    T_graf_setting_manager::resetInstance();
+    T_Channel_names::resetInstance();
+    T_PHYSICAL_UNITS::resetInstance();
+    T_File_Handler::resetInstance();
+}
+
+class ViewerTest : public cattest::CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        reset_singletons();
+        folder = testenv::freshDir("records");
+    }
+    void TearDown() override
+    {
+        reset_singletons();
+        CatalogueTest::TearDown();
+    }
+
+    // A native file of one recording with the given serial number and channels.
+    QString wz5(const QString& name, int sn, std::uint16_t channels)
+    {
+        T_MesuredData r = wz5test::recording(channels);
+        r.device_info.SN = sn;
+        r.record_number = QString::number(sn) + "_1_2012_05_31_14_05_00";
+        const QString path = folder + "/" + name;
+        T_File_Handler::get_instance().write_file(path, {&r});
+        return path;
+    }
+    QString eju(const QString& name, int sn, std::uint16_t channels)
+    {
+        T_MesuredData r = wz5test::recording(channels);
+        r.device_info.SN = sn;
+        r.record_number = QString::number(sn) + "_2_2012_05_31_14_05_00";
+        const QString path = folder + "/" + name;
+        write_EJU_recording(r, path);
+        return path;
+    }
+    static T_Mesured_Data_List& loaded() { return T_Data_Handler::getInstance().measurement_list(); }
+
+    QString folder;
+};
+
+} // namespace viewertest

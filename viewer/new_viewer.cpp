@@ -1,0 +1,898 @@
+#include "new_viewer.h"
+
+#include "graf_settings.h"
+#include "new_viewer_texts.h"
+#include "time_axis.h"
+#include "viewer_links.h"
+
+#include "core/ColorText.h"
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/logFile.h"
+#include "data/channel_names.h"
+#include "device/Data_Handler.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<Tnew_viewer_form>& the_viewer()
+{
+    static QPointer<Tnew_viewer_form> viewer;
+    return viewer;
+}
+
+constexpr int kOverviewWidth = 256;
+const QString kTableControl = QStringLiteral("any_table_from");
+
+QString tr_(const char* key, const char* english)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
+}
+
+QToolButton* tool_button(QWidget* parent, const char* name, const QString& text, bool checkable = false)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setCheckable(checkable);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QWidget* page(const char* name)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+T_Mesured_Data_List& records()
+{
+    return T_Data_Handler::getInstance().measurement_list();
+}
+
+// Every table window on a page, found by its name.
+QList<QWidget*> table_windows(QWidget* page)
+{
+    QList<QWidget*> found;
+    if (!page)
+        return found;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->objectName().contains(kTableControl))
+            found << w;
+    return found;
+}
+
+} // namespace
+
+TViewerLinks& viewer_links()
+{
+    static TViewerLinks links;
+    return links;
+}
+
+Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("new_viewer_form"));
+    the_viewer() = this;
+    TIniHandler& ini = TIniHandler::getInstance();
+    build_layout();
+    build_menus();
+    setAcceptDrops(true);
+    f_table_height = ini.viewer_dock_size();
+    Splitter1->setSizes({400, f_table_height});
+    f_gravity = ini.G();
+    load_gsm_colors();
+    expand_collapse_all_btn->setText(QStringLiteral("-"));
+    switch_raw_wl_btn->setVisible(false);
+    delta_channel_panel->setVisible(false);
+    set_chart_tools_visible(false);
+    set_record_overview_visible(true);
+    set_tables_visible(true);
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        guarded([this] {
+            f_table_height = Splitter1->sizes().value(1);
+            TIniHandler::getInstance().viewer_dock_size(f_table_height);
+        });
+    });
+}
+
+Tnew_viewer_form::~Tnew_viewer_form() = default;
+
+Tnew_viewer_form* Tnew_viewer_form::instance()
+{
+    return the_viewer();
+}
+
+void Tnew_viewer_form::build_layout()
+{
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    header_panel = new QWidget(central);
+    header_panel->setObjectName(QStringLiteral("header_panel"));
+    auto* hl = new QHBoxLayout(header_panel);
+    hl->setContentsMargins(4, 2, 4, 2);
+    record_overview_SpeedButton = tool_button(header_panel, "record_overview_SpeedButton", {}, true);
+    chart_tool_SpeedButton = tool_button(header_panel, "chart_tool_SpeedButton", {}, true);
+    table_view_SpeedButton = tool_button(header_panel, "table_view_SpeedButton", {}, true);
+    fullscreen_button = tool_button(header_panel, "fullscreen_button", {}, true);
+    lock_icon = tool_button(header_panel, "lock_icon", QStringLiteral("Auto"));
+    highLight_img = tool_button(header_panel, "highLight_img", QString());
+    repaint_img = tool_button(header_panel, "repaint_img", QStringLiteral("Repaint"));
+    switch_raw_wl_btn = tool_button(header_panel, "switch_raw_wl_btn", QStringLiteral("WL"));
+    open_wz5_btn = tool_button(header_panel, "open_wz5_btn", QStringLiteral("WZ5"));
+    open_eju_btn = tool_button(header_panel, "open_eju_btn", QStringLiteral("EJU"));
+    easy_print_btn = tool_button(header_panel, "easy_print_btn", QStringLiteral("Print"));
+    export_btn = tool_button(header_panel, "export_btn", QStringLiteral("Export"));
+    for (QToolButton* b : {record_overview_SpeedButton, chart_tool_SpeedButton, table_view_SpeedButton,
+                           fullscreen_button})
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QWidget* w : std::initializer_list<QWidget*>{record_overview_SpeedButton, chart_tool_SpeedButton,
+                                                      table_view_SpeedButton, fullscreen_button, lock_icon,
+                                                      highLight_img, repaint_img, switch_raw_wl_btn})
+        hl->addWidget(w);
+    hl->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{open_wz5_btn, open_eju_btn, easy_print_btn, export_btn})
+        hl->addWidget(w);
+    outer->addWidget(header_panel);
+
+    delta_channel_panel = new QWidget(central);
+    delta_channel_panel->setObjectName(QStringLiteral("delta_channel_panel"));
+    outer->addWidget(delta_channel_panel);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    outer->addLayout(body, 1);
+
+    record_overview_carrier_panel = new QWidget(central);
+    record_overview_carrier_panel->setObjectName(QStringLiteral("record_overview_carrier_panel"));
+    record_overview_carrier_panel->setFixedWidth(kOverviewWidth);
+    auto* ol = new QVBoxLayout(record_overview_carrier_panel);
+    ol->setContentsMargins(2, 2, 2, 2);
+    floating_CheckBox = new QCheckBox(record_overview_carrier_panel);
+    floating_CheckBox->setObjectName(QStringLiteral("floating_CheckBox"));
+    auto* buttons = new QHBoxLayout;
+    enable_all_btn = tool_button(record_overview_carrier_panel, "enable_all_btn", {});
+    expand_collapse_all_btn = tool_button(record_overview_carrier_panel, "expand_collapse_all_btn", {});
+    empty_record_overview_btn = tool_button(record_overview_carrier_panel, "empty_record_overview_btn", {});
+    buttons->addWidget(enable_all_btn);
+    buttons->addWidget(expand_collapse_all_btn);
+    buttons->addWidget(empty_record_overview_btn);
+    buttons->addStretch(1);
+    ol->addWidget(floating_CheckBox);
+    ol->addLayout(buttons);
+    const auto list_panel = [&](const char* panel, const char* header, const char* box, QWidget*& p, QLabel*& h,
+                                QScrollArea*& s) {
+        p = new QWidget(record_overview_carrier_panel);
+        p->setObjectName(QLatin1String(panel));
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        h = new QLabel(p);
+        h->setObjectName(QLatin1String(header));
+        h->setStyleSheet(QStringLiteral("font-weight: bold"));
+        s = new QScrollArea(p);
+        s->setObjectName(QLatin1String(box));
+        s->setWidgetResizable(true);
+        auto* inner = new QWidget;
+        inner->setObjectName(QLatin1String(box) + QStringLiteral("_content"));
+        auto* il = new QVBoxLayout(inner);
+        il->setContentsMargins(0, 0, 0, 0);
+        il->addStretch(1);
+        s->setWidget(inner);
+        l->addWidget(h);
+        l->addWidget(s, 1);
+        ol->addWidget(p, 1);
+    };
+    list_panel("top_Panel", "header1", "f_dev_scroll_box", top_Panel, header1, f_dev_scroll_box);
+    list_panel("bottom_Panel", "header2", "f_file_scroll_box", bottom_Panel, header2, f_file_scroll_box);
+    body->addWidget(record_overview_carrier_panel);
+
+    chart_carrier_panel = new QWidget(central);
+    chart_carrier_panel->setObjectName(QStringLiteral("chart_carrier_panel"));
+    auto* cl = new QHBoxLayout(chart_carrier_panel);
+    cl->setContentsMargins(0, 0, 0, 0);
+    chart_tool_panel = new QWidget(chart_carrier_panel);
+    chart_tool_panel->setObjectName(QStringLiteral("chart_tool_panel"));
+    auto* tl = new QVBoxLayout(chart_tool_panel);
+    tl->setContentsMargins(0, 0, 0, 0);
+    graph_control = new QTabWidget(chart_tool_panel);
+    graph_control->setObjectName(QStringLiteral("graph_control"));
+    for (const char* name : {"axis_sheet", "navigation_sheet", "time_axis_sheet", "color_sheet", "axis_color_sheet"})
+        graph_control->addTab(page(name), QLatin1String(name));
+    tl->addWidget(graph_control);
+    cl->addWidget(chart_tool_panel);
+
+    chart_panel = new QWidget(chart_carrier_panel);
+    chart_panel->setObjectName(QStringLiteral("chart_panel"));
+    auto* pl = new QVBoxLayout(chart_panel);
+    pl->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, chart_panel);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Chart = new viewer::TViewerChart(Splitter1);
+    table_ScrollBox = new QWidget(Splitter1);
+    table_ScrollBox->setObjectName(QStringLiteral("table_ScrollBox"));
+    auto* sl = new QVBoxLayout(table_ScrollBox);
+    sl->setContentsMargins(0, 0, 0, 0);
+    table_PageControl = new QTabWidget(table_ScrollBox);
+    table_PageControl->setObjectName(QStringLiteral("table_PageControl"));
+    calc_list_tab = page("calc_list_tab");
+    auto* gl = new QVBoxLayout(calc_list_tab);
+    gl->setContentsMargins(0, 0, 0, 0);
+    calc_grid = new QTableWidget(calc_list_tab);
+    calc_grid->setObjectName(QStringLiteral("calc_grid"));
+    gl->addWidget(calc_grid);
+    table_PageControl->addTab(calc_list_tab, QString());
+    sl->addWidget(table_PageControl);
+    Splitter1->addWidget(Chart);
+    Splitter1->addWidget(table_ScrollBox);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    pl->addWidget(Splitter1);
+    cl->addWidget(chart_panel, 1);
+    body->addWidget(chart_carrier_panel, 1);
+    setCentralWidget(central);
+
+    status_left = new QLabel(this);
+    status_left->setObjectName(QStringLiteral("StatusBar_panel0"));
+    status_right = new QLabel(this);
+    status_right->setObjectName(QStringLiteral("StatusBar_panel1"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(status_left, 1);
+    statusBar()->addWidget(status_right, 2);
+
+    f_Menu = new QMenu(this);
+    f_Menu->setObjectName(QStringLiteral("f_Menu"));
+    auto* group = new QActionGroup(f_Menu);
+    for (const char* name : {"a_menuItem1", "a_menuItem2"}) {
+        QAction* a = f_Menu->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    f_Menu->actions().first()->setChecked(true);
+
+    connect(record_overview_SpeedButton, &QToolButton::clicked, this,
+            [this](bool on) { guarded([&] { set_record_overview_visible(on); }); });
+    connect(chart_tool_SpeedButton, &QToolButton::clicked, this,
+            [this](bool on) { guarded([&] { set_chart_tools_visible(on); }); });
+    connect(table_view_SpeedButton, &QToolButton::clicked, this,
+            [this](bool on) { guarded([&] { set_tables_visible(on); }); });
+    connect(fullscreen_button, &QToolButton::clicked, this, [this](bool on) { guarded([&] { set_full_screen(on); }); });
+    connect(repaint_img, &QToolButton::clicked, this, [this] { guarded([this] { generate_graf(act_highlight); }); });
+    connect(highLight_img, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            auto_highlight = !auto_highlight;
+            update_highlight_image();
+        });
+    });
+    connect(table_PageControl, &QTabWidget::currentChanged, this,
+            [this](int) { f_calc_list_active = table_PageControl->currentWidget() == calc_list_tab; });
+}
+
+void Tnew_viewer_form::build_menus()
+{
+    struct Item {
+        const char* name;
+        QKeySequence key;
+    };
+    const auto menu = [this](const char* name) {
+        QMenu* m = menuBar()->addMenu(QString());
+        m->setObjectName(QLatin1String(name));
+        f_main_menus << m;
+        return m;
+    };
+    const auto action = [this](QMenu* m, const char* name, const QKeySequence& key) {
+        QAction* a = m->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        return a;
+    };
+    QMenu* file = menu("file_menu");
+    act_open = action(file, "open_wz5_action", QKeySequence(Qt::Key_F2));
+    act_import = action(file, "open_eju_action", QKeySequence(Qt::Key_F3));
+    act_close = action(file, "close_action", QKeySequence(Qt::CTRL | Qt::Key_F4));
+    connect(act_close, &QAction::triggered, this, [this] { close(); });
+    QMenu* chart = menu("chart_menu");
+    action(chart, "unit_action", QKeySequence(Qt::Key_F5));
+    action(chart, "chart_color_action", {});
+    action(chart, "clipboard_action", {});
+    action(chart, "wmf_action", {});
+    action(chart, "excel_action", {});
+    QMenu* convert = menu("convert_menu");
+    action(convert, "export_eju_action", {});
+    action(convert, "store_eju_action", {});
+    QMenu* print = menu("print_menu");
+    action(print, "print_simple_action", {});
+    action(print, "print_advanced_action", {});
+    QMenu* help = menu("help_menu");
+    action(help, "help_action", QKeySequence(Qt::Key_F1));
+}
+
+void Tnew_viewer_form::guarded(const std::function<void()>& action) noexcept
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        // A failed step leaves the window as it was; the log says why.
+        try {
+            TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------- texts
+
+void Tnew_viewer_form::renameGUI()
+{
+    TTranslator& t = TTranslator::getInstance();
+    t.setLanguage(TIniHandler::getInstance().Language());
+    setWindowTitle(tr_("viewer", "Viewer"));
+    for (const viewer_texts::Text& x : viewer_texts::kTexts) {
+        const QString text = tr_(x.key, x.english);
+        if (QAction* a = findChild<QAction*>(QLatin1String(x.control))) {
+            a->setText(text);
+            continue;
+        }
+        QWidget* w = findChild<QWidget*>(QLatin1String(x.control));
+        if (!w)
+            continue;
+        switch (x.target) {
+        case viewer_texts::Target::Hint:
+            w->setToolTip(text);
+            break;
+        case viewer_texts::Target::Title:
+            for (QTabWidget* tabs : findChildren<QTabWidget*>())
+                if (const int i = tabs->indexOf(w); i >= 0)
+                    tabs->setTabText(i, text);
+            break;
+        case viewer_texts::Target::Text:
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                b->setText(text);
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                l->setText(text);
+            break;
+        }
+    }
+    const QString press = tr_("press_btn", "Press Button to");
+    switch_raw_wl_btn->setToolTip(press + QStringLiteral(" :") + tr_("view_wl", "View Calculated Waterlevel(s)"));
+    const QString load = tr_("load_measuring_data_from_file", "Load measuring data from file");
+    const QString format = tr_("file_format", "File Format");
+    open_wz5_btn->setToolTip(load + QStringLiteral(" (Quarlo5 ") + format + QLatin1Char(')'));
+    open_eju_btn->setToolTip(load + QStringLiteral(" (Quarlo4_11 ") + format + QStringLiteral(") "));
+    static constexpr std::array<std::pair<const char*, const char*>, 5> kMenus{{
+        {"file", "File"}, {"chart", "Chart"}, {"convert_files", "Convert Files"}, {"printing", "Print"}, {"help", "Help"}}};
+    for (int i = 0; i < f_main_menus.size() && i < int(kMenus.size()); ++i)
+        f_main_menus[i]->setTitle(tr_(kMenus[std::size_t(i)].first, kMenus[std::size_t(i)].second));
+    static constexpr std::array<std::array<const char*, 3>, 12> kActions{{
+        {"open_wz5_action", "open_wz5", "Open WZ5-File"},
+        {"open_eju_action", "open_EJU", "Open EJU-File"},
+        {"close_action", "Close Window", "Close Window"},
+        {"unit_action", "unit_viewer", "Units used for Viewer"},
+        {"chart_color_action", "chart_color", "Chart Color"},
+        {"excel_action", "exp_chart", "Export Chart to Excel"},
+        {"clipboard_action", "exp_chart_clprd", "Copy Chart into Clipboard"},
+        {"wmf_action", "save_chart_WMF", "Save Chart as WMF-File"},
+        {"export_eju_action", "exp_eju", "Export Record List with EJU-FileFormat"},
+        {"store_eju_action", "store_eju", "Store EJU Files in WZ5-File Format"},
+        {"help_action", "helpindex", "Help Index"},
+        {"print_simple_action", "printing", "Print"},
+    }};
+    for (const auto& [name, key, english] : kActions)
+        if (QAction* a = findChild<QAction*>(QLatin1String(name)))
+            a->setText(tr_(key, english));
+    act_open->setText(act_open->text() + QStringLiteral(" (Quarlo5)"));
+    act_import->setText(act_import->text() + QStringLiteral(" (Quarlo4_11)"));
+    const QString print = tr_("printing", "Print");
+    findChild<QAction*>(QStringLiteral("print_simple_action"))
+        ->setText(print + QStringLiteral(" (") + tr_("simple", "Simple") + QLatin1Char(')'));
+    findChild<QAction*>(QStringLiteral("print_advanced_action"))
+        ->setText(print + QStringLiteral(" (") + tr_("advanced", "Advanced") + QLatin1Char(')'));
+    chart_tool_SpeedButton->setToolTip(f_chart_tools_visible
+                                           ? tr_("click_disable_chart_tools", "Click here to hide the chart tools panel")
+                                           : tr_("click_enable_chart_tools", "Click here to activate the chart tools panel"));
+    record_overview_SpeedButton->setToolTip(
+        f_record_overview_visible ? tr_("click_hide_recordoverview", "Click here to hide the list of loaded data")
+                                  : tr_("click_enable_recordoverview", "Click here to see the list of loaded data"));
+    table_view_SpeedButton->setToolTip(f_tables_visible
+                                           ? tr_("click_disable_tables", "Click here to hide the Data Table View")
+                                           : tr_("click_enable_tables", "Click here to activate the Data Table View"));
+    fullscreen_button->setToolTip(
+        f_full_screen ? tr_("click_disable_fullscreen", "Click here to see the chart with customized size")
+                      : tr_("click_enable_fullscreen", "Click here to see the chart with maximized size"));
+}
+
+// ---------------------------------------------------------------- showing and closing
+
+void Tnew_viewer_form::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous())
+        guarded([this] { FormShow(); });
+}
+
+void Tnew_viewer_form::closeEvent(QCloseEvent* e)
+{
+    guarded([this] { FormClose(); });
+    e->accept();
+}
+
+void Tnew_viewer_form::FormShow()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    f_bottom_min = Now() - 1.0 / 24;
+    f_bottom_max = Now() + 1.0 / 24;
+    f_left_min = ini.l_min(), f_left_max = ini.l_max();
+    f_right_min = ini.r_min(), f_right_max = ini.r_max();
+    f_right2nd_min = ini.r2nd_min(), f_right2nd_max = ini.r2nd_max();
+    if (const auto look = ini.read_chart_props(QStringLiteral("Chart"))) {
+        Chart->setBackground(look->backPanelColor);
+        const auto axis_look = [](QCPAxis* a, const TAxisAppearance& l) {
+            QPen pen(l.axisColor);
+            pen.setWidth(l.axisWidth);
+            a->setBasePen(pen);
+            a->setTickPen(QPen(l.ticksColor));
+            a->setSubTickPen(QPen(l.ticksColor));
+            a->setTickLabelColor(l.labelsFontColor);
+            a->setLabelColor(l.labelsFontColor);
+            a->grid()->setPen(QPen(l.gridColor, 0, Qt::DotLine));
+        };
+        axis_look(Chart->left(), look->left);
+        axis_look(Chart->bottom(), look->bottom);
+        axis_look(Chart->right(), look->right);
+    }
+    f_axis_mode = ini.axismode();
+    f_draw_cursor = ini.draw_cursor();
+    f_show_legend = ini.show_legend();
+    Chart->set_legend_visible(f_show_legend);
+    f_show_left_grid = ini.show_left_grid();
+    f_show_right_grid = ini.show_right_grid();
+    f_show_right2_grid = ini.show_right2_grid();
+    Chart->left()->grid()->setVisible(f_show_left_grid);
+    Chart->right()->grid()->setVisible(f_show_right_grid);
+    Chart->custom1()->grid()->setVisible(f_show_right2_grid);
+    _legend_position(ini.legenden_position());
+    f_left_increment = ini.left_increment();
+    f_right_increment = ini.right_increment();
+    f_left_digits = ini.l_decimals();
+    f_right_digits = ini.r_decimals();
+    f_right2nd_digits = ini.r2nd_decimals();
+    f_bottom_increment_index = ini.bottom_increment();
+    f_bottom_multiline = ini.bottom_multi_line();
+    f_bottom_label_angle = ini.bottom_lable_angle();
+    f_bottom_format = ini.bottom_time_format();
+    f_bottom_format_index = viewer::checked_time_format_index(ini.bottom_time_format_index());
+    f_bottom_axis_time_format = viewer::time_format_for_index(f_bottom_format_index, f_bottom_format);
+    p_color = ini.pressure_color();
+    t_color = ini.temperature_color();
+    c_color = ini.conductivity_color();
+    p_h_color = ini.pressure_h_color();
+    t_h_color = ini.temperature_h_color();
+    c_h_color = ini.conductivity_h_color();
+    if (ini.opendialog_left() < x())
+        ini.opendialog_left(x());
+    auto_highlight = ini.auto_highlight();
+    f_individual_colors = ini.individual_colors();
+    f_hint_option = ini.hint_option();
+    f_static_hint = ini.static_hint();
+    Chart->left()->setBasePen(QPen(p_color));
+    Chart->right()->setBasePen(QPen(t_color));
+    Chart->value_ticker(viewer::AxisId::Left).fixed_step = f_left_increment;
+    Chart->value_ticker(viewer::AxisId::Right).fixed_step = f_right_increment;
+    Chart->value_ticker(viewer::AxisId::Left).decimals = f_left_digits;
+    Chart->value_ticker(viewer::AxisId::Right).decimals = f_right_digits;
+    Chart->value_ticker(viewer::AxisId::Custom1).decimals = f_right2nd_digits;
+    update_highlight_image();
+    T_graf_setting_manager::getInstance().read_settings();
+    if (!gsm_colors_loaded)
+        load_gsm_colors();
+    Chart->time_ticker().format = f_bottom_axis_time_format;
+    graph_control->setCurrentIndex(0);
+    renameGUI();
+    table_PageControl->setCurrentIndex(table_PageControl->count() >= 2 ? 1 : 0);
+    // The chart takes what the docked tables leave, once the window has its size.
+    QTimer::singleShot(0, this, [this] {
+        const int total = Splitter1->height();
+        if (f_tables_visible && total > f_table_height)
+            Splitter1->setSizes({total - f_table_height, f_table_height});
+    });
+    generate_graf(act_highlight);
+}
+
+void Tnew_viewer_form::FormClose()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.viewer_dock_size(f_table_height);
+    ini.floating_tables(floating_CheckBox->isChecked());
+    ini.l_min(f_left_min), ini.l_max(f_left_max);
+    ini.r_min(f_right_min), ini.r_max(f_right_max);
+    ini.r2nd_min(f_right2nd_min), ini.r2nd_max(f_right2nd_max);
+    ini.left_increment(f_left_increment);
+    ini.right_increment(f_right_increment);
+    ini.bottom_increment(f_bottom_increment_index);
+    ini.bottom_multi_line(f_bottom_multiline);
+    ini.bottom_lable_angle(f_bottom_label_angle);
+    ini.bottom_time_format_index(f_bottom_format_index);
+    ini.bottom_time_format(f_bottom_format);
+    ini.draw_cursor(f_draw_cursor);
+    ini.show_legend(f_show_legend);
+    ini.show_left_grid(f_show_left_grid);
+    ini.show_right_grid(f_show_right_grid);
+    ini.show_right2_grid(f_show_right2_grid);
+    ini.axismode(f_axis_mode);
+    ini.l_decimals(f_left_digits);
+    ini.r_decimals(f_right_digits);
+    ini.r2nd_decimals(f_right2nd_digits);
+    ini.legenden_position(f_legend_position);
+    ini.pressure_color(p_color);
+    ini.temperature_color(t_color);
+    ini.conductivity_color(c_color);
+    ini.pressure_h_color(p_h_color);
+    ini.temperature_h_color(t_h_color);
+    ini.conductivity_h_color(c_h_color);
+    ini.auto_highlight(auto_highlight);
+    TChartAppearance look;
+    look.backPanelColor = Chart->background_color();
+    const auto axis_look = [](const QCPAxis* a) {
+        TAxisAppearance l;
+        l.axisColor = a->basePen().color();
+        l.axisWidth = std::max(1, a->basePen().width());
+        l.ticksColor = a->tickPen().color();
+        l.labelsFontColor = a->tickLabelColor();
+        l.gridColor = a->grid()->pen().color();
+        return l;
+    };
+    look.left = axis_look(Chart->left());
+    look.bottom = axis_look(Chart->bottom());
+    look.right = axis_look(Chart->right());
+    ini.save_chart_props(QStringLiteral("Chart"), look);
+    if (viewer_links().viewer_closed)
+        viewer_links().viewer_closed();
+}
+
+void Tnew_viewer_form::_legend_position(int pos)
+{
+    f_legend_position = pos;
+    Chart->set_legend_side(pos);
+    TIniHandler::getInstance().legenden_position(pos);
+}
+
+void Tnew_viewer_form::update_highlight_image()
+{
+    highLight_img->setText(auto_highlight ? QStringLiteral("Highlight on") : QStringLiteral("Highlight off"));
+    highLight_img->setProperty("bulb", auto_highlight ? 1 : 0);
+}
+
+void Tnew_viewer_form::load_gsm_colors()
+{
+    const QStringList texts = TIniHandler::getInstance().gsm_channel_colors();
+    for (int i = 0; i < int(gsm_colors.size()); ++i) {
+        const auto c = StringToColor(texts.value(i));
+        gsm_colors[std::size_t(i)] = c.value_or(StringToColor(TIniHandler::defaultChannelColor(i)).value_or(Qt::black));
+    }
+    gsm_colors_loaded = true;
+}
+
+// ---------------------------------------------------------------- header toggles
+
+void Tnew_viewer_form::set_chart_tools_visible(bool on)
+{
+    f_chart_tools_visible = on;
+    chart_tool_SpeedButton->setChecked(on);
+    chart_tool_panel->setVisible(on);
+}
+
+void Tnew_viewer_form::set_record_overview_visible(bool on)
+{
+    f_record_overview_visible = on;
+    record_overview_SpeedButton->setChecked(on);
+    record_overview_carrier_panel->setVisible(on);
+}
+
+void Tnew_viewer_form::set_tables_visible(bool on)
+{
+    f_tables_visible = on;
+    table_view_SpeedButton->setChecked(on);
+    if (!on) {
+        f_table_height = Splitter1->sizes().value(1, f_table_height);
+        TIniHandler::getInstance().viewer_dock_size(f_table_height);
+    }
+    table_ScrollBox->setVisible(on);
+}
+
+void Tnew_viewer_form::set_full_screen(bool on)
+{
+    f_full_screen = on;
+    fullscreen_button->setChecked(on);
+    header_panel->setVisible(true);
+    record_overview_carrier_panel->setVisible(!on && f_record_overview_visible);
+    chart_tool_panel->setVisible(!on && f_chart_tools_visible);
+    table_ScrollBox->setVisible(!on && f_tables_visible);
+}
+
+// ---------------------------------------------------------------- loading
+
+void Tnew_viewer_form::load_file(const QString& name)
+{
+    T_Data_Handler::getInstance().read_file(name);
+}
+
+void Tnew_viewer_form::refresh_after_load()
+{
+    show_record_overview();
+    zeige_tabellen_on_load();
+    if (viewer_links().wl_set_grid)
+        viewer_links().wl_set_grid(calc_grid);
+    if (viewer_links().wl_display_calc_list)
+        viewer_links().wl_display_calc_list();
+}
+
+void Tnew_viewer_form::load_file_from_main(const QString& name)
+{
+    guarded([&] {
+        if (!records().check_by_filename(name))
+            load_file(name);
+    });
+    guarded([this] { refresh_after_load(); });
+}
+
+void Tnew_viewer_form::Load_OLE_Drag_Drop(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    for (const QString& name : files)
+        guarded([&] {
+            const QString ext = QLatin1Char('.') + QFileInfo(name).suffix().toUpper();
+            if (records().check_by_filename(name))
+                return;
+            if (ext == QStringLiteral(".WZ5"))
+                load_file(name);
+            else if (ext == QStringLiteral(".EJU"))
+                T_Data_Handler::getInstance().read_EJUFile(name);
+        });
+    guarded([this] { refresh_after_load(); });
+}
+
+void Tnew_viewer_form::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void Tnew_viewer_form::dropEvent(QDropEvent* e)
+{
+    QStringList files;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    e->acceptProposedAction();
+    Load_OLE_Drag_Drop(files);
+}
+
+void Tnew_viewer_form::show_record_overview()
+{
+    T_Mesured_Data_List& list = records();
+    bool wl_button = false;
+    for (int i = 0; i < list.count(); ++i) {
+        T_MesuredData& r = *list.at(i);
+        r.selected = true;
+        if (r.device_info.ConfigWaterLevel && r.device_info.file_status == 0)
+            wl_button = true;
+    }
+    if (wl_button)
+        switch_raw_wl_btn->setVisible(true);
+    renameGUI();
+    generate_graf(act_highlight);
+}
+
+// ---------------------------------------------------------------- chart
+
+void Tnew_viewer_form::_GSM_DATA(bool on)
+{
+    f_GSMLogger_present = on;
+    auto_highlight = !on;
+    update_highlight_image();
+}
+
+void Tnew_viewer_form::generate_graf(int highlight)
+{
+    f_high_index = highlight;
+    viewer::ChartInputs in;
+    in.list = &records();
+    in.highlight = highlight;
+    in.wl_mode = f_WL_calculated;
+    in.individual_colors = f_individual_colors;
+    in.p_color = p_color.isValid() ? p_color : TIniHandler::getInstance().pressure_color();
+    in.t_color = t_color.isValid() ? t_color : TIniHandler::getInstance().temperature_color();
+    in.c_color = c_color.isValid() ? c_color : TIniHandler::getInstance().conductivity_color();
+    in.units = viewer::ViewerUnits::current();
+    f_gravity = in.units.gravity;
+    // TALV2 series take the colours as configured at this moment.
+    load_gsm_colors();
+    in.gsm_colors = gsm_colors;
+    in.looks = &T_graf_setting_manager::getInstance();
+    T_Channel_names& names = T_Channel_names::getInstance();
+    in.short_name = [&names](int ch) { return names.get_shortname_by_index(ch); };
+    in.long_name = [&names](int ch) { return names.get_longname_by_index(ch); };
+    in.translate = [](const QString& key, const QString& def) {
+        return TTranslator::getInstance().translate(key, def);
+    };
+    in.right_decimals = f_right_digits;
+    in.right2nd_decimals = f_right2nd_digits;
+    if (f_WL_calculated)
+        T_Data_Handler::getInstance().calculate_wlc_list(true);
+    f_model = viewer::build_chart(in);
+    if (f_model.gsm_data)
+        _GSM_DATA(*f_model.gsm_data);
+    Chart->show_model(f_model);
+    Chart->time_ticker().format = f_bottom_axis_time_format;
+    apply_axes_after_build();
+    if (!f_model.series.empty())
+        f_first_load = false;
+    Chart->replot();
+}
+
+void Tnew_viewer_form::apply_axes_after_build()
+{
+    // Fixed ranges come with the axis modes; until then every axis follows its data.
+    Chart->rescale(true, true, true, true);
+    if (!f_WL_calculated) {
+        const QCPRange r = Chart->right()->range();
+        const QCPRange r2 = Chart->custom1()->range();
+        const int width = viewer::determine_label_length(r.lower, r.upper, f_right_digits, r2.lower, r2.upper,
+                                                         f_right2nd_digits);
+        Chart->right()->setPadding(0);
+        Chart->right()->setTickLabelPadding(4);
+        Chart->right()->setProperty("label_size", width);
+        Chart->custom1()->setProperty("label_size", width);
+    }
+}
+
+// ---------------------------------------------------------------- tables
+
+QString Tnew_viewer_form::table_caption(int record_index)
+{
+    const T_Mesured_Data_List& list = records();
+    if (record_index < 0 || record_index >= list.count())
+        return {};
+    const T_MesuredData& r = *list.at(record_index);
+    return r.record_number + QLatin1Char(' ') + QFileInfo(r.file_name).fileName();
+}
+
+void Tnew_viewer_form::recalc_tables()
+{
+    for (int i = table_PageControl->count() - 1; i >= 0; --i)
+        for (QWidget* w : table_windows(table_PageControl->widget(i)))
+            platform::postMessage(w, platform::WM_UPDATE_MSG, 0, 0);
+    if (recalc_tables_unit_change)
+        recalc_tables_unit_change();
+    if (viewer_links().wl_recalc_params)
+        viewer_links().wl_recalc_params();
+}
+
+void Tnew_viewer_form::switch_data()
+{
+    const int kind = f_WL_calculated ? 1 : 0;
+    switch_data_in_docked_windows(kind);
+    if (switch_data_tables)
+        switch_data_tables(kind);
+}
+
+void Tnew_viewer_form::show_all_tables()
+{
+    if (add_all_tables)
+        add_all_tables(floating_CheckBox->isChecked());
+}
+
+void Tnew_viewer_form::zeige_tabellen_on_load()
+{
+    if (!floating_CheckBox->isChecked())
+        show_all_tables();
+}
+
+void Tnew_viewer_form::show_calc_list()
+{
+    table_PageControl->setCurrentWidget(calc_list_tab);
+    update_calc_list();
+    f_calc_list_active = true;
+}
+
+void Tnew_viewer_form::update_calc_list()
+{
+    if (viewer_links().wl_set_grid)
+        viewer_links().wl_set_grid(calc_grid);
+    if (viewer_links().wl_display_calc_list)
+        viewer_links().wl_display_calc_list();
+}
+
+void Tnew_viewer_form::show_status(const QString& left, const QString& right)
+{
+    status_left->setText(left);
+    status_right->setText(right);
+}
+
+bool Tnew_viewer_form::find_docked_table(const QString& name)
+{
+    for (int i = 0; i < table_PageControl->count(); ++i)
+        if (table_PageControl->tabText(i) == name) {
+            table_PageControl->setCurrentIndex(i);
+            located_tab_sheet = table_PageControl->widget(i);
+            return true;
+        }
+    located_tab_sheet = nullptr;
+    return false;
+}
+
+void Tnew_viewer_form::remove_docked_table(const QString& name)
+{
+    for (int i = table_PageControl->count() - 1; i >= 0; --i)
+        if (table_PageControl->tabText(i) == name) {
+            QWidget* w = table_PageControl->widget(i);
+            table_PageControl->setCurrentIndex(i);
+            table_PageControl->removeTab(i);
+            delete w;
+            return;
+        }
+}
+
+void Tnew_viewer_form::Locate_data(const QString&, int point_index, int channel)
+{
+    const QList<QWidget*> windows = table_windows(located_tab_sheet);
+    if (windows.isEmpty())
+        return;
+    platform::postMessage(windows.first(), platform::WM_FILLWL_DATA, 0, 0);
+    platform::postMessage(windows.first(), platform::WM_SELECTDATA_MSG, point_index, channel);
+}
+
+void Tnew_viewer_form::select_data(int record_index, int point_index, int channel)
+{
+    if (record_index < 0 || record_index >= records().count())
+        return;
+    const QString caption = table_caption(record_index);
+    if (find_docked_table(caption))
+        Locate_data(caption, point_index, channel);
+    else if (select_data_in_table)
+        select_data_in_table(record_index, point_index, channel);
+}
+
+void Tnew_viewer_form::update_physical_units_in_docked_windows()
+{
+    for (int i = table_PageControl->count() - 1; i >= 0; --i)
+        for (QWidget* w : table_windows(table_PageControl->widget(i)))
+            platform::postMessage(w, platform::WM_UPDATE_MSG, 0, 0);
+}
+
+void Tnew_viewer_form::switch_data_in_docked_windows(int kind)
+{
+    if (kind != 0 && kind != 1)
+        return;
+    for (int i = table_PageControl->count() - 1; i >= 0; --i)
+        for (QWidget* w : table_windows(table_PageControl->widget(i)))
+            platform::postMessage(w, platform::WM_SWITCH_DATA, kind, 0);
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The one measurement viewer of the main program: all loaded recordings in
+// one chart, listed in the record overview, with their data tables docked
+// under the chart. The recordings live in the data handler's measurement
+// list, so hiding the window loses nothing.
+
+#include "chart_series.h"
+#include "viewer_chart.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QWidget;
+
+class Tnew_viewer_form : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tnew_viewer_form(QWidget* parent = nullptr);
+    ~Tnew_viewer_form() override;
+
+    // The viewer the program created, or nullptr.
+    static Tnew_viewer_form* instance();
+
+    // Reads one native file into the measurement list; no refresh, no duplicate check.
+    void load_file(const QString& name);
+    // Loads the file unless one of exactly that name is loaded, then refreshes.
+    void load_file_from_main(const QString& name);
+    // Loads the native and EJU files of the list that are not loaded yet; others are skipped.
+    void Load_OLE_Drag_Drop(const QStringList& files);
+
+    void update_viewer() { show_record_overview(); }
+    void show_record_overview();
+    void renameGUI();
+    void generate_graf(int highlight);
+    void recalc_tables();
+    void switch_data();
+    void show_all_tables();
+    void zeige_tabellen_on_load();
+    void show_calc_list();
+    void update_calc_list();
+    void show_status(const QString& left, const QString& right);
+
+    // Docked table pages, found by their caption (record number, blank, file name).
+    bool find_docked_table(const QString& name);
+    void remove_docked_table(const QString& name);
+    void Locate_data(const QString& name, int point_index, int channel);
+    void select_data(int record_index, int point_index, int channel);
+    void update_physical_units_in_docked_windows();
+    void switch_data_in_docked_windows(int kind);
+    // The caption of a record's table window.
+    static QString table_caption(int record_index);
+
+    // Properties.
+    bool _WL_calculated() const { return f_WL_calculated; }
+    void _WL_calculated(bool on) { f_WL_calculated = on; }
+    bool _GSM_DATA() const { return f_GSMLogger_present; }
+    void _GSM_DATA(bool on);
+    bool _individual_colors() const { return f_individual_colors; }
+    void _individual_colors(bool on) { f_individual_colors = on; }
+    bool _print_active() const { return f_print_active; }
+    void _print_active(bool on) { f_print_active = on; }
+    QColor press_color() const { return p_color; }
+    void press_color(const QColor& c) { p_color = c, generate_graf(-1); }
+    QColor temp_color() const { return t_color; }
+    void temp_color(const QColor& c) { t_color = c, generate_graf(-1); }
+    QColor conductivity_color() const { return c_color; }
+    void conductivity_color(const QColor& c) { c_color = c, generate_graf(-1); }
+    QColor press_h_color() const { return p_h_color; }
+    void press_h_color(const QColor& c) { p_h_color = c, generate_graf(-1); }
+    QColor temp_h_color() const { return t_h_color; }
+    void temp_h_color(const QColor& c) { t_h_color = c, generate_graf(-1); }
+    QColor conductivity_h_color() const { return c_h_color; }
+    void conductivity_h_color(const QColor& c) { c_h_color = c, generate_graf(-1); }
+    int _legend_position() const { return f_legend_position; }
+    void _legend_position(int pos);
+    int act_highlight = -1;
+    bool auto_highlight = true;
+
+    // The TALV2 point colours from the configuration; a second call replaces them.
+    void load_gsm_colors();
+
+    viewer::TViewerChart* chart() const { return Chart; }
+    const viewer::ChartModel& chart_model() const { return f_model; }
+    QTabWidget* table_page_control() const { return table_PageControl; }
+    QTableWidget* calc_grid_widget() const { return calc_grid; }
+
+    // Opens the table windows; set by the table generator.
+    std::function<void(bool floating)> add_all_tables;
+    // Passes a unit change or a data switch to the floating table windows.
+    std::function<void()> recalc_tables_unit_change;
+    std::function<void(int kind)> switch_data_tables;
+    std::function<void(int record_index, int point_index, int channel)> select_data_in_table;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void build_layout();
+    void build_menus();
+    void FormShow();
+    void FormClose();
+    void guarded(const std::function<void()>& action) noexcept;
+    void set_chart_tools_visible(bool on);
+    void set_record_overview_visible(bool on);
+    void set_tables_visible(bool on);
+    void set_full_screen(bool on);
+    void refresh_after_load();
+    void apply_axes_after_build();
+    void update_highlight_image();
+
+    // Controls, named as the window's designers named them.
+    QWidget* header_panel = nullptr;
+    QToolButton* chart_tool_SpeedButton = nullptr;
+    QToolButton* record_overview_SpeedButton = nullptr;
+    QToolButton* table_view_SpeedButton = nullptr;
+    QToolButton* fullscreen_button = nullptr;
+    QToolButton* lock_icon = nullptr;
+    QToolButton* highLight_img = nullptr;
+    QToolButton* repaint_img = nullptr;
+    QToolButton* switch_raw_wl_btn = nullptr;
+    QToolButton* open_wz5_btn = nullptr;
+    QToolButton* open_eju_btn = nullptr;
+    QToolButton* easy_print_btn = nullptr;
+    QToolButton* export_btn = nullptr;
+    QWidget* delta_channel_panel = nullptr;
+    QWidget* record_overview_carrier_panel = nullptr;
+    QCheckBox* floating_CheckBox = nullptr;
+    QToolButton* enable_all_btn = nullptr;
+    QToolButton* expand_collapse_all_btn = nullptr;
+    QToolButton* empty_record_overview_btn = nullptr;
+    QWidget* top_Panel = nullptr;
+    QLabel* header1 = nullptr;
+    QScrollArea* f_dev_scroll_box = nullptr;
+    QWidget* bottom_Panel = nullptr;
+    QLabel* header2 = nullptr;
+    QScrollArea* f_file_scroll_box = nullptr;
+    QWidget* chart_carrier_panel = nullptr;
+    QWidget* chart_tool_panel = nullptr;
+    QTabWidget* graph_control = nullptr;
+    QWidget* chart_panel = nullptr;
+    viewer::TViewerChart* Chart = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* table_ScrollBox = nullptr;
+    QTabWidget* table_PageControl = nullptr;
+    QWidget* calc_list_tab = nullptr;
+    QTableWidget* calc_grid = nullptr;
+    QLabel* status_left = nullptr;
+    QLabel* status_right = nullptr;
+    QMenu* f_Menu = nullptr;
+    QList<QMenu*> f_main_menus;
+    QAction* act_open = nullptr;
+    QAction* act_import = nullptr;
+    QAction* act_close = nullptr;
+
+    // State.
+    double f_gravity = 9.80665;
+    bool f_chart_tools_visible = false;
+    bool f_record_overview_visible = true;
+    bool f_tables_visible = true;
+    bool f_full_screen = false;
+    int f_table_height = 250;
+    bool f_WL_calculated = false;
+    bool f_GSMLogger_present = false;
+    int f_high_index = -1;
+    bool f_calc_list_active = false;
+    bool f_print_active = false;
+    bool f_individual_colors = true;
+    bool f_hint_option = true;
+    bool f_static_hint = false;
+    bool f_expand_status = true;
+    bool f_first_load = true;
+    QColor p_color, t_color, c_color, p_h_color, t_h_color, c_h_color;
+    std::array<QColor, 15> gsm_colors{};
+    bool gsm_colors_loaded = false;
+    QString f_bottom_axis_time_format;
+    QPointer<QWidget> located_tab_sheet;
+
+    // Axis state, kept between showing and closing.
+    double f_left_min = 0, f_left_max = 1, f_right_min = 0, f_right_max = 30, f_right2nd_min = 0,
+           f_right2nd_max = 10;
+    double f_bottom_min = 0, f_bottom_max = 0;
+    double f_left_increment = 1, f_right_increment = 1, f_right2nd_increment = 0;
+    int f_axis_mode = 0;
+    int f_left_digits = 3, f_right_digits = 3, f_right2nd_digits = 2;
+    bool f_draw_cursor = false, f_show_legend = true, f_show_left_grid = true, f_show_right_grid = true,
+         f_show_right2_grid = true;
+    int f_legend_position = 3;
+    int f_bottom_increment_index = 0, f_bottom_label_angle = 0, f_bottom_format_index = 1;
+    bool f_bottom_multiline = false;
+    QString f_bottom_format;
+
+    viewer::ChartModel f_model;
+};

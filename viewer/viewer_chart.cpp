@@ -1,0 +1,422 @@
+#include "viewer_chart.h"
+
+#include "core/FormatSettings.h"
+
+#include <QBuffer>
+#include <QPainterPath>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace viewer {
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+// Round steps of the time axis, in days.
+constexpr std::array<double, 22> kTimeSteps{
+    kSecond,         2 * kSecond,     5 * kSecond,     10 * kSecond,    15 * kSecond,   30 * kSecond,
+    60 * kSecond,    120 * kSecond,   300 * kSecond,   600 * kSecond,   900 * kSecond,  1800 * kSecond,
+    3600 * kSecond,  7200 * kSecond,  10800 * kSecond, 21600 * kSecond, 43200 * kSecond, 1.0,
+    2.0,             7.0,             14.0,            30.0};
+// More ticks than this on one axis means the fixed step is unusable here.
+constexpr double kMaxTicks = 500;
+
+QPainterPath sideways_triangle(bool to_left)
+{
+    QPainterPath p;
+    const double s = to_left ? -1 : 1;
+    p.moveTo(s * 1.0, 0);
+    p.lineTo(-s * 1.0, -1.0);
+    p.lineTo(-s * 1.0, 1.0);
+    p.closeSubpath();
+    return p;
+}
+
+} // namespace
+
+QString format_axis_value(double v, int decimals)
+{
+    const TFormatSettings& fs = FormatSettings();
+    QString text = QString::number(v, 'f', std::clamp(decimals, 0, 15));
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    QString frac;
+    const int dot = text.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        frac = text.mid(dot + 1);
+        text.truncate(dot);
+        while (frac.endsWith(QLatin1Char('0')))
+            frac.chop(1);
+    }
+    // "-0" is no value of its own.
+    const bool zero = frac.isEmpty() && text == QStringLiteral("0");
+    for (int i = text.size() - 3; i > 0; i -= 3)
+        text.insert(i, fs.ThousandSeparator);
+    if (!frac.isEmpty())
+        text += fs.DecimalSeparator + frac;
+    return negative && !zero ? QLatin1Char('-') + text : text;
+}
+
+double TDateTimeTicker::getTickStep(const QCPRange& range)
+{
+    if (fixed_step > 0 && range.size() / fixed_step <= kMaxTicks)
+        return fixed_step;
+    const double wanted = range.size() / std::max(1, mTickCount);
+    for (double s : kTimeSteps)
+        if (s >= wanted)
+            return s;
+    return std::ceil(wanted / 30.0) * 30.0;
+}
+
+QString TDateTimeTicker::getTickLabel(double tick, const QLocale&, QChar, int)
+{
+    return FormatDateTime(format, tick);
+}
+
+void TValueTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                            QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels)
+{
+    if (!banded) {
+        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+        return;
+    }
+    // Ticks outside the band would label values the axis does not stand for.
+    const double eps = (band_hi - band_lo) * 1e-9;
+    QCPAxisTicker::generate(QCPRange(band_lo, band_hi), locale, formatChar, precision, ticks, subTicks, nullptr);
+    ticks.erase(std::remove_if(ticks.begin(), ticks.end(),
+                               [&](double t) { return t < band_lo - eps || t > band_hi + eps; }),
+                ticks.end());
+    if (subTicks)
+        subTicks->clear();
+    if (tickLabels)
+        *tickLabels = createLabelVector(ticks, locale, formatChar, precision);
+}
+
+double TValueTicker::getTickStep(const QCPRange& range)
+{
+    if (fixed_step > 0 && range.size() / fixed_step <= kMaxTicks)
+        return fixed_step;
+    return QCPAxisTicker::getTickStep(range);
+}
+
+QString TValueTicker::getTickLabel(double tick, const QLocale&, QChar, int)
+{
+    return format_axis_value(tick, decimals);
+}
+
+void TPointColoredGraph::draw(QCPPainter* painter)
+{
+    QCPGraph::draw(painter);
+    if (!keyAxis() || !valueAxis() || colors.empty())
+        return;
+    const QCPRange kr = keyAxis()->range();
+    const QCPRange vr = valueAxis()->range();
+    int i = 0;
+    for (auto it = data()->constBegin(); it != data()->constEnd(); ++it, ++i) {
+        if (!kr.contains(it->key) || !vr.contains(it->value) || std::size_t(i) >= colors.size())
+            continue;
+        QCPScatterStyle s = pointer;
+        s.setPen(QPen(colors[std::size_t(i)]));
+        s.setBrush(colors[std::size_t(i)]);
+        s.applyTo(painter, QPen(colors[std::size_t(i)]));
+        s.drawShape(painter, coordsToPixels(it->key, it->value));
+    }
+}
+
+TViewerChart::TViewerChart(QWidget* parent) : QCustomPlot(parent)
+{
+    setObjectName(QStringLiteral("Chart"));
+    m_timeTicker.reset(new TDateTimeTicker);
+    xAxis->setTicker(m_timeTicker);
+    m_leftTicker.reset(new TValueTicker);
+    m_rightTicker.reset(new TValueTicker);
+    m_custom0Ticker.reset(new TValueTicker);
+    m_custom1Ticker.reset(new TValueTicker);
+    yAxis->setTicker(m_leftTicker);
+    yAxis2->setTicker(m_rightTicker);
+    yAxis2->setVisible(true);
+    m_custom0 = axisRect()->addAxis(QCPAxis::atRight);
+    m_custom1 = axisRect()->addAxis(QCPAxis::atRight);
+    m_custom0->setTicker(m_custom0Ticker);
+    m_custom1->setTicker(m_custom1Ticker);
+    m_custom0->setVisible(false);
+    m_custom1->setVisible(false);
+    m_custom0->grid()->setVisible(false);
+    // Markers and hover drawings repaint alone, over the buffered chart.
+    m_overlay = layer(QStringLiteral("overlay"));
+    m_overlay->setMode(QCPLayer::lmBuffered);
+    legend->setVisible(true);
+    set_legend_side(3);
+}
+
+QCPAxis* TViewerChart::axis(AxisId id) const
+{
+    switch (id) {
+    case AxisId::Left:
+        return yAxis;
+    case AxisId::Right:
+        return yAxis2;
+    case AxisId::Custom0:
+        return m_custom0;
+    case AxisId::Custom1:
+        return m_custom1;
+    case AxisId::None:
+        break;
+    }
+    return yAxis;
+}
+
+TValueTicker& TViewerChart::value_ticker(AxisId id) const
+{
+    switch (id) {
+    case AxisId::Right:
+        return *m_rightTicker;
+    case AxisId::Custom0:
+        return *m_custom0Ticker;
+    case AxisId::Custom1:
+        return *m_custom1Ticker;
+    default:
+        return *m_leftTicker;
+    }
+}
+
+QPen TViewerChart::line_pen(const SeriesLook& look)
+{
+    static constexpr std::array<Qt::PenStyle, kLineStyleCount> kStyles{
+        Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+    QPen pen(look.color);
+    pen.setWidth(std::max(1, look.line_width));
+    pen.setStyle(kStyles[std::size_t(checked_line_style(look.line_style))]);
+    return pen;
+}
+
+QCPScatterStyle TViewerChart::pointer_style(const SeriesLook& look)
+{
+    if (!look.pointer_visible)
+        return QCPScatterStyle(QCPScatterStyle::ssNone);
+    const double size = 2.0 * std::max(1, look.pointer_size) + 1;
+    const QPen pen = look.pointer_pen_visible ? QPen(look.pointer_pen) : QPen(Qt::NoPen);
+    const QBrush brush(look.pointer_brush);
+    switch (checked_pointer_style(look.pointer_style)) {
+    case psRectangle:
+        return QCPScatterStyle(QCPScatterStyle::ssSquare, pen, brush, size);
+    case psCircle:
+        return QCPScatterStyle(QCPScatterStyle::ssDisc, pen, brush, size);
+    case psTriangle:
+        return QCPScatterStyle(QCPScatterStyle::ssTriangle, pen, brush, size);
+    case psDownTriangle:
+        return QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, pen, brush, size);
+    case psCross:
+        return QCPScatterStyle(QCPScatterStyle::ssPlus, pen, brush, size);
+    case psDiagCross:
+        return QCPScatterStyle(QCPScatterStyle::ssCross, pen, brush, size);
+    case psStar:
+        return QCPScatterStyle(QCPScatterStyle::ssStar, pen, brush, size);
+    case psDiamond:
+        return QCPScatterStyle(QCPScatterStyle::ssDiamond, pen, brush, size);
+    case psSmallDot:
+        return QCPScatterStyle(QCPScatterStyle::ssDot, pen, brush, size);
+    case psNothing:
+        return QCPScatterStyle(QCPScatterStyle::ssNone);
+    case psLeftTriangle:
+        return QCPScatterStyle(sideways_triangle(true), pen, brush, size);
+    default:
+        return QCPScatterStyle(sideways_triangle(false), pen, brush, size);
+    }
+}
+
+void TViewerChart::show_model(const ChartModel& model)
+{
+    clearPlottables();
+    for (const ChartSeries& s : model.series) {
+        QCPAxis* valueAxis = axis(s.axis);
+        QCPGraph* g = nullptr;
+        if (s.color_each_point) {
+            auto* colored = new TPointColoredGraph(xAxis, valueAxis);
+            colored->colors = s.point_colors;
+            colored->pointer = pointer_style(s.look);
+            g = colored;
+        } else {
+            g = new QCPGraph(xAxis, valueAxis);
+            g->setScatterStyle(pointer_style(s.look));
+        }
+        g->setName(s.title);
+        g->setProperty("series_name", s.name);
+        g->setProperty("series_tag", s.tag);
+        g->setProperty("series_channel", s.channel);
+        g->setPen(line_pen(s.look));
+        if (s.axis != AxisId::None)
+            g->setData(QVector<double>(s.x.begin(), s.x.end()), QVector<double>(s.y.begin(), s.y.end()), true);
+    }
+    apply_axis_layout(AxisId::Left, model.left);
+    xAxis->setLabel(model.bottom_title);
+    apply_axis_layout(AxisId::Right, model.right);
+    apply_axis_layout(AxisId::Custom0, model.custom0);
+    apply_axis_layout(AxisId::Custom1, model.custom1);
+}
+
+void TViewerChart::apply_axis_layout(AxisId id, const AxisLayout& l)
+{
+    QCPAxis* a = axis(id);
+    a->setVisible(l.visible);
+    a->setLabel(l.title_visible ? l.title : QString());
+    a->setTickLabels(l.labels);
+    if (l.line_color.isValid())
+        a->setBasePen(QPen(l.line_color));
+    m_bands[std::size_t(id)] = {l.start, l.end};
+}
+
+std::optional<QCPRange> TViewerChart::data_range(AxisId id) const
+{
+    QCPAxis* a = axis(id);
+    std::optional<QCPRange> r;
+    for (QCPAbstractPlottable* p : a->plottables()) {
+        bool found = false;
+        const QCPRange pr = p->getValueRange(found);
+        if (!found)
+            continue;
+        if (r)
+            r->expand(pr);
+        else
+            r = pr;
+    }
+    return r;
+}
+
+void TViewerChart::apply_band(AxisId id, QCPRange data)
+{
+    const auto [start, end] = m_bands[std::size_t(id)];
+    TValueTicker& t = value_ticker(id);
+    if (data.size() <= 0)
+        data = QCPRange(data.lower - 0.5, data.upper + 0.5);
+    if (start <= 0 && end >= 100) {
+        t.banded = false;
+        axis(id)->setRange(data);
+        return;
+    }
+    // The data fills only the band from `start` to `end` percent of the height (from the top).
+    const double share = std::max(1.0, end - start) / 100.0;
+    const double span = data.size() / share;
+    const double upper = data.upper + span * start / 100.0;
+    t.banded = true;
+    t.band_lo = data.lower, t.band_hi = data.upper;
+    axis(id)->setRange(upper - span, upper);
+}
+
+void TViewerChart::rescale(bool left_auto, bool right_auto, bool custom1_auto, bool bottom_auto)
+{
+    if (bottom_auto) {
+        bool found = false;
+        QCPRange keys;
+        bool any = false;
+        for (int i = 0; i < plottableCount(); ++i) {
+            const QCPRange r = plottable(i)->getKeyRange(found);
+            if (!found)
+                continue;
+            any ? keys.expand(r) : void(keys = r);
+            any = true;
+        }
+        if (any)
+            xAxis->setRange(keys.size() > 0 ? keys : QCPRange(keys.lower - 1.0 / 24, keys.upper + 1.0 / 24));
+    }
+    const std::array<std::pair<AxisId, bool>, 4> axes{
+        {{AxisId::Left, left_auto}, {AxisId::Right, right_auto}, {AxisId::Custom0, true}, {AxisId::Custom1, custom1_auto}}};
+    for (const auto& [id, automatic] : axes) {
+        if (!automatic)
+            continue;
+        if (const auto r = data_range(id))
+            apply_band(id, *r);
+    }
+}
+
+void TViewerChart::set_legend_side(int side)
+{
+    if (side < 0 || side > 3)
+        return;
+    if (legend->layout())
+        legend->layout()->take(legend);
+    plotLayout()->simplify();
+    QCPLayoutGrid* grid = plotLayout();
+    switch (side) {
+    case 0:
+        grid->insertColumn(grid->columnCount());
+        grid->addElement(0, grid->columnCount() - 1, legend);
+        grid->setColumnStretchFactor(grid->columnCount() - 1, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+        legend->setWrap(0);
+        break;
+    case 2:
+        grid->insertColumn(0);
+        grid->addElement(0, 0, legend);
+        grid->setColumnStretchFactor(0, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+        legend->setWrap(0);
+        break;
+    case 1:
+        grid->insertRow(grid->rowCount());
+        grid->addElement(grid->rowCount() - 1, 0, legend);
+        grid->setRowStretchFactor(grid->rowCount() - 1, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setWrap(4);
+        break;
+    default:
+        grid->insertRow(0);
+        grid->addElement(0, 0, legend);
+        grid->setRowStretchFactor(0, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setWrap(4);
+        break;
+    }
+    m_legendSide = side;
+}
+
+void TViewerChart::set_legend_visible(bool on)
+{
+    legend->setVisible(on);
+}
+
+QCPGraph* TViewerChart::series(const QString& name) const
+{
+    for (int i = 0; i < graphCount(); ++i)
+        if (series_name(graph(i)) == name)
+            return graph(i);
+    return nullptr;
+}
+
+QString TViewerChart::series_name(const QCPAbstractPlottable* p)
+{
+    return p ? p->property("series_name").toString() : QString();
+}
+
+int TViewerChart::series_tag(const QCPAbstractPlottable* p)
+{
+    return p ? p->property("series_tag").toInt() : -1;
+}
+
+bool TViewerChart::save_picture(const QString& path, PictureFormat format, int width, int height)
+{
+    switch (format) {
+    case PictureFormat::Bmp:
+        return saveBmp(path, width, height);
+    case PictureFormat::Png:
+        return savePng(path, width, height);
+    case PictureFormat::Svg: {
+        const int w = width > 0 ? width : this->width();
+        const int h = height > 0 ? height : this->height();
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(QSize(w, h));
+        svg.setViewBox(QRect(0, 0, w, h));
+        QCPPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        toPainter(&painter, w, h);
+        return painter.end();
+    }
+    }
+    return false;
+}
+
+} // namespace viewer

@@ -1,0 +1,114 @@
+#pragma once
+// The viewer's chart over QCustomPlot: time keys are TDateTime days drawn as
+// the wall-clock time they hold (no time zone enters), a left, a right and
+// two further right value axes that may each take a band of the height, the
+// legend on any side, tickers with a fixed or automatic increment, pens and
+// pointers from their stored ordinals, picture output, and a buffered
+// overlay layer for markers and hover drawings.
+
+#include "chart_series.h"
+
+#include <qcustomplot.h>
+
+#include <QString>
+
+namespace viewer {
+
+// Value labels: grouped thousands, up to `decimals` decimals, the user's separators.
+QString format_axis_value(double v, int decimals);
+
+// Ticks of the time axis, labelled by a date-time pattern of the program.
+class TDateTimeTicker : public QCPAxisTicker {
+public:
+    QString format = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+    double fixed_step = 0; // days; 0 picks a round step
+
+protected:
+    double getTickStep(const QCPRange& range) override;
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+};
+
+// Ticks of a value axis: a fixed or automatic step, labels with a number of
+// decimals, and only inside the band of values the axis shows.
+class TValueTicker : public QCPAxisTicker {
+public:
+    double fixed_step = 0;
+    int decimals = 3;
+    bool banded = false;
+    double band_lo = 0, band_hi = 0;
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
+
+protected:
+    double getTickStep(const QCPRange& range) override;
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+};
+
+// A graph that colours each pointer by its own colour (overflow levels).
+class TPointColoredGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+    std::vector<QColor> colors;
+    QCPScatterStyle pointer;
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
+enum class PictureFormat { Svg, Bmp, Png };
+
+class TViewerChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit TViewerChart(QWidget* parent = nullptr);
+
+    QCPAxis* bottom() const { return xAxis; }
+    QCPAxis* left() const { return yAxis; }
+    QCPAxis* right() const { return yAxis2; }
+    QCPAxis* custom0() const { return m_custom0; }
+    QCPAxis* custom1() const { return m_custom1; }
+    QCPAxis* axis(AxisId id) const;
+    TDateTimeTicker& time_ticker() const { return *m_timeTicker; }
+    TValueTicker& value_ticker(AxisId id) const;
+    QCPLayer* overlay() const { return m_overlay; }
+    QColor background_color() const { return mBackgroundBrush.color(); }
+
+    // Replaces every series by the model's and lays the axes out as it says.
+    void show_model(const ChartModel& model);
+    // Autoscales the value axes that are automatic and the time axis; the bands apply.
+    void rescale(bool left_auto, bool right_auto, bool custom1_auto, bool bottom_auto);
+    // The value range of the data on that axis, none when it shows nothing.
+    std::optional<QCPRange> data_range(AxisId id) const;
+
+    // 0 right, 1 bottom, 2 left, 3 top; another value leaves it where it is.
+    void set_legend_side(int side);
+    int legend_side() const { return m_legendSide; }
+    void set_legend_visible(bool on);
+
+    static QPen line_pen(const SeriesLook& look);
+    static QCPScatterStyle pointer_style(const SeriesLook& look);
+
+    // The series (graph) of that name, or nullptr.
+    QCPGraph* series(const QString& name) const;
+    static QString series_name(const QCPAbstractPlottable* p);
+    static int series_tag(const QCPAbstractPlottable* p);
+
+    bool save_picture(const QString& path, PictureFormat format, int width = 0, int height = 0);
+
+private:
+    void apply_axis_layout(AxisId id, const AxisLayout& l);
+    void apply_band(AxisId id, QCPRange data);
+
+    QCPAxis* m_custom0 = nullptr;
+    QCPAxis* m_custom1 = nullptr;
+    QSharedPointer<TDateTimeTicker> m_timeTicker;
+    QSharedPointer<TValueTicker> m_leftTicker, m_rightTicker, m_custom0Ticker, m_custom1Ticker;
+    QCPLayer* m_overlay = nullptr;
+    QCPLayoutGrid* m_legendCell = nullptr;
+    int m_legendSide = -1;
+    // Band of each value axis in percent of the height from the top.
+    std::array<std::pair<double, double>, 5> m_bands{{{0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}}};
+};
+
+} // namespace viewer

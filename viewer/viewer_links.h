@@ -1,0 +1,27 @@
+#pragma once
+// What the viewer needs of windows built beside or above it: the main
+// window, the water-level windows and the table windows. The programs
+// connect them at start; unset links do nothing, and tests plug in fakes.
+
+#include <QString>
+
+#include <functional>
+
+class QTableWidget;
+class QWidget;
+
+struct TViewerLinks {
+    // The main window learns that the viewer was closed (its viewer_visible).
+    std::function<void()> viewer_closed;
+    // The main window's file list shows the loaded recordings again.
+    std::function<void()> refresh_file_view;
+
+    // Water-level calculations and schema windows.
+    std::function<void(QTableWidget* grid)> wl_set_grid;
+    std::function<void()> wl_display_calc_list;
+    std::function<void()> wl_recalc_params;
+    std::function<void(int record_index)> wl_remove_form;
+    std::function<void()> wl_close_all_schemas;
+};
+
+TViewerLinks& viewer_links();
