@@ -261,6 +261,9 @@ void Toverstort_Form::buildUi()
     auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
     ticker->setDateTimeFormat(QStringLiteral("dd.MM.yyyy\nhh:mm:ss"));
     flow_Chart->xAxis->setTicker(ticker);
+    // flow labels with four decimals
+    flow_Chart->yAxis->setNumberFormat(QStringLiteral("f"));
+    flow_Chart->yAxis->setNumberPrecision(4);
     flow_Chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     gv->addWidget(flow_Chart, 1);
     auto* chartRow = new QHBoxLayout;
