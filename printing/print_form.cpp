@@ -817,10 +817,10 @@ QWidget* Tprinting_form::make_control(T_print_element& e)
                 pic->load(e._path);
         } else {
             const QString inGraphics = TIniHandler::getInstance().GrafikDir() + QLatin1Char('/') + QFileInfo(e._path).fileName();
-            if (QFile::exists(e._path)) {
+            if (QFileInfo(e._path).isFile()) {
                 pic->load(e._path);
                 pic->setToolTip(e._path);
-            } else if (QFile::exists(inGraphics)) {
+            } else if (QFileInfo(inGraphics).isFile()) {
                 e._path = inGraphics;
                 pic->load(e._path);
                 pic->setToolTip(e._path);

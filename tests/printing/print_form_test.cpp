@@ -423,3 +423,26 @@ TEST_F(PrintForm, PrintingSendsTheOnePageOfThePreview)
     click("print_btn");
     EXPECT_EQ(prompts->requests.size(), 1);
 }
+
+TEST_F(PrintForm, MissingPictureIsReportedAndReplacedButKeepsItsPath)
+{
+    T_print_layout layout;
+    layout.page_width = 794;
+    layout.page_height = 1123;
+    auto e = std::make_unique<T_print_element>();
+    e->_type = print_kind::Image;
+    e->_name = QStringLiteral("Image_0");
+    e->_path = QStringLiteral("/elsewhere/gone.png");
+    e->_w = 50;
+    e->_h = 50;
+    layout.elements.push_back(std::move(e));
+    const QString path = testenv::freshDir("missingpic") + "/t.XML";
+    ASSERT_TRUE(testenv::writeFile(path, template_bytes(layout, {exportDir, "/nowhere"})));
+    form->load_template_file(path);
+    ASSERT_GE(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.startsWith("The Image File:"));
+    EXPECT_TRUE(prompts->requests[0].text.endsWith("Cannot be found!"));
+    ASSERT_EQ(form->elements().size(), 1u);
+    EXPECT_EQ(form->elements()[0]->_path, "/nowhere/gone.png");
+    EXPECT_EQ(form->page()->size(), QSize(794, 1123));
+}
