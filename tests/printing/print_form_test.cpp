@@ -446,3 +446,37 @@ TEST_F(PrintForm, MissingPictureIsReportedAndReplacedButKeepsItsPath)
     EXPECT_EQ(form->elements()[0]->_path, "/nowhere/gone.png");
     EXPECT_EQ(form->page()->size(), QSize(794, 1123));
 }
+
+TEST_F(PrintForm, PreviewToolsSetModeAndView)
+{
+    struct Case {
+        const char* button;
+        TNicePreview::Mode mode;
+    } modes[] = {{"zoomin_btn", TNicePreview::Mode::ZoomIn}, {"zoomout_btn", TNicePreview::Mode::ZoomOut},
+                 {"drag_btn", TNicePreview::Mode::Drag}, {"default_btn", TNicePreview::Mode::Normal}};
+    for (const auto& c : modes) {
+        click(c.button);
+        EXPECT_EQ(form->preview().previewMode(), c.mode) << c.button;
+    }
+    struct ViewCase {
+        const char* button;
+        TNicePreview::View view;
+    } views[] = {{"fit2_btn", TNicePreview::View::WholePage}, {"two_pages_btn", TNicePreview::View::TwoPage},
+                 {"four_pages_btn", TNicePreview::View::FourPage}, {"fit1_btn", TNicePreview::View::FitToWidth}};
+    for (const auto& c : views) {
+        click(c.button);
+        EXPECT_EQ(form->preview().view(), c.view) << c.button;
+    }
+}
+
+TEST_F(PrintForm, PdfFolderThatCannotBeMadeStopsBeforeTheDialog)
+{
+    const QString blocker = testenv::freshDir("blocked") + "/file";
+    ASSERT_TRUE(testenv::writeFile(blocker, "x"));
+    TIniHandler::getInstance().ExportDir(blocker);
+    form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].kind, platform::PromptRequest::Kind::Message);
+    EXPECT_EQ(prompts->requests[0].text, "Cannot create working directory " + blocker + "/pdf");
+    EXPECT_FALSE(form->_save_dialog_active);
+}
