@@ -12,6 +12,7 @@
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
 #include "core/input_fields.h"
+#include "core/logFile.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
 
@@ -56,6 +57,30 @@ protected:
 };
 
 namespace {
+
+// Every handler runs guarded, as the data window's do: a catalogue error is
+// logged and shown, and the window stays as it was.
+void guard(QWidget* window, const std::function<void()>& action) noexcept
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        TLogFile::getInstance().addEvent(catDB, lError, text);
+        try {
+            platform::showMessage(window, text);
+        } catch (...) {
+            // the message is in the log
+        }
+    } catch (...) {
+        TLogFile::getInstance().addEvent(catDB, lError, QStringLiteral("Site window: unexpected error"));
+    }
+}
+
+template <class F> auto guarded(QWidget* window, F action)
+{
+    return [window, action] { guard(window, action); };
+}
 const QColor kCurrentBackground(0xB0, 0xE6, 0xFF);
 const QColor kHintBackground(0xFF, 0xFF, 0x80);
 const QColor kHistoryBar(0xFF, 0xFF, 0x00);
@@ -208,13 +233,13 @@ void Tsite_info_form::buildSiteSheet(QWidget* page)
 
     connect(all_serials, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item)
-            set_sn(item->text().toInt());
+            guard(this, [&] { set_sn(item->text().toInt()); });
     });
-    connect(coordFormat_combo, &QComboBox::activated, this, &Tsite_info_form::format_changed);
-    connect(google_btn, &QPushButton::clicked, this, &Tsite_info_form::open_map_page);
-    connect(save_btn, &QPushButton::clicked, this, &Tsite_info_form::save_site);
-    connect(open_image, &QPushButton::clicked, this, &Tsite_info_form::add_image);
-    connect(del_img_btn, &QPushButton::clicked, this, &Tsite_info_form::remove_image);
+    connect(coordFormat_combo, &QComboBox::activated, this, [this](int i) { guard(this, [&] { format_changed(i); }); });
+    connect(google_btn, &QPushButton::clicked, this, guarded(this, [this] { open_map_page(); }));
+    connect(save_btn, &QPushButton::clicked, this, guarded(this, [this] { save_site(); }));
+    connect(open_image, &QPushButton::clicked, this, guarded(this, [this] { add_image(); }));
+    connect(del_img_btn, &QPushButton::clicked, this, guarded(this, [this] { remove_image(); }));
 }
 
 void Tsite_info_form::buildNotesSheet(QWidget* page)
@@ -254,19 +279,22 @@ void Tsite_info_form::buildNotesSheet(QWidget* page)
     mv->addWidget(note_memo);
     v->addWidget(TntSplitter1, 1);
 
-    connect(notes_first, &QToolButton::clicked, this, [this] { show_note(0); });
-    connect(notes_previous, &QToolButton::clicked, this, [this] { show_note(std::max(0, f_chronology_index - 1)); });
-    connect(notes_next, &QToolButton::clicked, this, [this] {
-        const int last = static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1;
-        show_note(std::min(last, f_chronology_index + 1));
-    });
-    connect(notes_last, &QToolButton::clicked, this,
-            [this] { show_note(static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1); });
-    connect(notes_add, &QToolButton::clicked, this, &Tsite_info_form::add_note);
-    connect(notes_confirm, &QToolButton::clicked, this, &Tsite_info_form::confirm_note);
-    connect(notes_cancel, &QToolButton::clicked, this, &Tsite_info_form::cancel_note);
-    connect(notes_del, &QToolButton::clicked, this, &Tsite_info_form::delete_note);
-    connect(chronology_Grid, &QTableWidget::cellClicked, this, [this](int row, int) { show_note(row); });
+    connect(notes_first, &QToolButton::clicked, this, guarded(this, [this] { show_note(0); }));
+    connect(notes_previous, &QToolButton::clicked, this,
+            guarded(this, [this] { show_note(std::max(0, f_chronology_index - 1)); }));
+    connect(notes_next, &QToolButton::clicked, this, guarded(this, [this] {
+                const int last = static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1;
+                show_note(std::min(last, f_chronology_index + 1));
+            }));
+    connect(notes_last, &QToolButton::clicked, this, guarded(this, [this] {
+                show_note(static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1);
+            }));
+    connect(notes_add, &QToolButton::clicked, this, guarded(this, [this] { add_note(); }));
+    connect(notes_confirm, &QToolButton::clicked, this, guarded(this, [this] { confirm_note(); }));
+    connect(notes_cancel, &QToolButton::clicked, this, guarded(this, [this] { cancel_note(); }));
+    connect(notes_del, &QToolButton::clicked, this, guarded(this, [this] { delete_note(); }));
+    connect(chronology_Grid, &QTableWidget::cellClicked, this,
+            [this](int row, int) { guard(this, [&] { show_note(row); }); });
     connect(TntSplitter1, &QSplitter::splitterMoved, this, [this] {
         notes_confirm->move(0, 0);
         notes_cancel->move(kCancelOffset, 0);
@@ -329,9 +357,9 @@ void Tsite_info_form::buildSettingsSheet(QWidget* page)
     v->addStretch();
     input_fields::attach(treshold_ed, input_fields::signed_decimal_KeyPress);
 
-    connect(save_delft_btn, &QPushButton::clicked, this, &Tsite_info_form::save_delft);
-    connect(save_wiski_btn, &QPushButton::clicked, this, &Tsite_info_form::save_wiski);
-    connect(save_tno_btn, &QPushButton::clicked, this, &Tsite_info_form::save_tno);
+    connect(save_delft_btn, &QPushButton::clicked, this, guarded(this, [this] { save_delft(); }));
+    connect(save_wiski_btn, &QPushButton::clicked, this, guarded(this, [this] { save_wiski(); }));
+    connect(save_tno_btn, &QPushButton::clicked, this, guarded(this, [this] { save_tno(); }));
 }
 
 void Tsite_info_form::buildHistorySheet(QWidget* page)

@@ -203,7 +203,7 @@ QString registration_remark(const QString& sn)
 {
     const TFormatSettings& fs = FormatSettings();
     return QStringLiteral("Device SN :") + sn + QStringLiteral("\r\nregistered in Database on : ") +
-           FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, Now());
+           FormatDateTime(fs.LongDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, Now());
 }
 } // namespace
 

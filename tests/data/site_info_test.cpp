@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -276,6 +277,26 @@ TEST(SiteInfoView, HistoryPlacesEachBarAtItsDateAndTime)
     EXPECT_DOUBLE_EQ(v.x[0], EncodeDate(2024, 3, 5) + 14.5 / 24);
     EXPECT_EQ(v.memo[0], QStringLiteral("5 March 2024\t14:30:00\t: 61.25 %"));
     EXPECT_EQ(v.labels[0], QStringLiteral("05.03.2024 14:30:00"));
+}
+
+TEST_F(SiteInfoWindow, ACatalogueWithoutTablesIsShownAsAnErrorAndTheWindowGoesOn)
+{
+    form->set_sn(1234);
+    // The catalogue file loses its tables under the open window.
+    T_SQLite::resetInstance();
+    testenv::writeFile(path(), QByteArray());
+    auto* serials = w<QListWidget>("all_serials");
+    serials->addItem(QStringLiteral("1234"));
+    QListWidgetItem* item = serials->item(serials->count() - 1);
+    QTest::mouseClick(serials->viewport(), Qt::LeftButton, {}, serials->visualItemRect(item).center());
+    const auto shownAfterClick = prompts->requests.size();
+    EXPECT_GE(shownAfterClick, 1u) << "the error is shown";
+    w<QLineEdit>("latitudeFloat_edit")->setText(QStringLiteral("47.5"));
+    w<QLineEdit>("longitudeFloat_edit")->setText(QStringLiteral("8.25"));
+    w<QLineEdit>("altitude_edit")->setText(QStringLiteral("400"));
+    click("save_btn"); // stores through the same catalogue: it must not end the program
+    EXPECT_GE(prompts->requests.size(), shownAfterClick);
+    EXPECT_TRUE(form->isVisible());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/FormatSettings.h"
 #include "catalogue_fixture.h"
 
 #include "common/test_env.h"
@@ -108,7 +109,11 @@ TEST_F(CatalogueTest, AddSNRegistersOnceWithItsDefaultSiteRows)
     EXPECT_EQ(cli("select (select count(*) from serials) || (select count(*) from location_info) || "
                   "(select count(*) from delft_fews) || (select count(*) from tno) || (select count(*) from wiski)"),
               "11111");
-    EXPECT_TRUE(cli("select remark from location_info").startsWith("Device SN :1234"));
+    const QString remark = cli("select remark from location_info");
+    EXPECT_TRUE(remark.startsWith("Device SN :1234\r\nregistered in Database on : ")) << remark.toStdString();
+    // The long date form (the month by name), a blank and the long time.
+    const QString today = FormatDateTime(FormatSettings().LongDateFormat, Now());
+    EXPECT_TRUE(remark.contains(": " + today + " ")) << remark.toStdString();
 
     db().add_SN("999");
     db().add_SN("10000");
