@@ -51,6 +51,7 @@ QTableWidget* header_table(QWidget* parent, const char* name)
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->setDefaultSectionSize(16);
     t->setMaximumHeight(125);
     return t;
 }
