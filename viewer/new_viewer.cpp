@@ -4,6 +4,7 @@
 #include "new_viewer_texts.h"
 #include "time_axis.h"
 #include "viewer_links.h"
+#include "table_window.h"
 
 #include "core/ColorText.h"
 #include "core/FormatSettings.h"
@@ -102,6 +103,15 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
     build_axis_pages();
     build_menus();
     setAcceptDrops(true);
+    A_TableGenerator = std::make_unique<T_TableGenerator>(*this);
+    T_TableGenerator* g = A_TableGenerator.get();
+    add_all_tables = [g](bool floating) { g->add_all_tables(floating); };
+    add_table = [g](int i, bool floating) { g->add_table(i, floating); };
+    remove_table = [g](int i) { g->remove_table(i); };
+    close_all_tables = [g] { g->close_all_tables(); };
+    recalc_tables_unit_change = [g] { g->recalc_tables_unit_change(); };
+    switch_data_tables = [g](int kind) { g->switch_data_tables(kind); };
+    select_data_in_table = [g](int i, int point, int ch) { g->select_data(i, point, ch); };
     f_table_height = ini.viewer_dock_size();
     Splitter1->setSizes({400, f_table_height});
     f_gravity = ini.G();
@@ -120,7 +130,12 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
     });
 }
 
-Tnew_viewer_form::~Tnew_viewer_form() = default;
+Tnew_viewer_form::~Tnew_viewer_form()
+{
+    // Floating tables are windows of their own; they go with the viewer.
+    if (A_TableGenerator)
+        A_TableGenerator->close_all_tables();
+}
 
 Tnew_viewer_form* Tnew_viewer_form::instance()
 {

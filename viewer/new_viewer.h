@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -28,6 +29,8 @@ class QTreeWidgetItem;
 class QFrame;
 class QToolButton;
 class QWidget;
+
+class T_TableGenerator;
 
 class Tnew_viewer_form : public QMainWindow {
     Q_OBJECT
@@ -151,6 +154,7 @@ public:
     const viewer::ChartModel& chart_model() const { return f_model; }
     QTabWidget* table_page_control() const { return table_PageControl; }
     QTableWidget* calc_grid_widget() const { return calc_grid; }
+    T_TableGenerator& table_generator() { return *A_TableGenerator; }
 
     // Table windows; set by the table generator.
     std::function<void(bool floating)> add_all_tables;
@@ -270,6 +274,7 @@ private:
     QString f_bottom_format;
 
     viewer::ChartModel f_model;
+    std::unique_ptr<T_TableGenerator> A_TableGenerator;
     QAction* save_as_WZ5_Action = nullptr;
     bool f_cleaning = false;
     bool NO_COLOR_CHANGES_allowed = false;

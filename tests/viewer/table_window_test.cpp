@@ -1,0 +1,82 @@
+#include "viewer_fixture.h"
+
+#include "viewer/new_viewer.h"
+#include "viewer/table_window.h"
+
+#include "core/UnicodeFile.h"
+#include "platform/prompt.h"
+
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+using viewertest::ViewerTest;
+
+TEST_F(ViewerTest, LoadingDocksOneTablePerRecording)
+{
+    Tnew_viewer_form v;
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    v.load_file_from_main(wz5("b.WZ5", 222, 0x0002));
+    QTabWidget* pages = v.table_page_control();
+    ASSERT_EQ(pages->count(), 3); // the calculation list and two tables
+    const QString caption = Tnew_viewer_form::table_caption(0);
+    EXPECT_EQ(pages->tabText(1), caption);
+    auto* table = pages->widget(1)->findChild<QTableView*>("data_grid");
+    ASSERT_TRUE(table);
+    // Readings 10 + i + 0.125 (P1) and 30 + i + 0.125 (T) of three instants.
+    EXPECT_EQ(table->model()->rowCount(), 3);
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), "5");
+    EXPECT_EQ(table->model()->index(1, 4).data().toString(), "11.125");
+    auto* header = pages->widget(1)->findChild<QTableWidget*>("header_grid");
+    EXPECT_EQ(header->item(1, 4)->text(), "CH1");
+    EXPECT_EQ(header->item(3, 4)->text(), "bar");
+    EXPECT_EQ(header->item(3, 5)->text(), "°C");
+    // Removing the first recording's table leaves the second's.
+    v.table_generator().remove_table(0);
+    EXPECT_EQ(pages->count(), 2);
+    EXPECT_TRUE(v.find_docked_table(Tnew_viewer_form::table_caption(1)));
+}
+
+TEST_F(ViewerTest, AFloatingTableClosedByTheUserIsForgotten)
+{
+    Tnew_viewer_form v;
+    v.findChild<QCheckBox*>("floating_CheckBox")->setChecked(true);
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x0002));
+    T_TableGenerator& g = v.table_generator();
+    g.add_table(0, true);
+    Tany_table_from* w = g.find(Tnew_viewer_form::table_caption(0));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isWindow());
+    w->close(); // as from its title bar
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g.find(Tnew_viewer_form::table_caption(0)), nullptr);
+    EXPECT_EQ(g.count(), 0);
+    g.add_table(0, true);
+    EXPECT_EQ(g.count(), 1);
+}
+
+TEST_F(ViewerTest, TableExportWritesTheTabInFront)
+{
+    Tnew_viewer_form v;
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x0002));
+    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    ASSERT_TRUE(w);
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    const QString path = folder + "/a.XL";
+    prompts->pushPath(path);
+    prompts->pushPath(path);
+    platform::setPromptService(prompts);
+    EXPECT_EQ(w->export_table(), path);
+    auto lines = TUnicodeFile::readLines(path, UTF16LE);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->at(0), "SerialNumber\t111");
+    EXPECT_EQ(lines->size(), 5 + 4 + 3);
+    EXPECT_TRUE(prompts->requests[0].directory.endsWith("/Excel/a.XL"));
+    w->pages()->setCurrentWidget(w->findChild<QWidget*>("info_tab"));
+    EXPECT_EQ(w->export_table(), path);
+    platform::setPromptService(nullptr);
+    lines = TUnicodeFile::readLines(path, UTF16LE);
+    EXPECT_EQ(lines->size(), 5);
+    EXPECT_TRUE(w->clipboard_text().startsWith("File and Device Information"));
+}

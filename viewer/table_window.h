@@ -1,0 +1,108 @@
+#pragma once
+// One recording as tables (readings, water levels, information, manual
+// readings), docked as a page of the viewer or floating; and the registry of
+// these windows keyed by their caption.
+
+#include "table_cells.h"
+#include "table_export.h"
+
+#include "core/info_liste.h"
+
+#include <QAbstractTableModel>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTextEdit;
+class Tnew_viewer_form;
+
+namespace viewer {
+
+// Cells computed when the view asks for them.
+class TCellModel : public QAbstractTableModel {
+public:
+    using Cell = std::function<QString(int row, int col)>;
+    TCellModel(int rows, int cols, Cell cell, QObject* parent) : QAbstractTableModel(parent), f_rows(rows), f_cols(cols), f_cell(std::move(cell)) {}
+    int rowCount(const QModelIndex& = {}) const override { return f_rows; }
+    int columnCount(const QModelIndex& = {}) const override { return f_cols; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    void reset(int rows, int cols);
+
+private:
+    int f_rows, f_cols;
+    Cell f_cell;
+};
+
+} // namespace viewer
+
+class Tany_table_from : public QMainWindow {
+    Q_OBJECT
+public:
+    Tany_table_from(T_MesuredData& rec, int record_index, QWidget* parent = nullptr);
+
+    T_MesuredData& table_MeasuredData;
+    QString caption() const { return windowTitle(); }
+
+    void refresh_units();
+    void build_information();
+    void fill_wl_data();
+    // Export for Excel into the export folder's "Excel" folder; the path written, or empty.
+    QString export_table();
+    QString clipboard_text() const;
+    void select_data(int row, int channel);
+    // The rows the export and the clipboard take from the tab in front.
+    void collect_rows(viewer::GridRows& header, viewer::GridRows& data, bool& grids) const;
+
+    QTabWidget* pages() const { return page_control; }
+    QTableView* data_view() const { return data_grid; }
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void build_user_meas();
+
+    viewer::TableLayout f_layout;
+    QTabWidget* page_control;
+    QWidget* data_tab;
+    QWidget* WL_TAB;
+    QWidget* info_tab;
+    QWidget* user_data_sheet;
+    QTableWidget* header_grid;
+    QTableView* data_grid;
+    QTableWidget* wl_header_grid;
+    QTableView* wl_grid;
+    QTextEdit* info_edit;
+    QTableWidget* user_grid;
+    QTextEdit* remarks;
+    viewer::TCellModel* f_data_model;
+    viewer::TCellModel* f_wl_model;
+    T_InfoListe f_info;
+    bool wl_already_shown = false;
+};
+
+// The table windows of the viewer, one per recording, found by caption.
+class T_TableGenerator {
+public:
+    explicit T_TableGenerator(Tnew_viewer_form& viewer) : f_viewer(viewer) {}
+    // Opens the recording's window or brings the open one forward.
+    void add_table(int record_index, bool floating);
+    void add_all_tables(bool floating);
+    void remove_table(int record_index);
+    void close_all_tables();
+    void recalc_tables_unit_change();
+    void switch_data_tables(int kind);
+    void select_data(int record_index, int point_index, int channel);
+    Tany_table_from* find(const QString& caption) const;
+    int count() const;
+
+private:
+    Tnew_viewer_form& f_viewer;
+    // Floating windows closed by the user are gone; their entries are skipped and dropped.
+    std::map<QString, QPointer<Tany_table_from>> f_tables;
+};
