@@ -1,3 +1,20 @@
+# QUARLO_PCH: Qt's headers precompiled once per target (CI turns it on; a
+# ccache build does better without it, ccache cannot cache such compiles).
+option(QUARLO_PCH "Precompile the Qt headers of each library and test binary" OFF)
+set(QUARLO_PCH_HEADERS
+  <QByteArray> <QString> <QStringList> <QList> <QVector> <QMap> <QHash> <QVariant>
+  <QObject> <QPointer> <QEvent> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo>
+  <QColor> <QFont> <QPainter> <QPixmap>
+  <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QCheckBox>
+  <QComboBox> <QLayout> <QBoxLayout> <QMenu> <QAction> <QTableWidget> <QTreeWidget>
+  <functional> <memory> <optional> <string> <vector>)
+
+function(quarlo_pch target)
+  if(QUARLO_PCH)
+    target_precompile_headers(${target} PRIVATE ${QUARLO_PCH_HEADERS})
+  endif()
+endfunction()
+
 # quarlo_library(<name> [DEPS <targets...>])
 # One static library per folder: every .cpp/.h in the calling folder (not
 # below it) is part of it. A folder without sources yet gives an interface
@@ -10,6 +27,7 @@ function(quarlo_library name)
     add_library(${name} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${Q_DEPS})
+    quarlo_pch(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
@@ -29,6 +47,7 @@ function(quarlo_test folder)
   target_link_libraries(test_${folder} PRIVATE quarlo_testsupport ${Q_DEPS})
   target_compile_options(test_${folder} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/common/qt_printers.h)
   add_dependencies(test_${folder} quarlo_resources)
+  quarlo_pch(test_${folder})
   gtest_discover_tests(test_${folder}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

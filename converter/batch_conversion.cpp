@@ -248,9 +248,7 @@ T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::f
         case lrNoWaterLevel:
             outcome.log << fileLine(path, QStringLiteral(" does not contain a waterlevel conversion"));
             continue;
-        case lrGsmLogger:
-            outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file"));
-            continue;
+        case lrGsmLogger: outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file")); continue;
         case lrPrecomputed:
             if (status == 1)
                 outcome.log << QStringLiteral("EJU-File : ") + path +
@@ -263,8 +261,8 @@ T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::f
         default: break;
         }
         if (f_skipped_marks > 0)
-            outcome.log << fileLine(path, QStringLiteral(" : %1 time marks without the pressure reading skipped")
-                                              .arg(f_skipped_marks));
+            outcome.log << fileLine(
+                path, QStringLiteral(" : %1 time marks without the pressure reading skipped").arg(f_skipped_marks));
         write_output_file(path, folder, outcome);
     }
     return outcome;

@@ -124,9 +124,8 @@ void T_File_List::setDirectory(const QString& dir)
 
 void link_drive_and_folder(T_Drive_Combo* drive, T_Folder_List* folder)
 {
-    QObject::connect(drive, &T_Drive_Combo::driveChosen, folder, [folder](const QString& root) {
-        folder->setDirectory(root);
-    });
+    QObject::connect(drive, &T_Drive_Combo::driveChosen, folder,
+                     [folder](const QString& root) { folder->setDirectory(root); });
     QObject::connect(folder, &T_Folder_List::directoryChanged, drive,
                      [drive](const QString& dir) { drive->show_drive_of(dir); });
 }

@@ -5,9 +5,9 @@
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QTreeWidget>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidget>
 
 class T_Drive_Combo : public QComboBox {
     Q_OBJECT

@@ -116,8 +116,8 @@ Tsettings_Form::Tsettings_Form(QWidget* parent) : QDialog(parent)
     time_format_ed = edit(fmt, "time_format_ed");
     form->addRow(QStringLiteral("Time Format"), time_format_ed);
     extension_ed = edit(fmt, "extension_ed");
-    extension_ed->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^/\\\\:*?\"<>|\\x00-\\x1f]*")), extension_ed));
+    extension_ed->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[^/\\\\:*?\"<>|\\x00-\\x1f]*")), extension_ed));
     form->addRow(QStringLiteral("File Extension"), extension_ed);
     fl->addLayout(form);
     fl->addStretch(1);

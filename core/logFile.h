@@ -26,7 +26,7 @@ public:
     virtual void addLog(const QString& str, bool useFilter) = 0;
     // Any thread, inside the log's lock: every line handed so far is part of
     // the text now being loaded, so the pending ones are dropped.
-    virtual void forgetNewLines() = 0;
+    virtual void forgetNewLines() {}
     virtual void initLog(const QStringList& lines) = 0;
     virtual void newFile() = 0;
     virtual void updateGui() = 0;

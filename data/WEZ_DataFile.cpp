@@ -6,18 +6,30 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
 
 namespace eju {
-std::uint16_t crc16(const char* data, std::int64_t size, std::uint16_t crc)
-{
-    for (std::int64_t i = 0; i < size; ++i) {
-        crc ^= static_cast<std::uint8_t>(data[i]);
+namespace {
+// The reflected polynomial 0xA001 a byte at a time: files of several megabytes are checked whole.
+constexpr std::array<std::uint16_t, 256> kCrcTable = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned b = 0; b < t.size(); ++b) {
+        auto crc = static_cast<std::uint16_t>(b);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+        t[b] = crc;
     }
+    return t;
+}();
+} // namespace
+
+std::uint16_t crc16(const char* data, std::int64_t size, std::uint16_t crc)
+{
+    for (std::int64_t i = 0; i < size; ++i)
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ static_cast<std::uint8_t>(data[i])) & 0xFF]);
     return crc;
 }
 } // namespace eju

@@ -151,20 +151,21 @@ void T_Data_Handler::reorganize()
         dat->start_time = record->Start_Time;
         dat->device_info = record->Device_info;
         std::uint16_t seen = 0;
+        // A logger whose clock was set back stores falling times; one sort files them all.
+        T_TimeMarkBatch batch;
+        std::uint64_t order = 0;
         for (const T_WEZPage& page : record->pages()) {
             for (const PageMoment& moment : decode_data_page(page)) {
-                T_TimeMark* mark = dat->find_time_mark_by_time(moment.time);
-                if (!mark) {
-                    auto fresh = std::make_unique<T_TimeMark>(moment.time);
-                    mark = fresh.get();
-                    dat->add_time_mark(std::move(fresh));
-                }
+                if (moment.values.empty())
+                    batch.add_instant(moment.time, order);
                 for (const PageMoment::Value& v : moment.values) {
-                    mark->add_ch_and_val({v.channel, T_TimeList::rounded(double(v.value))});
+                    batch.add(moment.time, {v.channel, T_TimeList::rounded(double(v.value))}, order);
                     seen = std::uint16_t(seen | 1u << v.channel);
                 }
+                ++order;
             }
         }
+        dat->add_time_marks(std::move(batch));
         if (seen != dat->device_info.ActiveChannels)
             dat->device_info.ActiveChannels = seen;
         dat->viewer_options.selected_channels = dat->device_info.ActiveChannels;

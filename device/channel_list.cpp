@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVariant>
@@ -222,20 +223,24 @@ void T_Channel_List::channelTicked(int ch, bool ticked)
     platform::postMessage(f_Handle, platform::WM_CHANNEL_LIST_CHANGED, 0, 0);
 }
 
-void T_Channel_List::chooseColor(int ch)
+bool T_Channel_List::chooseColor(int ch)
 {
-    auto* shortName = control<QLabel>(kShortName, ch);
+    // The lists may be drawn anew while the dialog is open, which deletes this label.
+    QPointer<QLabel> shortName = control<QLabel>(kShortName, ch);
     if (!shortName)
-        return;
+        return true;
     Tcolor_dialog_Form& chooser = Tcolor_dialog_Form::instance();
     chooser._selected_color(shortName->palette().color(QPalette::Window));
-    if (chooser.exec() != QDialog::Accepted)
-        return;
-    T_Color_Manager::get_Instance().set_color(ch, chooser._selected_color());
-    const T_Messwerte* werte = T_ChannelListObserver::getInstance().werte(ch);
-    applyState(ch, werte && werte->_activated_ch());
-    shortName->update();
-    T_ChannelListObserver::getInstance().inform_other_lists(this);
+    const bool accepted = chooser.exec() == QDialog::Accepted;
+    if (accepted) {
+        T_Color_Manager::get_Instance().set_color(ch, chooser._selected_color());
+        const T_Messwerte* werte = T_ChannelListObserver::getInstance().werte(ch);
+        applyState(ch, werte && werte->_activated_ch());
+        if (shortName)
+            shortName->update();
+        T_ChannelListObserver::getInstance().inform_other_lists(this);
+    }
+    return !shortName.isNull();
 }
 
 void T_Channel_List::update_meas(int ind, const QString& valu)
@@ -277,7 +282,9 @@ bool T_Channel_List::eventFilter(QObject* watched, QEvent* e)
             relayout();
         } else if (auto* w = qobject_cast<QWidget*>(watched); w && w != f_parent) {
             if (e->type() == QEvent::MouseButtonRelease && qobject_cast<QLabel*>(w)) {
-                chooseColor(tag(*w));
+                // A label deleted meanwhile must not get the event.
+                if (!chooseColor(tag(*w)))
+                    return true;
             } else if (e->type() == QEvent::KeyRelease && qobject_cast<QLineEdit*>(w)) {
                 store_longnames();
                 T_ChannelListObserver::getInstance().inform_other_lists(this);

@@ -41,7 +41,8 @@ protected:
 private:
     void addRow(int k, int ch, bool active);
     void channelTicked(int ch, bool ticked);
-    void chooseColor(int ch);
+    // False when the channel's label went while the dialog was open.
+    bool chooseColor(int ch);
     void applyState(int ch, bool active);
     void relayout();
     template <class T> T* control(const char* what, int ch) const;

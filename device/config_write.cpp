@@ -129,12 +129,12 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
     // Everything is checked before the logger is touched, so a bad model never leaves it stopped.
     if (const auto problem = check_configuration(handler().device())) {
         log(catCommunication, lError, QStringLiteral("configuration not written: ") + *problem);
-        return communication;
+        return {stWrite, writeRefused};
     }
     if (!bluetooth() && !handler().OpenPort())
         return communication;
     if (handler().wake_up_Device() != 0)
-        return {stWrite, 0};
+        return {stWrite, writeFailed};
     if (const auto wrong = check_logger())
         return *wrong;
     progress();
@@ -148,7 +148,7 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
         return communication;
     if (handler().device().write_logging_table() && !write_logging_table())
         return communication;
-    return {stWrite, 1};
+    return {stWrite, written};
 }
 
 std::optional<TWrite_Config_Thread::Status> TWrite_Config_Thread::check_logger()

@@ -21,7 +21,12 @@ constexpr std::intptr_t stDeviceError = 2; // 0 record error, 1 low battery, 2 a
 constexpr std::intptr_t stState = 3;       // 0 stopped, 1 prepared, 2 active, 3 memory full
 constexpr std::intptr_t stWrongSerial = 5;
 constexpr std::intptr_t stCommunication = 6;
-constexpr std::intptr_t stWrite = 13; // 0 no answer, 1 written
+constexpr std::intptr_t stWrite = 13; // detail: one of the three below
+constexpr std::intptr_t writeFailed = 0;
+constexpr std::intptr_t written = 1;
+// The model itself cannot be written (checked before the logger is touched):
+// no retry helps, the configuration must change.
+constexpr std::intptr_t writeRefused = 2;
 constexpr std::intptr_t stWrongIdentity = 14;
 constexpr int progressSteps = 20;
 constexpr int identityPageMax = 63; // keeps room for the 0xFF that ends it

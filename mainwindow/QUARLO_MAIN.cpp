@@ -1,6 +1,7 @@
 #include "QUARLO_MAIN.h"
 
 #include "main_texts.h"
+#include "waterlevel_graf.h"
 #include "observers.h"
 #include "single_instance.h"
 #include "small_dialogs.h"
@@ -53,6 +54,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QGridLayout>
+
+#include <qcustomplot.h>
 
 using namespace main_const;
 using main_texts::tr_;
@@ -196,8 +200,11 @@ QWidget* Tmain_Form::build_read_page()
     eplore_btn->setFixedWidth(30);
     channel_group_box = named(new QWidget, "channel_group_box");
     online_btn = named(new QPushButton(QStringLiteral("online")), "online_btn");
+    // The channel list owns every control of its panel, so the button sits beside it.
+    read_channel_panel = named(new QWidget, "read_channel_panel");
+    read_channel_panel->setMinimumSize(300, 200);
     auto* cl = new QVBoxLayout(channel_group_box);
-    cl->addStretch();
+    cl->addWidget(read_channel_panel, 1);
     cl->addWidget(online_btn);
     gsm_img = named(new QLabel(QStringLiteral("TALV2")), "gsm_img");
     gsm_img->setToolTip(QStringLiteral("Quarlo 5 asumes the connected device is a TALV2 Logger "));
@@ -324,13 +331,23 @@ QWidget* Tmain_Form::build_wizard()
     rl->addWidget(Record_overview2, 1);
     rl->addLayout(rb);
 
-    wiz_start_meas_btn = named(new QPushButton(QStringLiteral("Start")), "wiz_start_meas_btn");
+    wiz_start_meas_btn = named(new QPushButton(QStringLiteral("Start Online Meas")), "wiz_start_meas_btn");
     wiz_online_bat_cap_gauge = gauge("wiz_online_bat_cap_gauge");
-    auto* ol = new QVBoxLayout(online_tab);
-    ol->addWidget(wiz_start_meas_btn);
-    ol->addWidget(battery2);
-    ol->addWidget(wiz_online_bat_cap_gauge);
-    ol->addStretch();
+    wiz_Chart = named(new QCustomPlot, "wiz_Chart");
+    wiz_Chart->yAxis2->setVisible(true);
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    wiz_Chart->xAxis->setTicker(ticker);
+    wiz_dp_Chart = named(new QCustomPlot, "wiz_dp_Chart");
+    wiz_dp_Chart->xAxis->setTicker(ticker);
+    wiz_dp_Chart->setMaximumHeight(160);
+    auto* ol = new QGridLayout(online_tab);
+    ol->addWidget(wiz_Chart, 0, 0, 1, 3);
+    ol->addWidget(wiz_dp_Chart, 1, 0, 1, 3);
+    ol->addWidget(wiz_start_meas_btn, 2, 0);
+    ol->addWidget(battery2, 2, 1);
+    ol->addWidget(wiz_online_bat_cap_gauge, 2, 2);
+    ol->setRowStretch(0, 1);
 
     auto* layout = new QVBoxLayout(wizard_tab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -405,10 +422,19 @@ void Tmain_Form::build_menus()
     on(Selectallrecords1, "Selectallrecords1", [this] { select_all_records(); });
     on(Read1, "Read1", [this] { read_btnClick(); });
     on(StopRecord1, "StopRecord1", [this] { StopRecord1Click(); });
+    on(WaterlevelGraph1, "WaterlevelGraf1Click", [this] {
+        waterlevel_graf_Form->reset_graf();
+        waterlevel_graf_Form->show();
+    });
     on(DataGraph1, "DataGraph1", [this] { start_viewer(); });
     on(SiteInfo1, "SiteInfo1", [this] {
         if (links.show_site_info)
             links.show_site_info();
+    });
+    QAction* general = item(Settings1, "General1", QStringLiteral("General"));
+    on(general, "General1Click", [this] {
+        if (links.show_settings)
+            links.show_settings();
     });
     on(Database1, "Database1", [this] {
         if (links.show_db_form)
@@ -491,6 +517,8 @@ void Tmain_Form::build_gui()
         guarded("read_btnClick", [this] { read_btnClick(); });
     });
     connect(select_all_btn, &QPushButton::clicked, this, [this] { select_all_records(); });
+    for (QPushButton* b : {online_btn, wiz_start_meas_btn})
+        connect(b, &QPushButton::clicked, this, [this] { guarded("online_btnClick", [this] { press_online_btn(); }); });
     for (QTreeWidget* list : {Record_overview1, Record_overview2}) {
         connect(list, &QTreeWidget::itemChanged, this, [this, list] { record_list_changed(list); });
     }
@@ -537,6 +565,7 @@ void Tmain_Form::build_gui()
     sel_dir_form = new Tsel_dir_form(this);
     selection_check_form = new Tselection_check_form(this);
     device_stopped_warn_form = new Tdevice_stopped_warn_form(this);
+    waterlevel_graf_Form = new Twaterlevel_graf_Form(this);
     set_status_led(ledOff);
 }
 
@@ -597,6 +626,8 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     density = ini.density();
     // 15: the handlers take this window as the receiver of every message.
     take_handlers();
+    build_device_range_view();
+    build_menu_commands();
     a_file_view = std::make_unique<T_FileView>(this, file_view_panel);
     if (QScrollArea* box = a_file_view->scroll_box()) {
         auto* fl = new QVBoxLayout(file_view_panel);
@@ -633,7 +664,6 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     if (f_single_instance && f_single_instance->serving())
         pipe_timer->start();
     update_Timer->start();
-    load_print_engine();
 }
 
 void Tmain_Form::take_handlers()
@@ -652,21 +682,19 @@ void Tmain_Form::take_handlers()
     A_Data_Handler->set_user_meas_form(meas_Form);
 }
 
-void Tmain_Form::load_print_engine()
+void Tmain_Form::build_device_range_view()
 {
-    // The print engine is a library of its own, loaded by name; without it
-    // nothing prints, but the rest of the program (an unattended read too)
-    // goes on, so the message does not wait for an answer.
-    QLibrary engine(app_path + QLatin1Char('/') + printEngineName);
-    if (engine.load())
-        return;
-    log(catCore, lError, QStringLiteral("Could not load VPE-DLL!"));
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("QUARLO 5"),
-                                QStringLiteral("Could not load VPE-DLL!"), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("vpe_missing_box"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    QTimer::singleShot(0, box, &QWidget::show);
+    a_device_range_view = std::make_unique<T_Device_Range>(
+        dev_info_tab, tr_("compensated", "Compensated Pressure- and Temperature-Range(s)"), 370, 6, 400, 350);
+    a_device_range_view->_visible(false);
+}
+
+void Tmain_Form::toggle_device_range_view()
+{
+    a_device_range_view->_visible(!a_device_range_view->_visible());
+    if (more_dev_info_btn)
+        more_dev_info_btn->setText(a_device_range_view->_visible() ? tr_("hide_dev_range", "Hide device ranges")
+                                                                   : tr_("dev_range", "show device ranges"));
 }
 
 void Tmain_Form::write_start_banner()
@@ -716,9 +744,6 @@ void Tmain_Form::FormShow()
     A_Data_Handler = &T_Data_Handler::getInstance(this);
     A_Device_Handler->start_port_poll();
     // 4
-    dev_page_control->setTabVisible(dev_page_control->indexOf(event_log_tab), false);
-    dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), false);
-    dev_page_control->setTabVisible(dev_page_control->indexOf(conductivity_calib_Sheet), false);
     // 6: the backup folder; when it cannot be made the user is told and the start goes on.
     const QString exportDir = ini.ExportDir();
     arbeitsverz_lbl->setText(exportDir);
@@ -875,6 +900,13 @@ void Tmain_Form::free_held_objects()
                                  platform::PromptIcon::Error);
         }
     };
+    free("a_device_range_view", [this] { a_device_range_view.reset(); });
+    free("read_channel_List", [this] {
+        if (read_channel_List)
+            T_ChannelListObserver::getInstance().Unregister_channel_List(read_channel_List);
+        delete read_channel_List;
+        read_channel_List = nullptr;
+    });
     free("A_Color_Manager", [] { T_Color_Manager::resetInstance(); });
     free("a_file_view", [this] { a_file_view.reset(); });
     free("a_overview", [this] { a_overview.reset(); });

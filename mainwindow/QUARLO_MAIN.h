@@ -4,6 +4,7 @@
 // the programming pages. Device exchanges run on the data handler's thread;
 // their results arrive here as posted messages, handled in order.
 
+#include "channel_ranges.h"
 #include "main_links.h"
 
 #include "device/Device_Handler.h"
@@ -13,6 +14,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -43,6 +46,10 @@ class Tsel_dir_form;
 class Tselection_check_form;
 class Tdevice_stopped_warn_form;
 class Tmeas_Form;
+class T_Channel_List;
+class QCustomPlot;
+class Twaterlevel_graf_Form;
+class Tonline_table_Form;
 
 // Numbers and texts the main window's Parts fix.
 namespace main_const {
@@ -82,8 +89,6 @@ inline const QColor warnRed(255, 130, 130);
 inline const QColor warnGreen(193, 255, 132);
 inline const QColor notStoredGreen(225, 255, 196);
 inline const QString version = QStringLiteral("5.3");
-// The print engine, loaded by name at start.
-inline const QString printEngineName = QStringLiteral("quarlo_vpe");
 // Device list columns.
 enum DeviceColumn : int { dcPort = 0, dcDevice = 1, dcIdentity = 2, dcDetected = 3, dcActivate = 4 };
 inline const QString notSupportedNorda = QStringLiteral("NORDA60 not supported !");
@@ -150,6 +155,8 @@ public:
     void OLE_drag_drop();
     void restart_site_info_gui();
     void set_cancel_scan(bool v) { f_cancel_scan = v; }
+    void show_progress();
+    void hide_progress();
 
     // ---- ports and devices
     void scan_ports();
@@ -161,6 +168,32 @@ public:
     void device_list_pressed(int y);
     const std::vector<T_Found_Device>& found_devices() const { return f_found; }
 
+    // ---- online measurement, channel lists and ranges
+    bool set_online_mode(bool on);
+    bool press_online_btn();
+    QString read_channel_value(int ch);
+    void read_battery_capacity();
+    void read_device_clock_and_status();
+    void show_snapshot_values();
+    void online_tick();
+    void build_channel_lists();
+    void build_channel_ranges();
+    void toggle_device_range_view();
+    void init_online_graf();
+    void set_waterlevel_graf_case();
+    std::uint16_t get_active_channel_mask() const;
+    bool conductivity_channel_active() const;
+    double aktueller_messwert = 0;
+    int act_ind = -1;
+    T_Range_List a_range_pressure_list, a_range_temperature_list, a_range_conductivity_list;
+    std::unique_ptr<T_Device_Range> a_device_range_view;
+    T_Channel_List* read_channel_List = nullptr;
+    QCustomPlot* wiz_Chart = nullptr;
+    QCustomPlot* wiz_dp_Chart = nullptr;
+    QPushButton* more_dev_info_btn = nullptr;
+    Twaterlevel_graf_Form* waterlevel_graf_Form = nullptr;
+    Tonline_table_Form* online_table_Form = nullptr;
+
     // ---- records
     void read_table_of_contents();
     void fill_record_overviews();
@@ -168,6 +201,7 @@ public:
     void read_btnClick();
     int ask_set_a_mark() override;
     void StopRecord1Click();
+    void DeviceCalibration1Click();
     void select_all_records();
     void record_list_changed(QTreeWidget* list);
     int _set_mark_zustand() const { return f_set_mark_zustand; }
@@ -216,6 +250,8 @@ public:
     std::vector<std::function<void()>> on_reset_programming_pages;
     // The Settings dialog on its folder page, modal; true on OK.
     std::function<bool()> settings_on_folder_page;
+    // The device clock is off the PC clock (the programming page ticks its clock synchronisation).
+    std::vector<std::function<void()>> on_clock_off;
     T_Port_List f_Port_List;
     T_Port_List f_Port_List_at_startUP;
 
@@ -287,6 +323,7 @@ public:
     QLabel* arbeitsverz_lbl = nullptr;
     QPushButton* eplore_btn = nullptr;
     QWidget* channel_group_box = nullptr;
+    QWidget* read_channel_panel = nullptr;
     QLabel* gsm_img = nullptr;
     QLabel* voltage_lbl = nullptr;
 
@@ -348,6 +385,7 @@ private:
     // construction
     void build_gui();
     void build_menus();
+    void build_menu_commands();
     QWidget* build_status_panel();
     QWidget* build_read_page();
     QWidget* build_wizard();
@@ -357,7 +395,7 @@ private:
     void FormClose();
     void free_held_objects();
     void take_handlers();
-    void load_print_engine();
+    void build_device_range_view();
     void write_start_banner();
     void help_files();
 
@@ -377,10 +415,9 @@ private:
     void start_move_panel_timerTimer();
     void move_panel_TimerTimer();
     void update_TimerTimer();
-    void hide_progress();
-    void show_progress();
     void store_records_read(bool incomplete);
     QString addr_text() const;
+    QString online_suffix_text() const;
     QString port_text() const;
     void log(int category, int mode, const QString& text);
     void guarded(const char* what, const std::function<void()>& f);

@@ -13,9 +13,11 @@
 #include "device/user_meas_form.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
+#include "device/Channel_List_Observer.h"
 #include "data/file_view.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
+#include "device/config_write.h"
 #include "platform/prompt.h"
 
 #include <QAction>
@@ -93,6 +95,11 @@ void Tmain_Form::hide_progress()
     progress_panel->hide();
 }
 
+QString Tmain_Form::online_suffix_text() const
+{
+    return tr_("online_active", "  Online Mode active");
+}
+
 QString Tmain_Form::addr_text() const
 {
     return A_Device_Handler ? QString::number(A_Device_Handler->device().Device_Adress) : QString();
@@ -113,7 +120,8 @@ void Tmain_Form::enable_gui(bool on)
     mainPageControl->setEnabled(on);
     for (QWidget* page : {wizard_tab, read_Tab, write_Tab, dummy_viewer_sheet})
         page->setEnabled(on);
-    dev_page_control->setEnabled(on);
+    if (dev_page_control)
+        dev_page_control->setEnabled(on);
     device_listview->setEnabled(on);
     mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), on);
     mainPageControl->setTabVisible(mainPageControl->indexOf(dummy_viewer_sheet), on);
@@ -190,6 +198,15 @@ bool Tmain_Form::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == meas_Form && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
         T_HelpHandler::get_instance().set_Form(e->type() == QEvent::Show ? static_cast<QWidget*>(meas_Form) : this);
+    if (watched == arbeitsverz_lbl && e->type() == QEvent::MouseButtonDblClick && settings_on_folder_page) {
+        guarded("working_dir_edDblClick", [this] {
+            if (settings_on_folder_page()) {
+                main_texts::rename_gui(*this);
+                arbeitsverz_lbl->setText(TIniHandler::getInstance().ExportDir());
+            }
+        });
+        return true;
+    }
     if (watched == device_listview->viewport() && e->type() == QEvent::MouseButtonPress) {
         const int y = static_cast<QMouseEvent*>(e)->position().toPoint().y();
         guarded("device_listviewMouseDown", [this, y] { device_list_pressed(y); });
@@ -245,6 +262,7 @@ void Tmain_Form::on_records_read(std::intptr_t wParam)
     } else if (wParam == 1) {
         show_status(tr_("device", "device"), tr_("no_toc", "No Data stored in device"));
         show_device_identity_in_list();
+        build_channel_lists();
         hide_progress();
         let_paint_through();
         enable_gui(true);
@@ -372,6 +390,14 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             enable_gui(true);
             enable_device_controls(true);
             leave_exchange_busy();
+        } else if (lParam == config_write::writeRefused) {
+            // The logger was not touched: the configuration must change, a retry cannot help.
+            log(catNone, lError, QStringLiteral("Configuration refused -> Device was not programmed"));
+            show_status(tr_("Com", "Com"),
+                        tr_("config_refused", "Configuration refused: the device was not programmed"));
+            enable_gui(true);
+            enable_device_controls(true);
+            leave_exchange_busy();
         } else if (lParam == 1) {
             wait_ms(1000);
             enable_gui(false);
@@ -468,14 +494,31 @@ void Tmain_Form::on_table_of_contents_complete()
         T_Channel_names::getInstance().set_gsmTyp(-1);
         fill_record_overviews();
         show_device_identity_in_list();
+        build_channel_lists();
         for (const auto& hook : on_table_of_contents)
             hook();
+        build_channel_ranges();
+        set_waterlevel_graf_case();
         hide_progress();
         let_paint_through();
         if (links.site_sn)
             links.site_sn(dev.SN());
         DeviceCalibration1->setEnabled(true);
-        online_mode = false;
+        show_snapshot_values();
+        if (!TIniHandler::getInstance().automatic_onlinemode()) {
+            online_mode = false;
+            wait_ms(250);
+            set_online_mode(false);
+        } else {
+            online_mode = set_online_mode(true);
+            if (online_mode) {
+                show_status(tr_("Com", "Com"), dev.rec_state + online_suffix_text());
+                led_index = ledDevice;
+            } else {
+                show_status(QString(), QString());
+                led_index = ledOff;
+            }
+        }
         if (wiz_read_direct) {
             wiz_read_direct = false;
             read_btn->click();
@@ -487,6 +530,7 @@ void Tmain_Form::on_table_of_contents_complete()
                              QString::number(double(dev.BatteryVoltage), 'f', 2) + QStringLiteral(" V"));
         fill_record_overviews();
         T_Channel_names::getInstance().set_gsmTyp(dev.GSMTyp);
+        T_ChannelListObserver::getInstance()._Device(&dev);
         enable_gui(true);
         hide_progress();
         ShowLargeDisplay1->setEnabled(false);
@@ -528,5 +572,7 @@ void Tmain_Form::move_panel_TimerTimer()
 
 void Tmain_Form::update_TimerTimer()
 {
-    status_right_lbl->setText(DateTimeToStr(Now()));
+    status_right_lbl->setText(DateToStr(Now()) + QLatin1Char(' ') + TimeToStr(Now()));
+    if (online_mode)
+        online_tick();
 }

@@ -25,4 +25,8 @@ struct TMainWindowLinks {
     // The catalogue window, shown modally.
     std::function<void()> show_db_form;
     std::function<void()> show_site_info;
+    // The pressure calibration window with the logger's channels and serial number.
+    std::function<void(int available_channels, int sn)> show_calibration;
+    // The Settings dialog (modal).
+    std::function<void()> show_settings;
 };

@@ -10,7 +10,9 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/logFile.h"
+#include "device/Channel_List_Observer.h"
 #include "device/Data_Handler.h"
+#include "device/channel_list.h"
 #include "device/Device_Handler.h"
 
 #include <QAction>
@@ -104,6 +106,7 @@ void Tmain_Form::scan_ports()
     device_status_record_mode->hide();
     start_move_panel_timer->start();
     online_mode = false;
+    set_online_mode(false);
     f_cancel_scan = false;
     T_BatteryGauge_Observer::getInstance().set_Capacity(0);
     Record_overview1->clear();
@@ -425,6 +428,14 @@ void Tmain_Form::renew_handlers()
 {
     // The old pair goes (joining any thread), a new pair comes with this window as receiver.
     A_Device_Handler->stop_port_poll();
+    // The channel lists point at the old device: they are made again for the new one.
+    T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
+    if (read_channel_List) {
+        registry.Unregister_channel_List(read_channel_List);
+        delete read_channel_List;
+        read_channel_List = nullptr;
+    }
+    registry._Device(nullptr);
     T_Data_Handler::resetInstance();
     T_Device_Handler::resetInstance();
     A_Data_Handler = nullptr;

@@ -2,6 +2,7 @@
 
 #include "QUARLO_MAIN.h"
 
+#include "programming/device_calibration.h"
 #include "programming/programming_pages.h"
 #include "programming/texts.h"
 
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 
 T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
@@ -33,10 +35,35 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     QObject::connect(SaveConfiguration1, &QAction::triggered, pages, [pages] { pages->SaveConfiguration1Click(); });
     QObject::connect(LoadConfiguration1, &QAction::triggered, pages, [pages] { pages->LoadConfiguration1Click(); });
 
+    // "Device Calibration": the pressure zero window for the logger read last.
+    f_calib = new Tcalib_form([this]() -> T_Device_Handler& { return device_handler(); },
+                              [&main]() -> QString {
+                                  if (!main.gui_enabled())
+                                      return translated("busy", "Please wait until the running exchange has ended.");
+                                  if (main.online_mode)
+                                      return translated("stop_online", "Please stop online measurement first.");
+                                  return {};
+                              },
+                              &main);
+    QObject::connect(main.DeviceCalibration1, &QAction::triggered, f_calib, [this] {
+        const T_Device& d = device_handler().device();
+        f_calib->_available_channels(d.AvailableChannels);
+        f_calib->_sn(d.SN());
+        f_calib->meas();
+        f_calib->show();
+        f_calib->raise();
+    });
+
+    // "show device ranges" of the identity page shows the main window's range view.
+    main.more_dev_info_btn = f_pages->more_dev_info_btn;
+    if (main.more_dev_info_btn)
+        QObject::connect(main.more_dev_info_btn, &QPushButton::clicked, pages, [&main] { main.toggle_device_range_view(); });
+
+    // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
-        build_channel_lists();
+        fill_trigger_channels();
         f_pages->refresh_from_device();
-        f_pages->show_manual_start_settings();
+        f_pages->apply_device_logging_options();
     });
 }
 
@@ -114,6 +141,22 @@ void T_Main_Programming::return_to_wizard()
 }
 
 void T_Main_Programming::build_channel_lists()
+{
+    f_main.build_channel_lists();
+    fill_trigger_channels();
+}
+
+void T_Main_Programming::build_channel_ranges()
+{
+    f_main.build_channel_ranges();
+}
+
+void T_Main_Programming::set_waterlevel_graf_case()
+{
+    f_main.set_waterlevel_graf_case();
+}
+
+void T_Main_Programming::fill_trigger_channels()
 {
     // The trigger-channel lists hold the short names of the logger's channels.
     const T_Device& d = device_handler().device();

@@ -10,6 +10,7 @@
 class QAction;
 class Tmain_Form;
 class TProgramming_Pages;
+class Tcalib_form;
 
 class T_Main_Programming : public T_Programming_Host {
 public:
@@ -32,8 +33,8 @@ public:
     void show_after_write_started(bool from_wizard) override;
     void return_to_wizard() override;
     void build_channel_lists() override;
-    void build_channel_ranges() override {}
-    void set_waterlevel_graf_case() override {}
+    void build_channel_ranges() override;
+    void set_waterlevel_graf_case() override;
     int bus_adresse() const override;
     T_Device_Handler& device_handler() override;
     T_Data_Handler& data_handler() override;
@@ -42,6 +43,10 @@ public:
     QAction* LoadConfiguration1 = nullptr;
 
 private:
+    // The trigger-channel lists hold the short names of the logger's channels.
+    void fill_trigger_channels();
+
     Tmain_Form& f_main;
     TProgramming_Pages* f_pages = nullptr; // owned by the main window
+    Tcalib_form* f_calib = nullptr;        // owned by the main window
 };

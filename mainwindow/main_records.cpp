@@ -48,7 +48,9 @@ constexpr int kStoredRole = Qt::UserRole + 1;
 
 void Tmain_Form::read_table_of_contents()
 {
+    // The tick stops before the exchange takes the bus.
     online_mode = false;
+    set_online_mode(false);
     enable_gui(false);
     enable_device_controls(false);
     reset_programming_pages();
@@ -150,6 +152,7 @@ void Tmain_Form::read_btnClick()
 {
     show_progress();
     online_mode = false;
+    set_online_mode(false);
     led_index = ledDevice;
     set_status_led(ledDevice);
     show_status(tr_("reading", "Read"), tr_("try_read", "Try to read selected records"));

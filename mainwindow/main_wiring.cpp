@@ -67,6 +67,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
                  m->A_Device_Handler->set_do_communication_log(on);
          }});
 
+    main.online_table_Form = online_table_Form;
     main.links.site_sn = [this](int sn) { site_info_form->set_sn(sn); };
     main.links.site_add_history = [this](double battery) { site_info_form->add_connect_history_item(battery); };
     main.links.site_restart_gui = [this] { site_info_form->restart_gui(); };
@@ -78,6 +79,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
 TProgramWindows::~TProgramWindows()
 {
     f_main.links = TMainWindowLinks{};
+    f_main.online_table_Form = nullptr;
     TlogForm::setCommunicationLogSwitch({});
     set_db_form_links({});
     T_File_Handler::get_instance().set_conversion_question(nullptr);

@@ -13,8 +13,8 @@ struct FolderEntry {
     enum class Kind { File, Folder, Link };
     QString name;
     Kind kind = Kind::File;
-    std::int64_t size = 0;   // bytes; a link's own size
-    std::int64_t mtime = 0;  // last write, seconds since 1970 (UTC)
+    std::int64_t size = 0;  // bytes; a link's own size
+    std::int64_t mtime = 0; // last write, seconds since 1970 (UTC)
 };
 
 // The entries of a folder other than "." and "..", sorted by name without

@@ -1,5 +1,6 @@
 #include "add_chart_question.h"
 
+#include "print_common.h"
 #include "core/Translator.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
@@ -10,10 +11,7 @@
 #include <QStyle>
 
 namespace {
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
+using printing::tr_;
 } // namespace
 
 Tquestion_add_chart_form::Tquestion_add_chart_form(QWidget* parent) : QDialog(parent)

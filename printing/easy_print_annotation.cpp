@@ -1,5 +1,6 @@
 #include "easy_print_annotation.h"
 
+#include "print_common.h"
 #include "core/Translator.h"
 
 #include <QGridLayout>
@@ -13,10 +14,7 @@
 #include <qcustomplot.h>
 
 namespace {
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
+using printing::tr_;
 } // namespace
 
 Teasy_print_form::Teasy_print_form(QWidget* parent) : QDialog(parent)
@@ -26,7 +24,7 @@ Teasy_print_form::Teasy_print_form(QWidget* parent) : QDialog(parent)
     setFixedSize(652, 439);
     auto* v = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;
-    m_titleLbl = new QLabel(this);
+    m_titleLbl = new QLabel(QStringLiteral("Title"), this);
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("title_ed"));
     titleRow->addWidget(m_titleLbl);
@@ -34,6 +32,7 @@ Teasy_print_form::Teasy_print_form(QWidget* parent) : QDialog(parent)
     v->addLayout(titleRow);
     auto row = [this](QGroupBox*& box, QLineEdit** edits, const char* prefix) {
         box = new QGroupBox(this);
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* h = new QHBoxLayout(box);
         for (int i = 0; i < 3; ++i) {
             edits[i] = new QLineEdit(box);
@@ -44,7 +43,7 @@ Teasy_print_form::Teasy_print_form(QWidget* parent) : QDialog(parent)
     };
     v->addWidget(row(m_headerBox, m_header, "header"));
     auto* idRow = new QHBoxLayout;
-    m_identityLbl = new QLabel(this);
+    m_identityLbl = new QLabel(QStringLiteral("Identity"), this);
     identity_ed = new QLineEdit(this);
     identity_ed->setObjectName(QStringLiteral("identity_ed"));
     idRow->addWidget(m_identityLbl);

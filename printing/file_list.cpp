@@ -4,6 +4,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
+#include "print_common.h"
 #include "core/Translator.h"
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
@@ -24,10 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
+using printing::tr_;
 void paint(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();

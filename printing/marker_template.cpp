@@ -3,6 +3,7 @@
 #include "chart_marker_source.h"
 #include "template_fields.h"
 
+#include "print_common.h"
 #include "core/Translator.h"
 
 #include <QGridLayout>
@@ -12,10 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
+using printing::tr_;
 } // namespace
 
 Tmarker_template_Form::Tmarker_template_Form(std::function<void(const QString&)> insert, QWidget* parent)

@@ -28,6 +28,22 @@ QSize TNicePreview::pageSizeFor(int dpiX, int dpiY, int widthDots, int heightDot
                  int(std::nearbyint(double(heightDots) / dpiY * kScreenDpi)));
 }
 
+std::vector<int> TNicePreview::tab_positions(const QStringList& pieces, int x, int size)
+{
+    std::vector<int> xs;
+    const int tab = 5 * size;
+    for (int i = 0; i < pieces.size(); ++i) {
+        xs.push_back(x);
+        if (pieces[i].isEmpty()) {
+            x += tab;
+            continue;
+        }
+        const int reach = x + int(pieces[i].size()) * size;
+        x = tab > 0 ? ((reach + tab - 1) / tab) * tab : reach;
+    }
+    return xs;
+}
+
 void TNicePreview::ReadPrinterConfig()
 {
     if (QPrinterInfo::availablePrinters().isEmpty() || !m_printer->isValid()) {

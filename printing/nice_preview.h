@@ -30,6 +30,10 @@ public:
     // Page size in layout pixels from a printer's resolution and physical page.
     static QSize pageSizeFor(int dpiX, int dpiY, int widthDots, int heightDots);
     void ReadPrinterConfig();
+    // Where each TAB-separated piece of a text line starts: tab stops every
+    // 5 × size pixels from the page's left edge, a piece counting size pixels
+    // per character, an empty piece one tab step.
+    static std::vector<int> tab_positions(const QStringList& pieces, int x, int size);
     int PageWidth() const { return m_pageSize.width(); }
     int PageHeight() const { return m_pageSize.height(); }
     QString _orientation() const { return m_orientation; }

@@ -6,6 +6,7 @@
 #include "tabledefine.h"
 
 #include "core/IniHandler.h"
+#include "print_common.h"
 #include "core/Translator.h"
 #include "core/WorkingDirHandler.h"
 #include "core/color_dialog.h"
@@ -51,6 +52,7 @@
 #include <stdexcept>
 
 namespace {
+using printing::tr_;
 
 constexpr int kShadowOffset = 18;
 constexpr int kPageOffset = 5;
@@ -69,10 +71,6 @@ TColor tcolor(const QColor& c)
     return TColor(c.red()) | (TColor(c.green()) << 8) | (TColor(c.blue()) << 16);
 }
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 // A picture box: a bitmap or an SVG chart stretched over the control.
 class PictureBox : public QWidget {
@@ -200,11 +198,7 @@ Tprinting_form::~Tprinting_form()
 
 void Tprinting_form::guarded(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        platform::showMessage(this, QString::fromUtf8(ex.what()));
-    }
+    printing::guarded(this, f);
 }
 
 void Tprinting_form::buildUi()
@@ -823,10 +817,10 @@ QWidget* Tprinting_form::make_control(T_print_element& e)
                 pic->load(e._path);
         } else {
             const QString inGraphics = TIniHandler::getInstance().GrafikDir() + QLatin1Char('/') + QFileInfo(e._path).fileName();
-            if (QFile::exists(e._path)) {
+            if (QFileInfo(e._path).isFile()) {
                 pic->load(e._path);
                 pic->setToolTip(e._path);
-            } else if (QFile::exists(inGraphics)) {
+            } else if (QFileInfo(inGraphics).isFile()) {
                 e._path = inGraphics;
                 pic->load(e._path);
                 pic->setToolTip(e._path);
@@ -1363,20 +1357,10 @@ void Tprinting_form::draw_element(QPainter& p, const T_print_element& e) const
         for (int k = 0; k < lines.size(); ++k) {
             const int top = e._y + kTextMargin + k * step;
             const int baseline = top + fm.ascent();
-            int x = e._x + kTextMargin;
             const QStringList pieces = lines[k].split(QLatin1Char('\t'));
-            const int tab = 5 * size;
-            for (int i = 0; i < pieces.size(); ++i) {
-                p.drawText(QPoint(x, baseline), pieces[i]);
-                if (i + 1 == pieces.size())
-                    break;
-                if (pieces[i].isEmpty()) {
-                    x += tab;
-                    continue;
-                }
-                const int reach = x + int(pieces[i].size()) * size;
-                x = tab > 0 ? ((reach + tab - 1) / tab) * tab : reach;
-            }
+            const std::vector<int> xs = TNicePreview::tab_positions(pieces, e._x + kTextMargin, size);
+            for (int i = 0; i < pieces.size(); ++i)
+                p.drawText(QPoint(xs[std::size_t(i)], baseline), pieces[i]);
         }
         return;
     }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QObject>
+
 #include <functional>
 
 // The page-layout window as the viewer sees it.
@@ -44,7 +46,35 @@ public:
     virtual int ask_add_chart() = 0;
 };
 
+// The flow window as the viewer sees it.
+class Flow_Link {
+public:
+    virtual ~Flow_Link() = default;
+    // Hands the recording over and shows the window modally.
+    virtual void show_for(T_MesuredData* recording) = 0;
+    // Where WM_UPDATE_MSG goes after a change of units.
+    virtual QObject* message_receiver() = 0;
+};
+
 namespace print_links {
+
+inline Flow_Link*& flow_slot()
+{
+    static Flow_Link* link = nullptr;
+    return link;
+}
+// Opens "Overstort Trigger Values" (from the water-level conversion and the device programming pages).
+inline std::function<void()>& trigger_explanation_slot()
+{
+    static std::function<void()> show;
+    return show;
+}
+inline Flow_Link* flow() { return flow_slot(); }
+inline void show_trigger_explanation()
+{
+    if (trigger_explanation_slot())
+        trigger_explanation_slot()();
+}
 
 inline Page_Layout_Link*& page_layout_slot()
 {

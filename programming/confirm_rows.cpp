@@ -63,6 +63,10 @@ bool intervalRows(Rows& r, const T_Confirm_Input& in)
     } else {
         r.title(translated("table_logging", "Logging Table Mode"));
         r.item(translated("logging_table", "Logging Table"), translated("enabled", "enabled"));
+        if (!in.table_problem.isEmpty()) {
+            r.item(translated("cfg_not_correct", "Configuration NOT correct !"), in.table_problem);
+            ok = false;
+        }
         r.spacer();
     }
     if (in.fixed)

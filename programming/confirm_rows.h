@@ -64,6 +64,8 @@ struct T_Confirm_Input {
     QString id_caption, id_text, comment_caption, comment_text;
     // 16-bit fields that would not fit
     QStringList overflows;
+    // Why the logging table cannot be written (table mode only); empty when it can.
+    QString table_problem;
 };
 
 struct T_Confirm_Rows {

@@ -4,6 +4,7 @@
 
 #include "programming/programming_pages.h"
 
+#include "programming/logging_table.h"
 #include "programming/programming_host.h"
 #include "programming/write_config_confirm.h"
 
@@ -253,6 +254,8 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.comment_text = dev_comment->toPlainText();
     const bool p5 = (d.Class == 5 && d.Group == 6) || !d.babVersion0310;
     in.overflows = word_overflows(page_values(), p5);
+    if (f_logging_mode_allowed == lmTable)
+        in.table_problem = logging_table::table_problem(d).value_or(QString());
     return in;
 }
 

@@ -181,11 +181,8 @@ void TProgramming_Pages::show_event_logging()
         mode = translated("Simple Logging", "Simple Logging");
         log(catCommunication, QStringLiteral("Device -> Simple Logging"));
     } else if (d.write_logging_table()) {
-        std::int64_t total = 0;
-        for (const T_LoggingTable_Item& item : d.LoggingTable)
-            total += item.total_time();
         mode = translated("table_logging", "Logging Table Mode") + QStringLiteral(" -> ") + translated("enabled", "enabled") +
-               QLatin1Char(' ') + YDateTime::toIntervall(int(total)) + QLatin1Char(' ') +
+               QLatin1Char(' ') + logging_table_running_time() + QLatin1Char(' ') +
                translated("total_running_time_title", "Total Running Time");
         log(catCommunication, mode);
     } else {
@@ -649,6 +646,10 @@ void TProgramming_Pages::hide_identity_hint()
 
 bool TProgramming_Pages::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == count_edit && event->type() == QEvent::KeyRelease) {
+        guarded([this] { take_table_item_count(); });
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -676,12 +677,9 @@ void TProgramming_Pages::show_max_recording_time()
     const QString category = translated("memory", "Memory") + QLatin1Char(' ') + QString::number(mbit) + QStringLiteral("MBit");
     if (enable_eventcontrol->isChecked()) {
         if (d.write_logging_table()) {
-            std::int64_t total = 0;
-            for (const T_LoggingTable_Item& item : d.LoggingTable)
-                total += item.total_time();
             f_host.show_status(category, translated("table_logging", "Logging Table Mode") + QStringLiteral(" -> ") +
                                              translated("enabled", "enabled") + QLatin1Char(' ') +
-                                             YDateTime::toIntervall(int(total)) + QLatin1Char(' ') +
+                                             logging_table_running_time() + QLatin1Char(' ') +
                                              translated("total_running_time_title", "Total Running Time"));
         } else {
             f_host.show_status(category, translated("not_defined", "Maximum Recording Time cannot be determined") +

@@ -3,7 +3,9 @@
 
 #include "programming/programming_pages.h"
 
+#include "programming/named_widgets.h"
 #include "programming/programming_host.h"
+#include "programming/visual_logging_table.h"
 #include "programming/write_config_confirm.h"
 
 #include "core/FormatSettings.h"
@@ -41,25 +43,16 @@ constexpr int meanMax = 255;
 constexpr int identityMax = 64;
 
 
-template <class W> W* make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using named_widgets::make;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 {
-    QLabel* l = make<QLabel>(parent, name);
-    l->setText(text);
-    return l;
+    return named_widgets::makeText<QLabel>(parent, name, text);
 }
 
 template <class B> B* makeButton(QWidget* parent, const char* name, const QString& text)
 {
-    B* b = make<B>(parent, name);
-    b->setText(text);
-    return b;
+    return named_widgets::makeText<B>(parent, name, text);
 }
 
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title)
@@ -126,6 +119,7 @@ TProgramming_Pages::TProgramming_Pages(T_Programming_Host& host, QWidget* parent
         simple_tab = page_control->findChild<QWidget*>(QStringLiteral("simple_tab"));
         event_log_tab = page_control->findChild<QWidget*>(QStringLiteral("event_log_tab"));
         WL_config_tab = page_control->findChild<QWidget*>(QStringLiteral("WL_config_tab"));
+        Table_logging_sheet = page_control->findChild<QWidget*>(QStringLiteral("Table_logging_sheet"));
     } else {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +130,8 @@ TProgramming_Pages::TProgramming_Pages(T_Programming_Host& host, QWidget* parent
         {&dev_info_tab, {"dev_info_tab", translated("dev_info_tab", "Device Identity")}},
         {&simple_tab, {"simple_tab", translated("simple_tab", "Simple Logging")}},
         {&event_log_tab, {"event_log_tab", translated("event_log_tab", "Event controlled Logging")}},
-        {&WL_config_tab, {"WL_config_tab", translated("WL_config_tab", "Water Level Configuration")}}};
+        {&WL_config_tab, {"WL_config_tab", translated("WL_config_tab", "Water Level Configuration")}},
+        {&Table_logging_sheet, {"Table_logging_sheet", translated("Table_logging_sheet", "Table Logging")}}};
     for (const auto& [page, what] : pages)
         if (*page == nullptr) {
             *page = make<QWidget>(dev_page_control, what.first);
@@ -146,6 +141,7 @@ TProgramming_Pages::TProgramming_Pages(T_Programming_Host& host, QWidget* parent
     buildSimplePage();
     buildEventPage();
     buildWaterLevelPage();
+    buildTablePage();
     connectHandlers();
 
     start_meas_ComboBox->setCurrentIndex(0);
@@ -158,6 +154,8 @@ TProgramming_Pages::TProgramming_Pages(T_Programming_Host& host, QWidget* parent
     manage_unit_according_channel(0);
     for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, unit_form_width})
         l->setText(T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._namen());
+    set_logging_mode_choice(1);
+    show_manual_start_controls(false);
 }
 
 TProgramming_Pages::~TProgramming_Pages() = default;
@@ -224,10 +222,17 @@ void TProgramming_Pages::buildSimplePage()
     warn_time->hide();
     hand_start_check_simple_logging =
         makeButton<QCheckBox>(start, "hand_start_check_simple_logging", translated("hand_start", "Manual Start"));
+    hand_start_img = make<QLabel>(start, "hand_start_img");
+    hand_start_panel = make<QWidget>(start, "hand_start_panel");
+    auto* hp = new QHBoxLayout(hand_start_panel);
+    hp->setContentsMargins(0, 0, 0, 0);
     enable_delay_check_simple_logging =
-        makeButton<QCheckBox>(start, "enable_delay_check_simple_logging", translated("delay", "Delay"));
-    hand_start_delay_simple_logging = make<QTimeEdit>(start, "hand_start_delay_simple_logging");
+        makeButton<QCheckBox>(hand_start_panel, "enable_delay_check_simple_logging", translated("enable_delay", "Enable Delay"));
+    hand_start_delay_simple_logging = make<QTimeEdit>(hand_start_panel, "hand_start_delay_simple_logging");
     hand_start_delay_simple_logging->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    hand_start_delay_simple_logging->setTime(QTime(0, 5, 0));
+    hp->addWidget(enable_delay_check_simple_logging);
+    hp->addWidget(hand_start_delay_simple_logging);
     s->addWidget(start_meas_ComboBox, 0, 0, 1, 3);
     s->addWidget(date_lbl, 1, 0);
     s->addWidget(start_date, 1, 1);
@@ -236,8 +241,7 @@ void TProgramming_Pages::buildSimplePage()
     s->addWidget(start_time, 2, 1);
     s->addWidget(warn_time, 3, 0, 1, 3);
     s->addWidget(hand_start_check_simple_logging, 4, 0);
-    s->addWidget(enable_delay_check_simple_logging, 4, 1);
-    s->addWidget(hand_start_delay_simple_logging, 4, 2);
+    s->addWidget(hand_start_panel, 4, 1, 1, 2);
     page->addWidget(start, 0, 0);
 
     fxed_interval_box = makeGroup(simple_tab, "fxed_interval_box", translated("fxed_interval_box", "Measure Intervall"));
@@ -268,6 +272,15 @@ void TProgramming_Pages::buildSimplePage()
     m->addWidget(mem_linear);
     page->addWidget(dev_mem_group, 3, 0);
 
+    logging_mode_group = makeGroup(simple_tab, "logging_mode_group", translated("logging_mode_group", "Logging Mode"));
+    auto* lm = new QHBoxLayout(logging_mode_group);
+    normal_mode = makeButton<QRadioButton>(logging_mode_group, "normal_mode", translated("normal_mode", "Standard"));
+    table_mode = makeButton<QRadioButton>(logging_mode_group, "table_mode", translated("table_mode", "Logging Table"));
+    normal_mode->setChecked(true);
+    lm->addWidget(normal_mode);
+    lm->addWidget(table_mode);
+    page->addWidget(logging_mode_group, 4, 0);
+
     channel_group_box2 = makeGroup(simple_tab, "channel_group_box2", translated("channel_group_box2", "Channels"));
     channel_group_box2->setMinimumWidth(220);
     page->addWidget(channel_group_box2, 0, 1, 3, 1);
@@ -290,8 +303,8 @@ void TProgramming_Pages::buildSimplePage()
     page->addWidget(rain_catcher_group, 3, 1);
 
     write_4_btn = makeButton<QPushButton>(simple_tab, "write_4_btn", translated("write_config", "Write Configuration"));
-    page->addWidget(write_4_btn, 4, 1, Qt::AlignRight);
-    page->setRowStretch(5, 1);
+    page->addWidget(write_4_btn, 5, 1, Qt::AlignRight);
+    page->setRowStretch(6, 1);
 }
 
 void TProgramming_Pages::buildEventPage()
@@ -470,9 +483,7 @@ void TProgramming_Pages::buildWaterLevelPage()
 
 void TProgramming_Pages::connectHandlers()
 {
-    const auto on = [this](auto* sender, auto signal, std::function<void()> fn) {
-        connect(sender, signal, this, [this, fn = std::move(fn)] { guarded(fn); });
-    };
+    const auto on = [this](auto* sender, auto signal, std::function<void()> fn) { bind(sender, signal, std::move(fn)); };
     on(dev_page_control, &QTabWidget::currentChanged, [this] { dev_page_controlChange(); });
     on(edit_dev_ID, &QPushButton::clicked, [this] { edit_dev_IDClick(); });
     on(start_meas_ComboBox, &QComboBox::currentIndexChanged, [this] { start_meas_ComboBoxChange(); });

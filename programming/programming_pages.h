@@ -33,6 +33,10 @@ class TOrveltTimeFrame;
 class T_Device;
 class T_Programming_Host;
 class Twrite_config_confirm_Form;
+class T_Visual_Logging_Table;
+class QCustomPlot;
+class QTableWidget;
+class QFrame;
 
 class TProgramming_Pages : public QWidget, public T_Programming_Services {
     Q_OBJECT
@@ -125,14 +129,45 @@ public:
     void read_offset(QLineEdit* edit);
     void read_density(QLineEdit* edit);
 
+    // Logging modes, the logging table and the manual start.
+    void apply_device_logging_options();
+    void set_logging_mode_choice(int flag);
+    void set_logging_mode_page(TLoggingMode mode);
+    void select_standard_logging();
+    void select_table_logging();
+    void fill_logging_table_grid();
+    int first_open_table_row() const;
+    void select_table_row(int row);
+    void show_selected_table_item();
+    void take_table_item_count();
+    void take_table_item_interval();
+    void Loggingtable_item_intervall_trackerChange();
+    void reset_logging_table();
+    void show_logging_table_totals();
+    QString logging_table_running_time() const;
+    void show_manual_start_controls(bool on);
+    void show_manual_start_delay(bool on);
+    void hand_start_checkClick(QCheckBox* box);
+    void enable_delay_checkClick(QCheckBox* box);
+    void event_detect_interval_changed();
+    int f_selected_logging_table_row = 0;
+
+    // The logarithmic generator and its bars.
+    void calculate_log_table();
+    void accept_generated_table();
+    std::unique_ptr<T_Visual_Logging_Table> A_visual_table;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildIdentityPage();
     void buildSimplePage();
     void buildEventPage();
     void buildWaterLevelPage();
+    void buildTablePage();
+    void buildLogPage(QWidget* page);
     void connectHandlers();
     T_Device& device();
     int trigger_channel(const QComboBox* combo) const;
@@ -143,6 +178,11 @@ private:
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);
+    // A control's signal runs fn guarded.
+    template <class S, class Signal> void bind(S* sender, Signal signal, std::function<void()> fn)
+    {
+        connect(sender, signal, this, [this, fn = std::move(fn)] { guarded(fn); });
+    }
     void identity_key_refused();
     void hide_identity_hint();
 
@@ -157,6 +197,7 @@ public:
     QWidget* simple_tab = nullptr;
     QWidget* event_log_tab = nullptr;
     QWidget* WL_config_tab = nullptr;
+    QWidget* Table_logging_sheet = nullptr;
 
     QGroupBox* dev_id_groupbox = nullptr;
     QLineEdit* dev_id_ed = nullptr;
@@ -261,4 +302,43 @@ public:
     QLineEdit* offset_ed2 = nullptr;
     QLineEdit* density_ed2 = nullptr;
     QPushButton* write_3_btn = nullptr;
+
+    QGroupBox* logging_mode_group = nullptr;
+    QRadioButton* normal_mode = nullptr;
+    QRadioButton* table_mode = nullptr;
+    QWidget* hand_start_panel = nullptr;
+    QLabel* hand_start_img = nullptr;
+    QTabWidget* table_page_control = nullptr;
+    QRadioButton* normal_mode2 = nullptr;
+    QRadioButton* table_mode2 = nullptr;
+    QTableWidget* logging_table_Grid = nullptr;
+    QGroupBox* selected_item_group = nullptr;
+    QLineEdit* count_edit = nullptr;
+    QTimeEdit* intervall_display = nullptr;
+    QSlider* Loggingtable_item_intervall_tracker = nullptr;
+    QLabel* total_time_lbl = nullptr;
+    QLabel* total_running_time = nullptr;
+    QFrame* memory_panel = nullptr;
+    QFrame* memory_Shape = nullptr;
+    QLabel* required_memory_lbl = nullptr;
+    QPushButton* reset_table_btn = nullptr;
+    QComboBox* start_meas_ComboBox2 = nullptr;
+    QLabel* date_lbl2 = nullptr;
+    QDateEdit* start_date2 = nullptr;
+    QLabel* time_lbl2 = nullptr;
+    QTimeEdit* start_time2 = nullptr;
+    QPushButton* set_strt_time_btn2 = nullptr;
+    QLabel* warn_time2 = nullptr;
+    QCheckBox* hand_start_check_table_logging = nullptr;
+    QCheckBox* enable_delay_check_table_logging = nullptr;
+    QTimeEdit* hand_start_delay_table_logging = nullptr;
+    QGroupBox* table_logging_channel_GroupBox = nullptr;
+    QPushButton* write_5_btn = nullptr;
+    QLabel* detect_hint = nullptr;
+    QCustomPlot* table_Chart = nullptr;
+    QTableWidget* table_grid = nullptr;
+    QTimeEdit* target_intervall = nullptr;
+    QTimeEdit* target_time = nullptr;
+    QPushButton* calc_btn = nullptr;
+    QPushButton* accept_table_btn = nullptr;
 };

@@ -10,7 +10,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 if [ "${QUARLO_TSAN:-1}" = "1" ]; then
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_TSAN=ON -DQUARLO_TESTS=ON
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_TSAN=ON -DQUARLO_TESTS=ON -DQUARLO_PCH=ON
   # Only the test binaries that hold thread suites are built here.
   bins=()
   for d in tests/*/; do
@@ -28,7 +28,7 @@ if [ "${QUARLO_TSAN:-1}" = "1" ]; then
   fi
 fi
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_SANITIZE=ON -DQUARLO_TESTS=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_SANITIZE=ON -DQUARLO_TESTS=ON -DQUARLO_PCH=ON
 cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

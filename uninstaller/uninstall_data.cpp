@@ -48,8 +48,8 @@ QStringList category_folders(int tag, const TIniHandler& ini)
     case 2: folders << ini.config_Dir(); break;
     case 3: folders << ini.ExportDir(); break;
     case 4:
-        folders << ini.CSV1_Dir() << ini.CSV2_Dir() << ini.XL_Dir() << ini.XML_Dir() << ini.WSK_Dir()
-                << ini.TNO_Dir() << ini.BNA_Dir() << ini.HYD_Dir();
+        folders << ini.CSV1_Dir() << ini.CSV2_Dir() << ini.XL_Dir() << ini.XML_Dir() << ini.WSK_Dir() << ini.TNO_Dir()
+                << ini.BNA_Dir() << ini.HYD_Dir();
         break;
     case 5: folders << ini.GrafikDir(); break;
     case 6: folders << root + QStringLiteral("/help"); break;
@@ -165,8 +165,7 @@ bool T_Removal_Guard::may_remove_root() const
 // ---------------------------------------------------------------- removal
 
 void delete_selected_categories(const std::array<bool, kCategoryCount>& ticked,
-                                const std::array<T_Category_Data, kCategoryCount>& data,
-                                const T_Removal_Guard& guard)
+                                const std::array<T_Category_Data, kCategoryCount>& data, const T_Removal_Guard& guard)
 {
     for (const T_Uninstall_Category& c : kCategories) {
         const int i = c.tag - 1;

@@ -99,7 +99,6 @@ private:
 // one's listed files, then its folder trees (not for category 1). Nothing is
 // reported; what the guard refuses or what cannot go stays.
 void delete_selected_categories(const std::array<bool, kCategoryCount>& ticked,
-                                const std::array<T_Category_Data, kCategoryCount>& data,
-                                const T_Removal_Guard& guard);
+                                const std::array<T_Category_Data, kCategoryCount>& data, const T_Removal_Guard& guard);
 // The data root as a tree, after all ten categories went.
 void remove_data_root(const T_Removal_Guard& guard);

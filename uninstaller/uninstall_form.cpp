@@ -285,9 +285,16 @@ void Tunistall_form::show_file_list(int tag)
     for (std::size_t c = 0; c < kColumnWidths.size(); ++c)
         Grid->setColumnWidth(static_cast<int>(c), kColumnWidths[c]);
     info_lbl->setText(g.info);
+    const QBrush fixed = Grid->palette().button();
     for (int r = 0; r < static_cast<int>(g.rows.size()); ++r)
-        for (int c = 0; c < g.rows[r].size(); ++c)
-            Grid->setItem(r, c, new QTableWidgetItem(g.rows[r][c]));
+        for (int c = 0; c < g.rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(g.rows[r][c]);
+            if (c == 0) { // the fixed column of row numbers
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(fixed);
+            }
+            Grid->setItem(r, c, item);
+        }
 }
 
 std::array<bool, kCategoryCount> Tunistall_form::ticked() const

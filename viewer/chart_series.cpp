@@ -228,6 +228,11 @@ private:
     void paint(const T_MesuredData& r, int i, bool gsm, const std::array<int, kChannels>& of_channel)
     {
         const T_TimeList& marks = r.time_list();
+        for (int idx : of_channel)
+            if (idx >= 0) {
+                m.series[std::size_t(idx)].x.reserve(std::size_t(marks.count()));
+                m.series[std::size_t(idx)].y.reserve(std::size_t(marks.count()));
+            }
         for (int k = 0; k < marks.count(); ++k) {
             const T_TimeMark& mark = marks.at(k);
             for (const T_Measurement& v : mark.ch_list()) {
@@ -353,6 +358,10 @@ ViewerUnits ViewerUnits::current()
     u.temp_name = pu._viewer_selected_temp_unit()._namen();
     u.cond_name = pu._viewer_selected_conductivity_Unit()._namen();
     u.cond_factor = pu._viewer_selected_conductivity_Unit()._factor();
+    u.press_decimals = pu._viewer_selected_press_Unit()._decimal();
+    u.length_decimals = pu._viewer_selected_length_Unit()._decimal();
+    u.temp_decimals = pu._viewer_selected_temp_unit()._decimal();
+    u.cond_decimals = pu._viewer_selected_conductivity_Unit()._decimal();
     u.gravity = ini.G();
     u.configured_density = ini.density();
     return u;

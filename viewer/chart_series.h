@@ -53,6 +53,7 @@ inline const QColor kOverflowHigh = QColor(0, 0, 0xFF);
 struct ViewerUnits {
     QString press_name = QStringLiteral("bar");
     double press_factor = 1.0;
+    int press_decimals = 3, length_decimals = 3, temp_decimals = 2, cond_decimals = 3;
     QString length_name = QStringLiteral("m");
     double length_factor = 1.0;
     QString temp_name = QStringLiteral("°C");

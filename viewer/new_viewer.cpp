@@ -99,6 +99,7 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
     the_viewer() = this;
     TIniHandler& ini = TIniHandler::getInstance();
     build_layout();
+    build_axis_pages();
     build_menus();
     setAcceptDrops(true);
     f_table_height = ini.viewer_dock_size();
@@ -283,7 +284,13 @@ void Tnew_viewer_form::build_layout()
     connect(table_view_SpeedButton, &QToolButton::clicked, this,
             [this](bool on) { guarded([&] { set_tables_visible(on); }); });
     connect(fullscreen_button, &QToolButton::clicked, this, [this](bool on) { guarded([&] { set_full_screen(on); }); });
+    connect(enable_all_btn, &QToolButton::clicked, this, [this] { guarded([this] { enable_all_btnClick(); }); });
+    connect(empty_record_overview_btn, &QToolButton::clicked, this,
+            [this] { guarded([this] { empty_record_overview_btnClick(); }); });
+    connect(expand_collapse_all_btn, &QToolButton::clicked, this,
+            [this] { guarded([this] { expand_collapse_all_btnClick(); }); });
     connect(repaint_img, &QToolButton::clicked, this, [this] { guarded([this] { generate_graf(act_highlight); }); });
+    connect(lock_icon, &QToolButton::clicked, this, [this] { guarded([this] { lock_iconClick(); }); });
     connect(highLight_img, &QToolButton::clicked, this, [this] {
         guarded([this] {
             auto_highlight = !auto_highlight;
@@ -325,7 +332,7 @@ void Tnew_viewer_form::build_menus()
     action(chart, "excel_action", {});
     QMenu* convert = menu("convert_menu");
     action(convert, "export_eju_action", {});
-    action(convert, "store_eju_action", {});
+    save_as_WZ5_Action = action(convert, "save_as_WZ5_Action", {});
     QMenu* print = menu("print_menu");
     action(print, "print_simple_action", {});
     action(print, "print_advanced_action", {});
@@ -400,7 +407,7 @@ void Tnew_viewer_form::renameGUI()
         {"clipboard_action", "exp_chart_clprd", "Copy Chart into Clipboard"},
         {"wmf_action", "save_chart_WMF", "Save Chart as WMF-File"},
         {"export_eju_action", "exp_eju", "Export Record List with EJU-FileFormat"},
-        {"store_eju_action", "store_eju", "Store EJU Files in WZ5-File Format"},
+        {"save_as_WZ5_Action", "store_eju", "Store EJU Files in WZ5-File Format"},
         {"help_action", "helpindex", "Help Index"},
         {"print_simple_action", "printing", "Print"},
     }};
@@ -446,11 +453,9 @@ void Tnew_viewer_form::closeEvent(QCloseEvent* e)
 void Tnew_viewer_form::FormShow()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    f_bottom_min = Now() - 1.0 / 24;
-    f_bottom_max = Now() + 1.0 / 24;
-    f_left_min = ini.l_min(), f_left_max = ini.l_max();
-    f_right_min = ini.r_min(), f_right_max = ini.r_max();
-    f_right2nd_min = ini.r2nd_min(), f_right2nd_max = ini.r2nd_max();
+    f_ranges.bottom_min = Now() - 1.0 / 24;
+    f_ranges.bottom_max = Now() + 1.0 / 24;
+    load_extrema();
     if (const auto look = ini.read_chart_props(QStringLiteral("Chart"))) {
         Chart->setBackground(look->backPanelColor);
         const auto axis_look = [](QCPAxis* a, const TAxisAppearance& l) {
@@ -467,7 +472,6 @@ void Tnew_viewer_form::FormShow()
         axis_look(Chart->bottom(), look->bottom);
         axis_look(Chart->right(), look->right);
     }
-    f_axis_mode = ini.axismode();
     f_draw_cursor = ini.draw_cursor();
     f_show_legend = ini.show_legend();
     Chart->set_legend_visible(f_show_legend);
@@ -508,12 +512,15 @@ void Tnew_viewer_form::FormShow()
     Chart->value_ticker(viewer::AxisId::Left).decimals = f_left_digits;
     Chart->value_ticker(viewer::AxisId::Right).decimals = f_right_digits;
     Chart->value_ticker(viewer::AxisId::Custom1).decimals = f_right2nd_digits;
+    f_bottom_auto = true;
+    _axis_mode(ini.axismode());
     update_highlight_image();
     T_graf_setting_manager::getInstance().read_settings();
     if (!gsm_colors_loaded)
         load_gsm_colors();
     Chart->time_ticker().format = f_bottom_axis_time_format;
     graph_control->setCurrentIndex(0);
+    fill_chart_tools();
     renameGUI();
     table_PageControl->setCurrentIndex(table_PageControl->count() >= 2 ? 1 : 0);
     // The chart takes what the docked tables leave, once the window has its size.
@@ -530,9 +537,7 @@ void Tnew_viewer_form::FormClose()
     TIniHandler& ini = TIniHandler::getInstance();
     ini.viewer_dock_size(f_table_height);
     ini.floating_tables(floating_CheckBox->isChecked());
-    ini.l_min(f_left_min), ini.l_max(f_left_max);
-    ini.r_min(f_right_min), ini.r_max(f_right_max);
-    ini.r2nd_min(f_right2nd_min), ini.r2nd_max(f_right2nd_max);
+    save_extrema();
     ini.left_increment(f_left_increment);
     ini.right_increment(f_right_increment);
     ini.bottom_increment(f_bottom_increment_index);
@@ -646,6 +651,8 @@ void Tnew_viewer_form::load_file(const QString& name)
 void Tnew_viewer_form::refresh_after_load()
 {
     show_record_overview();
+    expand_collapse_all_record_overview(f_dev_scroll_box, f_expand_status);
+    expand_collapse_all_record_overview(f_file_scroll_box, f_expand_status);
     zeige_tabellen_on_load();
     if (viewer_links().wl_set_grid)
         viewer_links().wl_set_grid(calc_grid);
@@ -693,22 +700,6 @@ void Tnew_viewer_form::dropEvent(QDropEvent* e)
             files << url.toLocalFile();
     e->acceptProposedAction();
     Load_OLE_Drag_Drop(files);
-}
-
-void Tnew_viewer_form::show_record_overview()
-{
-    T_Mesured_Data_List& list = records();
-    bool wl_button = false;
-    for (int i = 0; i < list.count(); ++i) {
-        T_MesuredData& r = *list.at(i);
-        r.selected = true;
-        if (r.device_info.ConfigWaterLevel && r.device_info.file_status == 0)
-            wl_button = true;
-    }
-    if (wl_button)
-        switch_raw_wl_btn->setVisible(true);
-    renameGUI();
-    generate_graf(act_highlight);
 }
 
 // ---------------------------------------------------------------- chart
@@ -760,18 +751,20 @@ void Tnew_viewer_form::generate_graf(int highlight)
 
 void Tnew_viewer_form::apply_axes_after_build()
 {
-    // Fixed ranges come with the axis modes; until then every axis follows its data.
-    Chart->rescale(true, true, true, true);
+    Chart->rescale(f_left_auto, f_right_auto, f_right2nd_auto, f_bottom_auto);
+    if (!f_left_auto || !f_right_auto || !f_right2nd_auto || !f_bottom_auto)
+        apply_axis_extrema();
     if (!f_WL_calculated) {
         const QCPRange r = Chart->right()->range();
         const QCPRange r2 = Chart->custom1()->range();
         const int width = viewer::determine_label_length(r.lower, r.upper, f_right_digits, r2.lower, r2.upper,
                                                          f_right2nd_digits);
-        Chart->right()->setPadding(0);
-        Chart->right()->setTickLabelPadding(4);
         Chart->right()->setProperty("label_size", width);
         Chart->custom1()->setProperty("label_size", width);
     }
+    // The stored ranges start from what the first chart with recordings shows.
+    if (f_first_load && !f_model.series.empty() && f_left_auto && f_right_auto)
+        take_axis_extrema();
 }
 
 // ---------------------------------------------------------------- tables

@@ -4,6 +4,7 @@
 // under the chart. The recordings live in the data handler's measurement
 // list, so hiding the window loses nothing.
 
+#include "axis_state.h"
 #include "chart_series.h"
 #include "viewer_chart.h"
 
@@ -23,6 +24,8 @@ class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
+class QTreeWidgetItem;
+class QFrame;
 class QToolButton;
 class QWidget;
 
@@ -43,7 +46,27 @@ public:
     void Load_OLE_Drag_Drop(const QStringList& files);
 
     void update_viewer() { show_record_overview(); }
+    // Record overview: one panel per loaded recording, device reads above, files below.
     void show_record_overview();
+    void clean_record_overview();
+    void expand_collapse_all_record_overview(QScrollArea* list, bool expanded);
+    void enable_all_measurements();
+    void disable_all_measurements();
+    void maintain_highlight_buttons(int index);
+    void highlight_panel(int index);
+    void activate_window_by_index(int index);
+    void record_panel_click(int index);
+    void record_panel_dbl_click(int index);
+    void highlight_btn_click(int index);
+    void table_btn_click(int index);
+    void wl_btn_click(int index);
+    void remove_record_btn_click(int index);
+    // A click on a channel node; `right` for the right button.
+    void channel_tree_mouse_down(int index, QTreeWidgetItem* node, bool right);
+    void enable_all_btnClick();
+    void empty_record_overview_btnClick();
+    void expand_collapse_all_btnClick();
+    T_MesuredData* act_data = nullptr;
     void renameGUI();
     void generate_graf(int highlight);
     void recalc_tables();
@@ -85,6 +108,37 @@ public:
     void temp_h_color(const QColor& c) { t_h_color = c, generate_graf(-1); }
     QColor conductivity_h_color() const { return c_h_color; }
     void conductivity_h_color(const QColor& c) { c_h_color = c, generate_graf(-1); }
+    // Axes and navigation. Values are in the viewer's units; stored in base units.
+    void set_axis_min(viewer::ValueAxis axis, double shown);
+    void set_axis_max(viewer::ValueAxis axis, double shown);
+    // Both ends together, as given.
+    void set_axis_range(viewer::ValueAxis axis, double shown_min, double shown_max);
+    double axis_min(viewer::ValueAxis axis) const;
+    double axis_max(viewer::ValueAxis axis) const;
+    const viewer::AxisRanges& stored_ranges() const { return f_ranges; }
+    double _bottom_min();
+    double _bottom_max();
+    void _bottom_min(double t);
+    void _bottom_max(double t);
+    void set_increment(viewer::ValueAxis axis, double v);
+    void set_digits(viewer::ValueAxis axis, int n);
+    QString axis_label_format(viewer::ValueAxis axis) const;
+    int _axis_mode() const { return f_axis_mode; }
+    void _axis_mode(int m);
+    void lock_iconClick();
+    void apply_axis_extrema();
+    void take_axis_extrema();
+    void move_time_axis(double percent);
+    void move_value_axes(double percent);
+    void zoom_chart(double percent);
+    void reset_chartClick();
+    void _show_legend(bool on);
+    void _show_grid(viewer::ValueAxis axis, bool on);
+    void _draw_cursor(bool on) { f_draw_cursor = on; }
+    void fill_chart_tools();
+    void load_extrema();
+    void save_extrema();
+    void set_axis_automatic(viewer::ValueAxis axis, bool on);
     int _legend_position() const { return f_legend_position; }
     void _legend_position(int pos);
     int act_highlight = -1;
@@ -98,14 +152,18 @@ public:
     QTabWidget* table_page_control() const { return table_PageControl; }
     QTableWidget* calc_grid_widget() const { return calc_grid; }
 
-    // Opens the table windows; set by the table generator.
+    // Table windows; set by the table generator.
     std::function<void(bool floating)> add_all_tables;
+    std::function<void(int record_index, bool floating)> add_table;
+    std::function<void(int record_index)> remove_table;
+    std::function<void()> close_all_tables;
     // Passes a unit change or a data switch to the floating table windows.
     std::function<void()> recalc_tables_unit_change;
     std::function<void(int kind)> switch_data_tables;
     std::function<void(int record_index, int point_index, int channel)> select_data_in_table;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -124,6 +182,12 @@ private:
     void refresh_after_load();
     void apply_axes_after_build();
     void update_highlight_image();
+    void build_record_panel(int index, T_MesuredData& r);
+    void build_axis_pages();
+    void axis_edit_entered(viewer::ValueAxis axis, bool maximum);
+    QFrame* record_panel(int index) const;
+    void colour_panel(QFrame* panel, bool lowered, const QColor& colour);
+    void set_selection_image(int index, bool on);
 
     // Controls, named as the window's designers named them.
     QWidget* header_panel = nullptr;
@@ -193,9 +257,8 @@ private:
     QPointer<QWidget> located_tab_sheet;
 
     // Axis state, kept between showing and closing.
-    double f_left_min = 0, f_left_max = 1, f_right_min = 0, f_right_max = 30, f_right2nd_min = 0,
-           f_right2nd_max = 10;
-    double f_bottom_min = 0, f_bottom_max = 0;
+    viewer::AxisRanges f_ranges;
+    bool f_left_auto = true, f_right_auto = true, f_right2nd_auto = true, f_bottom_auto = true;
     double f_left_increment = 1, f_right_increment = 1, f_right2nd_increment = 0;
     int f_axis_mode = 0;
     int f_left_digits = 3, f_right_digits = 3, f_right2nd_digits = 2;
@@ -207,4 +270,7 @@ private:
     QString f_bottom_format;
 
     viewer::ChartModel f_model;
+    QAction* save_as_WZ5_Action = nullptr;
+    bool f_cleaning = false;
+    bool NO_COLOR_CHANGES_allowed = false;
 };

@@ -247,8 +247,16 @@ void TViewerChart::show_model(const ChartModel& model)
         g->setProperty("series_tag", s.tag);
         g->setProperty("series_channel", s.channel);
         g->setPen(line_pen(s.look));
-        if (s.axis != AxisId::None)
-            g->setData(QVector<double>(s.x.begin(), s.x.end()), QVector<double>(s.y.begin(), s.y.end()), true);
+        if (s.axis != AxisId::None) {
+            QVector<QCPGraphData> points(qsizetype(s.x.size()));
+            for (std::size_t k = 0; k < s.x.size(); ++k)
+                points[qsizetype(k)] = QCPGraphData(s.x[k], s.y[k]);
+            g->data()->set(points, true);
+        }
+        // Where points lie closer than pixels the line shows them all; their
+        // pointers would only cost drawing time.
+        if (!s.color_each_point && s.x.size() > std::size_t(4 * std::max(1, axisRect()->width())))
+            g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
     }
     apply_axis_layout(AxisId::Left, model.left);
     xAxis->setLabel(model.bottom_title);

@@ -22,6 +22,12 @@ struct TViewerLinks {
     std::function<void()> wl_recalc_params;
     std::function<void(int record_index)> wl_remove_form;
     std::function<void()> wl_close_all_schemas;
+    std::function<void(int record_index)> wl_add_form;
+
+    // The export converter on one recording, shown modally.
+    std::function<void(int record_index)> export_record;
+    // The flow window on one recording, shown modally.
+    std::function<void(int record_index)> show_flow;
 };
 
 TViewerLinks& viewer_links();

@@ -1,4 +1,5 @@
 #include "core/IniHandler.h"
+#include "platform/prompt.h"
 #include "programs/program_start.h"
 #include "uninstaller/uninstall_form.h"
 
@@ -11,8 +12,14 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quarlo5_Uninstall"));
     programs::takeLocaleFormats();
     TIniHandler::setProfile(TIniProfile::Uninstaller);
-    Tunistall_form window;
-    window.show();
-    programs::armSmokeTest(window);
-    return QApplication::exec();
+    try {
+        Tunistall_form window;
+        window.show();
+        programs::armSmokeTest(window);
+        return QApplication::exec();
+    } catch (const EFolderError& e) {
+        // Without its data root there is nothing to list or remove.
+        platform::messageBox(nullptr, QStringLiteral("Uninstall Quarlo5 Data"), e.text(), platform::PromptIcon::Error);
+        return 1;
+    }
 }

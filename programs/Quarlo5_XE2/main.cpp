@@ -4,6 +4,8 @@
 #include "mainwindow/small_dialogs.h"
 #include "platform/print_engine.h"
 #include "platform/prompt.h"
+#include "printing/overstort.h"
+#include "printing/overstort_expl.h"
 #include "printing/print_form.h"
 #include "printing/quick_print.h"
 #include "programs/program_start.h"
@@ -44,6 +46,10 @@ int main(int argc, char* argv[])
         T_Quick_Print quick_print(&window);
         print_links::page_layout_slot() = &printing_form;
         print_links::quick_print_slot() = &quick_print;
+        Toverstort_expl_Form overstort_expl_Form(&window);
+        Toverstort_Form overstort_Form(&overstort_expl_Form, &window);
+        print_links::flow_slot() = &overstort_Form;
+        print_links::trigger_explanation_slot() = [&overstort_expl_Form] { overstort_expl_Form.exec(); };
         window.show();
         // QUARLO_OPEN_PRINT_LAYOUT: opens the page layout at start, for looking at it.
         if (qEnvironmentVariableIsSet("QUARLO_OPEN_PRINT_LAYOUT"))
@@ -57,6 +63,8 @@ int main(int argc, char* argv[])
         result = QApplication::exec();
         print_links::page_layout_slot() = nullptr;
         print_links::quick_print_slot() = nullptr;
+        print_links::flow_slot() = nullptr;
+        print_links::trigger_explanation_slot() = nullptr;
     }
     return result;
 }

@@ -75,10 +75,9 @@ TEST(OutputName, ExtensionRulesAndNoPathInTheExtension)
         const char* ext;
         const char* expected;
     } cases[] = {
-        {"/in/a.WZ5", "CSV", "a.CSV"},       {"/in/a.WZ5", ".CSV", "a.CSV"},
-        {"/in/a.b.EJU", "txt", "a.b.txt"},   {"/in/a", "CSV", "a.CSV"},
-        {"/in/a.WZ5", "_wl.csv", "a_wl.csv"}, {"/in/a.WZ5", "../../x", "a....x"},
-        {"/in/a.WZ5", "/etc/x", "a.etcx"},   {"/in/a.WZ5", "c:\\x", "a.cx"},
+        {"/in/a.WZ5", "CSV", "a.CSV"},     {"/in/a.WZ5", ".CSV", "a.CSV"},       {"/in/a.b.EJU", "txt", "a.b.txt"},
+        {"/in/a", "CSV", "a.CSV"},         {"/in/a.WZ5", "_wl.csv", "a_wl.csv"}, {"/in/a.WZ5", "../../x", "a....x"},
+        {"/in/a.WZ5", "/etc/x", "a.etcx"}, {"/in/a.WZ5", "c:\\x", "a.cx"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(output_file_name(c.input, c.ext), c.expected) << c.input << " " << c.ext;
@@ -104,9 +103,12 @@ TEST_F(ConverterTest, WritesHeaderAndOneLinePerMarkInWindows1252WithCrLf)
     EXPECT_TRUE(o.log.isEmpty()) << o.log.join('\n').toStdString();
     EXPECT_EQ(o.converted, 1);
     const QByteArray expected = "Identity;FilterNumber;Date;Time;WaterLevel\r\n"
-                                "Pegel S\xFC" "d;01;15.03.2023;12:00:00;2.539\r\n"
-                                "Pegel S\xFC" "d;01;15.03.2023;12:01:00;4.579\r\n"
-                                "Pegel S\xFC" "d;01;15.03.2023;12:02:00;6.618\r\n";
+                                "Pegel S\xFC"
+                                "d;01;15.03.2023;12:00:00;2.539\r\n"
+                                "Pegel S\xFC"
+                                "d;01;15.03.2023;12:01:00;4.579\r\n"
+                                "Pegel S\xFC"
+                                "d;01;15.03.2023;12:02:00;6.618\r\n";
     EXPECT_EQ(testenv::readFile(out + QString::fromUtf8("/Süd 1.CSV")), expected);
 }
 
@@ -178,9 +180,9 @@ TEST_F(ConverterTest, FilesWithoutLevelsAreLoggedAndNotWritten)
     testenv::writeFile(inDir + "/notes.txt", "hello");
     T_Converter_Settings s = settingsInto(out);
     s.include_header = true;
-    const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3})
-                                .run({inDir + "/plain.WZ5", inDir + "/gsm.WZ5", inDir + "/notes.txt",
-                                      inDir + "/good.wz5"});
+    const T_Run_Outcome o =
+        T_Batch_Conversion(s, kG, {1.0, 3})
+            .run({inDir + "/plain.WZ5", inDir + "/gsm.WZ5", inDir + "/notes.txt", inDir + "/good.wz5"});
     EXPECT_EQ(o.log, (QStringList{"File : " + inDir + "/plain.WZ5 does not contain a waterlevel conversion",
                                   "File : " + inDir + "/gsm.WZ5 is a GSM Logger file",
                                   "File : " + inDir + "/notes.txt is no WZ5 or EJU file; not converted"}));

@@ -87,7 +87,8 @@ TEST_F(ConverterWindow, TheSelectionKeepsEachFileOnce)
     ctl<QToolButton>("add_btn")->click();
     EXPECT_EQ(win->file_list_to_convert(), QStringList{dir + "/a.WZ5"});
     // The same file under a path of other case is no new entry.
-    const QString upper = dir.toUpper();
+    const QFileInfo fi(dir);
+    const QString upper = fi.path() + "/" + fi.fileName().toUpper();
     QDir().mkpath(upper);
     testenv::writeFile(upper + "/A.WZ5", "x");
     pick(upper, {"A.WZ5"});
@@ -161,13 +162,12 @@ TEST_F(ConverterWindow, SettingsOkWritesTheThirteenKeysAndCancelNothing)
     win->findChild<QAction*>("settings_Action")->trigger();
     const platform::IniFile& f = TIniHandler::getInstance().file();
     const QString sec = "quarlo_converter";
-    const QStringList expected[] = {{"input_directory", in},        {"output_directory", out},
-                                    {"column_seperator", "TAB"},    {"filter_number", "07"},
-                                    {"date_format", "yyyy-mm-dd"},  {"time_format", "hh:nn"},
-                                    {"file_extension", "..tx"},     {"include_header", "1"},
-                                    {"header_field1", "Identity"},  {"header_field2", "FilterNumber"},
-                                    {"header_field3", "Day"},       {"header_field4", "Time"},
-                                    {"header_field5", "WaterLevel"}};
+    const QStringList expected[] = {
+        {"input_directory", in},           {"output_directory", out},     {"column_seperator", "TAB"},
+        {"filter_number", "07"},           {"date_format", "yyyy-mm-dd"}, {"time_format", "hh:nn"},
+        {"file_extension", "..tx"},        {"include_header", "1"},       {"header_field1", "Identity"},
+        {"header_field2", "FilterNumber"}, {"header_field3", "Day"},      {"header_field4", "Time"},
+        {"header_field5", "WaterLevel"}};
     for (const QStringList& kv : expected)
         EXPECT_EQ(f.value(sec, kv[0]).value_or("<missing>"), kv[1]) << kv[0].toStdString();
     EXPECT_EQ(ctl<T_Folder_List>("input_dir")->directory(), in);
@@ -222,6 +222,24 @@ TEST_F(ConverterWindow, TwoHundredFilesConvertInOneRunWithProgress)
         const QByteArray bytes = testenv::readFile(out + QString("/r%1.CSV").arg(i, 3, 10, QChar('0')));
         ASSERT_EQ(bytes.count("\r\n"), 1 + i % 7) << i;
     }
+}
+
+TEST_F(ConverterWindow, LevelsUseTheConfiguredGravityAndLengthUnit)
+{
+    platform::IniFile& f = TIniHandler::getInstance().file();
+    f.writeString("physic", "g", "9.81");
+    f.writeString("sel_viewer_length_unit", "name", "cm");
+    f.writeString("sel_viewer_length_unit", "factor", "100");
+    f.writeString("sel_viewer_length_unit", "decimals", "3");
+    const QString in = testenv::freshDir("in");
+    convtest::writeWz5(in + "/a.WZ5", convtest::recording(1));
+    open();
+    pick(in, {"a.WZ5"});
+    ctl<QPushButton>("start_convert_btn")->click();
+    // 0.2 bar over water of 1000 kg/m3 at g = 9.81 is 2.03874 m, plus the offset of 0.5 m.
+    EXPECT_EQ(testenv::readFile(root + "/Data_Output/a.CSV"),
+              "Well 7;01;" + FormatDateTime(FormatSettings().ShortDateFormat, convtest::kT0).toLatin1() + ";" +
+                  FormatDateTime(FormatSettings().LongTimeFormat, convtest::kT0).toLatin1() + ";253.874\r\n");
 }
 
 TEST_F(ConverterWindow, AFailureStopsTheRunWithItsMessageAndNoReport)

@@ -6,6 +6,7 @@
 #include "data/logger_file.h"
 #include "data/overview.h"
 #include "data/wz5_header.h"
+#include "data/wz5_xml.h"
 #include "eju_bytes.h"
 #include "wz5_bytes.h"
 
@@ -156,13 +157,13 @@ protected:
 
 TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
 {
-    using Reader = std::function<std::vector<QString>(const QString&)>;
-    const Reader native = [](const QString& path) { return shape(*wz5::read_native_file(path, kDensity)); };
-    const Reader eju = [](const QString& path) { return shape(*read_EJU_recording(path)); };
+    using Reader = std::function<std::unique_ptr<T_MesuredData>(const QString&)>;
+    const Reader native = [](const QString& path) { return wz5::read_native_file(path, kDensity); };
+    const Reader eju = [](const QString& path) { return read_EJU_recording(path); };
     const auto nativeBytes = [](const QString& body) { return nativeFile({body}, QByteArray()); };
-    const std::vector<QString> nativeTwin = native(write("twin.WZ5", nativeFile({kTwoChannels},
-                                                                                  twoChannelSamples(Order::Rising))));
-    const std::vector<QString> ejuTwin = eju(write("twin.EJU", ejuFile(Order::Rising)));
+    const std::vector<QString> nativeTwin =
+        shape(*native(write("twin.WZ5", nativeFile({kTwoChannels}, twoChannelSamples(Order::Rising)))));
+    const std::vector<QString> ejuTwin = shape(*eju(write("twin.EJU", ejuFile(Order::Rising))));
     ASSERT_EQ(nativeTwin.size(), std::size_t(kSamples / 2));
     ASSERT_EQ(ejuTwin.size(), nativeTwin.size());
 
@@ -211,20 +212,48 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
         SCOPED_TRACE(c.what);
         const QString path = write("case.WZ5", c.bytes);
         const auto start = std::chrono::steady_clock::now();
+        auto took = std::chrono::steady_clock::duration::zero();
         try {
-            const std::vector<QString> got = c.read(path);
+            const std::unique_ptr<T_MesuredData> got = c.read(path);
+            took = std::chrono::steady_clock::now() - start;
             if (c.twin)
-                EXPECT_TRUE(got == *c.twin) << got.size() << " marks, twin " << c.twin->size();
+                EXPECT_TRUE(shape(*got) == *c.twin) << got->time_list().count() << " marks, twin " << c.twin->size();
             else
                 ADD_FAILURE() << "read without error";
         } catch (const std::exception& e) {
+            took = std::chrono::steady_clock::now() - start;
             EXPECT_EQ(c.twin, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, kTimeLimit);
         RecordProperty(c.what, int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     }
+}
+
+TEST(MarkupLimits, CountOnlyRealElementsAndAttributes)
+{
+    using wz5::xml::exceeds_markup_limits;
+    const auto nested = [](int levels, const QString& inner = QString()) {
+        return QString("<a>").repeated(levels) + inner + QString("</a>").repeated(levels);
+    };
+    const struct {
+        const char* what;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"256 levels", nested(256), false},
+        {"257 levels", nested(257), true},
+        {"self-closing elements add no level", nested(255, QString("<b/>").repeated(1000)), false},
+        {"markup inside a comment, CDATA and a declaration",
+         "<?xml version=\"1.0\"?><!-- " + nested(300) + " --><r><![CDATA[" + nested(300) + "]]><?pi <a><a> ?></r>",
+         false},
+        {"brackets and quotes inside attribute values", "<r a=\">/>\" b='<c>' c=\"=\">" + nested(250) + "</r>", false},
+        {"64 attributes", "<r" + QString(" x=\"1\"").repeated(64) + "/>", false},
+        {"65 attributes", "<r" + QString(" x=\"1\"").repeated(65) + "/>", true},
+        {"a comment in the document type with a quote", "<!DOCTYPE r [<!-- don't -->]>" + nested(257), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exceeds_markup_limits(c.text).has_value(), c.refused) << c.what;
 }
 
 TEST_F(HostileFiles, ManyChannelsMapEachSampleOnce)
@@ -273,10 +302,11 @@ TEST_F(HostileFiles, ConfigurationFileAndOverviewRefuseTheSameHeadersNamingTheFi
             } catch (const std::exception& e) {
                 const std::string what = e.what();
                 EXPECT_NE(what.find(c.message), std::string::npos) << what;
-                if (std::string(c.message).find("SN") == std::string::npos)
+                if (std::string(c.message).find("SN") == std::string::npos) {
                     EXPECT_TRUE(what.find("config.xml") != std::string::npos ||
                                 what.find("stored.WZ5") != std::string::npos)
                         << what;
+                }
             }
         }
         EXPECT_EQ(deviceCfg.SN, 77);

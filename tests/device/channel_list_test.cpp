@@ -145,6 +145,19 @@ TEST_F(ChannelLists, APickedColourReachesTheManagerTheConfigurationAndTheOtherLi
     EXPECT_EQ(T_Color_Manager::get_Instance().color(3), picked);
 }
 
+TEST_F(ChannelLists, ListsDrawnAnewWhileTheColourDialogIsOpenLeaveNothingDangling)
+{
+    const QColor picked(0x12, 0x34, 0x56);
+    QTimer::singleShot(0, [&] {
+        T_ChannelListObserver::getInstance().paint_lists();
+        Tcolor_dialog_Form::instance()._selected_color(picked);
+        Tcolor_dialog_Form::instance().accept();
+    });
+    QTest::mouseClick(control<QLabel>(5, "_channel_shortname", 3), Qt::LeftButton);
+    EXPECT_EQ(T_Color_Manager::get_Instance().color(3), picked);
+    EXPECT_EQ(control<QLabel>(5, "_channel_shortname", 3)->palette().color(QPalette::Window), picked);
+}
+
 TEST_F(ChannelLists, TypedLongNameIsStoredAndShownInTheOtherLists)
 {
     QLineEdit* edit = control<QLineEdit>(1, "_channel_longname", 1);

@@ -223,14 +223,14 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
          },
          {WM_DEVICE_STATUS, 2, 0},
          4},
-        {"table of 14 items", 8, [this](auto&, T_Device&) { giveTable(14); }, {WM_DEVICE_STATUS, 6, 0}, 0},
+        {"table of 14 items", 8, [this](auto&, T_Device&) { giveTable(14); }, {WM_DEVICE_STATUS, 13, 2}, 0},
         {"table on group 4",
          8,
          [this](auto&, T_Device& d) {
              giveTable(15);
              d.Group = 4; // as if the model were changed after the flag was set
          },
-         {WM_DEVICE_STATUS, 6, 0},
+         {WM_DEVICE_STATUS, 13, 2},
          0},
         {"table interval above 16 bits",
          6,
@@ -238,12 +238,12 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
              giveTable(15);
              d.LoggingTable[3].set_intervall(70000);
          },
-         {WM_DEVICE_STATUS, 6, 0},
+         {WM_DEVICE_STATUS, 13, 2},
          0},
         {"16-bit interval above 65535",
          4,
          [](auto&, T_Device& d) { d.RecFixCounter = 65536; },
-         {WM_DEVICE_STATUS, 6, 0},
+         {WM_DEVICE_STATUS, 13, 2},
          0},
     };
     for (const Case& c : cases) {

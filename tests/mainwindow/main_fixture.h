@@ -38,6 +38,7 @@ public:
         std::lock_guard l(mutex);
         lines << str;
     }
+    void forgetNewLines() override {}
     void initLog(const QStringList&) override {}
     void newFile() override {}
     void updateGui() override {}

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QAction>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,6 +88,8 @@ const StatusCase kStatusCases[] = {
     {0x407, 10, 0, "Com / Com ERROR :COM[241]", "Com ERROR : COM[241]", true, 0},
     {0x407, 13, 0, "Com / Com ERROR : COM[241]  -> Device could not be programmed with new settings",
      "Com ERROR :241 -> Device could not be programmed with new settings", true, 0},
+    {0x407, 13, 2, "Com / Configuration refused: the device was not programmed",
+     "Configuration refused -> Device was not programmed", true, 0},
     {0x407, 14, 0,
      "Com / Device has been changed. Device Class/Group are not identical with previously read Device Class/Group !",
      "", true, 0},
@@ -108,6 +111,7 @@ TEST_F(MainWindowTest, EveryDeviceStatusShowsItsTextLogAndPanelAndEndsTheBusySta
     dev.Device_Adress = 250;
     dev.BatteryCapacity = 55;
     w->A_Device_Handler->Com_Port_No = 241;
+    w->A_Device_Handler->selected_port = 241; // the snapshot after a table of contents talks to it
     for (const StatusCase& c : kStatusCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.msg << std::dec << " " << c.wParam << "/" << c.lParam);
         w->show_status("before", "before");
@@ -235,6 +239,32 @@ TEST(ButtonObserver, KeepsOneEntryAndShowsTheTipOnlyForTheImage)
     QApplication::sendEvent(img, &leave);
     EXPECT_EQ(o.balloon(), nullptr);
     EXPECT_FALSE(o.hover_shown(img));
+}
+
+} // namespace
+
+namespace {
+
+using namespace mwtest;
+
+TEST_F(MainWindowTest, ChartViewerPageOpensTheViewerAndKeepsThePreviousPage)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    int shown = 0;
+    w->links.show_viewer = [&] { ++shown; };
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    w->mainPageControl->setCurrentWidget(w->dummy_viewer_sheet);
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->read_Tab);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(w->viewer_visible);
+
+    // "Simple Logging" of the menu shows its programming page.
+    auto* simple = w->findChild<QAction*>("SimpleLogging1");
+    ASSERT_NE(simple, nullptr);
+    simple->trigger();
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
+    EXPECT_EQ(w->dev_page_control->currentWidget(), w->simple_tab);
 }
 
 } // namespace

@@ -90,6 +90,13 @@ TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
     ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 2 && idle(); }, 30000)) << status().toStdString();
     EXPECT_EQ(status(), "Data / Records read");
     EXPECT_EQ(files(exportDir + "/back").size(), 2);
+    // A picture of the read page for a person to look at.
+    if (const QString shot = qEnvironmentVariable("QUARLO_SHOT"); !shot.isEmpty()) {
+        w->mainPageControl->setCurrentWidget(w->read_Tab);
+        w->resize(1200, 760);
+        QApplication::processEvents();
+        w->grab().save(shot);
+    }
     auto rows = T_SQLite::get_instance().run_query("select count(*) from devices");
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->int_field(0), 2);

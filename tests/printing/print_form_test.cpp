@@ -102,6 +102,13 @@ TEST(NicePreview, PageSizeFromPrinterResolution)
     EXPECT_EQ(TNicePreview::pageSizeFor(360, 360, 3060, 3960), QSize(816, 1056));
 }
 
+TEST(NicePreview, TabStopsOfAPreviewLine)
+{
+    EXPECT_EQ(TNicePreview::tab_positions({"a", "b"}, 53, 10), (std::vector<int>{53, 100}));
+    EXPECT_EQ(TNicePreview::tab_positions({"a", "", "b"}, 53, 10), (std::vector<int>{53, 100, 150}));
+    EXPECT_EQ(TNicePreview::tab_positions({"plain"}, 53, 10), (std::vector<int>{53}));
+}
+
 TEST_F(PrintForm, NewTextBoxesAreNamedByTheFirstFreeNumber)
 {
     click("new_text_btn");
@@ -399,4 +406,77 @@ TEST_F(PrintForm, PreviewHoldsOnePageOfThePageSize)
     form->findChild<QTabWidget*>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     EXPECT_EQ(form->preview().pageCount(), 1);
     EXPECT_EQ(form->preview().page(0).boundingRect().size(), form->page()->size());
+}
+
+TEST_F(PrintForm, PrintingSendsTheOnePageOfThePreview)
+{
+    click("new_text_btn");
+    form->build_preview();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = testenv::freshDir("printed") + "/out.pdf";
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(form->preview().PrintAll(printer));
+    EXPECT_EQ(pdfcheck::info(file).pages, 1);
+
+    prompts->pushResult(platform::mrCancel); // the print dialog
+    click("print_btn");
+    EXPECT_EQ(prompts->requests.size(), 1);
+}
+
+TEST_F(PrintForm, MissingPictureIsReportedAndReplacedButKeepsItsPath)
+{
+    T_print_layout layout;
+    layout.page_width = 794;
+    layout.page_height = 1123;
+    auto e = std::make_unique<T_print_element>();
+    e->_type = print_kind::Image;
+    e->_name = QStringLiteral("Image_0");
+    e->_path = QStringLiteral("/elsewhere/gone.png");
+    e->_w = 50;
+    e->_h = 50;
+    layout.elements.push_back(std::move(e));
+    const QString path = testenv::freshDir("missingpic") + "/t.XML";
+    ASSERT_TRUE(testenv::writeFile(path, template_bytes(layout, {exportDir, "/nowhere"})));
+    form->load_template_file(path);
+    ASSERT_GE(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.startsWith("The Image File:"));
+    EXPECT_TRUE(prompts->requests[0].text.endsWith("Cannot be found!"));
+    ASSERT_EQ(form->elements().size(), 1u);
+    EXPECT_EQ(form->elements()[0]->_path, "/nowhere/gone.png");
+    EXPECT_EQ(form->page()->size(), QSize(794, 1123));
+}
+
+TEST_F(PrintForm, PreviewToolsSetModeAndView)
+{
+    struct Case {
+        const char* button;
+        TNicePreview::Mode mode;
+    } modes[] = {{"zoomin_btn", TNicePreview::Mode::ZoomIn}, {"zoomout_btn", TNicePreview::Mode::ZoomOut},
+                 {"drag_btn", TNicePreview::Mode::Drag}, {"default_btn", TNicePreview::Mode::Normal}};
+    for (const auto& c : modes) {
+        click(c.button);
+        EXPECT_EQ(form->preview().previewMode(), c.mode) << c.button;
+    }
+    struct ViewCase {
+        const char* button;
+        TNicePreview::View view;
+    } views[] = {{"fit2_btn", TNicePreview::View::WholePage}, {"two_pages_btn", TNicePreview::View::TwoPage},
+                 {"four_pages_btn", TNicePreview::View::FourPage}, {"fit1_btn", TNicePreview::View::FitToWidth}};
+    for (const auto& c : views) {
+        click(c.button);
+        EXPECT_EQ(form->preview().view(), c.view) << c.button;
+    }
+}
+
+TEST_F(PrintForm, PdfFolderThatCannotBeMadeStopsBeforeTheDialog)
+{
+    const QString blocker = testenv::freshDir("blocked") + "/file";
+    ASSERT_TRUE(testenv::writeFile(blocker, "x"));
+    TIniHandler::getInstance().ExportDir(blocker);
+    form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].kind, platform::PromptRequest::Kind::Message);
+    EXPECT_EQ(prompts->requests[0].text, "Cannot create working directory " + blocker + "/pdf");
+    EXPECT_FALSE(form->_save_dialog_active);
 }

@@ -6,6 +6,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
+#include "programming/device_calibration.h"
 #include "programming/write_config_confirm.h"
 
 #include <QCheckBox>
@@ -332,7 +333,26 @@ TEST_F(ProgrammingPages, ShowForALook)
     pages->refresh_from_device();
     pages->resize(1100, 700);
     pages->show();
-    if (which == "confirm") {
+    if (which == "table" || which == "log") {
+        d.table_logging_supported = true;
+        for (int k = 0; k < 4; ++k) {
+            T_LoggingTable_Item item;
+            item.set_intervall(10 * (k + 1));
+            item.set_count(100 * (k + 1));
+            d.add_logging_item(item);
+        }
+        d.set_write_logging_table(true);
+        pages->apply_device_logging_options();
+        if (which == "log") {
+            find<QTabWidget>("table_page_control")->setCurrentIndex(1);
+            find<QPushButton>("calc_btn")->click();
+        }
+    } else if (which == "calib") {
+        auto* calib = new Tcalib_form([this]() -> T_Device_Handler& { return *dev.handler; }, [] { return QString(); },
+                                      pages.get());
+        calib->_available_channels(0x0006);
+        calib->show();
+    } else if (which == "confirm") {
         prompts->push({platform::mrCancel, {}});
         pages->writeconfiguration1Click();
         pages->confirm_form().resize(1100, 760);

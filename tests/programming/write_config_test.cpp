@@ -280,7 +280,7 @@ TEST_F(WriteToLogger, Group8NewFirmwareWithTableAndWaterLevelThenReadBack)
     for (int k = 0; k < loggingTableItems; ++k) {
         T_LoggingTable_Item item;
         item.set_intervall(10 * (k + 1));
-        item.set_count(100 + k);
+        item.set_count(1 + k % 2); // the simulated memory is small: the table must fit it
         d.add_logging_item(item);
     }
     d.set_write_logging_table(true);
@@ -306,7 +306,7 @@ TEST_F(WriteToLogger, Group8NewFirmwareWithTableAndWaterLevelThenReadBack)
     EXPECT_TRUE(params[7].startsWith("93 04"));                 // the start
     EXPECT_EQ(params[8], hex(93, {0, 5, 0, 0, 0, 0}));
     for (int k = 0; k < loggingTableItems; ++k)
-        EXPECT_EQ(params[9 + k], hex(93, {10 + k, 0, 10 * (k + 1), 0, 100 + k, 0})) << k;
+        EXPECT_EQ(params[9 + k], hex(93, {10 + k, 0, 10 * (k + 1), 0, 1 + k % 2, 0})) << k;
 
     readTableOfContents();
     const T_Device& back = device();

@@ -71,7 +71,10 @@ protected:
         config.reset();
     }
 
-    void file(const QString& rel, const QByteArray& bytes = "x") { ASSERT_TRUE(testenv::writeFile(root + "/" + rel, bytes)); }
+    void file(const QString& rel, const QByteArray& bytes = "x")
+    {
+        ASSERT_TRUE(testenv::writeFile(root + "/" + rel, bytes));
+    }
 
     void populate()
     {

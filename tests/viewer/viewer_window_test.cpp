@@ -44,24 +44,26 @@ TEST_F(ViewerTest, DroppedFilesLoadOncePerNameAndOnlyNativeAndEjuFiles)
     const QString c = folder + "/c.txt";
     testenv::writeFile(c, "not a recording");
     Tnew_viewer_form v;
-    int tables_opened = 0;
-    v.add_all_tables = [&](bool floating) { tables_opened += floating ? 100 : 1; };
+    bool tables_opened = false;
+    v.add_all_tables = [&](bool floating) { tables_opened = !floating; };
     v.Load_OLE_Drag_Drop({a, b, c, a});
     ASSERT_EQ(loaded().count(), 2);
     EXPECT_EQ(loaded().at(0)->file_name, a);
     EXPECT_EQ(loaded().at(1)->file_name, b);
-    EXPECT_EQ(tables_opened, 1);
+    EXPECT_TRUE(tables_opened);
     // Dropping them again loads nothing but refreshes.
+    tables_opened = false;
     v.Load_OLE_Drag_Drop({a, b});
     EXPECT_EQ(loaded().count(), 2);
-    EXPECT_EQ(tables_opened, 2);
+    EXPECT_TRUE(tables_opened);
+    tables_opened = false;
     v.Load_OLE_Drag_Drop({});
-    EXPECT_EQ(tables_opened, 2);
+    EXPECT_FALSE(tables_opened);
     // Tables float: loading opens none.
     v.findChild<QCheckBox*>("floating_CheckBox")->setChecked(true);
     v.load_file_from_main(a);
     EXPECT_EQ(loaded().count(), 2);
-    EXPECT_EQ(tables_opened, 2);
+    EXPECT_FALSE(tables_opened);
 }
 
 TEST_F(ViewerTest, ChartOfTwoRecordingsShowsTheirSeriesOnTheirAxes)

@@ -1,0 +1,131 @@
+// The menu commands of the main window that start no device exchange of
+// their own: programming pages, configuration files, stored data, units,
+// support and help.
+
+#include "QUARLO_MAIN.h"
+
+#include "main_texts.h"
+#include "waterlevel_graf.h"
+
+#include "core/IniHandler.h"
+#include "core/Unit_anzeige.h"
+#include "data/overview.h"
+#include "device/Device_Handler.h"
+#include "platform/known_folders.h"
+#include "platform/opener.h"
+#include "platform/prompt.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <qcustomplot.h>
+
+using namespace main_const;
+using main_texts::tr_;
+
+void Tmain_Form::build_menu_commands()
+{
+    auto item = [](QMenu* m, const char* name, const QString& caption, QKeySequence key = {}) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    auto on = [this](QAction* a, const char* what, std::function<void()> f) {
+        connect(a, &QAction::triggered, this, [this, what, f = std::move(f)] { guarded(what, f); });
+    };
+
+    // Programming: the pages by the menu, and the configuration files.
+    QMenu* options = new QMenu(QStringLiteral("Programming Options"), Programming1);
+    options->setObjectName(QStringLiteral("ProgrammingOptions1"));
+    Programming1->insertMenu(DeviceCalibration1, options);
+    Programming1->removeAction(DeviceCalibration1);
+    QAction* simple = item(options, "SimpleLogging1", QStringLiteral("Simple Logging"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* event = item(options, "EventControlledLogging1", QStringLiteral("Event Controlled Logging"),
+                          QKeySequence(Qt::CTRL | Qt::Key_E));
+    item(options, "TableLogging1", QStringLiteral("Table Logging"));
+    QAction* wl = item(options, "WaterLevelConfiguration1", QStringLiteral("WaterLevelConfiguration"),
+                       QKeySequence(Qt::CTRL | Qt::Key_W));
+    options->addAction(DeviceCalibration1);
+    item(options, "ConductivityMeasuringRange1", QStringLiteral("Conductivity Measuring Range"));
+    auto show_page = [this](QWidget* page) {
+        if (!page || !dev_page_control)
+            return;
+        mainPageControl->setCurrentWidget(write_Tab);
+        dev_page_control->setTabVisible(dev_page_control->indexOf(page), true);
+        dev_page_control->setCurrentWidget(page);
+    };
+    on(simple, "SimpleLogging1Click", [this, show_page] { show_page(simple_tab); });
+    on(event, "EventControlledLogging1Click", [this, show_page] { show_page(event_log_tab); });
+    on(wl, "WaterLevelConfiguration1Click", [this, show_page] { show_page(WL_config_tab); });
+    on(DeviceCalibration1, "DeviceCalibration1Click", [this] { DeviceCalibration1Click(); });
+
+    // Stored data: the overview is rebuilt, then the table of contents shows what is stored now.
+    on(Updatelistofdataalreadyread1, "Updatelistofdataalreadyread1Click", [this] {
+        TIniHandler& ini = TIniHandler::getInstance();
+        a_overview->generate_overview(ini.ExportDir(), QStringLiteral("*.") + ini.ext());
+        read_table_of_contents();
+    });
+
+    // Settings: the units of the live displays.
+    QAction* units = item(Settings1, "Units2", QStringLiteral("Units"));
+    on(units, "Units2Click", [this] {
+        Tunit_Form form(this, TUnitSet::Programming, nullptr, waterlevel_graf_Form);
+        form.renameGUI();
+        form.set_device_allows_conductivity(true);
+        const int result = platform::prompts()
+                               .ask(this, platform::PromptRequest{platform::PromptRequest::Kind::Message,
+                                                                  QStringLiteral("Units"), QString(),
+                                                                  platform::PromptIcon::None, {}, QString(), QString(),
+                                                                  [&form](QWidget*) { return form.exec(); }})
+                               .result;
+        if (result != QDialog::Accepted)
+            return;
+        if (wiz_Chart)
+            for (int i = 0; i < wiz_Chart->graphCount(); ++i)
+                wiz_Chart->graph(i)->data()->clear();
+        init_online_graf();
+    });
+
+    // Support and help.
+    QAction* remote = item(Support1, "RemoteDesktopISLOnline1", QStringLiteral("Remote Desktop ISLOnline"));
+    Support1->insertAction(OpenDownloadFolder1, remote);
+    on(remote, "RemoteDesktopISLOnline1Click",
+       [] { platform::opener().openUrl(QUrl::fromUserInput(TIniHandler::getInstance().url())); });
+    on(OpenDownloadFolder1, "OpenDownloadFolder1Click",
+       [] { platform::opener().openFile(platform::knownFolderPath(platform::KnownFolder::Downloads)); });
+    // No installer entry exists on this platform: the command does nothing.
+    item(Help1, "CheckforUpdates1", QStringLiteral("Check for Updates"));
+    connect(eplore_btn, &QPushButton::clicked, this,
+            [this] { guarded("eplore_btnClick", [this] { platform::opener().openFile(arbeitsverz_lbl->text()); }); });
+    arbeitsverz_lbl->installEventFilter(this);
+}
+
+void Tmain_Form::DeviceCalibration1Click()
+{
+    const int answer = platform::messageBox(
+        this, QString(),
+        tr_("Please_Note", "Please Note !") + QStringLiteral("\n\r") +
+            tr_("incorrect_dev_calib", "Incorrect Device Calibration may result in erroneus measurements!"),
+        platform::PromptIcon::Warning, {platform::mrOk, platform::mrCancel});
+    if (answer != platform::mrOk)
+        return;
+    online_mode = false;
+    set_online_mode(false);
+    wait_ms(100);
+    T_Device_Handler& h = *A_Device_Handler;
+    h.Com_Port_No = h.selected_port;
+    if (h.initDevice(h.selected_port_type != ptBth) != 0) {
+        show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QString::number(h.Com_Port_No));
+        return;
+    }
+    if (links.show_calibration)
+        links.show_calibration(h.device().AvailableChannels, h.device().SN());
+}

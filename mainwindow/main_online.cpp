@@ -1,0 +1,528 @@
+// Online measurement: the one-second tick that reads every channel of the
+// connected logger, its clock and status and every tenth tick its battery;
+// the channel lists, the measuring ranges and the online chart's scale.
+
+#include "QUARLO_MAIN.h"
+
+#include "main_online.h"
+#include "main_texts.h"
+#include "observers.h"
+#include "waterlevel_graf.h"
+
+#include "core/FormatSettings.h"
+#include "core/YUtils.h"
+#include "core/logFile.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
+#include "device/Channel_List_Observer.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "device/bus_catalogue.h"
+#include "device/channel_list.h"
+#include "device/online_table.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+using namespace main_const;
+using main_texts::tr_;
+
+namespace online {
+
+T_Channel_Kind channel_kind(int ch)
+{
+    switch (ch) {
+    case 0:
+    case 1:
+    case 2:
+    case 8:
+    case 9: return ckPressure;
+    case 3:
+    case 4:
+    case 5: return ckTemperature;
+    case 6: return ckRain;
+    case 10:
+    case 11: return ckConductivity;
+    default: return ckNone;
+    }
+}
+
+double display_value(int ch, double raw, const T_Display_Units& u)
+{
+    switch (channel_kind(ch)) {
+    case ckPressure: return raw * u.pressure._factor();
+    case ckTemperature: return u.calc_temperature ? u.calc_temperature(raw) : raw;
+    case ckRain: return u.length._factor() * (u.cup_size / 1000.0 * raw);
+    case ckConductivity: return raw * u.conductivity._factor();
+    default: return raw;
+    }
+}
+
+QString value_text(int ch, double raw, const T_Display_Units& u)
+{
+    const T_UNIT* unit = nullptr;
+    switch (channel_kind(ch)) {
+    case ckPressure: unit = &u.pressure; break;
+    case ckTemperature: unit = &u.temperature; break;
+    case ckRain: unit = &u.length; break;
+    case ckConductivity: unit = &u.conductivity; break;
+    default: return QString();
+    }
+    return FloatToStrFixed(display_value(ch, raw, u), 8, unit->_decimal()) + QLatin1Char(' ') + unit->_namen();
+}
+
+bool reads_channel(int ch, int device_class, int group)
+{
+    // Channels 8 and 9 are measured only by the class 30 group 1 logger.
+    return (device_class == 30 && group == 1) || (ch != 8 && ch != 9);
+}
+
+bool battery_tick(int counter)
+{
+    return counter % 10 == 0;
+}
+
+int next_counter(int counter)
+{
+    return counter + 1 > 10000 ? 0 : counter + 1;
+}
+
+int waterlevel_case(const std::vector<int>& channels)
+{
+    auto has = [&](int ch) { return std::find(channels.begin(), channels.end(), ch) != channels.end(); };
+    int c = 0;
+    if (has(0))
+        c = 0;
+    if (has(1) && has(2) && !has(0))
+        c = 1;
+    if (has(1) && !has(2))
+        c = 2;
+    return c;
+}
+
+} // namespace online
+
+namespace {
+
+online::T_Display_Units programming_units(double cup_size)
+{
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    online::T_Display_Units d;
+    d.pressure = u._selected_press_Unit();
+    d.temperature = u._selected_temp_unit();
+    d.length = u._selected_length_Unit();
+    d.conductivity = u._selected_conductivity_Unit();
+    d.calc_temperature = [&u](double v) { return u.calc_temperature(v); };
+    d.cup_size = cup_size;
+    return d;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ on and off
+
+bool Tmain_Form::set_online_mode(bool on)
+{
+    for (QPushButton* b : {online_btn, wiz_start_meas_btn}) {
+        b->setCheckable(true);
+        b->setChecked(on);
+        b->setText(on ? tr_("Stop Online Meas", "Stop Online Meas") : tr_("Start Online Meas", "Start Online Meas"));
+    }
+    f_meas_counter = 0;
+    if (!A_Device_Handler)
+        return !on;
+    T_Device_Handler& h = *A_Device_Handler;
+    const bool bluetooth = h.selected_port_type == ptBth;
+    if (on) {
+        // Online measurement never shares the bus with an exchange.
+        if (A_Data_Handler && A_Data_Handler->exchange_running())
+            return false;
+        wait_ms(250);
+        h.Com_Port_No = h.selected_port;
+        try {
+            return h.initDevice(!bluetooth) == 0;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    if (!bluetooth && h._port_open())
+        h.ClosePort();
+    return true;
+}
+
+bool Tmain_Form::press_online_btn()
+{
+    online_mode = !online_mode;
+    const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
+    if (!set_online_mode(online_mode)) {
+        online_mode = false;
+        show_status(tr_("Com", "Com"), tr_("error_online_deactivated", "COM ERROR  Online Mode deactivated"));
+        for (QPushButton* b : {online_btn, wiz_start_meas_btn}) {
+            b->setChecked(false);
+            b->setText(tr_("Start Online Meas", "Start Online Meas"));
+        }
+        led_index = ledOff;
+    } else if (!online_mode) {
+        show_status(tr_("Com", "Com"),
+                    state + QStringLiteral("  ") + tr_("online_deactivated", "Online Mode deactivated"));
+        wiz_start_meas_btn->setText(tr_("Start Online Meas", "Start Online Meas"));
+        led_index = ledOff;
+    } else {
+        show_status(tr_("Com", "Com"), state + tr_("online_active", "  Online Mode active"));
+        led_index = ledDevice;
+    }
+    set_status_led(led_index);
+    return online_mode;
+}
+
+// ------------------------------------------------------------------ reads
+
+QString Tmain_Form::read_channel_value(int ch)
+{
+    try {
+        T_Device_Handler& h = *A_Device_Handler;
+        float value = 0;
+        std::uint8_t stat = 0;
+        if (h.bus().F73_WQ(h.device().Device_Adress, std::uint8_t(ch), value, stat) != bus::rsOk)
+            return QStringLiteral("----");
+        if (T_Messwerte* werte = T_ChannelListObserver::getInstance().werte(ch)) {
+            werte->add_val(double(value));
+            aktueller_messwert = werte->filtered_value();
+        }
+        return online::value_text(ch, double(value), programming_units(rain_catch_cup_size));
+    } catch (const std::exception&) {
+        return QStringLiteral("----");
+    }
+}
+
+void Tmain_Form::read_battery_capacity()
+{
+    T_Device_Handler& h = *A_Device_Handler;
+    std::uint8_t d[5] = {};
+    if (h.bus().F92_WQ(h.device().Device_Adress, bus::parChannels, d[0], d[1], d[2], d[3], d[4]) != bus::rsOk)
+        return;
+    h.device().BatteryCapacity = d[4];
+    T_BatteryGauge_Observer::getInstance().set_Capacity(d[4]);
+}
+
+void Tmain_Form::read_device_clock_and_status()
+{
+    T_Device_Handler& h = *A_Device_Handler;
+    T_Device& dev = h.device();
+    std::uint8_t d[5] = {};
+    if (h.bus().F92_WQ(dev.Device_Adress, bus::parClock, d[0], d[1], d[2], d[3], d[4]) == bus::rsOk) {
+        const std::uint32_t seconds = std::uint32_t(d[0]) << 24 | std::uint32_t(d[1]) << 16 |
+                                      std::uint32_t(d[2]) << 8 | d[3];
+        dev.Device_Time = YDateTime::GsmTimeToDateTime(seconds);
+        dev_time->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), dev.Device_Time));
+        const bool off = online::clock_is_off(dev.Device_Time, Now());
+        dev_time->setStyleSheet(off ? QStringLiteral("color:red") : QStringLiteral("color:black"));
+        dev_time->setProperty("clockOff", off);
+        if (off)
+            for (const auto& hook : on_clock_off)
+                hook();
+    }
+    wait_ms(100);
+    if (h.bus().F92_WQ(dev.Device_Adress, bus::parStatus, d[0], d[1], d[2], d[3], d[4]) != bus::rsOk) {
+        platform::postMessage(this, platform::WM_DEVICE_STATUS, stComError, 0);
+        return;
+    }
+    using namespace bus::status;
+    const std::uint8_t b1 = d[recordByte];
+    const std::uint8_t b2 = d[alarmByte];
+    bool flagged = false;
+    auto post = [this](int code, int lParam) { platform::postMessage(this, platform::WM_DEVICE_STATUS, code, lParam); };
+    if (b1 >> bitRecordError & 1) {
+        post(stErrorFlag, 0);
+        flagged = true;
+    }
+    if (b2 >> bitLowBattery & 1) {
+        post(stErrorFlag, 1);
+        flagged = true;
+    }
+    if (b2 >> bitAcknowledgeError & 1) {
+        post(stErrorFlag, 2);
+        flagged = true;
+    }
+    if (flagged) {
+        post(stComError, 0);
+        return;
+    }
+    const bool active = (b1 >> bitRecordActive & 1) && !(b1 >> bitRecordPrepared & 1);
+    post(stRecordState, active ? rsActive : (b1 >> bitRecordPrepared & 1));
+    if (b1 >> bitMemoryFull & 1)
+        post(stRecordState, rsMemoryFull);
+}
+
+// ------------------------------------------------------------- the tick
+
+void Tmain_Form::online_tick()
+{
+    // Never while a worker thread or a scan uses the bus.
+    if (!A_Device_Handler || f_scanning || (A_Data_Handler && A_Data_Handler->exchange_running()))
+        return;
+    led_index = led_index + 1 > ledDeviceAlt ? ledDevice : led_index + 1;
+    set_status_led(led_index);
+    read_device_clock_and_status();
+    ++act_ind;
+    if (online_table_Form)
+        online_table_Form->act_index(act_ind);
+    f_meas_counter = online::next_counter(f_meas_counter);
+    if (online::battery_tick(f_meas_counter))
+        read_battery_capacity();
+
+    T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
+    const T_Device& dev = A_Device_Handler->device();
+    const online::T_Display_Units units = programming_units(rain_catch_cup_size);
+    QString text;
+    // Judged on the last channel that was read: channels 8 and 9 of most
+    // loggers are never read and must not hide a silent logger.
+    bool last_read_failed = false;
+    for (const T_ChannelListObserver::Entry& e : registry._Kanal_Liste()) {
+        const int ch = e.ch;
+        text = QStringLiteral("----");
+        bool read = false;
+        if (online::reads_channel(ch, dev.Class, dev.Group)) {
+            text = read_channel_value(ch);
+            read = text != QStringLiteral("----");
+            last_read_failed = !read;
+        } else {
+            text = tr_("ch_not_measurable", "NOT MEASURABLE");
+        }
+        registry.update_values(ch, text);
+        if (!read || !e.werte)
+            continue;
+        const double filtered = e.werte->filtered_value();
+        if (waterlevel_graf_Form) {
+            Twaterlevel_graf_Form& g = *waterlevel_graf_Form;
+            if (g._case() == 0 && ch == 0) {
+                g._delta_p = filtered;
+                g.calc_level();
+            } else if (g._case() == 1 && ch == 1) {
+                g._p1 = filtered;
+            } else if (g._case() == 1 && ch == 2) {
+                g._p2 = filtered;
+                g.calc_level();
+            } else if (g._case() == 2 && ch == 1) {
+                g._p1 = filtered;
+                g.calc_level();
+            }
+        }
+        if (online_table_Form && online::channel_kind(ch) != online::ckNone)
+            online_table_Form->add_meas(ch, online::display_value(ch, filtered, units));
+        if (wiz_Chart && wizard_control->currentWidget() == online_tab)
+            online::add_chart_value(*wiz_Chart, ch, online::display_value(ch, filtered, units));
+    }
+    if (last_read_failed) {
+        led_index = ledOff;
+        set_status_led(ledOff);
+        show_status(tr_("Com", "Com"), tr_("meas_failure", "Measurement failed - Com Port closed"));
+    }
+}
+
+// ------------------------------------------------------- lists and ranges
+
+void Tmain_Form::build_channel_lists()
+{
+    T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
+    T_Device* dev = &A_Device_Handler->device();
+    if (!read_channel_List) {
+        read_channel_List = new T_Channel_List(this, read_channel_panel, dev, false, true, false, false);
+        read_channel_List->_namen(QStringLiteral("read_channel_list"));
+        registry.register_channel_List(read_channel_List);
+    }
+    registry._Device(dev);
+    registry.paint_lists();
+    if (online_table_Form) {
+        QStringList channels;
+        for (const auto& e : registry._Kanal_Liste())
+            channels << QString::number(e.ch);
+        online_table_Form->set_ch_liste(channels);
+    }
+    act_ind = -1;
+    if (online_table_Form)
+        online_table_Form->act_index(-1);
+    if (wiz_Chart)
+        online::build_chart_series(*wiz_Chart, registry, dev->ActiveChannels);
+}
+
+void Tmain_Form::build_channel_ranges()
+{
+    a_range_pressure_list.clear();
+    a_range_temperature_list.clear();
+    a_range_conductivity_list.clear();
+    const T_Device& dev = A_Device_Handler->device();
+    const online::T_Display_Units units = programming_units(rain_catch_cup_size);
+    T_Channel_names& names = T_Channel_names::getInstance();
+    for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste()) {
+        const auto limits = online::device_limits(dev, e.ch);
+        if (!limits)
+            continue;
+        T_CH_RANGE r;
+        r._shrt_name = names.get_shortname_by_index(e.ch);
+        r._long_name = names.get_longname_by_index(e.ch);
+        r._min = limits->first;
+        r._max = limits->second;
+        r._min_calc = online::display_value(e.ch, r._min, units);
+        r._max_calc = online::display_value(e.ch, r._max, units);
+        switch (online::channel_kind(e.ch)) {
+        case online::ckPressure:
+            r._uNi = units.pressure._namen();
+            a_range_pressure_list.push_back(r);
+            break;
+        case online::ckTemperature:
+            r._uNi = units.temperature._namen();
+            a_range_temperature_list.push_back(r);
+            break;
+        case online::ckConductivity:
+            r._uNi = units.conductivity._namen();
+            a_range_conductivity_list.push_back(r);
+            break;
+        default: break;
+        }
+    }
+    if (a_device_range_view) {
+        a_device_range_view->_pressures = a_range_pressure_list;
+        a_device_range_view->_temperatures = a_range_temperature_list;
+        a_device_range_view->_conductivities = a_range_conductivity_list;
+        a_device_range_view->build_list();
+    }
+}
+
+void Tmain_Form::init_online_graf()
+{
+    build_channel_ranges();
+    if (!wiz_Chart)
+        return;
+    auto scale = [](QCPAxis* axis, const T_Range_List& list, const QString& name) {
+        for (const T_CH_RANGE& r : list) {
+            if (r._shrt_name != name)
+                continue;
+            const double span = r._max_calc - r._min_calc;
+            axis->setRange(-1e9, 1e9);
+            axis->setRange(r._min_calc - span / 10, r._max_calc + span / 10);
+            axis->setProperty("scaled", true);
+            return;
+        }
+    };
+    scale(wiz_Chart->yAxis, a_range_pressure_list, QStringLiteral("P1"));
+    scale(wiz_Chart->yAxis2, a_range_temperature_list, QStringLiteral("TOB1"));
+    wiz_Chart->replot();
+}
+
+void Tmain_Form::set_waterlevel_graf_case()
+{
+    std::vector<int> channels;
+    for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste())
+        channels.push_back(e.ch);
+    if (waterlevel_graf_Form)
+        waterlevel_graf_Form->set_case(online::waterlevel_case(channels));
+}
+
+std::uint16_t Tmain_Form::get_active_channel_mask() const
+{
+    std::uint16_t mask = 0;
+    for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste())
+        if (e.werte && e.werte->_activated_ch())
+            mask = std::uint16_t(mask | 1u << e.ch);
+    return mask;
+}
+
+bool Tmain_Form::conductivity_channel_active() const
+{
+    const std::uint16_t mask = get_active_channel_mask();
+    return (mask >> 10 & 1) || (mask >> 11 & 1);
+}
+
+// ------------------------------------------------------------- snapshot
+
+void Tmain_Form::show_snapshot_values()
+{
+    log(catCommunication, lNormal, QStringLiteral("Executing SnapShot Channel Values"));
+    cur_values->hide();
+    device_status_gauge->hide();
+    cur_val_title->show();
+    device_status_title->show();
+    cur_values->setRowCount(1);
+    cur_values->clearContents();
+    wait_ms(250);
+    T_Device_Handler& h = *A_Device_Handler;
+    const bool bluetooth = h.selected_port_type == ptBth;
+    h.Com_Port_No = h.selected_port;
+    if (bluetooth || h.initDevice(true) == 0) {
+        const T_Device& dev = h.device();
+        T_Channel_names& names = T_Channel_names::getInstance();
+        int row = 0;
+        for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste()) {
+            if (!online::reads_channel(e.ch, dev.Class, dev.Group))
+                continue;
+            const QString value = read_channel_value(e.ch);
+            cur_values->setRowCount(row + 1);
+            cur_values->setItem(row, 0, new QTableWidgetItem(names.get_longname_by_index(e.ch)));
+            cur_values->setItem(row, 1, new QTableWidgetItem(value));
+            log(catCommunication, lNormal, names.get_longname_by_index(e.ch) + QStringLiteral(" -> ") + value);
+            ++row;
+        }
+        read_device_clock_and_status();
+        if (!bluetooth)
+            h.ClosePort();
+    }
+    cur_values->show();
+    device_status_gauge->show();
+}
+
+namespace online {
+
+std::optional<std::pair<double, double>> device_limits(const T_Device& dev, int ch)
+{
+    switch (ch) {
+    case 1: return std::pair{double(dev.P1Min), double(dev.P1Max)};
+    case 2: return std::pair{double(dev.P2Min), double(dev.P2Max)};
+    case 3: return std::pair{double(dev.TMin), double(dev.TMax)};
+    case 4: return std::pair{double(dev.TOB1Min), double(dev.TOB1Max)};
+    case 5: return std::pair{double(dev.TOB2Min), double(dev.TOB2Max)};
+    case 10:
+    case 11: return std::pair{double(dev.ConductivityMin), double(dev.ConductivityMax)};
+    default: return std::nullopt;
+    }
+}
+
+void build_chart_series(QCustomPlot& plot, const T_ChannelListObserver& registry, std::uint16_t active)
+{
+    plot.clearGraphs();
+    T_Channel_names& names = T_Channel_names::getInstance();
+    for (const auto& e : registry._Kanal_Liste()) {
+        const T_Channel_Kind kind = channel_kind(e.ch);
+        if (kind == ckNone || kind == ckConductivity)
+            continue;
+        QCPGraph* g = plot.addGraph(plot.xAxis, kind == ckTemperature ? plot.yAxis2 : plot.yAxis);
+        g->setName(names.get_shortname_by_index(e.ch));
+        g->setProperty("channel", e.ch);
+        g->setVisible((active >> e.ch & 1) != 0);
+    }
+    plot.replot();
+}
+
+void add_chart_value(QCustomPlot& plot, int ch, double value)
+{
+    const int target = ch == 6 ? 0 : ch;
+    for (int i = 0; i < plot.graphCount(); ++i) {
+        QCPGraph* g = plot.graph(i);
+        if (g->property("channel").toInt() != target)
+            continue;
+        g->addData(double(QDateTime::currentSecsSinceEpoch()), value);
+        plot.rescaleAxes(true);
+        plot.replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+}
+
+} // namespace online

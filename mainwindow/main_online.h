@@ -1,0 +1,55 @@
+#pragma once
+// What the online measurement computes, apart from the window: the unit of
+// each channel, its display value and text, which channels are read, the
+// battery ticks, the water-level graph's case and the clock comparison.
+
+#include "core/FormatSettings.h"
+#include "core/unit_factors.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCustomPlot;
+class T_ChannelListObserver;
+class T_Device;
+
+namespace online {
+
+enum T_Channel_Kind { ckNone, ckPressure, ckTemperature, ckRain, ckConductivity };
+T_Channel_Kind channel_kind(int ch);
+
+struct T_Display_Units {
+    T_UNIT pressure, temperature, length, conductivity;
+    std::function<double(double)> calc_temperature;
+    double cup_size = 0; // rain-catcher cup, mm per count
+};
+// A raw value (bar, °C, counts, mS/cm) in the display unit.
+double display_value(int ch, double raw, const T_Display_Units& units);
+// "1234.6 mbar": fixed notation, 8 digits, the unit's decimals; empty for other channels.
+QString value_text(int ch, double raw, const T_Display_Units& units);
+// Channels 8 and 9 are read only on the class 30 group 1 logger.
+bool reads_channel(int ch, int device_class, int group);
+// The tick counter after one more tick (0 after 10000), and whether the battery is read then.
+int next_counter(int counter);
+bool battery_tick(int counter);
+// 0 from channel 0, 1 from P1 and P2, 2 from P1 alone; the last rule that applies wins.
+int waterlevel_case(const std::vector<int>& channels);
+// The device clock is shown red when it is more than about 3 s off the PC clock.
+constexpr double clockToleranceDays = 3.472221e-5;
+inline bool clock_is_off(TDateTime device, TDateTime pc)
+{
+    return device - pc > clockToleranceDays || pc - device > clockToleranceDays;
+}
+// The measuring range of a channel in device units; none for channels without one.
+std::optional<std::pair<double, double>> device_limits(const T_Device& dev, int ch);
+
+// The wizard's online chart: one series per channel, pressures left, temperatures right.
+void build_chart_series(QCustomPlot& plot, const T_ChannelListObserver& registry, std::uint16_t active);
+void add_chart_value(QCustomPlot& plot, int ch, double value);
+
+} // namespace online

@@ -1,0 +1,334 @@
+#include "waterlevel_graf.h"
+
+#include "main_texts.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/physical_units.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+using main_texts::tr_;
+
+T_Level_Result compute_level(const T_Level_Input& in)
+{
+    T_Level_Result r;
+    double delta_p = in.delta_p;
+    if (in.case_ == 1 || in.case_ == 2)
+        delta_p = in.p1 - in.p2;
+    double level = 0;
+    const bool can = in.rho != 0 && in.g != 0;
+    if (can) {
+        r.h = delta_p * 100000.0 / (in.rho * in.g);
+        switch (in.calc_index) {
+        case 0: level = r.h; break;
+        case 1: level = in.B - r.h; break;
+        case 2: level = in.A - in.B + r.h; break;
+        default: r.close = true; break;
+        }
+        r.F = (in.B - r.h + in.offset) * in.length_factor;
+        r.B_calc = r.h + in.hand_F.value_or(0.0);
+    }
+    if (in.reference)
+        r.offset_calc = *in.reference - r.F;
+    r.level = (level + in.offset) * in.length_factor;
+    const double scale = std::pow(10.0, std::max(0, in.length_decimals));
+    r.rounded = std::nearbyint(r.level * scale) / scale;
+    return r;
+}
+
+Twaterlevel_graf_Form::Twaterlevel_graf_Form(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("waterlevel_graf_Form"));
+    setWindowTitle(QStringLiteral("Waterlevel"));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setMinimumSize(585, 436);
+    build();
+    TIniHandler::getInstance().load_Form(*this);
+}
+
+Twaterlevel_graf_Form::~Twaterlevel_graf_Form() = default;
+
+void Twaterlevel_graf_Form::build()
+{
+    auto named = [](auto* w, const char* n) {
+        w->setObjectName(QString::fromLatin1(n));
+        return w;
+    };
+    pages = named(new QTabWidget, "PageControl1");
+    auto* chartPage = new QWidget;
+    auto* levelGroup = named(new QGroupBox(QStringLiteral("Calculated Level")), "level_group");
+    cal_level_lbl = named(new QLabel, "cal_level_lbl");
+    value_lbl = named(new QLabel(QStringLiteral("0")), "value_lbl");
+    value_lbl->setStyleSheet(QStringLiteral("font-size:28px;color:blue;font-weight:bold"));
+    calc_level_unit = named(new QLabel, "calc_level_unit");
+    auto* ll = new QHBoxLayout(levelGroup);
+    ll->addWidget(cal_level_lbl);
+    ll->addWidget(value_lbl, 1);
+    ll->addWidget(calc_level_unit);
+    air_group = named(new QGroupBox(QStringLiteral("Airpressure")), "air_group");
+    ambiente_p_ed = named(new QLineEdit(QStringLiteral("965")), "ambiente_p_ed");
+    pressure_unit = named(new QLabel, "pressure_unit");
+    auto* al = new QHBoxLayout(air_group);
+    al->addWidget(ambiente_p_ed);
+    al->addWidget(pressure_unit);
+    air_group->hide();
+    Chart = named(new QCustomPlot, "Chart");
+    Chart->addGraph();
+    Chart->graph(0)->setName(QStringLiteral("Level"));
+    Chart->graph(0)->setPen(QPen(QColor(0, 255, 255), 2));
+    Chart->graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCross, 5));
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    Chart->xAxis->setTicker(ticker);
+    Chart->plotLayout()->insertRow(0);
+    Chart->plotLayout()->addElement(0, 0, new QCPTextElement(Chart, QStringLiteral("Level")));
+    max_ed = named(new QLineEdit, "max_ed");
+    min_ed = named(new QLineEdit, "min_ed");
+    auto* cl = new QGridLayout(chartPage);
+    cl->addWidget(levelGroup, 0, 0);
+    cl->addWidget(air_group, 0, 1);
+    cl->addWidget(new QLabel(QStringLiteral("Maximum")), 1, 0);
+    cl->addWidget(max_ed, 1, 1);
+    cl->addWidget(Chart, 2, 0, 1, 2);
+    cl->addWidget(new QLabel(QStringLiteral("Minimum")), 3, 0);
+    cl->addWidget(min_ed, 3, 1);
+    cl->setRowStretch(2, 1);
+
+    auto* instPage = new QWidget;
+    F_lbl = named(new QLabel(QStringLiteral("F")), "F_lbl");
+    F_lbl->setStyleSheet(QStringLiteral("font-size:30px;color:red;font-weight:bold"));
+    handmessung_F = named(new QLineEdit, "handmessung_F");
+    curr_E = named(new QLabel, "curr_E");
+    result_B = named(new QLabel, "result_B");
+    accept_inst_length = named(new QPushButton(QStringLiteral("Accept")), "accept_inst_length");
+    auto* il = new QGridLayout(instPage);
+    il->addWidget(new QLabel(QStringLiteral("Reference Plane")), 0, 0);
+    il->addWidget(F_lbl, 1, 0);
+    il->addWidget(handmessung_F, 1, 1);
+    il->addWidget(new QLabel(QStringLiteral("Current Value for E")), 2, 0);
+    il->addWidget(curr_E, 2, 1);
+    il->addWidget(new QLabel(QStringLiteral("Calculated Value for ")), 3, 0);
+    il->addWidget(result_B, 3, 1);
+    il->addWidget(accept_inst_length, 4, 1);
+    il->setRowStretch(5, 1);
+
+    auto* refPage = new QWidget;
+    ref_meas_ed = named(new QLineEdit, "ref_meas_ed");
+    curr_abstich = named(new QLabel, "curr_abstich");
+    calc_offset_lbl = named(new QLabel, "calc_offset_lbl");
+    accept_btn = named(new QPushButton(QStringLiteral("Accept")), "accept_btn");
+    auto* rl = new QGridLayout(refPage);
+    rl->addWidget(new QLabel(QStringLiteral("Reference Measurement")), 0, 0);
+    rl->addWidget(ref_meas_ed, 0, 1);
+    rl->addWidget(new QLabel(QStringLiteral("Current Value for F")), 1, 0);
+    rl->addWidget(curr_abstich, 1, 1);
+    rl->addWidget(new QLabel(QStringLiteral("Calculated Offset")), 2, 0);
+    rl->addWidget(calc_offset_lbl, 2, 1);
+    rl->addWidget(accept_btn, 3, 1);
+    rl->setRowStretch(4, 1);
+
+    pages->addTab(chartPage, QStringLiteral("Chart"));
+    pages->addTab(instPage, QStringLiteral("Installation"));
+    pages->addTab(refPage, QStringLiteral("Refenrence Measurement"));
+
+    auto* reset = named(new QPushButton(QStringLiteral("reset Graph")), "reset_btn");
+    auto* zoomOut = named(new QPushButton(QStringLiteral("-")), "zoom_out_btn");
+    auto* zoomIn = named(new QPushButton(QStringLiteral("+")), "zoom_in_btn");
+    auto* autoBtn = named(new QPushButton(QStringLiteral("auto")), "auto_btn");
+    auto* hideBtn = named(new QPushButton(QStringLiteral("hide Window")), "hide_btn");
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* b : {reset, zoomOut, zoomIn, autoBtn})
+        bar->addWidget(b);
+    bar->addStretch();
+    bar->addWidget(hideBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages, 1);
+    layout->addLayout(bar);
+
+    blink = new QTimer(this);
+    blink->setInterval(750);
+    connect(blink, &QTimer::timeout, this, [this] { F_lbl->setVisible(!F_lbl->isVisible()); });
+    connect(reset, &QPushButton::clicked, this, [this] { reset_graf(); });
+    connect(zoomOut, &QPushButton::clicked, this, [this] { zoom(true); });
+    connect(zoomIn, &QPushButton::clicked, this, [this] { zoom(false); });
+    connect(autoBtn, &QPushButton::clicked, this, [this] {
+        Chart->rescaleAxes();
+        Chart->replot();
+        show_min_max();
+    });
+    connect(hideBtn, &QPushButton::clicked, this, [this] { close(); });
+    connect(accept_inst_length, &QPushButton::clicked, this, [this] {
+        if (adapt_lengthB_to_hand_meas)
+            adapt_lengthB_to_hand_meas(f_B_calc * _length_factor);
+    });
+    connect(accept_btn, &QPushButton::clicked, this, [this] {
+        if (adapt_offset_to_hand_meas)
+            adapt_offset_to_hand_meas(_offset * _length_factor + f_offset_calc);
+    });
+    connect(ambiente_p_ed, &QLineEdit::returnPressed, this, [this] {
+        if (const auto v = TryStrToFloat(ambiente_p_ed->text()); v && _press_factor != 0)
+            _p2 = *v / _press_factor;
+    });
+    connect(max_ed, &QLineEdit::returnPressed, this, [this] { set_axis_from_edits(); });
+    connect(min_ed, &QLineEdit::returnPressed, this, [this] { set_axis_from_edits(); });
+    connect(pages, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1)
+            handmessung_F->setFocus();
+        if (i == 2)
+            ref_meas_ed->setFocus();
+        if (i == 1)
+            blink->start();
+        else {
+            blink->stop();
+            F_lbl->show();
+        }
+    });
+}
+
+void Twaterlevel_graf_Form::set_case(int c)
+{
+    f_case = c;
+    air_group->setVisible(c == 2);
+}
+
+int Twaterlevel_graf_Form::length_decimals() const
+{
+    return T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._decimal();
+}
+
+QString Twaterlevel_graf_Form::length_text(double v) const
+{
+    return FloatToStrFixed(v, 12, length_decimals());
+}
+
+double Twaterlevel_graf_Form::calc_level()
+{
+    T_Level_Input in;
+    in.case_ = f_case;
+    in.p1 = _p1;
+    in.p2 = _p2;
+    in.delta_p = _delta_p;
+    in.A = _A;
+    in.B = _B;
+    in.g = _g;
+    in.rho = _rho;
+    in.offset = _offset;
+    in.calc_index = Calc_index;
+    in.length_factor = _length_factor;
+    in.length_decimals = length_decimals();
+    accept_inst_length->setEnabled(true);
+    in.hand_F = TryStrToFloat(handmessung_F->text());
+    if (!in.hand_F)
+        accept_inst_length->setEnabled(false);
+    if (f_case == 2) {
+        if (ambiente_p_ed->text().trimmed().isEmpty())
+            ambiente_p_ed->setText(QStringLiteral("0"));
+        // A text that is no number keeps the last air pressure.
+        if (const auto v = TryStrToFloat(ambiente_p_ed->text()); v && _press_factor != 0)
+            _p2 = *v / _press_factor;
+        in.p2 = _p2;
+    }
+    if (!ref_meas_ed->text().trimmed().isEmpty())
+        in.reference = TryStrToFloat(ref_meas_ed->text());
+    const T_Level_Result r = compute_level(in);
+    if (r.close) {
+        close();
+        return 0;
+    }
+    curr_abstich->setText(length_text(r.F));
+    curr_E->setText(length_text(r.h));
+    result_B->setText(length_text(r.B_calc));
+    f_B_calc = r.B_calc;
+    if (r.offset_calc) {
+        f_offset_calc = *r.offset_calc;
+        calc_offset_lbl->setText(length_text(f_offset_calc));
+    }
+    value_lbl->setText(length_text(r.level));
+    Chart->graph(0)->addData(double(QDateTime::currentSecsSinceEpoch()), r.rounded);
+    Chart->rescaleAxes();
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+    ++f_cnt;
+    if (f_cnt <= 4)
+        show_min_max();
+    return r.rounded;
+}
+
+void Twaterlevel_graf_Form::reset_graf()
+{
+    Chart->graph(0)->data()->clear();
+    Chart->replot();
+}
+
+void Twaterlevel_graf_Form::show_min_max()
+{
+    max_ed->setText(length_text(Chart->yAxis->range().upper));
+    min_ed->setText(length_text(Chart->yAxis->range().lower));
+}
+
+void Twaterlevel_graf_Form::zoom(bool out)
+{
+    QCPRange r = Chart->yAxis->range();
+    const double tenth = r.size() / 10;
+    if (out)
+        r = QCPRange(r.lower - tenth, r.upper + tenth);
+    else if (r.lower + tenth < r.upper - tenth)
+        r = QCPRange(r.lower + tenth, r.upper - tenth);
+    Chart->yAxis->setRange(r);
+    Chart->replot();
+    show_min_max();
+}
+
+void Twaterlevel_graf_Form::set_axis_from_edits()
+{
+    auto mx = TryStrToFloat(max_ed->text());
+    auto mn = TryStrToFloat(min_ed->text());
+    if (!mx && !mn)
+        return;
+    Chart->yAxis->setRange(mn.value_or(*mx), mx.value_or(*mn));
+    Chart->replot();
+}
+
+void Twaterlevel_graf_Form::rename_GUI()
+{
+    setWindowTitle(tr_("Water Level", "Water Level"));
+    pages->setTabText(0, tr_("Waterlevel Graph", "Waterlevel Graph"));
+    pages->setTabText(1, tr_("inst", "Installation"));
+    pages->setTabText(2, tr_("ref_meas", "Reference Measurement"));
+    accept_btn->setText(tr_("accept", "Accept"));
+    accept_inst_length->setText(tr_("accept", "Accept"));
+}
+
+void Twaterlevel_graf_Form::set_pressure_unit(double factor, const QString& unitName, const QString& ambientPressure)
+{
+    _press_factor = factor;
+    pressure_unit->setText(unitName);
+    ambiente_p_ed->setText(ambientPressure);
+}
+
+void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitName)
+{
+    _length_factor = factor;
+    calc_level_unit->setText(unitName);
+}
+
+void Twaterlevel_graf_Form::closeEvent(QCloseEvent* e)
+{
+    blink->stop();
+    TIniHandler::getInstance().save_Form(*this);
+    QDialog::closeEvent(e);
+}

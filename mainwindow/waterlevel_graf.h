@@ -1,0 +1,108 @@
+#pragma once
+// "Water Level": the level computed live from the logger's pressures with
+// the water-level parameters of the programming page, its line chart, and
+// the hand and reference measurements that derive B or a corrected offset.
+
+#include "core/unit_targets.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QGroupBox;
+class QTimer;
+
+// One computation of the level from the window's state.
+struct T_Level_Input {
+    int case_ = 0; // 0 delta-p channel, 1 P1 - P2, 2 P1 - typed air pressure
+    double p1 = 0, p2 = 0, delta_p = 0;
+    double A = 0, B = 0, g = 9.8062, rho = 998.2, offset = 0;
+    int calc_index = 0;
+    double length_factor = 1.0;
+    int length_decimals = 3;
+    std::optional<double> hand_F;    // hand-measured depth to water (m)
+    std::optional<double> reference; // reference measurement (display unit)
+};
+struct T_Level_Result {
+    double h = 0;          // water column (m)
+    double level = 0;      // display unit, unrounded
+    double rounded = 0;    // display unit, rounded to its decimals
+    double F = 0;          // current depth to water (display unit)
+    double B_calc = 0;     // installation length from the hand measurement (m)
+    std::optional<double> offset_calc;
+    bool close = false;    // overflow: the window closes
+};
+T_Level_Result compute_level(const T_Level_Input& in);
+
+class Twaterlevel_graf_Form : public QDialog, public TLiveLevelGraph {
+    Q_OBJECT
+public:
+    static constexpr double initialGravity = 9.8062;
+    static constexpr double initialDensity = 998.2;
+
+    explicit Twaterlevel_graf_Form(QWidget* parent = nullptr);
+    ~Twaterlevel_graf_Form() override;
+
+    double calc_level();
+    void reset_graf();
+    void show_min_max();
+    void rename_GUI();
+
+    // TLiveLevelGraph
+    void set_pressure_unit(double factor, const QString& unitName, const QString& ambientPressure) override;
+    void set_length_unit(double factor, const QString& unitName) override;
+
+    double _p1 = 0, _p2 = 0, _delta_p = 0, _A = 0, _B = 0, _offset = 0;
+    double _g = initialGravity, _rho = initialDensity;
+    int Calc_index = 0;
+    double _length_factor = 1.0, _press_factor = 1.0;
+    int _case() const { return f_case; }
+    void set_case(int c);
+    int count() const { return f_cnt; }
+
+    // Hand-backs to the programming page (display length unit).
+    std::function<void(double)> adapt_lengthB_to_hand_meas;
+    std::function<void(double)> adapt_offset_to_hand_meas;
+
+    QLabel* value_lbl = nullptr;
+    QLabel* cal_level_lbl = nullptr;
+    QLabel* calc_level_unit = nullptr;
+    QGroupBox* air_group = nullptr;
+    QLineEdit* ambiente_p_ed = nullptr;
+    QLabel* pressure_unit = nullptr;
+    QCustomPlot* Chart = nullptr;
+    QLineEdit* max_ed = nullptr;
+    QLineEdit* min_ed = nullptr;
+    QLineEdit* handmessung_F = nullptr;
+    QLabel* curr_E = nullptr;
+    QLabel* result_B = nullptr;
+    QPushButton* accept_inst_length = nullptr;
+    QLineEdit* ref_meas_ed = nullptr;
+    QLabel* curr_abstich = nullptr;
+    QLabel* calc_offset_lbl = nullptr;
+    QPushButton* accept_btn = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build();
+    void zoom(bool out);
+    void set_axis_from_edits();
+    QString length_text(double v) const;
+    int length_decimals() const;
+
+    int f_case = 0;
+    int f_cnt = 0;
+    double f_B_calc = 0;
+    double f_offset_calc = 0;
+    QTabWidget* pages = nullptr;
+    QLabel* F_lbl = nullptr;
+    QTimer* blink = nullptr;
+};

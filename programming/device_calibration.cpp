@@ -1,0 +1,294 @@
+#include "programming/device_calibration.h"
+
+#include "programming/named_widgets.h"
+#include "programming/texts.h"
+
+#include "core/FormatSettings.h"
+#include "core/input_fields.h"
+#include "core/physical_units.h"
+#include "device/Device_Handler.h"
+#include "platform/prompt.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using named_widgets::make;
+using named_widgets::makeText;
+using namespace calib;
+
+namespace {
+
+constexpr int valuePrecision = 15;
+
+QLineEdit* newValueEdit(QWidget* parent, const char* name)
+{
+    QLineEdit* e = makeText<QLineEdit>(parent, name, QStringLiteral("0"));
+    input_fields::attach(e, input_fields::signed_decimal_KeyPress);
+    return e;
+}
+
+// The typed value in the programming pressure unit, as the device's bar.
+float value_in_bar(const QLineEdit* edit)
+{
+    const std::optional<double> typed = YString::TryToFloat(edit->text());
+    if (!typed || !std::isfinite(*typed))
+        throw EConvertError(QStringLiteral("\"%1\" is no number").arg(edit->text()).toStdString());
+    return float(*typed / T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._factor());
+}
+
+} // namespace
+
+Tcalib_form::Tcalib_form(HandlerSource handler, BusyReason busy, QWidget* parent)
+    : QWidget(parent, Qt::Window), f_handler(std::move(handler)), f_busy(std::move(busy))
+{
+    wait_ms = [](int ms) { QThread::msleep(ulong(ms)); };
+    setObjectName(QStringLiteral("calib_form"));
+    auto* layout = new QVBoxLayout(this);
+    const auto channelBox = [this, layout](const char* box, const char* curr, const char* edit, const char* adjust,
+                                           const char* factory, QLabel*& unitCurr, QLabel*& unitNew,
+                                           const char* unitCurrName, const char* unitNewName, QLineEdit*& currEd,
+                                           QLineEdit*& newEd, QPushButton*& adjustBtn, QPushButton*& factoryBtn) {
+        QGroupBox* g = make<QGroupBox>(this, box);
+        auto* grid = new QGridLayout(g);
+        currEd = make<QLineEdit>(g, curr);
+        currEd->setReadOnly(true);
+        newEd = newValueEdit(g, edit);
+        unitCurr = make<QLabel>(g, unitCurrName);
+        unitNew = make<QLabel>(g, unitNewName);
+        adjustBtn = make<QPushButton>(g, adjust);
+        factoryBtn = make<QPushButton>(g, factory);
+        grid->addWidget(make<QLabel>(g, (QByteArray(box) + "_curr_lbl").constData()), 0, 0);
+        grid->addWidget(currEd, 0, 1);
+        grid->addWidget(unitCurr, 0, 2);
+        grid->addWidget(make<QLabel>(g, (QByteArray(box) + "_new_lbl").constData()), 1, 0);
+        grid->addWidget(newEd, 1, 1);
+        grid->addWidget(unitNew, 1, 2);
+        grid->addWidget(adjustBtn, 1, 3);
+        grid->addWidget(factoryBtn, 2, 3);
+        layout->addWidget(g);
+        return g;
+    };
+    P1_box = channelBox("P1_box", "p1_curr", "new_p1", "adjust_p1", "factory_p1", unit_1, unit_2, "unit_1", "unit_2",
+                        p1_curr, new_p1, adjust_p1, factory_p1);
+    P2_box = channelBox("P2_box", "p2_curr", "new_p2", "adjust_p2", "factory_p2", unit_3, unit_4, "unit_3", "unit_4",
+                        p2_curr, new_p2, adjust_p2, factory_p2);
+    p1_p2_box = make<QGroupBox>(this, "p1_p2_box");
+    auto* both = new QHBoxLayout(p1_p2_box);
+    new_p1_p2 = newValueEdit(p1_p2_box, "new_p1_p2");
+    unit_5 = make<QLabel>(p1_p2_box, "unit_5");
+    adjust_p1_p2 = make<QPushButton>(p1_p2_box, "adjust_p1_p2");
+    both->addWidget(make<QLabel>(p1_p2_box, "p1_p2_new_lbl"));
+    both->addWidget(new_p1_p2);
+    both->addWidget(unit_5);
+    both->addWidget(adjust_p1_p2);
+    layout->addWidget(p1_p2_box);
+    auto* buttons = new QHBoxLayout;
+    meas_btn = make<QPushButton>(this, "meas_btn");
+    close_btn = make<QPushButton>(this, "close_btn");
+    buttons->addWidget(meas_btn);
+    buttons->addStretch(1);
+    buttons->addWidget(close_btn);
+    layout->addLayout(buttons);
+
+    const auto on = [this](QPushButton* b, std::function<void()> fn) {
+        connect(b, &QPushButton::clicked, this, [this, fn = std::move(fn)] { guarded(fn); });
+    };
+    on(adjust_p1, [this] { adjust_p1Click(); });
+    on(adjust_p2, [this] { adjust_p2Click(); });
+    on(adjust_p1_p2, [this] { adjust_p1_p2Click(); });
+    on(factory_p1, [this] { factory_p1Click(); });
+    on(factory_p2, [this] { factory_p2Click(); });
+    on(meas_btn, [this] { meas(); });
+    connect(close_btn, &QPushButton::clicked, this, &QWidget::close);
+    rename_gui();
+    _available_channels(0);
+}
+
+void Tcalib_form::guarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        platform::messageBox(this, translated("ERROR", "ERROR"), QString::fromUtf8(e.what()),
+                             platform::PromptIcon::Error);
+    }
+    close_btn->setEnabled(true);
+}
+
+void Tcalib_form::rename_gui()
+{
+    const QString unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._namen();
+    for (QLabel* l : {unit_1, unit_2, unit_3, unit_4, unit_5})
+        l->setText(unit);
+    setWindowTitle(translated("dev_calib", "Device Calibration"));
+    P1_box->setTitle(translated("p1", "Presssure P1"));
+    P2_box->setTitle(translated("p2", "Presssure P2"));
+    p1_p2_box->setTitle(translated("p1", "Presssure P1") + QLatin1Char(' ') + translated("and", "And") +
+                        QLatin1Char(' ') + translated("p2", "Presssure P2"));
+    for (const char* name : {"P1_box_curr_lbl", "P2_box_curr_lbl"})
+        findChild<QLabel*>(QLatin1String(name))->setText(translated("curr_val", "Current Value"));
+    for (const char* name : {"P1_box_new_lbl", "P2_box_new_lbl", "p1_p2_new_lbl"})
+        findChild<QLabel*>(QLatin1String(name))->setText(translated("new_val", "New Value"));
+    for (QPushButton* b : {adjust_p1, adjust_p2, adjust_p1_p2})
+        b->setText(translated("adjustP", "Adjust"));
+    for (QPushButton* b : {factory_p1, factory_p2})
+        b->setText(translated("factory_zero", "Set Factory Zero"));
+    meas_btn->setText(translated("measure", "Measure"));
+    close_btn->setText(translated("Close", "Close"));
+}
+
+void Tcalib_form::showEvent(QShowEvent* e)
+{
+    rename_gui();
+    QWidget::showEvent(e);
+}
+
+void Tcalib_form::_available_channels(std::uint16_t mask)
+{
+    f_available_channels = mask;
+    p1_avail = mask & (1u << 1);
+    p2_avail = mask & (1u << 2);
+    P1_box->setEnabled(p1_avail);
+    P2_box->setEnabled(p2_avail);
+    p1_p2_box->setEnabled(p1_avail && p2_avail);
+}
+
+bool Tcalib_form::device_check()
+{
+    // The bus has no lock: nothing is sent while another exchange or online measurement may use it.
+    if (const QString reason = f_busy ? f_busy() : QString(); !reason.isEmpty()) {
+        platform::messageBox(this, translated("dev_calib", "Device Calibration"), reason, platform::PromptIcon::Warning);
+        return false;
+    }
+    T_Device_Handler& h = f_handler();
+    const std::uint8_t address = h.device().Device_Adress;
+    bool identified = false;
+    for (int i = 0; i < identifyTries && !identified; ++i) {
+        std::uint8_t c, g, y, w, b, s;
+        identified = h.bus().F48(address, c, g, y, w, b, s) == 0;
+        wait_ms(identifyPauseMs);
+    }
+    std::int32_t sn = 0;
+    if (identified) {
+        wait_ms(identifyPauseMs);
+        identified = h.bus().F69(address, sn) == 0;
+    }
+    if (!identified) {
+        platform::messageBox(this, translated("dev_calib", "Device Calibration"), QStringLiteral("Communication Error !"),
+                             platform::PromptIcon::Error);
+        return false;
+    }
+    if (serial_number_magnitude(sn) != serial_number_magnitude(f_sn)) {
+        platform::messageBox(this, translated("dev_calib", "Device Calibration"),
+                             QStringLiteral("Device Changed !\r\nSerialnumber %1 < > %2 !").arg(f_sn).arg(sn),
+                             platform::PromptIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool Tcalib_form::send(std::uint8_t command, float value, const QString& failure)
+{
+    T_Device_Handler& h = f_handler();
+    if (h.bus().F95_WQ(h.device().Device_Adress, command, value) != 0) {
+        platform::messageBox(this, translated("dev_calib", "Device Calibration"), failure, platform::PromptIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command, const QString& failure)
+{
+    if (!device_check() || edit->text().isEmpty())
+        return;
+    const float value = value_in_bar(edit);
+    close_btn->setEnabled(false);
+    if (send(command, value, failure)) {
+        wait_ms(afterCommandMs);
+        meas();
+    }
+    close_btn->setEnabled(true);
+}
+
+void Tcalib_form::adjust_p1Click()
+{
+    adjust(new_p1, cmdAdjustP1, QStringLiteral("Communication Error ! Adjust P1 not succesfull!"));
+}
+
+void Tcalib_form::adjust_p2Click()
+{
+    adjust(new_p2, cmdAdjustP2, QStringLiteral("Communication Error ! Adjust P2 not succesfull!"));
+}
+
+void Tcalib_form::adjust_p1_p2Click()
+{
+    if (!device_check() || new_p1_p2->text().isEmpty())
+        return;
+    const float value = value_in_bar(new_p1_p2);
+    close_btn->setEnabled(false);
+    send(cmdAdjustP1, value, QStringLiteral("Communication Error ! Adjust P1 not succesfull!"));
+    wait_ms(afterCommandMs);
+    send(cmdAdjustP2, value, QStringLiteral("Communication Error ! Adjust P2 not succesfull!"));
+    wait_ms(afterCommandMs);
+    meas();
+    close_btn->setEnabled(true);
+}
+
+void Tcalib_form::factory(std::uint8_t command, const QString& failure)
+{
+    if (!device_check())
+        return;
+    close_btn->setEnabled(false);
+    if (send(command, 0.0f, failure)) {
+        wait_ms(afterCommandMs);
+        meas();
+    }
+    close_btn->setEnabled(true);
+}
+
+void Tcalib_form::factory_p1Click()
+{
+    factory(cmdFactoryP1, QStringLiteral("Communication Error ! Factory Zero P1 not succesfull!"));
+}
+
+void Tcalib_form::factory_p2Click()
+{
+    factory(cmdFactoryP2, QStringLiteral("Communication Error ! Factory Zero P2 not succesfull!"));
+}
+
+void Tcalib_form::show_value(QLineEdit* edit, int channel)
+{
+    T_Device_Handler& h = f_handler();
+    float v = 0;
+    std::uint8_t status = 0;
+    if (h.bus().F73_WQ(h.device().Device_Adress, std::uint8_t(channel), v, status) != 0)
+        return;
+    const T_UNIT& unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    edit->setText(FloatToStrFixed(double(v) * unit._factor(), valuePrecision, unit._decimal()));
+}
+
+void Tcalib_form::meas()
+{
+    p1_curr->setText(noValue);
+    p2_curr->setText(noValue);
+    repaint();
+    if (f_busy && !f_busy().isEmpty())
+        return; // the bus belongs to another exchange now
+    T_Device_Handler& h = f_handler();
+    if (h.initDevice(h.selected_port_type != ptBth) != 0)
+        return;
+    if (p1_avail)
+        show_value(p1_curr, 1);
+    if (p2_avail) {
+        wait_ms(betweenChannelsMs);
+        show_value(p2_curr, 2);
+    }
+}

@@ -1,0 +1,248 @@
+// Online measurement: the value texts in the display units, the ticks that
+// read the battery, the channels that are read at all, the water-level
+// computation, the range view and interval strip, and the tick against a
+// simulated logger that answers and then goes silent.
+
+#include "main_fixture.h"
+
+#include "core/FormatSettings.h"
+#include "device/Channel_List_Observer.h"
+#include "device/bus_catalogue.h"
+#include "mainwindow/channel_ranges.h"
+#include "mainwindow/main_online.h"
+#include "mainwindow/waterlevel_graf.h"
+#include "platform/serial_port.h"
+#include "sim_server.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+using namespace mwtest;
+
+online::T_Display_Units units()
+{
+    online::T_Display_Units u;
+    u.pressure = T_UNIT(QStringLiteral("mbar"), 1000.0, 1);
+    u.temperature = T_UNIT(QStringLiteral("\u00B0F"), 1.0, 2);
+    u.length = T_UNIT(QStringLiteral("m"), 1.0, 3);
+    u.conductivity = T_UNIT(QStringLiteral("\u00B5S/cm"), 1000.0, 0);
+    u.calc_temperature = [](double c) { return c * 9 / 5 + 32; };
+    u.cup_size = 0.2;
+    return u;
+}
+
+TEST(OnlineValues, ShowInTheDisplayUnitWithTheLocaleSeparator)
+{
+    struct Case {
+        int ch;
+        double raw;
+        QChar separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 1.23456, '.', "1234.6 mbar"}, {1, 1.23456, ',', "1234,6 mbar"}, {9, 0.5, '.', "500.0 mbar"},
+        {3, 20.0, '.', "68.00 \u00B0F"},  {6, 15, '.', "0.003 m"},         {10, 1.5, ',', "1500 \u00B5S/cm"},
+        {7, 1.0, '.', ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ch);
+        TFormatSettings fs = FormatSettings();
+        fs.DecimalSeparator = c.separator;
+        ScopedFormatSettings scoped(fs);
+        EXPECT_EQ(online::value_text(c.ch, c.raw, units()), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(OnlineValues, ChannelsReadTicksAndWaterLevelCase)
+{
+    EXPECT_FALSE(online::reads_channel(8, 5, 5));
+    EXPECT_FALSE(online::reads_channel(9, 5, 10));
+    EXPECT_TRUE(online::reads_channel(8, 30, 1));
+    EXPECT_TRUE(online::reads_channel(1, 5, 5));
+    // Battery on ticks 10, 20, ... and again when the counter wraps to 0.
+    int counter = 0;
+    std::vector<int> battery;
+    for (int tick = 1; tick <= 10001; ++tick) {
+        counter = online::next_counter(counter);
+        if (online::battery_tick(counter))
+            battery.push_back(tick);
+    }
+    ASSERT_GE(battery.size(), 3u);
+    EXPECT_EQ(battery[0], 10);
+    EXPECT_EQ(battery[1], 20);
+    EXPECT_EQ(battery.back(), 10001) << "the wrap from 10000 to 0";
+    EXPECT_EQ(online::waterlevel_case({0, 1, 2}), 0);
+    EXPECT_EQ(online::waterlevel_case({1, 2, 3}), 1);
+    EXPECT_EQ(online::waterlevel_case({1, 3}), 2);
+    EXPECT_EQ(online::waterlevel_case({0, 1}), 2) << "the last rule that applies wins";
+    EXPECT_FALSE(online::clock_is_off(1000.0, 1000.0 + 2.0 / 86400));
+    EXPECT_TRUE(online::clock_is_off(1000.0, 1000.0 + 3.0 / 86400));
+}
+
+TEST(WaterLevel, CalcLevelCases)
+{
+    struct Case {
+        const char* what;
+        T_Level_Input in;
+        double level;
+        double F;
+    };
+    auto input = [](int case_, double p1, double p2, double dp, int conv, double B, double lf = 1.0) {
+        T_Level_Input in;
+        in.case_ = case_;
+        in.p1 = p1;
+        in.p2 = p2;
+        in.delta_p = dp;
+        in.rho = 1000;
+        in.g = 9.81;
+        in.calc_index = conv;
+        in.B = B;
+        in.length_factor = lf;
+        return in;
+    };
+    const double h2 = 2.0 * 9810 / 100000; // bar for a 2 m column
+    const Case cases[] = {
+        {"P1 - P2, height of water", input(1, 1.2, 1.0, 0, 0, 0), 2.039, 0},
+        {"depth to water", input(0, 0, 0, h2, 1, 10), 8.0, 8.0},
+        {"centimetres", input(0, 0, 0, h2, 0, 0, 100), 200.0, 0},
+        {"air pressure case, p2 = 0", input(2, h2, 0, 0, 0, 0), 2.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const T_Level_Result r = compute_level(c.in);
+        EXPECT_NEAR(r.rounded, c.level, 1e-9);
+        if (c.in.calc_index == 1)
+            EXPECT_NEAR(r.F, c.F, 1e-9);
+    }
+    // Hand and reference measurement.
+    T_Level_Input in = input(0, 0, 0, h2, 1, 10);
+    in.hand_F = 7.5;
+    in.reference = 8.10;
+    const T_Level_Result r = compute_level(in);
+    EXPECT_NEAR(r.B_calc, 9.5, 1e-9);
+    ASSERT_TRUE(r.offset_calc);
+    EXPECT_NEAR(*r.offset_calc, 0.10, 1e-9);
+    // Density or gravity zero: no column, the level is the offset.
+    in.rho = 0;
+    in.offset = 0.5;
+    EXPECT_NEAR(compute_level(in).level, 0.5, 1e-12);
+    in.rho = 1000;
+    in.calc_index = 3;
+    EXPECT_TRUE(compute_level(in).close);
+}
+
+TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
+{
+    Twaterlevel_graf_Form form;
+    EXPECT_DOUBLE_EQ(form._g, 9.8062);
+    form.set_case(2);
+    form.ambiente_p_ed->clear();
+    form._p1 = 0.1962;
+    form._rho = 1000;
+    form._g = 9.81;
+    form.ref_meas_ed->setText("-"); // a half-typed number never raises
+    EXPECT_NEAR(form.calc_level(), 2.0, 1e-3);
+    EXPECT_EQ(form.ambiente_p_ed->text(), "0");
+    EXPECT_FALSE(form.accept_inst_length->isEnabled()) << "no hand measurement typed";
+}
+
+TEST(ChannelRanges, RowsAndIntervalDots)
+{
+    T_CH_RANGE r{"P1", "Pressure 1", 0, 10, 0, 10000, "mbar"};
+    const T_Range_Row row = range_row(r);
+    EXPECT_EQ(row.min, "0.000");
+    EXPECT_EQ(row.max, "10.000");
+    EXPECT_EQ(row.max_hint, "= 10000.000 mbar");
+    EXPECT_EQ(T_Visual_Interval::dot_positions(200, 6), (std::vector<int>{10, 40, 70, 100, 130, 160}));
+    EXPECT_TRUE(T_Visual_Interval::dot_positions(200, 0).empty());
+
+    QWidget page;
+    page.resize(800, 400);
+    T_Device_Range view(&page, "ranges", 370, 6, 400, 350);
+    view.build_list();
+    EXPECT_TRUE(view.box()->findChildren<QLabel*>().isEmpty());
+    view._temperatures.push_back({"T", "Temperature", -10, 40, 14, 104, "\u00B0F"});
+    view.build_list();
+    EXPECT_NE(view.box()->findChild<QLabel*>("T_Title"), nullptr);
+    EXPECT_EQ(view.box()->findChild<QLabel*>("P_Title"), nullptr);
+}
+
+// --------------------------------------------------- against the simulator
+
+class OnlineTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(sim.start(&error)) << error;
+        sim.withLogger([](quarlo_sim::SimLogger& l) {
+            l.state().group = 5;
+            l.memory().format({2, 41, 2});
+            l.memory().write({500000000, 10, 0x0006, 5});
+            l.state().parameters[8] = {0x00, 0x06, 0x03, 0x07, 80}; // channels 0..2, 8, 9 available
+            return 0;
+        });
+        qputenv("QUARLO_PORTS", QByteArray::fromStdString(sim.path()));
+        ports.push_back({QString::fromStdString(sim.path()), "pty", platform::extraPortBase,
+                         platform::PortKind::Serial});
+    }
+    void TearDown() override
+    {
+        close();
+        sim.stop();
+        qunsetenv("QUARLO_PORTS");
+        MainWindowTest::TearDown();
+    }
+    std::vector<int> requested(std::uint8_t function)
+    {
+        std::vector<int> first;
+        for (const auto& r : sim.requests())
+            if (r.function == function && !r.data.empty())
+                first.push_back(r.data[0]);
+        return first;
+    }
+    quarlo_sim::Simulator sim;
+};
+
+TEST_F(OnlineTest, TickReadsEveryMeasurableChannelAndTheBatteryEveryTenthTick)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_NE(w->read_channel_List, nullptr);
+    ASSERT_TRUE(w->press_online_btn());
+    sim.clearRequests();
+    for (int tick = 1; tick <= 10; ++tick)
+        w->online_tick();
+    const std::vector<int> channels = requested(bus::fnChannelValue);
+    EXPECT_EQ(std::count(channels.begin(), channels.end(), 1), 10);
+    EXPECT_EQ(std::count(channels.begin(), channels.end(), 8), 0);
+    EXPECT_EQ(std::count(channels.begin(), channels.end(), 9), 0);
+    const std::vector<int> parameters = requested(bus::fnReadParameter);
+    EXPECT_EQ(std::count(parameters.begin(), parameters.end(), int(bus::parChannels)), 1) << "tick 10 only";
+    auto* ch8 = w->findChild<QLabel*>(QStringLiteral("read_channel_list_meas_8"));
+    if (ch8)
+        EXPECT_EQ(ch8->text(), "NOT MEASURABLE");
+
+    // The logger goes silent: "----", the LED off and the status text; the window stays usable.
+    sim.setFault(bus::fnChannelValue, {quarlo_sim::FaultKind::Silence});
+    w->online_tick();
+    EXPECT_EQ(status(), "Com / Measurement failed - Com Port closed");
+    EXPECT_EQ(w->status_led(), main_const::ledOff);
+    QApplication::sendPostedEvents(w.get());
+    EXPECT_TRUE(w->gui_enabled());
+    // Starting an exchange stops the tick first.
+    w->refresh_btn->click();
+    EXPECT_FALSE(w->online_mode);
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000));
+}
+
+} // namespace

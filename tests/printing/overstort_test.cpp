@@ -1,0 +1,230 @@
+// The flow window and the trigger explanation driven through their controls.
+
+#include "config_env.h"
+#include "pdf_reader.h"
+#include "test_env.h"
+
+#include "core/IniHandler.h"
+#include "core/physical_units.h"
+#include "data/measurement_list.h"
+#include "platform/messages.h"
+#include "platform/opener.h"
+#include "platform/print_engine.h"
+#include "platform/prompt.h"
+#include "printing/overstort.h"
+#include "printing/overstort_expl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kG = 9.80665;
+
+struct FlowWindow : ::testing::Test {
+    testenv::ScopedConfig config;
+    ScopedFormatSettings formats{TFormatSettings{}};
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::shared_ptr<platform::RecordingOpener> opener = std::make_shared<platform::RecordingOpener>();
+    std::unique_ptr<Toverstort_Form> form;
+    T_MesuredData* rec = nullptr;
+    int levelUpdates = 0;
+
+    void SetUp() override
+    {
+        platform::setPromptService(prompts);
+        platform::setOpener(opener);
+        ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
+        TIniHandler::getInstance().ExportDir(testenv::freshDir("flowexport"));
+        T_PHYSICAL_UNITS::resetInstance();
+        T_Mesured_Data_List::resetInstance();
+        auto r = std::make_unique<T_MesuredData>();
+        r->record_number = QStringLiteral("7");
+        r->file_name = QStringLiteral("weir.wz5");
+        T_Device_Info& d = r->device_info;
+        d.SN = 12345;
+        d.Identity = QStringLiteral("North weir");
+        d.conversion_index = 3;
+        d.length_B = 0.6f;
+        d.length_A = 1.0f;
+        d.density = 998.2f;
+        d.UserValArr[6] = float(1.0 * kG * 998.2 / 100000.0); // a threshold of 1 m
+        const double levels[] = {0.9, 1.2, 1.5, 0.8};
+        for (int i = 0; i < 4; ++i) {
+            auto mark = std::make_unique<T_TimeMark>(46000.0 + i / 24.0);
+            mark->add_ch_and_val(T_Measurement{0, levels[i]});
+            r->add_WL_time_mark(std::move(mark));
+        }
+        rec = T_Mesured_Data_List::getInstance().add_measured_data(std::move(r));
+        form = std::make_unique<Toverstort_Form>();
+        form->set_water_level_update([this] { ++levelUpdates; });
+        form->show();
+        form->_MeasuredData(rec);
+        form->findChild<QTabWidget*>("CalcPageControl")->setCurrentIndex(0);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        T_Mesured_Data_List::resetInstance();
+        T_PHYSICAL_UNITS::resetInstance();
+        platform::setPromptService(nullptr);
+        platform::setOpener(nullptr);
+    }
+    QLineEdit* edit(const char* n) { return form->findChild<QLineEdit*>(QLatin1String(n)); }
+    void enter(const char* n, const QString& text)
+    {
+        edit(n)->setText(text);
+        QTest::keyClick(edit(n), Qt::Key_Return);
+    }
+    void calculate() { QTest::mouseClick(form->findChild<QPushButton*>("calc_btn"), Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST_F(FlowWindow, WorkedExampleThroughTheWindow)
+{
+    EXPECT_EQ(form->windowTitle(), "Poleni / Thomson / Venturi 7 weir.wz5");
+    EXPECT_NEAR(form->threshold(), 1.0, 1e-6);
+    calculate();
+    EXPECT_EQ(levelUpdates, 1);
+    ASSERT_EQ(form->segments().size(), 3u);
+    double total = 0;
+    for (const auto& s : form->segments())
+        total += s._volume;
+    EXPECT_NEAR(total, 2407.955, 0.01);
+    EXPECT_EQ(rec->device_info.user_conversion_index, 3);
+    EXPECT_FLOAT_EQ(rec->device_info.user_length_B, 0.6f);
+    auto* grid = form->findChild<QTableWidget*>("data_grid_wl");
+    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->item(1, 4)->text(), " - - - ");
+    auto* flow = form->findChild<QTableWidget*>("flow_Grid");
+    EXPECT_EQ(flow->item(1, 4)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(form->findChild<QTabWidget*>("main_PageControl")->currentIndex(), 1);
+    EXPECT_TRUE(form->report().grid.back()[4].startsWith("2407.95")); // single-precision parameters
+
+    form->copy_to_clipboard(grid);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Date\tTime\t"));
+}
+
+TEST_F(FlowWindow, EachPageKeepsItsOwnFormFactorAndWidth)
+{
+    auto* pages = form->findChild<QTabWidget*>("CalcPageControl");
+    pages->setCurrentIndex(2); // Venturi
+    enter("mu_ed1", "2");
+    enter("form_widt_ed1", "0.5");
+    calculate();
+    ASSERT_EQ(form->segments().size(), 3u);
+    // Venturi: Q = μ · b · h^1.5 with its own values
+    EXPECT_NEAR(form->segments()[0]._end_flow, 2 * 0.5 * std::pow(0.2, 1.5), 1e-6);
+    EXPECT_FLOAT_EQ(rec->device_info.user_length_B, 2.0f);
+    pages->setCurrentIndex(0);
+    calculate();
+    EXPECT_NEAR(form->segments()[0]._end_flow, 2.0 / 3.0 * 0.6 * std::sqrt(2 * kG) * std::pow(0.2, 1.5), 1e-6);
+    pages->setCurrentIndex(1); // Thomson, angle still "0"
+    calculate();
+    EXPECT_EQ(form->segments()[0]._end_flow, 0);
+}
+
+TEST_F(FlowWindow, EditsApplyOnEnterAndFormWidthAtEveryKey)
+{
+    edit("mu_ed")->setText("5");
+    QTest::keyClick(edit("mu_ed"), Qt::Key_0); // not Enter: nothing applied yet
+    EXPECT_NEAR(form->user_params().mu, 0.6, 1e-6);
+    QTest::keyClicks(edit("form_widt_ed"), "2");
+    EXPECT_NE(form->user_params().b, 1.0);
+    auto* combo = form->findChild<QComboBox*>("formfactor_combo");
+    combo->setCurrentIndex(3);
+    emit combo->activated(3);
+    EXPECT_EQ(edit("mu_ed")->text(), "1.13");
+    EXPECT_NEAR(form->user_params().mu, 0.6, 1e-6);
+    enter("density_ed", "0");
+    EXPECT_EQ(form->user_params().density, 998.2);
+    enter("mu_ed", "");
+    EXPECT_NEAR(form->user_params().mu, 0.6, 1e-6); // the stored value
+    prompts->pushResult(platform::mrOk);
+    enter("offset_ed", "abc");
+    EXPECT_EQ(prompts->requests.size(), 1); // the conversion error is shown
+    EXPECT_NEAR(form->user_params().offset, 0, 1e-9);
+}
+
+TEST_F(FlowWindow, RecordingLeavingTheListIsDropped)
+{
+    T_Mesured_Data_List::getInstance().remove_measured_data_by_Index(0);
+    EXPECT_EQ(form->_MeasuredData(), nullptr);
+    platform::postMessage(form.get(), platform::WM_UPDATE_MSG, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(levelUpdates, 1);
+    EXPECT_TRUE(form->segments().empty());
+}
+
+TEST_F(FlowWindow, PdfIsSavedAndOpenedOrPreviewedWithoutDialog)
+{
+    calculate();
+    form->generate_pdf(true);
+    EXPECT_EQ(prompts->requests.size(), 0);
+    EXPECT_TRUE(opener->opened.isEmpty());
+
+    const QString file = TIniHandler::getInstance().ExportDir() + "/pdf/flow.pdf";
+    prompts->pushPath(file);
+    QTest::mouseClick(form->findChild<QPushButton*>("generate_pdf"), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(opener->opened.size(), 1);
+    const auto info = pdfcheck::info(file);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, 595.3, 1);
+    const QString text = pdfcheck::text(file);
+    EXPECT_TRUE(text.contains("12345"));
+    EXPECT_TRUE(text.contains("2407.95"));
+
+    prompts->pushPath(QString()); // cancelled: nothing written
+    form->generate_pdf(false);
+    EXPECT_EQ(opener->opened.size(), 1);
+}
+
+TEST_F(FlowWindow, TabStopMarkerStopsAtZeroAndIsStoredOnClose)
+{
+    form->set_tab_stop(1, -30);
+    EXPECT_EQ(form->tab_stops()[1], 0);
+    form->close();
+    EXPECT_EQ(TIniHandler::getInstance().overstort_report_tab_stops()[1], 0);
+}
+
+TEST(TriggerExplanation, PicturesCycleAndMarkTheirValue)
+{
+    Toverstort_expl_Form w;
+    w.show();
+    EXPECT_EQ(w.picture(), 1);
+    EXPECT_TRUE(w.timer()->isActive());
+    const int marked[8] = {0, 2, 2, 2, 1, 1, 3, 3};
+    for (int n = 1; n <= 8; ++n) {
+        w.Timer1Timer();
+        const int expect = n <= 7 ? n : 1;
+        EXPECT_EQ(w.picture(), expect);
+        const char* labels[4] = {nullptr, "val_lbl_1", "val_lbl_2", "val_lbl_3"};
+        for (int v = 1; v <= 3; ++v)
+            EXPECT_EQ(w.findChild<QLabel*>(labels[v])->isEnabled(), v == marked[expect]) << n << " " << v;
+    }
+    QTest::mouseClick(w.findChild<QPushButton*>("close_btn"), Qt::LeftButton);
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_FALSE(w.timer()->isActive());
+}
+
+TEST_F(FlowWindow, MetresOfWaterFollowTheDensityInUse)
+{
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen(QStringLiteral("mWs"));
+    enter("density_ed", "1000");
+    EXPECT_NEAR(press._factor(), 100000.0 / (kG * 1000.0), 1e-9);
+    EXPECT_NEAR(form->threshold(), rec->device_info.UserValArr[6] * 100000.0 / (kG * 1000.0), 1e-9);
+}

@@ -1,0 +1,198 @@
+// The pressure zero window against the simulated logger: the value on the
+// wire in device units, the check that the logger is still the same one,
+// and no command while the main window is busy.
+
+#include "programming/device_calibration.h"
+
+#include "core/physical_units.h"
+#include "platform/prompt.h"
+
+#include "config_env.h"
+#include "sim_device.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PressureZero : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        T_PHYSICAL_UNITS::resetInstance();
+        platform::setPromptService(prompts);
+        dev.withLogger([](quarlo_sim::SimLogger& l) {
+            l.state().group = 8; // a supported pressure logger
+            l.state().channels[1] = {1.5f, 0};
+            l.state().channels[2] = {0.25f, 0};
+            return 0;
+        });
+        dev.identifyAsSimulator();
+        form = std::make_unique<Tcalib_form>([this]() -> T_Device_Handler& { return *dev.handler; },
+                                             [this] { return busy; });
+        form->wait_ms = [](int) {};
+        form->_available_channels(0x0006);
+        form->_sn(dev.handler->device().SN());
+        form->meas();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        platform::setPromptService(nullptr);
+        T_PHYSICAL_UNITS::resetInstance();
+    }
+    std::vector<std::pair<std::uint8_t, float>> calibrations()
+    {
+        return dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().calibrations; });
+    }
+
+    testenv::ScopedConfig config;
+    SimDevice dev;
+    std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
+    std::unique_ptr<Tcalib_form> form;
+    QString busy;
+};
+
+TEST_F(PressureZero, AdjustSendsTheValueInBar)
+{
+    T_UNIT& unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    unit = T_UNIT("mbar", 1000, 1);
+    form->meas_btn->click();
+    EXPECT_EQ(form->p1_curr->text(), "1500.0");
+    EXPECT_EQ(form->p2_curr->text(), "250.0");
+    form->new_p1->setText("12.5");
+    form->adjust_p1->click();
+    ASSERT_EQ(calibrations().size(), 1u);
+    EXPECT_EQ(calibrations()[0].first, 0);
+    EXPECT_FLOAT_EQ(calibrations()[0].second, 0.0125f);
+    form->new_p1_p2->setText("-3");
+    form->adjust_p1_p2->click();
+    form->factory_p2->click();
+    const auto all = calibrations();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1], (std::pair<std::uint8_t, float>{0, -0.003f}));
+    EXPECT_EQ(all[2], (std::pair<std::uint8_t, float>{2, -0.003f}));
+    EXPECT_EQ(all[3], (std::pair<std::uint8_t, float>{3, 0.0f}));
+    EXPECT_TRUE(prompts->requests.isEmpty());
+    EXPECT_TRUE(form->close_btn->isEnabled());
+}
+
+TEST_F(PressureZero, AnotherLoggerOrABusyWindowGetsNothing)
+{
+    const std::int32_t sn = dev.handler->device().SN();
+    form->_sn(sn + 1);
+    form->new_p1->setText("1");
+    form->adjust_p1->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text,
+              QStringLiteral("Device Changed !\r\nSerialnumber %1 < > %2 !").arg(sn + 1).arg(sn));
+    form->factory_p1->click();
+    EXPECT_EQ(prompts->requests.size(), 2);
+
+    form->_sn(sn);
+    busy = "Online measurement runs";
+    form->meas_btn->click();
+    EXPECT_EQ(form->p1_curr->text(), calib::noValue);
+    form->adjust_p1->click();
+    EXPECT_EQ(prompts->requests.size(), 3);
+    EXPECT_EQ(prompts->requests.last().text, busy);
+    EXPECT_TRUE(calibrations().empty());
+
+    // only P1: P2 and both are disabled
+    form->_available_channels(0x0002);
+    EXPECT_FALSE(form->P2_box->isEnabled());
+    EXPECT_FALSE(form->p1_p2_box->isEnabled());
+    EXPECT_TRUE(form->P1_box->isEnabled());
+}
+
+TEST_F(PressureZero, SilentLoggerIsACommunicationError)
+{
+    dev.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().address = 17; // no longer answers at the model's address
+        return 0;
+    });
+    form->new_p1->setText("1");
+    form->adjust_p1->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "Communication Error !");
+    EXPECT_TRUE(calibrations().empty());
+}
+
+} // namespace
+
+#include "programming/meas_conductivity_calibration.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+class CalibrationMeasurement : public PressureZero {
+protected:
+    void SetUp() override
+    {
+        PressureZero::SetUp();
+        meas.wait_ms = [](int) {};
+        meas._device_handler([this]() -> T_Device_Handler& { return *dev.handler; });
+        meas._user_conductivity_reference(1.0);
+        meas._temperature_coeff(2.0);
+        meas._calib_method(Tmeas_conductivity_calibration_Form::mGain);
+    }
+    void sensor(float T, float raw)
+    {
+        dev.withLogger([&](quarlo_sim::SimLogger& l) {
+            l.state().channels[3] = {T, 0};
+            l.state().channels[11] = {raw, 0};
+            return 0;
+        });
+    }
+    Tmeas_conductivity_calibration_Form meas;
+};
+
+TEST_F(CalibrationMeasurement, TenSamplesGiveTheFactorAndAcceptItsBounds)
+{
+    sensor(25, 0.9f);
+    meas.start_test_btn->click();
+    EXPECT_TRUE(meas.Timer->isActive());
+    for (int i = 0; i < 11; ++i)
+        meas.TimerTimer(); // ten samples, then the averages
+    EXPECT_FALSE(meas.Timer->isActive());
+    EXPECT_EQ(meas.aver_gain_calc_ed->text(), "1.11111");
+    EXPECT_NEAR(meas._calculated_gain(), 1.0 / 0.9, 1e-6);
+    EXPECT_TRUE(meas.accept_btn->isEnabled());
+    EXPECT_EQ(meas.calculated_grid->item(9, 2)->text(), "1.11111114"); // 0.9 travels as a single
+
+    // a factor beyond 0.5..1.5 asks instead of accepting
+    sensor(25, 0.6f);
+    meas.start_test_btn->click();
+    for (int i = 0; i < 11; ++i)
+        meas.TimerTimer();
+    EXPECT_FALSE(meas.accept_btn->isEnabled());
+    EXPECT_FALSE(meas.question_panel->isHidden());
+}
+
+TEST_F(CalibrationMeasurement, LowOrUnusableReadingsStopTheRun)
+{
+    sensor(25, 0.01f);
+    meas.start_test_btn->click();
+    meas.TimerTimer();
+    EXPECT_FALSE(meas.Timer->isActive());
+    EXPECT_FALSE(meas.warn_panel->isHidden());
+    EXPECT_TRUE(meas.warn_lbl->text().startsWith("Measured conductivity is to low!"));
+    meas.hide_warn_btn->click();
+    EXPECT_TRUE(meas.start_test_btn->isEnabled());
+
+    meas._temperature_coeff(10.0);
+    sensor(40, 1.0f); // compensated below zero
+    meas.start_test_btn->click();
+    meas.TimerTimer();
+    EXPECT_FALSE(meas.Timer->isActive());
+    EXPECT_FALSE(meas.accept_btn->isEnabled());
+    EXPECT_EQ(meas.calculated_grid->item(0, 1), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+// Logging modes per logger, the logging-table page, the logarithmic
+// generator with its draggable bars, and the water-level page.
+
+#include "programming_fixture.h"
+
+#include "programming/logging_table.h"
+#include "programming/visual_logging_table.h"
+#include "programming/write_config_confirm.h"
+
+#include "core/FormatSettings.h"
+#include "core/OrveltTimeFrame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace {
+
+using logging_table::Choice;
+
+std::vector<std::pair<int, int>> segmentsOf(const std::vector<T_LoggingTable_Item>& table)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const T_LoggingTable_Item& item : table)
+        out.push_back({item.intervall(), item.count()});
+    return out;
+}
+
+TEST(LoggingTable, GeneratorGivesTheLogarithmicSegments)
+{
+    EXPECT_NEAR(logging_table::calc_exponent_factor(30, 300), std::log(30.0) / 300, 1e-12);
+    EXPECT_NEAR(logging_table::calc_exponent_factor(30, 300), 0.011337, 1e-6);
+    const auto table = logging_table::generate(30, 300);
+    ASSERT_TRUE(table);
+    const std::vector<std::pair<int, int>> expected{{3, 33}, {5, 9},  {7, 4},  {9, 2},  {11, 2},
+                                                    {13, 1}, {15, 1}, {17, 1}, {19, 1}};
+    const auto got = segmentsOf(*table);
+    ASSERT_EQ(got.size(), 15u);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << i;
+    for (std::size_t i = expected.size(); i < 14; ++i)
+        EXPECT_EQ(got[i].second, 0) << i;
+    EXPECT_EQ(got[14], (std::pair{30, 10}));
+    // a flat curve or no time to grow in is refused
+    for (auto [ts, tt] : {std::pair{1, 300}, {0, 300}, {30, 0}})
+        EXPECT_FALSE(logging_table::generate(ts, tt)) << ts << "/" << tt;
+}
+
+TEST(LoggingTable, ChoiceByClassAndGroup)
+{
+    struct Case {
+        int cls, group;
+        Choice choice;
+    };
+    for (const Case c : {Case{5, 5, Choice::StandardOnly}, Case{5, 6, Choice::Offer}, Case{5, 8, Choice::Offer},
+                         Case{9, 5, Choice::StandardOnly}, Case{10, 2, Choice::StandardOnly},
+                         Case{5, 10, Choice::Untouched}, Case{3, 1, Choice::StandardOnly}})
+        EXPECT_EQ(logging_table::logging_choice(c.cls, c.group), c.choice) << c.cls << "/" << c.group;
+}
+
+TEST(LoggingTable, MemoryShareOfASegment)
+{
+    T_Device d;
+    d.ActiveChannels = 0x0007;
+    d.first_physical_Page = 16;
+    d.last_physical_Page = 1018;
+    d.text_physical_Page = 2;
+    T_LoggingTable_Item item;
+    item.set_intervall(20);
+    item.set_count(100);
+    d.add_logging_item(item);
+    EXPECT_EQ(QString::number(logging_table::memory_share(d), 'f', 3), "2.857");
+    EXPECT_FALSE(logging_table::table_problem(d));
+    d.LoggingTable[0].set_count(4000);
+    EXPECT_TRUE(logging_table::table_problem(d));
+    d.LoggingTable[0].set_count(0);
+    EXPECT_TRUE(logging_table::table_problem(d)); // empty
+    EXPECT_EQ(logging_table::memory_bar_width(50, 104, 2), 50);
+    EXPECT_EQ(logging_table::memory_bar_width(250, 104, 2), 100);
+}
+
+class LoggingModes : public ProgrammingPages {
+protected:
+    QTabWidget* tabs() { return find<QTabWidget>("dev_page_control"); }
+    bool tabShown(const char* page) { return tabs()->isTabVisible(tabs()->indexOf(find<QWidget>(page))); }
+    void fillTable(int filled)
+    {
+        T_Device& d = device();
+        d.clear_logging_table();
+        for (int k = 0; k < 15; ++k) {
+            T_LoggingTable_Item item;
+            if (k < filled) {
+                item.set_intervall(60);
+                item.set_count(10);
+            }
+            d.add_logging_item(item);
+        }
+    }
+};
+
+TEST_F(LoggingModes, DevicesGetTheirLoggingModes)
+{
+    struct Case {
+        int cls, group;
+        bool table_flag;
+        bool offered, tablePage, manual;
+    };
+    const Case cases[] = {{5, 5, false, false, false, false}, {5, 6, false, true, false, true},
+                          {5, 6, true, true, true, true},     {5, 8, true, true, true, false},
+                          {9, 5, false, false, false, false}, {10, 2, false, false, false, false}};
+    for (const Case& c : cases) {
+        connectDevice(c.cls, c.group);
+        fillTable(c.table_flag ? 2 : 0);
+        device().set_write_logging_table(c.table_flag);
+        pages->apply_device_logging_options();
+        const auto what = QString("%1/%2").arg(c.cls).arg(c.group).toStdString();
+        EXPECT_EQ(!find<QWidget>("logging_mode_group")->isHidden(), c.offered) << what;
+        EXPECT_EQ(find<QRadioButton>("table_mode")->isEnabled(), c.offered) << what;
+        EXPECT_EQ(tabShown("Table_logging_sheet"), c.tablePage) << what;
+        EXPECT_EQ(tabShown("simple_tab"), !c.tablePage) << what;
+        EXPECT_EQ(find<QRadioButton>("table_mode2")->isChecked(), c.tablePage) << what;
+        EXPECT_EQ(pages->f_logging_mode_allowed, c.tablePage ? lmTable : lmStandard) << what;
+        EXPECT_EQ(!find<QCheckBox>("hand_start_check_simple_logging")->isHidden(), c.manual) << what;
+    }
+}
+
+TEST_F(LoggingModes, ChoosingTableLoggingWritesTheTable)
+{
+    connectDevice(5, 6);
+    device().set_write_logging_table(false);
+    pages->apply_device_logging_options();
+    EXPECT_TRUE(tabShown("simple_tab"));
+    find<QRadioButton>("table_mode")->click();
+    EXPECT_TRUE(tabShown("Table_logging_sheet"));
+    EXPECT_FALSE(tabShown("event_log_tab"));
+    EXPECT_TRUE(device().write_logging_table());
+    ASSERT_EQ(device().LoggingTable.size(), 15u);
+    fillTable(3);
+    find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(0);
+    ASSERT_TRUE(pages->build_device_configuration(false));
+    EXPECT_EQ(device().RecordModus, 66);
+    find<QRadioButton>("normal_mode2")->click();
+    EXPECT_TRUE(tabShown("simple_tab"));
+    EXPECT_FALSE(device().write_logging_table());
+}
+
+TEST_F(LoggingModes, TableThatDoesNotFitOrIsEmptyCannotBeConfirmed)
+{
+    connectDevice(5, 8);
+    device().table_logging_supported = true;
+    device().set_write_logging_table(true);
+    fillTable(0);
+    pages->apply_device_logging_options();
+    ASSERT_EQ(pages->f_logging_mode_allowed, lmTable);
+    const auto rowsOf = [this] {
+        prompts->pushResult(platform::mrCancel);
+        pages->writeconfiguration1Click();
+        return pages->confirm_form().zeilen();
+    };
+    const auto problemRow = [](const std::vector<T_Zeile>& rows) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const T_Zeile& z) { return z._title == "Configuration NOT correct !"; });
+    };
+    EXPECT_TRUE(problemRow(rowsOf()));
+    EXPECT_FALSE(pages->confirm_form().ok_btn()->isEnabled());
+    fillTable(15);
+    device().LoggingTable[0].set_count(60000); // far more than the memory
+    EXPECT_TRUE(problemRow(rowsOf()));
+    EXPECT_FALSE(pages->confirm_form().ok_btn()->isEnabled());
+    fillTable(2);
+    EXPECT_FALSE(problemRow(rowsOf()));
+    EXPECT_TRUE(pages->confirm_form().ok_btn()->isEnabled());
+}
+
+TEST_F(LoggingModes, GridSelectionFillsWithoutGapsAndEditsTheSegment)
+{
+    connectDevice(5, 8);
+    device().table_logging_supported = true;
+    fillTable(3); // row 4 holds the first empty segment
+    device().set_write_logging_table(true);
+    pages->apply_device_logging_options();
+    auto* grid = find<QTableWidget>("logging_table_Grid");
+    pages->select_table_row(10);
+    EXPECT_EQ(pages->f_selected_logging_table_row, 3);
+    EXPECT_EQ(find<QGroupBox>("selected_item_group")->title(), "Selected Table Item 4");
+    EXPECT_EQ(grid->item(3, 0)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(grid->item(1, 0)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(grid->item(5, 0)->background().color(), QColor(0xC0, 0xC0, 0xC0));
+
+    auto* count = find<QLineEdit>("count_edit");
+    count->clear();
+    QTest::keyClicks(count, "2x5");
+    EXPECT_EQ(device().LoggingTable[3].count(), 25);
+    find<QTimeEdit>("intervall_display")->setTime(QTime(0, 2, 0));
+    EXPECT_EQ(device().LoggingTable[3].intervall(), 120);
+    EXPECT_EQ(grid->item(3, 3)->text(), "00:50:00");
+    EXPECT_EQ(find<QLabel>("total_running_time")->text(), "01:20:00");
+    find<QSlider>("Loggingtable_item_intervall_tracker")->setValue(5);
+    EXPECT_EQ(device().LoggingTable[3].intervall(), 60);
+
+    fillTable(15);
+    pages->fill_logging_table_grid();
+    for (int r = 0; r < 14; ++r)
+        EXPECT_NE(grid->item(r, 0)->background().color(), QColor(0xC0, 0xC0, 0xC0)) << r;
+    EXPECT_EQ(grid->item(14, 0)->background().color(), QColor(0xC0, 0xC0, 0xC0));
+    find<QPushButton>("reset_table_btn")->click();
+    EXPECT_EQ(logging_table::running_seconds(device().LoggingTable), 0);
+}
+
+TEST_F(LoggingModes, ManualStartControlsFollowEachOther)
+{
+    connectDevice(5, 6);
+    pages->apply_device_logging_options();
+    auto* simple = find<QCheckBox>("hand_start_check_simple_logging");
+    auto* table = find<QCheckBox>("hand_start_check_table_logging");
+    simple->click();
+    EXPECT_TRUE(table->isChecked());
+    EXPECT_FALSE(find<QComboBox>("start_meas_ComboBox2")->isEnabled());
+    EXPECT_FALSE(find<QWidget>("hand_start_panel")->isHidden());
+    simple->click();
+    EXPECT_FALSE(table->isChecked());
+    EXPECT_FALSE(simple->isHidden());
+    EXPECT_TRUE(find<QComboBox>("start_meas_ComboBox2")->isEnabled());
+    find<QCheckBox>("enable_delay_check_table_logging")->setEnabled(true);
+    find<QCheckBox>("enable_delay_check_table_logging")->click();
+    EXPECT_TRUE(find<QCheckBox>("enable_delay_check_simple_logging")->isChecked());
+    find<QTimeEdit>("hand_start_delay_table_logging")->setTime(QTime(0, 1, 30));
+    EXPECT_EQ(find<QTimeEdit>("hand_start_delay_simple_logging")->time(), QTime(0, 1, 30));
+}
+
+TEST_F(LoggingModes, DetectionIntervalAboveTheDeviceLimitShowsAHint)
+{
+    auto* frame = find<TOrveltTimeFrame>("event_detect_intervall");
+    auto* hint = find<QLabel>("detect_hint");
+    frame->set_zeit_longword(65536);
+    pages->event_detect_interval_changed();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().endsWith(" : 18h 12' 15\" !"));
+    frame->set_zeit_longword(65535);
+    pages->event_detect_interval_changed();
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(LoggingModes, GeneratedBarsAreDraggedAndAccepted)
+{
+    connectDevice(5, 8);
+    device().table_logging_supported = true;
+    device().set_write_logging_table(true);
+    pages->apply_device_logging_options();
+    auto* chart = find<QCustomPlot>("table_Chart");
+    pages->resize(1200, 800);
+    pages->show();
+    find<QTabWidget>("table_page_control")->setCurrentIndex(1);
+    chart->resize(700, 400);
+    find<QPushButton>("calc_btn")->click();
+    T_Visual_Logging_Table& vt = *pages->A_visual_table;
+    ASSERT_EQ(pages->A_visual_table->bar_count(), 10);
+    EXPECT_EQ(find<QTableWidget>("table_grid")->item(14, 1)->text(), "30");
+
+    // select the bar of segment 0 (3 s x 33) and drag its right handle to twice its width
+    T_Bar* bar = vt.bar(0);
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(2, bar->height() - 2));
+    QCoreApplication::processEvents();
+    ASSERT_NE(vt.marks(), nullptr);
+    const int width = bar->width();
+    EXPECT_EQ(vt.selected_tag, 0);
+    T_Handle* right = vt.marks()->handle(2);
+    const QPoint down(4, 4);
+    QTest::mousePress(right, Qt::LeftButton, {}, down);
+    QTest::mouseMove(right, down + QPoint(width, 0));
+    EXPECT_EQ(bar->width(), 2 * width);
+    QTest::mouseRelease(right, Qt::LeftButton, {}, down);
+    QCoreApplication::processEvents(); // the drag's end, then the change it posts
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vt.table()[0].intervall(), 3);
+    EXPECT_EQ(vt.table()[0].count(), 66);
+    EXPECT_EQ(find<QTableWidget>("table_grid")->item(0, 2)->text(), "66");
+    EXPECT_LT(vt.bar(1)->width(), 200); // all bars narrower: the plot now covers a longer time
+
+    // a bar dragged flat keeps an interval of at least 1 s
+    bar = vt.bar(1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(1, bar->height() - 1));
+    QCoreApplication::processEvents();
+    T_Handle* middle = vt.marks()->handle(1);
+    QTest::mousePress(middle, Qt::LeftButton, {}, down);
+    QTest::mouseMove(middle, down + QPoint(0, 1000));
+    QTest::mouseRelease(middle, Qt::LeftButton, {}, down);
+    QCoreApplication::processEvents();
+    EXPECT_GE(vt.table()[1].intervall(), 1);
+    EXPECT_GE(vt.table()[1].count(), 0);
+
+    find<QPushButton>("accept_table_btn")->click();
+    ASSERT_EQ(device().LoggingTable.size(), 15u);
+    EXPECT_EQ(device().LoggingTable[0].count(), 66);
+    int filled = 0;
+    for (const T_LoggingTable_Item& item : device().LoggingTable)
+        filled += item.count() != 0 && item.intervall() != 0;
+    EXPECT_GE(filled, 9);
+    EXPECT_EQ(device().LoggingTable[14].count(), 0);
+
+    // a target the curve cannot reach is refused with a message
+    find<QTimeEdit>("target_intervall")->setTime(QTime(0, 0, 1));
+    find<QPushButton>("calc_btn")->click();
+    EXPECT_EQ(prompts->requests.size(), 1);
+}
+
+TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
+{
+    connectDevice(5, 8);
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    T_UNIT& len = u._selected_length_Unit();
+    const T_UNIT saved = len;
+    len = T_UNIT("cm", 100, 1);
+    T_Device& d = device();
+    d.UserValArr[0] = config_record::single_of(config_record::waterLevelMark);
+    d.UserValArr[1] = config_record::descriptor(1, 0);
+    d.UserValArr[2] = 2.5f;
+    d.UserValArr[5] = 998.2f;
+    pages->show_wl_configuration();
+    EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
+    EXPECT_EQ(find<QLineEdit>("length_B_ed")->text(), "250.0");
+    EXPECT_EQ(find<QLabel>("unit_length_B")->text(), "cm");
+    pages->read_length_B();
+    EXPECT_FLOAT_EQ(pages->length_b, 2.5f);
+
+    // overflow with form factor 0.85: no unit, the decimals of the length unit
+    d.UserValArr[1] = config_record::descriptor(3, 1);
+    d.UserValArr[2] = 0.85f;
+    pages->show_wl_configuration();
+    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.9");
+    len = T_UNIT("m", 1, 3);
+    pages->show_wl_configuration();
+    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.850");
+    EXPECT_EQ(find<QComboBox>("formfactor_combo")->currentIndex(), 1);
+    len = saved;
+
+    // choosing the overflow ticks event control with type 1 and the interval after an event
+    find<QCheckBox>("enable_eventcontrol")->setChecked(false);
+    find<QComboBox>("conversion_combo")->setCurrentIndex(3);
+    pages->conversion_comboChange();
+    EXPECT_TRUE(find<QCheckBox>("enable_eventcontrol")->isChecked());
+    EXPECT_TRUE(find<QCheckBox>("enable_rec_intervall_check")->isChecked());
+    EXPECT_EQ(find<QComboBox>("event_type_combo2")->currentIndex(), 1);
+    EXPECT_EQ(find<QComboBox>("event_type_combo")->currentIndex(), 1);
+    EXPECT_FALSE(find<QPushButton>("waterlevel_graf_btn")->isEnabled());
+    EXPECT_FALSE(find<QWidget>("overstort_group")->isHidden());
+    EXPECT_TRUE(find<QWidget>("standard_WL_group")->isHidden());
+
+    // a form-factor preset in the user's separator; without the marker the page shows the configured density
+    TFormatSettings fs;
+    fs.DecimalSeparator = QLatin1Char(',');
+    ScopedFormatSettings comma(fs);
+    find<QComboBox>("formfactor_combo")->setCurrentIndex(3);
+    pages->formfactor_comboChange();
+    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), "1,13");
+    d.UserValArr[0] = 0;
+    pages->show_wl_configuration();
+    EXPECT_FALSE(find<QCheckBox>("wl_config_check")->isChecked());
+    EXPECT_FLOAT_EQ(pages->density, float(TIniHandler::getInstance().density()));
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "viewer_fixture.h"
+
+#include "viewer/axis_state.h"
+#include "viewer/new_viewer.h"
+
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using viewer::ValueAxis;
+using viewertest::ViewerTest;
+
+TEST(AxisState, KeepsMinimumAndMaximumInOrder)
+{
+    viewer::AxisRanges r;
+    r.left_max = 3;
+    viewer::set_min(r, ValueAxis::Left, 5);
+    EXPECT_EQ(r.left_min, 3);
+    viewer::set_max(r, ValueAxis::Right, -4);
+    EXPECT_EQ(r.right_max, r.right_min);
+    // Both ends together are taken as given, even below the old minimum.
+    r.right2nd_min = 5, r.right2nd_max = 10;
+    viewer::set_range(r, ValueAxis::Right2nd, 1, 2);
+    EXPECT_EQ(r.right2nd_min, 1);
+    EXPECT_EQ(r.right2nd_max, 2);
+    r.bottom_min = 100, r.bottom_max = 101;
+    viewer::set_bottom_min(r, 102);
+    EXPECT_DOUBLE_EQ(r.bottom_min, 101 - 1.0 / 24);
+    viewer::set_bottom_max(r, 50);
+    EXPECT_DOUBLE_EQ(r.bottom_max, r.bottom_min + 1.0 / 24);
+}
+
+TEST(AxisState, ConvertsShownValuesToBaseUnits)
+{
+    viewer::ViewerUnits u;
+    u.press_factor = 1000, u.length_factor = 100, u.cond_factor = 1000, u.temp_name = "K";
+    EXPECT_DOUBLE_EQ(viewer::to_base(ValueAxis::Left, 500, u, false), 0.5);
+    EXPECT_DOUBLE_EQ(viewer::to_base(ValueAxis::Left, 500, u, true), 5);
+    EXPECT_DOUBLE_EQ(viewer::to_base(ValueAxis::Right, 293.15, u, false), 20);
+    EXPECT_DOUBLE_EQ(viewer::to_shown(ValueAxis::Right2nd, 0.25, u, false), 250);
+    EXPECT_EQ(viewer::label_format(0), "###0.");
+    EXPECT_EQ(viewer::label_format(3), "###0.###");
+    const auto [lo, hi] = viewer::moved(10, 20, 10);
+    EXPECT_DOUBLE_EQ(lo, 11);
+    EXPECT_DOUBLE_EQ(hi, 21);
+}
+
+TEST_F(ViewerTest, AxisEditsStoreBaseUnitsInOrder)
+{
+    Tnew_viewer_form v;
+    v.show();
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen("mbar"), press._factor(1000);
+    auto* max = v.findChild<QLineEdit*>("left_max");
+    max->setText("500");
+    QTest::keyClick(max, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(v.stored_ranges().left_max, 0.5);
+    EXPECT_FALSE(v.findChild<QCheckBox*>("left_axis_auto")->isChecked());
+    EXPECT_DOUBLE_EQ(v.chart()->left()->range().upper, 500);
+    auto* min = v.findChild<QLineEdit*>("left_min");
+    min->setText("5000");
+    QTest::mouseClick(v.findChild<QPushButton*>("set_left_min_btn"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(v.stored_ranges().left_min, 0.5);
+    v._bottom_min(45000.0);
+    v._bottom_max(45002.0);
+    v._bottom_min(45003.0);
+    EXPECT_DOUBLE_EQ(v.stored_ranges().bottom_min, 45002.0 - 1.0 / 24);
+    v.close();
+    EXPECT_EQ(TIniHandler::getInstance().l_max(), 0.5);
+}
+
+TEST_F(ViewerTest, TheLockCyclesThroughTheAxisModes)
+{
+    Tnew_viewer_form v;
+    v.show();
+    auto* lock = v.findChild<QToolButton*>("lock_icon");
+    EXPECT_EQ(v._axis_mode(), 0);
+    EXPECT_TRUE(v.chart()->interactions().testFlag(QCP::iRangeZoom));
+    EXPECT_EQ(v.chart()->axisRect()->rangeDrag(), Qt::Horizontal | Qt::Vertical);
+    const int expected[] = {1, 2, 0};
+    for (int m : expected) {
+        QTest::mouseClick(lock, Qt::LeftButton);
+        EXPECT_EQ(v._axis_mode(), m);
+        if (m == 2) {
+            EXPECT_FALSE(v.chart()->interactions().testFlag(QCP::iRangeZoom));
+            EXPECT_EQ(v.chart()->axisRect()->rangeDrag(), Qt::Horizontal);
+            EXPECT_FALSE(v.findChild<QCheckBox*>("left_axis_auto")->isChecked());
+        }
+    }
+    EXPECT_TRUE(v.findChild<QCheckBox*>("left_axis_auto")->isChecked());
+    v.close();
+    EXPECT_EQ(TIniHandler::getInstance().axismode(), 0);
+}
+
+TEST_F(ViewerTest, RecordOverviewListsShowsOnlyAndRemovesRecordings)
+{
+    const QString a = wz5("a.WZ5", 111, 0x0002);
+    const QString b = wz5("b.WZ5", 222, 0x0002);
+    Tnew_viewer_form v;
+    v.show();
+    v.load_file_from_main(a);
+    v.load_file_from_main(b);
+    // A recording read from a device goes to the upper list.
+    auto device = std::make_unique<T_MesuredData>(wz5test::recording(0x0002));
+    device->source = true;
+    device->record_number = "333_1";
+    device->viewer_options.selected_channels = 0x0002;
+    loaded().add_measured_data(std::move(device));
+    v.show_record_overview();
+    auto* upper = v.findChild<QScrollArea*>("f_dev_scroll_box");
+    auto* lower = v.findChild<QScrollArea*>("f_file_scroll_box");
+    EXPECT_TRUE(upper->findChild<QFrame*>("record_panel_2"));
+    EXPECT_TRUE(lower->findChild<QFrame*>("record_panel_0"));
+    EXPECT_TRUE(lower->findChild<QFrame*>("record_panel_1"));
+    EXPECT_FALSE(upper->findChild<QFrame*>("record_panel_0"));
+
+    // A double click shows only that recording, highlighted.
+    QTest::mouseDClick(v.findChild<QFrame*>("record_panel_1"), Qt::LeftButton);
+    EXPECT_FALSE(loaded().at(0)->selected);
+    EXPECT_TRUE(loaded().at(1)->selected);
+    EXPECT_FALSE(loaded().at(2)->selected);
+    EXPECT_EQ(v.act_highlight, 1);
+    EXPECT_EQ(v.chart()->graphCount(), 1);
+
+    // A left click on a channel node hides that channel; the node knows its channel.
+    auto* tree = v.findChild<QTreeWidget*>("channel_tree_1");
+    QTreeWidgetItem* p1 = tree->topLevelItem(0)->child(0); // channels 1 to 5 are available
+    ASSERT_EQ(p1->data(0, Qt::UserRole).toInt(), 1);
+    tree->scrollToItem(p1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(p1).center());
+    EXPECT_EQ(loaded().at(1)->viewer_options.selected_channels, 0);
+    EXPECT_EQ(v.act_data, loaded().at(1));
+
+    // Removing the first recording renumbers the series of the later ones.
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    prompts->pushResult(platform::mrYes);
+    platform::setPromptService(prompts);
+    QTest::mouseClick(v.findChild<QToolButton*>("remove_record_btn_0"), Qt::LeftButton);
+    platform::setPromptService(nullptr);
+    ASSERT_EQ(loaded().count(), 2);
+    EXPECT_TRUE(prompts->requests.value(0).text.startsWith("Do you want to remove selected item?"));
+    EXPECT_TRUE(v.chart()->series("S_1_333_1_1"));
+    EXPECT_FALSE(v.findChild<QFrame*>("record_panel_2"));
+    EXPECT_EQ(viewer::TViewerChart::series_tag(v.chart()->series("S_1_333_1_1")), 1);
+}
+
+TEST_F(ViewerTest, EmptyingTheListAsksFirst)
+{
+    Tnew_viewer_form v;
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    QTest::mouseClick(v.findChild<QToolButton*>("empty_record_overview_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "List is already empty");
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x0002));
+    prompts->pushResult(platform::mrNo);
+    QTest::mouseClick(v.findChild<QToolButton*>("empty_record_overview_btn"), Qt::LeftButton);
+    EXPECT_EQ(loaded().count(), 1);
+    prompts->pushResult(platform::mrYes);
+    QTest::mouseClick(v.findChild<QToolButton*>("empty_record_overview_btn"), Qt::LeftButton);
+    platform::setPromptService(nullptr);
+    EXPECT_EQ(loaded().count(), 0);
+    EXPECT_EQ(v.chart()->graphCount(), 0);
+}

@@ -1,0 +1,474 @@
+// Axes and navigation of the viewer: the stored ranges, the axis modes behind
+// the lock icon, the axis and navigation pages of the tool panel.
+
+#include "new_viewer.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/YUtils.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using viewer::ValueAxis;
+
+namespace {
+
+constexpr double kWide = 999999999.0;
+
+struct AxisNames {
+    ValueAxis axis;
+    const char* group;
+    const char* automatic;
+    const char* min_edit;
+    const char* max_edit;
+    const char* min_btn;
+    const char* max_btn;
+    const char* increment;
+    const char* reset;
+    const char* decimals;
+    const char* grid;
+};
+
+constexpr std::array<AxisNames, 3> kAxes{{
+    {ValueAxis::Left, "left_axis_group", "left_axis_auto", "left_min", "left_max", "set_left_min_btn",
+     "set_left_max_btn", "increment_left", "reset_increment_left", "decimals_leftaxis", "grid_check_l"},
+    {ValueAxis::Right, "right_axis_group", "right_axis_auto", "right_min", "right_max", "set_right_min_btn",
+     "set_right_max_btn", "increment_right", "reset_increment_right", "decimals_rightaxis", "grid_check_r"},
+    {ValueAxis::Right2nd, "right2nd_axis_group", "right2nd_axis_auto", "right2nd_min", "right2nd_max",
+     "set_2ndright_min_btn", "set_2ndright_max_btn", "increment_right2nd", "reset_increment_right2nd",
+     "decimals_right2ndaxis", "grid_check_2r"},
+}};
+
+viewer::AxisId chart_axis(ValueAxis a)
+{
+    return a == ValueAxis::Left ? viewer::AxisId::Left
+           : a == ValueAxis::Right ? viewer::AxisId::Right
+                                   : viewer::AxisId::Custom1;
+}
+
+// Enter in an edit runs `action`.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), f_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                f_action();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> f_action;
+};
+
+} // namespace
+
+void Tnew_viewer_form::build_axis_pages()
+{
+    QWidget* axis_page = graph_control->widget(0);
+    auto* al = new QVBoxLayout(axis_page);
+    for (const AxisNames& n : kAxes) {
+        auto* box = new QGroupBox(axis_page);
+        box->setObjectName(QLatin1String(n.group));
+        auto* g = new QGridLayout(box);
+        const auto edit = [&](const char* name) {
+            auto* e = new QLineEdit(box);
+            e->setObjectName(QLatin1String(name));
+            return e;
+        };
+        auto* automatic = new QCheckBox(QStringLiteral("Automatic"), box);
+        automatic->setObjectName(QLatin1String(n.automatic));
+        automatic->setChecked(true);
+        QLineEdit* mx = edit(n.max_edit);
+        QLineEdit* mn = edit(n.min_edit);
+        QLineEdit* inc = edit(n.increment);
+        auto* set_max = new QPushButton(QStringLiteral("Apply"), box);
+        set_max->setObjectName(QLatin1String(n.max_btn));
+        auto* set_min = new QPushButton(QStringLiteral("Apply"), box);
+        set_min->setObjectName(QLatin1String(n.min_btn));
+        auto* reset = new QPushButton(QStringLiteral("reset"), box);
+        reset->setObjectName(QLatin1String(n.reset));
+        auto* dec = new QSpinBox(box);
+        dec->setObjectName(QLatin1String(n.decimals));
+        dec->setRange(0, 10);
+        g->addWidget(automatic, 0, 0, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("Max"), box), 1, 0);
+        g->addWidget(mx, 1, 1);
+        g->addWidget(set_max, 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("Min"), box), 2, 0);
+        g->addWidget(mn, 2, 1);
+        g->addWidget(set_min, 2, 2);
+        g->addWidget(new QLabel(QStringLiteral("Increment"), box), 3, 0);
+        g->addWidget(inc, 3, 1);
+        g->addWidget(reset, 3, 2);
+        g->addWidget(new QLabel(QStringLiteral("Decimals"), box), 4, 0);
+        g->addWidget(dec, 4, 1);
+        al->addWidget(box);
+        const ValueAxis a = n.axis;
+        connect(automatic, &QCheckBox::clicked, this, [this, a](bool on) { guarded([&] { set_axis_automatic(a, on); }); });
+        for (auto [e, maximum] : {std::pair{mx, true}, std::pair{mn, false}})
+            e->installEventFilter(new EnterFilter(e, [this, a, m = maximum] { guarded([&] { axis_edit_entered(a, m); }); }));
+        connect(set_max, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, true); }); });
+        connect(set_min, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, false); }); });
+        inc->installEventFilter(new EnterFilter(inc, [this, a, inc] {
+            guarded([&] {
+                if (!inc->text().isEmpty())
+                    set_increment(a, StrToFloat(inc->text()));
+            });
+        }));
+        connect(reset, &QPushButton::clicked, this, [this, a, inc] {
+            guarded([&] {
+                inc->setText(QStringLiteral("0"));
+                set_increment(a, 0);
+            });
+        });
+        connect(dec, qOverload<int>(&QSpinBox::valueChanged), this, [this, a](int v) {
+            if (!NO_COLOR_CHANGES_allowed)
+                guarded([&] { set_digits(a, v); });
+        });
+    }
+    al->addStretch(1);
+
+    QWidget* nav = graph_control->widget(1);
+    auto* nl = new QGridLayout(nav);
+    const auto nav_button = [&](const char* name, const QString& text, int row, int col,
+                                std::function<void()> action) {
+        auto* b = new QToolButton(nav);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        nl->addWidget(b, row, col);
+        connect(b, &QToolButton::clicked, this, [this, action = std::move(action)] { guarded(action); });
+    };
+    nav_button("zoom_minus", QStringLiteral("-"), 0, 0, [this] { zoom_chart(90); });
+    nav_button("zoom_plus", QStringLiteral("+"), 0, 2, [this] { zoom_chart(110); });
+    nav_button("move_up", QStringLiteral("\u2191"), 1, 1, [this] { move_value_axes(10); });
+    nav_button("move_left", QStringLiteral("\u2190"), 2, 0, [this] { move_time_axis(-10); });
+    nav_button("reset_chart", QStringLiteral("\u25A1"), 2, 1, [this] { reset_chartClick(); });
+    nav_button("move_right", QStringLiteral("\u2192"), 2, 2, [this] { move_time_axis(10); });
+    nav_button("move_down", QStringLiteral("\u2193"), 3, 1, [this] { move_value_axes(-10); });
+    int row = 4;
+    const auto check = [&](const char* name, const char* text, std::function<void(bool)> action) {
+        auto* c = new QCheckBox(QLatin1String(text), nav);
+        c->setObjectName(QLatin1String(name));
+        nl->addWidget(c, row++, 0, 1, 3);
+        connect(c, &QCheckBox::clicked, this, [this, action = std::move(action)](bool on) { guarded([&] { action(on); }); });
+    };
+    check("draw_cross_check", "Draw Cross Cursor", [this](bool on) { _draw_cursor(on); });
+    check("legend_check", "Show Legend", [this](bool on) { _show_legend(on); });
+    check("grid_check_l", "Show GridLines Left Axis", [this](bool on) { _show_grid(ValueAxis::Left, on); });
+    check("grid_check_r", "Show GridLines Right Axis", [this](bool on) { _show_grid(ValueAxis::Right, on); });
+    check("grid_check_2r", "Show GridLines Right Axis[2]", [this](bool on) { _show_grid(ValueAxis::Right2nd, on); });
+    check("hint_check", "Display Hint", [this](bool on) {
+        f_hint_option = on;
+        TIniHandler::getInstance().hint_option(on);
+    });
+    check("static_hint_check", "Static Hint Color", [this](bool on) {
+        f_static_hint = on;
+        TIniHandler::getInstance().static_hint(on);
+    });
+    nl->setRowStretch(row, 1);
+}
+
+void Tnew_viewer_form::axis_edit_entered(ValueAxis axis, bool maximum)
+{
+    const AxisNames& n = kAxes[std::size_t(axis)];
+    auto* e = findChild<QLineEdit*>(QLatin1String(maximum ? n.max_edit : n.min_edit));
+    if (!e || e->text().isEmpty())
+        return;
+    findChild<QCheckBox*>(QLatin1String(n.automatic))->setChecked(false);
+    const double v = YString::ToFloat(e->text());
+    maximum ? set_axis_max(axis, v) : set_axis_min(axis, v);
+}
+
+double Tnew_viewer_form::axis_min(ValueAxis axis) const
+{
+    return viewer::to_shown(axis, viewer::min_of(f_ranges, axis), viewer::ViewerUnits::current(), f_WL_calculated);
+}
+
+double Tnew_viewer_form::axis_max(ValueAxis axis) const
+{
+    return viewer::to_shown(axis, viewer::max_of(f_ranges, axis), viewer::ViewerUnits::current(), f_WL_calculated);
+}
+
+void Tnew_viewer_form::set_axis_min(ValueAxis axis, double shown)
+{
+    viewer::set_min(f_ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
+    apply_axis_extrema();
+}
+
+void Tnew_viewer_form::set_axis_max(ValueAxis axis, double shown)
+{
+    viewer::set_max(f_ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
+    apply_axis_extrema();
+}
+
+void Tnew_viewer_form::set_axis_range(ValueAxis axis, double shown_min, double shown_max)
+{
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    viewer::set_range(f_ranges, axis, viewer::to_base(axis, shown_min, u, f_WL_calculated),
+                      viewer::to_base(axis, shown_max, u, f_WL_calculated));
+    apply_axis_extrema();
+}
+
+double Tnew_viewer_form::_bottom_min()
+{
+    f_ranges.bottom_min = Chart->bottom()->range().lower;
+    return f_ranges.bottom_min;
+}
+
+double Tnew_viewer_form::_bottom_max()
+{
+    f_ranges.bottom_max = Chart->bottom()->range().upper;
+    return f_ranges.bottom_max;
+}
+
+void Tnew_viewer_form::_bottom_min(double t)
+{
+    viewer::set_bottom_min(f_ranges, t);
+    apply_axis_extrema();
+}
+
+void Tnew_viewer_form::_bottom_max(double t)
+{
+    viewer::set_bottom_max(f_ranges, t);
+    apply_axis_extrema();
+}
+
+void Tnew_viewer_form::set_increment(ValueAxis axis, double v)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    Chart->value_ticker(chart_axis(axis)).fixed_step = v;
+    switch (axis) {
+    case ValueAxis::Left:
+        f_left_increment = v;
+        ini.left_increment(v);
+        break;
+    case ValueAxis::Right:
+        f_right_increment = v;
+        ini.right_increment(v);
+        break;
+    case ValueAxis::Right2nd:
+        f_right2nd_increment = v;
+        ini.right2nd_increment(v);
+        break;
+    }
+    Chart->replot();
+}
+
+void Tnew_viewer_form::set_digits(ValueAxis axis, int n)
+{
+    (axis == ValueAxis::Left ? f_left_digits : axis == ValueAxis::Right ? f_right_digits : f_right2nd_digits) = n;
+    Chart->value_ticker(chart_axis(axis)).decimals = n;
+    Chart->replot();
+}
+
+QString Tnew_viewer_form::axis_label_format(ValueAxis axis) const
+{
+    return viewer::label_format(Chart->value_ticker(chart_axis(axis)).decimals);
+}
+
+void Tnew_viewer_form::set_axis_automatic(ValueAxis axis, bool on)
+{
+    (axis == ValueAxis::Left ? f_left_auto : axis == ValueAxis::Right ? f_right_auto : f_right2nd_auto) = on;
+    const AxisNames& n = kAxes[std::size_t(axis)];
+    if (auto* c = findChild<QCheckBox*>(QLatin1String(n.automatic)))
+        c->setChecked(on);
+    if (on) {
+        Chart->rescale(axis == ValueAxis::Left, axis == ValueAxis::Right, axis == ValueAxis::Right2nd, false);
+        const QCPRange r = Chart->axis(chart_axis(axis))->range();
+        const int digits = Chart->value_ticker(chart_axis(axis)).decimals;
+        findChild<QLineEdit*>(QLatin1String(n.max_edit))->setText(FloatToStrFixed(r.upper, 15, digits));
+        findChild<QLineEdit*>(QLatin1String(n.min_edit))->setText(FloatToStrFixed(r.lower, 15, digits));
+    }
+    Chart->replot();
+}
+
+void Tnew_viewer_form::_axis_mode(int m)
+{
+    f_axis_mode = viewer::checked_axis_mode(m);
+    const viewer::AxisMode rules = viewer::axis_mode_rules(f_axis_mode);
+    Chart->setInteraction(QCP::iRangeZoom, rules.zoom);
+    Chart->setInteraction(QCP::iRangeDrag, true);
+    Chart->axisRect()->setRangeDrag(rules.vertical_pan ? Qt::Horizontal | Qt::Vertical : Qt::Horizontal);
+    Chart->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    Chart->axisRect()->setRangeDragAxes({Chart->bottom()}, {Chart->left(), Chart->right(), Chart->custom1()});
+    Chart->axisRect()->setRangeZoomAxes({Chart->bottom()}, {Chart->left(), Chart->right(), Chart->custom1()});
+    static const std::array<QString, 3> kLock{QStringLiteral("Auto"), QStringLiteral("Fixed, zoom"),
+                                              QStringLiteral("Fixed")};
+    lock_icon->setText(kLock[std::size_t(f_axis_mode)]);
+    lock_icon->setProperty("image", f_axis_mode);
+    if (rules.value_axes_automatic) {
+        set_axis_automatic(ValueAxis::Left, true);
+        set_axis_automatic(ValueAxis::Right, true);
+        Chart->setFocus();
+    } else {
+        f_left_auto = f_right_auto = false;
+        for (ValueAxis a : {ValueAxis::Left, ValueAxis::Right})
+            findChild<QCheckBox*>(QLatin1String(kAxes[std::size_t(a)].automatic))->setChecked(false);
+        apply_axis_extrema();
+    }
+}
+
+void Tnew_viewer_form::lock_iconClick()
+{
+    _axis_mode(viewer::next_axis_mode(f_axis_mode));
+}
+
+void Tnew_viewer_form::apply_axis_extrema()
+{
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    for (const AxisNames& n : kAxes) {
+        const ValueAxis a = n.axis;
+        (a == ValueAxis::Left ? f_left_auto : a == ValueAxis::Right ? f_right_auto : f_right2nd_auto) = false;
+        const double lo = viewer::to_shown(a, viewer::min_of(f_ranges, a), u, f_WL_calculated);
+        const double hi = viewer::to_shown(a, viewer::max_of(f_ranges, a), u, f_WL_calculated);
+        QCPAxis* axis = Chart->axis(chart_axis(a));
+        axis->setRange(-kWide, kWide);
+        axis->setRange(lo, hi);
+        Chart->value_ticker(chart_axis(a)).banded = false;
+        const int decimals = a == ValueAxis::Left ? (f_WL_calculated ? u.length_decimals : u.press_decimals)
+                             : a == ValueAxis::Right ? u.temp_decimals
+                                                     : u.cond_decimals;
+        if (auto* e = findChild<QLineEdit*>(QLatin1String(n.min_edit)))
+            e->setText(FloatToStrFixed(lo, 15, decimals));
+        if (auto* e = findChild<QLineEdit*>(QLatin1String(n.max_edit)))
+            e->setText(FloatToStrFixed(hi, 15, decimals));
+    }
+    if (!f_bottom_auto)
+        Chart->bottom()->setRange(f_ranges.bottom_min, f_ranges.bottom_max);
+    Chart->replot();
+}
+
+void Tnew_viewer_form::take_axis_extrema()
+{
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    for (const AxisNames& n : kAxes) {
+        const QCPRange r = Chart->axis(chart_axis(n.axis))->range();
+        viewer::set_range(f_ranges, n.axis, viewer::to_base(n.axis, r.lower, u, f_WL_calculated),
+                          viewer::to_base(n.axis, r.upper, u, f_WL_calculated));
+        const int digits = Chart->value_ticker(chart_axis(n.axis)).decimals;
+        findChild<QLineEdit*>(QLatin1String(n.min_edit))->setText(FloatToStrFixed(r.lower, 15, digits));
+        findChild<QLineEdit*>(QLatin1String(n.max_edit))->setText(FloatToStrFixed(r.upper, 15, digits));
+    }
+}
+
+void Tnew_viewer_form::move_time_axis(double percent)
+{
+    const QCPRange r = Chart->bottom()->range();
+    const auto [lo, hi] = viewer::moved(r.lower, r.upper, percent);
+    Chart->bottom()->setRange(lo, hi);
+    f_ranges.bottom_min = lo, f_ranges.bottom_max = hi;
+    Chart->replot();
+}
+
+void Tnew_viewer_form::move_value_axes(double percent)
+{
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    for (const AxisNames& n : kAxes) {
+        QCPAxis* axis = Chart->axis(chart_axis(n.axis));
+        const auto [lo, hi] = viewer::moved(axis->range().lower, axis->range().upper, percent);
+        axis->setRange(lo, hi);
+        viewer::set_range(f_ranges, n.axis, viewer::to_base(n.axis, lo, u, f_WL_calculated),
+                          viewer::to_base(n.axis, hi, u, f_WL_calculated));
+    }
+    Chart->replot();
+}
+
+void Tnew_viewer_form::zoom_chart(double percent)
+{
+    // Above 100 percent zooms in.
+    const double factor = 100.0 / percent;
+    for (QCPAxis* a : {Chart->bottom(), Chart->left(), Chart->right(), Chart->custom1()})
+        a->scaleRange(factor, a->range().center());
+    Chart->replot();
+}
+
+void Tnew_viewer_form::reset_chartClick()
+{
+    f_left_auto = f_right_auto = f_right2nd_auto = f_bottom_auto = true;
+    for (const AxisNames& n : kAxes)
+        findChild<QCheckBox*>(QLatin1String(n.automatic))->setChecked(true);
+    Chart->rescale(true, true, true, true);
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    for (const AxisNames& n : kAxes) {
+        const QCPRange r = Chart->axis(chart_axis(n.axis))->range();
+        viewer::set_range(f_ranges, n.axis, viewer::to_base(n.axis, r.lower, u, f_WL_calculated),
+                          viewer::to_base(n.axis, r.upper, u, f_WL_calculated));
+    }
+    f_ranges.bottom_min = Chart->bottom()->range().lower;
+    f_ranges.bottom_max = Chart->bottom()->range().upper;
+    Chart->replot();
+}
+
+void Tnew_viewer_form::_show_legend(bool on)
+{
+    f_show_legend = on;
+    Chart->set_legend_visible(on);
+    Chart->replot();
+}
+
+void Tnew_viewer_form::_show_grid(ValueAxis axis, bool on)
+{
+    (axis == ValueAxis::Left ? f_show_left_grid : axis == ValueAxis::Right ? f_show_right_grid : f_show_right2_grid) = on;
+    Chart->axis(chart_axis(axis))->grid()->setVisible(on);
+    Chart->replot();
+}
+
+void Tnew_viewer_form::fill_chart_tools()
+{
+    NO_COLOR_CHANGES_allowed = true;
+    const std::array<std::pair<const char*, bool>, 7> checks{{{"draw_cross_check", f_draw_cursor},
+                                                              {"legend_check", f_show_legend},
+                                                              {"grid_check_l", f_show_left_grid},
+                                                              {"grid_check_r", f_show_right_grid},
+                                                              {"grid_check_2r", f_show_right2_grid},
+                                                              {"hint_check", f_hint_option},
+                                                              {"static_hint_check", f_static_hint}}};
+    for (const auto& [name, on] : checks)
+        if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
+            c->setChecked(on);
+    const std::array<std::pair<double, int>, 3> inc_dec{
+        {{f_left_increment, f_left_digits}, {f_right_increment, f_right_digits}, {f_right2nd_increment, f_right2nd_digits}}};
+    for (std::size_t i = 0; i < kAxes.size(); ++i) {
+        const AxisNames& n = kAxes[i];
+        const bool visible = Chart->axis(chart_axis(n.axis))->visible() || n.axis == ValueAxis::Left;
+        for (const char* name : {n.min_edit, n.max_edit, n.increment, n.reset, n.decimals})
+            if (auto* w = findChild<QWidget*>(QLatin1String(name)))
+                w->setEnabled(visible);
+        findChild<QLineEdit*>(QLatin1String(n.increment))->setText(FloatToStr(inc_dec[i].first));
+        findChild<QSpinBox*>(QLatin1String(n.decimals))->setValue(inc_dec[i].second);
+    }
+    NO_COLOR_CHANGES_allowed = false;
+}
+
+void Tnew_viewer_form::load_extrema()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    f_ranges.left_min = ini.l_min(), f_ranges.left_max = ini.l_max();
+    f_ranges.right_min = ini.r_min(), f_ranges.right_max = ini.r_max();
+    f_ranges.right2nd_min = ini.r2nd_min(), f_ranges.right2nd_max = ini.r2nd_max();
+}
+
+void Tnew_viewer_form::save_extrema()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.l_min(f_ranges.left_min), ini.l_max(f_ranges.left_max);
+    ini.r_min(f_ranges.right_min), ini.r_max(f_ranges.right_max);
+    ini.r2nd_min(f_ranges.right2nd_min), ini.r2nd_max(f_ranges.right2nd_max);
+}
