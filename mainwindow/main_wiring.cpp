@@ -20,6 +20,7 @@
 #include "export/conversion_question.h"
 #include "export/text_converter_embeded.h"
 #include "platform/prompt.h"
+#include "viewer/viewer_links.h"
 
 namespace main_wiring {
 
@@ -40,9 +41,16 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     // The file view and the viewer reach the data handler in force at each use.
     set_recordings_source_provider([m]() -> T_Recordings_Source* { return m->A_Data_Handler; });
     f_question = std::make_unique<T_Conversion_Question_Adapter>(*conversion_frm);
-    f_converter = std::make_unique<Tembeded_text_converter>();
+    auto converter = std::make_unique<Tembeded_text_converter>();
+    Tembeded_text_converter* converter_window = converter.get();
+    f_converter = std::move(converter);
     T_File_Handler::get_instance().set_conversion_question(f_question.get());
     T_File_Handler::get_instance().set_export_converter(f_converter.get());
+    // The viewer's export button: the converter on that recording, shown modally.
+    viewer_links().export_record = [converter_window](int index) {
+        T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+        converter_window->show_for_recording(index >= 0 && index < list.count() ? list.at(index) : nullptr);
+    };
 
     TDbFormLinks links;
     links.logic = catalogue_grid_logic();
@@ -84,6 +92,7 @@ TProgramWindows::~TProgramWindows()
     set_db_form_links({});
     T_File_Handler::get_instance().set_conversion_question(nullptr);
     T_File_Handler::get_instance().set_export_converter(nullptr);
+    viewer_links().export_record = nullptr;
     set_recordings_source_provider(nullptr);
 }
 
