@@ -1,5 +1,6 @@
 #include "QUARLO_MAIN.h"
 
+#include "first_start.h"
 #include "main_texts.h"
 #include "observers.h"
 #include "single_instance.h"
@@ -634,6 +635,7 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
         pipe_timer->start();
     update_Timer->start();
     load_print_engine();
+    first_start::on_create(*this);
 }
 
 void Tmain_Form::take_handlers()

@@ -39,6 +39,7 @@ public:
         lines << str;
     }
     void initLog(const QStringList&) override {}
+    void forgetNewLines() override {}
     void newFile() override {}
     void updateGui() override {}
     void scrollToEnd() override {}
