@@ -116,6 +116,24 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
     return result;
 }
 
+bool nothing_to_offer(const QString& export_dir, const QString& new_folder, const QString& data_root)
+{
+    const QString dir = QDir::cleanPath(export_dir);
+    if (dir != QDir::cleanPath(new_folder) && dir != folder_of(categories()[0], data_root))
+        return false;
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.set(IniKeys::use_documents_folder_vers5_2, true);
+    ini.set(IniKeys::use_documents_folder_decision_made, true);
+    return true;
+}
+
+void decide_no()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.set(IniKeys::use_documents_folder_vers5_2, false);
+    ini.set(IniKeys::use_documents_folder_decision_made, true);
+}
+
 QStringList find_files(const Category& c, const QStringList& roots)
 {
     QStringList out;

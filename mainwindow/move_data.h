@@ -60,6 +60,13 @@ struct Outcome {
 };
 Outcome run(const Plan& plan, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });
 
+// True when there is nothing to offer: the export folder already is the new
+// folder or the current data root's "/data"; the decision is then recorded
+// as taken, using the documents folder.
+bool nothing_to_offer(const QString& export_dir, const QString& new_folder, const QString& data_root);
+// "NO": nothing moves, the documents folder is not used, the decision is taken.
+void decide_no();
+
 // The files of one category below the roots (subfolders included).
 QStringList find_files(const Category& c, const QStringList& roots);
 

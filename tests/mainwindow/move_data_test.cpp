@@ -123,4 +123,26 @@ TEST_F(MoveData, LogsOfOneMinuteAreNumberedAndAnUnwritableLogMovesNothing)
     EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_decision_made));
 }
 
+TEST_F(MoveData, TheDecisionIsTakenByItselfOrByNo)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    struct Case {
+        QString exportDir;
+        bool offered;
+    };
+    for (const Case& c : {Case{local + "/data", false}, Case{docs + "/", false}, Case{base + "/mine", true}}) {
+        SCOPED_TRACE(c.exportDir.toStdString());
+        ini.set(IniKeys::use_documents_folder_decision_made, false);
+        ini.set(IniKeys::use_documents_folder_vers5_2, false);
+        EXPECT_EQ(move_data::nothing_to_offer(c.exportDir, docs, local), !c.offered);
+        EXPECT_EQ(ini.get(IniKeys::use_documents_folder_decision_made), !c.offered);
+        EXPECT_EQ(ini.get(IniKeys::use_documents_folder_vers5_2), !c.offered);
+    }
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+    move_data::decide_no();
+    EXPECT_TRUE(ini.get(IniKeys::use_documents_folder_decision_made));
+    EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_vers5_2));
+    EXPECT_TRUE(QFileInfo::exists(local + "/data/a.WZ5"));
+}
+
 } // namespace
