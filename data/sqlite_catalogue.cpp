@@ -391,6 +391,17 @@ void T_SQLite::delete_all_entries_by_SN(const QString& sn)
         exec_logged(QStringLiteral("delete from %1 where sn_id = ?").arg(QLatin1String(table)), {sn_id});
 }
 
+void T_SQLite::relocate_file(const QString& old_folder, const QString& name, const QString& new_folder)
+{
+    std::lock_guard guard(m_lock);
+    // Folders are stored with and without the closing separator; each keeps its form.
+    const QString oldPlain = QDir::cleanPath(old_folder), newPlain = QDir::cleanPath(new_folder);
+    const QString sep = QStringLiteral("/");
+    m_db->exec(QStringLiteral("update devices set file_path = case when file_path = ? then ? else ? end "
+                              "where file_path in (?, ?) and file_name = ?"),
+               {oldPlain, newPlain, newPlain + sep, oldPlain, oldPlain + sep, name});
+}
+
 void T_SQLite::check_if_files_exist(const QString& root)
 {
     struct Row {

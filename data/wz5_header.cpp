@@ -177,6 +177,9 @@ QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_c
     out << el("RecordNumber", escaped(rec.record_number))
         << el("RecordSize", FloatToStrFixed(rec.size, kRecordSizeDigits, kRecordSizeDecimals))
         << el("StartTime", FormatDateTime(kStartTimePattern, rec.start_time));
+    // Without these the recording reads back with no water-level set-up.
+    out << el("WaterLevel", flag(d.ConfigWaterLevel)) << el("Conversion", d.conversion_index)
+        << el("FormFactor", d.Overstort_Form);
     out << channel_list_lines(channels);
     out << closing_lines().first();
     return out;

@@ -1,5 +1,6 @@
 #include "QUARLO_MAIN.h"
 
+#include "first_start.h"
 #include "main_texts.h"
 #include "waterlevel_graf.h"
 #include "observers.h"
@@ -664,6 +665,7 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     if (f_single_instance && f_single_instance->serving())
         pipe_timer->start();
     update_Timer->start();
+    first_start::on_create(*this);
 }
 
 void Tmain_Form::take_handlers()

@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest
   fonts-dejavu-core fonts-liberation
   libxml2-utils python3 python3-numpy python3-xlrd poppler-utils
+  desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
 )
 missing=()
 for p in "${PKGS[@]}"; do

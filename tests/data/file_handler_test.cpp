@@ -226,6 +226,38 @@ TEST_F(FileHandlerTest, SeveralRecordingsShareOneFileWithKeysOfTheirOwn)
         << text.toStdString();
 }
 
+TEST_F(FileHandlerTest, SeveralRecordingsInOneFileKeepTheirWaterLevelSetUp)
+{
+    T_MesuredData second = wz5test::recording(0x0008);
+    second.device_info.SN = 778;
+    T_Device_Info& d = second.device_info;
+    d.ConfigWaterLevel = true;
+    d.conversion_index = 3;
+    d.Overstort_Form = 2;
+    d.UserValArr[2] = 1.25f, d.UserValArr[3] = 2.5f, d.UserValArr[4] = 0.75f, d.UserValArr[5] = 1.02f;
+    const QString name = folder + "/levels.WZ5";
+    handler().write_file(name, {&rec, &second});
+
+    const auto back = handler().read_file(name);
+    ASSERT_TRUE(back);
+    const T_Device_Info& b = back->device_info;
+    EXPECT_TRUE(b.ConfigWaterLevel);
+    EXPECT_EQ(b.conversion_index, 3);
+    EXPECT_EQ(b.user_conversion_index, 3);
+    EXPECT_EQ(b.Overstort_Form, 2);
+    EXPECT_FLOAT_EQ(b.length_A, 2.5f);
+    EXPECT_FLOAT_EQ(b.length_B, 1.25f);
+    EXPECT_FLOAT_EQ(b.offset, 0.75f);
+    EXPECT_FLOAT_EQ(b.density, 1.02f);
+
+    // A recording without the set-up reads back without it.
+    handler().write_file(name, {&second, &rec});
+    const auto plain = handler().read_file(name);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->device_info.ConfigWaterLevel);
+    EXPECT_EQ(plain->device_info.conversion_index, rec.device_info.conversion_index);
+}
+
 TEST_F(FileHandlerTest, EjuFilesPassThroughTheHandler)
 {
     const QString name = folder + "/a.EJU";

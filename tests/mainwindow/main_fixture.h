@@ -40,6 +40,7 @@ public:
     }
     void forgetNewLines() override {}
     void initLog(const QStringList&) override {}
+    void forgetNewLines() override {}
     void newFile() override {}
     void updateGui() override {}
     void scrollToEnd() override {}

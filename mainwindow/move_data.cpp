@@ -1,0 +1,200 @@
+#include "move_data.h"
+
+#include "core/logFile.h"
+#include "data/overview.h"
+#include "data/sqlite_catalogue.h"
+#include "platform/codepage1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace move_data {
+
+namespace {
+constexpr char kLogPrefix[] = "Files_Moved_";
+constexpr char kLogTimeFormat[] = "dd-MM-yyyy_hh_mm";
+constexpr char kArrow[] = "\t-->\t";
+constexpr char kNotMoved[] = "\tNOT MOVED: ";
+
+// The part of `path` below `root`, or nothing when it does not lie below it,
+// judged on the resolved folders so a link cannot lead outside.
+std::optional<QString> below(const QString& path, const QString& root)
+{
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    const QString base = QFileInfo(root).canonicalFilePath();
+    if (folder.isEmpty() || base.isEmpty())
+        return std::nullopt;
+    if (folder == base)
+        return QString();
+    if (!folder.startsWith(base + QLatin1Char('/')))
+        return std::nullopt;
+    return folder.mid(base.size() + 1);
+}
+
+// Moves one file; on failure the reason, and the file still where it was.
+std::optional<QString> move_one(const QString& file, const QStringList& sources, const QString& target,
+                                QString& dest)
+{
+    const QFileInfo fi(file);
+    dest = QDir(target).filePath(fi.fileName());
+    if (fi.isSymLink() || !fi.isFile())
+        return QStringLiteral("not a plain file");
+    std::optional<QString> sub;
+    for (const QString& s : sources)
+        if ((sub = below(file, s)))
+            break;
+    if (!sub)
+        return QStringLiteral("not below a data folder");
+    const QString folder = sub->isEmpty() ? target : QDir(target).filePath(*sub);
+    dest = QDir(folder).filePath(fi.fileName());
+    if (QFileInfo::exists(dest) || QFileInfo(dest).isSymLink())
+        return QStringLiteral("a file of that name is already there");
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder cannot be made");
+    // Across file systems this copies and removes, taking the copy back when
+    // the original cannot be removed: the file is never in neither place.
+    QFile f(file);
+    if (!f.rename(dest))
+        return f.errorString();
+    return std::nullopt;
+}
+
+QString folder_of(const Category& c, const QString& root)
+{
+    return QDir::cleanPath(root + QLatin1String(c.subfolder));
+}
+} // namespace
+
+const std::array<Category, kCategoryCount>& categories()
+{
+    using namespace IniKeys;
+    static const std::array<Category, kCategoryCount> table = {{
+        {"WZ5 Measuring Files:", "/data", "*.WZ5", ExportDir},
+        {"EJU Measuring Files:", "/EJU", "*.EJU", EJUDir},
+        {"Excel Exports", "/data_export/Excel", "*.*", XL_Dir},
+        {"CSV1", "/data_export/CSV1", "*.*", CSV1_Dir},
+        {"CSV2", "/data_export/CSV2", "*.*", CSV2_Dir},
+        {"XML Delft FEWS", "/data_export/XML", "*.*", XML_Dir},
+        {"Hydras", "/data_export/Hydras", "*.*", HYD_Dir},
+        {"TNO", "/data_export/TNO", "*.*", TNO_Dir},
+        {"WISKI", "/data_export/WISKI", "*.*", WSK_Dir},
+        {"BNA", "/data_export/BNA", "*.*", BNA_Dir},
+        {"GWBase", "/data_export/GWBase", "*.*", GWBase_Dir},
+        {"AquaInfo", "/data_export/AquaInfo", "*.*", AquaInfo_Dir},
+    }};
+    return table;
+}
+
+QString log_file_name(const QString& folder, const std::function<QDateTime()>& now)
+{
+    for (int n = 0;; ++n) {
+        const QString name = QDir(folder).filePath(QLatin1String(kLogPrefix) +
+                                                   now().toString(QLatin1String(kLogTimeFormat)) +
+                                                   QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt"));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
+                      const std::function<void(const QString& line)>& log)
+{
+    MoveResult result;
+    QDir().mkpath(target);
+    for (const QString& file : files) {
+        QString dest;
+        const std::optional<QString> failure = move_one(file, sources, target, dest);
+        if (failure) {
+            result.failed << file;
+            log(file + QLatin1String(kArrow) + dest + QLatin1String(kNotMoved) + *failure);
+        } else {
+            result.moved.emplace_back(file, dest);
+            log(file + QLatin1String(kArrow) + dest);
+        }
+    }
+    return result;
+}
+
+bool nothing_to_offer(const QString& export_dir, const QString& new_folder, const QString& data_root)
+{
+    const QString dir = QDir::cleanPath(export_dir);
+    if (dir != QDir::cleanPath(new_folder) && dir != folder_of(categories()[0], data_root))
+        return false;
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.set(IniKeys::use_documents_folder_vers5_2, true);
+    ini.set(IniKeys::use_documents_folder_decision_made, true);
+    return true;
+}
+
+void decide_no()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.set(IniKeys::use_documents_folder_vers5_2, false);
+    ini.set(IniKeys::use_documents_folder_decision_made, true);
+}
+
+QStringList find_files(const Category& c, const QStringList& roots)
+{
+    QStringList out;
+    T_Overview searcher(nullptr);
+    for (const QString& root : roots) {
+        const QString folder = folder_of(c, root);
+        if (QFileInfo(folder).isDir())
+            searcher.datei_suchen(folder, QLatin1String(c.mask), out, true);
+    }
+    return out;
+}
+
+Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
+{
+    Outcome out;
+    if (!QDir().mkpath(plan.new_folder)) {
+        out.error = QStringLiteral("Cannot create the folder ") + plan.new_folder;
+        return out;
+    }
+    out.log_file = log_file_name(plan.new_folder, now);
+    QFile logFile(out.log_file);
+    if (!logFile.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+        out.error = QStringLiteral("Cannot create ") + out.log_file + QStringLiteral(": ") + logFile.errorString();
+        return out;
+    }
+    const auto log = [&logFile](const QString& line) {
+        logFile.write(Cp1252::encode(line) + "\n");
+        logFile.flush();
+    };
+    TIniHandler& ini = TIniHandler::getInstance();
+    for (int i = 0; i < kCategoryCount; ++i) {
+        if (!plan.ticked[static_cast<std::size_t>(i)])
+            continue;
+        const Category& c = categories()[static_cast<std::size_t>(i)];
+        QStringList sources;
+        for (const QString& root : plan.roots)
+            sources << folder_of(c, root);
+        const QString target = folder_of(c, plan.new_folder);
+        const MoveResult r = move_files(plan.files[static_cast<std::size_t>(i)], sources, target, log);
+        ini.set(c.setting, target);
+        out.moved += static_cast<int>(r.moved.size());
+        out.failed += static_cast<int>(r.failed.size());
+        // Only the files that truly moved change their rows; nothing is deleted.
+        for (const auto& [from, to] : r.moved) {
+            try {
+                T_SQLite::get_instance().relocate_file(QFileInfo(from).absolutePath(), QFileInfo(from).fileName(),
+                                                       QFileInfo(to).absolutePath());
+            } catch (const std::exception& e) {
+                TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+            }
+        }
+        if (!r.failed.isEmpty())
+            TLogFile::getInstance().addEvent(catCore, lError,
+                                             QStringLiteral("%1 files of \"%2\" could not be moved, see %3")
+                                                 .arg(r.failed.size())
+                                                 .arg(QLatin1String(c.label), out.log_file));
+    }
+    logFile.close();
+    ini.set(IniKeys::use_documents_folder_vers5_2, true);
+    ini.set(IniKeys::use_documents_folder_decision_made, true);
+    return out;
+}
+
+} // namespace move_data

@@ -1,0 +1,73 @@
+#pragma once
+// Moving the user's measuring and export files from the data roots into the
+// documents folder: the twelve categories, the move log, and the move itself,
+// which never leaves the data folders, never overwrites and loses nothing
+// when it stops midway. No widgets here; the wizard window drives it.
+
+#include "core/IniHandler.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace move_data {
+
+struct Category {
+    const char* label;
+    const char* subfolder; // below a data root
+    const char* mask;
+    IniKeys::FolderKey setting;
+};
+inline constexpr int kCategoryCount = 12;
+const std::array<Category, kCategoryCount>& categories();
+
+// "Files_Moved_dd-mm-yyyy_hh_nn_n.txt" in `folder`, n the smallest number
+// whose file does not exist yet; the time is asked anew for each try.
+QString log_file_name(const QString& folder, const std::function<QDateTime()>& now);
+
+struct MoveResult {
+    std::vector<std::pair<QString, QString>> moved; // old path, new path
+    QStringList failed;                             // old paths
+};
+
+// Moves `files` into `target`, each below the same sub-path it had below
+// whichever of `sources` holds it. A file below none of them, a link, or a
+// file whose place is taken is not moved. Every file gets a log line.
+MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
+                      const std::function<void(const QString& line)>& log);
+
+// Everything "YES" does: the log, the ticked categories moved from the
+// roots into the new folder and their settings pointed there, the
+// catalogue rows of the moved files, the decision. Returns the error
+// (nothing moved, decision open) when the log cannot be made.
+struct Plan {
+    QStringList roots;                             // the data roots, current convention first
+    QString new_folder;
+    std::array<bool, kCategoryCount> ticked{};
+    std::array<QStringList, kCategoryCount> files; // full paths found per category
+};
+struct Outcome {
+    std::optional<QString> error;
+    QString log_file;
+    int moved = 0;
+    int failed = 0;
+};
+Outcome run(const Plan& plan, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });
+
+// True when there is nothing to offer: the export folder already is the new
+// folder or the current data root's "/data"; the decision is then recorded
+// as taken, using the documents folder.
+bool nothing_to_offer(const QString& export_dir, const QString& new_folder, const QString& data_root);
+// "NO": nothing moves, the documents folder is not used, the decision is taken.
+void decide_no();
+
+// The files of one category below the roots (subfolders included).
+QStringList find_files(const Category& c, const QStringList& roots);
+
+} // namespace move_data

@@ -1,0 +1,148 @@
+// Moving the user data into the documents folder: sub-paths kept, unticked
+// categories left alone, catalogue rows following only the files that moved,
+// and nothing lost or overwritten when a file cannot move.
+
+#include "data/catalogue_fixture.h"
+
+#include "mainwindow/move_data.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using namespace cattest;
+using move_data::Plan;
+
+class MoveData : public CatalogueTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        base = testenv::freshDir("move");
+        local = base + "/local/QUARLO_5";
+        roaming = base + "/roaming/QUARLO_5";
+        docs = base + "/docs/ORVELT/QUARLO_5";
+        plan.roots = {local, roaming};
+        plan.new_folder = docs;
+        plan.ticked.fill(true);
+    }
+    void find()
+    {
+        for (int i = 0; i < move_data::kCategoryCount; ++i)
+            plan.files[i] = move_data::find_files(move_data::categories()[i], plan.roots);
+    }
+    void addRow(const QString& folder, const QString& name)
+    {
+        const int sn = db().add_SN("12345");
+        ASSERT_GE(db().add_file(sn, "WEZ40", "well", 46000.0 + rows++, 1.0, 1, 1, folder + "/" + name, 10, 46000.0, -1), 0);
+    }
+    QString rowsText() { return cli("select file_path || '|' || file_name from devices order by id").replace("/|", "/").replace('|', '/'); }
+
+    QString base, local, roaming, docs;
+    Plan plan;
+    int rows = 0;
+    QDateTime fixedTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6));
+    std::function<QDateTime()> clock = [this] { return fixedTime; };
+};
+
+TEST_F(MoveData, TickedCategoriesMoveWithTheirSubfoldersAndRowsFollow)
+{
+    ASSERT_TRUE(testenv::writeFile(local + "/data/site1/a.WZ5", "a"));
+    ASSERT_TRUE(testenv::writeFile(roaming + "/data/b.WZ5", "b"));
+    ASSERT_TRUE(testenv::writeFile(local + "/data_export/CSV1/x.csv", "1"));
+    ASSERT_TRUE(testenv::writeFile(local + "/data_export/CSV2/y.csv", "2"));
+    addRow(local + "/data/site1", "a.WZ5");
+    addRow(local + "/data/elsewhere", "a.WZ5"); // same name, another file: stays
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString csv2Before = ini.get(IniKeys::CSV2_Dir);
+    find();
+    plan.ticked[4] = false; // CSV2
+
+    const move_data::Outcome out = move_data::run(plan, clock);
+    ASSERT_FALSE(out.error);
+    EXPECT_EQ(out.moved, 3);
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data/site1/a.WZ5"));
+    EXPECT_FALSE(QFileInfo::exists(local + "/data/site1/a.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data/b.WZ5")) << "the other root's files keep their sub-path too";
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/CSV1/x.csv"));
+    EXPECT_TRUE(QFileInfo::exists(local + "/data_export/CSV2/y.csv"));
+    EXPECT_FALSE(QFileInfo::exists(docs + "/data_export/CSV2/y.csv"));
+
+    EXPECT_EQ(ini.get(IniKeys::ExportDir), docs + "/data");
+    EXPECT_EQ(ini.get(IniKeys::CSV1_Dir), docs + "/data_export/CSV1");
+    EXPECT_EQ(ini.get(IniKeys::CSV2_Dir), csv2Before);
+    EXPECT_TRUE(ini.get(IniKeys::use_documents_folder_vers5_2));
+    EXPECT_TRUE(ini.get(IniKeys::use_documents_folder_decision_made));
+
+    EXPECT_EQ(rowsText(), docs + "/data/site1/a.WZ5\n" + local + "/data/elsewhere/a.WZ5");
+    EXPECT_EQ(out.log_file, docs + "/Files_Moved_04-03-2026_05_06_0.txt");
+    const QString logText = QString::fromLatin1(testenv::readFile(out.log_file));
+    EXPECT_TRUE(logText.contains(local + "/data/site1/a.WZ5\t-->\t" + docs + "/data/site1/a.WZ5\n"))
+        << logText.toStdString();
+}
+
+TEST_F(MoveData, AFileThatCannotMoveStaysWithItsRowAndIsCounted)
+{
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "new"));
+    ASSERT_TRUE(testenv::writeFile(docs + "/data/a.WZ5", "already there"));
+    ASSERT_TRUE(testenv::writeFile(base + "/outside/secret.WZ5", "s"));
+    QDir().mkpath(local + "/data");
+    ASSERT_TRUE(QFile::link(base + "/outside", local + "/data/linked"));
+    addRow(local + "/data", "a.WZ5");
+    find();
+    plan.files[0] << base + "/outside/secret.WZ5"; // a list entry outside the data folders
+    const move_data::Outcome out = move_data::run(plan, clock);
+    ASSERT_FALSE(out.error);
+    EXPECT_EQ(out.moved, 0);
+    EXPECT_GE(out.failed, 2);
+    EXPECT_EQ(testenv::readFile(docs + "/data/a.WZ5"), "already there");
+    EXPECT_EQ(testenv::readFile(local + "/data/a.WZ5"), "new");
+    EXPECT_TRUE(QFileInfo::exists(base + "/outside/secret.WZ5"));
+    EXPECT_EQ(rowsText(), local + "/data/a.WZ5");
+    const QString logText = QString::fromLatin1(testenv::readFile(out.log_file));
+    EXPECT_EQ(logText.count("NOT MOVED"), out.failed) << logText.toStdString();
+}
+
+TEST_F(MoveData, LogsOfOneMinuteAreNumberedAndAnUnwritableLogMovesNothing)
+{
+    find();
+    EXPECT_TRUE(move_data::run(plan, clock).log_file.endsWith("_0.txt"));
+    EXPECT_TRUE(move_data::run(plan, clock).log_file.endsWith("_1.txt"));
+
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.set(IniKeys::use_documents_folder_decision_made, false);
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+    ASSERT_TRUE(testenv::writeFile(base + "/blocked", "a file where the folder should be"));
+    plan.new_folder = base + "/blocked/QUARLO_5";
+    find();
+    const move_data::Outcome out = move_data::run(plan, clock);
+    EXPECT_TRUE(out.error);
+    EXPECT_TRUE(QFileInfo::exists(local + "/data/a.WZ5"));
+    EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_decision_made));
+}
+
+TEST_F(MoveData, TheDecisionIsTakenByItselfOrByNo)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    struct Case {
+        QString exportDir;
+        bool offered;
+    };
+    for (const Case& c : {Case{local + "/data", false}, Case{docs + "/", false}, Case{base + "/mine", true}}) {
+        SCOPED_TRACE(c.exportDir.toStdString());
+        ini.set(IniKeys::use_documents_folder_decision_made, false);
+        ini.set(IniKeys::use_documents_folder_vers5_2, false);
+        EXPECT_EQ(move_data::nothing_to_offer(c.exportDir, docs, local), !c.offered);
+        EXPECT_EQ(ini.get(IniKeys::use_documents_folder_decision_made), !c.offered);
+        EXPECT_EQ(ini.get(IniKeys::use_documents_folder_vers5_2), !c.offered);
+    }
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+    move_data::decide_no();
+    EXPECT_TRUE(ini.get(IniKeys::use_documents_folder_decision_made));
+    EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_vers5_2));
+    EXPECT_TRUE(QFileInfo::exists(local + "/data/a.WZ5"));
+}
+
+} // namespace
