@@ -305,7 +305,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     auto* use_original_btn = new QPushButton(tr_("use_original_values", "use original values"), standard_WL_group);
     use_original_btn->setObjectName(QStringLiteral("use_original_btn"));
     grid->addWidget(title_user, 0, 1);
-    grid->addWidget(use_original_btn, 0, 3);
+    grid->addWidget(use_original_btn, 0, 3, 1, 2, Qt::AlignRight);
     grid->addWidget(title_orig, 1, 4);
     const QString labels[4] = {tr_("inst_B", "Installation Length") + QStringLiteral(" (B)"),
                                tr_("inst_A", "Height of wellhead above sea level") + QStringLiteral(" (A)"),
@@ -318,6 +318,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         grid->addWidget(new QLabel(labels[f], standard_WL_group), row, 0);
         fields[f] = new QLineEdit(standard_WL_group);
         fields[f]->setObjectName(QLatin1String(fieldNames[f]));
+        fields[f]->setMinimumWidth(90);
         grid->addWidget(fields[f], row, 1);
         auto* unit = new QLabel(standard_WL_group);
         if (f < 3)
@@ -327,6 +328,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         grid->addWidget(unit, row, 2);
         auto* apply = new QPushButton(QStringLiteral("OK"), standard_WL_group);
         apply->setObjectName(QLatin1String(applyNames[f]));
+        apply->setFixedWidth(40);
         grid->addWidget(apply, row, 3);
         originals[f] = new QLabel(standard_WL_group);
         originals[f]->setObjectName(QLatin1String(origNames[f]));
@@ -337,6 +339,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     A_WLDevicesTool = new T_WLDevicesTool(standard_WL_group, records);
     grid->addWidget(A_WLDevicesTool->panel(), 6, 0, 1, 5);
     grid->setRowStretch(6, 1);
+    grid->setColumnStretch(4, 1);
     right->addWidget(standard_WL_group, 1);
 
     overstort_group = new QGroupBox(tr_("Overstort Calculation", "Overstort Calculation"), this);
