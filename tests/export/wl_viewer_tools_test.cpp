@@ -210,12 +210,12 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
         bool ticked, tree_enabled;
         int master_ch, foreign_ch;
         bool foreign_is_master, execute;
-        int chart;
+        int chart; // highlighted recording of the rebuild, -99 when none
     };
     const Case cases[] = {
         {"P1-P2, P1, P2: own P1", P12 | P1 | P2, true, -1, false, false, 1, 1, true, true, -99},
         {"P1 and P2: nothing stored yet", P1 | P2, true, -1, true, true, 1, 2, true, true, -99},
-        {"only P2: a choice changes nothing", P2, true, 2, false, true, 1, 2, true, true, 1},
+        {"only P2: a choice changes nothing", P2, true, 2, false, true, 1, 2, true, true, -99},
         {"recording node: no channel, off", P1 | P2, true, 0, true, true, 1, -1, false, false, 1},
         {"channel-2 node: on, highlighted", P1 | P2, true, 2, true, true, 1, 2, false, true, 1},
         {"no other recording: root alone", P1 | P2, false, -1, true, true, 1, 2, true, true, -99},
@@ -246,8 +246,7 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
         EXPECT_EQ(calc._foreign_channel, c.foreign_ch);
         EXPECT_EQ(calc._foreign_data == &m, c.foreign_is_master);
         EXPECT_EQ(calc._execute, c.execute);
-        if (c.chart != -99)
-            EXPECT_EQ(charts.value(0, -99), c.choose >= 0 && c.master_channels != P2 ? c.chart : -99);
+        EXPECT_EQ(charts.value(0, -99), c.chart);
     }
 }
 
