@@ -10,6 +10,8 @@
 #include "device/Device_Handler.h"
 #include "export/wl_calc_grid.h"
 #include "export/wl_schema.h"
+#include "platform/messages.h"
+#include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +200,38 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     gen.close_all_WL_schemas();
     EXPECT_EQ(gen.form_of(b), nullptr);
     EXPECT_FALSE(b.has_WL_schema);
+}
+
+TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDeviceValue)
+{
+    T_MesuredData& a = add("A1", P1 | P2);
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    Tany_WL_form* f = T_WLGenerator::getInstance().form_of(a);
+    ASSERT_NE(f, nullptr);
+    T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+    len._factor(3.28084);
+    len._decimal(2);
+    platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
+    QCoreApplication::sendPostedEvents(f);
+    auto* b = f->findChild<QLineEdit*>("length_B_ed");
+    EXPECT_EQ(b->text(), "41.01");
+    EXPECT_EQ(f->findChild<QLabel*>("original_length_B")->text(), "41.01");
+    EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f); // showing converts, it stores nothing
+
+    b->setText("32.8084");
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_NEAR(a.device_info.user_length_B, 10.0, 1e-5);
+    b->setText("");
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
+
+    auto script = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(script);
+    b->setText("abc"); // refused, nothing changes
+    QTest::keyClick(b, Qt::Key_Return);
+    platform::setPromptService(nullptr);
+    EXPECT_EQ(script->requests.size(), 1);
+    EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
 }
 
 TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
