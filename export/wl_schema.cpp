@@ -1,0 +1,573 @@
+#include "wl_schema.h"
+
+#include "wl_calc_grid.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
+#include "data/measurement_list.h"
+#include "device/Data_Handler.h"
+#include "platform/messages.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr double kDefaultDensity = 998.2;
+constexpr double kPascalPerBar = 100000.0;
+constexpr int kConversionOverflow = 3;
+// Pressure channels that can feed a water level: P1-P2, P1, P2.
+constexpr int kPressureChannels[] = {0, 1, 2};
+enum Field { fB = 0, fA = 1, fOffset = 2, fDensity = 3 };
+constexpr int kRecordRole = Qt::UserRole + 1;
+
+QString tr_(const char* key, const char* def)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
+}
+
+bool logs(const T_MesuredData& r, int ch)
+{
+    return (r.device_info.ActiveChannels >> ch) & 1u;
+}
+
+QString channel_text(int ch)
+{
+    const T_Channel_names& n = T_Channel_names::getInstance();
+    return n.get_shortname_by_index(ch) + QLatin1Char(' ') + n.get_longname_by_index(ch);
+}
+
+int channel_of_text(const QString& text)
+{
+    return T_Channel_names::getInstance().get_chindex_by_name(text.section(QLatin1Char(' '), 0, 0));
+}
+
+T_UNIT& length_unit()
+{
+    return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+}
+
+void rebuild_chart(int highlight)
+{
+    if (wl_viewer_hooks().generate_graf)
+        wl_viewer_hooks().generate_graf(highlight);
+}
+
+// Runs a handler so that nothing escapes into Qt.
+template <typename F> void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        platform::showMessage(nullptr, QString::fromUtf8(e.what()));
+    }
+}
+
+// The device stores 32-bit floats: take the decimal the device was given (998.2, not 998.200012).
+double from_float(float v)
+{
+    return QString::number(v, 'g', 7).toDouble();
+}
+
+std::unique_ptr<T_WLGenerator>& holder()
+{
+    static std::unique_ptr<T_WLGenerator> instance;
+    return instance;
+}
+
+} // namespace
+
+double wl_mws_factor(double gravity, double density)
+{
+    return gravity > 0 && density > 0 ? kPascalPerBar / (gravity * density) : 0.0;
+}
+
+// ------------------------------------------------------------- devices tool
+
+T_WLDevicesTool::T_WLDevicesTool(QWidget* a_parent, T_Mesured_Data_List& records)
+    : QObject(a_parent), f_records(records)
+{
+    f_panel = new QWidget(a_parent);
+    f_panel->setObjectName(QStringLiteral("wl_devices_panel"));
+    auto* lay = new QVBoxLayout(f_panel);
+    lay->setContentsMargins(10, 10, 10, 10);
+    f_comboBox = new QComboBox(f_panel);
+    f_comboBox->setObjectName(QStringLiteral("wl_master_channel"));
+    f_checkBox = new QCheckBox(tr_("use_ch_other", "Use Channel from other device"), f_panel);
+    f_checkBox->setObjectName(QStringLiteral("wl_use_other"));
+    f_tree = new QTreeWidget(f_panel);
+    f_tree->setObjectName(QStringLiteral("wl_devices_tree"));
+    f_tree->setHeaderHidden(true);
+    lay->addWidget(f_comboBox);
+    lay->addWidget(f_checkBox);
+    lay->addWidget(f_tree, 1);
+    connect(f_checkBox, &QCheckBox::clicked, this, [this] { guarded([&] { use_other_click(); }); });
+    connect(f_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* node) { guarded([&] { tree_choice(node); }); });
+}
+
+T_MesuredData* T_WLDevicesTool::master() const
+{
+    return f_master_dev_index >= 0 && f_master_dev_index < f_records.count() ? f_records.at(f_master_dev_index)
+                                                                             : nullptr;
+}
+
+int T_WLDevicesTool::selected_master_channel() const
+{
+    return f_comboBox->currentIndex() < 0 ? -1 : channel_of_text(f_comboBox->currentText());
+}
+
+void T_WLDevicesTool::set_master_dev_index(int value)
+{
+    f_master_dev_index = value;
+    f_comboBox->clear();
+    f_tree->clear();
+    T_MesuredData* m = master();
+    if (!m)
+        return;
+    for (int ch : kPressureChannels)
+        if (logs(*m, ch))
+            f_comboBox->addItem(channel_text(ch));
+    f_comboBox->setCurrentIndex(-1);
+    if (logs(*m, 0)) {
+        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(0)));
+        f_checkBox->setChecked(false);
+        use_other_click();
+    } else if (logs(*m, 1)) {
+        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(1)));
+        f_checkBox->setChecked(true);
+        use_other_click();
+    }
+    T_Data_Handler& handler = T_Data_Handler::getInstance();
+    handler.find_possible_calc_channels(value);
+    auto* root = new QTreeWidgetItem(f_tree, {tr_("available_devs", "Available devices with pressure channels")});
+    for (const QString& idx : handler._possible_meas_list()) {
+        const int j = idx.toInt();
+        if (j < 0 || j >= f_records.count())
+            continue;
+        T_MesuredData* r = f_records.at(j);
+        auto* node = new QTreeWidgetItem(root, {r->record_number});
+        node->setData(0, kRecordRole, QVariant::fromValue<void*>(r));
+        for (int ch : kPressureChannels)
+            if (logs(*r, ch))
+                new QTreeWidgetItem(node, {channel_text(ch)});
+    }
+    root->setExpanded(true);
+}
+
+void T_WLDevicesTool::use_other_click()
+{
+    const bool other = f_checkBox->isChecked();
+    f_tree->setEnabled(other);
+    if (other)
+        return;
+    T_MesuredData* m = master();
+    if (!m)
+        return;
+    const int ch = logs(*m, 1) || !logs(*m, 0) ? 1 : 0;
+    T_WL_Calculation_list::getInstance().update_calculation(m, ch, m, ch, true);
+}
+
+void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
+{
+    T_MesuredData* m = master();
+    if (!node || !node->parent() || !m || f_comboBox->currentIndex() < 0)
+        return;
+    const int master_ch = selected_master_channel();
+    T_WL_Calculation_list& list = T_WL_Calculation_list::getInstance();
+    const bool channel_node = node->parent()->parent() != nullptr;
+    QTreeWidgetItem* rec_node = channel_node ? node->parent() : node;
+    auto* foreign = static_cast<T_MesuredData*>(rec_node->data(0, kRecordRole).value<void*>());
+    if (!foreign)
+        return;
+    if (channel_node)
+        list.update_calculation(m, master_ch, foreign, channel_of_text(node->text(0)), true);
+    else
+        list.update_calculation(m, master_ch, foreign, -1, false);
+    rebuild_chart(f_records.get_index_by_MeasuredData(*foreign));
+}
+
+void T_WLDevicesTool::set_a_WLC(const T_WL_Calculation& calc)
+{
+    f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(calc._master_channel)));
+    if (calc._foreign_data == calc._master_data) {
+        f_checkBox->setChecked(false);
+        use_other_click();
+        return;
+    }
+    if (!calc._foreign_data || f_tree->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* root = f_tree->topLevelItem(0);
+    const QString wanted = channel_text(calc._foreign_channel);
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* rec = root->child(i);
+        if (rec->data(0, kRecordRole).value<void*>() != calc._foreign_data)
+            continue;
+        for (int k = 0; k < rec->childCount(); ++k)
+            if (rec->child(k)->text(0) == wanted) {
+                f_tree->setFocus();
+                rec->setExpanded(true);
+                f_tree->setCurrentItem(rec->child(k));
+                return;
+            }
+    }
+}
+
+// ------------------------------------------------------------- schema window
+
+QString Tany_WL_form::caption_for(const T_MesuredData& rec)
+{
+    return QStringLiteral("WL ") + rec.record_number + QLatin1Char(' ') + rec.file_name;
+}
+
+Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesured_Data_List& records)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), f_rec(rec), f_meas_index(ind), f_records(records),
+      f_gravity(TIniHandler::getInstance().G()), f_is_wez40AB((rec.device_info.AvailableChannels >> 2) & 1u)
+{
+    setObjectName(QStringLiteral("any_WL_form"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption_for(rec));
+    resize(780, 499);
+    setMinimumSize(634, 321);
+    TIniHandler::getInstance().load_WL_Schema_size(*this);
+
+    const T_Device_Info& d = rec.device_info;
+    f_orig_conversion = d.conversion_index;
+    f_orig_B = from_float(d.length_B);
+    f_orig_A = from_float(d.length_A);
+    f_orig_offset = from_float(d.offset);
+    f_orig_density = from_float(d.density);
+    if (f_orig_conversion == kConversionOverflow)
+        f_orig_calc_val = from_float(d.UserValArr[6]);
+
+    auto* top = new QHBoxLayout(this);
+    wl_img = new QLabel(this);
+    wl_img->setObjectName(QStringLiteral("wl_img"));
+    wl_img->setFixedWidth(265);
+    wl_img->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    wl_img->setStyleSheet(QStringLiteral("background: white"));
+    auto* picture = new QVBoxLayout(wl_img);
+    auto* ref = new QLabel(tr_("Reference Level", "Reference Level"), wl_img);
+    ref->setObjectName(QStringLiteral("reference_level_lbl"));
+    auto* surface = new QLabel(tr_("Water Surface", "Water Surface"), wl_img);
+    surface->setObjectName(QStringLiteral("Water_Surface_lbl"));
+    surface->setStyleSheet(QStringLiteral("color: blue"));
+    auto* sea = new QLabel(tr_("Sea Level", "Sea Level"), wl_img);
+    sea->setObjectName(QStringLiteral("sea_level_lbl"));
+    picture->addWidget(ref);
+    picture->addStretch();
+    picture->addWidget(surface, 0, Qt::AlignRight);
+    picture->addStretch();
+    picture->addWidget(sea);
+    top->addWidget(wl_img);
+
+    auto* right = new QVBoxLayout;
+    top->addLayout(right, 1);
+    auto* conv_group = new QGroupBox(tr_("Conversion to", "Conversion to"), this);
+    conv_group->setObjectName(QStringLiteral("conversion_GroupBox"));
+    auto* conv_lay = new QHBoxLayout(conv_group);
+    conversion_combo = new QComboBox(conv_group);
+    conversion_combo->setObjectName(QStringLiteral("conversion_combo"));
+    conversion_combo->addItems({tr_("conv1", "Height of water (E)"), tr_("conv2", "Depth to water (F)"),
+                                tr_("conv3", "Height of water above Sea Level (G)"),
+                                tr_("conv4", "Overstort Calculation")});
+    auto* close_now_btn = new QPushButton(tr_("close", "Close"), conv_group);
+    close_now_btn->setObjectName(QStringLiteral("close_now_btn"));
+    conv_lay->addWidget(conversion_combo, 1);
+    conv_lay->addWidget(close_now_btn);
+    right->addWidget(conv_group);
+
+    standard_WL_group =
+        new QGroupBox(tr_("Standard Waterlevel Configuration", "Standard Waterlevel Configuration"), this);
+    standard_WL_group->setObjectName(QStringLiteral("standard_WL_group"));
+    auto* grid = new QGridLayout(standard_WL_group);
+    auto* title_user = new QLabel(tr_("user", "USER"), standard_WL_group);
+    title_user->setObjectName(QStringLiteral("title_user_vals"));
+    auto* title_orig = new QLabel(tr_("original_values", "Original Values"), standard_WL_group);
+    title_orig->setObjectName(QStringLiteral("title_original_vals"));
+    auto* use_original_btn = new QPushButton(tr_("use_original_values", "use original values"), standard_WL_group);
+    use_original_btn->setObjectName(QStringLiteral("use_original_btn"));
+    grid->addWidget(title_user, 0, 1);
+    grid->addWidget(use_original_btn, 0, 3, 1, 2, Qt::AlignRight);
+    grid->addWidget(title_orig, 1, 4);
+    const QString labels[4] = {tr_("inst_B", "Installation Length") + QStringLiteral(" (B)"),
+                               tr_("inst_A", "Height of wellhead above sea level") + QStringLiteral(" (A)"),
+                               tr_("Offset", "Offset"), tr_("Density", "Density")};
+    const char* fieldNames[4] = {"length_B_ed", "height_A_ed", "offset_ed", "density_ed"};
+    const char* applyNames[4] = {"apply_B_btn", "apply_A_btn", "apply_offset_btn", "apply_density_btn"};
+    const char* origNames[4] = {"original_length_B", "original_length_A", "original_offset", "original_density"};
+    for (int f = 0; f < 4; ++f) {
+        const int row = f + 2;
+        grid->addWidget(new QLabel(labels[f], standard_WL_group), row, 0);
+        fields[f] = new QLineEdit(standard_WL_group);
+        fields[f]->setObjectName(QLatin1String(fieldNames[f]));
+        fields[f]->setMinimumWidth(90);
+        grid->addWidget(fields[f], row, 1);
+        auto* unit = new QLabel(standard_WL_group);
+        if (f < 3)
+            unit_labels[f] = unit;
+        else
+            unit->setText(QStringLiteral(" (kg/m^3)"));
+        grid->addWidget(unit, row, 2);
+        auto* apply = new QPushButton(QStringLiteral("OK"), standard_WL_group);
+        apply->setObjectName(QLatin1String(applyNames[f]));
+        apply->setFixedWidth(40);
+        grid->addWidget(apply, row, 3);
+        originals[f] = new QLabel(standard_WL_group);
+        originals[f]->setObjectName(QLatin1String(origNames[f]));
+        grid->addWidget(originals[f], row, 4);
+        connect(apply, &QPushButton::clicked, this, [this, f] { guarded([&] { take_field(f); }); });
+        connect(fields[f], &QLineEdit::returnPressed, this, [this, f] { guarded([&] { take_field(f); }); });
+    }
+    A_WLDevicesTool = new T_WLDevicesTool(standard_WL_group, records);
+    grid->addWidget(A_WLDevicesTool->panel(), 6, 0, 1, 5);
+    grid->setRowStretch(6, 1);
+    grid->setColumnStretch(4, 1);
+    right->addWidget(standard_WL_group, 1);
+
+    overstort_group = new QGroupBox(tr_("Overstort Calculation", "Overstort Calculation"), this);
+    overstort_group->setObjectName(QStringLiteral("overstort_group"));
+    overstort_group->setVisible(false);
+    right->addWidget(overstort_group, 1);
+
+    connect(close_now_btn, &QPushButton::clicked, this, &QWidget::close);
+    connect(use_original_btn, &QPushButton::clicked, this, [this] { guarded([&] { use_original_btnClick(); }); });
+    connect(conversion_combo, &QComboBox::activated, this,
+            [this](int i) { guarded([&] { conversion_comboChange(i); }); });
+
+    // Opening again starts from the device's values: the user's earlier entries are dropped.
+    reset_user_values();
+    conversion_combo->setCurrentIndex(f_user_conversion >= 0 && f_user_conversion <= 3 ? f_user_conversion : -1);
+    const bool overflow = f_user_conversion == kConversionOverflow;
+    standard_WL_group->setVisible(!overflow);
+    overstort_group->setVisible(overflow);
+    write_user_fields();
+    recalculate_WL_install_params();
+}
+
+Tany_WL_form::~Tany_WL_form()
+{
+    if (holder())
+        holder()->forget(&f_rec, this);
+}
+
+void Tany_WL_form::reset_user_values()
+{
+    f_user_conversion = f_orig_conversion;
+    f_user_B = f_orig_B;
+    f_user_A = f_orig_A;
+    f_user_offset = f_orig_offset;
+    f_user_density = f_orig_density;
+    f_user_calc_val = f_orig_calc_val;
+}
+
+void Tany_WL_form::write_user_fields()
+{
+    T_Device_Info& u = f_rec.device_info;
+    u.user_conversion_index = f_user_conversion;
+    u.user_length_B = float(f_user_B);
+    u.user_length_A = float(f_user_A);
+    u.user_offset = float(f_user_offset);
+    u.user_density = float(f_user_density);
+    u.user_calc_value = float(f_user_calc_val);
+}
+
+void Tany_WL_form::recalculate_WL_install_params()
+{
+    const T_UNIT& len = length_unit();
+    const double user[3] = {f_user_B, f_user_A, f_user_offset};
+    const double orig[3] = {f_orig_B, f_orig_A, f_orig_offset};
+    for (int f = 0; f < 3; ++f) {
+        fields[f]->setText(FloatToStrFixed(user[f] * len._factor(), 15, len._decimal()));
+        originals[f]->setText(FloatToStrFixed(orig[f] * len._factor(), 15, len._decimal()));
+        unit_labels[f]->setText(QStringLiteral(" (") + len._namen() + QLatin1Char(')'));
+    }
+    fields[fDensity]->setText(FloatToStr(f_user_density));
+    originals[fDensity]->setText(FloatToStr(f_orig_density));
+}
+
+void Tany_WL_form::take_field(int which)
+{
+    const QString text = fields[which]->text().trimmed();
+    double* user[4] = {&f_user_B, &f_user_A, &f_user_offset, &f_user_density};
+    const double orig[4] = {f_orig_B, f_orig_A, f_orig_offset, f_orig_density};
+    if (text.isEmpty()) {
+        *user[which] = orig[which];
+    } else {
+        const std::optional<double> v = TryStrToFloat(text);
+        if (!v) {
+            platform::messageBox(this, windowTitle(),
+                                 QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"),
+                                 platform::PromptIcon::Error);
+            return;
+        }
+        *user[which] = which == fDensity ? *v : *v / length_unit()._factor();
+    }
+    if (which == fDensity && (f_user_density == 0 || std::isnan(f_user_density)))
+        f_user_density = kDefaultDensity;
+    apply_user_values();
+    recalculate_WL_install_params();
+}
+
+void Tany_WL_form::apply_user_values()
+{
+    write_user_fields();
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    const double factor = wl_mws_factor(f_gravity, f_user_density);
+    // The unit is shared by every display; the density applied last sets it. No water column leaves it.
+    if (press._namen() == QLatin1String("mWs") && factor > 0)
+        press._factor(factor);
+    rebuild_chart(-1);
+    if (wl_viewer_hooks().recalc_tables)
+        wl_viewer_hooks().recalc_tables();
+}
+
+void Tany_WL_form::conversion_comboChange(int index)
+{
+    const bool overflow = index == kConversionOverflow;
+    standard_WL_group->setVisible(!overflow);
+    overstort_group->setVisible(overflow);
+    f_user_conversion = index;
+    apply_user_values();
+}
+
+void Tany_WL_form::use_original_btnClick()
+{
+    reset_user_values();
+    conversion_combo->setCurrentIndex(f_user_conversion);
+    conversion_comboChange(f_user_conversion);
+    recalculate_WL_install_params();
+}
+
+bool Tany_WL_form::event(QEvent* e)
+{
+    if (e->type() == platform::MessageEvent::type()) {
+        const unsigned msg = static_cast<platform::MessageEvent*>(e)->message.msg;
+        guarded([&] {
+            if (msg == platform::WM_UPDATE_MSG)
+                recalculate_WL_install_params();
+            else if (msg == platform::WM_DEVICE_MSG)
+                A_WLDevicesTool->set_master_dev_index(f_records.get_index_by_MeasuredData(f_rec));
+        });
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void Tany_WL_form::closeEvent(QCloseEvent* e)
+{
+    TIniHandler::getInstance().save_WL_Schema_size(*this);
+    f_rec.has_WL_schema = false;
+    QWidget::closeEvent(e);
+}
+
+void Tany_WL_form::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+}
+
+// ------------------------------------------------------------- generator
+
+T_WLGenerator& T_WLGenerator::getInstance()
+{
+    auto& h = holder();
+    if (!h) {
+        h = std::make_unique<T_WLGenerator>();
+        h->f_records = &T_Mesured_Data_List::getInstance();
+    }
+    return *h;
+}
+
+void T_WLGenerator::resetInstance()
+{
+    auto& h = holder();
+    if (!h)
+        return;
+    // A window's destruction forgets it in the map; walk a copy.
+    const auto forms = std::move(h->f_forms);
+    h->f_forms.clear();
+    for (const auto& [rec, form] : forms)
+        delete form.data();
+    h.reset();
+}
+
+void T_WLGenerator::forget(const T_MesuredData* rec, const Tany_WL_form* form)
+{
+    const auto it = f_forms.find(rec);
+    if (it != f_forms.end() && (it->second.isNull() || it->second.data() == form))
+        f_forms.erase(it);
+}
+
+Tany_WL_form* T_WLGenerator::form_of(const T_MesuredData& rec) const
+{
+    const auto it = f_forms.find(&rec);
+    return it == f_forms.end() ? nullptr : it->second.data();
+}
+
+void T_WLGenerator::add_WL_Form(int ind, T_WL_Calculation* WLC)
+{
+    if (!f_records || ind < 0 || ind >= f_records->count())
+        return;
+    T_MesuredData& rec = *f_records->at(ind);
+    if (Tany_WL_form* open = form_of(rec)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        platform::postMessage(open, platform::WM_DEVICE_MSG, 0, 0);
+        return;
+    }
+    rec.has_WL_schema = true;
+    auto* form = new Tany_WL_form(f_owner, rec, ind, *f_records);
+    f_forms[&rec] = form;
+    form->devices_tool().set_master_dev_index(ind);
+    if (WLC)
+        form->devices_tool().set_a_WLC(*WLC);
+    form->show();
+}
+
+void T_WLGenerator::recalc_WL_params()
+{
+    if (!f_records)
+        return;
+    for (int i = 0; i < f_records->count(); ++i)
+        if (Tany_WL_form* f = form_of(*f_records->at(i))) {
+            f->raise();
+            platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
+        }
+}
+
+void T_WLGenerator::remove_WL_Form(int ind)
+{
+    if (!f_records || ind < 0 || ind >= f_records->count())
+        return;
+    if (Tany_WL_form* f = form_of(*f_records->at(ind)))
+        delete f; // the recording's schema flag stays as it was
+}
+
+void T_WLGenerator::close_all_WL_schemas()
+{
+    if (!f_records)
+        return;
+    for (int i = 0; i < f_records->count(); ++i) {
+        T_MesuredData& r = *f_records->at(i);
+        r.has_WL_schema = false;
+        delete form_of(r);
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The water-level schema windows: one per loaded recording with a water-level
+// configuration, showing the device's conversion values beside the user's.
+// The user's values go into the recording's user fields at once and the
+// viewer's chart follows; nothing is written to a file or to the device.
+
+#include "data/wl_calculation.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class T_Mesured_Data_List;
+
+// The factor of the pressure unit "mWs" for a water density: 1 bar in metres of water.
+// 0 when density or gravity leaves no water column.
+double wl_mws_factor(double gravity, double density);
+
+// The channel panel of a schema window: which pressure channels feed the
+// recording's calculation, its own or minus another recording's.
+class T_WLDevicesTool : public QObject {
+public:
+    T_WLDevicesTool(QWidget* a_parent, T_Mesured_Data_List& records);
+
+    int _master_dev_index() const { return f_master_dev_index; }
+    void set_master_dev_index(int value);
+    void set_a_WLC(const T_WL_Calculation& calc);
+
+    QWidget* panel() const { return f_panel; }
+    QComboBox* combo() const { return f_comboBox; }
+    QCheckBox* check() const { return f_checkBox; }
+    QTreeWidget* tree() const { return f_tree; }
+
+    void use_other_click();
+    void tree_choice(QTreeWidgetItem* node);
+
+private:
+    T_MesuredData* master() const;
+    int selected_master_channel() const;
+
+    T_Mesured_Data_List& f_records;
+    QWidget* f_panel;
+    QComboBox* f_comboBox;
+    QCheckBox* f_checkBox;
+    QTreeWidget* f_tree;
+    int f_master_dev_index = -1;
+};
+
+class Tany_WL_form : public QWidget {
+public:
+    Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesured_Data_List& records);
+    ~Tany_WL_form() override;
+
+    static QString caption_for(const T_MesuredData& rec);
+    T_MesuredData& recording() const { return f_rec; }
+    T_WLDevicesTool& devices_tool() { return *A_WLDevicesTool; }
+
+    void recalculate_WL_install_params();
+    // Applies the user values and rebuilds the chart.
+    void apply_user_values();
+    void conversion_comboChange(int index);
+    void use_original_btnClick();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void reset_user_values();
+    // The recording's user fields feed its water-level series, tables and flow window.
+    void write_user_fields();
+    // Reads a length field (viewer length unit) or the density; empty restores the device value.
+    void take_field(int which);
+
+    T_MesuredData& f_rec;
+    int f_meas_index;
+    T_Mesured_Data_List& f_records;
+    double f_gravity;
+    bool f_is_wez40AB;
+    int f_orig_conversion = 0, f_user_conversion = 0;
+    double f_orig_B = 0, f_orig_A = 0, f_orig_offset = 0, f_orig_density = 0, f_orig_calc_val = 0;
+    double f_user_B = 0, f_user_A = 0, f_user_offset = 0, f_user_density = 0, f_user_calc_val = 0;
+
+    QComboBox* conversion_combo = nullptr;
+    QGroupBox* standard_WL_group = nullptr;
+    QGroupBox* overstort_group = nullptr;
+    QLabel* wl_img = nullptr;
+    QLineEdit* fields[4] = {};   // length_B_ed, height_A_ed, offset_ed, density_ed
+    QLabel* originals[4] = {};   // original_length_B, original_length_A, original_offset, original_density
+    QLabel* unit_labels[3] = {};
+    T_WLDevicesTool* A_WLDevicesTool = nullptr;
+};
+
+class T_WLGenerator {
+public:
+    static T_WLGenerator& getInstance();
+    static void resetInstance();
+
+    QWidget* _owner() const { return f_owner; }
+    void _owner(QWidget* w) { f_owner = w; }
+    void set_records(T_Mesured_Data_List* records) { f_records = records; }
+
+    // Opens the recording's window, or raises the open one and refills its channel panel.
+    void add_WL_Form(int ind, T_WL_Calculation* WLC);
+    void recalc_WL_params();
+    void remove_WL_Form(int ind);
+    void close_all_WL_schemas();
+    // The open window of a recording, or none.
+    Tany_WL_form* form_of(const T_MesuredData& rec) const;
+
+private:
+    friend class Tany_WL_form;
+    void forget(const T_MesuredData* rec, const Tany_WL_form* form);
+
+    QPointer<QWidget> f_owner;
+    T_Mesured_Data_List* f_records = nullptr;
+    std::map<const T_MesuredData*, QPointer<Tany_WL_form>> f_forms;
+};

@@ -1,0 +1,297 @@
+// The viewer's water-level tools: the calculation list and grid, the schema
+// windows and their channel panel.
+
+#include "export_fixture.h"
+
+#include "core/IniHandler.h"
+#include "core/physical_units.h"
+#include "data/measurement_list.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "export/wl_calc_grid.h"
+#include "export/wl_schema.h"
+#include "platform/messages.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+class WlViewerTools : public exporttest::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        resetAll();
+        wl_viewer_hooks() = {};
+        wl_viewer_hooks().generate_graf = [this](int h) { charts << h; };
+        wl_viewer_hooks().index_of = [](const T_MesuredData& r) {
+            return T_Mesured_Data_List::getInstance().get_index_by_MeasuredData(r);
+        };
+        grid = std::make_unique<QTableWidget>();
+        T_WL_Calc_Grid::getInstance().set_grid(grid.get());
+    }
+    void TearDown() override
+    {
+        wl_viewer_hooks() = {};
+        resetAll();
+        grid.reset();
+        WindowTest::TearDown();
+    }
+    static void resetAll()
+    {
+        T_WLGenerator::resetInstance();
+        T_WL_Calc_Grid::resetInstance();
+        T_Data_Handler::resetInstance();
+        T_Device_Handler::resetInstance();
+        T_WL_Calculation_list::resetInstance();
+        T_Mesured_Data_List::resetInstance();
+    }
+    // A recording logging `channels` (bit n = channel n) over one day from `start`.
+    T_MesuredData& add(const QString& rec_no, std::uint16_t channels, double start = 40000)
+    {
+        auto r = std::make_unique<T_MesuredData>();
+        r->record_number = rec_no;
+        r->file_name = rec_no + QStringLiteral(".wz5");
+        r->start_time = start;
+        r->device_info.ActiveChannels = channels;
+        r->device_info.AvailableChannels = channels;
+        r->device_info.ConfigWaterLevel = true;
+        r->device_info.density = 998.2f;
+        r->device_info.length_B = 12.5f;
+        r->device_info.length_A = 101.25f;
+        r->device_info.offset = 0.5f;
+        for (int k = 0; k < 3; ++k) {
+            auto m = std::make_unique<T_TimeMark>(start + k * 0.5);
+            m->add_ch_and_val({1, 1.0});
+            r->add_time_mark(std::move(m));
+        }
+        return *T_Mesured_Data_List::getInstance().add_measured_data(std::move(r));
+    }
+    T_WL_Calculation_list& list() { return T_WL_Calculation_list::getInstance(); }
+    QString cell(int row, int col) const { return grid->item(row, col) ? grid->item(row, col)->text() : QString(); }
+
+    std::unique_ptr<QTableWidget> grid;
+    QList<int> charts;
+};
+
+constexpr std::uint16_t P1 = 1u << 1, P2 = 1u << 2, P12 = 1u << 0;
+
+TEST_F(WlViewerTools, FirstCalculationStaysAndRemovingAForeignRecordingRemovesItsCalculations)
+{
+    T_MesuredData& well = add("well", P1);
+    T_MesuredData& baro = add("baro", P1);
+    T_MesuredData& other = add("other", P1 | P2);
+    list().add_calculation(&well, 1, &baro, 1);
+    list().add_calculation(&well, 2, nullptr, -1); // a second add for the same master changes nothing
+    list().add_calculation(&other, 1, &other, 2);
+    list().add_calculation(&baro, 1, nullptr, -1);
+    ASSERT_EQ(list().count(), 3);
+    EXPECT_EQ(list().at(0)._foreign_data, &baro);
+    EXPECT_EQ(list().at(0)._master_channel, 1);
+    EXPECT_TRUE(list().at(0)._execute);
+
+    // baro is its own master and the well's foreign recording: both calculations go.
+    T_Data_Handler::getInstance().maintain_wlc_list(&baro);
+    T_WL_Calc_Grid::getInstance().display_calc_list();
+    ASSERT_EQ(list().count(), 1);
+    EXPECT_EQ(list().at(0)._master_data, &other);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(cell(0, 2), "other");
+}
+
+TEST_F(WlViewerTools, GridRowsShowEachKindOfCalculationAndColumnSixSwitchesOnlyWithBothRecordings)
+{
+    T_WL_Calc_Grid& g = T_WL_Calc_Grid::getInstance();
+    g.display_calc_list();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(grid->columnCount(), 7);
+    EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), "Execute Calculation");
+    EXPECT_TRUE(grid->findChildren<QToolButton*>().isEmpty());
+
+    T_MesuredData& a = add("A1", P1);
+    T_MesuredData& b = add("B1", P1 | P2);
+    T_MesuredData& c = add("C1", P1);
+    list().add_calculation(&a, 1, nullptr, -1);    // answered "No"
+    list().add_calculation(&b, 1, &b, 2);          // its own channels
+    list().add_calculation(&c, 1, &a, -1);         // another recording without a channel
+    g.display_calc_list();
+    const QStringList expected[] = {
+        {"0", "", "A1", "P1", "NIL", "-1", "NO"},
+        {"1", "", "B1", "P1", "No Channel Data from other Device required", "P2", "YES"},
+        {"2", "", "C1", "P1", "A1", "-1", "YES"},
+    };
+    ASSERT_EQ(grid->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 7; ++col)
+            EXPECT_EQ(cell(r, col), expected[r][col]) << r << "," << col;
+    EXPECT_EQ(grid->findChildren<QToolButton*>().size(), 3);
+
+    g.MouseDown(0, 6); // no foreign recording: stays off, still rebuilds the chart
+    EXPECT_FALSE(list().at(0)._execute);
+    EXPECT_EQ(cell(0, 6), "NO");
+    g.MouseDown(1, 6);
+    EXPECT_FALSE(list().at(1)._execute);
+    EXPECT_EQ(cell(1, 6), "NO");
+    g.MouseDown(1, 5); // another column: nothing at all
+    g.MouseDown(7, 6);
+    EXPECT_EQ(charts, (QList<int>{-1, -1}));
+
+    // A second display replaces the buttons rather than piling them up (the old ones go later,
+    // since one of them may be the button whose click led here).
+    g.display_calc_list();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->findChildren<QToolButton*>().size(), 3);
+}
+
+TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePerRecording)
+{
+    T_MesuredData& a = add("A1", P1 | P2);
+    T_MesuredData& b = add("B1", P1);
+    a.device_info.user_density = 5; // left over from an earlier window: opening resets it
+    list().add_calculation(&a, 1, &a, 2);
+    T_WLGenerator& gen = T_WLGenerator::getInstance();
+    gen.add_WL_Form(0, nullptr);
+    Tany_WL_form* f = gen.form_of(a);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(a.has_WL_schema);
+    EXPECT_EQ(f->windowTitle(), "WL A1 A1.wz5");
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
+    EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
+    EXPECT_FLOAT_EQ(a.device_info.user_length_A, 101.25f);
+    auto* density = f->findChild<QLineEdit*>("density_ed");
+    ASSERT_NE(density, nullptr);
+    EXPECT_EQ(density->text(), "998.2");
+    EXPECT_EQ(f->findChild<QLabel*>("original_density")->text(), "998.2");
+
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen("mWs");
+    density->setText("1000");
+    QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 1000.0f);
+    EXPECT_NEAR(press._factor(), 10.19716, 5e-6);
+    EXPECT_EQ(charts.last(), -1);
+
+    density->setText("0"); // no water column: the usual density instead
+    QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
+    EXPECT_EQ(density->text(), "998.2");
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
+
+    // A second open raises the same window, found by its recording; another recording gets its own.
+    gen.add_WL_Form(0, nullptr);
+    EXPECT_EQ(gen.form_of(a), f);
+    EXPECT_EQ(f->parentWidget(), nullptr);
+    gen.add_WL_Form(1, nullptr);
+    ASSERT_NE(gen.form_of(b), nullptr);
+    EXPECT_NE(gen.form_of(b), f);
+
+    gen.remove_WL_Form(0);
+    EXPECT_EQ(gen.form_of(a), nullptr);
+    gen.close_all_WL_schemas();
+    EXPECT_EQ(gen.form_of(b), nullptr);
+    EXPECT_FALSE(b.has_WL_schema);
+}
+
+TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDeviceValue)
+{
+    T_MesuredData& a = add("A1", P1 | P2);
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    Tany_WL_form* f = T_WLGenerator::getInstance().form_of(a);
+    ASSERT_NE(f, nullptr);
+    T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+    len._factor(3.28084);
+    len._decimal(2);
+    platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
+    QCoreApplication::sendPostedEvents(f);
+    auto* b = f->findChild<QLineEdit*>("length_B_ed");
+    EXPECT_EQ(b->text(), "41.01");
+    EXPECT_EQ(f->findChild<QLabel*>("original_length_B")->text(), "41.01");
+    EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f); // showing converts, it stores nothing
+
+    b->setText("32.8084");
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_NEAR(a.device_info.user_length_B, 10.0, 1e-5);
+    b->setText("");
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
+
+    auto script = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(script);
+    b->setText("abc"); // refused, nothing changes
+    QTest::keyClick(b, Qt::Key_Return);
+    platform::setPromptService(nullptr);
+    EXPECT_EQ(script->requests.size(), 1);
+    EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
+}
+
+TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t master_channels;
+        bool other_overlaps;
+        int choose; // -1 none, 0 the other recording's node, 2 its channel-2 node
+        bool ticked, tree_enabled;
+        int master_ch, foreign_ch;
+        bool foreign_is_master, execute;
+        int chart; // highlighted recording of the rebuild, -99 when none
+    };
+    const Case cases[] = {
+        {"P1-P2, P1, P2: own P1", P12 | P1 | P2, true, -1, false, false, 1, 1, true, true, -99},
+        {"P1 and P2: nothing stored yet", P1 | P2, true, -1, true, true, 1, 2, true, true, -99},
+        {"only P2: a choice changes nothing", P2, true, 2, false, true, 1, 2, true, true, -99},
+        {"recording node: no channel, off", P1 | P2, true, 0, true, true, 1, -1, false, false, 1},
+        {"channel-2 node: on, highlighted", P1 | P2, true, 2, true, true, 1, 2, false, true, 1},
+        {"no other recording: root alone", P1 | P2, false, -1, true, true, 1, 2, true, true, -99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetAll();
+        charts.clear();
+        T_MesuredData& m = add("M", c.master_channels);
+        add("O", P1 | P2, c.other_overlaps ? 40000.2 : 50000);
+        list().add_calculation(&m, 1, &m, 2);
+        T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+        Tany_WL_form* f = T_WLGenerator::getInstance().form_of(m);
+        ASSERT_NE(f, nullptr);
+        T_WLDevicesTool& tool = f->devices_tool();
+        QTreeWidget* tree = tool.tree();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        ASSERT_EQ(root->childCount(), c.other_overlaps ? 1 : 0);
+        if (c.choose >= 0) {
+            QTreeWidgetItem* rec = root->child(0);
+            tool.tree_choice(c.choose == 0 ? rec : rec->child(1)); // O logs P1, P2
+        }
+        EXPECT_EQ(tool.check()->isChecked(), c.ticked);
+        EXPECT_EQ(tree->isEnabled(), c.tree_enabled);
+        const T_WL_Calculation& calc = list().at(0);
+        EXPECT_EQ(calc._master_channel, c.master_ch);
+        EXPECT_EQ(calc._foreign_channel, c.foreign_ch);
+        EXPECT_EQ(calc._foreign_data == &m, c.foreign_is_master);
+        EXPECT_EQ(calc._execute, c.execute);
+        EXPECT_EQ(charts.value(0, -99), c.chart);
+    }
+}
+
+TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
+{
+    T_MesuredData& m = add("M", P1 | P2);
+    list().add_calculation(&m, 1, &m, 2);
+    T_WLGenerator::getInstance().add_WL_Form(0, &list().at(0));
+    EXPECT_EQ(list().at(0)._foreign_channel, 1);
+    EXPECT_EQ(list().at(0)._master_channel, 1);
+    EXPECT_FALSE(T_WLGenerator::getInstance().form_of(m)->devices_tool().check()->isChecked());
+}
+
+} // namespace
