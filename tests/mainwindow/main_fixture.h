@@ -40,7 +40,6 @@ public:
     }
     void forgetNewLines() override {}
     void initLog(const QStringList&) override {}
-    void forgetNewLines() override {}
     void newFile() override {}
     void updateGui() override {}
     void scrollToEnd() override {}
