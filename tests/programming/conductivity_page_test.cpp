@@ -4,6 +4,7 @@
 
 #include "programming/conductivity_page.h"
 
+#include "device/Channel_List_Observer.h"
 #include "platform/prompt.h"
 
 #include "config_env.h"
@@ -234,6 +235,33 @@ TEST_F(ConductivityPage, ShowForALook)
     p.drawPixmap(plain.width(), 0, waiting);
     p.end();
     EXPECT_TRUE(both.save(file));
+}
+
+} // namespace
+
+#include "programming/conductivity_chart.h"
+
+#include <qcustomplot.h>
+
+namespace {
+
+TEST(ConductivityChart, PointsGoToTheirChannelsLineOnly)
+{
+    testenv::ScopedConfig config;
+    T_ChannelListObserver::resetInstance();
+    Tconductivity_chart_Form chart;
+    chart.create_wiz_series(10, true);
+    ASSERT_NE(chart.series(10), nullptr);
+    EXPECT_EQ(chart.series(11), nullptr);
+    chart.wiz_add_meas(10, 1.25);
+    chart.wiz_add_meas(11, 2.5); // no line: dropped
+    EXPECT_EQ(chart.series(10)->dataCount(), 1);
+    EXPECT_EQ(chart.wiz_Conductivity_Chart->graphCount(), 1);
+    EXPECT_FALSE(chart.series(10)->visible()); // the channel is not marked activated
+    chart.clear_wiz_charts();
+    EXPECT_EQ(chart.series(10)->dataCount(), 0);
+    chart.clean_wiz_graf_series();
+    EXPECT_EQ(chart.wiz_Conductivity_Chart->graphCount(), 0);
 }
 
 } // namespace
