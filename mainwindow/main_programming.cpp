@@ -37,10 +37,11 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
 
     // "Device Calibration": the pressure zero window for the logger read last.
     f_calib = new Tcalib_form([this]() -> T_Device_Handler& { return device_handler(); },
-                              [&main]() -> QString {
-                                  if (!main.gui_enabled())
-                                      return translated("busy", "Please wait until the running exchange has ended.");
-                                  if (main.online_mode)
+                              [this]() -> QString {
+                                  // The zero window is not modal: it asks nothing and refuses while online.
+                                  if (QString busy = sensor_busy_reason(); !busy.isEmpty())
+                                      return busy;
+                                  if (f_main.online_mode)
                                       return translated("stop_online", "Please stop online measurement first.");
                                   return {};
                               },
@@ -54,6 +55,12 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         f_calib->raise();
     });
 
+    // The conductivity sensor's page, range group and range dialog.
+    QWidget* sheet = main.conductivity_calib_Sheet;
+    f_conductivity = new T_Conductivity_Page(
+        *this, sheet, f_pages->simple_tab, main.findChild<QAction*>(QStringLiteral("ConductivityMeasuringRange1")),
+        [&main, sheet](bool on) { main.dev_page_control->setTabVisible(main.dev_page_control->indexOf(sheet), on); });
+
     // "show device ranges" of the identity page shows the main window's range view.
     main.more_dev_info_btn = f_pages->more_dev_info_btn;
     if (main.more_dev_info_btn)
@@ -64,6 +71,7 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         fill_trigger_channels();
         f_pages->refresh_from_device();
         f_pages->apply_device_logging_options();
+        f_conductivity->show_conductivity_settings();
     });
 }
 
@@ -108,6 +116,32 @@ void T_Main_Programming::stop_online_and_record()
 {
     if (f_main.stop_online_and_record)
         f_main.stop_online_and_record();
+    else
+        f_conductivity->stop_online_and_record();
+}
+
+QString T_Main_Programming::sensor_busy_reason() const
+{
+    // The bus has no lock: nothing else may talk while the window runs an exchange or measures online.
+    if (!f_main.gui_enabled())
+        return translated("busy", "Please wait until the running exchange has ended.");
+    return {};
+}
+
+bool T_Main_Programming::online_measuring() const
+{
+    return f_main.online_mode;
+}
+
+void T_Main_Programming::switch_online_off()
+{
+    f_main.set_online_mode(false);
+}
+
+void T_Main_Programming::show_record_stopped(const QString& text)
+{
+    f_main.device_status_active_mode->setText(text);
+    f_main.device_status_active_mode->show();
 }
 
 void T_Main_Programming::show_progress_panel()

@@ -3,6 +3,7 @@
 // control, answers what the pages ask of the window, and hangs the commands
 // on its menu and its table-of-contents refresh.
 
+#include "programming/conductivity_page.h"
 #include "programming/programming_host.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class Tmain_Form;
 class TProgramming_Pages;
 class Tcalib_form;
 
-class T_Main_Programming : public T_Programming_Host {
+class T_Main_Programming : public T_Programming_Host, public T_Sensor_Host {
 public:
     explicit T_Main_Programming(Tmain_Form& main);
     ~T_Main_Programming() override;
@@ -38,6 +39,12 @@ public:
     int bus_adresse() const override;
     T_Device_Handler& device_handler() override;
     T_Data_Handler& data_handler() override;
+    QString sensor_busy_reason() const override;
+    bool online_measuring() const override;
+    void switch_online_off() override;
+    void show_record_stopped(const QString& text) override;
+
+    T_Conductivity_Page& conductivity_page() { return *f_conductivity; }
 
     QAction* SaveConfiguration1 = nullptr;
     QAction* LoadConfiguration1 = nullptr;
@@ -49,4 +56,5 @@ private:
     Tmain_Form& f_main;
     TProgramming_Pages* f_pages = nullptr; // owned by the main window
     Tcalib_form* f_calib = nullptr;        // owned by the main window
+    T_Conductivity_Page* f_conductivity = nullptr; // owned by its page
 };

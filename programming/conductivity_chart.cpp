@@ -1,0 +1,91 @@
+#include "conductivity_chart.h"
+
+#include "core/color_manager.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
+#include "device/Channel_List_Observer.h"
+#include "device/mess_werte.h"
+
+#include <qcustomplot.h>
+
+#include <QDateTime>
+#include <QVBoxLayout>
+
+namespace {
+
+QString seriesName(int channel)
+{
+    return QStringLiteral("CH_") + QString::number(channel);
+}
+
+void paint(QCPGraph* g, const QColor& c)
+{
+    g->setPen(QPen(c, 2, Qt::SolidLine));
+    g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, c, c, 1));
+}
+
+} // namespace
+
+Tconductivity_chart_Form::Tconductivity_chart_Form(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("conductivity_chart_Form"));
+    setWindowTitle(QStringLiteral("Conductivity"));
+    auto* l = new QVBoxLayout(this);
+    wiz_Conductivity_Chart = new QCustomPlot(this);
+    wiz_Conductivity_Chart->setObjectName(QStringLiteral("wiz_Conductivity_Chart"));
+    wiz_Conductivity_Chart->setBackground(Qt::white);
+    wiz_Conductivity_Chart->legend->setVisible(false);
+    wiz_Conductivity_Chart->xAxis2->setVisible(false);
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    wiz_Conductivity_Chart->xAxis->setTicker(ticker);
+    wiz_Conductivity_Chart->yAxis->setNumberFormat(QStringLiteral("g"));
+    wiz_Conductivity_Chart->yAxis->setLabel(T_PHYSICAL_UNITS::getInstance()._selected_conductivity_Unit()._namen());
+    l->addWidget(wiz_Conductivity_Chart);
+    resize(600, 400);
+}
+
+QCPGraph* Tconductivity_chart_Form::series(int channel) const
+{
+    const QString name = seriesName(channel);
+    for (int i = 0; i < wiz_Conductivity_Chart->graphCount(); ++i)
+        if (wiz_Conductivity_Chart->graph(i)->property("series_name").toString() == name)
+            return wiz_Conductivity_Chart->graph(i);
+    return nullptr;
+}
+
+void Tconductivity_chart_Form::create_wiz_series(int channel, bool visible)
+{
+    QCPGraph* g = wiz_Conductivity_Chart->addGraph(wiz_Conductivity_Chart->xAxis, wiz_Conductivity_Chart->yAxis);
+    g->setProperty("series_name", seriesName(channel));
+    g->setName(T_Channel_names::getInstance().get_shortname_by_index(channel));
+    paint(g, T_Color_Manager::get_Instance().color(channel));
+    g->setVisible(visible);
+}
+
+void Tconductivity_chart_Form::wiz_add_meas(int channel, double value)
+{
+    QCPGraph* g = series(channel);
+    if (!g)
+        return;
+    const T_Messwerte* w = T_ChannelListObserver::getInstance().werte(channel);
+    g->setVisible(w && w->_activated_ch());
+    g->addData(QDateTime::currentMSecsSinceEpoch() / 1000.0, value);
+    paint(g, T_Color_Manager::get_Instance().color(channel));
+    wiz_Conductivity_Chart->rescaleAxes();
+    wiz_Conductivity_Chart->replot();
+}
+
+void Tconductivity_chart_Form::clear_wiz_charts()
+{
+    for (int i = 0; i < wiz_Conductivity_Chart->graphCount(); ++i)
+        wiz_Conductivity_Chart->graph(i)->data()->clear();
+    wiz_Conductivity_Chart->replot();
+}
+
+void Tconductivity_chart_Form::clean_wiz_graf_series()
+{
+    for (int i = wiz_Conductivity_Chart->graphCount() - 1; i >= 0; --i)
+        wiz_Conductivity_Chart->removeGraph(i);
+    wiz_Conductivity_Chart->replot();
+}
