@@ -343,7 +343,7 @@ void Tconfig_Form::translate_and_load()
 
     grid->clear();
     grid->addItem(tr_("make_sel", "Select Category"));
-    grid->item(0)->setFlags(Qt::NoItemFlags);
+    grid->item(0)->setFlags(Qt::ItemIsEnabled); // a title, not a page
     grid->addItems(f_page_titles);
     act_sel = 0;
     show_selected_page();

@@ -114,6 +114,11 @@ TEST_F(ConfigFormTest, FormatTreeShowsTheChosenFormatsFolderAndTheRootClears)
     emit tree->itemClicked(root->child(1), 0);
     EXPECT_EQ(ctl<QLabel>(*f, "format_show_lbl")->text(), QStringLiteral("CSV1"));
     EXPECT_EQ(ctl<QLineEdit>(*f, "exp_ed")->text(), TIniHandler::getInstance().CSV1_Dir());
+    // QUARLO_SHOT=<png> keeps a picture of the page for a look by eye.
+    if (qEnvironmentVariableIsSet("QUARLO_SHOT")) {
+        f->selection(8);
+        f->grab().save(qEnvironmentVariable("QUARLO_SHOT"));
+    }
     emit tree->itemClicked(root, 0);
     EXPECT_TRUE(ctl<QLabel>(*f, "format_show_lbl")->text().isEmpty());
     EXPECT_TRUE(ctl<QLineEdit>(*f, "exp_ed")->text().isEmpty());
