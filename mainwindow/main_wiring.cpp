@@ -2,8 +2,13 @@
 
 #include "QUARLO_MAIN.h"
 #include "main_programming.h"
+#include "config_form.h"
+#include <QLabel>
+#include <QListWidget>
+#include "main_texts.h"
 
 #include "core/HelpHandler.h"
+#include "core/IniHandler.h"
 #include "core/choose_dir.h"
 #include "core/logForm.h"
 #include "data/ask_conversion.h"
@@ -82,11 +87,36 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     main.links.show_site_info = [this] { site_info_form->show(); };
     main.links.show_db_form = [this] { db_Form->exec(); };
     main.links.show_talv2_data_table = [this] { talv2_data_table->show(); };
+
+    config_Form = new Tconfig_Form(m);
+    config_Form->show_status = [m](const QString& cat, const QString& text) { m->show_status(cat, text); };
+    // The dialog's port list follows every listing of the ports.
+    // The dialog is the main window's child, so these outlive nothing they use.
+    Tconfig_Form* settings = config_Form;
+    m->on_port_lists.push_back([settings, m] {
+        settings->com_list->clear();
+        for (const T_Com_Port_Description& p : m->f_Port_List)
+            settings->com_list->addItem(QString::number(p.port_number));
+    });
+    auto run_settings = [settings, m](bool folder_page) {
+        settings->bus_adress(m->bus_adresse);
+        if (folder_page)
+            settings->selection(3);
+        if (settings->exec() != QDialog::Accepted)
+            return false;
+        m->bus_adresse = settings->bus_adress();
+        main_texts::rename_gui(*m);
+        m->arbeitsverz_lbl->setText(TIniHandler::getInstance().ExportDir());
+        return true;
+    };
+    main.links.show_settings = [run_settings] { run_settings(false); };
+    m->settings_on_folder_page = [run_settings] { return run_settings(true); };
 }
 
 TProgramWindows::~TProgramWindows()
 {
     f_main.links = TMainWindowLinks{};
+    f_main.settings_on_folder_page = nullptr;
     f_main.online_table_Form = nullptr;
     TlogForm::setCommunicationLogSwitch({});
     set_db_form_links({});

@@ -8,6 +8,7 @@
 class Tmain_Form;
 class Task_conversion_frm;
 class Tchoose_dir_frm;
+class Tconfig_Form;
 class Tcolor_dialog_Form;
 class Tdb_Form;
 class Tonline_table_Form;
@@ -32,6 +33,7 @@ public:
     Tonline_table_Form* online_table_Form = nullptr;
     Tsite_info_form* site_info_form = nullptr;
     Ttalv2_data_table* talv2_data_table = nullptr;
+    Tconfig_Form* config_Form = nullptr;
     std::unique_ptr<T_Main_Programming> programming;
 
 private:

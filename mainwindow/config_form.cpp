@@ -1,0 +1,586 @@
+#include "mainwindow/config_form.h"
+
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/WorkingDirHandler.h"
+#include "core/YFile.h"
+#include "core/logFile.h"
+#include "data/db_handler.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tr_(const char* key, const char* def)
+{
+    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+// No exception may leave a Qt slot: log it and carry on.
+template <typename F> void guarded(const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catNone, lError, QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
+    }
+}
+
+struct FormatEntry {
+    const char* text;
+    const char* token;
+    QString (TIniHandler::*get)() const;
+    void (TIniHandler::*set)(const QString&);
+};
+const FormatEntry kFormats[] = {
+    {"XL Excel", "XL", &TIniHandler::XL_Dir, &TIniHandler::XL_Dir},
+    {"CSV-1", "CSV1", &TIniHandler::CSV1_Dir, &TIniHandler::CSV1_Dir},
+    {"CSV-2", "CSV2", &TIniHandler::CSV2_Dir, &TIniHandler::CSV2_Dir},
+    {"XML Delft FEWS", "XML", &TIniHandler::XML_Dir, &TIniHandler::XML_Dir},
+    {"Hydras", "HYD", &TIniHandler::HYD_Dir, &TIniHandler::HYD_Dir},
+    {"TNO", "TNO", &TIniHandler::TNO_Dir, &TIniHandler::TNO_Dir},
+    {"Wiski", "WSK", &TIniHandler::WSK_Dir, &TIniHandler::WSK_Dir},
+    {"BNA", "BNA", &TIniHandler::BNA_Dir, &TIniHandler::BNA_Dir},
+    {"GWBase", "GWBase", &TIniHandler::GWBase_Dir, &TIniHandler::GWBase_Dir},
+};
+
+QString with_db_extension(const QString& name)
+{
+    return name.endsWith(QLatin1String(".db3"), Qt::CaseInsensitive) ? name : name + QLatin1String(".db3");
+}
+
+QWidget* page_with(QVBoxLayout*& lay)
+{
+    auto* w = new QWidget;
+    lay = new QVBoxLayout(w);
+    return w;
+}
+
+} // namespace
+
+bool Tconfig_Form::YesNo::value() const { return yes->isChecked(); }
+void Tconfig_Form::YesNo::set(bool v) { (v ? yes : no)->setChecked(true); }
+
+Tconfig_Form::Tconfig_Form(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("config_Form"));
+    setMinimumSize(800, 400);
+    build();
+    TIniHandler::getInstance().load_Form(*this, QStringLiteral("Tconfig_Form"));
+    translate_and_load();
+}
+
+void Tconfig_Form::build()
+{
+    auto make_yes_no = [this](YesNo& g, const char* name, QVBoxLayout* into) {
+        g.box = new QGroupBox(this);
+        g.box->setObjectName(QLatin1String(name));
+        auto* l = new QVBoxLayout(g.box);
+        g.label = new QLabel(g.box);
+        g.label->setWordWrap(true);
+        g.yes = new QRadioButton(g.box);
+        g.yes->setObjectName(QLatin1String(name) + QLatin1String("_yes"));
+        g.no = new QRadioButton(g.box);
+        g.no->setObjectName(QLatin1String(name) + QLatin1String("_no"));
+        l->addWidget(g.label);
+        l->addWidget(g.yes);
+        l->addWidget(g.no);
+        into->addWidget(g.box);
+    };
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+
+    auto* root = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    root->addLayout(body);
+    grid = new QListWidget(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setFixedWidth(200);
+    body->addWidget(grid);
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    body->addWidget(pages, 1);
+
+    QVBoxLayout* l = nullptr;
+    // 0 Language
+    pages->addWidget(page_with(l));
+    language_lbl = new QLabel(this);
+    l->addWidget(language_lbl);
+    languages_combo = static_cast<QComboBox*>(named(new QComboBox(this), "languages_combo"));
+    l->addWidget(languages_combo);
+    l->addStretch();
+    // 1 ComPort Monitoring
+    pages->addWidget(page_with(l));
+    make_yes_no(autoprobe_Group, "autoprobe_Group", l);
+    make_yes_no(device_change_Group, "device_change_Group", l);
+    default_com_group = new QGroupBox(this);
+    auto* cl = new QVBoxLayout(default_com_group);
+    enable_default_com = static_cast<QCheckBox*>(named(new QCheckBox(this), "enable_default_com"));
+    com_found_lbl = new QLabel(this);
+    com_list = static_cast<QListWidget*>(named(new QListWidget(this), "com_list"));
+    cl->addWidget(enable_default_com);
+    cl->addWidget(com_found_lbl);
+    cl->addWidget(com_list);
+    l->addWidget(default_com_group);
+    // Never shown: the main window's bus address passes through it.
+    bus_addr_box = static_cast<QGroupBox*>(named(new QGroupBox(this), "bus_addr_box"));
+    bus_address = static_cast<QSpinBox*>(named(new QSpinBox(bus_addr_box), "bus_address"));
+    bus_address->setRange(1, 255);
+    bus_addr_box->setVisible(false);
+    // 2 Online Mode
+    pages->addWidget(page_with(l));
+    make_yes_no(automatic_online_group, "automatic_online_group", l);
+    l->addStretch();
+    // 3 Working Directory
+    pages->addWidget(page_with(l));
+    pfad_lbl = new QLabel(this);
+    path_Edit = static_cast<QLineEdit*>(named(new QLineEdit(this), "path_Edit"));
+    log_path_lbl = new QLabel(this);
+    working_dir_ed = static_cast<QLineEdit*>(named(new QLineEdit(this), "working_dir_ed"));
+    working_dir_ed->setReadOnly(true);
+    for (QWidget* w : {static_cast<QWidget*>(pfad_lbl), static_cast<QWidget*>(path_Edit),
+                       static_cast<QWidget*>(log_path_lbl), static_cast<QWidget*>(working_dir_ed)})
+        l->addWidget(w);
+    l->addStretch();
+    // 4 Filenames
+    pages->addWidget(page_with(l));
+    use_default_names = static_cast<QCheckBox*>(named(new QCheckBox(this), "use_default_names"));
+    user_txt1 = static_cast<QLineEdit*>(named(new QLineEdit(this), "user_txt1"));
+    user_txt2 = static_cast<QLineEdit*>(named(new QLineEdit(this), "user_txt2"));
+    prototype_lbl = static_cast<QLabel*>(named(new QLabel(this), "prototype_lbl"));
+    for (QWidget* w : {static_cast<QWidget*>(use_default_names), static_cast<QWidget*>(user_txt1),
+                       static_cast<QWidget*>(user_txt2), static_cast<QWidget*>(prototype_lbl)})
+        l->addWidget(w);
+    l->addStretch();
+    // 5 Scan existing data
+    pages->addWidget(page_with(l));
+    make_yes_no(build_overview_startup_group, "build_overview_startup_group", l);
+    l->addStretch();
+    // 6 Annotation
+    pages->addWidget(page_with(l));
+    prompt_window_lbl = new QLabel(this);
+    prompt_window_lbl->setWordWrap(true);
+    prompt_check = static_cast<QCheckBox*>(named(new QCheckBox(this), "prompt_check"));
+    l->addWidget(prompt_window_lbl);
+    l->addWidget(prompt_check);
+    l->addStretch();
+    // 7 Database
+    pages->addWidget(page_with(l));
+    database_lbl = new QLabel(this);
+    dbDatabase_combo = static_cast<QComboBox*>(named(new QComboBox(this), "dbDatabase_combo"));
+    dbName_edit = static_cast<QLineEdit*>(named(new QLineEdit(this), "dbName_edit"));
+    db_path_lbl = new QLabel(this);
+    sqLitePath_edit = static_cast<QLineEdit*>(named(new QLineEdit(this), "sqLitePath_edit"));
+    sqLitePath_edit->setReadOnly(true);
+    for (QWidget* w : {static_cast<QWidget*>(database_lbl), static_cast<QWidget*>(dbDatabase_combo),
+                       static_cast<QWidget*>(dbName_edit), static_cast<QWidget*>(db_path_lbl),
+                       static_cast<QWidget*>(sqLitePath_edit)})
+        l->addWidget(w);
+    l->addStretch();
+    // 8 Export Directory
+    pages->addWidget(page_with(l));
+    format_tree = static_cast<QTreeWidget*>(named(new QTreeWidget(this), "format_tree"));
+    format_tree->setHeaderHidden(true);
+    format_show_lbl = static_cast<QLabel*>(named(new QLabel(this), "format_show_lbl"));
+    expdir_lbl = new QLabel(this);
+    exp_ed = static_cast<QLineEdit*>(named(new QLineEdit(this), "exp_ed"));
+    exp_ed->setReadOnly(true);
+    for (QWidget* w : {static_cast<QWidget*>(format_tree), static_cast<QWidget*>(format_show_lbl),
+                       static_cast<QWidget*>(expdir_lbl), static_cast<QWidget*>(exp_ed)})
+        l->addWidget(w);
+    // 9 Online Measurement
+    pages->addWidget(page_with(l));
+    filter_lbl = new QLabel(this);
+    filter_val_count = static_cast<QSpinBox*>(named(new QSpinBox(this), "filter_val_count"));
+    filter_val_count->setRange(1, 100);
+    filtercomment_lbl = new QLabel(this);
+    l->addWidget(filter_lbl);
+    l->addWidget(filter_val_count);
+    l->addWidget(filtercomment_lbl);
+    l->addStretch();
+    // 10 USB driver: serial adapters are served by the kernel here, nothing to install.
+    pages->addWidget(page_with(l));
+    drv_list = static_cast<QListWidget*>(named(new QListWidget(this), "drv_list"));
+    l->addWidget(drv_list);
+    // 11 Device Status
+    pages->addWidget(page_with(l));
+    delay_lbl = new QLabel(this);
+    delay_TrackBar = static_cast<QSlider*>(named(new QSlider(Qt::Horizontal, this), "delay_TrackBar"));
+    delay_TrackBar->setRange(1, 11);
+    auto* ends = new QHBoxLayout;
+    short_lbl = new QLabel(this);
+    long_lbl = new QLabel(this);
+    ends->addWidget(short_lbl);
+    ends->addStretch();
+    ends->addWidget(long_lbl);
+    l->addWidget(delay_lbl);
+    l->addWidget(delay_TrackBar);
+    l->addLayout(ends);
+    l->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ok_btn = static_cast<QPushButton*>(named(new QPushButton(this), "ok_btn"));
+    cancel_btn = static_cast<QPushButton*>(named(new QPushButton(this), "cancel_btn"));
+    buttons->addWidget(ok_btn);
+    buttons->addWidget(cancel_btn);
+    root->addLayout(buttons);
+
+    connect(grid, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 1 && row - 1 != act_sel)
+            guarded("gridSelectCell", [&] {
+                act_sel = row - 1;
+                show_selected_page();
+            });
+    });
+    connect(enable_default_com, &QCheckBox::toggled, this, [this](bool on) { enable_port_list(on); });
+    connect(languages_combo, &QComboBox::currentIndexChanged, this, [this](int i) { language_changed(i); });
+    connect(dbDatabase_combo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        dbName_edit->setVisible(i == 0);
+        if (i > 0)
+            dbName_edit->setText(dbDatabase_combo->itemText(i));
+    });
+    connect(format_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { format_clicked(it); });
+    connect(path_Edit, &QLineEdit::returnPressed, this, [this] { guarded("path_EditKeyUp", [this] { apply_data_path(); }); });
+    connect(ok_btn, &QPushButton::clicked, this, [this] {
+        guarded("ok_btnClick", [this] { ok_clicked(); });
+        accept();
+    });
+    connect(cancel_btn, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void Tconfig_Form::translate_and_load()
+{
+    f_loading = true;
+    TIniHandler& ini = TIniHandler::getInstance();
+    setWindowTitle(tr_("Settings", "Settings"));
+    language_lbl->setText(tr_("language", "Language"));
+    autoprobe_Group.box->setTitle(tr_("autoprobe_Group", "Behaviour at startup"));
+    build_overview_startup_group.box->setTitle(tr_("autoprobe_Group", "Behaviour at startup"));
+    autoprobe_Group.label->setText(tr_("enableautoprobe", "do wish to enable the ComPort Autoprobe function at startup ?"));
+    default_com_group->setTitle(tr_("Default Com Port", "Default Com Port"));
+    enable_default_com->setText(tr_("manual_com", "Use only manually set Com Port"));
+    com_found_lbl->setText(tr_("com_found", "Com Ports found on this computer"));
+    automatic_online_group.box->setTitle(tr_("after device detection", "Behaviour after device detection"));
+    automatic_online_group.label->setText(tr_("auto_online", "should online measuring automatically beeing activated after device has been recognized ?"));
+    bus_addr_box->setTitle(tr_("bus_adr", "BUS Address"));
+    device_change_Group.box->setTitle(tr_("device_change_Group", "Behaviour during program execution"));
+    device_change_Group.label->setText(tr_("enabledevicechange", "do wish to enable device change detection ?"));
+    pfad_lbl->setText(tr_("pfad", "Path :"));
+    log_path_lbl->setText(tr_("log_path", "Path : LogFile and  Initialization"));
+    ok_btn->setText(tr_("ok", "Ok"));
+    cancel_btn->setText(tr_("cancel", "Cancel"));
+    use_default_names->setText(tr_("use_default_name", "Use Default Filenames"));
+    user_txt1->setPlaceholderText(tr_("user_txt1", "User Text 1"));
+    user_txt2->setPlaceholderText(tr_("user_txt2", "User Text 2"));
+    build_overview_startup_group.label->setText(tr_("should_scan", "should existing data file content be scanned at startup  ?"));
+    prompt_window_lbl->setText(tr_("prompt_window", "Prompt Dialog to enter User Data and  Measurements when reading New Data from Device"));
+    prompt_check->setText(tr_("prompt_check", "Prompt Measurement Dialog "));
+    database_lbl->setText(tr_("database", "Database") + QStringLiteral(" :"));
+    db_path_lbl->setText(tr_("path", "Path"));
+    expdir_lbl->setText(tr_("expDir", "Export Directory") + QStringLiteral(" :"));
+    filter_lbl->setText(tr_("filter", "Filter") + QStringLiteral(" :"));
+    filtercomment_lbl->setText(tr_("filtercomment", "Number of Values to build  Floating Average"));
+    delay_lbl->setText(tr_("delay", "Delay"));
+    short_lbl->setText(tr_("short", "Short"));
+    long_lbl->setText(tr_("long", "Long"));
+    for (YesNo* g : {&autoprobe_Group, &device_change_Group, &automatic_online_group, &build_overview_startup_group}) {
+        g->yes->setText(tr_("yes", "YES"));
+        g->no->setText(tr_("no", "NO"));
+    }
+    f_page_titles = {tr_("language", "Language"),
+                     tr_("comport_monitoring", "ComPort Monitoring"),
+                     QStringLiteral("Online Mode"),
+                     tr_("working_dir", "Working Directory"),
+                     tr_("filename", "Filenames"),
+                     tr_("scan_ex_data", "Scan existing data"),
+                     tr_("annotation", "Annotation"),
+                     tr_("database", "Database"),
+                     tr_("expDir", "Export Directory"),
+                     tr_("onlinemeas", "Online Measurement"),
+                     tr_("ftdilib", "USB Driver"),
+                     tr_("device_status_title", "Device Status")};
+
+    autoprobe_Group.set(ini.autoprobe());
+    device_change_Group.set(ini.device_change_detect());
+    build_overview_startup_group.set(ini.build_overview_at_startup());
+    automatic_online_group.set(ini.automatic_onlinemode());
+    path_Edit->setText(ini.ExportDir());
+    use_default_names->setChecked(ini.naming_convention());
+    user_txt1->setText(ini.user_text_1());
+    user_txt2->setText(ini.user_text_2());
+    f_prototyp = ini.name_prototype();
+    prototype_lbl->setText(f_prototyp);
+    enable_default_com->setChecked(ini.USE_PREF_PORT_ONLY());
+    com_list->setCurrentRow(-1);
+    const auto found = com_list->findItems(QString::number(ini.PREFERRED_COM()), Qt::MatchExactly);
+    if (!found.isEmpty())
+        com_list->setCurrentItem(found.first());
+    else
+        com_list->clearSelection();
+    enable_port_list(enable_default_com->isChecked());
+    prompt_check->setChecked(ini.prompt_user_meas());
+    filter_val_count->setValue(ini.filter());
+
+    grid->clear();
+    grid->addItem(tr_("make_sel", "Select Category"));
+    grid->item(0)->setFlags(Qt::ItemIsEnabled); // a title, not a page
+    grid->addItems(f_page_titles);
+    act_sel = 0;
+    show_selected_page();
+    f_loading = false;
+}
+
+void Tconfig_Form::showEvent(QShowEvent* e)
+{
+    guarded("FormShow", [this] {
+        f_loading = true;
+        TIniHandler& ini = TIniHandler::getInstance();
+        ini.load_Form(*this, QStringLiteral("Tconfig_Form"));
+        f_language_at_show = ini.Language();
+        languages_combo->clear();
+        TTranslator& tr = TTranslator::getInstance();
+        for (const TLanguageFile& f : tr.getLanguages())
+            languages_combo->addItem(f.languageName.isEmpty() ? f.fileName : f.languageName, f.fileName);
+        languages_combo->setCurrentIndex(languages_combo->findText(tr.Language()));
+        path_Edit->setText(ini.ExportDir());
+        working_dir_ed->setText(
+            YFile::Get_known_Folder(TWorkingDirHandler::getInstance().working_dir_convention(), QStringLiteral("/QUARLO_5")));
+        prototype_lbl->setText(f_prototyp);
+        fill_format_tree();
+        fchanged = false;
+        fdbName = ini.dbName();
+        fSQLitePath = ini.dbSQLitePath();
+        dbName_edit->setText(fdbName);
+        sqLitePath_edit->setText(fSQLitePath);
+        delay_TrackBar->setValue(ini.devstatus_delay());
+        fill_database_list();
+        f_loading = false;
+        grid->setFocus();
+    });
+    QDialog::showEvent(e);
+}
+
+void Tconfig_Form::reject()
+{
+    // A language tried in the dialog is undone: the stored one holds again.
+    guarded("Cancel", [this] {
+        if (!f_language_at_show.isEmpty())
+            TTranslator::getInstance().setLanguage(f_language_at_show);
+    });
+    QDialog::reject();
+}
+
+void Tconfig_Form::selection(int n)
+{
+    act_sel = std::clamp(n, 0, page_count - 1);
+    show_selected_page();
+}
+
+int Tconfig_Form::bus_adress() const { return bus_address->value(); }
+
+void Tconfig_Form::bus_adress(int v)
+{
+    if (v >= 1 && v <= 255)
+        bus_address->setValue(v);
+}
+
+void Tconfig_Form::show_selected_page()
+{
+    pages->setCurrentIndex(act_sel);
+    grid->setCurrentRow(act_sel + 1);
+    for (int r = 1; r < grid->count(); ++r) {
+        QFont f = grid->item(r)->font();
+        f.setBold(r == act_sel + 1);
+        grid->item(r)->setFont(f);
+    }
+    if (act_sel == 10) {
+        drv_list->clear();
+        drv_list->addItem(QStringLiteral("The USB serial adapters are served by the system's own drivers."));
+    }
+}
+
+void Tconfig_Form::enable_port_list(bool on)
+{
+    com_list->setEnabled(on);
+    com_found_lbl->setEnabled(on);
+    if (on)
+        autoprobe_Group.set(false);
+}
+
+void Tconfig_Form::language_changed(int index)
+{
+    if (f_loading || index < 0)
+        return;
+    guarded("languages_comboChange", [&] {
+        TTranslator::getInstance().setLanguage(languages_combo->itemData(index).toString());
+        translate_and_load();
+    });
+}
+
+void Tconfig_Form::fill_database_list()
+{
+    dbDatabase_combo->blockSignals(true);
+    dbDatabase_combo->clear();
+    dbDatabase_combo->addItem(tr_("createNewDatabase", "Create new Database") + QStringLiteral(":"));
+    const QStringList files = QDir(fSQLitePath).entryList({QStringLiteral("*.db3")}, QDir::Files);
+    dbDatabase_combo->addItems(files);
+    const int stored = dbDatabase_combo->findText(with_db_extension(TIniHandler::getInstance().dbName()));
+    dbDatabase_combo->setCurrentIndex(stored > 0 ? stored : 0);
+    dbDatabase_combo->blockSignals(false);
+    const int i = dbDatabase_combo->currentIndex();
+    dbName_edit->setVisible(i == 0);
+    if (i > 0)
+        dbName_edit->setText(dbDatabase_combo->itemText(i));
+}
+
+void Tconfig_Form::fill_format_tree()
+{
+    format_tree->clear();
+    auto* root = new QTreeWidgetItem(format_tree, {tr_("supported_format", "Supported File-Formats")});
+    for (const FormatEntry& f : kFormats)
+        new QTreeWidgetItem(root, {QString::fromLatin1(f.text)});
+    root->setExpanded(true);
+    format_tree->setCurrentItem(root->child(0));
+    format_clicked(root->child(0));
+}
+
+void Tconfig_Form::format_clicked(QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* parent = item ? item->parent() : nullptr;
+    if (!parent) {
+        f_sel_format = 0;
+        format_show_lbl->clear();
+        exp_ed->clear();
+        return;
+    }
+    const int k = parent->indexOfChild(item);
+    f_sel_format = k + 1;
+    format_show_lbl->setText(QString::fromLatin1(kFormats[k].token));
+    exp_ed->setText((TIniHandler::getInstance().*kFormats[k].get)());
+}
+
+bool Tconfig_Form::create_folder_path(const QString& path)
+{
+    // Create from the first missing level down; a failed level is logged and
+    // the deeper ones are still tried, so the log names every level that failed.
+    const QString clean = QDir::cleanPath(path);
+    const QStringList levels = clean.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    QString at;
+    bool ok = true;
+    for (int i = 0; i < levels.size(); ++i) {
+        at = i == 0 ? levels[0] : at + QLatin1Char('/') + levels[i];
+        if (at.isEmpty() || QFileInfo(at).isDir())
+            continue;
+        if (!QDir().mkdir(at)) {
+            TLogFile::getInstance().addEvent(catNone, lNormal, QStringLiteral("Cannot create Directory :") + at);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void Tconfig_Form::apply_data_path()
+{
+    const QString p = path_Edit->text();
+    if (QFileInfo(p).isDir() || create_folder_path(p)) {
+        if (show_status)
+            show_status(QStringLiteral("Working Dir"), p);
+        TIniHandler::getInstance().ExportDir(p);
+    } else if (show_status) {
+        show_status(QStringLiteral("ERROR"), QStringLiteral("Could not create Working Dir : ") + p);
+    }
+}
+
+void Tconfig_Form::apply_database_choice()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    if (sqLitePath_edit->text() != ini.dbSQLitePath()) {
+        ini.dbSQLitePath(sqLitePath_edit->text());
+        fchanged = true;
+    }
+    if (dbName_edit->text() != ini.dbName()) {
+        ini.dbName(dbName_edit->text());
+        fchanged = true;
+    }
+    if (!fchanged)
+        return;
+    const QString file = ini.dbSQLitePath() + QLatin1Char('/') + ini.dbName();
+    const bool is_new = dbDatabase_combo->currentIndex() == 0;
+    if (QFileInfo::exists(file) && !is_new) {
+        T_DB_Handler::getInstance().restart_database();
+    } else if (QFileInfo::exists(file)) {
+        const int answer = platform::messageBox(
+            this, QStringLiteral("WARNING"),
+            QStringLiteral("A Database :\n%1\nalready exists. Overwriting an existing Database will delete all Data !\n"
+                           "Do you wish to overwrite the Database ?")
+                .arg(ini.dbName()),
+            platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo});
+        if (answer == platform::mrYes) {
+            T_DB_Handler::getInstance().create_new_databse();
+        } else {
+            // NO keeps the catalogue that was open: its folder and name stay stored.
+            ini.dbSQLitePath(fSQLitePath);
+            ini.dbName(fdbName);
+            fchanged = false;
+        }
+    } else {
+        T_DB_Handler::getInstance().create_new_databse();
+    }
+}
+
+void Tconfig_Form::ok_clicked()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.save_Form(*this, QStringLiteral("Tconfig_Form"));
+    if (languages_combo->currentIndex() >= 0) {
+        const QString file = languages_combo->currentData().toString();
+        TTranslator::getInstance().setLanguage(file);
+        if (file != ini.Language())
+            ini.Language(file);
+    }
+    // Each key is written only when its value changed, so OK leaves the
+    // rest of the file as it was.
+    auto put = [](auto get, auto set, auto v) {
+        if (get() != v)
+            set(v);
+    };
+#define QUARLO_PUT(prop, v) put([&] { return ini.prop(); }, [&](auto x) { ini.prop(x); }, v)
+    QUARLO_PUT(autoprobe, autoprobe_Group.value());
+    QUARLO_PUT(device_change_detect, device_change_Group.value());
+    QUARLO_PUT(build_overview_at_startup, build_overview_startup_group.value());
+    QUARLO_PUT(automatic_onlinemode, automatic_online_group.value());
+    QUARLO_PUT(USE_PREF_PORT_ONLY, enable_default_com->isChecked());
+    QListWidgetItem* port = com_list->currentItem();
+    QUARLO_PUT(PREFERRED_COM, port && port->isSelected() ? port->text().toInt() : 1);
+    QUARLO_PUT(naming_convention, use_default_names->isChecked());
+    QUARLO_PUT(user_text_1, user_txt1->text());
+    QUARLO_PUT(user_text_2, user_txt2->text());
+    QUARLO_PUT(name_prototype, f_prototyp);
+    if (path_Edit->text() != ini.ExportDir())
+        apply_data_path();
+    QUARLO_PUT(prompt_user_meas, prompt_check->isChecked());
+    apply_database_choice();
+    QUARLO_PUT(filter, filter_val_count->value());
+    QUARLO_PUT(devstatus_delay, delay_TrackBar->value());
+#undef QUARLO_PUT
+}

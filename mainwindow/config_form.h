@@ -1,0 +1,121 @@
+#pragma once
+// The Settings dialog: twelve pages chosen from a category list, the general
+// settings loaded into them and written back on OK only (a few folder choices
+// are written at once, as the user confirms them).
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QGroupBox;
+
+class Tconfig_Form : public QDialog {
+public:
+    explicit Tconfig_Form(QWidget* parent = nullptr);
+
+    static constexpr int page_count = 12;
+    // Shows page n (the last page when n is beyond it).
+    void selection(int n);
+    int selection() const { return act_sel; }
+    int bus_adress() const;
+    void bus_adress(int v);
+    bool db_changed() const { return fchanged; }
+    // The main window's status line: category and text (the data path result).
+    std::function<void(const QString&, const QString&)> show_status;
+    // The file-name prototype being edited.
+    QString f_prototyp;
+
+    // Creates every missing level of `path`; false when one could not be made.
+    static bool create_folder_path(const QString& path);
+
+    QListWidget* com_list = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+
+private:
+    void build();
+    void translate_and_load();
+    void show_selected_page();
+    void enable_port_list(bool on);
+    void fill_database_list();
+    void fill_format_tree();
+    void format_clicked(QTreeWidgetItem* item);
+    void apply_database_choice();
+    void apply_data_path();
+    void ok_clicked();
+    void language_changed(int index);
+
+    QListWidget* grid = nullptr;
+    QStackedWidget* pages = nullptr;
+    QComboBox* languages_combo = nullptr;
+    QLabel* language_lbl = nullptr;
+    struct YesNo {
+        QGroupBox* box = nullptr;
+        QLabel* label = nullptr;
+        QRadioButton* yes = nullptr;
+        QRadioButton* no = nullptr;
+        bool value() const;
+        void set(bool v);
+    };
+    YesNo autoprobe_Group, device_change_Group, automatic_online_group, build_overview_startup_group;
+    QGroupBox* default_com_group = nullptr;
+    QCheckBox* enable_default_com = nullptr;
+    QLabel* com_found_lbl = nullptr;
+    QGroupBox* bus_addr_box = nullptr;
+    QSpinBox* bus_address = nullptr;
+    QLineEdit* path_Edit = nullptr;
+    QLineEdit* working_dir_ed = nullptr;
+    QLabel* pfad_lbl = nullptr;
+    QLabel* log_path_lbl = nullptr;
+    QCheckBox* use_default_names = nullptr;
+    QLineEdit* user_txt1 = nullptr;
+    QLineEdit* user_txt2 = nullptr;
+    QLabel* prototype_lbl = nullptr;
+    QLabel* should_scan_lbl = nullptr;
+    QLabel* prompt_window_lbl = nullptr;
+    QCheckBox* prompt_check = nullptr;
+    QComboBox* dbDatabase_combo = nullptr;
+    QLineEdit* dbName_edit = nullptr;
+    QLineEdit* sqLitePath_edit = nullptr;
+    QLabel* database_lbl = nullptr;
+    QLabel* db_path_lbl = nullptr;
+    QTreeWidget* format_tree = nullptr;
+    QLabel* format_show_lbl = nullptr;
+    QLineEdit* exp_ed = nullptr;
+    QLabel* expdir_lbl = nullptr;
+    QSpinBox* filter_val_count = nullptr;
+    QLabel* filter_lbl = nullptr;
+    QLabel* filtercomment_lbl = nullptr;
+    QListWidget* drv_list = nullptr;
+    QLabel* delay_lbl = nullptr;
+    QLabel* short_lbl = nullptr;
+    QLabel* long_lbl = nullptr;
+    QSlider* delay_TrackBar = nullptr;
+    QPushButton* ok_btn = nullptr;
+    QPushButton* cancel_btn = nullptr;
+    QStringList f_page_titles;
+
+    int act_sel = 0;
+    int f_sel_format = 0;
+    QString fdbName;
+    QString fSQLitePath;
+    bool fchanged = false;
+    bool f_loading = false;
+    QString f_language_at_show;
+};

@@ -1,0 +1,200 @@
+// The Settings dialog driven through its controls: Cancel leaves the
+// configuration file untouched, OK writes only what changed.
+
+#include "main_fixture.h"
+
+#include "mainwindow/config_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QDir>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QSet<QByteArray> lines_of(const QByteArray& text)
+{
+    QSet<QByteArray> out;
+    for (const QByteArray& l : text.split('\n'))
+        out.insert(l.trimmed());
+    return out;
+}
+
+class ConfigFormTest : public mwtest::MainWindowTest {
+protected:
+    std::unique_ptr<Tconfig_Form> open_dialog()
+    {
+        auto f = std::make_unique<Tconfig_Form>();
+        f->show();
+        return f;
+    }
+    template <typename T> T* ctl(QWidget& f, const char* name)
+    {
+        T* c = f.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+};
+
+TEST_F(ConfigFormTest, CancelLeavesTheFileByteForByteAndOkWritesOnlyTheChangedKeys)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString file = ini.fileName();
+    const QByteArray before = read_all(file);
+    ASSERT_FALSE(before.isEmpty());
+
+    auto f = open_dialog();
+    ctl<QSpinBox>(*f, "filter_val_count")->setValue(7);
+    ctl<QCheckBox>(*f, "prompt_check")->setChecked(true);
+    ctl<QPushButton>(*f, "cancel_btn")->click();
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(read_all(file), before);
+
+    f->show();
+    ctl<QSpinBox>(*f, "filter_val_count")->setValue(7);
+    ctl<QCheckBox>(*f, "prompt_check")->setChecked(true);
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(ini.filter(), 7);
+    EXPECT_TRUE(ini.prompt_user_meas());
+    // Apart from the window geometry, only the two changed keys differ.
+    const QSet<QByteArray> added = lines_of(read_all(file)) - lines_of(before);
+    for (const QByteArray& l : added)
+        EXPECT_TRUE(l == "count=7" || l == "prompt=1" || l == "prompt=true" || l.startsWith("Tconfig_Form_") ||
+                    l.startsWith("["))
+            << l.constData();
+}
+
+TEST_F(ConfigFormTest, SelectionBusAddressAndPortChoice)
+{
+    auto f = open_dialog();
+    f->selection(20);
+    EXPECT_EQ(ctl<QStackedWidget>(*f, "pages")->currentIndex(), 11);
+    EXPECT_EQ(ctl<QListWidget>(*f, "grid")->currentRow(), 12);
+    ctl<QListWidget>(*f, "grid")->setCurrentRow(4);
+    EXPECT_EQ(ctl<QStackedWidget>(*f, "pages")->currentIndex(), 3);
+
+    f->bus_adress(250);
+    for (int bad : {0, 256})
+        f->bus_adress(bad);
+    EXPECT_EQ(f->bus_adress(), 250);
+
+    TIniHandler::getInstance().autoprobe(true);
+    TIniHandler::getInstance().PREFERRED_COM(4);
+    f = open_dialog();
+    f->com_list->addItems({QStringLiteral("3"), QStringLiteral("5")});
+    ctl<QCheckBox>(*f, "enable_default_com")->setChecked(true);
+    EXPECT_TRUE(ctl<QRadioButton>(*f, "autoprobe_Group_no")->isChecked());
+    EXPECT_TRUE(f->com_list->isEnabled());
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_FALSE(TIniHandler::getInstance().autoprobe());
+    EXPECT_TRUE(TIniHandler::getInstance().USE_PREF_PORT_ONLY());
+    EXPECT_EQ(TIniHandler::getInstance().PREFERRED_COM(), 1); // no entry selected
+}
+
+TEST_F(ConfigFormTest, FormatTreeShowsTheChosenFormatsFolderAndTheRootClears)
+{
+    auto f = open_dialog();
+    auto* tree = ctl<QTreeWidget>(*f, "format_tree");
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 9);
+    emit tree->itemClicked(root->child(1), 0);
+    EXPECT_EQ(ctl<QLabel>(*f, "format_show_lbl")->text(), QStringLiteral("CSV1"));
+    EXPECT_EQ(ctl<QLineEdit>(*f, "exp_ed")->text(), TIniHandler::getInstance().CSV1_Dir());
+    // QUARLO_SHOT=<png> keeps a picture of the page for a look by eye.
+    if (qEnvironmentVariableIsSet("QUARLO_SHOT")) {
+        f->selection(8);
+        f->grab().save(qEnvironmentVariable("QUARLO_SHOT"));
+    }
+    emit tree->itemClicked(root, 0);
+    EXPECT_TRUE(ctl<QLabel>(*f, "format_show_lbl")->text().isEmpty());
+    EXPECT_TRUE(ctl<QLineEdit>(*f, "exp_ed")->text().isEmpty());
+}
+
+TEST_F(ConfigFormTest, DataPathCreatesMissingLevelsAndReportsAFailure)
+{
+    const QString deep = cfg->base + QStringLiteral("/a/b");
+    EXPECT_TRUE(Tconfig_Form::create_folder_path(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+
+    // A file in the way: the first level fails and is logged, the next is still tried.
+    QFile blocker(cfg->base + QStringLiteral("/file"));
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    TLogFile::getInstance().setView(&log);
+    const QString bad = cfg->base + QStringLiteral("/file/x/y");
+    auto f = open_dialog();
+    QStringList status;
+    f->show_status = [&](const QString& c, const QString& t) { status << c + QStringLiteral("|") + t; };
+    const QString before = TIniHandler::getInstance().ExportDir();
+    ctl<QLineEdit>(*f, "path_Edit")->setText(bad);
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), before);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status[0], QStringLiteral("ERROR|Could not create Working Dir : ") + bad);
+    EXPECT_TRUE(mwtest::waitUntil([&] { return log.contains(QStringLiteral("Cannot create Directory :") + cfg->base + QStringLiteral("/file/x")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("Cannot create Directory :") + bad));
+}
+
+TEST_F(ConfigFormTest, NewDatabaseOverAnExistingFileAsksAndNoKeepsTheOldChoice)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString folder = cfg->base + QStringLiteral("/sql");
+    QDir().mkpath(folder);
+    ini.dbSQLitePath(folder);
+    ini.dbName(QStringLiteral("main"));
+    for (const char* n : {"main.db3", "other.db3"}) {
+        QFile db(folder + QLatin1Char('/') + QLatin1String(n));
+        db.open(QIODevice::WriteOnly);
+    }
+    auto f = open_dialog();
+    auto* combo = ctl<QComboBox>(*f, "dbDatabase_combo");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("main.db3")); // stored without extension
+    EXPECT_TRUE(ctl<QLineEdit>(*f, "dbName_edit")->isHidden());
+
+    combo->setCurrentIndex(0);
+    EXPECT_FALSE(ctl<QLineEdit>(*f, "dbName_edit")->isHidden());
+    ctl<QLineEdit>(*f, "dbName_edit")->setText(QStringLiteral("other.db3"));
+    prompts->pushResult(platform::mrNo);
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].title, QStringLiteral("WARNING"));
+    EXPECT_EQ(ini.dbName(), QStringLiteral("main"));
+    EXPECT_FALSE(f->db_changed());
+}
+
+TEST_F(ConfigFormTest, MainWindowOpensItOnTheFolderPageFromTheWorkingFolderLabel)
+{
+    Tmain_Form& m = start();
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (auto* cfgForm = dynamic_cast<Tconfig_Form*>(dlg)) {
+            poll.stop();
+            seen = cfgForm->findChild<QStackedWidget*>(QStringLiteral("pages"))->currentIndex() == 3;
+            cfgForm->findChild<QPushButton*>(QStringLiteral("cancel_btn"))->click();
+        } else if (dlg) {
+            std::fprintf(stderr, "other modal: %s\n", qPrintable(dlg->objectName()));
+        }
+    });
+    poll.start(10);
+    ASSERT_TRUE(m.settings_on_folder_page);
+    EXPECT_FALSE(m.settings_on_folder_page());
+    EXPECT_TRUE(seen);
+}
+
+} // namespace
