@@ -50,6 +50,8 @@ public:
     QStringList export_recordings(const std::vector<T_MesuredData*>& recordings);
 
     void disable_controls(bool enab);
+    // A folder button: the chosen folder goes into its edit and its key at once.
+    void choose_folder(TFormat f);
     // Rebuilds the tree under its root, in the current language.
     void fill_format_tree();
 

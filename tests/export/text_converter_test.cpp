@@ -167,3 +167,34 @@ TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
     EXPECT_EQ(TIniHandler::getInstance().Hydras_Level_Stellen(), 4) << "closing writes the digits";
     T_Site_Manager::resetInstance();
 }
+
+namespace {
+// A folder button writes its key at once; both Excel pages share the "XL" folder.
+TEST_F(ConverterWindowTest, FolderButtonsFillTheirEditsAndWriteTheKeyAtOnce)
+{
+    Tembeded_text_converter w;
+    struct Case {
+        const char* button;
+        std::vector<const char*> edits;
+        const IniKeys::FolderKey& key;
+    } cases[] = {
+        {"xl_exp_btn0", {"xl_export_ed0", "xl_export_ed"}, IniKeys::XL_Dir},
+        {"xl_exp_btn", {"xl_export_ed", "xl_export_ed0"}, IniKeys::XL_Dir},
+        {"csv1_exp_btn", {"csv1_export_ed"}, IniKeys::CSV1_Dir},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString dir = testenv::freshDir(c.button);
+        prompts->pushPath(dir);
+        child<QPushButton>(w, c.button)->click();
+        for (const char* e : c.edits)
+            EXPECT_EQ(child<QLineEdit>(w, e)->text(), dir);
+        EXPECT_EQ(TIniHandler::getInstance().get(c.key), dir);
+    }
+    // Cancelled: nothing changes.
+    const QString before = child<QLineEdit>(w, "csv1_export_ed")->text();
+    prompts->pushPath(QString());
+    child<QPushButton>(w, "csv1_exp_btn")->click();
+    EXPECT_EQ(child<QLineEdit>(w, "csv1_export_ed")->text(), before);
+}
+} // namespace
