@@ -53,6 +53,7 @@ const FormatPage kPages[kFormatCount] = {
     {"AQUAINFO_TAB", "aquainfo_tab", "AquaInfo", "AquaInfo", "Aquainfo_export_ed", false},
 };
 const char* const kFolderButtons[kFormatCount] = {"xl_exp_btn0", "xl_exp_btn", "csv1_exp_btn", "csv2_exp_btn", "xml_exp_btn", "HYD_exp_btn", "TNO_exp_btn", "WSK_exp_btn", "BNA_exp_btn", "GWBase_exp_btn", "AquaInfo_exp_btn"};
+const char* const kFavouriteButtons[kFormatCount] = {"favourite_btn_xls", "favourite_btn_xl", "favourite_btn_csv1", "favourite_btn_csv2", "favourite_btn_XML", "favourite_btn_hydras", "favourite_btn_tno", "favourite_btn_wiski", "favourite_btn_BNA", "favourite_btn_GWBase", "favourite_btn_AquaInfo"};
 const char* const kCodecItems[] = {"ASCII", "UTF-8", "UTF-16LE"};
 
 QString tr_(const char* key, const char* def)
@@ -151,7 +152,17 @@ void Tembeded_text_converter::build()
         folderRow->addWidget(folder, 1);
         auto* folderBtn = named(new QPushButton(QStringLiteral("...")), kFolderButtons[f]);
         folderRow->addWidget(folderBtn);
+        auto* favouriteBtn = named(new QPushButton(QStringLiteral("\u2605")), kFavouriteButtons[f]);
+        favouriteBtn->setToolTip(tr_("set_favourite", "Preferred Format"));
+        folderRow->addWidget(favouriteBtn);
         form->addRow(tr_("export_folder", "Export Folder"), folderRow);
+        connect(favouriteBtn, &QPushButton::clicked, this, [this] {
+            try {
+                set_favourite_from_page();
+            } catch (const std::exception& e) {
+                TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
+            }
+        });
         connect(folderBtn, &QPushButton::clicked, this, [this, f] {
             try {
                 choose_folder(TFormat(f));
@@ -389,6 +400,18 @@ void Tembeded_text_converter::choose_folder(TFormat f)
     if (keyed == f_XL)
         folder_edits[std::size_t(f_XLS)]->setText(dir);
     TIniHandler::getInstance().set(format_spec(keyed).folder, dir);
+}
+
+void Tembeded_text_converter::set_favourite_from_page()
+{
+    const int page = Format_Control->currentIndex();
+    if (page < 0 || page >= kFormatCount)
+        return;
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.favourite_format(QString::fromLatin1(kFormatTokens[std::size_t(page)]));
+    const QString set = tr_("pref_format_set", "Preferred Format set to");
+    status(tr_("format", "Format"), set + QStringLiteral(" : ") + ini.favourite_format());
+    report(set + QStringLiteral(" :") + ini.favourite_format());
 }
 
 void Tembeded_text_converter::save_options()

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -196,5 +197,18 @@ TEST_F(ConverterWindowTest, FolderButtonsFillTheirEditsAndWriteTheKeyAtOnce)
     prompts->pushPath(QString());
     child<QPushButton>(w, "csv1_exp_btn")->click();
     EXPECT_EQ(child<QLineEdit>(w, "csv1_export_ed")->text(), before);
+}
+} // namespace
+
+namespace {
+TEST_F(ConverterWindowTest, FavouriteButtonStoresTheActivePagesFormat)
+{
+    Tembeded_text_converter w;
+    child<QTabWidget>(w, "Format_Control")->setCurrentIndex(int(f_Hydras));
+    child<QPushButton>(w, "favourite_btn_hydras")->click();
+    EXPECT_EQ(TIniHandler::getInstance().favourite_format(), "HYD");
+    EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Format");
+    EXPECT_EQ(child<QLabel>(w, "status_panel_1")->text(), "Preferred Format set to : HYD");
+    EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().endsWith("Preferred Format set to :HYD"));
 }
 } // namespace
