@@ -8,6 +8,7 @@
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "data/site_manager.h"
+#include "platform/opener.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ const FormatPage kPages[kFormatCount] = {
 };
 const char* const kFolderButtons[kFormatCount] = {"xl_exp_btn0", "xl_exp_btn", "csv1_exp_btn", "csv2_exp_btn", "xml_exp_btn", "HYD_exp_btn", "TNO_exp_btn", "WSK_exp_btn", "BNA_exp_btn", "GWBase_exp_btn", "AquaInfo_exp_btn"};
 const char* const kFavouriteButtons[kFormatCount] = {"favourite_btn_xls", "favourite_btn_xl", "favourite_btn_csv1", "favourite_btn_csv2", "favourite_btn_XML", "favourite_btn_hydras", "favourite_btn_tno", "favourite_btn_wiski", "favourite_btn_BNA", "favourite_btn_GWBase", "favourite_btn_AquaInfo"};
+const char* const kExplorerButtons[kFormatCount] = {"eplore_btn0", "eplore_btn", "TntBitBtn1", "TntBitBtn2", "TntBitBtn3", "TntBitBtn4", "TntBitBtn5", "TntBitBtn6", "TntBitBtn8", "TntBitBtn9", "TntBitBtn10"};
 const char* const kCodecItems[] = {"ASCII", "UTF-8", "UTF-16LE"};
 
 QString tr_(const char* key, const char* def)
@@ -152,6 +154,14 @@ void Tembeded_text_converter::build()
         folderRow->addWidget(folder, 1);
         auto* folderBtn = named(new QPushButton(QStringLiteral("...")), kFolderButtons[f]);
         folderRow->addWidget(folderBtn);
+        auto* explorerBtn = named(new QPushButton(QStringLiteral("\U0001F4C2")), kExplorerButtons[f]);
+        folderRow->addWidget(explorerBtn);
+        connect(explorerBtn, &QPushButton::clicked, this, [this] {
+            // The folder of the page in front, whichever page's button it is.
+            const int page = Format_Control->currentIndex();
+            if (page >= 0 && page < kFormatCount)
+                platform::opener().openFile(folder_edits[std::size_t(page)]->text());
+        });
         auto* favouriteBtn = named(new QPushButton(QStringLiteral("\u2605")), kFavouriteButtons[f]);
         favouriteBtn->setToolTip(tr_("set_favourite", "Preferred Format"));
         folderRow->addWidget(favouriteBtn);

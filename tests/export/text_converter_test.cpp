@@ -8,6 +8,7 @@
 #include "data/wz5_fixture.h"
 #include "export/conversion_question.h"
 #include "export/text_converter_embeded.h"
+#include "platform/opener.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -210,5 +211,21 @@ TEST_F(ConverterWindowTest, FavouriteButtonStoresTheActivePagesFormat)
     EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Format");
     EXPECT_EQ(child<QLabel>(w, "status_panel_1")->text(), "Preferred Format set to : HYD");
     EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().endsWith("Preferred Format set to :HYD"));
+}
+} // namespace
+
+namespace {
+TEST_F(ConverterWindowTest, ExplorerButtonOpensTheFolderOfThePageInFront)
+{
+    auto opened = std::make_shared<platform::RecordingOpener>();
+    platform::setOpener(opened);
+    Tembeded_text_converter w;
+    child<QTabWidget>(w, "Format_Control")->setCurrentIndex(int(f_CSV2));
+    const QString dir = testenv::freshDir("explore");
+    child<QLineEdit>(w, "csv2_export_ed")->setText(dir);
+    child<QPushButton>(w, "TntBitBtn2")->click();
+    platform::setOpener(nullptr);
+    ASSERT_EQ(opened->opened.size(), 1);
+    EXPECT_EQ(opened->opened.front(), QUrl::fromLocalFile(dir));
 }
 } // namespace
