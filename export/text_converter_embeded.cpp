@@ -8,6 +8,7 @@
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "data/site_manager.h"
+#include "platform/opener.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
@@ -52,6 +53,9 @@ const FormatPage kPages[kFormatCount] = {
     {"GWBASE_TAB", "gwbase_tab", "GW-BASE", "GWBase", "GWBase_export_ed", false},
     {"AQUAINFO_TAB", "aquainfo_tab", "AquaInfo", "AquaInfo", "Aquainfo_export_ed", false},
 };
+const char* const kFolderButtons[kFormatCount] = {"xl_exp_btn0", "xl_exp_btn", "csv1_exp_btn", "csv2_exp_btn", "xml_exp_btn", "HYD_exp_btn", "TNO_exp_btn", "WSK_exp_btn", "BNA_exp_btn", "GWBase_exp_btn", "AquaInfo_exp_btn"};
+const char* const kFavouriteButtons[kFormatCount] = {"favourite_btn_xls", "favourite_btn_xl", "favourite_btn_csv1", "favourite_btn_csv2", "favourite_btn_XML", "favourite_btn_hydras", "favourite_btn_tno", "favourite_btn_wiski", "favourite_btn_BNA", "favourite_btn_GWBase", "favourite_btn_AquaInfo"};
+const char* const kExplorerButtons[kFormatCount] = {"eplore_btn0", "eplore_btn", "TntBitBtn1", "TntBitBtn2", "TntBitBtn3", "TntBitBtn4", "TntBitBtn5", "TntBitBtn6", "TntBitBtn8", "TntBitBtn9", "TntBitBtn10"};
 const char* const kCodecItems[] = {"ASCII", "UTF-8", "UTF-16LE"};
 
 QString tr_(const char* key, const char* def)
@@ -146,7 +150,36 @@ void Tembeded_text_converter::build()
         auto* folder = named(new QLineEdit, kPages[f].folder_edit);
         folder->setReadOnly(kPages[f].folder_read_only);
         folder_edits[std::size_t(f)] = folder;
-        form->addRow(tr_("export_folder", "Export Folder"), folder);
+        auto* folderRow = new QHBoxLayout;
+        folderRow->addWidget(folder, 1);
+        auto* folderBtn = named(new QPushButton(QStringLiteral("...")), kFolderButtons[f]);
+        folderRow->addWidget(folderBtn);
+        auto* explorerBtn = named(new QPushButton(QStringLiteral("\U0001F4C2")), kExplorerButtons[f]);
+        folderRow->addWidget(explorerBtn);
+        connect(explorerBtn, &QPushButton::clicked, this, [this] {
+            // The folder of the page in front, whichever page's button it is.
+            const int page = Format_Control->currentIndex();
+            if (page >= 0 && page < kFormatCount)
+                platform::opener().openFile(folder_edits[std::size_t(page)]->text());
+        });
+        auto* favouriteBtn = named(new QPushButton(QStringLiteral("\u2605")), kFavouriteButtons[f]);
+        favouriteBtn->setToolTip(tr_("set_favourite", "Preferred Format"));
+        folderRow->addWidget(favouriteBtn);
+        form->addRow(tr_("export_folder", "Export Folder"), folderRow);
+        connect(favouriteBtn, &QPushButton::clicked, this, [this] {
+            try {
+                set_favourite_from_page();
+            } catch (const std::exception& e) {
+                TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
+            }
+        });
+        connect(folderBtn, &QPushButton::clicked, this, [this, f] {
+            try {
+                choose_folder(TFormat(f));
+            } catch (const std::exception& e) {
+                TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
+            }
+        });
         if (f == f_GWBase) {
             separator_Edit = named(new QLineEdit, "separator_Edit");
             tag_Edit = named(new QLineEdit, "tag_Edit");
@@ -361,6 +394,34 @@ void Tembeded_text_converter::load_options()
     marker_temp_ed->setText(copy.aqua_temp);
     separator_AquaInfo_Ed->setText(copy.aqua_separator);
     use_8chars_comment_as_MST_ID->setChecked(copy.aqua_id_from_comment);
+}
+
+void Tembeded_text_converter::choose_folder(TFormat f)
+{
+    platform::PromptRequest request;
+    request.kind = platform::PromptRequest::Kind::Directory;
+    request.directory = folder_edits[std::size_t(f)]->text();
+    const QString dir = platform::prompts().ask(this, request).path;
+    if (dir.isEmpty())
+        return;
+    // Both Excel pages share one folder, kept under the XL key.
+    const TFormat keyed = f == f_XLS ? f_XL : f;
+    folder_edits[std::size_t(keyed)]->setText(dir);
+    if (keyed == f_XL)
+        folder_edits[std::size_t(f_XLS)]->setText(dir);
+    TIniHandler::getInstance().set(format_spec(keyed).folder, dir);
+}
+
+void Tembeded_text_converter::set_favourite_from_page()
+{
+    const int page = Format_Control->currentIndex();
+    if (page < 0 || page >= kFormatCount)
+        return;
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.favourite_format(QString::fromLatin1(kFormatTokens[std::size_t(page)]));
+    const QString set = tr_("pref_format_set", "Preferred Format set to");
+    status(tr_("format", "Format"), set + QStringLiteral(" : ") + ini.favourite_format());
+    report(set + QStringLiteral(" :") + ini.favourite_format());
 }
 
 void Tembeded_text_converter::save_options()

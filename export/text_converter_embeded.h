@@ -50,6 +50,10 @@ public:
     QStringList export_recordings(const std::vector<T_MesuredData*>& recordings);
 
     void disable_controls(bool enab);
+    // A folder button: the chosen folder goes into its edit and its key at once.
+    void choose_folder(TFormat f);
+    // A favourite button: the active page's format becomes the preferred one.
+    void set_favourite_from_page();
     // Rebuilds the tree under its root, in the current language.
     void fill_format_tree();
 

@@ -397,6 +397,8 @@ void Tmain_Form::build_menus()
     Updatelistofdataalreadyread1 =
         item(Datastored1, "Updatelistofdataalreadyread1", QStringLiteral("Update list of data already read"));
     Tools1 = menu("Tools1", QStringLiteral("Tools"));
+    QAction* fileConverter = item(Tools1, "FileConverter1", QStringLiteral("File Converter"));
+    QAction* wlConverter = item(Tools1, "WaterLevelConverter1", QStringLiteral("Water Level Converter"));
     TALV21 = menu("TALV21", QStringLiteral("TALV2"));
     treatdeviceasTALV2Logger1 = item(TALV21, "treatdeviceasTALV2Logger1", QStringLiteral("treat device as TALV2 Logger"));
     treatdeviceasTALV2Logger1->setCheckable(true);
@@ -436,6 +438,14 @@ void Tmain_Form::build_menus()
     on(general, "General1Click", [this] {
         if (links.show_settings)
             links.show_settings();
+    });
+    on(fileConverter, "FileConverter1Click", [this] {
+        if (links.show_file_converter)
+            links.show_file_converter();
+    });
+    on(wlConverter, "WaterLevelConverter1Click", [this] {
+        if (links.show_wl_converter)
+            links.show_wl_converter();
     });
     on(Database1, "Database1", [this] {
         if (links.show_db_form)

@@ -29,4 +29,7 @@ struct TMainWindowLinks {
     std::function<void(int available_channels, int sn)> show_calibration;
     // The Settings dialog (modal).
     std::function<void()> show_settings;
+    // Tools: the export converter and the water-level converter (modal).
+    std::function<void()> show_file_converter;
+    std::function<void()> show_wl_converter;
 };

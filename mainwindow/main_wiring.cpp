@@ -24,6 +24,8 @@
 #include "device/talv2_data_table.h"
 #include "export/conversion_question.h"
 #include "export/text_converter_embeded.h"
+#include "export/wl_convert_form.h"
+#include "small_dialogs.h"
 #include "platform/prompt.h"
 #include "viewer/viewer_links.h"
 
@@ -55,6 +57,32 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     viewer_links().export_record = [converter_window](int index) {
         T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
         converter_window->show_for_recording(index >= 0 && index < list.count() ? list.at(index) : nullptr);
+    };
+    viewer_links().export_all = [converter_window] {
+        T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+        std::vector<T_MesuredData*> recordings;
+        for (int i = 0; i < list.count(); ++i)
+            if (T_MesuredData* rec = list.at(i))
+                recordings.push_back(rec);
+        // Visible while the batch runs, then modal so the user reads its result.
+        converter_window->show();
+        converter_window->export_recordings(recordings);
+        converter_window->hide();
+        converter_window->exec();
+    };
+    main.links.show_file_converter = [m, converter_window] {
+        T_HelpHandler::get_instance().set_Form(converter_window);
+        converter_window->show_from_menu();
+        T_HelpHandler::get_instance().set_Form(m);
+    };
+    main.links.show_wl_converter = [m, converter_window] {
+        Twl_converter form(*converter_window, m);
+        form.set_selection_question([m] {
+            platform::PromptRequest request;
+            request.custom = [m](QWidget*) { return m->selection_check_form->exec(); };
+            return platform::prompts().ask(m, request).result;
+        });
+        form.exec();
     };
 
     TDbFormLinks links;
@@ -123,6 +151,7 @@ TProgramWindows::~TProgramWindows()
     T_File_Handler::get_instance().set_conversion_question(nullptr);
     T_File_Handler::get_instance().set_export_converter(nullptr);
     viewer_links().export_record = nullptr;
+    viewer_links().export_all = nullptr;
     set_recordings_source_provider(nullptr);
 }
 

@@ -299,6 +299,12 @@ void Tnew_viewer_form::build_layout()
     connect(table_view_SpeedButton, &QToolButton::clicked, this,
             [this](bool on) { guarded([&] { set_tables_visible(on); }); });
     connect(fullscreen_button, &QToolButton::clicked, this, [this](bool on) { guarded([&] { set_full_screen(on); }); });
+    connect(export_btn, &QToolButton::clicked, this, [this] {
+        guarded([] {
+            if (viewer_links().export_all)
+                viewer_links().export_all();
+        });
+    });
     connect(enable_all_btn, &QToolButton::clicked, this, [this] { guarded([this] { enable_all_btnClick(); }); });
     connect(empty_record_overview_btn, &QToolButton::clicked, this,
             [this] { guarded([this] { empty_record_overview_btnClick(); }); });

@@ -26,6 +26,8 @@ struct TViewerLinks {
 
     // The export converter on one recording, shown modally.
     std::function<void(int record_index)> export_record;
+    // The export converter on every loaded recording (the header's Export button).
+    std::function<void()> export_all;
     // The flow window on one recording, shown modally.
     std::function<void(int record_index)> show_flow;
 };

@@ -8,12 +8,14 @@
 #include "data/wz5_fixture.h"
 #include "export/conversion_question.h"
 #include "export/text_converter_embeded.h"
+#include "platform/opener.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -167,3 +169,63 @@ TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
     EXPECT_EQ(TIniHandler::getInstance().Hydras_Level_Stellen(), 4) << "closing writes the digits";
     T_Site_Manager::resetInstance();
 }
+
+namespace {
+// A folder button writes its key at once; both Excel pages share the "XL" folder.
+TEST_F(ConverterWindowTest, FolderButtonsFillTheirEditsAndWriteTheKeyAtOnce)
+{
+    Tembeded_text_converter w;
+    struct Case {
+        const char* button;
+        std::vector<const char*> edits;
+        const IniKeys::FolderKey& key;
+    } cases[] = {
+        {"xl_exp_btn0", {"xl_export_ed0", "xl_export_ed"}, IniKeys::XL_Dir},
+        {"xl_exp_btn", {"xl_export_ed", "xl_export_ed0"}, IniKeys::XL_Dir},
+        {"csv1_exp_btn", {"csv1_export_ed"}, IniKeys::CSV1_Dir},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString dir = testenv::freshDir(c.button);
+        prompts->pushPath(dir);
+        child<QPushButton>(w, c.button)->click();
+        for (const char* e : c.edits)
+            EXPECT_EQ(child<QLineEdit>(w, e)->text(), dir);
+        EXPECT_EQ(TIniHandler::getInstance().get(c.key), dir);
+    }
+    // Cancelled: nothing changes.
+    const QString before = child<QLineEdit>(w, "csv1_export_ed")->text();
+    prompts->pushPath(QString());
+    child<QPushButton>(w, "csv1_exp_btn")->click();
+    EXPECT_EQ(child<QLineEdit>(w, "csv1_export_ed")->text(), before);
+}
+} // namespace
+
+namespace {
+TEST_F(ConverterWindowTest, FavouriteButtonStoresTheActivePagesFormat)
+{
+    Tembeded_text_converter w;
+    child<QTabWidget>(w, "Format_Control")->setCurrentIndex(int(f_Hydras));
+    child<QPushButton>(w, "favourite_btn_hydras")->click();
+    EXPECT_EQ(TIniHandler::getInstance().favourite_format(), "HYD");
+    EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Format");
+    EXPECT_EQ(child<QLabel>(w, "status_panel_1")->text(), "Preferred Format set to : HYD");
+    EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().endsWith("Preferred Format set to :HYD"));
+}
+} // namespace
+
+namespace {
+TEST_F(ConverterWindowTest, ExplorerButtonOpensTheFolderOfThePageInFront)
+{
+    auto opened = std::make_shared<platform::RecordingOpener>();
+    platform::setOpener(opened);
+    Tembeded_text_converter w;
+    child<QTabWidget>(w, "Format_Control")->setCurrentIndex(int(f_CSV2));
+    const QString dir = testenv::freshDir("explore");
+    child<QLineEdit>(w, "csv2_export_ed")->setText(dir);
+    child<QPushButton>(w, "TntBitBtn2")->click();
+    platform::setOpener(nullptr);
+    ASSERT_EQ(opened->opened.size(), 1);
+    EXPECT_EQ(opened->opened.front(), QUrl::fromLocalFile(dir));
+}
+} // namespace

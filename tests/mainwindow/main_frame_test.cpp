@@ -8,6 +8,8 @@
 #include "device/Device_Handler.h"
 #include "mainwindow/observers.h"
 #include "mainwindow/small_dialogs.h"
+#include "core/IniHandler.h"
+#include "viewer/viewer_links.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -265,6 +267,47 @@ TEST_F(MainWindowTest, ChartViewerPageOpensTheViewerAndKeepsThePreviousPage)
     simple->trigger();
     EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
     EXPECT_EQ(w->dev_page_control->currentWidget(), w->simple_tab);
+}
+
+} // namespace
+
+namespace {
+using namespace mwtest;
+
+// Records the next modal window's object name and closes it.
+void closeNextModal(QString& seen)
+{
+    testenv::onNextModal([&seen](QWidget* modal) {
+        seen = modal->objectName();
+        modal->close();
+    });
+}
+
+TEST_F(MainWindowTest, ToolsMenuAndViewerExportShowTheConverters)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    const std::pair<const char*, const char*> cases[] = {
+        {"FileConverter1", "embeded_text_converter"},
+        {"WaterLevelConverter1", "wl_converter"},
+    };
+    for (const auto& [action, window] : cases) {
+        SCOPED_TRACE(action);
+        auto* a = w->findChild<QAction*>(action);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(w->findChild<QMenu*>("Tools1")->actions().contains(a));
+        QString seen;
+        closeNextModal(seen);
+        a->trigger();
+        EXPECT_EQ(seen, QString::fromLatin1(window));
+    }
+    // The viewer's Export button: the batch, then the converter modally.
+    ASSERT_TRUE(bool(viewer_links().export_all));
+    QString seen;
+    closeNextModal(seen);
+    viewer_links().export_all();
+    EXPECT_EQ(seen, QStringLiteral("embeded_text_converter"));
+    EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
 }
 
 } // namespace
