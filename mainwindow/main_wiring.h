@@ -16,6 +16,7 @@ class Ttalv2_data_table;
 class T_Conversion_Question;
 class T_Export_Converter;
 class T_Main_Programming;
+class T_Main_Wizard;
 
 namespace main_wiring {
 
@@ -33,6 +34,7 @@ public:
     Tsite_info_form* site_info_form = nullptr;
     Ttalv2_data_table* talv2_data_table = nullptr;
     std::unique_ptr<T_Main_Programming> programming;
+    T_Main_Wizard* wizard = nullptr; // owned by the main window
 
 private:
     Tmain_Form& f_main;
