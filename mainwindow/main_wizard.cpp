@@ -1,6 +1,7 @@
 #include "main_wizard.h"
 
 #include "QUARLO_MAIN.h"
+#include "main_wizard_tools.h"
 
 #include "programming/config_record.h"
 #include "programming/named_widgets.h"
@@ -89,6 +90,8 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
 {
     build_steps();
     connect_handlers();
+    com_page = new T_Wizard_Com_Page(main, main.comport_tab);
+    add_back_pictures();
     for (const Tile& t : tiles)
         if (auto* img = main.findChild<QLabel*>(QLatin1String(t.name))) {
             img->setProperty("tag", t.page);
@@ -122,13 +125,20 @@ bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         const int page = watched->property("tag").toInt();
-        if (watched->objectName() == QLatin1String("wiz_back_img")) {
-            guarded([this] { back_to_menu(); });
+        if (watched->objectName().startsWith(QLatin1String("wiz_back_img"))) {
+            guarded([this] {
+                const bool rescan = f_main.wizard_control->currentWidget() == f_main.comport_tab;
+                back_to_menu();
+                if (rescan)
+                    f_main.Scannow1->trigger();
+            });
             return true;
         }
         guarded([this, page] {
             if (page == 2) {
                 programming_tile();
+            } else if (page == 7) {
+                com_port_tile();
             } else if (page > 0) {
                 show_advanced_pages(0);
                 wiz_show_page(page);
@@ -170,6 +180,34 @@ void T_Main_Wizard::programming_tile()
     set_step(0);
     f_main.scan_from_wizard = true;
     f_main.Scannow1->trigger();
+}
+
+void T_Main_Wizard::com_port_tile()
+{
+    if (f_main.online_mode)
+        f_main.set_online_mode(false);
+    f_main.online_mode = false;
+    com_page->wiz_fill_port_list();
+    com_page->wiz_load_com_port_settings();
+    wiz_show_page(7);
+    show_advanced_pages(0);
+}
+
+// Every task page gets the back picture at its top.
+void T_Main_Wizard::add_back_pictures()
+{
+    for (int i = 1; i < f_main.wizard_control->count(); ++i) {
+        QWidget* page = f_main.wizard_control->widget(i);
+        auto* box = qobject_cast<QBoxLayout*>(page->layout());
+        if (page == f_main.prog_tab || !box)
+            continue;
+        auto* back = makeText<QLabel>(page, QStringLiteral("wiz_back_img%1").arg(i).toLatin1().constData(),
+                                      QStringLiteral("\u2190"));
+        back->setStyleSheet(QStringLiteral("font-size:24px;color:#20508c"));
+        back->setCursor(Qt::PointingHandCursor);
+        back->installEventFilter(this);
+        box->insertWidget(0, back, 0, Qt::AlignLeft);
+    }
 }
 
 void T_Main_Wizard::back_to_menu()

@@ -24,6 +24,7 @@ class QTableWidget;
 class QTimeEdit;
 class QWidget;
 class TOrveltTimeFrame;
+class T_Wizard_Com_Page;
 class TProgramming_Pages;
 class Tmain_Form;
 
@@ -47,6 +48,8 @@ public:
     void set_step(int step);
     void wiz_select_pgm_step();
     void wiz_show_pgm_step();
+
+    T_Wizard_Com_Page* com_page = nullptr;
 
     // Controls, named as in the window.
     QTableWidget* pgm_grid = nullptr;
@@ -112,6 +115,8 @@ protected:
 
 private:
     void build_steps();
+    void add_back_pictures();
+    void com_port_tile();
     void connect_handlers();
     void next_of_step5();
     void back_of_step11();

@@ -5,6 +5,8 @@
 
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
+#include "mainwindow/main_wizard_tools.h"
+#include "core/IniHandler.h"
 #include "programming/config_record.h"
 #include "programming/programming_pages.h"
 
@@ -12,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -204,6 +208,52 @@ TEST_F(MainWizardTest, ProgrammingTileEntersSimpleModeAndBackPictureLeavesIt)
     EXPECT_TRUE(advanced());
     for (QMenu* m : {w->ReadData1, w->Programming1, w->Graph1, w->Datastored1, w->Tools1, w->TALV21})
         EXPECT_TRUE(m->menuAction()->isEnabled());
+}
+
+TEST_F(MainWizardTest, ComPortPageStoresEachAnswerAndOnePreferredPort)
+{
+    open();
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.USE_PREF_PORT_ONLY(false);
+    ini.device_change_detect(true);
+    T_Com_Port_Description a, b;
+    a.port_name = QStringLiteral("/dev/ttyUSB0");
+    a.port_number = 7;
+    b.port_name = QStringLiteral("/dev/ttyUSB1");
+    b.port_number = 9;
+    w->f_Port_List = {a, b};
+    QTest::mouseClick(find<QLabel>("wiz_menu_usb_img"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->comport_tab);
+    EXPECT_FALSE(advanced());
+    T_Wizard_Com_Page& page = *wizard().com_page;
+    EXPECT_TRUE(page.autoprobe_no->isChecked());
+    EXPECT_TRUE(page.device_change_yes->isChecked());
+    EXPECT_FALSE(page.port_panel->isEnabled());
+    ASSERT_EQ(page.wiz_available_ports_list->count(), 2);
+
+    click("autoprobe_Group_yes");
+    EXPECT_TRUE(ini.autoprobe());
+    click("device_change_Group_no");
+    EXPECT_FALSE(ini.device_change_detect());
+    click("enable_default_com");
+    EXPECT_TRUE(ini.USE_PREF_PORT_ONLY());
+    EXPECT_TRUE(page.port_panel->isEnabled());
+
+    QListWidget* list = page.wiz_available_ports_list;
+    emit list->itemClicked(list->item(0));
+    EXPECT_EQ(ini.PREFERRED_COM(), 7);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(ini.PREFERRED_COM(), 9);
+    EXPECT_EQ(ini.COM_PORT(), 9);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    // Both stay marked in the port list until it is read again.
+    EXPECT_TRUE(w->f_Port_List[0].selected);
+    EXPECT_TRUE(w->f_Port_List[1].selected);
+    // Loading again ticks the preferred port.
+    page.wiz_fill_port_list();
+    page.wiz_load_com_port_settings();
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
 }
 
 } // namespace
