@@ -8,7 +8,13 @@
 #include "programming/programming_pages.h"
 #include "programming/texts.h"
 
+#include "main_online.h"
+
+#include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
+#include "core/YUtils.h"
+#include "device/Device_Handler.h"
+#include "device/bus_catalogue.h"
 #include "platform/prompt.h"
 
 #include <QAction>
@@ -272,6 +278,7 @@ void T_Main_Wizard::wiz_show_pgm_step()
         wiz_mem_endless->setText(p.mem_endless->text());
         wiz_mem_linear->setText(p.mem_linear->text());
         (p.mem_linear->isChecked() ? wiz_mem_linear : wiz_mem_endless)->setChecked(true);
+        wiz_show_device_clock();
         break;
     case 5:
         take_memory_and_clock();
@@ -335,6 +342,32 @@ void T_Main_Wizard::take_memory_and_clock()
     f_pages.mem_linear->setChecked(wiz_mem_linear->isChecked());
     f_pages.mem_endless->setChecked(!wiz_mem_linear->isChecked());
     f_pages.synch_clock_check->setChecked(wiz_synch_clock_check->isChecked());
+}
+
+void T_Main_Wizard::wiz_show_device_clock()
+{
+    T_Device_Handler& h = *f_main.A_Device_Handler;
+    f_main.wait_ms(250);
+    // Only a logger found by a scan is asked again.
+    const bool identified = h.device().SN() != 0 && h.initDevice(h.selected_port_type != ptBth) == 0;
+    if (!identified) {
+        wiz_dev_time->setText(QStringLiteral("dd.mm.yyyy hh:mm:ss"));
+        wiz_dev_time->setStyleSheet(QStringLiteral("color:black"));
+        return;
+    }
+    T_Device& dev = h.device();
+    std::uint8_t d[5] = {};
+    if (h.bus().F92_WQ(dev.Device_Adress, bus::parClock, d[0], d[1], d[2], d[3], d[4]) != bus::rsOk)
+        return;
+    const std::uint32_t seconds =
+        std::uint32_t(d[0]) << 24 | std::uint32_t(d[1]) << 16 | std::uint32_t(d[2]) << 8 | d[3];
+    const TDateTime t = YDateTime::GsmTimeToDateTime(seconds);
+    wiz_dev_time->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), t));
+    const bool off = online::clock_is_off(t, Now());
+    wiz_dev_time->setStyleSheet(off ? QStringLiteral("color:red") : QStringLiteral("color:black"));
+    wiz_dev_time->setProperty("clockOff", off);
+    if (off)
+        wiz_synch_clock_check->setChecked(true);
 }
 
 void T_Main_Wizard::enable_step5_next()
@@ -587,7 +620,8 @@ void T_Main_Wizard::build_steps()
     body[4]->addWidget(mem);
     body[4]->addWidget(wiz_synch_clock_check = makeText<QCheckBox>(page(4), "wiz_synch_clock_check",
                                                                    QStringLiteral("adjust device clock according PC  clock")));
-    body[4]->addWidget(wiz_dev_time = makeText<QLabel>(page(4), "wiz_dev_time", QStringLiteral("dd.mm.yyyy hh:mm:ss")));
+    row(body[4], wiz_dev_time = makeText<QLabel>(page(4), "wiz_dev_time", QStringLiteral("dd.mm.yyyy hh:mm:ss")),
+        wiz_read_clock_btn = makeText<QPushButton>(page(4), "wiz_read_clock_btn", QStringLiteral("Read Time from Device Clock")));
 
     // 5: what else to configure.
     body[5]->addWidget(wiz_enable_and_cfg_event_check = makeText<QCheckBox>(
@@ -680,6 +714,7 @@ void T_Main_Wizard::connect_handlers()
     for (auto [from, to] : backs)
         on(back_btn[from], [this, to = to] { set_step(to); });
     on(wiz_advanced_btn, [this] { set_step(5); });
+    on(wiz_read_clock_btn, [this] { wiz_show_device_clock(); });
     on(next_btn[5], [this] { next_of_step5(); });
     on(back_btn[6], [this] {
         wiz_enable_and_cfg_event_check->setChecked(false);

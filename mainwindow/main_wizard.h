@@ -48,6 +48,8 @@ public:
     void set_step(int step);
     void wiz_select_pgm_step();
     void wiz_show_pgm_step();
+    // Reads the device clock again and shows it on step 4; red and the adjust box ticked when off.
+    void wiz_show_device_clock();
 
     T_Wizard_Com_Page* com_page = nullptr;
 
@@ -75,6 +77,7 @@ public:
     QRadioButton* wiz_mem_linear = nullptr;
     QCheckBox* wiz_synch_clock_check = nullptr;
     QLabel* wiz_dev_time = nullptr;
+    QPushButton* wiz_read_clock_btn = nullptr;
     QPushButton* wiz_advanced_btn = nullptr;
     QCheckBox* wiz_enable_and_cfg_event_check = nullptr;
     QCheckBox* wiz_enable_and_cfg_WL_check = nullptr;
