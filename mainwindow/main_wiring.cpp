@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include "main_texts.h"
+#include "main_wizard.h"
 
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
@@ -44,6 +45,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     for (QWidget* w : std::initializer_list<QWidget*>{site_info_form, talv2_data_table})
         w->setWindowFlag(Qt::Window, true);
     programming = std::make_unique<T_Main_Programming>(main);
+    wizard = new T_Main_Wizard(main, programming->pages());
 
     // The file view and the viewer reach the data handler in force at each use.
     set_recordings_source_provider([m]() -> T_Recordings_Source* { return m->A_Data_Handler; });

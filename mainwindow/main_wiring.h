@@ -17,6 +17,7 @@ class Ttalv2_data_table;
 class T_Conversion_Question;
 class T_Export_Converter;
 class T_Main_Programming;
+class T_Main_Wizard;
 
 namespace main_wiring {
 
@@ -35,6 +36,7 @@ public:
     Ttalv2_data_table* talv2_data_table = nullptr;
     Tconfig_Form* config_Form = nullptr;
     std::unique_ptr<T_Main_Programming> programming;
+    T_Main_Wizard* wizard = nullptr; // owned by the main window
 
 private:
     Tmain_Form& f_main;

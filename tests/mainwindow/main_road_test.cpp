@@ -5,15 +5,20 @@
 #include "main_fixture.h"
 #include "modal.h"
 
+#include "core/FormatSettings.h"
+#include "core/YUtils.h"
 #include "data/file_handler.h"
 #include "data/sqlite_catalogue.h"
 #include "device/Data_Handler.h"
 #include "device/bus_catalogue.h"
+#include "mainwindow/main_wizard.h"
 #include "mainwindow/single_instance.h"
 #include "platform/serial_port.h"
 #include "sim_server.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTest>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -329,3 +334,35 @@ TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
 }
 
 } // namespace
+
+// The wizard's step 4 reads the logger's clock again: about 2 s off is
+// within tolerance, 4 s off is shown red and ticks the clock adjustment.
+TEST_F(MainRoadTest, WizardDeviceClockRedOnlyWhenMoreThanThreeSecondsOff)
+{
+    quarlo_sim::Simulator& sim = add_logger(3301, {{base, 10, 0x0002, 3}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    T_Main_Wizard& wizard = *windows->wizard;
+    // The programming tile scans and shows step 1 once the logger is identified.
+    QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_prog_img")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return idle() && wizard.pgm_step() == 1; }, 30000)) << status().toStdString();
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), 3301);
+    const struct {
+        int off_seconds;
+        bool red;
+    } cases[] = {{2, false}, {-2, false}, {4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.off_seconds);
+        sim.withLogger([&](quarlo_sim::SimLogger& l) {
+            l.state().clock = std::uint32_t(YDateTime::DateTimeToGsmTime(Now()) - c.off_seconds);
+            l.state().clockSetAt = std::chrono::steady_clock::now();
+            l.state().clockRunning = true;
+            return 0;
+        });
+        wizard.wiz_synch_clock_check->setChecked(false);
+        wizard.wiz_read_clock_btn->click();
+        EXPECT_NE(wizard.wiz_dev_time->text(), QStringLiteral("dd.mm.yyyy hh:mm:ss"));
+        EXPECT_EQ(wizard.wiz_dev_time->styleSheet().contains(QLatin1String("red")), c.red);
+        EXPECT_EQ(wizard.wiz_synch_clock_check->isChecked(), c.red);
+    }
+}

@@ -1,0 +1,835 @@
+#include "main_wizard.h"
+
+#include "QUARLO_MAIN.h"
+#include "main_wizard_tools.h"
+
+#include "programming/config_record.h"
+#include "programming/named_widgets.h"
+#include "programming/programming_pages.h"
+#include "programming/texts.h"
+
+#include "main_online.h"
+
+#include "core/FormatSettings.h"
+#include "core/OrveltTimeFrame.h"
+#include "core/YUtils.h"
+#include "device/Device_Handler.h"
+#include "device/bus_catalogue.h"
+#include "platform/prompt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using named_widgets::make;
+using named_widgets::makeText;
+
+namespace {
+
+// The tiles of the menu page and the page each opens.
+struct Tile {
+    const char* name;
+    int page;
+};
+constexpr Tile tiles[] = {{"wiz_menu_read_img", 1},   {"wiz_menu_prog_img", 2}, {"wiz_menu_chart_img", 3},
+                          {"wiz_menu_online_img", 4}, {"wiz_menu_db_img", 5},   {"wiz_menu_convert_img", 6},
+                          {"wiz_menu_usb_img", 7}};
+
+const char* const stepTitles[T_Main_Wizard::kSteps + 1] = {
+    "Scanning Channels", "Device Identity",         "Start Mode",        "Save Intervall",
+    "Device Memory",     "Advanced Settings",      "Event Detection",   "Event Type",
+    "Recording Intervall", "Write Event Configuration", "Waterlevel Parameters", "Overstort Configuration",
+    "Overstort Event Timing"};
+
+void copyItems(QComboBox* from, QComboBox* to)
+{
+    QStringList items;
+    for (int i = 0; i < from->count(); ++i)
+        items << from->itemText(i);
+    QStringList have;
+    for (int i = 0; i < to->count(); ++i)
+        have << to->itemText(i);
+    if (have != items) {
+        to->clear();
+        to->addItems(items);
+    }
+    to->setCurrentIndex(from->currentIndex());
+}
+
+void copyFrame(const TOrveltTimeFrame* from, TOrveltTimeFrame* to)
+{
+    to->set_zeit_longword(from->zeit_longword());
+}
+
+QSlider* tracker(QWidget* parent, const char* name, int max)
+{
+    auto* s = make<QSlider>(parent, name);
+    s->setOrientation(Qt::Horizontal);
+    s->setRange(0, max);
+    s->setPageStep(1);
+    return s;
+}
+
+} // namespace
+
+T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObject(&main), f_main(main), f_pages(pages)
+{
+    build_steps();
+    connect_handlers();
+    com_page = new T_Wizard_Com_Page(main, main.comport_tab);
+    add_back_pictures();
+    for (const Tile& t : tiles)
+        if (auto* img = main.findChild<QLabel*>(QLatin1String(t.name))) {
+            img->setProperty("tag", t.page);
+            img->installEventFilter(this);
+            img->setCursor(Qt::PointingHandCursor);
+        }
+    QObject::connect(main.wizard_control, &QTabWidget::currentChanged, this, [this] {
+        f_main.wiz_read_direct = false;
+        if (f_main.wizard_control->currentWidget() != f_main.prog_tab || f_step != 0)
+            set_step(0);
+    });
+    // A device identified after the programming tile: its first step.
+    main.on_table_of_contents.push_back([this] {
+        if (f_main.wizard_control->currentWidget() == f_main.prog_tab && f_step == 0 &&
+            f_main.mainPageControl->currentWidget() == f_main.wizard_tab)
+            set_step(1);
+    });
+    set_step(0);
+}
+
+void T_Main_Wizard::guarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        platform::messageBox(&f_main, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    }
+}
+
+bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const int page = watched->property("tag").toInt();
+        if (watched->objectName().startsWith(QLatin1String("wiz_back_img"))) {
+            guarded([this] {
+                const bool rescan = f_main.wizard_control->currentWidget() == f_main.comport_tab;
+                back_to_menu();
+                if (rescan)
+                    f_main.Scannow1->trigger();
+            });
+            return true;
+        }
+        guarded([this, page] {
+            if (page == 2) {
+                programming_tile();
+            } else if (page == 7) {
+                com_port_tile();
+            } else if (page > 0) {
+                show_advanced_pages(0);
+                wiz_show_page(page);
+            }
+        });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- modes and pages ----------------------------------------------------------
+
+void T_Main_Wizard::show_advanced_pages(int flag)
+{
+    const bool all = flag == 1;
+    QTabWidget* tabs = f_main.mainPageControl;
+    tabs->setTabVisible(tabs->indexOf(f_main.wizard_tab), true);
+    for (QWidget* page : {f_main.read_Tab, f_main.write_Tab, f_main.dummy_viewer_sheet})
+        if (page)
+            tabs->setTabVisible(tabs->indexOf(page), all);
+    if (!all)
+        tabs->setCurrentWidget(f_main.wizard_tab);
+    for (QMenu* menu : {f_main.ReadData1, f_main.Programming1, f_main.Graph1, f_main.Datastored1, f_main.Tools1,
+                        f_main.TALV21})
+        if (menu)
+            menu->menuAction()->setEnabled(all);
+}
+
+void T_Main_Wizard::wiz_show_page(int index)
+{
+    if (index >= 0 && index < f_main.wizard_control->count())
+        f_main.wizard_control->setCurrentIndex(index);
+}
+
+void T_Main_Wizard::programming_tile()
+{
+    show_advanced_pages(0);
+    wiz_show_page(2);
+    set_step(0);
+    f_main.scan_from_wizard = true;
+    f_main.Scannow1->trigger();
+}
+
+void T_Main_Wizard::com_port_tile()
+{
+    if (f_main.online_mode)
+        f_main.set_online_mode(false);
+    f_main.online_mode = false;
+    com_page->wiz_fill_port_list();
+    com_page->wiz_load_com_port_settings();
+    wiz_show_page(7);
+    show_advanced_pages(0);
+}
+
+// Every task page gets the back picture at its top.
+void T_Main_Wizard::add_back_pictures()
+{
+    for (int i = 1; i < f_main.wizard_control->count(); ++i) {
+        QWidget* page = f_main.wizard_control->widget(i);
+        auto* box = qobject_cast<QBoxLayout*>(page->layout());
+        if (page == f_main.prog_tab || !box)
+            continue;
+        auto* back = makeText<QLabel>(page, QStringLiteral("wiz_back_img%1").arg(i).toLatin1().constData(),
+                                      QStringLiteral("\u2190"));
+        back->setStyleSheet(QStringLiteral("font-size:24px;color:#20508c"));
+        back->setCursor(Qt::PointingHandCursor);
+        back->installEventFilter(this);
+        box->insertWidget(0, back, 0, Qt::AlignLeft);
+    }
+}
+
+void T_Main_Wizard::back_to_menu()
+{
+    wiz_show_page(0);
+    show_advanced_pages(1);
+}
+
+// ---- steps ---------------------------------------------------------------------
+
+void T_Main_Wizard::set_step(int step)
+{
+    f_step = step;
+    wiz_select_pgm_step();
+    pgm_grid->viewport()->update();
+    wiz_show_pgm_step();
+}
+
+void T_Main_Wizard::wiz_select_pgm_step()
+{
+    // The current row is marked light blue and bold; the others keep the grid's look.
+    for (int r = 0; r < pgm_grid->rowCount(); ++r)
+        for (int c = 0; c < 2; ++c) {
+            QTableWidgetItem* item = pgm_grid->item(r, c);
+            QFont f = item->font();
+            f.setBold(r == f_step);
+            item->setFont(f);
+            item->setBackground(r == f_step ? QColor(0xCC, 0xEE, 0xFF) : QBrush());
+        }
+    pgm_grid->item(f_step, 0)->setText(QStringLiteral("\u25B6"));
+    for (int r = 0; r < pgm_grid->rowCount(); ++r)
+        if (r != f_step)
+            pgm_grid->item(r, 0)->setText(QString());
+    pgm_grid->setCurrentCell(f_step, 1);
+}
+
+void T_Main_Wizard::wiz_show_pgm_step()
+{
+    TProgramming_Pages& p = f_pages;
+    wiz_pls_wait_lbl->setVisible(f_step == 0);
+    pgm_step_page_control->setVisible(f_step != 0);
+    if (f_step > 0)
+        pgm_step_page_control->setCurrentIndex(f_step - 1);
+    switch (f_step) {
+    case 2:
+        p.start_meas_ComboBox->setCurrentIndex(0);
+        start_mode_immediate->setText(p.start_meas_ComboBox->itemText(0));
+        start_mode_date->setText(p.start_meas_ComboBox->itemText(1));
+        start_mode_immediate->setChecked(true);
+        wiz_start_panel->setVisible(false);
+        break;
+    case 3:
+        p.start_meas_ComboBox->setCurrentIndex(start_mode_date->isChecked() ? 1 : 0);
+        p.start_date->setDate(wiz_start_date->date());
+        p.start_time->setTime(wiz_start_time->time());
+        break;
+    case 4:
+        p.Fix_saveInterval_check->setChecked(wiz_Fix_saveInterval_check->isChecked());
+        copyFrame(wiz_fixed_intervall, p.fixed_intervall);
+        p.fixedintervall_tracker->setValue(wiz_fixedintervall_tracker->value());
+        p.Fix_saveInterval_checkClick();
+        wiz_mem_endless->setText(p.mem_endless->text());
+        wiz_mem_linear->setText(p.mem_linear->text());
+        (p.mem_linear->isChecked() ? wiz_mem_linear : wiz_mem_endless)->setChecked(true);
+        wiz_show_device_clock();
+        break;
+    case 5:
+        take_memory_and_clock();
+        enable_step5_next();
+        break;
+    case 6:
+        copyFrame(p.event_detect_intervall, WIZ_event_detect_intervall);
+        break;
+    case 7:
+        copyFrame(WIZ_event_detect_intervall, p.event_detect_intervall);
+        p.eventdetect_intervall_tracker->setValue(WIZ_eventdetect_intervall_tracker->value());
+        copyItems(p.event_type_combo, WIZ_event_type_combo);
+        p.adapt_event_controls_to_type(WIZ_event_type_combo);
+        copyItems(p.trigger_CH_Combo, WIZ_trigger_CH_Combo);
+        WIZ_valu1_ed->setText(p.valu1_ed->text());
+        WIZ_valu2_ed->setText(p.valu2_ed->text());
+        wiz_mean_value_spinED->setValue(p.mean_value_spinED->value());
+        break;
+    case 8:
+        p.event_type_combo->setCurrentIndex(WIZ_event_type_combo->currentIndex());
+        p.adapt_event_controls_to_type(p.event_type_combo);
+        p.trigger_CH_Combo->setCurrentIndex(WIZ_trigger_CH_Combo->currentIndex());
+        p.valu1_ed->setText(WIZ_valu1_ed->text());
+        p.valu2_ed->setText(WIZ_valu2_ed->text());
+        p.read_trigger_value_1(p.valu1_ed);
+        p.read_trigger_value_2(p.valu2_ed);
+        p.mean_value_spinED->setValue(wiz_mean_value_spinED->value());
+        wiz_valu1_ed_2->setText(WIZ_valu1_ed->text());
+        wiz_valu2_ed_2->setText(WIZ_valu2_ed->text());
+        copyItems(WIZ_event_type_combo, wiz_event_type_combo2);
+        copyItems(WIZ_trigger_CH_Combo, wiz_trigger_CH_Combo2);
+        wiz_enable_rec_intervall_check->setChecked(p.enable_rec_intervall_check->isChecked());
+        copyFrame(p.recording_intervall, wiz_recording_intervall);
+        wiz_recording_intervall_tracker->setValue(p.recording_intervall_tracker->value());
+        enable_rec_controls8(wiz_enable_rec_intervall_check->isChecked());
+        break;
+    case 9:
+        take_recording_interval();
+        break;
+    case 10: {
+        WIZ_wl_config_check->setChecked(true);
+        const QSignalBlocker block(WIZ_conversion_combo);
+        copyItems(p.conversion_combo, WIZ_conversion_combo);
+        p.conversion_comboChange();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void T_Main_Wizard::take_recording_interval()
+{
+    f_pages.enable_rec_intervall_check->setChecked(wiz_enable_rec_intervall_check->isChecked());
+    copyFrame(wiz_recording_intervall, f_pages.recording_intervall);
+    f_pages.recording_intervall_tracker->setValue(wiz_recording_intervall_tracker->value());
+}
+
+void T_Main_Wizard::take_memory_and_clock()
+{
+    f_pages.mem_linear->setChecked(wiz_mem_linear->isChecked());
+    f_pages.mem_endless->setChecked(!wiz_mem_linear->isChecked());
+    f_pages.synch_clock_check->setChecked(wiz_synch_clock_check->isChecked());
+}
+
+void T_Main_Wizard::wiz_show_device_clock()
+{
+    T_Device_Handler& h = *f_main.A_Device_Handler;
+    f_main.wait_ms(250);
+    // Only a logger found by a scan is asked again.
+    const bool identified = h.device().SN() != 0 && h.initDevice(h.selected_port_type != ptBth) == 0;
+    if (!identified) {
+        wiz_dev_time->setText(QStringLiteral("dd.mm.yyyy hh:mm:ss"));
+        wiz_dev_time->setStyleSheet(QStringLiteral("color:black"));
+        return;
+    }
+    T_Device& dev = h.device();
+    std::uint8_t d[5] = {};
+    if (h.bus().F92_WQ(dev.Device_Adress, bus::parClock, d[0], d[1], d[2], d[3], d[4]) != bus::rsOk)
+        return;
+    const std::uint32_t seconds =
+        std::uint32_t(d[0]) << 24 | std::uint32_t(d[1]) << 16 | std::uint32_t(d[2]) << 8 | d[3];
+    const TDateTime t = YDateTime::GsmTimeToDateTime(seconds);
+    wiz_dev_time->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), t));
+    const bool off = online::clock_is_off(t, Now());
+    wiz_dev_time->setStyleSheet(off ? QStringLiteral("color:red") : QStringLiteral("color:black"));
+    wiz_dev_time->setProperty("clockOff", off);
+    if (off)
+        wiz_synch_clock_check->setChecked(true);
+}
+
+void T_Main_Wizard::enable_step5_next()
+{
+    next_btn[5]->setEnabled(wiz_enable_and_cfg_event_check->isChecked() || wiz_enable_and_cfg_WL_check->isChecked());
+}
+
+void T_Main_Wizard::enable_rec_controls8(bool on)
+{
+    wiz_recording_intervall->setEnabled(on);
+    wiz_recording_intervall_tracker->setEnabled(on);
+}
+
+void T_Main_Wizard::next_of_step5()
+{
+    const bool event = wiz_enable_and_cfg_event_check->isChecked();
+    const bool wl = wiz_enable_and_cfg_WL_check->isChecked();
+    f_pages.enable_eventcontrol->setChecked(event);
+    f_pages.enable_eventcontrolClick();
+    f_pages.wl_config_check->setChecked(wl);
+    f_pages.wl_config_checkClick();
+    if (event) {
+        WIZ_wl_config_check->setChecked(false);
+        set_step(6);
+    } else if (wl) {
+        set_step(10);
+    }
+}
+
+void T_Main_Wizard::back_of_step11()
+{
+    WIZ_conversion_combo->setCurrentIndex(0);
+    set_step(10);
+}
+
+// The values of the overflow step go into every programming control that shows them.
+void T_Main_Wizard::copy_overflow_values()
+{
+    TProgramming_Pages& p = f_pages;
+    p.conversion_combo->setCurrentIndex(3);
+    p.formfactor_combo->setCurrentIndex(wiz_formfactor_combo->currentIndex());
+    p.form_factor_ed->setText(wiz_form_factor_ed->text());
+    p.form_widt_ed->setText(wiz_form_widt_ed->text());
+    for (QLineEdit* e : {p.offset_ed, p.offset_ed2, WIZ_offset_ed})
+        e->setText(wiz_offset_ed2->text());
+    p.read_offset(p.offset_ed);
+    p.trigger_CH_Combo->setCurrentIndex(wiz_trigger_CH_Combo2->currentIndex());
+    WIZ_density_ed->setText(wiz_density_ed2->text());
+    for (QLineEdit* e : {p.density_ed, p.density_ed2})
+        e->setText(wiz_density_ed2->text());
+    p.read_density(p.density_ed);
+    const int type = wiz_event_type_combo2->currentIndex();
+    for (QComboBox* c : {p.event_type_combo, p.event_type_combo2, WIZ_event_type_combo})
+        c->setCurrentIndex(type);
+    p.adapt_event_controls_to_type(p.event_type_combo);
+    const int ch = wiz_trigger_CH_Combo2->currentIndex();
+    for (QComboBox* c : {p.trigger_CH_Combo, p.trigger_CH_Combo2, WIZ_trigger_CH_Combo})
+        c->setCurrentIndex(ch);
+    p.trigger_CH_ComboChange(p.trigger_CH_Combo);
+    for (QLineEdit* e : {p.valu1_ed, p.valu1_ed_2, WIZ_valu1_ed})
+        e->setText(wiz_valu1_ed_2->text());
+    for (QLineEdit* e : {p.valu2_ed, p.valu2_ed_2, WIZ_valu2_ed})
+        e->setText(wiz_valu2_ed_2->text());
+    p.valu3_ed->setText(wiz_valu3_ed->text());
+    p.read_trigger_value_1(p.valu1_ed);
+    p.read_trigger_value_2(p.valu2_ed);
+    p.read_calc_value_3(p.valu3_ed);
+}
+
+void T_Main_Wizard::write_from(int step)
+{
+    TProgramming_Pages& p = f_pages;
+    switch (step) {
+    case 4:
+        // Interval logging only.
+        take_memory_and_clock();
+        for (QCheckBox* c : {p.enable_eventcontrol, p.enable_rec_intervall_check, p.wl_config_check})
+            c->setChecked(false);
+        p.enable_eventcontrolClick();
+        p.wl_config_checkClick();
+        break;
+    case 9:
+        take_recording_interval();
+        break;
+    case 10:
+        p.conversion_combo->setCurrentIndex(WIZ_conversion_combo->currentIndex());
+        p.length_B_ed->setText(WIZ_length_B_ed->text());
+        p.read_length_B();
+        p.height_A_ed->setText(WIZ_height_A_ed->text());
+        p.read_height_A();
+        for (QLineEdit* e : {p.offset_ed, p.offset_ed2, wiz_offset_ed2})
+            e->setText(WIZ_offset_ed->text());
+        p.read_offset(p.offset_ed);
+        for (QLineEdit* e : {p.density_ed, p.density_ed2, wiz_density_ed2})
+            e->setText(WIZ_density_ed->text());
+        p.trigger_CH_Combo->setCurrentIndex(WIZ_trigger_CH_Combo->currentIndex());
+        p.read_density(p.density_ed);
+        break;
+    case 11:
+        copy_overflow_values();
+        if (!wiz_enable_and_cfg_event_check->isChecked()) {
+            // An overflow configuration needs event-controlled logging: ask its timing first.
+            wiz_enable_and_cfg_event_check->setChecked(true);
+            p.enable_eventcontrol->setChecked(true);
+            p.enable_eventcontrolClick();
+            set_step(12);
+            enable_rec_controls8(wiz_enable_rec_intervall_check2->isChecked());
+            return;
+        }
+        break;
+    case 12:
+        copy_overflow_values();
+        p.enable_rec_intervall_check->setChecked(wiz_enable_rec_intervall_check2->isChecked());
+        p.enable_eventcontrol->setChecked(true);
+        p.enable_eventcontrolClick();
+        wiz_enable_and_cfg_event_check->setChecked(true);
+        copyFrame(WIZ_event_detect_intervall2, p.event_detect_intervall);
+        p.eventdetect_intervall_tracker->setValue(WIZ_eventdetect_intervall_tracker2->value());
+        copyFrame(wiz_recording_intervall2, p.recording_intervall);
+        p.recording_intervall_tracker->setValue(wiz_recording_intervall_tracker2->value());
+        break;
+    default:
+        break;
+    }
+    start_write();
+}
+
+void T_Main_Wizard::start_write()
+{
+    f_pages.f_wizard_programming = true;
+    set_step(0);
+    wiz_show_page(0);
+    f_main.mainPageControl->setCurrentWidget(f_main.wizard_tab);
+    f_main.Writeconfiguration1->trigger();
+}
+
+// ---- building ------------------------------------------------------------------
+
+void T_Main_Wizard::build_steps()
+{
+    QWidget* tab = f_main.prog_tab;
+    auto* outer = new QHBoxLayout(tab);
+    auto* left = new QVBoxLayout;
+    auto* back = makeText<QLabel>(tab, "wiz_back_img", QStringLiteral("\u2190"));
+    back->setStyleSheet(QStringLiteral("font-size:24px;color:#20508c"));
+    back->setCursor(Qt::PointingHandCursor);
+    back->installEventFilter(this);
+    left->addWidget(back, 0, Qt::AlignLeft);
+    pgm_grid = make<QTableWidget>(tab, "pgm_grid");
+    pgm_grid->setRowCount(kSteps + 1);
+    pgm_grid->setColumnCount(2);
+    pgm_grid->horizontalHeader()->hide();
+    pgm_grid->verticalHeader()->hide();
+    pgm_grid->setColumnWidth(0, 50);
+    pgm_grid->setColumnWidth(1, 250);
+    pgm_grid->setFixedWidth(304);
+    pgm_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pgm_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    for (int r = 0; r <= kSteps; ++r) {
+        pgm_grid->setItem(r, 0, new QTableWidgetItem);
+        pgm_grid->setItem(r, 1,
+                          new QTableWidgetItem(translated(QStringLiteral("pgm_step_%1").arg(r).toLatin1().constData(),
+                                                          stepTitles[r])));
+    }
+    left->addWidget(pgm_grid, 1);
+    outer->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    wiz_pls_wait_lbl = makeText<QLabel>(tab, "wiz_pls_wait_lbl", QStringLiteral("Please wait detecting device !"));
+    right->addWidget(wiz_pls_wait_lbl);
+    pgm_step_page_control = make<QTabWidget>(tab, "pgm_step_page_control");
+    pgm_step_page_control->tabBar()->hide();
+    right->addWidget(pgm_step_page_control, 1);
+    outer->addLayout(right, 1);
+
+    std::array<QVBoxLayout*, kSteps + 1> body{};
+    for (int s = 1; s <= kSteps; ++s) {
+        auto* page = make<QWidget>(nullptr, QStringLiteral("step%1").arg(s).toLatin1().constData());
+        auto* v = new QVBoxLayout(page);
+        body[s] = new QVBoxLayout;
+        v->addLayout(body[s]);
+        v->addStretch(1);
+        auto* buttons = new QHBoxLayout;
+        const bool hasBack = s != 1;
+        const bool hasNext = s <= 3 || (s >= 5 && s <= 8);
+        const bool hasWrite = s == 4 || s >= 9;
+        if (hasBack)
+            buttons->addWidget(back_btn[s] = makeText<QPushButton>(page, QStringLiteral("wiz_back_btn%1").arg(s).toLatin1().constData(),
+                                                                   QStringLiteral("back")));
+        buttons->addStretch(1);
+        if (s == 4)
+            buttons->addWidget(wiz_advanced_btn = makeText<QPushButton>(page, "wiz_advanced_btn",
+                                                                        QStringLiteral("Configure Advanced Settings")));
+        if (hasWrite)
+            buttons->addWidget(write_btn[s] = makeText<QPushButton>(page, QStringLiteral("wiz_write_btn%1").arg(s).toLatin1().constData(),
+                                                                    QStringLiteral("Write Configuration")));
+        if (hasNext)
+            buttons->addWidget(next_btn[s] = makeText<QPushButton>(page, QStringLiteral("wiz_next_btn%1").arg(s).toLatin1().constData(),
+                                                                   QStringLiteral("next")));
+        v->addLayout(buttons);
+        pgm_step_page_control->addTab(page, page->objectName());
+    }
+    auto page = [this](int s) { return pgm_step_page_control->widget(s - 1); };
+    auto row = [](QVBoxLayout* l, QWidget* a, QWidget* b = nullptr) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(a);
+        if (b)
+            h->addWidget(b);
+        h->addStretch(1);
+        l->addLayout(h);
+    };
+    TProgramming_Pages& p = f_pages;
+
+    // 1: the device's channels and its identity.
+    wiz_channel_panel = make<QWidget>(page(1), "wiz_channel_panel");
+    body[1]->addWidget(wiz_channel_panel);
+    row(body[1], wiz_dev_id_btn = makeText<QPushButton>(page(1), "wiz_dev_id_btn", QStringLiteral("Device Identity")));
+
+    // 2: start mode.
+    auto* startGroup = make<QGroupBox>(page(2), "start_mode_group");
+    startGroup->setTitle(QStringLiteral("Start Mode"));
+    auto* sg = new QVBoxLayout(startGroup);
+    sg->addWidget(start_mode_immediate = make<QRadioButton>(startGroup, "start_mode_immediate"));
+    sg->addWidget(start_mode_date = make<QRadioButton>(startGroup, "start_mode_date"));
+    body[2]->addWidget(startGroup);
+    wiz_start_panel = make<QWidget>(page(2), "wiz_start_panel");
+    auto* sp = new QHBoxLayout(wiz_start_panel);
+    sp->addWidget(wiz_start_date = make<QDateEdit>(wiz_start_panel, "wiz_start_date"));
+    sp->addWidget(wiz_start_time = make<QTimeEdit>(wiz_start_panel, "wiz_start_time"));
+    sp->addWidget(wiz_now_btn = makeText<QPushButton>(wiz_start_panel, "wiz_now_btn", QStringLiteral("now")));
+    wiz_start_date->setCalendarPopup(true);
+    wiz_start_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    body[2]->addWidget(wiz_start_panel);
+    body[2]->addWidget(wiz_warn_time = makeText<QLabel>(page(2), "wiz_warn_time", QStringLiteral("StartTime is in the past !")));
+    wiz_warn_time->setStyleSheet(QStringLiteral("color:red"));
+    wiz_warn_time->hide();
+
+    // 3: fixed save interval.
+    body[3]->addWidget(wiz_Fix_saveInterval_check = makeText<QCheckBox>(page(3), "wiz_Fix_saveInterval_check",
+                                                                        QStringLiteral("Use fixed save Intervall")));
+    body[3]->addWidget(wiz_fixed_intervall = make<TOrveltTimeFrame>(page(3), "wiz_fixed_intervall"));
+    body[3]->addWidget(wiz_fixedintervall_tracker = tracker(page(3), "wiz_fixedintervall_tracker", 16));
+
+    // 4: memory and clock.
+    auto* mem = make<QGroupBox>(page(4), "wiz_dev_mem_group");
+    mem->setTitle(QStringLiteral("Device Memory"));
+    auto* mg = new QVBoxLayout(mem);
+    mg->addWidget(wiz_mem_endless = make<QRadioButton>(mem, "wiz_mem_endless"));
+    mg->addWidget(wiz_mem_linear = make<QRadioButton>(mem, "wiz_mem_linear"));
+    body[4]->addWidget(mem);
+    body[4]->addWidget(wiz_synch_clock_check = makeText<QCheckBox>(page(4), "wiz_synch_clock_check",
+                                                                   QStringLiteral("adjust device clock according PC  clock")));
+    row(body[4], wiz_dev_time = makeText<QLabel>(page(4), "wiz_dev_time", QStringLiteral("dd.mm.yyyy hh:mm:ss")),
+        wiz_read_clock_btn = makeText<QPushButton>(page(4), "wiz_read_clock_btn", QStringLiteral("Read Time from Device Clock")));
+
+    // 5: what else to configure.
+    body[5]->addWidget(wiz_enable_and_cfg_event_check = makeText<QCheckBox>(
+                           page(5), "wiz_enable_and_cfg_event_check",
+                           QStringLiteral("Enabling and Configuring Event Controlled Logging")));
+    body[5]->addWidget(wiz_enable_and_cfg_WL_check = makeText<QCheckBox>(page(5), "wiz_enable_and_cfg_WL_check",
+                                                                         QStringLiteral("Configuring Waterlevel Parameters")));
+
+    // 6: event detection interval.
+    body[6]->addWidget(WIZ_event_detect_intervall = make<TOrveltTimeFrame>(page(6), "WIZ_event_detect_intervall"));
+    body[6]->addWidget(WIZ_eventdetect_intervall_tracker = tracker(page(6), "WIZ_eventdetect_intervall_tracker", 14));
+
+    // 7: event type and trigger.
+    row(body[7], WIZ_event_type_combo = make<QComboBox>(page(7), "WIZ_event_type_combo"),
+        WIZ_trigger_CH_Combo = make<QComboBox>(page(7), "WIZ_trigger_CH_Combo"));
+    row(body[7], WIZ_valu1_ed = make<QLineEdit>(page(7), "WIZ_valu1_ed"), WIZ_valu2_ed = make<QLineEdit>(page(7), "WIZ_valu2_ed"));
+    row(body[7], wiz_mean_value_spinED = make<QSpinBox>(page(7), "wiz_mean_value_spinED"));
+    wiz_mean_value_spinED->setRange(1, 255);
+
+    // 8: recording interval after an event.
+    body[8]->addWidget(wiz_enable_rec_intervall_check = makeText<QCheckBox>(page(8), "wiz_enable_rec_intervall_check",
+                                                                            p.enable_rec_intervall_check->text()));
+    body[8]->addWidget(wiz_recording_intervall = make<TOrveltTimeFrame>(page(8), "wiz_recording_intervall"));
+    body[8]->addWidget(wiz_recording_intervall_tracker = tracker(page(8), "wiz_recording_intervall_tracker", 14));
+
+    // 9: event logging without water level is written as it stands.
+    body[9]->addWidget(new QLabel(QStringLiteral("Write Configuration"), page(9)));
+
+    // 10: water level.
+    body[10]->addWidget(WIZ_wl_config_check = makeText<QCheckBox>(page(10), "WIZ_wl_config_check", p.wl_config_check->text()));
+    WIZ_wl_config_check->setEnabled(false);
+    body[10]->addWidget(WIZ_conversion_combo = make<QComboBox>(page(10), "WIZ_conversion_combo"));
+    auto* wl = new QGridLayout;
+    const std::pair<const char*, QLineEdit**> wlEdits[] = {{"WIZ_length_B_ed", &WIZ_length_B_ed},
+                                                           {"WIZ_height_A_ed", &WIZ_height_A_ed},
+                                                           {"WIZ_offset_ed", &WIZ_offset_ed},
+                                                           {"WIZ_density_ed", &WIZ_density_ed}};
+    const QString wlLabels[] = {p.install_length_B_lbl->text(), p.height_A_lbl->text(), p.offset_lbl->text(),
+                                p.density_lbl->text()};
+    for (int i = 0; i < 4; ++i) {
+        wl->addWidget(new QLabel(wlLabels[i], page(10)), i, 0);
+        wl->addWidget(*wlEdits[i].second = make<QLineEdit>(page(10), wlEdits[i].first), i, 1);
+    }
+    WIZ_length_B_ed->setText(p.length_B_ed->text());
+    WIZ_height_A_ed->setText(p.height_A_ed->text());
+    WIZ_offset_ed->setText(p.offset_ed->text());
+    WIZ_density_ed->setText(p.density_ed->text());
+    body[10]->addLayout(wl);
+
+    // 11: overflow set-up.
+    auto* of = new QGridLayout;
+    copyItems(p.formfactor_combo, wiz_formfactor_combo = make<QComboBox>(page(11), "wiz_formfactor_combo"));
+    of->addWidget(wiz_formfactor_combo, 0, 0);
+    of->addWidget(wiz_form_factor_ed = make<QLineEdit>(page(11), "wiz_form_factor_ed"), 0, 1);
+    of->addWidget(wiz_form_widt_ed = make<QLineEdit>(page(11), "wiz_form_widt_ed"), 1, 1);
+    of->addWidget(new QLabel(p.form_width_lbl->text(), page(11)), 1, 0);
+    of->addWidget(wiz_offset_ed2 = make<QLineEdit>(page(11), "wiz_offset_ed2"), 2, 1);
+    of->addWidget(new QLabel(p.offset_lbl->text(), page(11)), 2, 0);
+    of->addWidget(wiz_density_ed2 = make<QLineEdit>(page(11), "wiz_density_ed2"), 3, 1);
+    of->addWidget(new QLabel(p.density_lbl->text(), page(11)), 3, 0);
+    of->addWidget(wiz_event_type_combo2 = make<QComboBox>(page(11), "wiz_event_type_combo2"), 4, 0);
+    of->addWidget(wiz_trigger_CH_Combo2 = make<QComboBox>(page(11), "wiz_trigger_CH_Combo2"), 4, 1);
+    of->addWidget(wiz_valu1_ed_2 = make<QLineEdit>(page(11), "wiz_valu1_ed_2"), 5, 0);
+    of->addWidget(wiz_valu2_ed_2 = make<QLineEdit>(page(11), "wiz_valu2_ed_2"), 5, 1);
+    of->addWidget(wiz_valu3_ed = make<QLineEdit>(page(11), "wiz_valu3_ed"), 6, 0);
+    wiz_density_ed2->setText(p.density_ed2->text());
+    copyItems(p.event_type_combo2, wiz_event_type_combo2);
+    body[11]->addLayout(of);
+
+    // 12: the event timing an overflow configuration needs.
+    body[12]->addWidget(new QLabel(QStringLiteral("Overstort Configuration requires Event Controlled Logging !"), page(12)));
+    body[12]->addWidget(WIZ_event_detect_intervall2 = make<TOrveltTimeFrame>(page(12), "WIZ_event_detect_intervall2"));
+    body[12]->addWidget(WIZ_eventdetect_intervall_tracker2 = tracker(page(12), "WIZ_eventdetect_intervall_tracker2", 14));
+    body[12]->addWidget(wiz_enable_rec_intervall_check2 = makeText<QCheckBox>(page(12), "wiz_enable_rec_intervall_check2",
+                                                                              p.enable_rec_intervall_check->text()));
+    body[12]->addWidget(wiz_recording_intervall2 = make<TOrveltTimeFrame>(page(12), "wiz_recording_intervall2"));
+    body[12]->addWidget(wiz_recording_intervall_tracker2 = tracker(page(12), "wiz_recording_intervall_tracker2", 14));
+}
+
+void T_Main_Wizard::connect_handlers()
+{
+    auto on = [this](QAbstractButton* b, std::function<void()> fn) {
+        QObject::connect(b, &QAbstractButton::clicked, this, [this, fn = std::move(fn)] { guarded(fn); });
+    };
+    // Plain moves between steps.
+    const std::pair<int, int> nexts[] = {{1, 2}, {2, 3}, {3, 4}, {6, 7}, {7, 8}};
+    for (auto [from, to] : nexts)
+        on(next_btn[from], [this, to = to] { set_step(to); });
+    const std::pair<int, int> backs[] = {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {7, 6}, {8, 7}, {9, 8}, {12, 11}};
+    for (auto [from, to] : backs)
+        on(back_btn[from], [this, to = to] { set_step(to); });
+    on(wiz_advanced_btn, [this] { set_step(5); });
+    on(wiz_read_clock_btn, [this] { wiz_show_device_clock(); });
+    on(next_btn[5], [this] { next_of_step5(); });
+    on(back_btn[6], [this] {
+        wiz_enable_and_cfg_event_check->setChecked(false);
+        wiz_enable_and_cfg_WL_check->setChecked(false);
+        set_step(5);
+    });
+    on(next_btn[8], [this] { set_step(wiz_enable_and_cfg_WL_check->isChecked() ? 10 : 9); });
+    on(back_btn[10], [this] { set_step(wiz_enable_and_cfg_event_check->isChecked() ? 8 : 4); });
+    on(back_btn[11], [this] { back_of_step11(); });
+    for (int s : {4, 9, 10, 11, 12})
+        on(write_btn[s], [this, s] { write_from(s); });
+    for (QCheckBox* c : {wiz_enable_and_cfg_event_check, wiz_enable_and_cfg_WL_check})
+        on(c, [this] { enable_step5_next(); });
+
+    TProgramming_Pages& p = f_pages;
+    // The conversion choice "Overstort Calculation" leads to the overflow set-up.
+    QObject::connect(WIZ_conversion_combo, &QComboBox::currentIndexChanged, this, [this, &p](int index) {
+        guarded([this, &p, index] {
+            p.conversion_combo->setCurrentIndex(index);
+            p.conversion_comboChange();
+            if (index == 3 && f_step == 10)
+                set_step(11);
+        });
+    });
+    // Start mode, date and time are mirrored while editing.
+    auto startChanged = [this, &p] {
+        const int mode = start_mode_date->isChecked() ? 1 : 0;
+        p.start_meas_ComboBox->setCurrentIndex(mode);
+        wiz_start_panel->setVisible(mode == 1);
+        p.start_date->setDate(wiz_start_date->date());
+        p.start_time->setTime(wiz_start_time->time());
+        p.show_start_warning();
+        wiz_warn_time->setVisible(mode == 1 && !p.warn_time->isHidden());
+    };
+    on(start_mode_immediate, startChanged);
+    on(start_mode_date, startChanged);
+    QObject::connect(wiz_start_date, &QDateEdit::dateChanged, this, [this, startChanged] { guarded(startChanged); });
+    QObject::connect(wiz_start_time, &QTimeEdit::timeChanged, this, [this, startChanged] { guarded(startChanged); });
+    on(wiz_now_btn, [this, &p, startChanged] {
+        p.set_strt_time_btnClick();
+        const QSignalBlocker b1(wiz_start_date), b2(wiz_start_time);
+        wiz_start_date->setDate(p.start_date->date());
+        wiz_start_time->setTime(p.start_time->time());
+        startChanged();
+    });
+    // Fixed interval: check, track bar and frame drive the programming page's.
+    on(wiz_Fix_saveInterval_check, [this, &p] {
+        const bool on = wiz_Fix_saveInterval_check->isChecked();
+        wiz_fixed_intervall->setEnabled(on);
+        wiz_fixedintervall_tracker->setEnabled(on);
+        p.Fix_saveInterval_check->setChecked(on);
+        p.Fix_saveInterval_checkClick();
+    });
+    auto trackBar = [this](QSlider* bar, std::function<void(int)> fn) {
+        QObject::connect(bar, &QSlider::valueChanged, this, [this, fn = std::move(fn)](int pos) {
+            if (!f_main.ignore_trackbar)
+                guarded([&] { fn(pos); });
+        });
+    };
+    trackBar(wiz_fixedintervall_tracker, [this, &p](int pos) {
+        // Days only with the long-interval firmware: other loggers stop at 12 h.
+        if (pos <= 14 || p.fixed_intervall->day_enabled())
+            wiz_fixed_intervall->set_zeit_longword(config_record::interval_of_index(pos));
+        p.fixedintervall_tracker->setValue(pos);
+    });
+    QObject::connect(wiz_fixed_intervall, &TOrveltTimeFrame::OnChange, this, [this, &p] {
+        guarded([this, &p] { copyFrame(wiz_fixed_intervall, p.fixed_intervall); });
+    });
+    trackBar(WIZ_eventdetect_intervall_tracker,
+             [this](int pos) { WIZ_event_detect_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });
+    trackBar(wiz_recording_intervall_tracker,
+             [this](int pos) { wiz_recording_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });
+    trackBar(WIZ_eventdetect_intervall_tracker2, [this](int pos) {
+        WIZ_event_detect_intervall2->set_zeit_longword(config_record::interval_of_index(pos));
+        WIZ_eventdetect_intervall_tracker->setValue(pos);
+        copyFrame(WIZ_event_detect_intervall2, WIZ_event_detect_intervall);
+    });
+    trackBar(wiz_recording_intervall_tracker2, [this](int pos) {
+        wiz_recording_intervall2->set_zeit_longword(config_record::interval_of_index(pos));
+        wiz_recording_intervall_tracker->setValue(pos);
+    });
+    QObject::connect(wiz_recording_intervall2, &TOrveltTimeFrame::OnChange, this,
+                     [this] { copyFrame(wiz_recording_intervall2, wiz_recording_intervall); });
+    on(wiz_enable_rec_intervall_check, [this, &p] {
+        enable_rec_controls8(wiz_enable_rec_intervall_check->isChecked());
+        p.enable_rec_intervall_check->setChecked(wiz_enable_rec_intervall_check->isChecked());
+    });
+    on(wiz_enable_rec_intervall_check2, [this, &p] {
+        const bool on = wiz_enable_rec_intervall_check2->isChecked();
+        wiz_recording_intervall2->setEnabled(on);
+        wiz_recording_intervall_tracker2->setEnabled(on);
+        wiz_enable_rec_intervall_check->setChecked(on);
+        enable_rec_controls8(on);
+        p.enable_rec_intervall_check->setChecked(on);
+    });
+    // Trigger channels: the index goes to every other trigger combo.
+    for (QComboBox* c : {WIZ_trigger_CH_Combo, wiz_trigger_CH_Combo2})
+        QObject::connect(c, &QComboBox::activated, this, [this, &p, c](int index) {
+            guarded([this, &p, c, index] {
+                for (QComboBox* o : {WIZ_trigger_CH_Combo, wiz_trigger_CH_Combo2, p.trigger_CH_Combo, p.trigger_CH_Combo2})
+                    if (o != c)
+                        o->setCurrentIndex(index);
+                p.trigger_CH_ComboChange(p.trigger_CH_Combo);
+            });
+        });
+    for (QComboBox* c : {WIZ_event_type_combo, wiz_event_type_combo2})
+        QObject::connect(c, &QComboBox::activated, this, [this, &p, c] { guarded([&p, c] { p.adapt_event_controls_to_type(c); }); });
+    // Step 11's form factor takes the preset of its shape.
+    QObject::connect(wiz_formfactor_combo, &QComboBox::activated, this, [this, &p](int index) {
+        guarded([this, &p, index] {
+            p.formfactor_combo->setCurrentIndex(index);
+            p.show_form_factor(index, true);
+            wiz_form_factor_ed->setText(p.form_factor_ed->text());
+        });
+    });
+    // Device identity: the programming page's own identity command.
+    on(wiz_dev_id_btn, [&p] { p.edit_dev_IDClick(); });
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The wizard's programming task and the simple/advanced mode of the main
+// window. The wizard keeps no configuration of its own: every answer is
+// copied into the programming pages and written through the one
+// "Write configuration" command.
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTimeEdit;
+class QWidget;
+class TOrveltTimeFrame;
+class T_Wizard_Com_Page;
+class TProgramming_Pages;
+class Tmain_Form;
+
+class T_Main_Wizard : public QObject {
+public:
+    T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages);
+
+    static constexpr int kSteps = 12;
+
+    // Simple mode (0): the wizard tab alone, the main menus off; advanced (1): everything.
+    void show_advanced_pages(int flag);
+    // Makes page `index` of the wizard the one shown.
+    void wiz_show_page(int index);
+    // The tile of the programming task: simple mode, wait for the device, scan.
+    void programming_tile();
+    // The back picture: the menu page and advanced mode.
+    void back_to_menu();
+
+    int pgm_step() const { return f_step; }
+    // Every step change is this one sequence.
+    void set_step(int step);
+    void wiz_select_pgm_step();
+    void wiz_show_pgm_step();
+    // Reads the device clock again and shows it on step 4; red and the adjust box ticked when off.
+    void wiz_show_device_clock();
+
+    T_Wizard_Com_Page* com_page = nullptr;
+
+    // Controls, named as in the window.
+    QTableWidget* pgm_grid = nullptr;
+    QLabel* wiz_pls_wait_lbl = nullptr;
+    QTabWidget* pgm_step_page_control = nullptr;
+    std::array<QPushButton*, kSteps + 1> next_btn{}; // by step; null where a step has none
+    std::array<QPushButton*, kSteps + 1> back_btn{};
+    std::array<QPushButton*, kSteps + 1> write_btn{};
+
+    QWidget* wiz_channel_panel = nullptr;
+    QPushButton* wiz_dev_id_btn = nullptr;
+    QRadioButton* start_mode_immediate = nullptr;
+    QRadioButton* start_mode_date = nullptr;
+    QWidget* wiz_start_panel = nullptr;
+    QDateEdit* wiz_start_date = nullptr;
+    QTimeEdit* wiz_start_time = nullptr;
+    QPushButton* wiz_now_btn = nullptr;
+    QLabel* wiz_warn_time = nullptr;
+    QCheckBox* wiz_Fix_saveInterval_check = nullptr;
+    TOrveltTimeFrame* wiz_fixed_intervall = nullptr;
+    QSlider* wiz_fixedintervall_tracker = nullptr;
+    QRadioButton* wiz_mem_endless = nullptr;
+    QRadioButton* wiz_mem_linear = nullptr;
+    QCheckBox* wiz_synch_clock_check = nullptr;
+    QLabel* wiz_dev_time = nullptr;
+    QPushButton* wiz_read_clock_btn = nullptr;
+    QPushButton* wiz_advanced_btn = nullptr;
+    QCheckBox* wiz_enable_and_cfg_event_check = nullptr;
+    QCheckBox* wiz_enable_and_cfg_WL_check = nullptr;
+    TOrveltTimeFrame* WIZ_event_detect_intervall = nullptr;
+    QSlider* WIZ_eventdetect_intervall_tracker = nullptr;
+    QComboBox* WIZ_event_type_combo = nullptr;
+    QComboBox* WIZ_trigger_CH_Combo = nullptr;
+    QLineEdit* WIZ_valu1_ed = nullptr;
+    QLineEdit* WIZ_valu2_ed = nullptr;
+    QSpinBox* wiz_mean_value_spinED = nullptr;
+    QCheckBox* wiz_enable_rec_intervall_check = nullptr;
+    TOrveltTimeFrame* wiz_recording_intervall = nullptr;
+    QSlider* wiz_recording_intervall_tracker = nullptr;
+    QCheckBox* WIZ_wl_config_check = nullptr;
+    QComboBox* WIZ_conversion_combo = nullptr;
+    QLineEdit* WIZ_length_B_ed = nullptr;
+    QLineEdit* WIZ_height_A_ed = nullptr;
+    QLineEdit* WIZ_offset_ed = nullptr;
+    QLineEdit* WIZ_density_ed = nullptr;
+    QComboBox* wiz_formfactor_combo = nullptr;
+    QLineEdit* wiz_form_factor_ed = nullptr;
+    QLineEdit* wiz_form_widt_ed = nullptr;
+    QLineEdit* wiz_offset_ed2 = nullptr;
+    QLineEdit* wiz_density_ed2 = nullptr;
+    QComboBox* wiz_event_type_combo2 = nullptr;
+    QComboBox* wiz_trigger_CH_Combo2 = nullptr;
+    QLineEdit* wiz_valu1_ed_2 = nullptr;
+    QLineEdit* wiz_valu2_ed_2 = nullptr;
+    QLineEdit* wiz_valu3_ed = nullptr;
+    TOrveltTimeFrame* WIZ_event_detect_intervall2 = nullptr;
+    QSlider* WIZ_eventdetect_intervall_tracker2 = nullptr;
+    QCheckBox* wiz_enable_rec_intervall_check2 = nullptr;
+    TOrveltTimeFrame* wiz_recording_intervall2 = nullptr;
+    QSlider* wiz_recording_intervall_tracker2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_steps();
+    void add_back_pictures();
+    void com_port_tile();
+    void connect_handlers();
+    void next_of_step5();
+    void back_of_step11();
+    void take_recording_interval();
+    void take_memory_and_clock();
+    void enable_step5_next();
+    void enable_rec_controls8(bool on);
+    void copy_overflow_values();
+    // Takes the answers of the step a write button sits on and writes.
+    void write_from(int step);
+    void start_write();
+    void guarded(const std::function<void()>& fn);
+
+    Tmain_Form& f_main;
+    TProgramming_Pages& f_pages;
+    int f_step = 0;
+};

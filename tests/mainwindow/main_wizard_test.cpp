@@ -1,0 +1,259 @@
+// The wizard's programming steps driven through their buttons, the copy of
+// the answers into the programming pages, and simple and advanced mode.
+
+#include "main_fixture.h"
+
+#include "mainwindow/main_programming.h"
+#include "mainwindow/main_wizard.h"
+#include "mainwindow/main_wizard_tools.h"
+#include "core/IniHandler.h"
+#include "programming/config_record.h"
+#include "programming/programming_pages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+using namespace mwtest;
+
+class MainWizardTest : public MainWindowTest {
+protected:
+    // The window as the user finds it once the start-up has settled.
+    void open()
+    {
+        start();
+        ASSERT_TRUE(waitUntil([this] { return idle(); }));
+    }
+    T_Main_Wizard& wizard() { return *windows->wizard; }
+    TProgramming_Pages& pages() { return windows->programming->pages(); }
+    template <class W = QAbstractButton> W* find(const char* name)
+    {
+        W* c = w->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void click(const char* name)
+    {
+        QAbstractButton* b = find(name);
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    void tick(const char* name, bool on)
+    {
+        QAbstractButton* b = find(name);
+        if (b->isChecked() != on)
+            b->click();
+    }
+    bool advanced() const
+    {
+        for (QWidget* page : {w->read_Tab, w->write_Tab})
+            if (!w->mainPageControl->isTabVisible(w->mainPageControl->indexOf(page)))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(MainWizardTest, ButtonsFollowTheStepTable)
+{
+    open();
+    wizard().set_step(1);
+    struct Move {
+        const char* tick_event; // "" leaves the step-5 boxes, "e"/"w"/"ew" ticks these alone
+        const char* button;
+        int step;
+    };
+    const Move moves[] = {
+        {nullptr, "wiz_next_btn1", 2},     {nullptr, "wiz_next_btn2", 3},  {nullptr, "wiz_back_btn3", 2},
+        {nullptr, "wiz_back_btn2", 1},     {nullptr, "wiz_next_btn1", 2},  {nullptr, "wiz_next_btn2", 3},
+        {nullptr, "wiz_next_btn3", 4},     {nullptr, "wiz_back_btn4", 3},  {nullptr, "wiz_next_btn3", 4},
+        {nullptr, "wiz_advanced_btn", 5},  {nullptr, "wiz_back_btn5", 4},  {nullptr, "wiz_advanced_btn", 5},
+        {"ew", "wiz_next_btn5", 6},        {nullptr, "wiz_next_btn6", 7},  {nullptr, "wiz_next_btn7", 8},
+        {nullptr, "wiz_next_btn8", 10},    {nullptr, "wiz_back_btn10", 8}, {nullptr, "wiz_back_btn8", 7},
+        {nullptr, "wiz_back_btn7", 6},     {nullptr, "wiz_back_btn6", 5},  {"e", "wiz_next_btn5", 6},
+        {nullptr, "wiz_next_btn6", 7},     {nullptr, "wiz_next_btn7", 8},  {nullptr, "wiz_next_btn8", 9},
+        {nullptr, "wiz_back_btn9", 8},     {nullptr, "wiz_back_btn8", 7},  {nullptr, "wiz_back_btn7", 6},
+        {nullptr, "wiz_back_btn6", 5},     {"w", "wiz_next_btn5", 10},     {nullptr, "wiz_back_btn10", 4},
+    };
+    int k = 0;
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "move " << k++ << " " << m.button);
+        if (m.tick_event) {
+            const QString t = QString::fromLatin1(m.tick_event);
+            tick("wiz_enable_and_cfg_event_check", t.contains(QLatin1Char('e')));
+            tick("wiz_enable_and_cfg_WL_check", t.contains(QLatin1Char('w')));
+        }
+        click(m.button);
+        EXPECT_EQ(wizard().pgm_step(), m.step);
+        EXPECT_EQ(wizard().pgm_step_page_control->currentIndex(), m.step - 1);
+        EXPECT_TRUE(wizard().pgm_grid->item(m.step, 1)->font().bold());
+    }
+}
+
+TEST_F(MainWizardTest, Step5NextOnlyWithATickAndItsChoiceReachesThePages)
+{
+    open();
+    wizard().set_step(5);
+    EXPECT_FALSE(find("wiz_next_btn5")->isEnabled());
+    tick("wiz_enable_and_cfg_WL_check", true);
+    EXPECT_TRUE(find("wiz_next_btn5")->isEnabled());
+    tick("wiz_enable_and_cfg_WL_check", false);
+    EXPECT_FALSE(find("wiz_next_btn5")->isEnabled());
+    tick("wiz_enable_and_cfg_event_check", true);
+    click("wiz_next_btn5");
+    EXPECT_TRUE(pages().enable_eventcontrol->isChecked());
+    EXPECT_FALSE(pages().wl_config_check->isChecked());
+    // back from step 6 clears both boxes of step 5.
+    click("wiz_back_btn6");
+    EXPECT_FALSE(find("wiz_enable_and_cfg_event_check")->isChecked());
+    EXPECT_FALSE(find("wiz_next_btn5")->isEnabled());
+}
+
+TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConversion3WithTheEventBit)
+{
+    open();
+    wizard().set_step(5);
+    tick("wiz_enable_and_cfg_WL_check", true);
+    click("wiz_next_btn5");
+    ASSERT_EQ(wizard().pgm_step(), 10);
+    EXPECT_TRUE(wizard().WIZ_wl_config_check->isChecked());
+    wizard().WIZ_conversion_combo->setCurrentIndex(3);
+    ASSERT_EQ(wizard().pgm_step(), 11);
+    // back on step 11 returns to the standard conversion.
+    click("wiz_back_btn11");
+    EXPECT_EQ(wizard().pgm_step(), 10);
+    EXPECT_EQ(wizard().WIZ_conversion_combo->currentIndex(), 0);
+    EXPECT_EQ(pages().conversion_combo->currentIndex(), 0);
+    wizard().WIZ_conversion_combo->setCurrentIndex(3);
+    ASSERT_EQ(wizard().pgm_step(), 11);
+    wizard().wiz_form_widt_ed->setText(QStringLiteral("1,25"));
+
+    // Event logging was not chosen: no write yet, but step 12 with it switched on.
+    click("wiz_write_btn11");
+    EXPECT_EQ(wizard().pgm_step(), 12);
+    EXPECT_TRUE(prompts->requests.isEmpty());
+    EXPECT_TRUE(pages().enable_eventcontrol->isChecked());
+
+    prompts->pushResult(platform::mrCancel); // the confirmation window
+    click("wiz_write_btn12");
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(wizard().pgm_step(), 0);
+    const config_record::T_Page_Values v = pages().page_values();
+    EXPECT_TRUE(v.wl_config);
+    EXPECT_EQ(v.conversion, 3);
+    EXPECT_TRUE(v.event_control);
+    EXPECT_NE(config_record::record_modus(v.fixed_interval, v.event_control, v.event_type) &
+                  (1u << (v.event_type + 1)),
+              0u);
+    EXPECT_EQ(pages().form_widt_ed->text(), QStringLiteral("1,25"));
+    // A cancelled write returns to the wizard's menu.
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+    EXPECT_FALSE(pages().f_wizard_programming);
+}
+
+TEST_F(MainWizardTest, IntervalOnlyWriteFromStep4ClearsEventAndWaterLevel)
+{
+    open();
+    pages().enable_eventcontrol->setChecked(true);
+    pages().wl_config_check->setChecked(true);
+    wizard().set_step(2);
+    click("wiz_next_btn2");
+    tick("wiz_Fix_saveInterval_check", true);
+    wizard().wiz_fixedintervall_tracker->setValue(5); // 1 min
+    EXPECT_EQ(pages().fixedintervall_tracker->value(), 5);
+    click("wiz_next_btn3");
+    tick("wiz_mem_linear", true);
+    tick("wiz_synch_clock_check", true);
+    prompts->pushResult(platform::mrCancel);
+    click("wiz_write_btn4");
+    const config_record::T_Page_Values v = pages().page_values();
+    EXPECT_TRUE(v.fixed_interval);
+    EXPECT_EQ(v.fixed_seconds, 60u);
+    EXPECT_EQ(v.memory_index, 1);
+    EXPECT_TRUE(v.sync_clock);
+    EXPECT_FALSE(v.event_control);
+    EXPECT_FALSE(v.wl_config);
+}
+
+TEST_F(MainWizardTest, ProgrammingTileEntersSimpleModeAndBackPictureLeavesIt)
+{
+    open();
+    ASSERT_TRUE(advanced());
+    QTest::mouseClick(find<QLabel>("wiz_menu_prog_img"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->prog_tab);
+    EXPECT_FALSE(advanced());
+    EXPECT_TRUE(w->scan_from_wizard);
+    EXPECT_EQ(wizard().pgm_step(), 0);
+    EXPECT_FALSE(wizard().wiz_pls_wait_lbl->isHidden());
+    EXPECT_TRUE(wizard().pgm_step_page_control->isHidden());
+
+    // No logger answered: the scan has left the busy state; simple mode itself:
+    ASSERT_TRUE(waitUntil([this] { return idle(); }));
+    wizard().show_advanced_pages(0);
+    EXPECT_FALSE(advanced());
+    for (QMenu* m : {w->ReadData1, w->Programming1, w->Graph1, w->Datastored1, w->Tools1, w->TALV21})
+        EXPECT_FALSE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
+    EXPECT_TRUE(w->Settings1->menuAction()->isEnabled());
+
+    QTest::mouseClick(find<QLabel>("wiz_back_img"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+    EXPECT_TRUE(advanced());
+    for (QMenu* m : {w->ReadData1, w->Programming1, w->Graph1, w->Datastored1, w->Tools1, w->TALV21})
+        EXPECT_TRUE(m->menuAction()->isEnabled());
+}
+
+TEST_F(MainWizardTest, ComPortPageStoresEachAnswerAndOnePreferredPort)
+{
+    open();
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.USE_PREF_PORT_ONLY(false);
+    ini.device_change_detect(true);
+    T_Com_Port_Description a, b;
+    a.port_name = QStringLiteral("/dev/ttyUSB0");
+    a.port_number = 7;
+    b.port_name = QStringLiteral("/dev/ttyUSB1");
+    b.port_number = 9;
+    w->f_Port_List = {a, b};
+    QTest::mouseClick(find<QLabel>("wiz_menu_usb_img"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->comport_tab);
+    EXPECT_FALSE(advanced());
+    T_Wizard_Com_Page& page = *wizard().com_page;
+    EXPECT_TRUE(page.autoprobe_no->isChecked());
+    EXPECT_TRUE(page.device_change_yes->isChecked());
+    EXPECT_FALSE(page.port_panel->isEnabled());
+    ASSERT_EQ(page.wiz_available_ports_list->count(), 2);
+
+    click("autoprobe_Group_yes");
+    EXPECT_TRUE(ini.autoprobe());
+    click("device_change_Group_no");
+    EXPECT_FALSE(ini.device_change_detect());
+    click("enable_default_com");
+    EXPECT_TRUE(ini.USE_PREF_PORT_ONLY());
+    EXPECT_TRUE(page.port_panel->isEnabled());
+
+    QListWidget* list = page.wiz_available_ports_list;
+    emit list->itemClicked(list->item(0));
+    EXPECT_EQ(ini.PREFERRED_COM(), 7);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(ini.PREFERRED_COM(), 9);
+    EXPECT_EQ(ini.COM_PORT(), 9);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+    // Both stay marked in the port list until it is read again.
+    EXPECT_TRUE(w->f_Port_List[0].selected);
+    EXPECT_TRUE(w->f_Port_List[1].selected);
+    // Loading again ticks the preferred port.
+    page.wiz_fill_port_list();
+    page.wiz_load_com_port_settings();
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+}
+
+} // namespace
