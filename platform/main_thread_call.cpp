@@ -62,18 +62,22 @@ bool callAndWait(QObject* context, std::function<void()> f)
         f();
         return true;
     }
-    std::shared_ptr<PendingCall> call;
+    // The call record is made in plain sight and published through its own
+    // lock, which the main thread takes before it reads anything of it.
+    auto call = std::make_shared<PendingCall>();
     {
-        // Everything the other thread reads is made here, handed over by Qt.
-        QtHandoffScope handoff;
-        call = std::make_shared<PendingCall>();
+        std::lock_guard<std::mutex> lock(call->mutex);
         call->f = std::move(f);
-        {
-            std::lock_guard<std::mutex> lock(waiting().mutex);
-            if (waiting().closing)
-                return false;
-            waiting().calls.insert(call.get());
-        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(waiting().mutex);
+        if (waiting().closing)
+            return false;
+        waiting().calls.insert(call.get());
+    }
+    {
+        // Only the queued event itself crosses inside Qt's own hand-over.
+        QtHandoffScope handoff;
         auto completion = std::make_shared<Completion>();
         completion->call = call;
         QMetaObject::invokeMethod(
