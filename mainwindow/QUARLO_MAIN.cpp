@@ -342,14 +342,16 @@ QWidget* Tmain_Form::build_wizard()
     wiz_Chart->xAxis->setTicker(ticker);
     wiz_dp_Chart = named(new QCustomPlot, "wiz_dp_Chart");
     wiz_dp_Chart->xAxis->setTicker(ticker);
-    wiz_dp_Chart->setMaximumHeight(160);
+    wiz_dp_Chart->setMinimumHeight(140);
+    wiz_dp_Chart->setMaximumHeight(200);
     auto* ol = new QGridLayout(online_tab);
-    ol->addWidget(wiz_Chart, 0, 0, 1, 3);
-    ol->addWidget(wiz_dp_Chart, 1, 0, 1, 3);
+    // The differential pressure (or rain amount) above the channels' chart.
+    ol->addWidget(wiz_dp_Chart, 0, 0, 1, 3);
+    ol->addWidget(wiz_Chart, 1, 0, 1, 3);
     ol->addWidget(wiz_start_meas_btn, 2, 0);
     ol->addWidget(battery2, 2, 1);
     ol->addWidget(wiz_online_bat_cap_gauge, 2, 2);
-    ol->setRowStretch(0, 1);
+    ol->setRowStretch(1, 1);
     // The online channel list owns every control of its group.
     auto* onlineChannels = named(new QGroupBox(QStringLiteral("Channels")), "wiz_channel_online");
     onlineChannels->setMinimumWidth(400);
