@@ -16,7 +16,7 @@ Tdisplay_form::Tdisplay_form(std::function<bool()> press_online, std::function<b
     : QWidget(parent, Qt::Window), f_press_online(std::move(press_online)), f_online_state(std::move(online_state))
 {
     setObjectName(QStringLiteral("display_form"));
-    setWindowTitle(tr_("ShowLargeDisplay1", "Large Display"));
+    setWindowTitle(QStringLiteral("Large Display"));
     channel_GroupBox = new QGroupBox(this);
     channel_GroupBox->setObjectName(QStringLiteral("channel_GroupBox"));
     channel_GroupBox->setTitle(tr_("channel_group_box2", "Channels"));

@@ -426,6 +426,8 @@ void Tmain_Form::free_channel_lists()
         if (!*field)
             continue;
         registry.Unregister_channel_List(*field);
+        // No rows of the old device stay behind on the pages.
+        (*field)->clean();
         delete *field;
         *field = nullptr;
     }
