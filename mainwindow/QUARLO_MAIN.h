@@ -51,6 +51,7 @@ class QCustomPlot;
 class Twaterlevel_graf_Form;
 class Tonline_table_Form;
 class Tdisplay_form;
+class Tconductivity_chart_Form;
 
 // Numbers and texts the main window's Parts fix.
 namespace main_const {
@@ -200,6 +201,8 @@ public:
     QWidget* wiz_channel_online = nullptr;
     QWidget* table_logging_channel_GroupBox = nullptr;
     Tdisplay_form* display_form = nullptr;
+    // The conductivity chart window, where the program has one: it takes channels 10 and 11.
+    Tconductivity_chart_Form* conductivity_chart_Form = nullptr;
     void free_channel_lists();
     QCustomPlot* wiz_Chart = nullptr;
     QCustomPlot* wiz_dp_Chart = nullptr;

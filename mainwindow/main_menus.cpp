@@ -5,6 +5,7 @@
 #include "QUARLO_MAIN.h"
 
 #include "large_display.h"
+#include "programming/conductivity_chart.h"
 #include "main_texts.h"
 #include "waterlevel_graf.h"
 
@@ -99,6 +100,8 @@ void Tmain_Form::build_menu_commands()
         if (wiz_Chart)
             for (int i = 0; i < wiz_Chart->graphCount(); ++i)
                 wiz_Chart->graph(i)->data()->clear();
+        if (conductivity_chart_Form)
+            conductivity_chart_Form->clear_wiz_charts();
         init_online_graf();
         if (wiz_dp_Chart) {
             for (int i = 0; i < wiz_dp_Chart->graphCount(); ++i)

@@ -22,6 +22,7 @@
 #include "device/bus_catalogue.h"
 #include "device/channel_list.h"
 #include "device/online_table.h"
+#include "programming/conductivity_chart.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -345,8 +346,12 @@ void Tmain_Form::online_tick()
         const double value = online::chart_value(ch, filtered, units);
         if (online_table_Form)
             online_table_Form->add_meas(ch, value);
-        if (wiz_Chart && online::channel_kind(ch) != online::ckConductivity)
+        if (online::channel_kind(ch) == online::ckConductivity) {
+            if (conductivity_chart_Form)
+                conductivity_chart_Form->wiz_add_meas(ch, value);
+        } else if (wiz_Chart) {
             online::add_chart_value(*wiz_Chart, wiz_dp_Chart, ch, value, device_is_raincatcher);
+        }
     }
     if (last_read_failed) {
         led_index = ledOff;
@@ -405,6 +410,14 @@ void Tmain_Form::build_channel_lists()
         online_table_Form->act_index(-1);
     if (wiz_Chart)
         online::build_chart_series(*wiz_Chart, registry, dev->ActiveChannels);
+    if (conductivity_chart_Form) {
+        // Only the conductivity logger charts channels 10 and 11 there; no line of another device stays.
+        conductivity_chart_Form->clean_wiz_graf_series();
+        if (dev->Class == 5 && dev->Group == 10)
+            for (const auto& e : registry._Kanal_Liste())
+                if (isConductivityChannel(e.ch))
+                    conductivity_chart_Form->create_wiz_series(e.ch, (dev->ActiveChannels >> e.ch & 1) != 0);
+    }
     device_is_raincatcher = (dev->AvailableChannels >> 6 & 1) != 0;
     if (wiz_dp_Chart) {
         const online::T_Display_Units units = programming_units(rain_catch_cup_size);

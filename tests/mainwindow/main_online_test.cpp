@@ -11,6 +11,7 @@
 #include "device/bus_catalogue.h"
 #include "mainwindow/channel_ranges.h"
 #include "mainwindow/large_display.h"
+#include "programming/conductivity_chart.h"
 #include "mainwindow/main_online.h"
 #include "mainwindow/waterlevel_graf.h"
 #include "platform/serial_port.h"
@@ -350,6 +351,32 @@ TEST_F(OnlineTest, TheWizardChartsTakeReadingsOnlyWhileTheOnlinePageShows)
     EXPECT_EQ(dp.yAxis->label(), pressure);
     EXPECT_EQ(chart.yAxis->label(), pressure);
     EXPECT_EQ(chart.yAxis2->label(), T_PHYSICAL_UNITS::getInstance()._selected_temp_unit()._namen());
+}
+
+TEST_F(OnlineTest, TheConductivityLoggerChartsChannelsTenAndElevenInTheConductivityWindow)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 10;
+        l.state().parameters[8] = {0x04, 0x02, 0x04, 0x03, 80}; // channels 0, 1, 10 available; 1 and 10 active
+        l.state().channels[10] = {1.5f, 0};
+        l.state().sensorPresent = true;
+        return 0;
+    });
+    start();
+    Tconductivity_chart_Form chart;
+    w->conductivity_chart_Form = &chart;
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_NE(chart.series(10), nullptr);
+    EXPECT_EQ(chart.series(11), nullptr) << "the logger has no channel 11";
+    ASSERT_TRUE(w->press_online_btn());
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    w->online_tick();
+    EXPECT_EQ(chart.series(10)->dataCount(), 1);
+    for (int i = 0; i < w->wiz_Chart->graphCount(); ++i)
+        EXPECT_NE(w->wiz_Chart->graph(i)->property("channel").toInt(), 10) << "not on the wizard chart";
+    w->conductivity_chart_Form = nullptr;
 }
 
 TEST(OnlineValues, ChartValuesAreRoundedToTheUnitButTheRainAmountIsNot)
