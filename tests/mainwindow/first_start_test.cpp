@@ -3,8 +3,8 @@
 // the question for the next one; an existing catalogue is never emptied
 // without asking.
 
+#include "driving_prompts.h"
 #include "main_fixture.h"
-#include "modal.h"
 
 #include "core/Translator.h"
 #include "core/WorkingDirHandler.h"
@@ -21,49 +21,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include <deque>
 
 namespace {
 
 using namespace mwtest;
-
-// Our own dialogs are shown for real and handed to the next actor, which
-// works them as a user would; message boxes take the scripted answers.
-class DrivingPrompts : public platform::ScriptedPrompts {
-public:
-    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
-    {
-        if (!r.custom)
-            return ScriptedPrompts::ask(parent, r);
-        shown << r.title;
-        if (actors.empty()) {
-            ADD_FAILURE() << "nobody to answer " << r.title.toStdString();
-            return {platform::mrAbort, {}};
-        }
-        auto act = std::move(actors.front());
-        actors.pop_front();
-        testenv::onNextModal([act = std::move(act)](QWidget* w) {
-            auto* d = qobject_cast<QDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            act(*d);
-            if (d->isVisible()) {
-                ADD_FAILURE() << "still open: " << d->objectName().toStdString();
-                d->done(platform::mrAbort);
-            }
-        });
-        return {r.custom(parent), {}};
-    }
-    std::deque<std::function<void(QDialog&)>> actors;
-    QStringList shown;
-};
-
-template <class W> W* ctl(QWidget& d, const char* name)
-{
-    W* w = d.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-void click(QWidget& d, const char* name) { ctl<QAbstractButton>(d, name)->click(); }
 
 void writeLanguage(const QString& folder, const QString& file, const QString& name, const QString& next)
 {
