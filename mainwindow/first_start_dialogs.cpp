@@ -122,6 +122,7 @@ Tfirststart_lang_Form::Tfirststart_lang_Form(QWidget* parent, first_start::Langu
     first_start::buttons_only(*this);
     languages_combo = named(new QComboBox, "languages_combo");
     languages_combo->setMinimumWidth(220);
+    setMinimumWidth(440);
     system_lang = named(new QLabel, "system_lang");
     user_lang = named(new QLabel, "user_lang");
     lang_code_lbl = named(new QLabel, "lang_code_lbl");
@@ -129,6 +130,7 @@ Tfirststart_lang_Form::Tfirststart_lang_Form(QWidget* parent, first_start::Langu
     sys_lang_title = named(new QLabel, "sys_lang_title");
     user_lang_title = named(new QLabel, "user_lang_title");
     next_btn = named(new QPushButton, "next_btn");
+    next_btn->setDefault(true);
     auto* picture = named(new QLabel, "lang_img");
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
 
@@ -231,7 +233,9 @@ Tfirst_start_FTDI_Chip_Form::Tfirst_start_FTDI_Chip_Form(QWidget* parent) : QDia
     orvelt_w672_Url->setCursor(Qt::PointingHandCursor);
     orvelt_w672_Url->installEventFilter(this);
     next_btn = named(new QPushButton, "next_btn");
+    next_btn->setDefault(true);
     abbort_config_btn = named(new QPushButton, "abbort_config_btn");
+    abbort_config_btn->setAutoDefault(false);
 
     auto* g = new QHBoxLayout(ftdi_group);
     g->addWidget(drv_list);
@@ -328,6 +332,7 @@ Tfirststart_admin::Tfirststart_admin(QWidget* parent) : QDialog(parent)
     gl->addWidget(local_radio);
     gl->addWidget(roaming_radio);
     auto* next_btn = named(new QPushButton(QStringLiteral("next")), "next_btn");
+    next_btn->setDefault(true);
     connect(next_btn, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
     auto* top = new QHBoxLayout;
     top->addWidget(picture, 0, Qt::AlignTop);
@@ -372,6 +377,7 @@ Tfirst_start_device_Form::Tfirst_start_device_Form(QWidget* parent) : QDialog(pa
     group(device_change_Group, "device_change_Group", device_change_question, "device_change_question",
           device_change_yes, "device_change_yes", device_change_no, "device_change_no");
     next_btn = named(new QPushButton, "next_btn");
+    next_btn->setDefault(true);
     connect(next_btn, &QPushButton::clicked, this, [this] { guarded(this, [this] { next(); }); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -424,6 +430,8 @@ Tfirst_start_db_Form::Tfirst_start_db_Form(QWidget* parent) : QDialog(parent)
     sqLitePath_edit->setMinimumWidth(360);
     selectPath_btn = named(new QPushButton(QStringLiteral("Select")), "selectPath_btn");
     next_btn = named(new QPushButton, "next_btn");
+    next_btn->setDefault(true);
+    selectPath_btn->setAutoDefault(false);
     next_btn->setText(tr_("next", "next"));
 
     auto* grid = new QGridLayout;
@@ -460,8 +468,11 @@ void Tfirst_start_db_Form::showEvent(QShowEvent* e)
 bool Tfirst_start_db_Form::eventFilter(QObject* o, QEvent* e)
 {
     // Only the list's entries can be chosen: typing selects nothing.
-    if (o == dbDatabase_combo && e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty())
-        return true;
+    if (o == dbDatabase_combo && e->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(e)->text();
+        if (!text.isEmpty() && text.front().isPrint())
+            return true;
+    }
     return QDialog::eventFilter(o, e);
 }
 

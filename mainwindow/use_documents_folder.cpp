@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -164,8 +165,11 @@ QWidget* Tuse_documents_folder_Form::build_page2()
     comment->addWidget(comment_img);
     comment->addWidget(comment_lbl, 1);
     right->addLayout(comment);
+    auto* left = new QVBoxLayout;
+    left->addLayout(grid);
+    left->addStretch();
     auto* body = new QHBoxLayout;
-    body->addLayout(grid);
+    body->addLayout(left);
     body->addLayout(right, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
@@ -258,6 +262,8 @@ void Tuse_documents_folder_Form::showEvent(QShowEvent* e)
         c->setChecked(true);
     tick_changed(0);
     show_page(0);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(e);
 }
 
@@ -267,6 +273,8 @@ void Tuse_documents_folder_Form::show_page(int page)
     for (int i = 0; i < PageControl1->count(); ++i)
         PageControl1->setTabVisible(i, i == page);
     PageControl1->setCurrentIndex(page);
+    next1_btn->setDefault(page == 0);
+    next2_btn->setDefault(page == 1);
 }
 
 void Tuse_documents_folder_Form::search()

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -271,7 +272,12 @@ TEST_F(FirstStartTest, DatabaseFolderChosenIsStoredAtOnceAndListed)
         ASSERT_EQ(combo->count(), 2);
         combo->setCurrentIndex(1);
         EXPECT_EQ(ctl<QLineEdit>(f, "dbName_edit")->text(), QStringLiteral("a.db3"));
-        click(f, "next_btn");
+        // Typing picks no entry; Return still means "next".
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+        QCoreApplication::sendEvent(combo, &typed);
+        EXPECT_EQ(combo->currentIndex(), 1);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(combo, &enter);
     });
     EXPECT_EQ(first_start::show_modal(d, nullptr), platform::mrOk);
     EXPECT_EQ(ini().dbName(), QStringLiteral("a.db3"));
