@@ -761,7 +761,8 @@ void Tmain_Form::FormShow()
     A_Device_Handler->selected_port = act_port_no;
     A_Data_Handler = &T_Data_Handler::getInstance(this);
     A_Device_Handler->start_port_poll();
-    // 4, 5
+    // 4
+    // 5
     first_start::offer_documents_folder(this);
     // 6: the backup folder; when it cannot be made the user is told and the start goes on.
     const QString exportDir = ini.ExportDir();

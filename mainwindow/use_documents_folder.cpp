@@ -7,11 +7,13 @@
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
 #include "core/logFile.h"
+#include "platform/known_folders.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -234,14 +236,16 @@ int Tuse_documents_folder_Form::show_modal()
         f_existing = ini.ExportDir();
         f_new = ini.DocumentsDir();
         const QString convention = TWorkingDirHandler::getInstance().working_dir_convention();
-        const QString other =
-            convention == TWorkingDirHandler::kRoaming ? TWorkingDirHandler::kLocal : TWorkingDirHandler::kRoaming;
         f_data_root = YFile::Get_known_Folder(convention, QStringLiteral("/QUARLO_5"));
         f_plan = {};
         f_plan.roots = {f_data_root};
-        // The other convention's root may be unusable; its files are then simply not offered.
-        if (const FolderResult r = YFile::Try_known_Folder(other, QStringLiteral("/QUARLO_5")); r)
-            f_plan.roots << r.path;
+        // The other convention's root is searched only where it exists; it is never made for the search.
+        const QString other = platform::knownFolderPath(convention == TWorkingDirHandler::kRoaming
+                                                            ? platform::KnownFolder::LocalAppData
+                                                            : platform::KnownFolder::RoamingAppData) +
+                              QStringLiteral("/QUARLO_5");
+        if (QFileInfo(other).isDir() && QDir::cleanPath(other) != QDir::cleanPath(f_data_root))
+            f_plan.roots << other;
         f_plan.new_folder = f_new;
         if (move_data::nothing_to_offer(f_existing, f_new, f_data_root))
             return platform::mrCancel;
