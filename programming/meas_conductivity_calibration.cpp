@@ -197,13 +197,15 @@ void Tmeas_conductivity_calibration_Form::start_test_btnClick()
     Timer->start();
 }
 
-bool Tmeas_conductivity_calibration_Form::read(int channel, float& value)
+bool read_logger_channel(T_Device_Handler& h, int channel, float& value)
 {
-    if (!f_handler)
-        return false;
-    T_Device_Handler& h = f_handler();
     std::uint8_t status = 0;
     return h.bus().F73_WQ(h.device().Device_Adress, std::uint8_t(channel), value, status) == 0;
+}
+
+bool Tmeas_conductivity_calibration_Form::read(int channel, float& value)
+{
+    return f_handler && read_logger_channel(f_handler(), channel, value);
 }
 
 void Tmeas_conductivity_calibration_Form::stop(const QString& warning)
