@@ -36,6 +36,10 @@ public:
     void build_channel_lists() override;
     void build_channel_ranges() override;
     void set_waterlevel_graf_case() override;
+    void show_waterlevel_graf(const T_Live_Graph_Setup& setup) override;
+    void show_overflow_explanation() override;
+    void enable_menu_item(const char* name, bool on) override;
+    std::optional<std::pair<double, double>> p1_range_bar() const override;
     int bus_adresse() const override;
     T_Device_Handler& device_handler() override;
     T_Data_Handler& data_handler() override;
