@@ -410,7 +410,8 @@ void Tevent_explanation_Form::build_help()
     dc->addWidget(dens_not_equal_lbl, 0, 0);
     dc->addWidget(stored_density_lbl, 0, 1);
     dc->addWidget(wish_store_question, 1, 0);
-    dc->addWidget(store_dens, 1, 1);
+    dc->addWidget(store_dens, 1, 1, Qt::AlignLeft);
+    dc->setColumnStretch(2, 1);
     density_change_panel->hide();
     column->addWidget(density_change_panel);
     column->addStretch(1);

@@ -115,6 +115,7 @@ Tmeas_conductivity_calibration_Form::Tmeas_conductivity_calibration_Form(QWidget
     });
     rename_gui();
     clear_results();
+    resize(1100, 540);
 }
 
 Tmeas_conductivity_calibration_Form::~Tmeas_conductivity_calibration_Form() = default;
@@ -169,6 +170,13 @@ void Tmeas_conductivity_calibration_Form::rename_gui()
 void Tmeas_conductivity_calibration_Form::showEvent(QShowEvent* e)
 {
     rename_gui();
+    // Columns after the number are widened to their header.
+    for (QTableWidget* g : {meas_grid, calculated_grid})
+        for (int c = 1; c < g->columnCount(); ++c) {
+            const int header = g->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text());
+            if (g->columnWidth(c) < header)
+                g->setColumnWidth(c, header + 20);
+        }
     clear_results();
     warn_panel->hide();
     question_panel->hide();

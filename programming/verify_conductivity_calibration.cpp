@@ -56,7 +56,7 @@ Tverify_conductivity_calibration_Form::Tverify_conductivity_calibration_Form(QWi
     buttons->addStretch(1);
     buttons->addWidget(ok_btn);
     layout->addLayout(buttons);
-    resize(720, 420);
+    resize(860, 440);
 
     Timer = new QTimer(this);
     Timer->setInterval(tickMs);

@@ -9,6 +9,7 @@
 #include "programming/meas_conductivity_calibration.h"
 #include "programming/verify_conductivity_calibration.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,6 +271,41 @@ TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)
     v.start_btn->click();
     EXPECT_FALSE(v.measuring());
     EXPECT_EQ(messages().last(), "Initialization of device failed !");
+}
+
+} // namespace
+
+namespace {
+
+// QUARLO_SHOW_CALIBRATION=<folder> saves a picture of every step window for a look.
+TEST_F(ConductivityCommands, ShowForALook)
+{
+    const QString folder = qEnvironmentVariable("QUARLO_SHOW_CALIBRATION");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUARLO_SHOW_CALIBRATION not set";
+    cal->run_step = [&](QDialog& d) {
+        const int result = answer(d);
+        d.show();
+        if (d.objectName() == "specify_calib_reference_Form") {
+            cal->reference_form->input_conductivity_calib_solution_ed->setText(QStringLiteral("25"));
+            cal->reference_form->validate();
+        }
+        QCoreApplication::processEvents();
+        d.grab().save(folder + QLatin1Char('/') + d.objectName() + QStringLiteral(".png"));
+        if (d.objectName() == "specify_calib_reference_Form")
+            cal->reference_form->hint_window->grab().save(folder + QStringLiteral("/reference_hint.png"));
+        d.hide();
+        return result;
+    };
+    page->conductivity_calibration_img->click();
+    cal->run_step = [&](QDialog& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        d.grab().save(folder + QLatin1Char('/') + d.objectName() + QStringLiteral(".png"));
+        d.hide();
+        return int(platform::mrCancel);
+    };
+    page->conductivity_temperature_coeff_img->click();
 }
 
 } // namespace

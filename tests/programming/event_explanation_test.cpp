@@ -174,3 +174,31 @@ TEST_F(EventExplanationThreads, PaceTheAnimationAndStop)
 }
 
 } // namespace
+
+namespace {
+
+// QUARLO_SHOW_EVENT=<folder> saves both pages of the window for a look.
+TEST_F(EventExplanation, ShowForALook)
+{
+    const QString folder = qEnvironmentVariable("QUARLO_SHOW_EVENT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUARLO_SHOW_EVENT not set";
+    T_PHYSICAL_UNITS::getInstance()._selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000.0, 1);
+    form->_physical_units(T_PHYSICAL_UNITS::getInstance());
+    form->show();
+    form->start_stop(); // stopped: the steps below are driven by hand
+    form->PageControl->setCurrentWidget(form->demo_Sheet);
+    if (form->running())
+        form->start_stop();
+    for (int i = 0; i < 160; ++i)
+        form->update();
+    QCoreApplication::processEvents();
+    form->grab().save(folder + QStringLiteral("/event_demo.png"));
+    form->PageControl->setCurrentWidget(form->calc_sheet);
+    type(form->treshold_ed, QStringLiteral("2"));
+    type(form->density_ed, QStringLiteral("1025"));
+    QCoreApplication::processEvents();
+    form->grab().save(folder + QStringLiteral("/event_help.png"));
+}
+
+} // namespace
