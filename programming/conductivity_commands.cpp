@@ -109,12 +109,12 @@ bool T_Conductivity_Calibration::change_range(int chosen)
     T_Device& d = handler().device();
     if (!validRange(chosen) || chosen == d.conductivity_meas_range)
         return true;
-    const QString question = translated("Please_Note", "Please Note !") + crlf +
-                             translated("another_range", "You have selected a different measuring range than the "
-                                                         "current setting") +
-                             QStringLiteral("!") + crlf +
-                             translated("range_will_change",
-                                        "Measuring Range of Conductivity Sensor will be set to selected range now");
+    const QString question =
+        translated("Please_Note", "Please Note !") + crlf +
+        translated("another_range", "You have selected a different measuring range than the "
+                                    "current setting") +
+        QStringLiteral("!") + crlf +
+        translated("range_will_change", "Measuring Range of Conductivity Sensor will be set to selected range now");
     if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
                              {platform::mrOk, platform::mrCancel}) != platform::mrOk)
         return true;

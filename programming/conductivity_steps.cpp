@@ -329,14 +329,15 @@ void Tspecify_calib_reference_Form::_range(int range)
     f_range = range;
     const double upper = cond_steps::range_upper_limit(range);
     input_conductivity_calib_solution_ed->setText(FloatToStrFixed(upper, 15, 1));
-    conductivity_reference_solution_range_title->setText(QStringLiteral("selected range (0..") + FloatToStrFixed(upper, 15, 1) +
-                                                         QStringLiteral(" ms/cm )"));
+    conductivity_reference_solution_range_title->setText(QStringLiteral("selected range (0..") +
+                                                         FloatToStrFixed(upper, 15, 1) + QStringLiteral(" ms/cm )"));
     validate();
 }
 
 void Tspecify_calib_reference_Form::validate()
 {
-    const cond_steps::ReferenceCheck c = cond_steps::check_reference(f_range, input_conductivity_calib_solution_ed->text());
+    const cond_steps::ReferenceCheck c =
+        cond_steps::check_reference(f_range, input_conductivity_calib_solution_ed->text());
     if (c.unreadable)
         input_conductivity_calib_solution_ed->setText(FloatToStrFixed(c.value, 15, 1));
     if (c.unreadable || c.valid)

@@ -8,6 +8,7 @@
 #include "core/input_fields.h"
 #include "core/physical_units.h"
 #include "platform/prompt.h"
+#include "platform/thread_handoff.h"
 
 #include <QColorDialog>
 #include <QFrame>
@@ -77,8 +78,7 @@ struct T_Time_Thread::State {
     std::thread thread;
 };
 
-T_Time_Thread::T_Time_Thread(QObject* gui, std::function<void()> step, int delayMs)
-    : f_state(std::make_shared<State>())
+T_Time_Thread::T_Time_Thread(QObject* gui, std::function<void()> step, int delayMs) : f_state(std::make_shared<State>())
 {
     std::shared_ptr<State> s = f_state;
     QPointer<QObject> target(gui);
@@ -92,20 +92,23 @@ T_Time_Thread::T_Time_Thread(QObject* gui, std::function<void()> step, int delay
             s->pending = true;
             // The step runs in the main thread; this thread waits for it like a synchronous call,
             // but a Stop from the main thread still ends the wait.
-            QMetaObject::invokeMethod(
-                target.data(),
-                [s, step] {
-                    {
+            {
+                platform::QtHandoffScope handoff;
+                QMetaObject::invokeMethod(
+                    target.data(),
+                    [s, step] {
+                        {
+                            std::lock_guard g(s->m);
+                            if (s->stop)
+                                return;
+                        }
+                        step();
                         std::lock_guard g(s->m);
-                        if (s->stop)
-                            return;
-                    }
-                    step();
-                    std::lock_guard g(s->m);
-                    s->pending = false;
-                    s->cv.notify_all();
-                },
-                Qt::QueuedConnection);
+                        s->pending = false;
+                        s->cv.notify_all();
+                    },
+                    Qt::QueuedConnection);
+            }
             s->cv.wait(lock, [&] { return s->stop || !s->pending; });
         }
     });
@@ -380,8 +383,8 @@ void Tevent_explanation_Form::build_help()
     panel(trigger_on_panel, "trigger_on_panel", triggeron, "triggeron", trigger_on_ed, "trigger_on_ed", unit_lbl1,
           "unit_lbl1", press_on_bar_lbl, "press_on_bar_lbl", user_press_on_panel, "user_press_on_panel",
           user_press_on_lbl, "user_press_on_lbl", user_press_on_unit, "user_press_on_unit");
-    panel(trigger_off_panel, "trigger_off_panel", triggeroff, "triggeroff", trigger_off_ed, "trigger_off_ed",
-          unit_lbl2, "unit_lbl2", press_off_bar_lbl, "press_off_bar_lbl", user_press_off_panel, "user_press_off_panel",
+    panel(trigger_off_panel, "trigger_off_panel", triggeroff, "triggeroff", trigger_off_ed, "trigger_off_ed", unit_lbl2,
+          "unit_lbl2", press_off_bar_lbl, "press_off_bar_lbl", user_press_off_panel, "user_press_off_panel",
           user_press_off_lbl, "user_press_off_lbl", user_press_off_unit, "user_press_off_unit");
     f_trigger_column = new QVBoxLayout;
     f_trigger_column->addWidget(trigger_on_panel);
@@ -485,7 +488,8 @@ void Tevent_explanation_Form::rename_gui()
     waterlevel->setText(spaced(translated("Water Level", "Water level")));
     density_lbl->setText(translated("Density", "Density"));
     dens_not_equal_lbl->setText(translated("dens_not_equal", "Density is not equal") + QStringLiteral(":"));
-    wish_store_question->setText(translated("wish_store_question", "Would you like to store density as default value ?"));
+    wish_store_question->setText(
+        translated("wish_store_question", "Would you like to store density as default value ?"));
     store_dens->setText(translated("store_dens", "Store Value"));
     treshold_label->setText(translated("treshold", "Treshold Value"));
     start_stop_btn->setText(f_running ? translated("stop", "Stop") : translated("start", "Start"));
@@ -533,7 +537,8 @@ void Tevent_explanation_Form::start_stop()
         f_thread.reset();
         f_running = false;
     } else {
-        f_thread = std::make_unique<T_Time_Thread>(this, [this] { update(); }, event_demo::stepMs);
+        f_thread = std::make_unique<T_Time_Thread>(
+            this, [this] { update(); }, event_demo::stepMs);
         f_running = true;
     }
     start_stop_btn->setChecked(f_running);
@@ -667,10 +672,9 @@ void Tevent_explanation_Form::show_pressures()
     const bool right = exceeds() ? *on > *off : *on < *off;
     warn_panel->setVisible(!right);
     if (!right)
-        warn_panel->setText(exceeds() ? triggeron->text() + QStringLiteral(" <= ") + triggeroff->text() +
-                                            QStringLiteral(" !")
-                                      : triggeroff->text() + QStringLiteral(" <= ") + triggeron->text() +
-                                            QStringLiteral(" !"));
+        warn_panel->setText(
+            exceeds() ? triggeron->text() + QStringLiteral(" <= ") + triggeroff->text() + QStringLiteral(" !")
+                      : triggeroff->text() + QStringLiteral(" <= ") + triggeron->text() + QStringLiteral(" !"));
 }
 
 void Tevent_explanation_Form::direction_changed()

@@ -100,15 +100,15 @@ void Tverify_conductivity_calibration_Form::rename_gui()
         ->setText(translated("user_conductivity_reference", "Conductivity of reference solution @ 25°"));
     findChild<QLabel*>(QStringLiteral("temperature_coeff_title"))
         ->setText(translated("temperature_coeff_title", "Temperature Coefficient of Calibration Solution"));
-    findChild<QLabel*>(QStringLiteral("gain_read_title"))->setText(translated("gain_read_title", "Gain read from device"));
+    findChild<QLabel*>(QStringLiteral("gain_read_title"))
+        ->setText(translated("gain_read_title", "Gain read from device"));
     findChild<QLabel*>(QStringLiteral("cellconst_read_title"))
         ->setText(translated("cellconst_read_title", "Cell-Constant read from device"));
     ok_btn->setText(translated("OK", "OK"));
     start_btn->setText(f_measuring ? translated("stop", "Stop") : translated("start", "Start"));
-    display_grid->setHorizontalHeaderLabels(
-        {translated("Time", "Time"), translated("Temperature", "Temperature"),
-         translated("cond_raw", "Conductivity raw value"),
-         translated("cond_comp", "Conductivity value compensated @25°C")});
+    display_grid->setHorizontalHeaderLabels({translated("Time", "Time"), translated("Temperature", "Temperature"),
+                                             translated("cond_raw", "Conductivity raw value"),
+                                             translated("cond_comp", "Conductivity value compensated @25°C")});
 }
 
 void Tverify_conductivity_calibration_Form::showEvent(QShowEvent* e)

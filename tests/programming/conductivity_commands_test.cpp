@@ -83,8 +83,12 @@ protected:
     std::array<float, 6> items() // gains 1..4, coefficient, cell constant
     {
         T_Device_Handler& h = *dev.handler;
-        return {h.read_conductivity_gain(1), h.read_conductivity_gain(2), h.read_conductivity_gain(3),
-                h.read_conductivity_gain(4), h.read_temperature_coefficent_medium(), h.read_cell_constant()};
+        return {h.read_conductivity_gain(1),
+                h.read_conductivity_gain(2),
+                h.read_conductivity_gain(3),
+                h.read_conductivity_gain(4),
+                h.read_temperature_coefficent_medium(),
+                h.read_cell_constant()};
     }
     QStringList messages() const
     {
@@ -188,10 +192,10 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
         bool valid;
         const char* hint;
     };
-    const Case cases[] = {{1, "0.2", true, ""},          {2, "0.1", false, "0.100 < 0.2 ms/cm!"},
-                          {2, "2", true, ""},            {2, "2.5", false, "2.500 > 2 ms/cm!"},
-                          {4, "20", true, ""},           {4, "201", false, "201.000 > 200 ms/cm!"},
-                          {3, "", false, ""},            {0, "1", false, ""}};
+    const Case cases[] = {{1, "0.2", true, ""}, {2, "0.1", false, "0.100 < 0.2 ms/cm!"},
+                          {2, "2", true, ""},   {2, "2.5", false, "2.500 > 2 ms/cm!"},
+                          {4, "20", true, ""},  {4, "201", false, "201.000 > 200 ms/cm!"},
+                          {3, "", false, ""},   {0, "1", false, ""}};
     for (const Case& c : cases) {
         const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, QLatin1String(c.text));
         EXPECT_EQ(r.valid, c.valid) << c.range << " " << c.text;

@@ -55,8 +55,8 @@ TEST(EventDemo, LevelAndHysteresisOfTheEvent)
         bool event;
     };
     // rising past 200 switches on; falling to 150 keeps it; below 120 switches off
-    const Step steps[] = {{150, false}, {199.9, false}, {200, true}, {330, true}, {150, true}, {120, true},
-                          {119.9, false}, {150, false}};
+    const Step steps[] = {{150, false}, {199.9, false}, {200, true},    {330, true},
+                          {150, true},  {120, true},    {119.9, false}, {150, false}};
     bool event = false;
     for (const Step& s : steps) {
         event = event_demo::event_after(event, s.level);
@@ -106,8 +106,7 @@ TEST_F(EventExplanation, UserPressureInMwsFollowsTheDensity)
     EXPECT_EQ(form->user_press_on_unit->text(), "mbar");
     form->_Rho(1000);
     type(form->trigger_on_ed, QStringLiteral("1"));
-    EXPECT_EQ(form->user_press_on_lbl->text(),
-              QString::number(1000 * TIniHandler::getInstance().G() / 100, 'f', 1));
+    EXPECT_EQ(form->user_press_on_lbl->text(), QString::number(1000 * TIniHandler::getInstance().G() / 100, 'f', 1));
 }
 
 TEST_F(EventExplanation, StoreValueWritesTheDensityAndTheMwsFactor)
