@@ -240,6 +240,8 @@ public:
     // complete (outside TALV2 mode), and to stop online measurement and a
     // running record before a sensor command.
     std::vector<std::function<void()>> on_table_of_contents;
+    // Each online reading of a channel, in the programming units (the conductivity chart takes its own).
+    std::vector<std::function<void(int ch, double value)>> on_online_value;
     std::function<void()> stop_online_and_record;
     // Handlers of the messages the programming pages and the wizard own
     // (logging table 0x40D, channel list 0x40E, file list 0x40F).

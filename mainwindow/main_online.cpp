@@ -320,6 +320,8 @@ void Tmain_Form::online_tick()
             online_table_Form->add_meas(ch, online::display_value(ch, filtered, units));
         if (wiz_Chart && wizard_control->currentWidget() == online_tab)
             online::add_chart_value(*wiz_Chart, ch, online::display_value(ch, filtered, units));
+        for (const auto& take : on_online_value)
+            take(ch, online::display_value(ch, filtered, units));
     }
     if (last_read_failed) {
         led_index = ledOff;

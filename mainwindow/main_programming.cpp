@@ -3,6 +3,7 @@
 #include "QUARLO_MAIN.h"
 #include "waterlevel_graf.h"
 
+#include "programming/conductivity_chart.h"
 #include "programming/device_calibration.h"
 #include "programming/programming_pages.h"
 #include "programming/texts.h"
@@ -67,7 +68,16 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     // "show device ranges" of the identity page shows the main window's range view.
     main.more_dev_info_btn = f_pages->more_dev_info_btn;
     if (main.more_dev_info_btn)
-        QObject::connect(main.more_dev_info_btn, &QPushButton::clicked, pages, [&main] { main.toggle_device_range_view(); });
+        QObject::connect(main.more_dev_info_btn, &QPushButton::clicked, pages,
+                         [&main] { main.toggle_device_range_view(); });
+
+    // The online conductivity chart: one line per conductivity channel of a conductivity logger.
+    f_conductivity_chart = new Tconductivity_chart_Form(&main);
+    f_conductivity_chart->setWindowFlag(Qt::Window);
+    main.on_online_value.push_back([this](int ch, double value) {
+        if (ch == conductivityChannel || ch == rawConductivityChannel)
+            f_conductivity_chart->wiz_add_meas(ch, value);
+    });
 
     // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
@@ -75,6 +85,7 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         f_pages->refresh_from_device();
         f_pages->apply_device_logging_options();
         f_conductivity->show_conductivity_settings();
+        build_conductivity_series();
     });
 }
 
@@ -262,4 +273,14 @@ std::optional<std::pair<double, double>> T_Main_Programming::p1_range_bar() cons
         if (r._shrt_name == QLatin1String("P1"))
             return std::pair{r._min, r._max};
     return std::nullopt;
+}
+
+void T_Main_Programming::build_conductivity_series()
+{
+    f_conductivity_chart->clean_wiz_graf_series();
+    const T_Device& d = device_handler().device();
+    if (!d.allows_conductivity_meas_field())
+        return;
+    for (int ch : {conductivityChannel, rawConductivityChannel})
+        f_conductivity_chart->create_wiz_series(ch, (d.ActiveChannels & (1u << ch)) != 0);
 }
