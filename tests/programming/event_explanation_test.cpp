@@ -72,8 +72,9 @@ TEST_F(EventExplanation, ProposesTriggerValuesFromTheThreshold)
     const double g = TIniHandler::getInstance().G();
     const double delta = event_demo::hysteresis(0, 10, 998.2, g, 1.0);
     EXPECT_NEAR(delta, 0.2 / 100 * 10 * 100000 / (998.2 * g), 1e-12);
-    if (std::abs(g - 9.80665) < 1e-9)
+    if (std::abs(g - 9.80665) < 1e-9) {
         EXPECT_NEAR(delta, 0.2043, 1e-4);
+    }
     type(form->treshold_ed, QStringLiteral("2.0"));
     EXPECT_EQ(form->trigger_on_ed->text(), "2.000");
     EXPECT_NEAR(form->trigger_off_ed->text().toDouble(), 2.0 - delta, 1e-3);
