@@ -10,6 +10,8 @@
 #include "device/Device_Handler.h"
 #include "platform/prompt.h"
 
+#include <QDialog>
+
 #include <cmath>
 
 namespace {
@@ -38,7 +40,13 @@ bool validRange(int range)
 T_Conductivity_Calibration::T_Conductivity_Calibration(T_Conductivity_Page& page, T_Sensor_Host& host, QWidget* parent)
     : QObject(parent), f_page(page), f_host(host), f_parent(parent)
 {
-    run_step = [](QDialog& d) { return d.exec(); };
+    // Step windows are modal prompts: they go through the prompt service like every other one.
+    run_step = [this](QDialog& d) {
+        platform::PromptRequest request;
+        request.title = d.windowTitle();
+        request.custom = [&d](QWidget*) { return d.exec(); };
+        return platform::prompts().ask(f_parent, request).result;
+    };
     method_form = new Tselect_calibration_process_Form(parent);
     range_form = new Tselect_meas_range_conductivity_Form(parent);
     hint_form = new Thint_Form_calibration_conductivity(parent);
