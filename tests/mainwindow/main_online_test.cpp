@@ -15,6 +15,7 @@
 #include "mainwindow/main_online.h"
 #include "mainwindow/waterlevel_graf.h"
 #include "platform/serial_port.h"
+#include "programming/conductivity_chart.h"
 #include "sim_server.h"
 
 #include <qcustomplot.h>
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <qcustomplot.h>
 
 #include <cmath>
 
@@ -385,6 +388,36 @@ TEST(OnlineValues, ChartValuesAreRoundedToTheUnitButTheRainAmountIsNot)
     EXPECT_DOUBLE_EQ(online::chart_value(3, 20.004, units()), 68.01);
     EXPECT_DOUBLE_EQ(online::chart_value(10, 1.2346, units()), 1235);
     EXPECT_DOUBLE_EQ(online::chart_value(6, 3, units()), 0.0006);
+}
+
+// A conductivity logger: the online tick feeds the conductivity chart's two lines.
+TEST_F(OnlineTest, TickFeedsTheConductivityChart)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 10;
+        l.state().sensorPresent = true;
+        l.state().sensorItems[25] = {2, 0, 0, 0};
+        l.state().parameters[8] = {0x0C, 0x06, 0x0F, 0x07, 80}; // channels 10 and 11 active too
+        l.state().channels[10] = {1.25f, 0};
+        l.state().channels[11] = {1.5f, 0};
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    auto* chart = static_cast<Tconductivity_chart_Form*>(
+        w->findChild<QWidget*>(QStringLiteral("conductivity_chart_Form")));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->series(10), nullptr);
+    ASSERT_NE(chart->series(11), nullptr);
+    ASSERT_TRUE(w->press_online_btn());
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    w->online_tick();
+    w->online_tick();
+    EXPECT_EQ(chart->series(10)->dataCount(), 2);
+    EXPECT_EQ(chart->series(11)->dataCount(), 2);
+    w->press_online_btn();
 }
 
 } // namespace
