@@ -88,8 +88,15 @@ TChartAppearance read_chart_look(const TViewerChart& chart)
     const QVariant kept = chart.property(kLookProperty);
     if (kept.canConvert<TChartAppearance>())
         a = kept.value<TChartAppearance>();
-    else
-        a.backPanelColor = chart.background_color();
+    // A background set on the chart directly since wins over the kept one.
+    if (!kept.canConvert<TChartAppearance>() || chart.background() != background_brush(a, chart_gradient_no_middle(chart))) {
+        if (chart.background().gradient()) {
+            a.gradient = true;
+        } else {
+            a.gradient = false;
+            a.backPanelColor = chart.background_color();
+        }
+    }
     a.left = axis_look(chart.left());
     a.bottom = axis_look(chart.bottom());
     a.right = axis_look(chart.right());

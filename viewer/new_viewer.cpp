@@ -1,8 +1,8 @@
 #include "new_viewer.h"
+
 #include "chart_appearance.h"
 #include "chart_properties.h"
 #include "colour_properties.h"
-
 #include "graf_settings.h"
 #include "new_viewer_texts.h"
 #include "time_axis.h"

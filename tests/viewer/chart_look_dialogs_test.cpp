@@ -4,6 +4,7 @@
 #include "viewer/chart_properties.h"
 #include "viewer/colour_properties.h"
 #include "viewer/new_viewer.h"
+#include "viewer/viewer_chart.h"
 
 #include "core/ColorText.h"
 #include "core/color_dialog.h"
@@ -344,3 +345,18 @@ TEST_F(ChartLookDialogs, TheViewersSeriesDialogStoresTheChartLookAndTheSeriesLoo
 }
 
 } // namespace
+
+TEST_F(ChartLookDialogs, ABackgroundSetOnTheChartDirectlyIsWhatIsStored)
+{
+    viewer::TViewerChart chart;
+    TChartAppearance a;
+    a.gradient = true;
+    a.gradientDirection = 3;
+    viewer::apply_chart_look(chart, a);
+    EXPECT_EQ(viewer::read_chart_look(chart), a);
+    chart.setBackground(QBrush(Qt::cyan));
+    const TChartAppearance now = viewer::read_chart_look(chart);
+    EXPECT_FALSE(now.gradient);
+    EXPECT_EQ(now.backPanelColor, QColor(Qt::cyan));
+    EXPECT_EQ(now.gradientDirection, 3);
+}
