@@ -1,5 +1,6 @@
 #include "prompt.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
 
@@ -140,6 +141,14 @@ PromptAnswer ScriptedPrompts::ask(QWidget*, const PromptRequest& request)
     if (request.kind == PromptRequest::Kind::Message)
         return {fallback, {}};
     return {mrCancel, {}};
+}
+
+bool execModal(QWidget* parent, QDialog& dialog)
+{
+    PromptRequest req;
+    req.title = dialog.windowTitle();
+    req.custom = [&dialog](QWidget*) { return dialog.exec() == QDialog::Accepted ? int(mrOk) : int(mrCancel); };
+    return prompts().ask(parent, req).result == mrOk;
 }
 
 } // namespace platform

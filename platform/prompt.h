@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
@@ -65,6 +66,8 @@ void showMessage(QWidget* parent, const QString& text);
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
+// A dialog of the caller's own shown modally through the service; true when it was confirmed.
+bool execModal(QWidget* parent, QDialog& dialog);
 
 // A scripted service for tests: answers are taken in order; every request is
 // kept. When the script runs dry, a message gets `fallback` and a dialog an
