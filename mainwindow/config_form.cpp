@@ -8,7 +8,10 @@
 #include "data/db_handler.h"
 #include "platform/prompt.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +63,25 @@ const FormatEntry kFormats[] = {
     {"BNA", "BNA", &TIniHandler::BNA_Dir, &TIniHandler::BNA_Dir},
     {"GWBase", "GWBase", &TIniHandler::GWBase_Dir, &TIniHandler::GWBase_Dir},
 };
+
+// Characters a file or folder name cannot hold; a folder path keeps its "/".
+const QString kNameRefused = QStringLiteral("\"*/\\:<>?|");
+const QString kPathRefused = QStringLiteral("\"*:<>?|\\");
+
+QString without(QString text, const QString& refused)
+{
+    text.removeIf([&](QChar c) { return refused.contains(c); });
+    return text;
+}
+
+// The refused characters as the bubble lists them, followed by the reason.
+QString refused_hint(const QString& refused)
+{
+    QStringList chars;
+    for (QChar c : refused)
+        chars.append(QString(c));
+    return chars.join(QLatin1Char(' ')) + QLatin1Char(' ') + tr_("not_allowed", "are not allowed") + QStringLiteral(" !");
+}
 
 QString with_db_extension(const QString& name)
 {
@@ -162,15 +184,9 @@ void Tconfig_Form::build()
         l->addWidget(w);
     l->addStretch();
     // 4 Filenames
-    pages->addWidget(page_with(l));
-    use_default_names = static_cast<QCheckBox*>(named(new QCheckBox(this), "use_default_names"));
-    user_txt1 = static_cast<QLineEdit*>(named(new QLineEdit(this), "user_txt1"));
-    user_txt2 = static_cast<QLineEdit*>(named(new QLineEdit(this), "user_txt2"));
-    prototype_lbl = static_cast<QLabel*>(named(new QLabel(this), "prototype_lbl"));
-    for (QWidget* w : {static_cast<QWidget*>(use_default_names), static_cast<QWidget*>(user_txt1),
-                       static_cast<QWidget*>(user_txt2), static_cast<QWidget*>(prototype_lbl)})
-        l->addWidget(w);
-    l->addStretch();
+    auto* names_page = new QWidget;
+    pages->addWidget(names_page);
+    build_names_page(names_page);
     // 5 Scan existing data
     pages->addWidget(page_with(l));
     make_yes_no(build_overview_startup_group, "build_overview_startup_group", l);
@@ -260,6 +276,24 @@ void Tconfig_Form::build()
             dbName_edit->setText(dbDatabase_combo->itemText(i));
     });
     connect(format_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { format_clicked(it); });
+    path_Edit->installEventFilter(this);
+    // Typing is filtered key by key; whatever arrives otherwise (paste, drop) is cleaned here.
+    struct Cleaned {
+        QLineEdit* edit;
+        const QString* refused;
+        int width;
+        int height;
+    };
+    for (const Cleaned& c : {Cleaned{path_Edit, &kPathRefused, 150, 20}, Cleaned{user_1_ed, &kNameRefused, 200, 40},
+                             Cleaned{user_2_ed, &kNameRefused, 200, 40}})
+        connect(c.edit, &QLineEdit::textEdited, this, [this, c](const QString& text) {
+            const QString clean = without(text, *c.refused);
+            if (clean == text)
+                return;
+            c.edit->setText(clean);
+            if (!fHintWindow)
+                show_hint(c.edit, QRect(20, 25, c.width, c.height), refused_hint(*c.refused));
+        });
     connect(path_Edit, &QLineEdit::returnPressed, this, [this] { guarded("path_EditKeyUp", [this] { apply_data_path(); }); });
     connect(ok_btn, &QPushButton::clicked, this, [this] {
         guarded("ok_btnClick", [this] { ok_clicked(); });
@@ -289,9 +323,11 @@ void Tconfig_Form::translate_and_load()
     log_path_lbl->setText(tr_("log_path", "Path : LogFile and  Initialization"));
     ok_btn->setText(tr_("ok", "Ok"));
     cancel_btn->setText(tr_("cancel", "Cancel"));
-    use_default_names->setText(tr_("use_default_name", "Use Default Filenames"));
-    user_txt1->setPlaceholderText(tr_("user_txt1", "User Text 1"));
-    user_txt2->setPlaceholderText(tr_("user_txt2", "User Text 2"));
+    default_name_check->setText(tr_("use_default_name", "use default filenames"));
+    available_lbl->setText(tr_("available_elements", "available elements to build filename"));
+    prototype_title_lbl->setText(tr_("prototype", "Prototype of filename"));
+    user_txt1_lbl->setText(tr_("user_txt1", "user text 1"));
+    user_txt2_lbl->setText(tr_("user_txt2", "user text 2"));
     build_overview_startup_group.label->setText(tr_("should_scan", "should existing data file content be scanned at startup  ?"));
     prompt_window_lbl->setText(tr_("prompt_window", "Prompt Dialog to enter User Data and  Measurements when reading New Data from Device"));
     prompt_check->setText(tr_("prompt_check", "Prompt Measurement Dialog "));
@@ -325,11 +361,11 @@ void Tconfig_Form::translate_and_load()
     build_overview_startup_group.set(ini.build_overview_at_startup());
     automatic_online_group.set(ini.automatic_onlinemode());
     path_Edit->setText(ini.ExportDir());
-    use_default_names->setChecked(ini.naming_convention());
-    user_txt1->setText(ini.user_text_1());
-    user_txt2->setText(ini.user_text_2());
+    default_name_check->setChecked(ini.naming_convention());
+    name_Panel->setVisible(!default_name_check->isChecked());
+    user_1_ed->setText(ini.user_text_1());
+    user_2_ed->setText(ini.user_text_2());
     f_prototyp = ini.name_prototype();
-    prototype_lbl->setText(f_prototyp);
     enable_default_com->setChecked(ini.USE_PREF_PORT_ONLY());
     com_list->setCurrentRow(-1);
     const auto found = com_list->findItems(QString::number(ini.PREFERRED_COM()), Qt::MatchExactly);
@@ -365,7 +401,8 @@ void Tconfig_Form::showEvent(QShowEvent* e)
         path_Edit->setText(ini.ExportDir());
         working_dir_ed->setText(
             YFile::Get_known_Folder(TWorkingDirHandler::getInstance().working_dir_convention(), QStringLiteral("/QUARLO_5")));
-        prototype_lbl->setText(f_prototyp);
+        prototype_to_selection();
+        build_name_panels();
         fill_format_tree();
         fchanged = false;
         fdbName = ini.dbName();
@@ -388,6 +425,63 @@ void Tconfig_Form::reject()
             TTranslator::getInstance().setLanguage(f_language_at_show);
     });
     QDialog::reject();
+}
+
+bool Tconfig_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    bool swallow = false;
+    guarded("eventFilter", [&] {
+        if (event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            if (watched == path_Edit)
+                swallow = filter_key(path_Edit, kPathRefused, 150, 20, typed);
+            else if (watched == user_1_ed || watched == user_2_ed)
+                swallow = filter_key(static_cast<QWidget*>(watched), kNameRefused, 200, 40, typed);
+        } else if (watched == paint && event->type() == QEvent::Enter) {
+            if (fHintWindow)
+                close_hint();
+            else
+                show_hint(this, QRect(20, height() - 50, 300, 20),
+                          QStringLiteral("You can move the elements to change their order <->"));
+        } else if (watched == paint && event->type() == QEvent::Leave) {
+            close_hint();
+        }
+    });
+    return swallow || QDialog::eventFilter(watched, event);
+}
+
+bool Tconfig_Form::filter_key(QWidget* edit, const QString& refused, int bubble_width, int bubble_height,
+                              const QString& typed)
+{
+    const bool refuse = std::any_of(typed.begin(), typed.end(), [&](QChar c) { return refused.contains(c); });
+    if (!refuse || fHintWindow)
+        close_hint();
+    else
+        show_hint(edit, QRect(20, 25, bubble_width, bubble_height), refused_hint(refused));
+    return refuse;
+}
+
+void Tconfig_Form::show_hint(QWidget* below, const QRect& where, const QString& text)
+{
+    close_hint();
+    auto* hint = new QLabel(text, this, Qt::ToolTip);
+    hint->setObjectName(QStringLiteral("fHintWindow"));
+    hint->setWordWrap(true);
+    hint->setAutoFillBackground(true);
+    QPalette pal = hint->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 128));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    hint->setPalette(pal);
+    hint->setGeometry(QRect(below->mapToGlobal(where.topLeft()), where.size()));
+    hint->show();
+    fHintWindow = hint;
+}
+
+void Tconfig_Form::close_hint()
+{
+    if (fHintWindow)
+        fHintWindow->deleteLater();
+    fHintWindow = nullptr;
 }
 
 void Tconfig_Form::selection(int n)
@@ -572,9 +666,9 @@ void Tconfig_Form::ok_clicked()
     QUARLO_PUT(USE_PREF_PORT_ONLY, enable_default_com->isChecked());
     QListWidgetItem* port = com_list->currentItem();
     QUARLO_PUT(PREFERRED_COM, port && port->isSelected() ? port->text().toInt() : 1);
-    QUARLO_PUT(naming_convention, use_default_names->isChecked());
-    QUARLO_PUT(user_text_1, user_txt1->text());
-    QUARLO_PUT(user_text_2, user_txt2->text());
+    QUARLO_PUT(naming_convention, default_name_check->isChecked());
+    QUARLO_PUT(user_text_1, without(user_1_ed->text(), kNameRefused));
+    QUARLO_PUT(user_text_2, without(user_2_ed->text(), kNameRefused));
     QUARLO_PUT(name_prototype, f_prototyp);
     if (path_Edit->text() != ini.ExportDir())
         apply_data_path();
