@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -88,6 +89,13 @@ private:
     void ok_clicked();
     void language_changed(int index);
     void build_names_page(QWidget* page);
+    QPushButton* explore_button(const char* name);
+    // The folder dialog started at `start`; empty when cancelled.
+    QString choose_folder(const QString& title, const QString& start);
+    void select_sqlite_folder();
+    void show_usb_drivers();
+    // A click on a label opens its caption as a web address.
+    void open_link_label(QObject* sender);
     void toggle_element(const QString& element);
     // The one bubble of the dialog; a second request while it shows closes it.
     void show_hint(QWidget* below, const QRect& where, const QString& text);
@@ -151,10 +159,18 @@ private:
     QLabel* filter_lbl = nullptr;
     QLabel* filtercomment_lbl = nullptr;
     QListWidget* drv_list = nullptr;
+    QPlainTextEdit* drv_detail_Memo = nullptr;
     QLabel* delay_lbl = nullptr;
     QLabel* short_lbl = nullptr;
     QLabel* long_lbl = nullptr;
     QSlider* delay_TrackBar = nullptr;
+    QPushButton* choose_dir_btn = nullptr;
+    QPushButton* explore_path_btn = nullptr;
+    QPushButton* explore_working_dir_btn = nullptr;
+    QPushButton* select_sqlite_btn = nullptr;
+    QPushButton* choose_exp_dir_btn = nullptr;
+    QPushButton* explore_exp_btn = nullptr;
+    QLabel* orvelt_w672_Url = nullptr;
     QPushButton* ok_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
     QStringList f_page_titles;

@@ -4,6 +4,7 @@
 #include "main_fixture.h"
 
 #include "mainwindow/config_form.h"
+#include "device/FTDI_DETECT.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,12 +12,14 @@
 #include <QRadioButton>
 #include <QDir>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
 
@@ -222,6 +225,108 @@ TEST(NamePrototype, ParseSerialiseAndPanelWidths)
     EXPECT_EQ(name_prototype::preview({"SN", "Start_Date"}), QStringLiteral("SN_Start_Date.WZ5"));
     for (auto [text, width] : {std::pair{"", 30}, {"SN", 30}, {"abc", 30}, {"abcd", 32}, {"Start_Date", 80}})
         EXPECT_EQ(name_prototype::panel_width(QLatin1String(text)), width) << text;
+}
+
+TEST_F(ConfigFormTest, DataPathAndFilterEditsRefuseWhatTheyCannotHold)
+{
+    auto f = open_dialog();
+    f->selection(3);
+    auto* path = ctl<QLineEdit>(*f, "path_Edit");
+    path->setFocus();
+    path->clear();
+    QTest::keyClicks(path, QStringLiteral("/a:b|c\\d"));
+    EXPECT_EQ(path->text(), QStringLiteral("/abcd"));
+    // Each refused key toggles the bubble; the accepted key after it closes it.
+    QTest::keyClick(path, Qt::Key_Colon);
+    auto* hint = f->findChild<QLabel*>(QStringLiteral("fHintWindow"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("\" * : < > ? | \\ are not allowed !"));
+    EXPECT_EQ(hint->width(), 150);
+    path->setCursorPosition(1);
+    QTest::keyClick(path, Qt::Key_Delete);
+    EXPECT_EQ(path->text(), QStringLiteral("/bcd"));
+
+    f->selection(9);
+    auto* filter = ctl<QSpinBox>(*f, "filter_val_count");
+    filter->setFocus();
+    filter->selectAll();
+    QTest::keyClicks(filter, QStringLiteral("0"));
+    EXPECT_EQ(filter->value(), 1);
+    filter->selectAll();
+    QTest::keyClicks(filter, QStringLiteral("1x50"));
+    EXPECT_EQ(filter->value(), 100);
+}
+
+TEST_F(ConfigFormTest, FolderButtonsChooseExploreAndStoreAsTheirPagesSay)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString chosen = cfg->base + QStringLiteral("/chosen");
+    QDir().mkpath(chosen);
+    QFile(chosen + QStringLiteral("/picked.db3")).open(QIODevice::WriteOnly);
+    auto f = open_dialog();
+    const QByteArray before = read_all(ini.fileName());
+
+    // Working directory: the choice goes into the edit only.
+    QDir().mkpath(ini.ExportDir());
+    prompts->pushPath(chosen);
+    ctl<QPushButton>(*f, "choose_dir_btn")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].directory, ini.ExportDir());
+    EXPECT_EQ(ctl<QLineEdit>(*f, "path_Edit")->text(), chosen);
+    EXPECT_EQ(read_all(ini.fileName()), before);
+    ctl<QPushButton>(*f, "explore_path_btn")->click();
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0], QUrl::fromLocalFile(chosen));
+
+    // Database folder: written at once, the list shows its files.
+    prompts->pushPath(chosen);
+    ctl<QPushButton>(*f, "select_sqlite_btn")->click();
+    EXPECT_EQ(prompts->requests[1].title, QStringLiteral("Select the SQLite-Directory"));
+    EXPECT_EQ(ini.dbSQLitePath(), chosen);
+    EXPECT_EQ(ctl<QLineEdit>(*f, "sqLitePath_edit")->text(), chosen);
+    EXPECT_GE(ctl<QComboBox>(*f, "dbDatabase_combo")->findText(QStringLiteral("picked.db3")), 1);
+
+    // Export folders: the chosen format's folder is written at once; the root disables the buttons.
+    auto* tree = ctl<QTreeWidget>(*f, "format_tree");
+    emit tree->itemClicked(tree->topLevelItem(0)->child(1), 0);
+    prompts->pushPath(chosen);
+    ctl<QPushButton>(*f, "choose_exp_dir_btn")->click();
+    EXPECT_EQ(ini.CSV1_Dir(), chosen);
+    EXPECT_EQ(ctl<QLineEdit>(*f, "exp_ed")->text(), chosen);
+    ctl<QPushButton>(*f, "explore_exp_btn")->click();
+    EXPECT_EQ(opener->opened.value(1), QUrl::fromLocalFile(chosen));
+    emit tree->itemClicked(tree->topLevelItem(0), 0);
+    EXPECT_FALSE(ctl<QPushButton>(*f, "choose_exp_dir_btn")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(*f, "explore_exp_btn")->isEnabled());
+
+    // A cancelled choice changes nothing.
+    prompts->pushPath(QString());
+    ctl<QPushButton>(*f, "choose_dir_btn")->click();
+    EXPECT_EQ(ctl<QLineEdit>(*f, "path_Edit")->text(), chosen);
+
+    // The driver page: without the kernel module the red two-line notice; its address opens in the browser.
+    T_FTDI_DETECT::resetInstance();
+    T_FTDI_DETECT::getInstance()._sysdir = cfg->base + QStringLiteral("/nosys");
+    T_FTDI_DETECT::getInstance()._moduledir = cfg->base + QStringLiteral("/nomodules");
+    f->selection(10);
+    EXPECT_TRUE(ctl<QPlainTextEdit>(*f, "drv_detail_Memo")->toPlainText().startsWith(
+        QStringLiteral("There are no FTDI Chip drivers installed on this Computer!")));
+    EXPECT_EQ(ctl<QListWidget>(*f, "drv_list")->count(), 0);
+    QDir().mkpath(cfg->base + QStringLiteral("/nosys/module/ftdi_sio"));
+    f->selection(0);
+    f->selection(10);
+    EXPECT_EQ(ctl<QListWidget>(*f, "drv_list")->count(), 1);
+    EXPECT_TRUE(ctl<QPlainTextEdit>(*f, "drv_detail_Memo")->toPlainText().contains(QStringLiteral("=>")));
+    QTest::mouseClick(ctl<QLabel>(*f, "orvelt_w672_Url"), Qt::LeftButton);
+    ASSERT_EQ(opener->opened.size(), 3);
+    EXPECT_EQ(opener->opened[2].scheme(), QStringLiteral("https"));
+    if (qEnvironmentVariableIsSet("QUARLO_SHOT")) {
+        f->selection(3);
+        f->grab().save(qEnvironmentVariable("QUARLO_SHOT") + QStringLiteral(".folder.png"));
+        f->selection(10);
+        f->grab().save(qEnvironmentVariable("QUARLO_SHOT") + QStringLiteral(".usb.png"));
+    }
+    T_FTDI_DETECT::resetInstance();
 }
 
 class NameEditorTest : public ConfigFormTest {
