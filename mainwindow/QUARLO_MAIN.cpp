@@ -384,27 +384,27 @@ void Tmain_Form::build_menus()
     File1 = menu("File1", QStringLiteral("&File"));
     ShowLogFile1 = item(File1, "ShowLogFile1", QStringLiteral("Show LogFile"));
     Close1 = item(File1, "Close1", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    ReadData1 = menu("ReadData1", QStringLiteral("Read Data"));
+    ReadData1 = menu("read_data", QStringLiteral("Read Data"));
     Scannow1 = item(ReadData1, "Scannow1", QStringLiteral("Scan ports"), QKeySequence(Qt::Key_F2));
     Refreshtableofcontent1 =
-        item(ReadData1, "Refreshtableofcontent1", QStringLiteral("Refresh table of content"), QKeySequence(Qt::Key_F3));
-    Selectallrecords1 = item(ReadData1, "Selectallrecords1", QStringLiteral("Select all records"));
-    Read1 = item(ReadData1, "Read1", QStringLiteral("Read"), QKeySequence(Qt::Key_F4));
+        item(ReadData1, "refreshtableofcontent1", QStringLiteral("Refresh table of content"), QKeySequence(Qt::Key_F3));
+    Selectallrecords1 = item(ReadData1, "selectallrecords1", QStringLiteral("Select all records"));
+    Read1 = item(ReadData1, "read1", QStringLiteral("Read"), QKeySequence(Qt::Key_F4));
     ShowLargeDisplay1 = item(ReadData1, "ShowLargeDisplay1", QStringLiteral("Show Large Display"));
-    Programming1 = menu("Programming1", QStringLiteral("Programming"));
+    Programming1 = menu("Programming", QStringLiteral("Programming"));
     DeviceCalibration1 = item(Programming1, "DeviceCalibration1", QStringLiteral("Device Calibration"));
     StopRecord1 = item(Programming1, "StopRecord1", QStringLiteral("Stop Record"));
-    Writeconfiguration1 = item(Programming1, "Writeconfiguration1", QStringLiteral("Write configuration"));
-    Graph1 = menu("Graph1", QStringLiteral("Graph"));
-    WaterlevelGraph1 = item(Graph1, "WaterlevelGraph1", QStringLiteral("Waterlevel Graph"));
+    Writeconfiguration1 = item(Programming1, "writeconfiguration1", QStringLiteral("Write configuration"));
+    Graph1 = menu("View1", QStringLiteral("Graph"));
+    WaterlevelGraph1 = item(Graph1, "WaterlevelGraf1", QStringLiteral("Waterlevel Graph"));
     WaterlevelGraph1->setEnabled(false);
     DataGraph1 = item(Graph1, "DataGraph1", QStringLiteral("Data Graph  Viewer"), QKeySequence(Qt::Key_F5));
-    Datastored1 = menu("Datastored1", QStringLiteral("Data stored"));
+    Datastored1 = menu("Data1", QStringLiteral("Data stored"));
     SiteInfo1 = item(Datastored1, "SiteInfo1", QStringLiteral("Site Info"));
     Database1 = item(Datastored1, "Database1", QStringLiteral("Database"));
     Updatelistofdataalreadyread1 =
         item(Datastored1, "Updatelistofdataalreadyread1", QStringLiteral("Update list of data already read"));
-    Tools1 = menu("Tools1", QStringLiteral("Tools"));
+    Tools1 = menu("ools1", QStringLiteral("Tools"));
     QAction* fileConverter = item(Tools1, "FileConverter1", QStringLiteral("File Converter"));
     QAction* wlConverter = item(Tools1, "WaterLevelConverter1", QStringLiteral("Water Level Converter"));
     TALV21 = menu("TALV21", QStringLiteral("TALV2"));

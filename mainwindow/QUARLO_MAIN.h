@@ -37,6 +37,10 @@ class T_Data_Handler;
 class T_FileView;
 class T_Overview;
 class T_btn_observer;
+class Tmain_Form;
+namespace main_texts {
+void rename_gui(Tmain_Form& form);
+}
 class T_FilListView_Manager;
 class T_Single_Instance;
 class Tset_mark_Form;
@@ -470,4 +474,6 @@ private:
     QTimer* exchange_guard = nullptr;
     QTimer* clock_timer = nullptr;
     QList<QLabel*> wizard_tiles;
+    // Renaming registers the tips of the wizard tiles and conductivity commands again.
+    friend void main_texts::rename_gui(Tmain_Form& form);
 };
