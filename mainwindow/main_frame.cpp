@@ -131,6 +131,8 @@ void Tmain_Form::enable_gui(bool on)
         mainPageControl->setCurrentWidget(read_Tab);
         Programming1->menuAction()->setEnabled(false);
     }
+    for (const auto& hook : on_enable_gui)
+        hook(on);
 }
 
 void Tmain_Form::enable_device_controls(bool on)

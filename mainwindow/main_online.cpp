@@ -318,7 +318,9 @@ void Tmain_Form::online_tick()
         }
         if (online_table_Form && online::channel_kind(ch) != online::ckNone)
             online_table_Form->add_meas(ch, online::display_value(ch, filtered, units));
-        if (wiz_Chart && wizard_control->currentWidget() == online_tab)
+        if (wiz_add_chart_value && wizard_control->currentWidget() == online_tab)
+            wiz_add_chart_value(ch, online::display_value(ch, filtered, units));
+        else if (wiz_Chart && wizard_control->currentWidget() == online_tab)
             online::add_chart_value(*wiz_Chart, ch, online::display_value(ch, filtered, units));
     }
     if (last_read_failed) {
@@ -350,7 +352,9 @@ void Tmain_Form::build_channel_lists()
     act_ind = -1;
     if (online_table_Form)
         online_table_Form->act_index(-1);
-    if (wiz_Chart)
+    if (wiz_build_chart_series)
+        wiz_build_chart_series(dev->ActiveChannels);
+    else if (wiz_Chart)
         online::build_chart_series(*wiz_Chart, registry, dev->ActiveChannels);
 }
 

@@ -1,6 +1,7 @@
 #include "main_wizard.h"
 
 #include "QUARLO_MAIN.h"
+#include "main_wizard_pages.h"
 #include "main_wizard_tools.h"
 
 #include "programming/config_record.h"
@@ -97,6 +98,7 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
     build_steps();
     connect_handlers();
     com_page = new T_Wizard_Com_Page(main, main.comport_tab);
+    tool_pages = new T_Wizard_Tool_Pages(main);
     add_back_pictures();
     for (const Tile& t : tiles)
         if (auto* img = main.findChild<QLabel*>(QLatin1String(t.name))) {
@@ -114,6 +116,15 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
         if (f_main.wizard_control->currentWidget() == f_main.prog_tab && f_step == 0 &&
             f_main.mainPageControl->currentWidget() == f_main.wizard_tab)
             set_step(1);
+    });
+    // The frame ends every busy state with all pages and menus: a task page
+    // opened from a tile keeps simple mode, the menu page is advanced mode.
+    main.on_enable_gui.push_back([this](bool on) {
+        if (!on || !f_simple)
+            return;
+        guarded([this] {
+            show_advanced_pages(f_main.wizard_control->currentWidget() == f_main.wiz_menu ? 1 : 0);
+        });
     });
     set_step(0);
 }
@@ -145,9 +156,19 @@ bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
                 programming_tile();
             } else if (page == 7) {
                 com_port_tile();
+            } else if (page == 6) {
+                tool_pages->convert_tile();
             } else if (page > 0) {
                 show_advanced_pages(0);
                 wiz_show_page(page);
+                if (page == 1)
+                    tool_pages->reading_tile();
+                else if (page == 3)
+                    tool_pages->chart_tile();
+                else if (page == 4)
+                    tool_pages->online_tile();
+                else if (page == 5)
+                    tool_pages->search_tile();
             }
         });
         return true;
@@ -160,6 +181,7 @@ bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
 void T_Main_Wizard::show_advanced_pages(int flag)
 {
     const bool all = flag == 1;
+    f_simple = !all;
     QTabWidget* tabs = f_main.mainPageControl;
     tabs->setTabVisible(tabs->indexOf(f_main.wizard_tab), true);
     for (QWidget* page : {f_main.read_Tab, f_main.write_Tab, f_main.dummy_viewer_sheet})
@@ -205,14 +227,18 @@ void T_Main_Wizard::add_back_pictures()
     for (int i = 1; i < f_main.wizard_control->count(); ++i) {
         QWidget* page = f_main.wizard_control->widget(i);
         auto* box = qobject_cast<QBoxLayout*>(page->layout());
-        if (page == f_main.prog_tab || !box)
+        auto* grid = qobject_cast<QGridLayout*>(page->layout());
+        if (page == f_main.prog_tab || (!box && !grid))
             continue;
         auto* back = makeText<QLabel>(page, QStringLiteral("wiz_back_img%1").arg(i).toLatin1().constData(),
                                       QStringLiteral("\u2190"));
         back->setStyleSheet(QStringLiteral("font-size:24px;color:#20508c"));
         back->setCursor(Qt::PointingHandCursor);
         back->installEventFilter(this);
-        box->insertWidget(0, back, 0, Qt::AlignLeft);
+        if (box)
+            box->insertWidget(0, back, 0, Qt::AlignLeft);
+        else
+            grid->addWidget(back, grid->rowCount(), 0, Qt::AlignLeft);
     }
 }
 

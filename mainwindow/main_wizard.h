@@ -25,6 +25,7 @@ class QTimeEdit;
 class QWidget;
 class TOrveltTimeFrame;
 class T_Wizard_Com_Page;
+class T_Wizard_Tool_Pages;
 class TProgramming_Pages;
 class Tmain_Form;
 
@@ -52,6 +53,8 @@ public:
     void wiz_show_device_clock();
 
     T_Wizard_Com_Page* com_page = nullptr;
+    T_Wizard_Tool_Pages* tool_pages = nullptr;
+    bool simple_mode() const { return f_simple; }
 
     // Controls, named as in the window.
     QTableWidget* pgm_grid = nullptr;
@@ -136,4 +139,5 @@ private:
     Tmain_Form& f_main;
     TProgramming_Pages& f_pages;
     int f_step = 0;
+    bool f_simple = false;
 };
