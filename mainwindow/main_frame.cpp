@@ -521,10 +521,6 @@ void Tmain_Form::on_table_of_contents_complete()
                 led_index = ledOff;
             }
         }
-        if (wiz_read_direct) {
-            wiz_read_direct = false;
-            read_btn->click();
-        }
         wiz_online_clicked = false;
         enable_gui(true);
     } else {
@@ -545,6 +541,11 @@ void Tmain_Form::on_table_of_contents_complete()
     }
     enable_device_controls(true);
     leave_exchange_busy();
+    // The wizard's "Read Last Record": the read button works only once the device controls are back.
+    if (wiz_read_direct) {
+        wiz_read_direct = false;
+        read_btn->click();
+    }
     // Only the first table of contents after an unattended start reads by itself.
     if (started_with_autoread_param && !f_autoread_done) {
         f_autoread_done = true;
