@@ -3,6 +3,8 @@
 #include "QUARLO_MAIN.h"
 #include "main_wizard_pages.h"
 #include "main_wizard_tools.h"
+#include "wiz_dev_id_form.h"
+#include "channel_ranges.h"
 
 #include "programming/config_record.h"
 #include "programming/named_widgets.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -89,6 +92,17 @@ QSlider* tracker(QWidget* parent, const char* name, int max)
     s->setRange(0, max);
     s->setPageStep(1);
     return s;
+}
+
+// The dot line under an interval track bar: one dot fewer for each step to the right.
+void add_dots(QVBoxLayout* layout, QSlider* bar, const char* name)
+{
+    auto* dots = new T_Visual_Interval(bar->parentWidget(), 0, 0, 200, 12);
+    dots->setObjectName(QLatin1String(name));
+    dots->setFixedHeight(12);
+    layout->addWidget(dots);
+    dots->set_anz(16 - bar->value());
+    QObject::connect(bar, &QSlider::valueChanged, dots, [dots](int pos) { dots->set_anz(16 - pos); });
 }
 
 } // namespace
@@ -636,6 +650,7 @@ void T_Main_Wizard::build_steps()
                                                                         QStringLiteral("Use fixed save Intervall")));
     body[3]->addWidget(wiz_fixed_intervall = make<TOrveltTimeFrame>(page(3), "wiz_fixed_intervall"));
     body[3]->addWidget(wiz_fixedintervall_tracker = tracker(page(3), "wiz_fixedintervall_tracker", 16));
+    add_dots(body[3], wiz_fixedintervall_tracker, "wiz_fixedintervall_tracker_dots");
 
     // 4: memory and clock.
     auto* mem = make<QGroupBox>(page(4), "wiz_dev_mem_group");
@@ -659,6 +674,7 @@ void T_Main_Wizard::build_steps()
     // 6: event detection interval.
     body[6]->addWidget(WIZ_event_detect_intervall = make<TOrveltTimeFrame>(page(6), "WIZ_event_detect_intervall"));
     body[6]->addWidget(WIZ_eventdetect_intervall_tracker = tracker(page(6), "WIZ_eventdetect_intervall_tracker", 14));
+    add_dots(body[6], WIZ_eventdetect_intervall_tracker, "WIZ_eventdetect_intervall_tracker_dots");
 
     // 7: event type and trigger.
     row(body[7], WIZ_event_type_combo = make<QComboBox>(page(7), "WIZ_event_type_combo"),
@@ -672,6 +688,7 @@ void T_Main_Wizard::build_steps()
                                                                             p.enable_rec_intervall_check->text()));
     body[8]->addWidget(wiz_recording_intervall = make<TOrveltTimeFrame>(page(8), "wiz_recording_intervall"));
     body[8]->addWidget(wiz_recording_intervall_tracker = tracker(page(8), "wiz_recording_intervall_tracker", 14));
+    add_dots(body[8], wiz_recording_intervall_tracker, "wiz_recording_intervall_tracker_dots");
 
     // 9: event logging without water level is written as it stands.
     body[9]->addWidget(new QLabel(QStringLiteral("Write Configuration"), page(9)));
@@ -721,10 +738,12 @@ void T_Main_Wizard::build_steps()
     body[12]->addWidget(new QLabel(QStringLiteral("Overstort Configuration requires Event Controlled Logging !"), page(12)));
     body[12]->addWidget(WIZ_event_detect_intervall2 = make<TOrveltTimeFrame>(page(12), "WIZ_event_detect_intervall2"));
     body[12]->addWidget(WIZ_eventdetect_intervall_tracker2 = tracker(page(12), "WIZ_eventdetect_intervall_tracker2", 14));
+    add_dots(body[12], WIZ_eventdetect_intervall_tracker2, "WIZ_eventdetect_intervall_tracker2_dots");
     body[12]->addWidget(wiz_enable_rec_intervall_check2 = makeText<QCheckBox>(page(12), "wiz_enable_rec_intervall_check2",
                                                                               p.enable_rec_intervall_check->text()));
     body[12]->addWidget(wiz_recording_intervall2 = make<TOrveltTimeFrame>(page(12), "wiz_recording_intervall2"));
     body[12]->addWidget(wiz_recording_intervall_tracker2 = tracker(page(12), "wiz_recording_intervall_tracker2", 14));
+    add_dots(body[12], wiz_recording_intervall_tracker2, "wiz_recording_intervall_tracker2_dots");
 }
 
 void T_Main_Wizard::connect_handlers()
@@ -856,6 +875,34 @@ void T_Main_Wizard::connect_handlers()
             wiz_form_factor_ed->setText(p.form_factor_ed->text());
         });
     });
-    // Device identity: the programming page's own identity command.
-    on(wiz_dev_id_btn, [&p] { p.edit_dev_IDClick(); });
+    on(wiz_dev_id_btn, [this] { edit_device_identity(); });
+    QObject::connect(WIZ_event_detect_intervall, &TOrveltTimeFrame::OnChange, this,
+                     [this] { guarded([this] { detection_limit_hint(); }); });
+}
+
+void T_Main_Wizard::edit_device_identity()
+{
+    if (!dev_id_form)
+        dev_id_form = new Twiz_dev_id_form(&f_main);
+    platform::PromptRequest request;
+    request.custom = [this](QWidget*) { return dev_id_form->exec(); };
+    if (platform::prompts().ask(&f_main, request).result != QDialog::Accepted)
+        return;
+    f_pages.dev_comment->setPlainText(dev_id_form->wiz_dev_comment->toPlainText());
+    f_pages.dev_id_ed->setText(dev_id_form->wiz_dev_id_ed->text());
+}
+
+void T_Main_Wizard::detection_limit_hint()
+{
+    const bool above = WIZ_event_detect_intervall->zeit() > wizard_hint::maxDetectionDay;
+    // A second change above the limit while the hint is up takes it away.
+    if (!above || (f_hint && f_hint->isVisible())) {
+        wizard_hint::hide(f_hint);
+        return;
+    }
+    wizard_hint::show(f_hint, WIZ_event_detect_intervall,
+                      translated("maximum_detectintervall", "The maximum value for the Event Detection Intervall is") +
+                          QStringLiteral(" : 18h 12") + QLatin1Char('\'') + QStringLiteral(" 15") + QLatin1Char('"') +
+                          QStringLiteral(" !"),
+                      QSize(300, 40), QPoint(0, 0));
 }

@@ -6,6 +6,9 @@
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
 #include "mainwindow/main_wizard_pages.h"
+#include "mainwindow/wiz_dev_id_form.h"
+#include "mainwindow/channel_ranges.h"
+#include "core/OrveltTimeFrame.h"
 #include "mainwindow/main_wizard_tools.h"
 #include "core/IniHandler.h"
 #include "programming/config_record.h"
@@ -22,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 
@@ -376,6 +380,72 @@ TEST_F(MainWizardTest, ConvertTileRunsTheFileConverterWithoutLeavingTheMenu)
     EXPECT_EQ(converter, 1);
     EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
     EXPECT_TRUE(advanced());
+}
+
+TEST_F(MainWizardTest, IdentityDialogRefusesFileNameCharactersAndHandsItsTextsOverOnOk)
+{
+    open();
+    wizard().set_step(1);
+    prompts->pushResult(platform::mrCancel);
+    click("wiz_dev_id_btn");
+    Twiz_dev_id_form* form = wizard().dev_id_form;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(pages().dev_id_ed->text().isEmpty());
+    form->show();
+    EXPECT_EQ(form->cancel_btn->text(), QStringLiteral("Cancel"));
+    QLineEdit* id = form->wiz_dev_id_ed;
+    QTest::keyClicks(id, QStringLiteral("Well"));
+    QTest::keyClick(id, '/');
+    ASSERT_NE(form->balloon(), nullptr);
+    EXPECT_TRUE(form->balloon()->isVisible());
+    EXPECT_EQ(form->balloon()->text(), QStringLiteral("< > / \\ ? : * | are not allowed !"));
+    QTest::keyClick(id, '*'); // the next refused key takes the hint away
+    EXPECT_FALSE(form->balloon()->isVisible());
+    QTest::keyClick(id, '?');
+    EXPECT_TRUE(form->balloon()->isVisible());
+    QTest::keyClicks(id, QStringLiteral(" 7")); // an allowed key too
+    EXPECT_FALSE(form->balloon()->isVisible());
+    EXPECT_EQ(id->text(), QStringLiteral("Well 7"));
+    form->wiz_dev_comment->setPlainText(QStringLiteral("north bank"));
+    form->hide();
+
+    prompts->pushResult(platform::mrOk);
+    click("wiz_dev_id_btn");
+    EXPECT_EQ(pages().dev_id_ed->text(), QStringLiteral("Well 7"));
+    EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("north bank"));
+    EXPECT_EQ(wizard().dev_id_form, form) << "the dialog keeps its texts between uses";
+}
+
+TEST_F(MainWizardTest, DetectionIntervalAboveTheLoggersLimitShowsAHintAndDotsFollowTheTrackBars)
+{
+    open();
+    wizard().set_step(6);
+    TOrveltTimeFrame* frame = wizard().WIZ_event_detect_intervall;
+    const struct {
+        quint32 seconds;
+        bool hint;
+    } changes[] = {{65535, false}, {65536, true}, {70000, false} /* second change above: removed */,
+                   {70000, true},  {3600, false}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.seconds);
+        frame->set_zeit_longword(c.seconds);
+        emit frame->OnChange();
+        QLabel* hint = wizard().detection_hint();
+        EXPECT_EQ(hint && hint->isVisible(), c.hint);
+        if (c.hint) {
+            EXPECT_EQ(hint->text(), QStringLiteral("The maximum value for the Event Detection Intervall is : 18h 12' 15\" !"));
+            EXPECT_EQ(hint->size(), QSize(300, 40));
+        }
+    }
+    for (const char* name : {"wiz_fixedintervall_tracker", "WIZ_eventdetect_intervall_tracker"}) {
+        SCOPED_TRACE(name);
+        auto* bar = find<QSlider>(name);
+        auto* dots = find<T_Visual_Interval>((QByteArray(name) + "_dots").constData());
+        bar->setValue(5);
+        EXPECT_EQ(dots->_anz(), 11);
+        bar->setValue(0);
+        EXPECT_EQ(dots->_anz(), 16);
+    }
 }
 
 } // namespace
