@@ -34,6 +34,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStorageInfo>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -97,6 +98,17 @@ QCPTextElement* chart_title(QCustomPlot* chart)
     return t;
 }
 
+// Takes the window's first arrangement off a page; its controls stay on the page.
+void drop_layout(QWidget* page)
+{
+    QLayout* l = page->layout();
+    if (!l)
+        return;
+    while (QLayoutItem* item = l->takeAt(0))
+        delete item;
+    delete l;
+}
+
 } // namespace
 
 T_Wizard_Tool_Pages::T_Wizard_Tool_Pages(Tmain_Form& main) : QObject(&main), f_main(main)
@@ -131,15 +143,24 @@ void T_Wizard_Tool_Pages::guarded(const std::function<void()>& fn)
 void T_Wizard_Tool_Pages::build_reading()
 {
     QWidget* page = f_main.wiz_read;
-    auto* box = qobject_cast<QBoxLayout*>(page->layout());
-    auto* buttons = new QVBoxLayout;
+    drop_layout(page);
+    auto* v = new QVBoxLayout(page);
     wiz_read_last_btn = makeText<QPushButton>(page, "wiz_read_last_btn", tr_("read_last_record", "Read Last Record"));
     wiz_read_records_btn = makeText<QPushButton>(page, "wiz_read_records_btn", tr_("read_records", "Read Records"));
-    buttons->addWidget(wiz_read_last_btn);
-    buttons->addWidget(wiz_read_records_btn);
-    buttons->addStretch(1);
-    if (box)
-        box->insertLayout(0, buttons);
+    auto* top = new QHBoxLayout;
+    top->addWidget(wiz_read_last_btn);
+    top->addWidget(wiz_read_records_btn);
+    top->addStretch(1);
+    f_main.wiz_read_batt_Gauge->setFixedWidth(200);
+    top->addWidget(f_main.wiz_read_batt_Gauge);
+    v->addLayout(top);
+    v->addWidget(f_main.Record_overview2, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(f_main.wiz_scan_btn);
+    bottom->addWidget(f_main.wiz_read_btn);
+    bottom->addStretch(1);
+    v->addLayout(bottom);
+    v->addStretch(0);
     for (QWidget* w : std::initializer_list<QWidget*>{f_main.Record_overview2, f_main.wiz_scan_btn, f_main.wiz_read_btn})
         w->hide();
     connect(wiz_read_last_btn, &QPushButton::clicked, this, [this] { guarded([this] { read_last_record(); }); });
@@ -195,8 +216,20 @@ void T_Wizard_Tool_Pages::build_chart()
 void T_Wizard_Tool_Pages::build_online()
 {
     QWidget* page = f_main.online_tab;
-    auto* grid = qobject_cast<QGridLayout*>(page->layout());
+    drop_layout(page);
+    auto* v = new QVBoxLayout(page);
+    // The upper chart follows channel 0 alone; the splitter shares the height.
+    auto* charts = make<QSplitter>(page, "wiz_chart_splitter");
+    charts->setOrientation(Qt::Vertical);
+    f_main.wiz_dp_Chart->setMaximumHeight(QWIDGETSIZE_MAX);
+    f_main.wiz_dp_Chart->setMinimumHeight(120);
+    charts->addWidget(f_main.wiz_dp_Chart);
+    charts->addWidget(f_main.wiz_Chart);
+    charts->setStretchFactor(0, 1);
+    charts->setStretchFactor(1, 3);
+    v->addWidget(charts, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(f_main.wiz_start_meas_btn);
     const std::pair<const char*, const char*> names[] = {{"wiz_clear_graph_btn", "Clear Graph"},
                                                          {"wiz_auto_btn", "Auto"},
                                                          {"wiz_scale_btn", "Scale"},
@@ -207,8 +240,11 @@ void T_Wizard_Tool_Pages::build_online()
         buttons->addWidget(*targets[i]);
     }
     buttons->addStretch(1);
-    if (grid)
-        grid->addLayout(buttons, grid->rowCount(), 0, 1, grid->columnCount());
+    for (QProgressBar* gauge : {f_main.battery2, f_main.wiz_online_bat_cap_gauge}) {
+        gauge->setFixedWidth(160);
+        buttons->addWidget(gauge);
+    }
+    v->addLayout(buttons);
 
     QCustomPlot* dp = f_main.wiz_dp_Chart;
     QCPGraph* g = dp->addGraph();
@@ -401,6 +437,7 @@ void T_Wizard_Tool_Pages::set_directory(const QString& dir)
         item->setData(Qt::UserRole, d.filePath(sub));
     }
     f_files->start_dir_scan(f_dir);
+    File_ListView->header()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 void T_Wizard_Tool_Pages::on_file_list_select(const platform::Message& m)

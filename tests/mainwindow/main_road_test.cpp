@@ -431,4 +431,15 @@ TEST_F(MainRoadTest, WizardOnlineTileBuildsTheChannelSeriesOfTheLoggerFound)
     auto* title = qobject_cast<QCPTextElement*>(w->wiz_Chart->plotLayout()->element(0, 0));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->text().contains(QStringLiteral("Serial Number : 5252"))) << title->text().toStdString();
+    if (const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR"); !dir.isEmpty()) {
+        for (int i = 0; i < 20; ++i)
+            for (const auto& e : channels)
+                pages.wiz_add_chart_value(e.ch, 1.0 + e.ch + 0.05 * i);
+        w->resize(1200, 760);
+        QApplication::processEvents();
+        w->grab().save(dir + QStringLiteral("/wizard-online.png"));
+        QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_read_img")), Qt::LeftButton);
+        QApplication::processEvents();
+        w->grab().save(dir + QStringLiteral("/wizard-read.png"));
+    }
 }

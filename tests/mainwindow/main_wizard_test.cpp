@@ -63,6 +63,16 @@ protected:
         if (b->isChecked() != on)
             b->click();
     }
+    // A picture of the window for a person to look at, when asked for.
+    void shot(const char* name)
+    {
+        const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w->resize(1200, 760);
+        QApplication::processEvents();
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
     bool advanced() const
     {
         for (QWidget* page : {w->read_Tab, w->write_Tab})
@@ -330,6 +340,7 @@ TEST_F(MainWizardTest, ChartPageListsTheFolderShowsTheChosenPathAndOpensItInTheV
     T_Wizard_Tool_Pages& pages = *wizard().tool_pages;
     QTreeWidget* list = pages.File_ListView;
     ASSERT_EQ(list->topLevelItemCount(), 2);
+    shot("wizard-chart");
 
     // "Graph" with no file chosen does nothing.
     click("wiz_graph_btn");
@@ -365,6 +376,7 @@ TEST_F(MainWizardTest, SearchPageMissingFileWarnsWithItsPath)
     grid->setRowCount(1);
     grid->setItem(0, 7, new QTableWidgetItem(QStringLiteral("gone.WZ5")));
     grid->setItem(0, 8, new QTableWidgetItem(cfg->base + QStringLiteral("/nowhere")));
+    shot("wizard-search");
     emit grid->cellDoubleClicked(0, 3);
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_EQ(prompts->requests[0].text,
@@ -419,6 +431,7 @@ TEST_F(MainWizardTest, IdentityDialogRefusesFileNameCharactersAndHandsItsTextsOv
 TEST_F(MainWizardTest, DetectionIntervalAboveTheLoggersLimitShowsAHintAndDotsFollowTheTrackBars)
 {
     open();
+    wizard().wiz_show_page(2);
     wizard().set_step(6);
     TOrveltTimeFrame* frame = wizard().WIZ_event_detect_intervall;
     const struct {
@@ -435,6 +448,7 @@ TEST_F(MainWizardTest, DetectionIntervalAboveTheLoggersLimitShowsAHintAndDotsFol
         if (c.hint) {
             EXPECT_EQ(hint->text(), QStringLiteral("The maximum value for the Event Detection Intervall is : 18h 12' 15\" !"));
             EXPECT_EQ(hint->size(), QSize(300, 40));
+            shot("wizard-step6");
         }
     }
     for (const char* name : {"wiz_fixedintervall_tracker", "WIZ_eventdetect_intervall_tracker"}) {
