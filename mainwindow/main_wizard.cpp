@@ -826,7 +826,10 @@ void T_Main_Wizard::connect_handlers()
         p.fixedintervall_tracker->setValue(pos);
     });
     QObject::connect(wiz_fixed_intervall, &TOrveltTimeFrame::OnChange, this, [this, &p] {
-        guarded([this, &p] { copyFrame(wiz_fixed_intervall, p.fixed_intervall); });
+        guarded([this, &p] {
+            copyFrame(wiz_fixed_intervall, p.fixed_intervall);
+            p.show_max_recording_time();
+        });
     });
     trackBar(WIZ_eventdetect_intervall_tracker,
              [this](int pos) { WIZ_event_detect_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });

@@ -9,6 +9,7 @@
 #include "core/IniHandler.h"
 #include "core/color_manager.h"
 #include "core/logFile.h"
+#include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/db_form_links.h"
 #include "data/db_handler.h"
@@ -281,6 +282,7 @@ void T_Wizard_Tool_Pages::build_online()
 
     // The main window hands every new device's channels and every reading to this page.
     f_main.wiz_build_chart_series = [this](std::uint16_t active) {
+        axis_label_formats();
         wiz_free_chart_series();
         for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste())
             if (!isConductivityChannel(e.ch))
@@ -480,6 +482,19 @@ void T_Wizard_Tool_Pages::online_titles()
     f_main.act_ind = -1;
     f_main.wiz_dp_Chart->replot();
     f_main.wiz_Chart->replot();
+}
+
+// Pressures on the left and temperatures on the right in the decimals of the programming units.
+void T_Wizard_Tool_Pages::axis_label_formats()
+{
+    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
+    QCustomPlot* c = f_main.wiz_Chart;
+    const std::pair<QCPAxis*, int> axes[] = {{c->yAxis, units._selected_press_Unit()._decimal()},
+                                             {c->yAxis2, units._selected_temp_unit()._decimal()}};
+    for (auto [axis, decimals] : axes) {
+        axis->setNumberFormat(QStringLiteral("f"));
+        axis->setNumberPrecision(decimals);
+    }
 }
 
 QCPGraph* T_Wizard_Tool_Pages::series(int ch) const

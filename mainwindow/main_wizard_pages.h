@@ -103,6 +103,7 @@ private:
     void load_first_serial();
     void fill_drives();
     void online_titles();
+    void axis_label_formats();
     void axis_dialog(QCustomPlot* chart);
     void guarded(const std::function<void()>& fn);
 

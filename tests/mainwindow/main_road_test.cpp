@@ -15,6 +15,7 @@
 #include "mainwindow/main_wizard_pages.h"
 #include "core/IniHandler.h"
 #include "device/Channel_List_Observer.h"
+#include "core/physical_units.h"
 #include "mainwindow/single_instance.h"
 #include "platform/serial_port.h"
 #include "sim_server.h"
@@ -428,6 +429,9 @@ TEST_F(MainRoadTest, WizardOnlineTileBuildsTheChannelSeriesOfTheLoggerFound)
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->valueAxis(), e.ch >= 3 && e.ch <= 6 ? w->wiz_Chart->yAxis2 : w->wiz_Chart->yAxis);
     }
+    // Axis labels in the decimals of the programming units.
+    EXPECT_EQ(w->wiz_Chart->yAxis->numberPrecision(), T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._decimal());
+    EXPECT_EQ(w->wiz_Chart->yAxis2->numberPrecision(), T_PHYSICAL_UNITS::getInstance()._selected_temp_unit()._decimal());
     auto* title = qobject_cast<QCPTextElement*>(w->wiz_Chart->plotLayout()->element(0, 0));
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->text().contains(QStringLiteral("Serial Number : 5252"))) << title->text().toStdString();
