@@ -275,6 +275,8 @@ void T_Wizard_Tool_Pages::build_online()
         if (f_main.online_table_Form)
             f_main.online_table_Form->show();
     });
+    // The upper plot area follows the lower one's, so both time axes line up.
+    connect(f_main.wiz_Chart, &QCustomPlot::afterReplot, this, [this] { guarded([this] { align_upper_chart(); }); });
     for (QCustomPlot* c : {f_main.wiz_Chart, f_main.wiz_dp_Chart}) {
         c->setProperty("automatic", true);
         connect(c, &QCustomPlot::mouseDoubleClick, this, [this, c] { guarded([this, c] { axis_dialog(c); }); });
@@ -482,6 +484,20 @@ void T_Wizard_Tool_Pages::online_titles()
     f_main.act_ind = -1;
     f_main.wiz_dp_Chart->replot();
     f_main.wiz_Chart->replot();
+}
+
+void T_Wizard_Tool_Pages::align_upper_chart()
+{
+    const QRect lower = f_main.wiz_Chart->axisRect()->rect();
+    QCPAxisRect* upper = f_main.wiz_dp_Chart->axisRect();
+    const int left = lower.left();
+    const int right = f_main.wiz_Chart->width() - lower.right() - 1;
+    const QMargins m = upper->margins();
+    if (upper->autoMargins() == (QCP::msTop | QCP::msBottom) && m.left() == left && m.right() == right)
+        return;
+    upper->setAutoMargins(QCP::msTop | QCP::msBottom);
+    upper->setMargins(QMargins(left, m.top(), right, m.bottom()));
+    f_main.wiz_dp_Chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 // Pressures on the left and temperatures on the right in the decimals of the programming units.

@@ -104,6 +104,7 @@ private:
     void fill_drives();
     void online_titles();
     void axis_label_formats();
+    void align_upper_chart();
     void axis_dialog(QCustomPlot* chart);
     void guarded(const std::function<void()>& fn);
 

@@ -316,6 +316,15 @@ TEST_F(MainWizardTest, OnlineSeriesAreNamedByChannelWithPressuresLeftAndTemperat
     EXPECT_EQ(pages.series(3)->dataCount(), 0);
     EXPECT_EQ(w->wiz_dp_Chart->graph(0)->dataCount(), 0);
     EXPECT_EQ(w->act_ind, -1);
+    // Both plot areas line up after the lower chart is drawn.
+    w->resize(1200, 760);
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    QApplication::processEvents();
+    chart->replot();
+    w->wiz_dp_Chart->replot();
+    EXPECT_EQ(w->wiz_dp_Chart->axisRect()->rect().left(), chart->axisRect()->rect().left());
+    EXPECT_EQ(w->wiz_dp_Chart->width() - w->wiz_dp_Chart->axisRect()->rect().right(),
+              chart->width() - chart->axisRect()->rect().right());
     // Freed last first, all of them.
     pages.wiz_free_chart_series();
     EXPECT_EQ(chart->graphCount(), 0);
