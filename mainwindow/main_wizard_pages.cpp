@@ -119,12 +119,11 @@ T_Wizard_Tool_Pages::T_Wizard_Tool_Pages(Tmain_Form& main) : QObject(&main), f_m
     build_online();
     build_search();
     f_main.message_hooks.push_back([this](const platform::Message& m) { guarded([&] { on_file_list_select(m); }); });
-    // A scan started from the online tile: the chart is set up for the device found.
+    // A scan started from the online tile: the titles name the device found (the frame scales the chart).
     f_main.on_table_of_contents.push_back([this] {
         if (!f_main.wiz_online_clicked)
             return;
         online_titles();
-        f_main.init_online_graf();
     });
 }
 
@@ -228,7 +227,13 @@ void T_Wizard_Tool_Pages::build_online()
     charts->addWidget(f_main.wiz_Chart);
     charts->setStretchFactor(0, 1);
     charts->setStretchFactor(1, 3);
-    v->addWidget(charts, 1);
+    auto* row = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(charts, 1);
+    row->addLayout(left, 1);
+    if (f_main.wiz_channel_online)
+        row->addWidget(f_main.wiz_channel_online);
+    v->addLayout(row, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(f_main.wiz_start_meas_btn);
     const std::pair<const char*, const char*> names[] = {{"wiz_clear_graph_btn", "Clear Graph"},
@@ -245,7 +250,7 @@ void T_Wizard_Tool_Pages::build_online()
         gauge->setFixedWidth(160);
         buttons->addWidget(gauge);
     }
-    v->addLayout(buttons);
+    left->addLayout(buttons);
 
     QCustomPlot* dp = f_main.wiz_dp_Chart;
     QCPGraph* g = dp->addGraph();
@@ -536,6 +541,7 @@ void T_Wizard_Tool_Pages::wiz_add_chart_series(int ch, bool active)
     const wizard_pages::T_Series_Axis side = wizard_pages::series_axis(ch);
     QCPGraph* g = c->addGraph(c->xAxis, side == wizard_pages::saRight ? c->yAxis2 : c->yAxis);
     g->setObjectName(wizard_pages::series_name(ch));
+    g->setProperty("channel", ch);
     g->setName(T_Channel_names::getInstance().get_shortname_by_index(ch));
     const QColor colour = T_Color_Manager::get_Instance().color(ch);
     g->setPen(QPen(colour, 2, Qt::SolidLine));
