@@ -273,6 +273,11 @@ public:
     std::function<bool()> settings_on_folder_page;
     // The device clock is off the PC clock (the programming page ticks its clock synchronisation).
     std::vector<std::function<void()>> on_clock_off;
+    // Run at the end of every busy-state change (the wizard keeps its simple mode).
+    std::vector<std::function<void(bool on)>> on_enable_gui;
+    // The wizard's online chart: series for a new device's channels, and each reading in display units.
+    std::function<void(std::uint16_t active_channels)> wiz_build_chart_series;
+    std::function<void(int ch, double value)> wiz_add_chart_value;
     T_Port_List f_Port_List;
     T_Port_List f_Port_List_at_startUP;
 

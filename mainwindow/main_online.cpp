@@ -349,6 +349,8 @@ void Tmain_Form::online_tick()
         if (online::channel_kind(ch) == online::ckConductivity) {
             if (conductivity_chart_Form)
                 conductivity_chart_Form->wiz_add_meas(ch, value);
+        } else if (wiz_add_chart_value) {
+            wiz_add_chart_value(ch, value);
         } else if (wiz_Chart) {
             online::add_chart_value(*wiz_Chart, wiz_dp_Chart, ch, value, device_is_raincatcher);
         }
@@ -408,7 +410,9 @@ void Tmain_Form::build_channel_lists()
     act_ind = -1;
     if (online_table_Form)
         online_table_Form->act_index(-1);
-    if (wiz_Chart)
+    if (wiz_build_chart_series)
+        wiz_build_chart_series(dev->ActiveChannels);
+    else if (wiz_Chart)
         online::build_chart_series(*wiz_Chart, registry, dev->ActiveChannels);
     if (conductivity_chart_Form) {
         // Only the conductivity logger charts channels 10 and 11 there; no line of another device stays.
