@@ -1,10 +1,12 @@
 #include "text_converter_embeded.h"
 
 #include "export_build.h"
+#include "info_report.h"
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/FormatSettings.h"
+#include "core/HelpHandler.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "data/site_manager.h"
@@ -15,19 +17,28 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 struct FormatPage {
@@ -57,6 +68,10 @@ const char* const kFolderButtons[kFormatCount] = {"xl_exp_btn0", "xl_exp_btn", "
 const char* const kFavouriteButtons[kFormatCount] = {"favourite_btn_xls", "favourite_btn_xl", "favourite_btn_csv1", "favourite_btn_csv2", "favourite_btn_XML", "favourite_btn_hydras", "favourite_btn_tno", "favourite_btn_wiski", "favourite_btn_BNA", "favourite_btn_GWBase", "favourite_btn_AquaInfo"};
 const char* const kExplorerButtons[kFormatCount] = {"eplore_btn0", "eplore_btn", "TntBitBtn1", "TntBitBtn2", "TntBitBtn3", "TntBitBtn4", "TntBitBtn5", "TntBitBtn6", "TntBitBtn8", "TntBitBtn9", "TntBitBtn10"};
 const char* const kCodecItems[] = {"ASCII", "UTF-8", "UTF-16LE"};
+const char* const kInfoValues[] = {"SN_lbl", "dev_id_lbl", "start_time_lbl", "count_data_lbl"};
+const char* const kInfoCaptions[] = {"Serial Number", "Device Identity", "Record Start Time", "Number of Measurements"};
+constexpr int kInfoTabStops = 4;
+const QString kNoInfo = QStringLiteral("......");
 
 QString tr_(const char* key, const char* def)
 {
@@ -109,6 +124,10 @@ Tembeded_text_converter::Tembeded_text_converter(QWidget* parent) : QDialog(pare
     codec_shown(UTF_16);
     conv_btn->setEnabled(false);
     load_options();
+    read_open_dialog_rect();
+    f_arr = ini.report_tab_stops();
+    set_info_tab_stops();
+    create_tab_markers(kInfoTabStops);
 }
 
 Tembeded_text_converter::~Tembeded_text_converter()
@@ -119,6 +138,13 @@ Tembeded_text_converter::~Tembeded_text_converter()
 void Tembeded_text_converter::build()
 {
     auto* top = new QVBoxLayout(this);
+    auto* menu = named(new QMenuBar(this), "MainMenu1");
+    help_menu = menu->addMenu(QString());
+    help_menu->setObjectName(QStringLiteral("Help1"));
+    ContextHelp1 = help_menu->addAction(QString());
+    ContextHelp1->setObjectName(QStringLiteral("ContextHelp1"));
+    connect(ContextHelp1, &QAction::triggered, this, [] { T_HelpHandler::get_instance().setHelpmode(true); });
+    top->setMenuBar(menu);
     pages = named(new QTabWidget, "pages");
     top->addWidget(pages, 1);
 
@@ -284,6 +310,29 @@ void Tembeded_text_converter::build()
     o->addWidget(cpy_btn, 0, Qt::AlignLeft);
     pages->addTab(outTab, QString());
 
+    auto* infoTab = named(new QWidget, "info_tab");
+    auto* iv = new QVBoxLayout(infoTab);
+    tab_panel = named(new QFrame, "tab_panel");
+    tab_panel->setFrameShape(QFrame::Panel);
+    tab_panel->setFrameShadow(QFrame::Sunken);
+    tab_panel->setFixedHeight(18);
+    iv->addWidget(tab_panel);
+    auto* fileGrid = new QGridLayout;
+    std::array<QLabel**, 4> values{&SN_lbl, &dev_id_lbl, &start_time_lbl, &count_data_lbl};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        info_captions[i] = new QLabel;
+        *values[i] = named(new QLabel(kNoInfo), kInfoValues[i]);
+        fileGrid->addWidget(info_captions[i], int(i), 0);
+        fileGrid->addWidget(*values[i], int(i), 1);
+    }
+    fileGrid->setColumnStretch(1, 1);
+    iv->addLayout(fileGrid);
+    info = named(new QTextEdit, "info");
+    info->setReadOnly(true);
+    info->setLineWrapMode(QTextEdit::NoWrap);
+    iv->addWidget(info, 1);
+    pages->addTab(infoTab, QString());
+
     status_title = named(new QLabel, "status_title");
     Memo = named(new QPlainTextEdit, "Memo");
     Memo->setReadOnly(true);
@@ -302,6 +351,9 @@ void Tembeded_text_converter::build()
     top->addWidget(bar);
     setMinimumSize(598, 557);
     resize(712, 619);
+    for (QWidget* w : findChildren<QWidget*>())
+        T_HelpHandler::setHelpContext(w, 175);
+    T_HelpHandler::setHelpContext(this, 40);
 
     connect(format_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { tree_clicked(item); });
     connect(Format_Control, &QTabWidget::currentChanged, this, [this](int i) { page_changed(i); });
@@ -348,6 +400,11 @@ void Tembeded_text_converter::rename_gui()
     use_8chars_comment_as_MST_ID->setText(tr_("mst_id_comment", "MST_ID=WEZ Comment"));
     for (int f = 0; f < kFormatCount; ++f)
         Format_Control->setTabText(f, tr_(kPages[f].caption_key, kPages[f].caption));
+    help_menu->setTitle(tr_("help", "Help"));
+    ContextHelp1->setText(tr_("contexthelp", "Context Help"));
+    pages->setTabText(2, tr_("file_info", "File Info"));
+    for (std::size_t i = 0; i < info_captions.size(); ++i)
+        info_captions[i]->setText(tr_(kInfoCaptions[i], kInfoCaptions[i]) + (i == 2 ? QStringLiteral(" :") : QString()));
 }
 
 void Tembeded_text_converter::fill_format_tree()
@@ -442,21 +499,39 @@ void Tembeded_text_converter::save_options()
     names.write_alternative_channel_names();
 }
 
-void Tembeded_text_converter::load_site_settings(int sn)
+void Tembeded_text_converter::load_site_settings(std::optional<TFormat> only)
 {
-    try {
-        T_Site_Manager& site = T_Site_Manager::get_instance();
-        site._SN(sn);
+    const T_Site_Manager& site = T_Site_Manager::get_instance();
+    if (!only || *only == f_XML) {
         const T_DelftFEWS_Settings& x = site.DelftFEWS_Settings;
         long_name_ed->setText(x.f_longname);
         station_name_ed->setText(x.f_station_name);
         source_organisation_ed->setText(x.f_source_organisation);
         source_system_ed->setText(x.f_source_system);
         region_ed->setText(x.f_Region);
+    }
+    if (!only || *only == f_TNO) {
         header_check->setChecked(site.TNO_Settings.f_header_Include);
         treshold_ed->setText(FloatToStr(site.TNO_Settings.f_Treshold_Value));
+    }
+    if (!only || *only == f_Wiski) {
         sname_ed->setText(site.WISKI_Settings.f_sname);
         swater_ed->setText(site.WISKI_Settings.f_swater);
+    }
+}
+
+void Tembeded_text_converter::site_settings(bool all_formats)
+{
+    const TFormat f = m_engine.format();
+    if (!all_formats && f != f_XML && f != f_TNO && f != f_Wiski)
+        return;
+    try {
+        // The settings in hand belong to the serial number selected last;
+        // a recording handed over brings its own.
+        T_Site_Manager& site = T_Site_Manager::get_instance();
+        if (const T_MesuredData* rec = m_engine.recording(); rec && (all_formats || site._SN() != rec->device_info.SN))
+            site._SN(rec->device_info.SN);
+        load_site_settings(all_formats ? std::nullopt : std::optional<TFormat>(f));
     } catch (const std::exception& e) {
         // Without the site records the edits keep what they show.
         TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
@@ -501,6 +576,7 @@ void Tembeded_text_converter::showEvent(QShowEvent* e)
 {
     rename_gui();
     load_options();
+    read_open_dialog_rect();
     QDialog::showEvent(e);
 }
 
@@ -607,10 +683,28 @@ void Tembeded_text_converter::page_changed(int index)
 void Tembeded_text_converter::open_clicked()
 {
     try {
-        const QString file = platform::getOpenFileName(this, tr_("open_file", "Open File"),
-                                                       TIniHandler::getInstance().ExportDir(), QString());
-        if (!file.isEmpty())
-            m_engine._input_file(QStringLiteral("/i=") + file);
+        TIniHandler& ini = TIniHandler::getInstance();
+        const QString dir = ini.ExportDir();
+        if (!QDir(dir).exists()) {
+            status(tr_("ERROR", "ERROR"), QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(" : ") + dir);
+            return;
+        }
+        platform::PromptRequest request;
+        request.kind = platform::PromptRequest::Kind::OpenFile;
+        request.title = tr_("open_file", "Open File");
+        request.directory = dir;
+        const platform::PromptAnswer answer = platform::prompts().askPlaced(this, request, m_open_dialog_rect);
+        // Where the user left the dialog is kept, also when cancelled; it is
+        // stored only with a file chosen.
+        if (answer.geometry.isValid())
+            m_open_dialog_rect = answer.geometry;
+        if (answer.path.isEmpty())
+            return;
+        ini.opendialog_left(m_open_dialog_rect.left());
+        ini.opendialog_top(m_open_dialog_rect.top());
+        ini.opendialog_width(m_open_dialog_rect.width());
+        ini.opendialog_height(m_open_dialog_rect.height());
+        m_engine._input_file(QStringLiteral("/i=") + answer.path);
     } catch (const std::exception& e) {
         status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
     }
@@ -678,6 +772,139 @@ void Tembeded_text_converter::file_shown(const QString& path, const T_MesuredDat
     loaded_file_lbl->setToolTip(path);
     if (loaded)
         dev_comment_Memo->setPlainText(comment_text(loaded->device_info));
-    if (const T_MesuredData* rec = m_engine.recording())
-        load_site_settings(rec->device_info.SN);
+}
+
+void Tembeded_text_converter::file_info(const T_MesuredData* loaded)
+{
+    show_file_info(loaded);
+    if (loaded)
+        build_info_report();
+}
+
+void Tembeded_text_converter::show_file_info(const T_MesuredData* rec)
+{
+    if (!rec) {
+        for (QLabel* l : {SN_lbl, dev_id_lbl, start_time_lbl, count_data_lbl})
+            l->setText(kNoInfo);
+        return;
+    }
+    const TFormatSettings& fs = FormatSettings();
+    SN_lbl->setText(QString::number(rec->device_info.SN));
+    dev_id_lbl->setText(rec->device_info.Identity);
+    start_time_lbl->setText(FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rec->start_time));
+    count_data_lbl->setText(QString::number(rec->time_list().count()));
+}
+
+void Tembeded_text_converter::build_info_report()
+{
+    const T_MesuredData* rec = m_engine.recording();
+    if (!rec)
+        return;
+    f_arr = TIniHandler::getInstance().report_tab_stops();
+    ::build_info_report(A_info_Liste, *rec, T_Info_Report_Context::current());
+    A_info_Liste.fill_RichEdit(info);
+    set_info_tab_stops();
+    create_tab_markers(kInfoTabStops);
+    info->moveCursor(QTextCursor::Start);
+}
+
+// Every paragraph of the report gets the first four tab stops, left aligned, no indent.
+void Tembeded_text_converter::set_info_tab_stops()
+{
+    QTextCursor c(info->document());
+    c.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    QList<QTextOption::Tab> tabs;
+    for (int i = 0; i < kInfoTabStops; ++i)
+        tabs << QTextOption::Tab(f_arr[std::size_t(i)], QTextOption::LeftTab);
+    f.setTabPositions(tabs);
+    f.setTextIndent(0);
+    f.setIndent(0);
+    f.setAlignment(Qt::AlignLeft);
+    c.mergeBlockFormat(f);
+}
+
+void Tembeded_text_converter::create_tab_markers(int n)
+{
+    for (QWidget* old : tab_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // A marker may be the one whose mouse event is being handled: it goes later.
+        old->hide();
+        old->setObjectName(QString());
+        old->removeEventFilter(this);
+        old->deleteLater();
+    }
+    for (int i = 0; i < n; ++i) {
+        auto* m = new QLabel(QStringLiteral("\u00AC"), tab_panel);
+        m->setObjectName(QStringLiteral("tab_marker_%1").arg(i));
+        m->setProperty("tag", i);
+        m->setAlignment(Qt::AlignCenter);
+        m->setFrameShape(QFrame::Panel);
+        m->setAutoFillBackground(true);
+        m->setGeometry(f_arr[std::size_t(i)], 1, 10, tab_panel->height() - 2);
+        m->installEventFilter(this);
+        m->show();
+    }
+}
+
+bool Tembeded_text_converter::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* marker = qobject_cast<QLabel*>(watched);
+    if (!marker || marker->parentWidget() != tab_panel || !marker->property("tag").isValid())
+        return QDialog::eventFilter(watched, e);
+    try {
+        return marker_event(marker, e);
+    } catch (const std::exception& ex) {
+        TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
+        return true;
+    }
+}
+
+bool Tembeded_text_converter::marker_event(QWidget* marker, QEvent* e)
+{
+    auto* label = static_cast<QLabel*>(marker);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        FDragging = true;
+        FDownX = int(static_cast<QMouseEvent*>(e)->position().x());
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, QColor(21, 180, 255));
+        label->setPalette(p);
+        label->setFrameShadow(QFrame::Raised);
+        label->raise();
+        label->setCursor(Qt::SizeHorCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!FDragging)
+            return false;
+        const auto* me = static_cast<QMouseEvent*>(e);
+        const int left = std::max(0, label->x() + int(me->position().x()) - FDownX);
+        label->move(left, label->y());
+        QToolTip::showText(me->globalPosition().toPoint(), QString::number(left), label);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!FDragging)
+            return false;
+        FDragging = false;
+        label->setPalette(QPalette());
+        f_arr[std::size_t(label->property("tag").toInt())] = label->x();
+        label->unsetCursor();
+        QToolTip::hideText();
+        // The moved stop holds until the next report; it is not stored.
+        A_info_Liste.fill_RichEdit(info);
+        set_info_tab_stops();
+        create_tab_markers(kInfoTabStops);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Tembeded_text_converter::read_open_dialog_rect()
+{
+    const TIniHandler& ini = TIniHandler::getInstance();
+    m_open_dialog_rect = QRect(ini.opendialog_left(), ini.opendialog_top(), ini.opendialog_width(),
+                               ini.opendialog_height());
 }
