@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolTip>
@@ -154,6 +155,7 @@ void Tembeded_text_converter::build()
     format_title = named(new QLabel, "format_title");
     format_tree = named(new QTreeWidget, "format_tree");
     format_tree->setHeaderHidden(true);
+    format_tree->setMinimumWidth(160);
     left->addWidget(format_title);
     left->addWidget(format_tree, 1);
     open_btn = named(new QPushButton, "open_btn");
@@ -180,7 +182,9 @@ void Tembeded_text_converter::build()
         folderRow->addWidget(folder, 1);
         auto* folderBtn = named(new QPushButton(QStringLiteral("...")), kFolderButtons[f]);
         folderRow->addWidget(folderBtn);
-        auto* explorerBtn = named(new QPushButton(QStringLiteral("\U0001F4C2")), kExplorerButtons[f]);
+        auto* explorerBtn = named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString()), kExplorerButtons[f]);
+        for (QPushButton* b : {folderBtn, explorerBtn})
+            b->setFixedWidth(32);
         folderRow->addWidget(explorerBtn);
         connect(explorerBtn, &QPushButton::clicked, this, [this] {
             // The folder of the page in front, whichever page's button it is.
@@ -189,6 +193,7 @@ void Tembeded_text_converter::build()
                 platform::opener().openFile(folder_edits[std::size_t(page)]->text());
         });
         auto* favouriteBtn = named(new QPushButton(QStringLiteral("\u2605")), kFavouriteButtons[f]);
+        favouriteBtn->setFixedWidth(32);
         favouriteBtn->setToolTip(tr_("set_favourite", "Preferred Format"));
         folderRow->addWidget(favouriteBtn);
         form->addRow(tr_("export_folder", "Export Folder"), folderRow);
@@ -315,7 +320,7 @@ void Tembeded_text_converter::build()
     tab_panel = named(new QFrame, "tab_panel");
     tab_panel->setFrameShape(QFrame::Panel);
     tab_panel->setFrameShadow(QFrame::Sunken);
-    tab_panel->setFixedHeight(18);
+    tab_panel->setFixedHeight(22);
     iv->addWidget(tab_panel);
     auto* fileGrid = new QGridLayout;
     std::array<QLabel**, 4> values{&SN_lbl, &dev_id_lbl, &start_time_lbl, &count_data_lbl};
@@ -838,7 +843,6 @@ void Tembeded_text_converter::create_tab_markers(int n)
         m->setObjectName(QStringLiteral("tab_marker_%1").arg(i));
         m->setProperty("tag", i);
         m->setAlignment(Qt::AlignCenter);
-        m->setFrameShape(QFrame::Panel);
         m->setAutoFillBackground(true);
         m->setGeometry(f_arr[std::size_t(i)], 1, 10, tab_panel->height() - 2);
         m->installEventFilter(this);
@@ -869,7 +873,7 @@ bool Tembeded_text_converter::marker_event(QWidget* marker, QEvent* e)
         QPalette p = label->palette();
         p.setColor(QPalette::Window, QColor(21, 180, 255));
         label->setPalette(p);
-        label->setFrameShadow(QFrame::Raised);
+        label->setFrameStyle(QFrame::Panel | QFrame::Raised);
         label->raise();
         label->setCursor(Qt::SizeHorCursor);
         return true;
@@ -888,6 +892,7 @@ bool Tembeded_text_converter::marker_event(QWidget* marker, QEvent* e)
             return false;
         FDragging = false;
         label->setPalette(QPalette());
+        label->setFrameStyle(QFrame::NoFrame);
         f_arr[std::size_t(label->property("tag").toInt())] = label->x();
         label->unsetCursor();
         QToolTip::hideText();
