@@ -196,7 +196,7 @@ void Tembeded_text_converter::build()
         favouriteBtn->setFixedWidth(32);
         favouriteBtn->setToolTip(tr_("set_favourite", "Preferred Format"));
         folderRow->addWidget(favouriteBtn);
-        form->addRow(tr_("export_folder", "Export Folder"), folderRow);
+        form->addRow(named(new QLabel, "export_dir_title"), folderRow);
         connect(favouriteBtn, &QPushButton::clicked, this, [this] {
             try {
                 set_favourite_from_page();
@@ -231,12 +231,12 @@ void Tembeded_text_converter::build()
             marker_temp_ed = named(new QLineEdit, "marker_temp_ed");
             separator_AquaInfo_Ed = named(new QLineEdit, "separator_AquaInfo_Ed");
             use_8chars_comment_as_MST_ID = named(new QCheckBox, "use_8chars_comment_as_MST_ID");
-            form->addRow(tr_("column_name_id", "Column Name ID"), marker_id_ed);
-            form->addRow(tr_("column_name_date", "Column Name Date"), marker_date_ed);
-            form->addRow(tr_("column_name_time", "Column Name Time"), marker_time_ed);
-            form->addRow(tr_("column_name_wl", "Column Name WaterLevel"), marker_WL_ed);
-            form->addRow(tr_("column_name_temp", "Column Name Temperature"), marker_temp_ed);
-            form->addRow(tr_("column_separator", "Column Separator"), separator_AquaInfo_Ed);
+            form->addRow(named(new QLabel, "marker_id_title"), marker_id_ed);
+            form->addRow(named(new QLabel, "marker_date_title"), marker_date_ed);
+            form->addRow(named(new QLabel, "marker_time_title"), marker_time_ed);
+            form->addRow(named(new QLabel, "marker_WL_title"), marker_WL_ed);
+            form->addRow(named(new QLabel, "marker_temp_title"), marker_temp_ed);
+            form->addRow(named(new QLabel, "separator_aquainfo_lbl"), separator_AquaInfo_Ed);
             form->addRow(QString(), use_8chars_comment_as_MST_ID);
         } else if (f == f_XML) {
             const char* const names[] = {"missval_ed", "long_name_ed", "station_name_ed", "source_organisation_ed",
@@ -257,26 +257,31 @@ void Tembeded_text_converter::build()
                 sb->setRange(0, 5);
             dp_ed->setValue(2);
             dt_ed->setValue(1);
-            form->addRow(tr_("digits_pressure", "Digits Pressure / Level"), dp_ed);
-            form->addRow(tr_("digits_temperature", "Digits Temperature"), dt_ed);
+            form->addRow(named(new QLabel, "dp_lbl"), dp_ed);
+            form->addRow(named(new QLabel, "dt_lbl"), dt_ed);
+            form->addRow(named(new QLabel, "water_level_title"));
             const char* const wl[] = {"alter_name_height_E_ed", "alter_name_height_F_ed", "alter_name_height_G_ed"};
-            const char* const wlLabels[][2] = {{"conv1", "Height of water (E)"},
-                                               {"conv2", "Depth to water (F)"},
-                                               {"height_G", "Height above Sea-Level (G)"}};
+            const char* const wlLabels[] = {"conv1_lbl", "conv2_lbl", "conv3_lbl"};
             for (std::size_t i = 0; i < alter_wl_edits.size(); ++i) {
                 alter_wl_edits[i] = named(new QLineEdit, wl[i]);
-                form->addRow(tr_(wlLabels[i][0], wlLabels[i][1]), alter_wl_edits[i]);
+                form->addRow(named(new QLabel, wlLabels[i]), alter_wl_edits[i]);
             }
             for (std::size_t i = 0; i < alter_ch_edits.size(); ++i) {
                 alter_ch_edits[i] = new QLineEdit;
                 alter_ch_edits[i]->setObjectName(QStringLiteral("alter_name_CH%1_ed").arg(i));
-                form->addRow(QStringLiteral("CH%1").arg(i), alter_ch_edits[i]);
+                auto* chLabel = new QLabel(QStringLiteral("CH%1").arg(i));
+                chLabel->setObjectName(QStringLiteral("alter_name_CH%1_lbl").arg(i));
+                form->addRow(chLabel, alter_ch_edits[i]);
             }
         } else if (f == f_TNO) {
             treshold_ed = named(new QLineEdit, "treshold_ed");
             header_check = named(new QCheckBox, "header_check");
             header_check->setChecked(true);
-            form->addRow(tr_("treshold_value", "Treshold Value "), treshold_ed);
+            auto* trsRow = new QHBoxLayout;
+            trsRow->addWidget(treshold_ed, 1);
+            trsRow->addWidget(new QLabel(QStringLiteral("m")));
+            form->addRow(named(new QLabel, "treshold_title"), trsRow);
+            form->addRow(named(new QLabel, "dry_remark_lbl"));
             form->addRow(QString(), header_check);
         } else if (f == f_Wiski) {
             sname_ed = named(new QLineEdit, "sname_ed");
@@ -284,7 +289,7 @@ void Tembeded_text_converter::build()
             form->addRow(QStringLiteral("#sname"), sname_ed);
             form->addRow(QStringLiteral("#swater"), swater_ed);
         } else {
-            form->addRow(new QLabel(tr_("no_add_info", "No additional information required")));
+            form->addRow(named(new QLabel, "no_info_required"));
         }
         Format_Control->addTab(page, QString());
     }
@@ -390,19 +395,61 @@ void Tembeded_text_converter::build()
 
 void Tembeded_text_converter::rename_gui()
 {
-    setWindowTitle(tr_("universal_text_converter", "Universal Text Converter"));
-    pages->setTabText(0, tr_("general", "General"));
-    pages->setTabText(1, tr_("output_file", "Output File"));
+    setWindowTitle(tr_("uni_conv", "Universal Text Converter"));
+    pages->setTabText(0, tr_("General", "General"));
+    pages->setTabText(1, tr_("Output_File", "Output File"));
     format_title->setText(tr_("format", "Format"));
     open_btn->setText(tr_("open_file", "Open File"));
     conv_btn->setText(tr_("convert", "Convert"));
-    close_btn->setText(tr_("close", "Close"));
-    cpy_btn->setText(tr_("copy_clipboard", "Copy to Clipboard"));
-    status_title->setText(tr_("status_report", "Status Report"));
+    close_btn->setText(tr_("Close", "Close"));
+    cpy_btn->setText(tr_("copy_data", "Copy Data into ClipBoard"));
+    status_title->setText(tr_("status", "Status Report"));
     codec_group->button(0)->parentWidget()->setProperty("title", tr_("codec", "Codec"));
     tag_CheckBox->setText(tr_("insert_marker", "Insert Marker"));
     header_check->setText(tr_("include_header", "Include Header"));
-    use_8chars_comment_as_MST_ID->setText(tr_("mst_id_comment", "MST_ID=WEZ Comment"));
+    use_8chars_comment_as_MST_ID->setText(tr_("comment_as_MST_ID", "MST_ID=WEZ Comment"));
+    use_8chars_comment_as_MST_ID->setToolTip(
+        tr_("hint_comment_as_MST_ID", "Enable this checkbox, if you wish that the first 8 characters of the "
+                                      "\"WEZ Comment\" are used to identify the measuring location"));
+    const QString exportDir = tr_("export_dir", "Export Directory");
+    const QList<QLabel*> dirTitles = findChildren<QLabel*>(QStringLiteral("export_dir_title"));
+    for (int f = 0; f < dirTitles.size(); ++f)
+        dirTitles[f]->setText(exportDir);
+    // Both Excel pages name the one folder they share.
+    if (dirTitles.size() > f_XL) {
+        const QString excel = exportDir + QStringLiteral("EXCEL XLS-Format + Excel (ASCII Tab seperated)");
+        dirTitles[f_XLS]->setText(excel);
+        dirTitles[f_XL]->setText(excel);
+    }
+    const struct {
+        const char* label;
+        const char* key;
+        const char* text;
+    } texts[] = {
+        {"no_info_required", "no_info_required", "No additional information required"},
+        {"dp_lbl", "digits_press", "Digits Pressure / Level"},
+        {"dt_lbl", "digits_temp", "Digits Temperature"},
+        {"dry_remark_lbl", "dry", "Write \"dry\" when Water Level  +/- Treshold Value "},
+        {"water_level_title", "Waterlevel", "Waterlevel"},
+        {"conv1_lbl", "conv1", "Height of water (E)"},
+        {"conv2_lbl", "conv2", "Depth to water (F)"},
+        {"conv3_lbl", "conv3", "Height of water above Sea Level (G)"},
+        {"marker_id_title", "marker_id_title", "Column Name ID"},
+        {"marker_date_title", "marker_date_title", "Column Name Date"},
+        {"marker_time_title", "marker_time_title", "Column Name Time"},
+        {"marker_WL_title", "marker_WL_title", "Column Name WaterLevel"},
+        {"marker_temp_title", "marker_temp_title", "Column Name Temperature"},
+        {"separator_aquainfo_lbl", "separator_aquainfo", "Column Separator"},
+    };
+    for (const auto& t : texts)
+        for (QLabel* l : findChildren<QLabel*>(QLatin1String(t.label)))
+            l->setText(tr_(t.key, t.text));
+    for (QLabel* l : findChildren<QLabel*>(QStringLiteral("treshold_title")))
+        l->setText(tr_("treshold", "Treshold Value") + QStringLiteral(" :"));
+    T_Channel_names& names = T_Channel_names::getInstance();
+    for (int i = 0; i < 6; ++i)
+        if (auto* l = findChild<QLabel*>(QStringLiteral("alter_name_CH%1_lbl").arg(i)))
+            l->setText(names.get_shortname_by_index(i));
     for (int f = 0; f < kFormatCount; ++f)
         Format_Control->setTabText(f, tr_(kPages[f].caption_key, kPages[f].caption));
     help_menu->setTitle(tr_("help", "Help"));
@@ -481,7 +528,7 @@ void Tembeded_text_converter::set_favourite_from_page()
         return;
     TIniHandler& ini = TIniHandler::getInstance();
     ini.favourite_format(QString::fromLatin1(kFormatTokens[std::size_t(page)]));
-    const QString set = tr_("pref_format_set", "Preferred Format set to");
+    const QString set = tr_("preferred_format", "Preferred Format set to");
     status(tr_("format", "Format"), set + QStringLiteral(" : ") + ini.favourite_format());
     report(set + QStringLiteral(" :") + ini.favourite_format());
 }
@@ -663,12 +710,12 @@ void Tembeded_text_converter::tree_clicked(QTreeWidgetItem* item)
         const int f = item->parent()->indexOfChild(item);
         conv_btn->setEnabled(m_engine.recording() != nullptr);
         m_engine.select_format(format_token(TFormat(f)));
-        status(tr_("OK", "OK"), tr_("output_format_selected", "Output Format selected") + QStringLiteral(" -> ") +
+        status(tr_("OK", "OK"), tr_("format_selected", "Output Format selected") + QStringLiteral(" -> ") +
                                     item->text(0));
     } else {
         conv_btn->setEnabled(false);
-        status(tr_("Warning", "Warning") + QStringLiteral(" !"),
-               tr_("no_output_format", "No Output Format selected"));
+        status(tr_("warning", "Warning") + QStringLiteral(" !"),
+               tr_("no_format_selected", "No Output Format selected"));
     }
 }
 
