@@ -56,6 +56,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 
 #include <qcustomplot.h>
 
@@ -202,7 +203,7 @@ QWidget* Tmain_Form::build_read_page()
     channel_group_box = named(new QWidget, "channel_group_box");
     online_btn = named(new QPushButton(QStringLiteral("online")), "online_btn");
     // The channel list owns every control of its panel, so the button sits beside it.
-    read_channel_panel = named(new QWidget, "read_channel_panel");
+    read_channel_panel = named(new QFrame, "read_channel_panel");
     read_channel_panel->setMinimumSize(300, 200);
     auto* cl = new QVBoxLayout(channel_group_box);
     cl->addWidget(read_channel_panel, 1);
@@ -341,14 +342,21 @@ QWidget* Tmain_Form::build_wizard()
     wiz_Chart->xAxis->setTicker(ticker);
     wiz_dp_Chart = named(new QCustomPlot, "wiz_dp_Chart");
     wiz_dp_Chart->xAxis->setTicker(ticker);
-    wiz_dp_Chart->setMaximumHeight(160);
+    wiz_dp_Chart->setMinimumHeight(140);
+    wiz_dp_Chart->setMaximumHeight(200);
     auto* ol = new QGridLayout(online_tab);
-    ol->addWidget(wiz_Chart, 0, 0, 1, 3);
-    ol->addWidget(wiz_dp_Chart, 1, 0, 1, 3);
+    // The differential pressure (or rain amount) above the channels' chart.
+    ol->addWidget(wiz_dp_Chart, 0, 0, 1, 3);
+    ol->addWidget(wiz_Chart, 1, 0, 1, 3);
     ol->addWidget(wiz_start_meas_btn, 2, 0);
     ol->addWidget(battery2, 2, 1);
     ol->addWidget(wiz_online_bat_cap_gauge, 2, 2);
-    ol->setRowStretch(0, 1);
+    ol->setRowStretch(1, 1);
+    // The online channel list owns every control of its group.
+    auto* onlineChannels = named(new QGroupBox(QStringLiteral("Channels")), "wiz_channel_online");
+    onlineChannels->setMinimumWidth(400);
+    wiz_channel_online = onlineChannels;
+    ol->addWidget(wiz_channel_online, 0, 3, 3, 1);
 
     auto* layout = new QVBoxLayout(wizard_tab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -913,12 +921,7 @@ void Tmain_Form::free_held_objects()
         }
     };
     free("a_device_range_view", [this] { a_device_range_view.reset(); });
-    free("read_channel_List", [this] {
-        if (read_channel_List)
-            T_ChannelListObserver::getInstance().Unregister_channel_List(read_channel_List);
-        delete read_channel_List;
-        read_channel_List = nullptr;
-    });
+    free("read_channel_List", [this] { free_channel_lists(); });
     free("A_Color_Manager", [] { T_Color_Manager::resetInstance(); });
     free("a_file_view", [this] { a_file_view.reset(); });
     free("a_overview", [this] { a_overview.reset(); });

@@ -50,6 +50,8 @@ class T_Channel_List;
 class QCustomPlot;
 class Twaterlevel_graf_Form;
 class Tonline_table_Form;
+class Tdisplay_form;
+class Tconductivity_chart_Form;
 
 // Numbers and texts the main window's Parts fix.
 namespace main_const {
@@ -188,6 +190,20 @@ public:
     T_Range_List a_range_pressure_list, a_range_temperature_list, a_range_conductivity_list;
     std::unique_ptr<T_Device_Range> a_device_range_view;
     T_Channel_List* read_channel_List = nullptr;
+    // The other lists kept in step with the read list, and the pages they sit on.
+    T_Channel_List* write_channel_List = nullptr;
+    T_Channel_List* wizard_channel_List = nullptr;
+    T_Channel_List* wizard_online_channel_List = nullptr;
+    T_Channel_List* write_channel_List_tableLogging = nullptr;
+    T_Channel_List* large_display = nullptr;
+    QWidget* channel_group_box2 = nullptr;
+    QWidget* wiz_channel_panel = nullptr;
+    QWidget* wiz_channel_online = nullptr;
+    QWidget* table_logging_channel_GroupBox = nullptr;
+    Tdisplay_form* display_form = nullptr;
+    // The conductivity chart window, where the program has one: it takes channels 10 and 11.
+    Tconductivity_chart_Form* conductivity_chart_Form = nullptr;
+    void free_channel_lists();
     QCustomPlot* wiz_Chart = nullptr;
     QCustomPlot* wiz_dp_Chart = nullptr;
     QPushButton* more_dev_info_btn = nullptr;

@@ -523,6 +523,9 @@ void Tmain_Form::on_table_of_contents_complete()
             wiz_read_direct = false;
             read_btn->click();
         }
+        // The wizard's online tile scales the online chart for the logger found.
+        if (wiz_online_clicked)
+            init_online_graf();
         wiz_online_clicked = false;
         enable_gui(true);
     } else {

@@ -66,6 +66,10 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     if (main.more_dev_info_btn)
         QObject::connect(main.more_dev_info_btn, &QPushButton::clicked, pages, [&main] { main.toggle_device_range_view(); });
 
+    // The main window's channel lists on the two logging pages.
+    main.channel_group_box2 = f_pages->channel_group_box2;
+    main.table_logging_channel_GroupBox = f_pages->table_logging_channel_GroupBox;
+
     // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
         fill_trigger_channels();

@@ -582,7 +582,10 @@ void T_Main_Wizard::build_steps()
     TProgramming_Pages& p = f_pages;
 
     // 1: the device's channels and its identity.
-    wiz_channel_panel = make<QWidget>(page(1), "wiz_channel_panel");
+    // A frame, so that the channel list follows its size.
+    wiz_channel_panel = make<QFrame>(page(1), "wiz_channel_panel");
+    wiz_channel_panel->setMinimumHeight(200);
+    f_main.wiz_channel_panel = wiz_channel_panel;
     body[1]->addWidget(wiz_channel_panel);
     row(body[1], wiz_dev_id_btn = makeText<QPushButton>(page(1), "wiz_dev_id_btn", QStringLiteral("Device Identity")));
 
