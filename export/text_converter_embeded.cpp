@@ -125,7 +125,7 @@ Tembeded_text_converter::Tembeded_text_converter(QWidget* parent) : QDialog(pare
     codec_shown(UTF_16);
     conv_btn->setEnabled(false);
     load_options();
-    read_open_dialog_rect();
+    m_open_dialog.read();
     f_arr = ini.report_tab_stops();
     set_info_tab_stops();
     create_tab_markers(kInfoTabStops);
@@ -628,7 +628,7 @@ void Tembeded_text_converter::showEvent(QShowEvent* e)
 {
     rename_gui();
     load_options();
-    read_open_dialog_rect();
+    m_open_dialog.read();
     QDialog::showEvent(e);
 }
 
@@ -741,22 +741,11 @@ void Tembeded_text_converter::open_clicked()
             status(tr_("ERROR", "ERROR"), QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(" : ") + dir);
             return;
         }
-        platform::PromptRequest request;
-        request.kind = platform::PromptRequest::Kind::OpenFile;
-        request.title = tr_("open_file", "Open File");
-        request.directory = dir;
-        const platform::PromptAnswer answer = platform::prompts().askPlaced(this, request, m_open_dialog_rect);
-        // Where the user left the dialog is kept, also when cancelled; it is
-        // stored only with a file chosen.
-        if (answer.geometry.isValid())
-            m_open_dialog_rect = answer.geometry;
-        if (answer.path.isEmpty())
+        const QString path = m_open_dialog.ask(this, tr_("open_file", "Open File"), dir);
+        if (path.isEmpty())
             return;
-        ini.opendialog_left(m_open_dialog_rect.left());
-        ini.opendialog_top(m_open_dialog_rect.top());
-        ini.opendialog_width(m_open_dialog_rect.width());
-        ini.opendialog_height(m_open_dialog_rect.height());
-        m_engine._input_file(QStringLiteral("/i=") + answer.path);
+        m_open_dialog.store();
+        m_engine._input_file(QStringLiteral("/i=") + path);
     } catch (const std::exception& e) {
         status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
     }
@@ -954,9 +943,3 @@ bool Tembeded_text_converter::marker_event(QWidget* marker, QEvent* e)
     }
 }
 
-void Tembeded_text_converter::read_open_dialog_rect()
-{
-    const TIniHandler& ini = TIniHandler::getInstance();
-    m_open_dialog_rect = QRect(ini.opendialog_left(), ini.opendialog_top(), ini.opendialog_width(),
-                               ini.opendialog_height());
-}

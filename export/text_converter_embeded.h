@@ -5,6 +5,7 @@
 // or show it modally.
 
 #include "export_engine.h"
+#include "open_dialog_place.h"
 
 #include "core/IniHandler.h"
 #include "core/info_liste.h"
@@ -99,7 +100,6 @@ private:
     void set_info_tab_stops();
     void create_tab_markers(int n);
     bool marker_event(QWidget* marker, QEvent* e);
-    void read_open_dialog_rect();
     // What an export of the selected format takes from the option pages.
     void apply_page_options();
     void tree_clicked(QTreeWidgetItem* item);
@@ -113,8 +113,7 @@ private:
     Tmy_ARR f_arr{};
     bool FDragging = false;
     int FDownX = 0;
-    // The open dialog's frame: left, top, width, height.
-    QRect m_open_dialog_rect;
+    T_Open_Dialog_Place m_open_dialog;
 
     QMenu* help_menu = nullptr;
     QAction* ContextHelp1 = nullptr;

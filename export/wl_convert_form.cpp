@@ -469,6 +469,7 @@ void Twl_converter::lock_parameters(bool enabled)
 void Twl_converter::showEvent(QShowEvent* e)
 {
     TIniHandler::getInstance().load_Form(*this);
+    f_open_dialog.read();
     rename_gui();
     reset_parameters();
     lock_parameters(false);
@@ -506,6 +507,7 @@ void Twl_converter::showEvent(QShowEvent* e)
 void Twl_converter::done(int r)
 {
     try {
+        f_open_dialog.store();
         TIniHandler::getInstance().save_Form(*this);
     } catch (const std::exception& ex) {
         TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
@@ -892,7 +894,7 @@ bool Twl_converter::two_file_selection_valid() const
 void Twl_converter::load_second_file()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    const QString path = platform::getOpenFileName(this, tr_("open_file", "Open File"), ini.ExportDir(), QString());
+    const QString path = f_open_dialog.ask(this, tr_("open_file", "Open File"), ini.ExportDir());
     if (path.isEmpty())
         return;
     two_files_involved = true;
@@ -956,12 +958,13 @@ void Twl_converter::open_clicked()
 {
     try {
         TIniHandler& ini = TIniHandler::getInstance();
-        const QString path = platform::getOpenFileName(this, tr_("open_file", "Open File"), ini.ExportDir(), QString());
+        channel_pages->setTabVisible(channel_pages->indexOf(info_pages[1].page), false);
+        const QString path = f_open_dialog.ask(this, tr_("open_file", "Open File"), ini.ExportDir());
         if (path.isEmpty())
             return;
+        f_open_dialog.store();
         two_files_involved = false;
         aux_MeasuredData.reset();
-        channel_pages->setTabVisible(channel_pages->indexOf(info_pages[1].page), false);
         load_file(1, QStringLiteral("/i=") + path);
         lock_parameters(false);
         if (!init_single_file_checks())

@@ -4,6 +4,7 @@
 // converter in the format chosen in its tree. Shown modally from the main
 // window's Tools menu; created once at program start.
 
+#include "open_dialog_place.h"
 #include "wl_convert_calc.h"
 
 #include "data/export_format.h"
@@ -115,6 +116,7 @@ private:
         QPlainTextEdit* user_remarks = nullptr;
     };
     std::array<InfoPage, 2> info_pages;
+    T_Open_Dialog_Place f_open_dialog;
     QPushButton* open_btn = nullptr;
     QPushButton* convert_btn = nullptr;
     QPushButton* unlock_btn = nullptr;

@@ -211,7 +211,13 @@ TEST_F(WlConverterTest, InformationPagesShowTheFileAndItsManualReadings)
     rec.user_meas_comment = {"cloudy", "pump off"};
     const QString path = testenv::freshDir("info") + "/readings.WZ5";
     T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    TIniHandler::getInstance().opendialog_width(640);
+    TIniHandler::getInstance().opendialog_height(480);
+    window->hide();
+    window->show(); // the place is read at showing
     open(path);
+    ASSERT_EQ(prompts->places.size(), 1);
+    EXPECT_EQ(prompts->places[0], QRect(0, 0, 640, 480)) << "the open dialog comes where it was left";
 
     auto* tabs = child<QTabWidget>("channel_pages");
     EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(child<QWidget>("info_file1_tab"))));
