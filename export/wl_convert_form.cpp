@@ -4,6 +4,8 @@
 #include "text_converter_embeded.h"
 
 #include "core/FormatSettings.h"
+#include "core/UnicodeFile.h"
+#include "core/WorkingDirHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/YUtils.h"
@@ -14,6 +16,7 @@
 #include "platform/opener.h"
 #include "platform/prompt.h"
 
+#include "device/user_meas_form.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -270,6 +275,42 @@ void Twl_converter::build()
     spl->addWidget(doubleExport, 0, 2, 2, 1);
     tl->addWidget(selection_panel);
     channel_pages->addTab(two, QString());
+    for (std::size_t n = 0; n < info_pages.size(); ++n) {
+        InfoPage& ip = info_pages[n];
+        const QString suffix = QString::number(n + 1);
+        ip.page = named(new QWidget, QStringLiteral("info_file") + suffix + QStringLiteral("_tab"));
+        auto* il = new QVBoxLayout(ip.page);
+        auto* group = named(new QGroupBox, QStringLiteral("file_info_group") + suffix);
+        il->addWidget(group);
+        auto* g = new QGridLayout(group);
+        const char* const valueNames[] = {"start_time_lbl", "stop_time_lbl", "count_lbl", "dev_id_lbl", "sn_lbl"};
+        for (std::size_t i = 0; i < ip.titles.size(); ++i) {
+            ip.titles[i] = new QLabel;
+            g->addWidget(ip.titles[i], int(i), 0, Qt::AlignTop);
+        }
+        for (std::size_t i = 0; i < ip.values.size(); ++i) {
+            ip.values[i] = named(new QLabel, QLatin1String(valueNames[i]) + suffix);
+            g->addWidget(ip.values[i], int(i), 1);
+        }
+        ip.comment = named(new QPlainTextEdit, QStringLiteral("comment_memo") + suffix);
+        ip.comment->setReadOnly(true);
+        ip.comment->setMaximumHeight(70);
+        g->addWidget(ip.comment, 5, 1);
+        auto* meas = new QHBoxLayout;
+        ip.user_meas = named(new QTableWidget, QStringLiteral("user_meas_grid") + suffix);
+        ip.user_meas->horizontalHeader()->setVisible(false);
+        ip.user_meas->verticalHeader()->setVisible(false);
+        ip.user_meas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        ip.user_remarks = named(new QPlainTextEdit, QStringLiteral("user_meas_memo") + suffix);
+        ip.user_remarks->setReadOnly(true);
+        meas->addWidget(ip.user_meas, 2);
+        meas->addWidget(ip.user_remarks, 1);
+        g->addLayout(meas, 6, 1);
+        g->setColumnStretch(1, 1);
+        g->setRowStretch(6, 1);
+        channel_pages->addTab(ip.page, QString());
+    }
+    channel_pages->setTabVisible(channel_pages->indexOf(info_pages[1].page), false);
     pages->addTab(channels, QString());
 
     // Result page.
@@ -350,6 +391,21 @@ void Twl_converter::rename_gui()
     pages->setTabText(3, tr_("format", "Format"));
     channel_pages->setTabText(0, tr_("avail_ch_dev1", "Available Pressure Channels In Loaded File"));
     channel_pages->setTabText(1, tr_("avail_ch_2_files", "Available Channels In Loaded Files"));
+    const char* const infoTitles[][2] = {{"Record Start Time", "Record Start Time"},
+                                         {"Record Stop Time", "Record Stop Time"},
+                                         {"Number of Measurements", "Number of Measurements"},
+                                         {"Device Identity", "Device Identity"},
+                                         {"Serial Number", "Serial Number"},
+                                         {"Comment", "Comment"},
+                                         {"usr_meas_comment", "User Measurements And Comment"}};
+    for (std::size_t n = 0; n < info_pages.size(); ++n) {
+        const InfoPage& ip = info_pages[n];
+        channel_pages->setTabText(channel_pages->indexOf(ip.page),
+                                  n == 0 ? tr_("file_info1", "Information File 1") : tr_("file_info2", "Information File 2"));
+        ip.page->findChild<QGroupBox*>()->setTitle(tr_("file_info", "File Info"));
+        for (std::size_t i = 0; i < ip.titles.size(); ++i)
+            ip.titles[i]->setText(tr_(infoTitles[i][0], infoTitles[i][1]) + QStringLiteral(" :"));
+    }
     open_btn->setText(tr_("open_file", "Open File"));
     convert_btn->setText(tr_("convert", "Convert"));
     convert2_btn->setText(tr_("convert", "Convert"));
@@ -413,6 +469,7 @@ void Twl_converter::lock_parameters(bool enabled)
 void Twl_converter::showEvent(QShowEvent* e)
 {
     TIniHandler::getInstance().load_Form(*this);
+    f_open_dialog.read();
     rename_gui();
     reset_parameters();
     lock_parameters(false);
@@ -450,6 +507,7 @@ void Twl_converter::showEvent(QShowEvent* e)
 void Twl_converter::done(int r)
 {
     try {
+        f_open_dialog.store();
         TIniHandler::getInstance().save_Form(*this);
     } catch (const std::exception& ex) {
         TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
@@ -505,6 +563,8 @@ void Twl_converter::load_file(int which, const QString& switch_text)
                 catConverter, lNormal, (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + path);
             if (slot) {
                 fill_channel_boxes(which);
+                if (which == 1)
+                    show_file_info(1);
                 show_status(tr_("OK", "OK"), tr_("succ_loaded", "Successfully loaded") + QStringLiteral(" : ") + path);
             }
         } catch (const std::exception& e) {
@@ -523,6 +583,61 @@ void Twl_converter::load_file(int which, const QString& switch_text)
         convert_btn->setEnabled(false);
         wl_lbl->setText(tr_("no_p_ch", "The loaded file does not contain any pressure channels ! "));
     }
+}
+
+void Twl_converter::show_file_info(int which)
+{
+    const T_MesuredData* rec = recording(which);
+    if (!rec || (which != 1 && which != 2))
+        return;
+    InfoPage& ip = info_pages[std::size_t(which - 1)];
+    if (which == 2)
+        channel_pages->setTabVisible(channel_pages->indexOf(ip.page), true);
+    const TFormatSettings& fs = FormatSettings();
+    const QString stamp = fs.LongDateFormat + QLatin1Char(' ') + fs.LongTimeFormat;
+    const T_TimeList& marks = rec->time_list();
+    ip.values[0]->setText(FormatDateTime(stamp, rec->start_time));
+    ip.values[1]->setText(marks.count() > 0 ? FormatDateTime(stamp, marks.at(marks.count() - 1).time()) : QString());
+    ip.values[2]->setText(QString::number(marks.count()));
+    ip.values[3]->setText(rec->device_info.Identity);
+    ip.values[4]->setText(QString::number(rec->device_info.SN));
+    ip.comment->setPlainText(comment_text(rec->device_info));
+
+    QTableWidget* grid = ip.user_meas;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        for (int c = 1; c < grid->columnCount(); ++c)
+            grid->setItem(r, c, nullptr);
+    ip.user_remarks->clear();
+    const bool has = rec->has_user_meas;
+    grid->setEnabled(has);
+    ip.user_remarks->setEnabled(has);
+    ip.titles[6]->setEnabled(has);
+    if (!has)
+        return;
+    const int cols = std::max(0, rec->user_meas_col);
+    grid->setRowCount(std::max(0, rec->user_meas_row) + 1);
+    grid->setColumnCount(cols + 1);
+    // The captions the manual-readings dialog keeps for its first row and column.
+    const QString root = TWorkingDirHandler::getInstance().folder(QString());
+    const std::optional<QStringList> header = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::headerFile);
+    const std::optional<QStringList> rows = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::rowsFile);
+    if (header && rows) {
+        for (int c = 0; c < grid->columnCount() && c < header->size(); ++c)
+            grid->setItem(0, c, new QTableWidgetItem(header->at(c)));
+        int rowWidth = 10;
+        for (int r = 0; r < grid->rowCount() && r < rows->size(); ++r) {
+            grid->setItem(r, 0, new QTableWidgetItem(rows->at(r)));
+            if (r >= 1)
+                rowWidth = std::max(rowWidth, 8 * int(rows->at(r).size()) + 10);
+        }
+        grid->setColumnWidth(0, rowWidth);
+        for (int c = 1; c < grid->columnCount() && c < header->size(); ++c)
+            grid->setColumnWidth(c, 8 * int(header->at(c).size()) + 10);
+    }
+    if (cols > 0)
+        for (int k = 0; k < rec->user_meas_list.size(); ++k)
+            grid->setItem(k / cols + 1, k % cols + 1, new QTableWidgetItem(rec->user_meas_list.at(k)));
+    ip.user_remarks->setPlainText(rec->user_meas_comment.join(QLatin1Char('\n')));
 }
 
 void Twl_converter::show_configuration()
@@ -779,7 +894,7 @@ bool Twl_converter::two_file_selection_valid() const
 void Twl_converter::load_second_file()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    const QString path = platform::getOpenFileName(this, tr_("open_file", "Open File"), ini.ExportDir(), QString());
+    const QString path = f_open_dialog.ask(this, tr_("open_file", "Open File"), ini.ExportDir());
     if (path.isEmpty())
         return;
     two_files_involved = true;
@@ -787,6 +902,7 @@ void Twl_converter::load_second_file()
     if (!aux_MeasuredData || !A_MeasuredData)
         return;
     fill_channel_boxes(2);
+    show_file_info(2);
     channel_pages->setCurrentIndex(1);
     init_two_file_checks();
     const T_Overlap o = files_overlap(*A_MeasuredData, *aux_MeasuredData);
@@ -842,9 +958,11 @@ void Twl_converter::open_clicked()
 {
     try {
         TIniHandler& ini = TIniHandler::getInstance();
-        const QString path = platform::getOpenFileName(this, tr_("open_file", "Open File"), ini.ExportDir(), QString());
+        channel_pages->setTabVisible(channel_pages->indexOf(info_pages[1].page), false);
+        const QString path = f_open_dialog.ask(this, tr_("open_file", "Open File"), ini.ExportDir());
         if (path.isEmpty())
             return;
+        f_open_dialog.store();
         two_files_involved = false;
         aux_MeasuredData.reset();
         load_file(1, QStringLiteral("/i=") + path);

@@ -4,6 +4,7 @@
 // converter in the format chosen in its tree. Shown modally from the main
 // window's Tools menu; created once at program start.
 
+#include "open_dialog_place.h"
 #include "wl_convert_calc.h"
 
 #include "data/export_format.h"
@@ -26,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Tembeded_text_converter;
@@ -42,6 +44,8 @@ public:
 
     // Reads recording 1 or 2 from the path after "/i=" in the text.
     void load_file(int which, const QString& switch_text);
+    // The "Information File 1/2" page of recording 1 or 2.
+    void show_file_info(int which);
     void show_status(const QString& panel0, const QString& panel1);
 
     const T_MesuredData* recording(int which) const { return which == 1 ? A_MeasuredData.get() : aux_MeasuredData.get(); }
@@ -101,6 +105,18 @@ private:
 
     QTabWidget* pages = nullptr;
     QTabWidget* channel_pages = nullptr;
+    // "Information File 1" and "2": start, stop, count, identity, serial
+    // number; the comment; the manual readings with their remarks.
+    struct InfoPage {
+        QWidget* page = nullptr;
+        std::array<QLabel*, 7> titles{};
+        std::array<QLabel*, 5> values{};
+        QPlainTextEdit* comment = nullptr;
+        QTableWidget* user_meas = nullptr;
+        QPlainTextEdit* user_remarks = nullptr;
+    };
+    std::array<InfoPage, 2> info_pages;
+    T_Open_Dialog_Place f_open_dialog;
     QPushButton* open_btn = nullptr;
     QPushButton* convert_btn = nullptr;
     QPushButton* unlock_btn = nullptr;

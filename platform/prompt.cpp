@@ -35,8 +35,28 @@ int fromButton(int b)
     }
 }
 
+PromptAnswer placedOpenDialog(QWidget* parent, const PromptRequest& r, const QRect& g)
+{
+    QFileDialog dlg(parent, r.title, r.directory, r.filter);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    // Only our own dialog can be placed and sized.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setViewMode(QFileDialog::Detail);
+    // A size never remembered yet (0) leaves the dialog its own.
+    if (g.width() > 0 && g.height() > 0)
+        dlg.setGeometry(g);
+    else
+        dlg.move(g.topLeft());
+    const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    return {ok ? mrOk : mrCancel, ok ? dlg.selectedFiles().front() : QString(), dlg.geometry()};
+}
+
 class RealPrompts : public PromptService {
 public:
+    PromptAnswer askPlaced(QWidget* parent, const PromptRequest& r, const QRect& place) override
+    {
+        return placedOpenDialog(parent, r, place);
+    }
     PromptAnswer ask(QWidget* parent, const PromptRequest& r) override
     {
         switch (r.kind) {

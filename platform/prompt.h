@@ -3,6 +3,7 @@
 // service, so a test can answer it without a real modal loop.
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,14 +45,24 @@ struct PromptRequest {
 };
 
 struct PromptAnswer {
+    PromptAnswer() = default;
+    PromptAnswer(int r, QString p, QRect g = {}) : result(r), path(std::move(p)), geometry(g) {}
     int result = mrOk; // modal result of a message
     QString path;      // chosen path of a dialog; empty when cancelled
+    QRect geometry;    // where a placed open-file dialog was left
 };
 
 class PromptService {
 public:
     virtual ~PromptService() = default;
     virtual PromptAnswer ask(QWidget* parent, const PromptRequest& request) = 0;
+    // An open-file dialog at `place` (a size of 0 leaves its own), in details
+    // view; the answer carries where the user left it, also when cancelled.
+    virtual PromptAnswer askPlaced(QWidget* parent, const PromptRequest& request, const QRect& place)
+    {
+        (void)place;
+        return ask(parent, request);
+    }
 };
 
 // The service in force (the real dialogs unless a test installed another).
@@ -75,10 +86,16 @@ bool execModal(QWidget* parent, QDialog& dialog);
 class ScriptedPrompts : public PromptService {
 public:
     PromptAnswer ask(QWidget* parent, const PromptRequest& request) override;
+    PromptAnswer askPlaced(QWidget* parent, const PromptRequest& request, const QRect& place) override
+    {
+        places.push_back(place);
+        return ask(parent, request);
+    }
     void push(PromptAnswer answer) { m_answers.push_back(std::move(answer)); }
     void pushResult(int result) { push(PromptAnswer{result, {}}); }
     void pushPath(const QString& path) { push(PromptAnswer{mrOk, path}); }
     QList<PromptRequest> requests;
+    QList<QRect> places; // of the placed open-file dialogs
     int fallback = mrOk;
 
 private:
