@@ -4,6 +4,7 @@
 
 #include "device/Data_Handler.h"
 #include "export/wl_calc_grid.h"
+#include "export/wl_question_form.h"
 #include "export/wl_schema.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "viewer/new_viewer.h"
@@ -25,6 +26,7 @@ public:
         main.links.viewer_drag_drop = [v](const QStringList& files) { v->Load_OLE_Drag_Drop(files); };
         viewer_links().viewer_closed = [&main] { main.viewer_visible = false; };
         connect_water_levels(v);
+        T_WL_Calculation_list::getInstance().set_question(&f_ask_wl_calc);
     }
     ~TViewerWiring()
     {
@@ -35,6 +37,7 @@ public:
         viewer_links() = {};
         wl_viewer_hooks() = {};
         T_WL_Calculation_list::getInstance().set_display(nullptr);
+        T_WL_Calculation_list::getInstance().set_question(nullptr);
         T_WL_Calc_Grid::getInstance().open_schema = nullptr;
     }
     TViewerWiring(const TViewerWiring&) = delete;
@@ -62,11 +65,15 @@ private:
             v->generate_graf(highlight);
         };
         h.recalc_tables = [v] { v->recalc_tables(); };
-        h.index_of = [](const T_MesuredData& r) { return T_Mesured_Data_List::getInstance().get_index_by_MeasuredData(r); };
+        h.index_of = [](const T_MesuredData& r) {
+            return T_Mesured_Data_List::getInstance().get_index_by_MeasuredData(r);
+        };
     }
 
     Tmain_Form& f_main;
     std::unique_ptr<Tnew_viewer_form> f_viewer;
+    // The one-channel question, asked by the data handler when a recording is loaded.
+    Task_wl_calc_form f_ask_wl_calc{&f_main};
 };
 
 } // namespace programs
