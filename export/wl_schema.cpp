@@ -1,6 +1,7 @@
 #include "wl_schema.h"
 
 #include "wl_calc_grid.h"
+#include "wl_form_factor.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -39,23 +40,6 @@ constexpr int kConversionOverflow = 3;
 constexpr int kPressureChannels[] = {0, 1, 2};
 enum Field { fB = 0, fA = 1, fOffset = 2, fDensity = 3 };
 constexpr int kRecordRole = Qt::UserRole + 1;
-
-// The overflow form-factor classes: list item and the value's integer and fraction digits.
-struct FormFactorClass {
-    const char* item;
-    const char* whole;
-    const char* fraction;
-};
-constexpr FormFactorClass kFormFactors[] = {
-    {"-", "", ""},
-    {"I   (0,85...0,88)", "0", "85"},
-    {"II  (0,87...0,95)", "0", "87"},
-    {"III (1,13...1,27)", "1", "13"},
-    {"IV  (1,11)", "1", "11"},
-    {"V   (1,3)", "1", "3"},
-    {"VI  (1,37)", "1", "37"},
-};
-constexpr int kFormFactorClasses = int(std::size(kFormFactors));
 
 QString tr_(const char* key, const char* def)
 {
@@ -470,8 +454,7 @@ void Tany_WL_form::build_overstort_group()
     grid->addWidget(label(tr_("Form Factor", "Form Factor"), "Formfactor_lbl"), 2, 0);
     formfactor_combo = new QComboBox(g);
     formfactor_combo->setObjectName(QStringLiteral("formfactor_combo"));
-    for (const FormFactorClass& c : kFormFactors)
-        formfactor_combo->addItem(QLatin1String(c.item));
+    formfactor_combo->addItems(wl_form_factor_items());
     grid->addWidget(formfactor_combo, 2, 1, 1, 2);
     formfactor_img = label(QString(), "formfactor_img");
     formfactor_img->setFixedSize(95, 105);
@@ -560,17 +543,9 @@ void Tany_WL_form::formfactor_comboChange(int index)
 
 void Tany_WL_form::show_form_factor(int cls, bool fill)
 {
-    if (fill && cls >= 0 && cls < kFormFactorClasses) {
-        const FormFactorClass& c = kFormFactors[cls];
-        formfactor_ed->setText(cls == 0 ? QString()
-                                        : QLatin1String(c.whole) + FormatSettings().DecimalSeparator +
-                                              QLatin1String(c.fraction));
-    }
-    if (cls > 0 && cls < kFormFactorClasses)
-        formfactor_img->setPixmap(
-            QPixmap(platform::programFolder() + QStringLiteral("/img/formfactor_%1.bmp").arg(cls)));
-    else
-        formfactor_img->clear();
+    if (fill && cls >= 0 && cls < kFormFactorClasses)
+        formfactor_ed->setText(wl_form_factor_text(cls));
+    formfactor_img->setPixmap(wl_form_factor_picture(cls));
     formfactor_img->repaint();
 }
 

@@ -3,24 +3,31 @@
 #include "common/test_env.h"
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
+#include "core/WorkingDirHandler.h"
 #include "data/file_handler.h"
 #include "data/wz5_fixture.h"
 #include "export/text_converter_embeded.h"
 #include "export/wl_convert_form.h"
 #include "platform/opener.h"
+#include "platform/program_folder.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <cstring>
-
 
 namespace {
 float from_bits(std::uint32_t b)
@@ -176,6 +183,7 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
     // Two recordings: 36 keys.
     const QString second = stored("second.WZ5", 0x0004, false);
     open(stored("first.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}, {platform::mrOk, {}}});
+    EXPECT_TRUE(child<QTabWidget>("channel_pages")->isTabVisible(3)) << "Information File 2";
     EXPECT_TRUE(child<QCheckBox>("p1_check1")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("p2_check2")->isChecked());
     tick(child<QCheckBox>("double_CH2_check_dev2"));
@@ -189,4 +197,95 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
     QTest::mouseClick(child<QPushButton>("convert2_btn"), Qt::LeftButton);
     EXPECT_FALSE(child<QCheckBox>("double_CH2_check_dev2")->isChecked()) << "applied without a question";
     EXPECT_EQ(window->recording(1)->WL_time_list().count(), 3);
+}
+
+TEST_F(WlConverterTest, OverflowConfigurationShowsTheClassPictureWithoutFillingAndAChosenClassFills)
+{
+    const QString pictures = platform::programFolder() + "/img";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QImage img(97, 105, QImage::Format_RGB888);
+    img.fill(Qt::gray);
+    ASSERT_TRUE(img.save(pictures + "/formfactor_4.bmp", "BMP"));
+    T_MesuredData rec = wz5test::recording(0x0002);
+    rec.device_info.AvailableChannels = 0x003F;
+    rec.device_info.UserValArr[0] = from_bits(0x48324F20);
+    rec.device_info.UserValArr[1] = from_bits(0x00000401); // overflow, class IV
+    rec.device_info.UserValArr[2] = 1.25f;                 // the form factor
+    rec.device_info.UserValArr[3] = 0.5f;                  // the form width
+    rec.device_info.UserValArr[5] = 1000.0f;
+    const QString path = testenv::freshDir("wl") + "/weir.WZ5";
+    T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    open(path, {{platform::mrNo, {}}}); // P1 only: no second file
+
+    EXPECT_TRUE(child<QWidget>("overstort_group")->isVisible());
+    EXPECT_FALSE(child<QWidget>("standard_group")->isVisible());
+    EXPECT_EQ(child<QComboBox>("form_factor_list")->currentText(), "IV  (1,11)");
+    EXPECT_FALSE(child<QLabel>("form_factor_img")->pixmap().isNull());
+    auto* factor = child<QLineEdit>("form_factor_ed");
+    EXPECT_EQ(factor->text(), "1.250") << "the device's value, not the class's";
+    EXPECT_EQ(child<QLineEdit>("form_width_ed")->text(), "0.500");
+    EXPECT_EQ(child<QComboBox>("event_list")->currentText(), "On @ Value1 / Off @ Value2");
+    EXPECT_EQ(child<QLineEdit>("offset_ed2")->text(), child<QLineEdit>("offset_ed")->text());
+    EXPECT_EQ(child<QLineEdit>("density_ed2")->text(), "1000.000");
+    EXPECT_EQ(child<QLabel>("value1_unit")->text(), "---");
+
+    QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
+    auto* classes = child<QComboBox>("form_factor_list");
+    classes->setCurrentIndex(3);
+    emit classes->activated(3);
+    EXPECT_EQ(factor->text(), "1.13");
+    EXPECT_TRUE(child<QLabel>("form_factor_img")->pixmap().isNull()) << "no picture stored for class III";
+    classes->setCurrentIndex(0);
+    emit classes->activated(0);
+    EXPECT_EQ(factor->text(), "");
+}
+
+TEST_F(WlConverterTest, InformationPagesShowTheRecordingAndItsManualReadings)
+{
+    const QString root = TWorkingDirHandler::getInstance().folder("/QUARLO_5");
+    ASSERT_TRUE(QDir().mkpath(root));
+    TUnicodeFile::writeLines(root + "/header.txt", {"*", "Level", "Temperature"}, UTF16LE);
+    TUnicodeFile::writeLines(root + "/rows.txt", {"*", "first", "second reading"}, UTF16LE);
+    T_MesuredData rec = wz5test::recording(0x0007);
+    rec.device_info.AvailableChannels = 0x003F;
+    rec.device_info.Identity = "WELL";
+    rec.device_info.SN = 4711;
+    rec.has_user_meas = true;
+    rec.user_meas_row = 2;
+    rec.user_meas_col = 2;
+    rec.user_meas_list = {"1.5", "10", "1.7", "11"};
+    rec.user_meas_comment = {"read by hand", "cloudy"};
+    const QString path = testenv::freshDir("wl") + "/manual.WZ5";
+    T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    open(path, {{platform::mrOk, {}}}); // no water-level configuration: the warning
+    ASSERT_NE(window->recording(1), nullptr);
+
+    auto* pages = child<QTabWidget>("channel_pages");
+    EXPECT_EQ(pages->tabText(2), "Information File 1");
+    EXPECT_FALSE(pages->isTabVisible(3)) << "Information File 2 waits for a second recording";
+    EXPECT_EQ(child<QLabel>("measurements1")->text(), QString::number(window->recording(1)->time_list().count()));
+    EXPECT_EQ(child<QLabel>("identity1")->text(), "WELL");
+    EXPECT_EQ(child<QLabel>("serial1")->text(), "4711");
+    auto* grid = child<QTableWidget>("user_meas_grid1");
+    ASSERT_TRUE(grid->isEnabled());
+    ASSERT_EQ(grid->rowCount(), 3);
+    ASSERT_EQ(grid->columnCount(), 3);
+    const QStringList expected[] = {
+        {"*", "Level", "Temperature"}, {"first", "1.5", "10"}, {"second reading", "1.7", "11"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(grid->item(r, c) ? grid->item(r, c)->text() : QString(), expected[r][c]) << r << "," << c;
+    EXPECT_EQ(grid->columnWidth(2), 8 * 11 + 10);
+    EXPECT_EQ(grid->columnWidth(0), 8 * 14 + 10) << "the longest row caption";
+    EXPECT_EQ(child<QPlainTextEdit>("user_meas_comment1")->toPlainText(), "read by hand\ncloudy");
+
+    // A recording without manual readings leaves the grid disabled and its cells empty.
+    T_MesuredData plain = wz5test::recording(0x0007);
+    plain.device_info.AvailableChannels = 0x003F;
+    const QString path2 = testenv::freshDir("wl2") + "/plain.WZ5";
+    T_File_Handler::get_instance().write_single_file(false, "", path2, plain);
+    open(path2, {{platform::mrOk, {}}});
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(grid->item(1, 1), nullptr);
+    EXPECT_TRUE(child<QPlainTextEdit>("user_meas_comment1")->toPlainText().isEmpty());
 }
