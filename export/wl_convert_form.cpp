@@ -148,7 +148,7 @@ void Twl_converter::build()
     buttons->addStretch();
     fl->addLayout(buttons, 0, 0, 3, 1);
     wl_lbl = named(new QLabel, QStringLiteral("wl_lbl"));
-    fl->addWidget(wl_lbl, 0, 1, 1, 2);
+    fl->addWidget(wl_lbl, 0, 1);
     conversion_group = named(new QGroupBox, QStringLiteral("conversion_group"));
     auto* cg = new QHBoxLayout(conversion_group);
     conversion_list = named(new QComboBox, QStringLiteral("conversion_list"));
@@ -240,6 +240,19 @@ void Twl_converter::build()
     og->setColumnStretch(4, 1);
     overstort_group->setVisible(false);
     fl->addWidget(overstort_group, 3, 1);
+    // The installation picture: a white panel with its three levels named.
+    auto* wl_img = named(new QLabel, QStringLiteral("wl_img"));
+    wl_img->setFixedWidth(265);
+    wl_img->setStyleSheet(QStringLiteral("background: white"));
+    auto* picture = new QVBoxLayout(wl_img);
+    picture->addWidget(named(new QLabel, QStringLiteral("reference_level_lbl")));
+    picture->addStretch();
+    auto* surface = named(new QLabel, QStringLiteral("Water_Surface_lbl"));
+    surface->setStyleSheet(QStringLiteral("color: blue"));
+    picture->addWidget(surface, 0, Qt::AlignRight);
+    picture->addStretch();
+    picture->addWidget(named(new QLabel, QStringLiteral("sea_level_lbl")));
+    fl->addWidget(wl_img, 0, 2, 5, 1);
     fl->setColumnStretch(1, 1);
     fl->setRowStretch(4, 1);
     pages->addTab(file, QString());
@@ -472,7 +485,10 @@ void Twl_converter::rename_gui()
         {"value3_lbl", tr_("Value 3", "Value 3")},
         {"offset_lbl2", tr_("Offset", "Offset")},
         {"density_lbl2", tr_("Density", "Density")},
-        {"schema_lbl", tr_("Schema", "Schema")}};
+        {"schema_lbl", tr_("Schema", "Schema")},
+        {"reference_level_lbl", tr_("Reference Level", "Reference Level")},
+        {"Water_Surface_lbl", tr_("Water Surface", "Water Surface")},
+        {"sea_level_lbl", tr_("Sea Level", "Sea Level")}};
     for (const auto& [name, text] : overflowLabels)
         findChild<QLabel*>(QLatin1String(name))->setText(text);
     explanation_btn->setText(tr_("explanation", "explanation "));

@@ -228,6 +228,7 @@ TEST_F(WlConverterTest, OverflowConfigurationShowsTheClassPictureWithoutFillingA
     EXPECT_EQ(child<QLineEdit>("offset_ed2")->text(), child<QLineEdit>("offset_ed")->text());
     EXPECT_EQ(child<QLineEdit>("density_ed2")->text(), "1000.000");
     EXPECT_EQ(child<QLabel>("value1_unit")->text(), "---");
+    EXPECT_EQ(child<QLabel>("Water_Surface_lbl")->text(), "Water Surface");
 
     QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
     auto* classes = child<QComboBox>("form_factor_list");
