@@ -617,6 +617,12 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     } catch (const EFolderError& e) {
         platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
     }
+    // 4: quitting the first-start configuration ends this start like a hand-over: nothing shown or saved.
+    if (!first_start::run_dialogs(this, first_start::admin_dialog_wanted())) {
+        f_handed_over = true;
+        f_single_instance.reset();
+        return;
+    }
     TIniHandler& ini = TIniHandler::getInstance();
     f_cancel_scan = false;
     app_path = platform::programFolder();
@@ -764,6 +770,8 @@ void Tmain_Form::FormShow()
     A_Data_Handler = &T_Data_Handler::getInstance(this);
     A_Device_Handler->start_port_poll();
     // 4
+    // 5
+    first_start::offer_documents_folder(this);
     // 6: the backup folder; when it cannot be made the user is told and the start goes on.
     const QString exportDir = ini.ExportDir();
     arbeitsverz_lbl->setText(exportDir);
@@ -853,7 +861,8 @@ void Tmain_Form::startup_TimerTimer()
 
 void Tmain_Form::closeEvent(QCloseEvent* e)
 {
-    if (!f_closing)
+    // A start that ended during creation has nothing to close or save.
+    if (!f_closing && !f_handed_over)
         guarded("FormClose", [this] { FormClose(); });
     QMainWindow::closeEvent(e);
 }

@@ -136,7 +136,8 @@ public:
     explicit Tmain_Form(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~Tmain_Form() override;
 
-    // False when this start handed its file over to a running instance and must end.
+    // False when this start handed its file over to a running instance, or the
+    // first-start configuration was quit, and must end.
     bool start_goes_on() const { return !f_handed_over; }
 
     // What the main window calls of windows built elsewhere.

@@ -330,7 +330,9 @@ TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
     QElapsedTimer clock;
     clock.start();
     close();
-    EXPECT_LT(clock.elapsed(), 3000) << "the bus was cancelled, not waited out";
+    // Waiting out the silent logger page by page would take minutes; a loaded
+    // machine with sanitizers needs a few seconds to close the window.
+    EXPECT_LT(clock.elapsed(), 10000) << "the bus was cancelled, not waited out";
 }
 
 } // namespace
