@@ -4,27 +4,34 @@
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
 #include "core/UnicodeFile.h"
+#include "core/WorkingDirHandler.h"
 #include "data/file_handler.h"
 #include "data/wz5_fixture.h"
 #include "export/text_converter_embeded.h"
 #include "export/wl_convert_form.h"
 #include "platform/opener.h"
+#include "platform/program_folder.h"
 #include "platform/prompt.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <cstring>
-
 
 namespace {
 float from_bits(std::uint32_t b)
@@ -180,6 +187,7 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
     // Two recordings: 36 keys.
     const QString second = stored("second.WZ5", 0x0004, false);
     open(stored("first.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}, {platform::mrOk, {}}});
+    EXPECT_TRUE(child<QTabWidget>("channel_pages")->isTabVisible(3)) << "Information File 2";
     EXPECT_TRUE(child<QCheckBox>("p1_check1")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("p2_check2")->isChecked());
     tick(child<QCheckBox>("double_CH2_check_dev2"));
