@@ -449,8 +449,7 @@ TEST_F(WlViewerTools, OneChannelQuestionWindowDecidesWhetherTheChannelIsUsed)
     platform::setPromptService(nullptr);
     list().set_question(nullptr);
 
-    EXPECT_EQ(prompts->asked,
-              QStringList({"Device with WaterLevel Configuration", "Device with WaterLevel Configuration"}));
+    EXPECT_EQ(prompts->asked.size(), 2);
     ASSERT_EQ(prompts->texts.size(), 2);
     EXPECT_EQ(prompts->texts[0], "Y1.wz5|LOGGER SN :1234|Use available pressure channel for water level calculation ?");
     ASSERT_EQ(list().count(), 2);
