@@ -168,6 +168,10 @@ void T_btn_observer::btn_click(QObject* sender)
     auto* image = qobject_cast<QLabel*>(sender);
     if (!image || !image->parentWidget())
         return;
+    // A tagged picture (a wizard tile) runs its own command; forwarding the
+    // click to its caption as well would run a second one.
+    if (tag_of(image) != 0)
+        return;
     // The labels beside the picture carry the command.
     for (QLabel* l : image->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         if (l != image && !is_registered(l))
