@@ -45,6 +45,10 @@ public:
             return {mrOk, QFileDialog::getSaveFileName(parent, r.title, r.directory, r.filter)};
         case PromptRequest::Kind::Directory:
             return {mrOk, QFileDialog::getExistingDirectory(parent, r.title, r.directory)};
+        case PromptRequest::Kind::OpenFiles: {
+            const QStringList files = QFileDialog::getOpenFileNames(parent, r.title, r.directory, r.filter);
+            return {mrOk, files.value(0), files};
+        }
         case PromptRequest::Kind::Message: break;
         }
         if (r.custom)
@@ -130,6 +134,19 @@ QString getSaveFileName(QWidget* parent, const QString& title, const QString& di
 QString getExistingDirectory(QWidget* parent, const QString& title, const QString& dir)
 {
     return askPath(parent, PromptRequest::Kind::Directory, title, dir, QString());
+}
+
+QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::OpenFiles;
+    r.title = title;
+    r.directory = dir;
+    r.filter = filter;
+    PromptAnswer a = prompts().ask(parent, r);
+    if (a.paths.isEmpty() && !a.path.isEmpty())
+        a.paths << a.path;
+    return a.paths;
 }
 
 PromptAnswer ScriptedPrompts::ask(QWidget*, const PromptRequest& request)

@@ -30,7 +30,7 @@ enum ModalResult : int {
 enum class PromptIcon { Information, Warning, Error, Question, None };
 
 struct PromptRequest {
-    enum class Kind { Message, OpenFile, SaveFile, Directory } kind = Kind::Message;
+    enum class Kind { Message, OpenFile, SaveFile, Directory, OpenFiles } kind = Kind::Message;
     QString title;
     QString text;
     PromptIcon icon = PromptIcon::Information;
@@ -45,6 +45,7 @@ struct PromptRequest {
 struct PromptAnswer {
     int result = mrOk; // modal result of a message
     QString path;      // chosen path of a dialog; empty when cancelled
+    QStringList paths; // every chosen file of a multi-selection, in dialog order
 };
 
 class PromptService {
@@ -65,6 +66,8 @@ void showMessage(QWidget* parent, const QString& text);
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
+// Several files at once; empty when cancelled.
+QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 
 // A scripted service for tests: answers are taken in order; every request is
 // kept. When the script runs dry, a message gets `fallback` and a dialog an

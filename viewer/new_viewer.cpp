@@ -1,6 +1,7 @@
 #include "new_viewer.h"
 
 #include "graf_settings.h"
+#include "marker_box.h"
 #include "new_viewer_texts.h"
 #include "time_axis.h"
 #include "viewer_links.h"
@@ -102,6 +103,11 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
     build_layout();
     build_axis_pages();
     build_menus();
+    A_Marker_Box = &T_Marker_Box::get_Instance();
+    connect_actions();
+    build_marker_panel();
+    build_time_axis_page();
+    install_chart_events();
     setAcceptDrops(true);
     A_TableGenerator = std::make_unique<T_TableGenerator>(*this);
     T_TableGenerator* g = A_TableGenerator.get();
@@ -542,6 +548,7 @@ void Tnew_viewer_form::FormShow()
     Chart->time_ticker().format = f_bottom_axis_time_format;
     graph_control->setCurrentIndex(0);
     fill_chart_tools();
+    fill_time_axis_page();
     renameGUI();
     table_PageControl->setCurrentIndex(table_PageControl->count() >= 2 ? 1 : 0);
     // The chart takes what the docked tables leave, once the window has its size.

@@ -3,6 +3,8 @@
 
 #include "new_viewer.h"
 
+#include "enter_filter.h"
+
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
@@ -57,25 +59,6 @@ viewer::AxisId chart_axis(ValueAxis a)
                                    : viewer::AxisId::Custom1;
 }
 
-// Enter in an edit runs `action`.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), f_action(std::move(action)) {}
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                f_action();
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> f_action;
-};
 
 } // namespace
 
@@ -123,10 +106,10 @@ void Tnew_viewer_form::build_axis_pages()
         const ValueAxis a = n.axis;
         connect(automatic, &QCheckBox::clicked, this, [this, a](bool on) { guarded([&] { set_axis_automatic(a, on); }); });
         for (auto [e, maximum] : {std::pair{mx, true}, std::pair{mn, false}})
-            e->installEventFilter(new EnterFilter(e, [this, a, m = maximum] { guarded([&] { axis_edit_entered(a, m); }); }));
+            e->installEventFilter(new viewer::EnterFilter(e, [this, a, m = maximum] { guarded([&] { axis_edit_entered(a, m); }); }));
         connect(set_max, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, true); }); });
         connect(set_min, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, false); }); });
-        inc->installEventFilter(new EnterFilter(inc, [this, a, inc] {
+        inc->installEventFilter(new viewer::EnterFilter(inc, [this, a, inc] {
             guarded([&] {
                 if (!inc->text().isEmpty())
                     set_increment(a, StrToFloat(inc->text()));
