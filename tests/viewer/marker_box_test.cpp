@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+using viewertest::ViewerPromptTest;
 using viewertest::ViewerTest;
 
 namespace {
@@ -154,11 +155,8 @@ TEST_F(MarkerBoxTest, RainChannelShowsThreeDecimalsWithoutUnitUntilAUnitChange)
     EXPECT_EQ(box.labels().diff_value, "75.000");
 }
 
-TEST_F(ViewerTest, MarkersInTheViewerFollowAUnitChange)
+TEST_F(ViewerPromptTest, MarkersInTheViewerFollowAUnitChange)
 {
-    auto prompts = std::make_shared<platform::ScriptedPrompts>();
-    platform::setPromptService(prompts);
-    T_Marker_Box::reset_instance();
     T_Channel_names::getInstance().set_short_name("P1", 1);
     const QString a = wz5("a.WZ5", 111, 0x0002);
     {
@@ -200,6 +198,4 @@ TEST_F(ViewerTest, MarkersInTheViewerFollowAUnitChange)
         v.findChild<QToolButton*>("chart_box_btn")->click();
         EXPECT_FALSE(panel->isVisible());
     }
-    platform::setPromptService(nullptr);
-    T_Marker_Box::reset_instance();
 }

@@ -50,22 +50,14 @@ void wheel(QWidget* w, int delta)
     QApplication::sendEvent(w, &e);
 }
 
-class ToolPanelTest : public ViewerTest {
+class ToolPanelTest : public viewertest::ViewerPromptTest {
 protected:
     void SetUp() override
     {
-        ViewerTest::SetUp();
-        prompts = std::make_shared<platform::ScriptedPrompts>();
-        platform::setPromptService(prompts);
+        ViewerPromptTest::SetUp();
         T_Channel_names::getInstance().set_short_name("P1", 1);
         T_Channel_names::getInstance().set_short_name("T", 3);
     }
-    void TearDown() override
-    {
-        platform::setPromptService(nullptr);
-        ViewerTest::TearDown();
-    }
-    std::shared_ptr<platform::ScriptedPrompts> prompts;
 };
 
 } // namespace

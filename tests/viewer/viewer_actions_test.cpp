@@ -42,27 +42,22 @@ QByteArray hash_of(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
 }
 
-class ActionsTest : public ViewerTest {
+class ActionsTest : public viewertest::ViewerPromptTest {
 protected:
     void SetUp() override
     {
-        ViewerTest::SetUp();
-        prompts = std::make_shared<platform::ScriptedPrompts>();
-        platform::setPromptService(prompts);
+        ViewerPromptTest::SetUp();
         opener = std::make_shared<platform::RecordingOpener>();
         platform::setOpener(opener);
         export_dir = testenv::freshDir("export");
         TIniHandler::getInstance().ExportDir(export_dir);
-        T_Marker_Box::reset_instance();
     }
     void TearDown() override
     {
-        platform::setPromptService(nullptr);
         platform::setOpener(nullptr);
         print_links::page_layout_slot() = nullptr;
         print_links::quick_print_slot() = nullptr;
-        T_Marker_Box::reset_instance();
-        ViewerTest::TearDown();
+        ViewerPromptTest::TearDown();
     }
     void answer_files(const QStringList& files)
     {
@@ -80,7 +75,6 @@ protected:
         return m;
     }
 
-    std::shared_ptr<platform::ScriptedPrompts> prompts;
     std::shared_ptr<platform::RecordingOpener> opener;
     QString export_dir;
 };
