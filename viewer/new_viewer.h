@@ -261,6 +261,7 @@ private:
     void build_time_axis_page();
     void install_chart_events();
     void fill_time_axis_page();
+    void show_bottom_range(double lo, double hi);
 
     // Controls, named as the window's designers named them.
     QWidget* header_panel = nullptr;

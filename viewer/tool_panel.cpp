@@ -114,6 +114,20 @@ void Tnew_viewer_form::build_time_axis_page()
     connect(automatic, &QCheckBox::clicked, this, [this](bool on) { guarded([&] { bottom_automaticClick(on); }); });
     for (QDateTimeEdit* e : std::initializer_list<QDateTimeEdit*>{max_date, max_time, min_date, min_time})
         connect(e, &QDateTimeEdit::dateTimeChanged, this, [this] { guarded([this] { bottom_pickers_changed(); }); });
+    // The pickers show the time range the chart shows, however it got there.
+    connect(Chart->bottom(), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this](const QCPRange& r) { guarded([&] { show_bottom_range(r.lower, r.upper); }); });
+}
+
+void Tnew_viewer_form::show_bottom_range(double lo, double hi)
+{
+    const bool was = std::exchange(bottom_axis_auto_check, true);
+    for (auto [d, t, v] : {std::tuple{"bottom_max_date", "bottom_max_time", hi},
+                           std::tuple{"bottom_min_date", "bottom_min_time", lo}}) {
+        findChild<QDateEdit*>(QLatin1String(d))->setDate(date_of(v));
+        findChild<QTimeEdit*>(QLatin1String(t))->setTime(time_of(v));
+    }
+    bottom_axis_auto_check = was;
 }
 
 void Tnew_viewer_form::fill_time_axis_page()
@@ -134,14 +148,7 @@ void Tnew_viewer_form::fill_time_axis_page()
     Chart->time_ticker().multiline = f_bottom_multiline;
     const int angle = viewer::label_angle_for_index(f_bottom_label_angle);
     Chart->bottom()->setTickLabelRotation(angle == 90 ? -90 : angle == 270 ? 90 : 0);
-    bottom_axis_auto_check = true;
-    const QCPRange r = Chart->bottom()->range();
-    for (auto [d, t, v] : {std::tuple{"bottom_max_date", "bottom_max_time", r.upper},
-                           std::tuple{"bottom_min_date", "bottom_min_time", r.lower}}) {
-        findChild<QDateEdit*>(QLatin1String(d))->setDate(date_of(v));
-        findChild<QTimeEdit*>(QLatin1String(t))->setTime(time_of(v));
-    }
-    bottom_axis_auto_check = false;
+    show_bottom_range(Chart->bottom()->range().lower, Chart->bottom()->range().upper);
 }
 
 void Tnew_viewer_form::increment_bottomChange(int index)
@@ -221,11 +228,7 @@ void Tnew_viewer_form::bottom_automaticClick(bool on)
     Chart->bottom()->setRange(r);
     f_ranges.bottom_max = r.upper;
     f_ranges.bottom_min = r.lower;
-    for (auto [d, t, v] : {std::tuple{"bottom_max_date", "bottom_max_time", r.upper},
-                           std::tuple{"bottom_min_date", "bottom_min_time", r.lower}}) {
-        findChild<QDateEdit*>(QLatin1String(d))->setDate(date_of(v));
-        findChild<QTimeEdit*>(QLatin1String(t))->setTime(time_of(v));
-    }
+    show_bottom_range(r.lower, r.upper);
     Chart->replot();
     bottom_axis_auto_check = false;
 }
