@@ -43,6 +43,8 @@ struct PromptRequest {
 };
 
 struct PromptAnswer {
+    PromptAnswer() = default;
+    PromptAnswer(int r, QString p = {}, QStringList ps = {}) : result(r), path(std::move(p)), paths(std::move(ps)) {}
     int result = mrOk; // modal result of a message
     QString path;      // chosen path of a dialog; empty when cancelled
     QStringList paths; // every chosen file of a multi-selection, in dialog order

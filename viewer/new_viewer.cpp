@@ -107,6 +107,7 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
     connect_actions();
     build_marker_panel();
     build_time_axis_page();
+    build_colour_pages();
     install_chart_events();
     setAcceptDrops(true);
     A_TableGenerator = std::make_unique<T_TableGenerator>(*this);
@@ -549,6 +550,7 @@ void Tnew_viewer_form::FormShow()
     graph_control->setCurrentIndex(0);
     fill_chart_tools();
     fill_time_axis_page();
+    fill_colour_pages();
     renameGUI();
     table_PageControl->setCurrentIndex(table_PageControl->count() >= 2 ? 1 : 0);
     // The chart takes what the docked tables leave, once the window has its size.
@@ -604,6 +606,7 @@ void Tnew_viewer_form::FormClose()
     look.left = axis_look(Chart->left());
     look.bottom = axis_look(Chart->bottom());
     look.right = axis_look(Chart->right());
+    colour_pages_into(look);
     ini.save_chart_props(QStringLiteral("Chart"), look);
     if (viewer_links().viewer_closed)
         viewer_links().viewer_closed();

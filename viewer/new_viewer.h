@@ -227,6 +227,16 @@ public:
     void ChartAfterDraw();
     // The chart's series under a chart pixel: the series and its point, or none.
     std::pair<QCPAbstractPlottable*, int> series_point_at(int x, int y) const;
+    // The colour pages: the colour chooser for a colour field, the chart
+    // taking the pages' colours, the gradient previews, and the pages'
+    // chart colours into the stored appearance.
+    void pick_shape_color(QFrame* shape);
+    void apply_chart_colors();
+    void paint_gradient_preview();
+    void colour_pages_into(struct TChartAppearance& look) const;
+    // A colour field's colour by its name; setting one does not apply it yet.
+    QColor shape_color(const char* name) const;
+    void set_shape_color(const char* name, const QColor& c);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -262,6 +272,8 @@ private:
     void install_chart_events();
     void fill_time_axis_page();
     void show_bottom_range(double lo, double hi);
+    void build_colour_pages();
+    void fill_colour_pages();
 
     // Controls, named as the window's designers named them.
     QWidget* header_panel = nullptr;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTimeEdit>
 #include <QWheelEvent>
 
@@ -250,4 +251,45 @@ TEST_F(ToolPanelTest, HoveringAPointSelectsItsTableRowByTimeAndNamesIt)
     selected.clear();
     v.ChartMouseMove(2, 2);
     EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(ToolPanelTest, ColourPagesColourTheChartAndKeepTheGradient)
+{
+    {
+        Tnew_viewer_form v;
+        v.show();
+        v.set_shape_color("chart_backpanel_Shape", QColor(0x12, 0x34, 0x56));
+        v.set_shape_color("left_axis_color_shapeShape", Qt::red);
+        v.set_shape_color("right2nd_axis_grid_color_shape", Qt::green);
+        v.findChild<QSpinBox*>("bottom_axis_SpinEd")->setValue(4); // applies the fields
+        EXPECT_EQ(v.chart()->background_color(), QColor(0x12, 0x34, 0x56));
+        EXPECT_EQ(v.chart()->left()->basePen().color(), QColor(Qt::red));
+        EXPECT_EQ(v.chart()->custom1()->grid()->pen().color(), QColor(Qt::green));
+        EXPECT_EQ(v.chart()->bottom()->basePen().width(), 4);
+        // A round gradient has no middle colour.
+        v.findChild<QCheckBox*>("solid_box")->click();
+        EXPECT_FALSE(v.findChild<QWidget*>("gradient_group")->isHidden());
+        auto* no_middle = v.findChild<QCheckBox*>("no_middle");
+        v.findChild<QComboBox*>("gradient_combo")->setCurrentIndex(5);
+        EXPECT_TRUE(no_middle->isChecked());
+        EXPECT_FALSE(no_middle->isEnabled());
+        EXPECT_TRUE(v.findChild<QWidget*>("middle_Shape")->isHidden());
+        EXPECT_FALSE(v.findChild<QWidget*>("gradient_img")->isHidden());
+        EXPECT_EQ(v.chart()->background_brush().style(), Qt::RadialGradientPattern);
+        v.findChild<QComboBox*>("gradient_combo")->setCurrentIndex(8);
+        EXPECT_TRUE(no_middle->isEnabled());
+        v.close();
+    }
+    const auto look = TIniHandler::getInstance().read_chart_props("Chart");
+    ASSERT_TRUE(look);
+    EXPECT_TRUE(look->gradient);
+    EXPECT_EQ(look->gradientDirection, 8);
+    EXPECT_EQ(look->backPanelColor, QColor(0x12, 0x34, 0x56));
+    Tnew_viewer_form again;
+    again.show();
+    EXPECT_FALSE(again.findChild<QCheckBox*>("solid_box")->isChecked());
+    EXPECT_EQ(again.findChild<QComboBox*>("gradient_combo")->currentIndex(), 8);
+    EXPECT_EQ(again.chart()->background_brush().style(), Qt::LinearGradientPattern);
+    EXPECT_EQ(again.chart()->bottom()->basePen().width(), 4);
+    EXPECT_EQ(again.findChild<QSpinBox*>("bottom_axis_SpinEd")->value(), 4);
 }
