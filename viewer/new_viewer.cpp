@@ -667,6 +667,12 @@ void Tnew_viewer_form::set_full_screen(bool on)
     f_full_screen = on;
     fullscreen_button->setChecked(on);
     header_panel->setVisible(true);
+    for (QToolButton* b : {chart_tool_SpeedButton, record_overview_SpeedButton, table_view_SpeedButton})
+        b->setVisible(!on);
+    fullscreen_button->setText(on ? tr_("disable_fullscreen", "Disable Full Screen")
+                                  : tr_("enable_fullscreen", "Enable Full Screen"));
+    fullscreen_button->setToolTip(on ? tr_("click_disable_fullscreen", "Click here to see the chart with customized size")
+                                     : tr_("click_enable_fullscreen", "Click here to see the chart with maximized size"));
     record_overview_carrier_panel->setVisible(!on && f_record_overview_visible);
     chart_tool_panel->setVisible(!on && f_chart_tools_visible);
     table_ScrollBox->setVisible(!on && f_tables_visible);

@@ -159,6 +159,7 @@ void Tnew_viewer_form::build_axis_pages()
     check("grid_check_2r", "Show GridLines Right Axis[2]", [this](bool on) { _show_grid(ValueAxis::Right2nd, on); });
     check("hint_check", "Display Hint", [this](bool on) {
         f_hint_option = on;
+        findChild<QCheckBox*>(QStringLiteral("static_hint_check"))->setVisible(on);
         TIniHandler::getInstance().hint_option(on);
     });
     check("static_hint_check", "Static Hint Color", [this](bool on) {
@@ -426,6 +427,7 @@ void Tnew_viewer_form::fill_chart_tools()
     for (const auto& [name, on] : checks)
         if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
             c->setChecked(on);
+    findChild<QCheckBox*>(QStringLiteral("static_hint_check"))->setVisible(f_hint_option);
     const std::array<std::pair<double, int>, 3> inc_dec{
         {{f_left_increment, f_left_digits}, {f_right_increment, f_right_digits}, {f_right2nd_increment, f_right2nd_digits}}};
     for (std::size_t i = 0; i < kAxes.size(); ++i) {

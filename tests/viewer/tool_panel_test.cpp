@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QWheelEvent>
 
 using viewertest::ViewerTest;
@@ -292,4 +293,23 @@ TEST_F(ToolPanelTest, ColourPagesColourTheChartAndKeepTheGradient)
     EXPECT_EQ(again.chart()->background_brush().style(), Qt::LinearGradientPattern);
     EXPECT_EQ(again.chart()->bottom()->basePen().width(), 4);
     EXPECT_EQ(again.findChild<QSpinBox*>("bottom_axis_SpinEd")->value(), 4);
+}
+
+TEST_F(ToolPanelTest, FullScreenHidesThePanelsAndTheirButtonsAndSaysHowToGoBack)
+{
+    Tnew_viewer_form v;
+    v.show();
+    auto* full = v.findChild<QToolButton*>("fullscreen_button");
+    full->click();
+    EXPECT_EQ(full->text(), "Disable Full Screen");
+    EXPECT_TRUE(v.findChild<QToolButton*>("chart_tool_SpeedButton")->isHidden());
+    EXPECT_TRUE(v.findChild<QWidget*>("table_ScrollBox")->isHidden());
+    full->click();
+    EXPECT_EQ(full->text(), "Enable Full Screen");
+    EXPECT_FALSE(v.findChild<QToolButton*>("chart_tool_SpeedButton")->isHidden());
+    EXPECT_FALSE(v.findChild<QWidget*>("table_ScrollBox")->isHidden());
+    auto* hint = v.findChild<QCheckBox*>("hint_check");
+    hint->setChecked(true);
+    hint->click();
+    EXPECT_TRUE(v.findChild<QCheckBox*>("static_hint_check")->isHidden());
 }
