@@ -3,6 +3,8 @@
 #include "IniHandler.h"
 #include "Translator.h"
 
+#include "platform/prompt.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFrame>
@@ -175,4 +177,13 @@ bool Tcolor_dialog_Form::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QDialog::eventFilter(watched, e);
+}
+
+std::optional<QColor> ask_color(QWidget* parent, const QColor& preset)
+{
+    Tcolor_dialog_Form& chooser = Tcolor_dialog_Form::instance();
+    chooser._selected_color(preset);
+    if (!platform::execModal(parent, chooser))
+        return std::nullopt;
+    return chooser._selected_color();
 }

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QDialog>
 
+#include <optional>
+
 class QColorDialog;
 class QFrame;
 class QPushButton;
@@ -44,3 +46,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };
+
+// Presets the shared chooser and shows it modally through the prompt service;
+// the chosen colour when it was confirmed.
+std::optional<QColor> ask_color(QWidget* parent, const QColor& preset);

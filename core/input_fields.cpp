@@ -60,8 +60,17 @@ protected:
         }
         if (!m_filter)
             return false;
-        // Keys without a character (arrows, Delete, Home) are no typing.
+        // Ctrl with a letter is an editing command (select all, undo), not typing;
+        // Ctrl+Alt is left alone, as some keyboards type characters with it.
+        const Qt::KeyboardModifiers mods = ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (mods == Qt::ControlModifier)
+            return false;
+        // Only typed characters are filtered: keys without one (arrows, Home) and
+        // the control characters of Delete (0x7F) and Ctrl+A/Z keep their editing
+        // meaning. Backspace still passes the filter, which lets it through.
         for (QChar c : ke->text()) {
+            if (c != Backspace && (c.unicode() < 0x20 || c.unicode() == 0x7F))
+                continue;
             m_filter(watched, c);
             if (c.isNull())
                 return true;

@@ -284,7 +284,10 @@ bool TLogFile::writePass()
             lines.swap(m_queue);
             stop = m_stop;
         }
-        if (!m_fileName.isEmpty()) { // else no log folder could be had
+        // A pass without lines (a wake by a line the levels do not admit)
+        // touches no file: a log the user deleted stays deleted until the
+        // next line is written.
+        if (!m_fileName.isEmpty() && !lines.isEmpty()) { // no name: no log folder could be had
             rolled = rollOver();
             QFile f(m_fileName);
             if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -361,9 +361,16 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
     QString ext = TIniHandler::getInstance().ext();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
-    if (label)
-        label->setText(QStringLiteral("Data : Scanning ") + directory);
-    const std::vector<T_File_Info> files = find_files(directory, QStringLiteral("*.") + ext, true, &abbruch);
+    // Each folder is named as the search enters it, and the window keeps
+    // handling its events, so a deep tree neither freezes it nor hides where
+    // the search is (a cancel sets abbruch and ends the walk).
+    const auto entering = [&label](const QString& folder) {
+        if (label)
+            label->setText(QStringLiteral("Data : Scanning ") + folder);
+        QApplication::processEvents();
+    };
+    const std::vector<T_File_Info> files =
+        find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering);
     result.files = static_cast<int>(files.size());
     if (bar && !files.empty()) {
         bar->setRange(0, result.files - 1);

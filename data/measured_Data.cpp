@@ -76,7 +76,8 @@ bool T_TimeList::add(std::unique_ptr<T_TimeMark> mark)
     const std::size_t pos = lower_bound(ticks);
     if (pos < m_entries.size() && m_entries[pos].ticks == ticks)
         return false;
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), Entry{ticks, std::move(mark)});
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), Entry{ticks, mark.get()});
+    m_owned.push_back(std::move(mark));
     m_hint = pos;
     return true;
 }
@@ -93,13 +94,13 @@ int T_TimeList::find_exact_index(double time) const
 T_TimeMark* T_TimeList::find(double time)
 {
     const int i = find_exact_index(time);
-    return i < 0 ? nullptr : m_entries[static_cast<std::size_t>(i)].mark.get();
+    return i < 0 ? nullptr : m_entries[static_cast<std::size_t>(i)].mark;
 }
 
 const T_TimeMark* T_TimeList::find(double time) const
 {
     const int i = find_exact_index(time);
-    return i < 0 ? nullptr : m_entries[static_cast<std::size_t>(i)].mark.get();
+    return i < 0 ? nullptr : m_entries[static_cast<std::size_t>(i)].mark;
 }
 
 int T_TimeList::find_nearest_index(double time) const
@@ -112,42 +113,65 @@ void T_TimeList::add(T_TimeMarkBatch&& batch)
 {
     std::vector<T_TimeMarkBatch::Item> items = std::move(batch.m_items);
     const std::size_t perMark = batch.m_readings_per_mark;
-    std::vector<std::int64_t> ticks(items.size());
-    std::vector<std::size_t> order(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        ticks[i] = ticks_of(items[i].time);
-        order[i] = i;
+    struct Key {
+        std::int64_t ticks;
+        std::uint64_t order;
+        std::size_t item;
+        bool operator<(const Key& o) const { return ticks != o.ticks ? ticks < o.ticks : order < o.order; }
+    };
+    std::vector<Key> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keys[i] = Key{ticks_of(items[i].time), items[i].order, i};
+    // Files and devices mostly deliver their readings in time order already;
+    // equal keys keep the order they were added in.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::stable_sort(keys.begin(), keys.end());
+
+    std::size_t newMarks = 0;
+    for (std::size_t g = 0; g < keys.size();) {
+        const std::int64_t key = keys[g].ticks;
+        const std::size_t pos = lower_bound(key);
+        if (!(pos < m_entries.size() && m_entries[pos].ticks == key))
+            ++newMarks;
+        while (g < keys.size() && keys[g].ticks == key)
+            ++g;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return ticks[a] != ticks[b] ? ticks[a] < ticks[b] : items[a].order < items[b].order;
-    });
+    std::unique_ptr<T_TimeMark[]> block;
+    if (newMarks > 0)
+        block = std::make_unique<T_TimeMark[]>(newMarks);
     std::vector<Entry> fresh;
-    for (std::size_t g = 0; g < order.size();) {
-        const std::int64_t key = ticks[order[g]];
+    fresh.reserve(newMarks);
+    for (std::size_t g = 0; g < keys.size();) {
+        const std::int64_t key = keys[g].ticks;
         std::size_t end = g;
-        while (end < order.size() && ticks[order[end]] == key)
+        while (end < keys.size() && keys[end].ticks == key)
             ++end;
         const std::size_t pos = lower_bound(key);
         T_TimeMark* mark = nullptr;
         if (pos < m_entries.size() && m_entries[pos].ticks == key) {
-            mark = m_entries[pos].mark.get();
+            mark = m_entries[pos].mark;
         } else {
-            fresh.push_back(Entry{key, std::make_unique<T_TimeMark>(items[order[g]].time)});
-            mark = fresh.back().mark.get();
+            mark = &block[fresh.size()];
+            mark->set_time(items[keys[g].item].time);
             mark->reserve(perMark);
+            fresh.push_back(Entry{key, mark});
         }
         for (; g < end; ++g)
-            if (items[order[g]].has_reading)
-                mark->add_ch_and_val(items[order[g]].reading);
+            if (items[keys[g].item].has_reading)
+                mark->add_ch_and_val(items[keys[g].item].reading);
     }
     if (fresh.empty())
         return;
-    std::vector<Entry> merged;
-    merged.reserve(m_entries.size() + fresh.size());
-    std::merge(std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
-               std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
-               std::back_inserter(merged), [](const Entry& a, const Entry& b) { return a.ticks < b.ticks; });
-    m_entries = std::move(merged);
+    m_blocks.push_back(std::move(block));
+    if (m_entries.empty() || m_entries.back().ticks < fresh.front().ticks) {
+        m_entries.insert(m_entries.end(), fresh.begin(), fresh.end());
+    } else {
+        std::vector<Entry> merged;
+        merged.reserve(m_entries.size() + fresh.size());
+        std::merge(m_entries.begin(), m_entries.end(), fresh.begin(), fresh.end(), std::back_inserter(merged),
+                   [](const Entry& a, const Entry& b) { return a.ticks < b.ticks; });
+        m_entries = std::move(merged);
+    }
     m_hint = 0;
 }
 

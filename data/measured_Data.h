@@ -77,7 +77,7 @@ public:
     int find_exact_index(double time) const;
     // Index of the first instant at or after the time, -1 when none.
     int find_nearest_index(double time) const;
-    void clear() { m_entries.clear(), m_hint = 0; }
+    void clear() { m_entries.clear(), m_owned.clear(), m_blocks.clear(), m_hint = 0; }
     void sort_channel_order();
     // Files a whole batch; see T_TimeMarkBatch.
     void add(T_TimeMarkBatch&& batch);
@@ -85,13 +85,17 @@ public:
 private:
     struct Entry {
         std::int64_t ticks;
-        std::unique_ptr<T_TimeMark> mark;
+        T_TimeMark* mark;
     };
     static std::int64_t ticks_of(double time);
     // Position of the first entry whose ticks are not below `ticks`.
     std::size_t lower_bound(std::int64_t ticks) const;
 
     std::vector<Entry> m_entries;
+    // Owners of the marks: those added one by one, and those a batch made
+    // together in one block (a recording holds hundreds of thousands).
+    std::vector<std::unique_ptr<T_TimeMark>> m_owned;
+    std::vector<std::unique_ptr<T_TimeMark[]>> m_blocks;
     // Builders look times up in order; the last hit makes the next one cheap.
     mutable std::size_t m_hint = 0;
 };

@@ -28,8 +28,14 @@ double file_time(const QFileInfo& fi)
     return LocalDateTime(std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
 
-void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop, std::vector<T_File_Info>& out)
+void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
+            const std::function<void(const QString&)>& entering, std::vector<T_File_Info>& out)
 {
+    if (entering) {
+        entering(folder);
+        if (stop && *stop)
+            return;
+    }
     QDir dir(folder);
     QString prefix = folder;
     if (!prefix.endsWith(QLatin1Char('/')))
@@ -47,7 +53,7 @@ void search(const QString& folder, const QString& pattern, bool inDir, const boo
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
-        search(prefix + fi.fileName(), pattern, true, stop, out);
+        search(prefix + fi.fileName(), pattern, true, stop, entering, out);
     }
 }
 
@@ -58,11 +64,12 @@ QString date_time_text(double t)
 }
 } // namespace
 
-std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir, const bool* stop)
+std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
+                                    const std::function<void(const QString&)>& entering)
 {
     std::vector<T_File_Info> out;
     if (QFileInfo(folder).isDir())
-        search(folder, pattern, inDir, stop, out);
+        search(folder, pattern, inDir, stop, entering, out);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -22,8 +23,11 @@ std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file);
 // Every file below `folder` whose name matches `pattern` (wildcards, letter
 // case ignored), with its size and time stamp; subfolders first when
 // `inDir`, linked folders not followed. Ends early when `stop` turns true.
+// `entering`, when set, is called with each folder before it is listed, so a
+// window can show where the search is and keep handling its events.
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir,
-                                    const bool* stop = nullptr);
+                                    const bool* stop = nullptr,
+                                    const std::function<void(const QString&)>& entering = {});
 
 class T_Overview {
 public:

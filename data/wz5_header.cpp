@@ -319,13 +319,22 @@ std::vector<T_channel_spec> read_channel_list(const QDomElement& t)
 
 void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels, const std::vector<T_Meas>& samples)
 {
-    // The list positions of the channels of each key, in list order.
-    std::unordered_map<std::uint16_t, std::vector<std::size_t>> byKey;
+    // The list positions of the channels of each key, in list order; a key
+    // finds its positions through a table as long as the largest key.
+    std::vector<std::vector<std::size_t>> positionsOf;
+    std::vector<int> slotOf;
     for (std::size_t pos = 0; pos < channels.size(); ++pos) {
         const int key = channels[pos].key;
         if (key < 0 || key > 0xFFFF)
             continue;
-        std::vector<std::size_t>& positions = byKey[static_cast<std::uint16_t>(key)];
+        if (slotOf.size() <= std::size_t(key))
+            slotOf.resize(std::size_t(key) + 1, -1);
+        int& slot = slotOf[std::size_t(key)];
+        if (slot < 0) {
+            slot = int(positionsOf.size());
+            positionsOf.emplace_back();
+        }
+        std::vector<std::size_t>& positions = positionsOf[std::size_t(slot)];
         // No file names a key twice; many names would multiply every sample of it.
         if (positions.size() == std::size_t{kMaxChannels})
             throw EWZ5Error(
@@ -338,11 +347,10 @@ void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels
     batch.set_readings_per_mark(std::min(channels.size(), std::size_t{kMaxChannels}));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const T_Meas& s = samples[i];
-        const auto it = byKey.find(s.ch);
-        if (it == byKey.end())
+        if (s.ch >= slotOf.size() || slotOf[s.ch] < 0)
             continue;
         // Channel by channel, then sample by sample: the order of the readings in a mark.
-        for (const std::size_t pos : it->second)
+        for (const std::size_t pos : positionsOf[std::size_t(slotOf[s.ch])])
             batch.add(s.tim, T_Measurement{channels[pos].ch_no, s.val}, pos * samples.size() + i);
     }
     rec.add_time_marks(std::move(batch));

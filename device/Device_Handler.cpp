@@ -347,6 +347,20 @@ float T_Device_Handler::read_gain_for_selected_conductivity_range()
     return readSensorSingle(gainItem(F_Device.conductivity_meas_range, 3, itemGainRange4));
 }
 
+bool T_Device_Handler::write_conductivity_gain(int range, float gain)
+{
+    if (range < 1 || range > 4 || !openForSensor())
+        return false;
+    return writeSensorSingle(gainItem(range, 4, itemGainRange4), gain, sensorPause);
+}
+
+float T_Device_Handler::read_conductivity_gain(int range)
+{
+    if (range < 1 || range > 4)
+        return sensorReadFailed;
+    return readSensorSingle(gainItem(range, 4, itemGainRange4));
+}
+
 bool T_Device_Handler::write_temperature_coefficent_medium(float T_coeff)
 {
     if (!writeSensorSingle(itemTempCoeff, T_coeff, sensorPause))

@@ -102,6 +102,9 @@ public:
     float read_gain_for_selected_conductivity_range();
     float read_temperature_coefficent_medium();
     float read_cell_constant();
+    // The gain of a given range (1..4), whatever range is selected: a calibration puts back the gains it changed.
+    bool write_conductivity_gain(int range, float gain);
+    float read_conductivity_gain(int range);
 
     // Compares the port list with the last one seen and posts an arrival
     // (0x404, 1, 1) and/or a removal (0x404, 0, 0).

@@ -125,6 +125,7 @@ void T_Export_Engine::_format(const QString& text)
         report(tr.translate(QStringLiteral("format_succ_set"), QStringLiteral("Format successfully set to")) +
                QStringLiteral(" : ") + a_format);
         m_listener->convert_enabled(true);
+        m_listener->site_settings(false);
         return;
     }
     a_format = TIniHandler::getInstance().favourite_format();
@@ -170,8 +171,13 @@ void T_Export_Engine::_input_file(const QString& text)
     }
     if (A_MeasuredData)
         T_Channel_names::getInstance().set_gsmTyp(A_MeasuredData->device_info.GSMTyp);
+    // A refused extension leaves the file information as it was.
+    if (ext == QLatin1String("EJU") || ext == QLatin1String("WZ5"))
+        m_listener->file_info(A_MeasuredData);
     m_listener->file_shown(f_input_file, A_MeasuredData);
     m_listener->convert_enabled(A_MeasuredData != nullptr);
+    if (A_MeasuredData)
+        m_listener->site_settings(true);
 }
 
 void T_Export_Engine::_output_file(const QString& text)
@@ -315,6 +321,8 @@ void T_Export_Engine::messung1(T_MesuredData* rec)
         T_Channel_names::getInstance().set_gsmTyp(rec->device_info.GSMTyp);
     report(f_input_file);
     m_listener->file_shown(f_input_file, nullptr);
+    if (rec)
+        m_listener->site_settings(false);
 }
 
 int T_Export_Engine::catalogue_id(const T_MesuredData& rec) const

@@ -59,6 +59,12 @@ public:
     virtual void controls_enabled(bool enabled) {}
     // The loaded-file label; `loaded` is the recording read from the file, when any.
     virtual void file_shown(const QString& path, const T_MesuredData* loaded) {}
+    // A file was read (or tried): its recording, or none when it is missing
+    // or damaged. Not called for a file refused by its extension.
+    virtual void file_info(const T_MesuredData* loaded) {}
+    // The site's export settings are wanted: of every format after a file was
+    // read, else of the selected format (Delft-FEWS, TNO and WISKI have some).
+    virtual void site_settings(bool all_formats) {}
 };
 
 class T_Export_Engine {

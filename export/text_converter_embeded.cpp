@@ -1,10 +1,12 @@
 #include "text_converter_embeded.h"
 
 #include "export_build.h"
+#include "info_report.h"
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/FormatSettings.h"
+#include "core/HelpHandler.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "data/site_manager.h"
@@ -15,19 +17,29 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 struct FormatPage {
@@ -57,6 +69,10 @@ const char* const kFolderButtons[kFormatCount] = {"xl_exp_btn0", "xl_exp_btn", "
 const char* const kFavouriteButtons[kFormatCount] = {"favourite_btn_xls", "favourite_btn_xl", "favourite_btn_csv1", "favourite_btn_csv2", "favourite_btn_XML", "favourite_btn_hydras", "favourite_btn_tno", "favourite_btn_wiski", "favourite_btn_BNA", "favourite_btn_GWBase", "favourite_btn_AquaInfo"};
 const char* const kExplorerButtons[kFormatCount] = {"eplore_btn0", "eplore_btn", "TntBitBtn1", "TntBitBtn2", "TntBitBtn3", "TntBitBtn4", "TntBitBtn5", "TntBitBtn6", "TntBitBtn8", "TntBitBtn9", "TntBitBtn10"};
 const char* const kCodecItems[] = {"ASCII", "UTF-8", "UTF-16LE"};
+const char* const kInfoValues[] = {"SN_lbl", "dev_id_lbl", "start_time_lbl", "count_data_lbl"};
+const char* const kInfoCaptions[] = {"Serial Number", "Device Identity", "Record Start Time", "Number of Measurements"};
+constexpr int kInfoTabStops = 4;
+const QString kNoInfo = QStringLiteral("......");
 
 QString tr_(const char* key, const char* def)
 {
@@ -109,6 +125,10 @@ Tembeded_text_converter::Tembeded_text_converter(QWidget* parent) : QDialog(pare
     codec_shown(UTF_16);
     conv_btn->setEnabled(false);
     load_options();
+    m_open_dialog.read();
+    f_arr = ini.report_tab_stops();
+    set_info_tab_stops();
+    create_tab_markers(kInfoTabStops);
 }
 
 Tembeded_text_converter::~Tembeded_text_converter()
@@ -119,6 +139,13 @@ Tembeded_text_converter::~Tembeded_text_converter()
 void Tembeded_text_converter::build()
 {
     auto* top = new QVBoxLayout(this);
+    auto* menu = named(new QMenuBar(this), "MainMenu1");
+    help_menu = menu->addMenu(QString());
+    help_menu->setObjectName(QStringLiteral("Help1"));
+    ContextHelp1 = help_menu->addAction(QString());
+    ContextHelp1->setObjectName(QStringLiteral("ContextHelp1"));
+    connect(ContextHelp1, &QAction::triggered, this, [] { T_HelpHandler::get_instance().setHelpmode(true); });
+    top->setMenuBar(menu);
     pages = named(new QTabWidget, "pages");
     top->addWidget(pages, 1);
 
@@ -128,6 +155,7 @@ void Tembeded_text_converter::build()
     format_title = named(new QLabel, "format_title");
     format_tree = named(new QTreeWidget, "format_tree");
     format_tree->setHeaderHidden(true);
+    format_tree->setMinimumWidth(160);
     left->addWidget(format_title);
     left->addWidget(format_tree, 1);
     open_btn = named(new QPushButton, "open_btn");
@@ -154,7 +182,9 @@ void Tembeded_text_converter::build()
         folderRow->addWidget(folder, 1);
         auto* folderBtn = named(new QPushButton(QStringLiteral("...")), kFolderButtons[f]);
         folderRow->addWidget(folderBtn);
-        auto* explorerBtn = named(new QPushButton(QStringLiteral("\U0001F4C2")), kExplorerButtons[f]);
+        auto* explorerBtn = named(new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString()), kExplorerButtons[f]);
+        for (QPushButton* b : {folderBtn, explorerBtn})
+            b->setFixedWidth(32);
         folderRow->addWidget(explorerBtn);
         connect(explorerBtn, &QPushButton::clicked, this, [this] {
             // The folder of the page in front, whichever page's button it is.
@@ -163,9 +193,10 @@ void Tembeded_text_converter::build()
                 platform::opener().openFile(folder_edits[std::size_t(page)]->text());
         });
         auto* favouriteBtn = named(new QPushButton(QStringLiteral("\u2605")), kFavouriteButtons[f]);
+        favouriteBtn->setFixedWidth(32);
         favouriteBtn->setToolTip(tr_("set_favourite", "Preferred Format"));
         folderRow->addWidget(favouriteBtn);
-        form->addRow(tr_("export_folder", "Export Folder"), folderRow);
+        form->addRow(named(new QLabel, "export_dir_title"), folderRow);
         connect(favouriteBtn, &QPushButton::clicked, this, [this] {
             try {
                 set_favourite_from_page();
@@ -200,12 +231,12 @@ void Tembeded_text_converter::build()
             marker_temp_ed = named(new QLineEdit, "marker_temp_ed");
             separator_AquaInfo_Ed = named(new QLineEdit, "separator_AquaInfo_Ed");
             use_8chars_comment_as_MST_ID = named(new QCheckBox, "use_8chars_comment_as_MST_ID");
-            form->addRow(tr_("column_name_id", "Column Name ID"), marker_id_ed);
-            form->addRow(tr_("column_name_date", "Column Name Date"), marker_date_ed);
-            form->addRow(tr_("column_name_time", "Column Name Time"), marker_time_ed);
-            form->addRow(tr_("column_name_wl", "Column Name WaterLevel"), marker_WL_ed);
-            form->addRow(tr_("column_name_temp", "Column Name Temperature"), marker_temp_ed);
-            form->addRow(tr_("column_separator", "Column Separator"), separator_AquaInfo_Ed);
+            form->addRow(named(new QLabel, "marker_id_title"), marker_id_ed);
+            form->addRow(named(new QLabel, "marker_date_title"), marker_date_ed);
+            form->addRow(named(new QLabel, "marker_time_title"), marker_time_ed);
+            form->addRow(named(new QLabel, "marker_WL_title"), marker_WL_ed);
+            form->addRow(named(new QLabel, "marker_temp_title"), marker_temp_ed);
+            form->addRow(named(new QLabel, "separator_aquainfo_lbl"), separator_AquaInfo_Ed);
             form->addRow(QString(), use_8chars_comment_as_MST_ID);
         } else if (f == f_XML) {
             const char* const names[] = {"missval_ed", "long_name_ed", "station_name_ed", "source_organisation_ed",
@@ -226,26 +257,31 @@ void Tembeded_text_converter::build()
                 sb->setRange(0, 5);
             dp_ed->setValue(2);
             dt_ed->setValue(1);
-            form->addRow(tr_("digits_pressure", "Digits Pressure / Level"), dp_ed);
-            form->addRow(tr_("digits_temperature", "Digits Temperature"), dt_ed);
+            form->addRow(named(new QLabel, "dp_lbl"), dp_ed);
+            form->addRow(named(new QLabel, "dt_lbl"), dt_ed);
+            form->addRow(named(new QLabel, "water_level_title"));
             const char* const wl[] = {"alter_name_height_E_ed", "alter_name_height_F_ed", "alter_name_height_G_ed"};
-            const char* const wlLabels[][2] = {{"conv1", "Height of water (E)"},
-                                               {"conv2", "Depth to water (F)"},
-                                               {"height_G", "Height above Sea-Level (G)"}};
+            const char* const wlLabels[] = {"conv1_lbl", "conv2_lbl", "conv3_lbl"};
             for (std::size_t i = 0; i < alter_wl_edits.size(); ++i) {
                 alter_wl_edits[i] = named(new QLineEdit, wl[i]);
-                form->addRow(tr_(wlLabels[i][0], wlLabels[i][1]), alter_wl_edits[i]);
+                form->addRow(named(new QLabel, wlLabels[i]), alter_wl_edits[i]);
             }
             for (std::size_t i = 0; i < alter_ch_edits.size(); ++i) {
                 alter_ch_edits[i] = new QLineEdit;
                 alter_ch_edits[i]->setObjectName(QStringLiteral("alter_name_CH%1_ed").arg(i));
-                form->addRow(QStringLiteral("CH%1").arg(i), alter_ch_edits[i]);
+                auto* chLabel = new QLabel(QStringLiteral("CH%1").arg(i));
+                chLabel->setObjectName(QStringLiteral("alter_name_CH%1_lbl").arg(i));
+                form->addRow(chLabel, alter_ch_edits[i]);
             }
         } else if (f == f_TNO) {
             treshold_ed = named(new QLineEdit, "treshold_ed");
             header_check = named(new QCheckBox, "header_check");
             header_check->setChecked(true);
-            form->addRow(tr_("treshold_value", "Treshold Value "), treshold_ed);
+            auto* trsRow = new QHBoxLayout;
+            trsRow->addWidget(treshold_ed, 1);
+            trsRow->addWidget(new QLabel(QStringLiteral("m")));
+            form->addRow(named(new QLabel, "treshold_title"), trsRow);
+            form->addRow(named(new QLabel, "dry_remark_lbl"));
             form->addRow(QString(), header_check);
         } else if (f == f_Wiski) {
             sname_ed = named(new QLineEdit, "sname_ed");
@@ -253,7 +289,7 @@ void Tembeded_text_converter::build()
             form->addRow(QStringLiteral("#sname"), sname_ed);
             form->addRow(QStringLiteral("#swater"), swater_ed);
         } else {
-            form->addRow(new QLabel(tr_("no_add_info", "No additional information required")));
+            form->addRow(named(new QLabel, "no_info_required"));
         }
         Format_Control->addTab(page, QString());
     }
@@ -284,6 +320,29 @@ void Tembeded_text_converter::build()
     o->addWidget(cpy_btn, 0, Qt::AlignLeft);
     pages->addTab(outTab, QString());
 
+    auto* infoTab = named(new QWidget, "info_tab");
+    auto* iv = new QVBoxLayout(infoTab);
+    tab_panel = named(new QFrame, "tab_panel");
+    tab_panel->setFrameShape(QFrame::Panel);
+    tab_panel->setFrameShadow(QFrame::Sunken);
+    tab_panel->setFixedHeight(22);
+    iv->addWidget(tab_panel);
+    auto* fileGrid = new QGridLayout;
+    std::array<QLabel**, 4> values{&SN_lbl, &dev_id_lbl, &start_time_lbl, &count_data_lbl};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        info_captions[i] = new QLabel;
+        *values[i] = named(new QLabel(kNoInfo), kInfoValues[i]);
+        fileGrid->addWidget(info_captions[i], int(i), 0);
+        fileGrid->addWidget(*values[i], int(i), 1);
+    }
+    fileGrid->setColumnStretch(1, 1);
+    iv->addLayout(fileGrid);
+    info = named(new QTextEdit, "info");
+    info->setReadOnly(true);
+    info->setLineWrapMode(QTextEdit::NoWrap);
+    iv->addWidget(info, 1);
+    pages->addTab(infoTab, QString());
+
     status_title = named(new QLabel, "status_title");
     Memo = named(new QPlainTextEdit, "Memo");
     Memo->setReadOnly(true);
@@ -302,6 +361,9 @@ void Tembeded_text_converter::build()
     top->addWidget(bar);
     setMinimumSize(598, 557);
     resize(712, 619);
+    for (QWidget* w : findChildren<QWidget*>())
+        T_HelpHandler::setHelpContext(w, 175);
+    T_HelpHandler::setHelpContext(this, 40);
 
     connect(format_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { tree_clicked(item); });
     connect(Format_Control, &QTabWidget::currentChanged, this, [this](int i) { page_changed(i); });
@@ -333,21 +395,68 @@ void Tembeded_text_converter::build()
 
 void Tembeded_text_converter::rename_gui()
 {
-    setWindowTitle(tr_("universal_text_converter", "Universal Text Converter"));
-    pages->setTabText(0, tr_("general", "General"));
-    pages->setTabText(1, tr_("output_file", "Output File"));
+    setWindowTitle(tr_("uni_conv", "Universal Text Converter"));
+    pages->setTabText(0, tr_("General", "General"));
+    pages->setTabText(1, tr_("Output_File", "Output File"));
     format_title->setText(tr_("format", "Format"));
     open_btn->setText(tr_("open_file", "Open File"));
     conv_btn->setText(tr_("convert", "Convert"));
-    close_btn->setText(tr_("close", "Close"));
-    cpy_btn->setText(tr_("copy_clipboard", "Copy to Clipboard"));
-    status_title->setText(tr_("status_report", "Status Report"));
+    close_btn->setText(tr_("Close", "Close"));
+    cpy_btn->setText(tr_("copy_data", "Copy Data into ClipBoard"));
+    status_title->setText(tr_("status", "Status Report"));
     codec_group->button(0)->parentWidget()->setProperty("title", tr_("codec", "Codec"));
     tag_CheckBox->setText(tr_("insert_marker", "Insert Marker"));
     header_check->setText(tr_("include_header", "Include Header"));
-    use_8chars_comment_as_MST_ID->setText(tr_("mst_id_comment", "MST_ID=WEZ Comment"));
+    use_8chars_comment_as_MST_ID->setText(tr_("comment_as_MST_ID", "MST_ID=WEZ Comment"));
+    use_8chars_comment_as_MST_ID->setToolTip(
+        tr_("hint_comment_as_MST_ID", "Enable this checkbox, if you wish that the first 8 characters of the "
+                                      "\"WEZ Comment\" are used to identify the measuring location"));
+    const QString exportDir = tr_("export_dir", "Export Directory");
+    const QList<QLabel*> dirTitles = findChildren<QLabel*>(QStringLiteral("export_dir_title"));
+    for (int f = 0; f < dirTitles.size(); ++f)
+        dirTitles[f]->setText(exportDir);
+    // Both Excel pages name the one folder they share.
+    if (dirTitles.size() > f_XL) {
+        const QString excel = exportDir + QStringLiteral("EXCEL XLS-Format + Excel (ASCII Tab seperated)");
+        dirTitles[f_XLS]->setText(excel);
+        dirTitles[f_XL]->setText(excel);
+    }
+    const struct {
+        const char* label;
+        const char* key;
+        const char* text;
+    } texts[] = {
+        {"no_info_required", "no_info_required", "No additional information required"},
+        {"dp_lbl", "digits_press", "Digits Pressure / Level"},
+        {"dt_lbl", "digits_temp", "Digits Temperature"},
+        {"dry_remark_lbl", "dry", "Write \"dry\" when Water Level  +/- Treshold Value "},
+        {"water_level_title", "Waterlevel", "Waterlevel"},
+        {"conv1_lbl", "conv1", "Height of water (E)"},
+        {"conv2_lbl", "conv2", "Depth to water (F)"},
+        {"conv3_lbl", "conv3", "Height of water above Sea Level (G)"},
+        {"marker_id_title", "marker_id_title", "Column Name ID"},
+        {"marker_date_title", "marker_date_title", "Column Name Date"},
+        {"marker_time_title", "marker_time_title", "Column Name Time"},
+        {"marker_WL_title", "marker_WL_title", "Column Name WaterLevel"},
+        {"marker_temp_title", "marker_temp_title", "Column Name Temperature"},
+        {"separator_aquainfo_lbl", "separator_aquainfo", "Column Separator"},
+    };
+    for (const auto& t : texts)
+        for (QLabel* l : findChildren<QLabel*>(QLatin1String(t.label)))
+            l->setText(tr_(t.key, t.text));
+    for (QLabel* l : findChildren<QLabel*>(QStringLiteral("treshold_title")))
+        l->setText(tr_("treshold", "Treshold Value") + QStringLiteral(" :"));
+    T_Channel_names& names = T_Channel_names::getInstance();
+    for (int i = 0; i < 6; ++i)
+        if (auto* l = findChild<QLabel*>(QStringLiteral("alter_name_CH%1_lbl").arg(i)))
+            l->setText(names.get_shortname_by_index(i));
     for (int f = 0; f < kFormatCount; ++f)
         Format_Control->setTabText(f, tr_(kPages[f].caption_key, kPages[f].caption));
+    help_menu->setTitle(tr_("help", "Help"));
+    ContextHelp1->setText(tr_("contexthelp", "Context Help"));
+    pages->setTabText(2, tr_("file_info", "File Info"));
+    for (std::size_t i = 0; i < info_captions.size(); ++i)
+        info_captions[i]->setText(tr_(kInfoCaptions[i], kInfoCaptions[i]) + (i == 2 ? QStringLiteral(" :") : QString()));
 }
 
 void Tembeded_text_converter::fill_format_tree()
@@ -419,7 +528,7 @@ void Tembeded_text_converter::set_favourite_from_page()
         return;
     TIniHandler& ini = TIniHandler::getInstance();
     ini.favourite_format(QString::fromLatin1(kFormatTokens[std::size_t(page)]));
-    const QString set = tr_("pref_format_set", "Preferred Format set to");
+    const QString set = tr_("preferred_format", "Preferred Format set to");
     status(tr_("format", "Format"), set + QStringLiteral(" : ") + ini.favourite_format());
     report(set + QStringLiteral(" :") + ini.favourite_format());
 }
@@ -442,21 +551,39 @@ void Tembeded_text_converter::save_options()
     names.write_alternative_channel_names();
 }
 
-void Tembeded_text_converter::load_site_settings(int sn)
+void Tembeded_text_converter::load_site_settings(std::optional<TFormat> only)
 {
-    try {
-        T_Site_Manager& site = T_Site_Manager::get_instance();
-        site._SN(sn);
+    const T_Site_Manager& site = T_Site_Manager::get_instance();
+    if (!only || *only == f_XML) {
         const T_DelftFEWS_Settings& x = site.DelftFEWS_Settings;
         long_name_ed->setText(x.f_longname);
         station_name_ed->setText(x.f_station_name);
         source_organisation_ed->setText(x.f_source_organisation);
         source_system_ed->setText(x.f_source_system);
         region_ed->setText(x.f_Region);
+    }
+    if (!only || *only == f_TNO) {
         header_check->setChecked(site.TNO_Settings.f_header_Include);
         treshold_ed->setText(FloatToStr(site.TNO_Settings.f_Treshold_Value));
+    }
+    if (!only || *only == f_Wiski) {
         sname_ed->setText(site.WISKI_Settings.f_sname);
         swater_ed->setText(site.WISKI_Settings.f_swater);
+    }
+}
+
+void Tembeded_text_converter::site_settings(bool all_formats)
+{
+    const TFormat f = m_engine.format();
+    if (!all_formats && f != f_XML && f != f_TNO && f != f_Wiski)
+        return;
+    try {
+        // The settings in hand belong to the serial number selected last;
+        // a recording handed over brings its own.
+        T_Site_Manager& site = T_Site_Manager::get_instance();
+        if (const T_MesuredData* rec = m_engine.recording(); rec && (all_formats || site._SN() != rec->device_info.SN))
+            site._SN(rec->device_info.SN);
+        load_site_settings(all_formats ? std::nullopt : std::optional<TFormat>(f));
     } catch (const std::exception& e) {
         // Without the site records the edits keep what they show.
         TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
@@ -501,6 +628,7 @@ void Tembeded_text_converter::showEvent(QShowEvent* e)
 {
     rename_gui();
     load_options();
+    m_open_dialog.read();
     QDialog::showEvent(e);
 }
 
@@ -582,12 +710,12 @@ void Tembeded_text_converter::tree_clicked(QTreeWidgetItem* item)
         const int f = item->parent()->indexOfChild(item);
         conv_btn->setEnabled(m_engine.recording() != nullptr);
         m_engine.select_format(format_token(TFormat(f)));
-        status(tr_("OK", "OK"), tr_("output_format_selected", "Output Format selected") + QStringLiteral(" -> ") +
+        status(tr_("OK", "OK"), tr_("format_selected", "Output Format selected") + QStringLiteral(" -> ") +
                                     item->text(0));
     } else {
         conv_btn->setEnabled(false);
-        status(tr_("Warning", "Warning") + QStringLiteral(" !"),
-               tr_("no_output_format", "No Output Format selected"));
+        status(tr_("warning", "Warning") + QStringLiteral(" !"),
+               tr_("no_format_selected", "No Output Format selected"));
     }
 }
 
@@ -607,10 +735,17 @@ void Tembeded_text_converter::page_changed(int index)
 void Tembeded_text_converter::open_clicked()
 {
     try {
-        const QString file = platform::getOpenFileName(this, tr_("open_file", "Open File"),
-                                                       TIniHandler::getInstance().ExportDir(), QString());
-        if (!file.isEmpty())
-            m_engine._input_file(QStringLiteral("/i=") + file);
+        TIniHandler& ini = TIniHandler::getInstance();
+        const QString dir = ini.ExportDir();
+        if (!QDir(dir).exists()) {
+            status(tr_("ERROR", "ERROR"), QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(" : ") + dir);
+            return;
+        }
+        const QString path = m_open_dialog.ask(this, tr_("open_file", "Open File"), dir);
+        if (path.isEmpty())
+            return;
+        m_open_dialog.store();
+        m_engine._input_file(QStringLiteral("/i=") + path);
     } catch (const std::exception& e) {
         status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
     }
@@ -678,6 +813,133 @@ void Tembeded_text_converter::file_shown(const QString& path, const T_MesuredDat
     loaded_file_lbl->setToolTip(path);
     if (loaded)
         dev_comment_Memo->setPlainText(comment_text(loaded->device_info));
-    if (const T_MesuredData* rec = m_engine.recording())
-        load_site_settings(rec->device_info.SN);
 }
+
+void Tembeded_text_converter::file_info(const T_MesuredData* loaded)
+{
+    show_file_info(loaded);
+    if (loaded)
+        build_info_report();
+}
+
+void Tembeded_text_converter::show_file_info(const T_MesuredData* rec)
+{
+    if (!rec) {
+        for (QLabel* l : {SN_lbl, dev_id_lbl, start_time_lbl, count_data_lbl})
+            l->setText(kNoInfo);
+        return;
+    }
+    const TFormatSettings& fs = FormatSettings();
+    SN_lbl->setText(QString::number(rec->device_info.SN));
+    dev_id_lbl->setText(rec->device_info.Identity);
+    start_time_lbl->setText(FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rec->start_time));
+    count_data_lbl->setText(QString::number(rec->time_list().count()));
+}
+
+void Tembeded_text_converter::build_info_report()
+{
+    const T_MesuredData* rec = m_engine.recording();
+    if (!rec)
+        return;
+    f_arr = TIniHandler::getInstance().report_tab_stops();
+    ::build_info_report(A_info_Liste, *rec, T_Info_Report_Context::current());
+    A_info_Liste.fill_RichEdit(info);
+    set_info_tab_stops();
+    create_tab_markers(kInfoTabStops);
+    info->moveCursor(QTextCursor::Start);
+}
+
+// Every paragraph of the report gets the first four tab stops, left aligned, no indent.
+void Tembeded_text_converter::set_info_tab_stops()
+{
+    QTextCursor c(info->document());
+    c.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    QList<QTextOption::Tab> tabs;
+    for (int i = 0; i < kInfoTabStops; ++i)
+        tabs << QTextOption::Tab(f_arr[std::size_t(i)], QTextOption::LeftTab);
+    f.setTabPositions(tabs);
+    f.setTextIndent(0);
+    f.setIndent(0);
+    f.setAlignment(Qt::AlignLeft);
+    c.mergeBlockFormat(f);
+}
+
+void Tembeded_text_converter::create_tab_markers(int n)
+{
+    for (QWidget* old : tab_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // A marker may be the one whose mouse event is being handled: it goes later.
+        old->hide();
+        old->setObjectName(QString());
+        old->removeEventFilter(this);
+        old->deleteLater();
+    }
+    for (int i = 0; i < n; ++i) {
+        auto* m = new QLabel(QStringLiteral("\u00AC"), tab_panel);
+        m->setObjectName(QStringLiteral("tab_marker_%1").arg(i));
+        m->setProperty("tag", i);
+        m->setAlignment(Qt::AlignCenter);
+        m->setAutoFillBackground(true);
+        m->setGeometry(f_arr[std::size_t(i)], 1, 10, tab_panel->height() - 2);
+        m->installEventFilter(this);
+        m->show();
+    }
+}
+
+bool Tembeded_text_converter::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* marker = qobject_cast<QLabel*>(watched);
+    if (!marker || marker->parentWidget() != tab_panel || !marker->property("tag").isValid())
+        return QDialog::eventFilter(watched, e);
+    try {
+        return marker_event(marker, e);
+    } catch (const std::exception& ex) {
+        TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
+        return true;
+    }
+}
+
+bool Tembeded_text_converter::marker_event(QWidget* marker, QEvent* e)
+{
+    auto* label = static_cast<QLabel*>(marker);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        FDragging = true;
+        FDownX = int(static_cast<QMouseEvent*>(e)->position().x());
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, QColor(21, 180, 255));
+        label->setPalette(p);
+        label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        label->raise();
+        label->setCursor(Qt::SizeHorCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!FDragging)
+            return false;
+        const auto* me = static_cast<QMouseEvent*>(e);
+        const int left = std::max(0, label->x() + int(me->position().x()) - FDownX);
+        label->move(left, label->y());
+        QToolTip::showText(me->globalPosition().toPoint(), QString::number(left), label);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!FDragging)
+            return false;
+        FDragging = false;
+        label->setPalette(QPalette());
+        label->setFrameStyle(QFrame::NoFrame);
+        f_arr[std::size_t(label->property("tag").toInt())] = label->x();
+        label->unsetCursor();
+        QToolTip::hideText();
+        // The moved stop holds until the next report; it is not stored.
+        A_info_Liste.fill_RichEdit(info);
+        set_info_tab_stops();
+        create_tab_markers(kInfoTabStops);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+

@@ -5,23 +5,31 @@
 // or show it modally.
 
 #include "export_engine.h"
+#include "open_dialog_place.h"
 
+#include "core/IniHandler.h"
+#include "core/info_liste.h"
 #include "data/export_converter.h"
 
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <vector>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -56,10 +64,16 @@ public:
     void set_favourite_from_page();
     // Rebuilds the tree under its root, in the current language.
     void fill_format_tree();
+    // The File Info page's report of the recording in hand.
+    void build_info_report();
+    const T_InfoListe& info_lines() const { return A_info_Liste; }
+    // Tab stops of the report; a moved marker changes them until the next report.
+    const Tmy_ARR& info_tab_stops() const { return f_arr; }
 
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // T_Export_Listener
@@ -71,13 +85,21 @@ private:
     void codec_shown(T_Codierung codec) override;
     void controls_enabled(bool enabled) override { disable_controls(enabled); }
     void file_shown(const QString& path, const T_MesuredData* loaded) override;
+    void file_info(const T_MesuredData* loaded) override;
+    void site_settings(bool all_formats) override;
 
     void build();
     void rename_gui();
     void load_options();
     void save_options();
-    // The XML, TNO and WISKI edits from the site records of a serial number.
-    void load_site_settings(int sn);
+    // The XML, TNO and WISKI edits from the site records in hand: of one
+    // format, or of all three.
+    void load_site_settings(std::optional<TFormat> only);
+    // The four File Info labels; "......" without a recording.
+    void show_file_info(const T_MesuredData* rec);
+    void set_info_tab_stops();
+    void create_tab_markers(int n);
+    bool marker_event(QWidget* marker, QEvent* e);
     // What an export of the selected format takes from the option pages.
     void apply_page_options();
     void tree_clicked(QTreeWidgetItem* item);
@@ -87,7 +109,14 @@ private:
 
     T_Export_Engine m_engine;
     bool mouse_activity = true;
+    T_InfoListe A_info_Liste;
+    Tmy_ARR f_arr{};
+    bool FDragging = false;
+    int FDownX = 0;
+    T_Open_Dialog_Place m_open_dialog;
 
+    QMenu* help_menu = nullptr;
+    QAction* ContextHelp1 = nullptr;
     QTabWidget* pages = nullptr;
     QTreeWidget* format_tree = nullptr;
     QPushButton* open_btn = nullptr;
@@ -102,6 +131,14 @@ private:
     QButtonGroup* codec_group = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QPlainTextEdit* output = nullptr;
+    // File Info page.
+    QFrame* tab_panel = nullptr;
+    QLabel* SN_lbl = nullptr;
+    QLabel* dev_id_lbl = nullptr;
+    QLabel* start_time_lbl = nullptr;
+    QLabel* count_data_lbl = nullptr;
+    std::array<QLabel*, 4> info_captions{};
+    QTextEdit* info = nullptr;
     std::array<QLabel*, 2> status_panels{};
     std::array<QLineEdit*, kFormatCount> folder_edits{};
     // GW-BASE page.

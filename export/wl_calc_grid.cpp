@@ -57,11 +57,13 @@ TWLViewerHooks& wl_viewer_hooks()
 
 QStringList wl_calc_header_texts()
 {
-    return {tr_("nummer", "#No."),         tr_("Schema", "Schema"),
+    return {tr_("nummer", "#No."),
+            tr_("Schema", "Schema"),
             tr_("wl_config_from_device", "WL-Config from Device"),
             tr_("pressure_ch", "Pressure Channel"),
             tr_("use_additional", "Use additional Channel from"),
-            tr_("pressure_ch", "Pressure Channel"), tr_("exec_calc", "Execute Calculation")};
+            tr_("pressure_ch", "Pressure Channel"),
+            tr_("exec_calc", "Execute Calculation")};
 }
 
 QStringList wl_calc_row_texts(int i, const T_WL_Calculation& c)

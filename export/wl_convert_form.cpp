@@ -2,8 +2,11 @@
 
 #include "export_build.h"
 #include "text_converter_embeded.h"
+#include "wl_form_factor.h"
 
 #include "core/FormatSettings.h"
+#include "core/UnicodeFile.h"
+#include "core/WorkingDirHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/YUtils.h"
@@ -12,8 +15,10 @@
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "platform/opener.h"
+#include "platform/program_folder.h"
 #include "platform/prompt.h"
 
+#include "device/user_meas_form.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,14 +28,17 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,8 +55,12 @@ const char* const kConvKeys[kConversions][2] = {{"conv1", "Height of water (E)"}
                                                 {"conv2", "Depth to water (F)"},
                                                 {"conv3", "Height of water above Sea Level (G)"},
                                                 {"conv4", "Overstort Calculation"}};
-const char* const kFormClasses[] = {"-",          "I   (0,85...0,88)", "II  (0,87...0,95)", "III (1,13...1,27)",
-                                    "IV  (1,11)", "V   (1,3)",         "VI  (1,37)"};
+const char* const kEventItems[] = {"Intervall", "On @ Value1 / Off @ Value2", "Save if delta CH > Value 1",
+                                   "Start Rec when CH > Value 1", "Start Rec when CH < Value 1"};
+constexpr int kEventOnOff = 1;
+// Sub-pages of "Channels" after the two channel pages.
+constexpr int kInfoPage1 = 2;
+constexpr int kInfoPage2 = 3;
 // Tree position = format ordinal; the favourite button stores these tokens.
 const char* const kFormatNodes[kFormatCount] = {"XLS Excel", "XL Excel", "CSV-1", "CSV-2",  "XML Delft FEWS", "Hydras",
                                                 "TNO",       "Wiski",    "BNA",   "GWBase", "AquaInfo"};
@@ -140,7 +152,7 @@ void Twl_converter::build()
     buttons->addStretch();
     fl->addLayout(buttons, 0, 0, 3, 1);
     wl_lbl = named(new QLabel, QStringLiteral("wl_lbl"));
-    fl->addWidget(wl_lbl, 0, 1, 1, 2);
+    fl->addWidget(wl_lbl, 0, 1);
     conversion_group = named(new QGroupBox, QStringLiteral("conversion_group"));
     auto* cg = new QHBoxLayout(conversion_group);
     conversion_list = named(new QComboBox, QStringLiteral("conversion_list"));
@@ -171,13 +183,80 @@ void Twl_converter::build()
     cg->addWidget(markers[0]);
     fl->addWidget(standard_group, 2, 1);
     overstort_group = named(new QGroupBox, QStringLiteral("overstort_group"));
-    auto* og = new QFormLayout(overstort_group);
+    auto* og = new QGridLayout(overstort_group);
+    auto star = [](const QString& name) {
+        auto* m = named(new QLabel(QStringLiteral("*")), name);
+        m->setVisible(false);
+        return m;
+    };
+    og->addWidget(named(new QLabel, QStringLiteral("form_factor_lbl")), 0, 0);
     form_factor_list = named(new QComboBox, QStringLiteral("form_factor_list"));
-    for (const char* c : kFormClasses)
-        form_factor_list->addItem(QLatin1String(c));
-    og->addRow(tr_("form_factor", "Form Factor"), form_factor_list);
+    form_factor_list->addItems(wl_form_factor_items());
+    og->addWidget(form_factor_list, 0, 1, 1, 2);
+    form_factor_ed = named(new QLineEdit, QStringLiteral("form_factor_ed"));
+    og->addWidget(form_factor_ed, 1, 1);
+    form_factor_img = named(new QLabel, QStringLiteral("form_factor_img"));
+    form_factor_img->setFixedSize(97, 105);
+    form_factor_img->setFrameShape(QFrame::Box);
+    og->addWidget(form_factor_img, 0, 5, 4, 1, Qt::AlignTop);
+    og->addWidget(named(new QLabel, QStringLiteral("form_width_lbl")), 2, 0);
+    form_width_ed = named(new QLineEdit, QStringLiteral("form_width_ed"));
+    og->addWidget(form_width_ed, 2, 1);
+    og->addWidget(new QLabel(QStringLiteral("m")), 2, 2);
+    og->addWidget(named(new QLabel, QStringLiteral("event_lbl")), 3, 0);
+    event_list = named(new QComboBox, QStringLiteral("event_list"));
+    for (const char* e : kEventItems)
+        event_list->addItem(QLatin1String(e));
+    og->addWidget(event_list, 3, 1, 1, 2);
+    trigger_lbl = named(new QLabel, QStringLiteral("trigger_lbl"));
+    og->addWidget(trigger_lbl, 4, 0);
+    trigger_list = named(new QComboBox, QStringLiteral("trigger_list"));
+    og->addWidget(trigger_list, 4, 1, 1, 2);
+    for (int v = 0; v < 3; ++v) {
+        const int row = 5 + v;
+        value_lbls[std::size_t(v)] = named(new QLabel, QStringLiteral("value%1_lbl").arg(v + 1));
+        og->addWidget(value_lbls[std::size_t(v)], row, 0);
+        value_eds[std::size_t(v)] = named(new QLineEdit, QStringLiteral("value%1_ed").arg(v + 1));
+        og->addWidget(value_eds[std::size_t(v)], row, 1);
+        og->addWidget(named(new QLabel(QStringLiteral("---")), QStringLiteral("value%1_unit").arg(v + 1)), row, 2);
+        markers[std::size_t(7 + v)] = star(QStringLiteral("marker_value%1").arg(v + 1));
+        og->addWidget(markers[std::size_t(7 + v)], row, 3);
+    }
+    og->addWidget(named(new QLabel, QStringLiteral("offset_lbl2")), 8, 0);
+    offset_ed2 = named(new QLineEdit, QStringLiteral("offset_ed2"));
+    og->addWidget(offset_ed2, 8, 1);
+    unit_labels[3] = new QLabel;
+    og->addWidget(unit_labels[3], 8, 2);
+    markers[5] = star(QStringLiteral("marker_offset_ed2"));
+    og->addWidget(markers[5], 8, 3);
+    og->addWidget(named(new QLabel, QStringLiteral("density_lbl2")), 9, 0);
+    density_ed2 = named(new QLineEdit, QStringLiteral("density_ed2"));
+    og->addWidget(density_ed2, 9, 1);
+    og->addWidget(new QLabel(QStringLiteral(" (kg/m^3)")), 9, 2);
+    markers[6] = star(QStringLiteral("marker_density_ed2"));
+    og->addWidget(markers[6], 9, 3);
+    og->addWidget(named(new QLabel, QStringLiteral("schema_lbl")), 10, 0, Qt::AlignTop);
+    auto* overflow_img = named(new QLabel, QStringLiteral("overstort_img"));
+    overflow_img->setPixmap(QPixmap(platform::programFolder() + QStringLiteral("/img/overstort_0001.bmp")));
+    og->addWidget(overflow_img, 10, 1, 1, 4, Qt::AlignLeft | Qt::AlignTop);
+    explanation_btn = named(new QPushButton, QStringLiteral("explanation_btn"));
+    og->addWidget(explanation_btn, 10, 5, Qt::AlignBottom);
+    og->setColumnStretch(4, 1);
     overstort_group->setVisible(false);
     fl->addWidget(overstort_group, 3, 1);
+    // The installation picture: a white panel with its three levels named.
+    auto* wl_img = named(new QLabel, QStringLiteral("wl_img"));
+    wl_img->setFixedWidth(265);
+    wl_img->setStyleSheet(QStringLiteral("background: white"));
+    auto* picture = new QVBoxLayout(wl_img);
+    picture->addWidget(named(new QLabel, QStringLiteral("reference_level_lbl")));
+    picture->addStretch();
+    auto* surface = named(new QLabel, QStringLiteral("Water_Surface_lbl"));
+    surface->setStyleSheet(QStringLiteral("color: blue"));
+    picture->addWidget(surface, 0, Qt::AlignRight);
+    picture->addStretch();
+    picture->addWidget(named(new QLabel, QStringLiteral("sea_level_lbl")));
+    fl->addWidget(wl_img, 0, 2, 5, 1);
     fl->setColumnStretch(1, 1);
     fl->setRowStretch(4, 1);
     pages->addTab(file, QString());
@@ -218,9 +297,8 @@ void Twl_converter::build()
     for (int ch = 0; ch < kChannels; ++ch) {
         single_checks[std::size_t(ch)] = named(new QCheckBox, box_name("single_CH", ch));
         se->addWidget(single_checks[std::size_t(ch)], ch % 5, ch / 5);
-        connect(single_checks[std::size_t(ch)], &QCheckBox::toggled, this, [this, ch](bool on) {
-            double_checks_dev1[std::size_t(ch)]->setChecked(on);
-        });
+        connect(single_checks[std::size_t(ch)], &QCheckBox::toggled, this,
+                [this, ch](bool on) { double_checks_dev1[std::size_t(ch)]->setChecked(on); });
     }
     save_single_btn = named(new QPushButton, QStringLiteral("save_single_btn"));
     se->addWidget(save_single_btn, 5, 0, 1, 3);
@@ -270,6 +348,42 @@ void Twl_converter::build()
     spl->addWidget(doubleExport, 0, 2, 2, 1);
     tl->addWidget(selection_panel);
     channel_pages->addTab(two, QString());
+    for (std::size_t n = 0; n < info_pages.size(); ++n) {
+        InfoPage& ip = info_pages[n];
+        const QString suffix = QString::number(n + 1);
+        ip.page = named(new QWidget, QStringLiteral("info_file") + suffix + QStringLiteral("_tab"));
+        auto* il = new QVBoxLayout(ip.page);
+        auto* group = named(new QGroupBox, QStringLiteral("file_info_group") + suffix);
+        il->addWidget(group);
+        auto* g = new QGridLayout(group);
+        const char* const valueNames[] = {"start_time_lbl", "stop_time_lbl", "count_lbl", "dev_id_lbl", "sn_lbl"};
+        for (std::size_t i = 0; i < ip.titles.size(); ++i) {
+            ip.titles[i] = new QLabel;
+            g->addWidget(ip.titles[i], int(i), 0, Qt::AlignTop);
+        }
+        for (std::size_t i = 0; i < ip.values.size(); ++i) {
+            ip.values[i] = named(new QLabel, QLatin1String(valueNames[i]) + suffix);
+            g->addWidget(ip.values[i], int(i), 1);
+        }
+        ip.comment = named(new QPlainTextEdit, QStringLiteral("comment_memo") + suffix);
+        ip.comment->setReadOnly(true);
+        ip.comment->setMaximumHeight(70);
+        g->addWidget(ip.comment, 5, 1);
+        auto* meas = new QHBoxLayout;
+        ip.user_meas = named(new QTableWidget, QStringLiteral("user_meas_grid") + suffix);
+        ip.user_meas->horizontalHeader()->setVisible(false);
+        ip.user_meas->verticalHeader()->setVisible(false);
+        ip.user_meas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        ip.user_remarks = named(new QPlainTextEdit, QStringLiteral("user_meas_memo") + suffix);
+        ip.user_remarks->setReadOnly(true);
+        meas->addWidget(ip.user_meas, 2);
+        meas->addWidget(ip.user_remarks, 1);
+        g->addLayout(meas, 6, 1);
+        g->setColumnStretch(1, 1);
+        g->setRowStretch(6, 1);
+        channel_pages->addTab(ip.page, QString());
+    }
+    channel_pages->setTabVisible(channel_pages->indexOf(info_pages[1].page), false);
     pages->addTab(channels, QString());
 
     // Result page.
@@ -322,9 +436,15 @@ void Twl_converter::build()
     connect(conversion_list, &QComboBox::activated, this, [this](int) { conversion_changed(); });
     for (QLineEdit* e : {length_B_ed, height_A_ed, offset_ed, density_ed})
         connect(e, &QLineEdit::editingFinished, this, [this] {
+            copy_to_mirror_fields();
             read_parameter_fields();
             mark_changed_parameters();
         });
+    connect(form_factor_list, &QComboBox::activated, this, [this](int cls) { show_form_factor(cls, true); });
+    connect(explanation_btn, &QPushButton::clicked, this, [this] {
+        if (f_explanation)
+            f_explanation();
+    });
     connect(format_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item || !item->parent())
             return;
@@ -350,6 +470,21 @@ void Twl_converter::rename_gui()
     pages->setTabText(3, tr_("format", "Format"));
     channel_pages->setTabText(0, tr_("avail_ch_dev1", "Available Pressure Channels In Loaded File"));
     channel_pages->setTabText(1, tr_("avail_ch_2_files", "Available Channels In Loaded Files"));
+    const char* const infoTitles[][2] = {{"Record Start Time", "Record Start Time"},
+                                         {"Record Stop Time", "Record Stop Time"},
+                                         {"Number of Measurements", "Number of Measurements"},
+                                         {"Device Identity", "Device Identity"},
+                                         {"Serial Number", "Serial Number"},
+                                         {"Comment", "Comment"},
+                                         {"usr_meas_comment", "User Measurements And Comment"}};
+    for (std::size_t n = 0; n < info_pages.size(); ++n) {
+        const InfoPage& ip = info_pages[n];
+        channel_pages->setTabText(channel_pages->indexOf(ip.page),
+                                  n == 0 ? tr_("file_info1", "Information File 1") : tr_("file_info2", "Information File 2"));
+        ip.page->findChild<QGroupBox*>()->setTitle(tr_("file_info", "File Info"));
+        for (std::size_t i = 0; i < ip.titles.size(); ++i)
+            ip.titles[i]->setText(tr_(infoTitles[i][0], infoTitles[i][1]) + QStringLiteral(" :"));
+    }
     open_btn->setText(tr_("open_file", "Open File"));
     convert_btn->setText(tr_("convert", "Convert"));
     convert2_btn->setText(tr_("convert", "Convert"));
@@ -386,6 +521,23 @@ void Twl_converter::rename_gui()
     save_single_btn->setText(tr_("save_selection", "Save Selection"));
     save_double_btn->setText(tr_("save_selection", "Save Selection"));
     copy_btn->setText(tr_("copy_data", "Copy Data into ClipBoard"));
+    const std::pair<const char*, QString> overflowLabels[] = {
+        {"form_factor_lbl", tr_("Form Factor", "Form Factor")},
+        {"form_width_lbl", tr_("Form Width", "Form Width") + QStringLiteral(" (b)")},
+        {"event_lbl", tr_("Event", "Event")},
+        {"trigger_lbl", tr_("Channel", "Channel")},
+        {"value1_lbl", tr_("Value 1", "Value 1")},
+        {"value2_lbl", tr_("Value 2", "Value 2")},
+        {"value3_lbl", tr_("Value 3", "Value 3")},
+        {"offset_lbl2", tr_("Offset", "Offset")},
+        {"density_lbl2", tr_("Density", "Density")},
+        {"schema_lbl", tr_("Schema", "Schema")},
+        {"reference_level_lbl", tr_("Reference Level", "Reference Level")},
+        {"Water_Surface_lbl", tr_("Water Surface", "Water Surface")},
+        {"sea_level_lbl", tr_("Sea Level", "Sea Level")}};
+    for (const auto& [name, text] : overflowLabels)
+        findChild<QLabel*>(QLatin1String(name))->setText(text);
+    explanation_btn->setText(tr_("explanation", "explanation "));
     favourite_btn->setText(tr_("favourite", "Favourite"));
 }
 
@@ -401,7 +553,14 @@ void Twl_converter::reset_parameters()
     for (QLineEdit* e : {length_B_ed, height_A_ed, offset_ed})
         e->setText(QStringLiteral("0"));
     density_ed->setText(FloatToStr(TIniHandler::getInstance().density()));
+    offset_ed2->clear();
     form_factor_list->setCurrentIndex(0);
+    form_factor_ed->setText(QStringLiteral("0"));
+    form_width_ed->setText(QStringLiteral("0"));
+    event_list->setCurrentIndex(0);
+    trigger_list->setCurrentIndex(trigger_list->count() > 0 ? 0 : -1);
+    for (QLineEdit* e : value_eds)
+        e->clear();
 }
 
 void Twl_converter::lock_parameters(bool enabled)
@@ -413,6 +572,7 @@ void Twl_converter::lock_parameters(bool enabled)
 void Twl_converter::showEvent(QShowEvent* e)
 {
     TIniHandler::getInstance().load_Form(*this);
+    f_open_dialog.read();
     rename_gui();
     reset_parameters();
     lock_parameters(false);
@@ -450,6 +610,7 @@ void Twl_converter::showEvent(QShowEvent* e)
 void Twl_converter::done(int r)
 {
     try {
+        f_open_dialog.store();
         TIniHandler::getInstance().save_Form(*this);
     } catch (const std::exception& ex) {
         TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
@@ -502,9 +663,12 @@ void Twl_converter::load_file(int which, const QString& switch_text)
             const bool wz5 = ext == QLatin1String("WZ5");
             slot = wz5 ? files.read_file(path) : files.read_EJUFile(path);
             TLogFile::getInstance().addEvent(
-                catConverter, lNormal, (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + path);
+                catConverter, lNormal,
+                (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + path);
             if (slot) {
                 fill_channel_boxes(which);
+                if (which == 1)
+                    show_file_info(1);
                 show_status(tr_("OK", "OK"), tr_("succ_loaded", "Successfully loaded") + QStringLiteral(" : ") + path);
             }
         } catch (const std::exception& e) {
@@ -525,6 +689,61 @@ void Twl_converter::load_file(int which, const QString& switch_text)
     }
 }
 
+void Twl_converter::show_file_info(int which)
+{
+    const T_MesuredData* rec = recording(which);
+    if (!rec || (which != 1 && which != 2))
+        return;
+    InfoPage& ip = info_pages[std::size_t(which - 1)];
+    if (which == 2)
+        channel_pages->setTabVisible(channel_pages->indexOf(ip.page), true);
+    const TFormatSettings& fs = FormatSettings();
+    const QString stamp = fs.LongDateFormat + QLatin1Char(' ') + fs.LongTimeFormat;
+    const T_TimeList& marks = rec->time_list();
+    ip.values[0]->setText(FormatDateTime(stamp, rec->start_time));
+    ip.values[1]->setText(marks.count() > 0 ? FormatDateTime(stamp, marks.at(marks.count() - 1).time()) : QString());
+    ip.values[2]->setText(QString::number(marks.count()));
+    ip.values[3]->setText(rec->device_info.Identity);
+    ip.values[4]->setText(QString::number(rec->device_info.SN));
+    ip.comment->setPlainText(comment_text(rec->device_info));
+
+    QTableWidget* grid = ip.user_meas;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        for (int c = 1; c < grid->columnCount(); ++c)
+            grid->setItem(r, c, nullptr);
+    ip.user_remarks->clear();
+    const bool has = rec->has_user_meas;
+    grid->setEnabled(has);
+    ip.user_remarks->setEnabled(has);
+    ip.titles[6]->setEnabled(has);
+    if (!has)
+        return;
+    const int cols = std::max(0, rec->user_meas_col);
+    grid->setRowCount(std::max(0, rec->user_meas_row) + 1);
+    grid->setColumnCount(cols + 1);
+    // The captions the manual-readings dialog keeps for its first row and column.
+    const QString root = TWorkingDirHandler::getInstance().folder(QString());
+    const std::optional<QStringList> header = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::headerFile);
+    const std::optional<QStringList> rows = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::rowsFile);
+    if (header && rows) {
+        for (int c = 0; c < grid->columnCount() && c < header->size(); ++c)
+            grid->setItem(0, c, new QTableWidgetItem(header->at(c)));
+        int rowWidth = 10;
+        for (int r = 0; r < grid->rowCount() && r < rows->size(); ++r) {
+            grid->setItem(r, 0, new QTableWidgetItem(rows->at(r)));
+            if (r >= 1)
+                rowWidth = std::max(rowWidth, 8 * int(rows->at(r).size()) + 10);
+        }
+        grid->setColumnWidth(0, rowWidth);
+        for (int c = 1; c < grid->columnCount() && c < header->size(); ++c)
+            grid->setColumnWidth(c, 8 * int(header->at(c).size()) + 10);
+    }
+    if (cols > 0)
+        for (int k = 0; k < rec->user_meas_list.size(); ++k)
+            grid->setItem(k / cols + 1, k % cols + 1, new QTableWidgetItem(rec->user_meas_list.at(k)));
+    ip.user_remarks->setPlainText(rec->user_meas_comment.join(QLatin1Char('\n')));
+}
+
 void Twl_converter::show_configuration()
 {
     for (QLabel* l : unit_labels)
@@ -534,8 +753,10 @@ void Twl_converter::show_configuration()
     if (f_params.config_present) {
         wl_lbl->setText(tr_("dev_has_config", "Device has the following Water Level Configuration"));
         conversion_list->setCurrentIndex(f_params.conversion);
-        if (f_params.conversion == kOverflow)
+        if (f_params.conversion == kOverflow) {
             form_factor_list->setCurrentIndex(f_params.form_class);
+            show_form_factor(f_params.form_class, false);
+        }
     } else {
         const QString text =
             tr_("dev_without_WL", "Data was retrieved from a device without Water Level Configuration");
@@ -557,14 +778,32 @@ void Twl_converter::fill_parameter_fields()
     const T_UNIT& u = length_unit();
     auto text = [&u](double metres) { return FloatToStrFixed(metres * u._factor(), 7, u._decimal()); };
     if (f_params.conversion == kOverflow) {
+        form_factor_ed->setText(text(f_params.B));
+        form_width_ed->setText(text(f_params.A));
         length_B_ed->setText(QStringLiteral("0"));
         height_A_ed->setText(QStringLiteral("0"));
     } else {
+        form_factor_ed->setText(QStringLiteral("0"));
+        form_width_ed->setText(QStringLiteral("0"));
         length_B_ed->setText(text(f_params.B));
         height_A_ed->setText(text(f_params.A));
     }
     offset_ed->setText(text(f_params.offset));
     density_ed->setText(FloatToStrFixed(f_params.density, 8, 3));
+    copy_to_mirror_fields();
+}
+
+void Twl_converter::copy_to_mirror_fields()
+{
+    offset_ed2->setText(offset_ed->text());
+    density_ed2->setText(density_ed->text());
+}
+
+void Twl_converter::show_form_factor(int cls, bool fill)
+{
+    if (fill && cls >= 0 && cls < kFormFactorClasses)
+        form_factor_ed->setText(wl_form_factor_text(cls));
+    form_factor_img->setPixmap(wl_form_factor_picture(cls));
 }
 
 void Twl_converter::read_parameter_fields()
@@ -589,11 +828,16 @@ void Twl_converter::read_parameter_fields()
 bool Twl_converter::mark_changed_parameters()
 {
     const T_UNIT& u = length_unit();
-    const bool changed[5] = {f_params.conversion != f_original.conversion,
-                             differs(f_params.B, f_original.B, u._factor(), u._decimal()),
-                             differs(f_params.A, f_original.A, u._factor(), u._decimal()),
-                             differs(f_params.offset, f_original.offset, u._factor(), u._decimal()),
-                             differs(f_params.density, f_original.density, 1, 3)};
+    const bool changed[10] = {f_params.conversion != f_original.conversion,
+                              differs(f_params.B, f_original.B, u._factor(), u._decimal()),
+                              differs(f_params.A, f_original.A, u._factor(), u._decimal()),
+                              differs(f_params.offset, f_original.offset, u._factor(), u._decimal()),
+                              differs(f_params.density, f_original.density, 1, 3),
+                              differs(f_params.offset, f_original.offset, u._factor(), u._decimal()),
+                              differs(f_params.density, f_original.density, 1, 3),
+                              f_params.trigger_val_1 != f_original.trigger_val_1,
+                              f_params.trigger_val_2 != f_original.trigger_val_2,
+                              f_params.calc_val_3 != f_original.calc_val_3};
     bool any = false;
     for (std::size_t i = 0; i < markers.size(); ++i) {
         markers[i]->setVisible(changed[i]);
@@ -607,6 +851,12 @@ void Twl_converter::conversion_changed()
     const int c = conversion_list->currentIndex();
     standard_group->setVisible(c >= 0 && c < kOverflow);
     overstort_group->setVisible(c == kOverflow || c < 0);
+    if (c == kOverflow) {
+        event_list->setCurrentIndex(kEventOnOff);
+        for (QWidget* w : std::initializer_list<QWidget*>{trigger_lbl, trigger_list, value_lbls[0], value_lbls[1],
+                                                          value_eds[0], value_eds[1]})
+            w->setEnabled(true);
+    }
     f_params.conversion = c;
     read_parameter_fields();
     mark_changed_parameters();
@@ -684,8 +934,7 @@ bool Twl_converter::init_single_file_checks()
         return false;
     const int answer = platform::messageBox(
         this, tr_("information", "Information"),
-        tr_("loaded_file_remark", "The currently loaded file contains P1 or P2 channel only") +
-            QStringLiteral("\r\n") +
+        tr_("loaded_file_remark", "The currently loaded file contains P1 or P2 channel only") + QStringLiteral("\r\n") +
             tr_("more_data", "Do you wish to load another file for Airpressure Compensation") + QStringLiteral(" ?"),
         platform::PromptIcon::Information, {platform::mrYes, platform::mrNo});
     set_method(kMethodSelected);
@@ -779,7 +1028,7 @@ bool Twl_converter::two_file_selection_valid() const
 void Twl_converter::load_second_file()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    const QString path = platform::getOpenFileName(this, tr_("open_file", "Open File"), ini.ExportDir(), QString());
+    const QString path = f_open_dialog.ask(this, tr_("open_file", "Open File"), ini.ExportDir());
     if (path.isEmpty())
         return;
     two_files_involved = true;
@@ -787,6 +1036,7 @@ void Twl_converter::load_second_file()
     if (!aux_MeasuredData || !A_MeasuredData)
         return;
     fill_channel_boxes(2);
+    show_file_info(2);
     channel_pages->setCurrentIndex(1);
     init_two_file_checks();
     const T_Overlap o = files_overlap(*A_MeasuredData, *aux_MeasuredData);
@@ -842,9 +1092,11 @@ void Twl_converter::open_clicked()
 {
     try {
         TIniHandler& ini = TIniHandler::getInstance();
-        const QString path = platform::getOpenFileName(this, tr_("open_file", "Open File"), ini.ExportDir(), QString());
+        channel_pages->setTabVisible(channel_pages->indexOf(info_pages[1].page), false);
+        const QString path = f_open_dialog.ask(this, tr_("open_file", "Open File"), ini.ExportDir());
         if (path.isEmpty())
             return;
+        f_open_dialog.store();
         two_files_involved = false;
         aux_MeasuredData.reset();
         load_file(1, QStringLiteral("/i=") + path);
@@ -868,24 +1120,24 @@ void Twl_converter::convert_clicked()
             return;
         read_parameter_fields();
         if (mark_changed_parameters() &&
-            platform::messageBox(this, tr_("warning", "Warning"),
-                                 tr_("wl_changed", "The Water Level Parameters were changed !") +
-                                     QStringLiteral("\r\n") +
-                                     tr_("calc_anyway", "Do you wish to execute calculation anyway ?") +
-                                     QStringLiteral(" ?"),
-                                 platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}) != platform::mrYes)
+            platform::messageBox(
+                this, tr_("warning", "Warning"),
+                tr_("wl_changed", "The Water Level Parameters were changed !") + QStringLiteral("\r\n") +
+                    tr_("calc_anyway", "Do you wish to execute calculation anyway ?") + QStringLiteral(" ?"),
+                platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}) != platform::mrYes)
             return;
         if (ini.check_box_selection()) {
             int answer = platform::mrYes;
             if (ini.show_checkbox_dialog())
-                answer = f_selection_question
-                             ? f_selection_question()
-                             : platform::messageBox(
-                                   this, tr_("information", "Information"),
-                                   tr_("sel_found", "A stored selection of channels from an earlier conversion was found.") +
-                                       QLatin1Char('\n') +
-                                       tr_("sel_apply", "Do you wish to load and apply the stored selection ?"),
-                                   platform::PromptIcon::Question, {platform::mrYes, platform::mrNo});
+                answer =
+                    f_selection_question
+                        ? f_selection_question()
+                        : platform::messageBox(
+                              this, tr_("information", "Information"),
+                              tr_("sel_found", "A stored selection of channels from an earlier conversion was found.") +
+                                  QLatin1Char('\n') +
+                                  tr_("sel_apply", "Do you wish to load and apply the stored selection ?"),
+                              platform::PromptIcon::Question, {platform::mrYes, platform::mrNo});
             if (answer == platform::mrYes)
                 apply_stored_selection(two_files_involved);
         }
@@ -909,10 +1161,10 @@ void Twl_converter::convert_clicked()
                 if (single_checks[std::size_t(ch)]->isChecked() && YWord::readBit(active1, ch))
                     f_ch_list1 << QString::number(ch);
             engine.messung1(A_MeasuredData.get());
-            single_file_calculation(*A_MeasuredData,
-                                    selection_mode(delta_p_check->isChecked(), p1_check->isChecked(),
-                                                   p2_check->isChecked(), method()),
-                                    p, g);
+            single_file_calculation(
+                *A_MeasuredData,
+                selection_mode(delta_p_check->isChecked(), p1_check->isChecked(), p2_check->isChecked(), method()), p,
+                g);
             log_memo->appendPlainText(QString());
             log_memo->appendPlainText(tr_("wl_succ", "Water Level succesfully calculated") + QLatin1Char(' ') +
                                       tr_("data_from1", "Pressure Data retrieved from File 1"));
@@ -921,8 +1173,9 @@ void Twl_converter::convert_clicked()
                                       tr_("val_inv", "Values involved"));
         } else {
             if (!aux_MeasuredData || !two_file_selection_valid()) {
-                platform::messageBox(this, tr_("information", "Information"),
-                                     tr_("sel_p_channels", "Please select for File 1 and File 2 the appropriate Pressure Channels"));
+                platform::messageBox(
+                    this, tr_("information", "Information"),
+                    tr_("sel_p_channels", "Please select for File 1 and File 2 the appropriate Pressure Channels"));
                 return;
             }
             const std::uint16_t active2 = aux_MeasuredData->device_info.ActiveChannels;

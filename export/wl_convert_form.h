@@ -4,6 +4,7 @@
 // converter in the format chosen in its tree. Shown modally from the main
 // window's Tools menu; created once at program start.
 
+#include "open_dialog_place.h"
 #include "wl_convert_calc.h"
 
 #include "data/export_format.h"
@@ -26,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Tembeded_text_converter;
@@ -39,12 +41,19 @@ public:
     // The stored-selection question (mrYes applies); the main window connects
     // its own window, else a message box asks.
     void set_selection_question(std::function<int()> ask) { f_selection_question = std::move(ask); }
+    // The trigger explanation window of the button "explanation "; the program connects it.
+    void set_explanation(std::function<void()> show) { f_explanation = std::move(show); }
 
     // Reads recording 1 or 2 from the path after "/i=" in the text.
     void load_file(int which, const QString& switch_text);
+    // The "Information File 1/2" page of recording 1 or 2.
+    void show_file_info(int which);
     void show_status(const QString& panel0, const QString& panel1);
 
-    const T_MesuredData* recording(int which) const { return which == 1 ? A_MeasuredData.get() : aux_MeasuredData.get(); }
+    const T_MesuredData* recording(int which) const
+    {
+        return which == 1 ? A_MeasuredData.get() : aux_MeasuredData.get();
+    }
     const T_WL_Parameters& parameters() const { return f_params; }
 
 protected:
@@ -84,9 +93,12 @@ private:
     void open_clicked();
     void convert_clicked();
     void show_result();
+    void show_form_factor(int cls, bool fill);
+    void copy_to_mirror_fields();
 
     Tembeded_text_converter& f_converter;
     std::function<int()> f_selection_question;
+    std::function<void()> f_explanation;
     std::unique_ptr<T_MesuredData> A_MeasuredData;
     std::unique_ptr<T_MesuredData> aux_MeasuredData;
     QString f_input_file;
@@ -101,6 +113,18 @@ private:
 
     QTabWidget* pages = nullptr;
     QTabWidget* channel_pages = nullptr;
+    // "Information File 1" and "2": start, stop, count, identity, serial
+    // number; the comment; the manual readings with their remarks.
+    struct InfoPage {
+        QWidget* page = nullptr;
+        std::array<QLabel*, 7> titles{};
+        std::array<QLabel*, 5> values{};
+        QPlainTextEdit* comment = nullptr;
+        QTableWidget* user_meas = nullptr;
+        QPlainTextEdit* user_remarks = nullptr;
+    };
+    std::array<InfoPage, 2> info_pages;
+    T_Open_Dialog_Place f_open_dialog;
     QPushButton* open_btn = nullptr;
     QPushButton* convert_btn = nullptr;
     QPushButton* unlock_btn = nullptr;
@@ -115,9 +139,23 @@ private:
     QLineEdit* offset_ed = nullptr;
     QLineEdit* density_ed = nullptr;
     QComboBox* form_factor_list = nullptr;
-    std::array<QLabel*, 3> unit_labels{};
-    // Change markers: conversion, B, A, offset, density.
-    std::array<QLabel*, 5> markers{};
+    QLineEdit* form_factor_ed = nullptr;
+    QLineEdit* form_width_ed = nullptr;
+    QLabel* form_factor_img = nullptr;
+    QComboBox* event_list = nullptr;
+    QLabel* trigger_lbl = nullptr;
+    QComboBox* trigger_list = nullptr;
+    // Value 1, 2, 3 of the overflow group: fields, captions and units.
+    std::array<QLineEdit*, 3> value_eds{};
+    std::array<QLabel*, 3> value_lbls{};
+    QLineEdit* offset_ed2 = nullptr;
+    QLineEdit* density_ed2 = nullptr;
+    QPushButton* explanation_btn = nullptr;
+    // B, A, offset and the overflow group's offset.
+    std::array<QLabel*, 4> unit_labels{};
+    // Change markers: conversion, B, A, offset, density, then the overflow group's
+    // offset, density, Value 1, Value 2, Value 3.
+    std::array<QLabel*, 10> markers{};
     std::array<QLabel*, 3> pressure_labels{};
     QCheckBox* delta_p_check = nullptr;
     QCheckBox* p1_check = nullptr;

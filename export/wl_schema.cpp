@@ -1,6 +1,7 @@
 #include "wl_schema.h"
 
 #include "wl_calc_grid.h"
+#include "wl_form_factor.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -10,6 +11,7 @@
 #include "data/measurement_list.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
+#include "platform/program_folder.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,6 +65,37 @@ int channel_of_text(const QString& text)
 T_UNIT& length_unit()
 {
     return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+}
+
+T_UNIT& pressure_unit()
+{
+    return T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+}
+
+QString in_unit(double value, const T_UNIT& unit)
+{
+    return FloatToStrFixed(value * unit._factor(), 15, unit._decimal());
+}
+
+QString unit_suffix(const T_UNIT& unit)
+{
+    return QStringLiteral(" (") + unit._namen() + QLatin1Char(')');
+}
+
+// A small coloured square beside a trigger value.
+QLabel* square_mark(QWidget* parent, const char* colour)
+{
+    auto* mark = new QLabel(parent);
+    mark->setFixedSize(12, 12);
+    mark->setStyleSheet(QStringLiteral("background: %1; border: 1px solid black").arg(QLatin1String(colour)));
+    return mark;
+}
+
+void refuse_number(QWidget* parent, const QString& text)
+{
+    platform::messageBox(parent, parent->windowTitle(),
+                         QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"),
+                         platform::PromptIcon::Error);
 }
 
 void rebuild_chart(int highlight)
@@ -254,8 +288,12 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     f_orig_A = from_float(d.length_A);
     f_orig_offset = from_float(d.offset);
     f_orig_density = from_float(d.density);
-    if (f_orig_conversion == kConversionOverflow)
+    if (f_orig_conversion == kConversionOverflow) {
+        f_orig_form_factor_index = d.Overstort_Form;
+        f_orig_form_factor = f_orig_B;
+        f_orig_from_width = f_orig_A;
         f_orig_calc_val = from_float(d.UserValArr[6]);
+    }
 
     auto* top = new QHBoxLayout(this);
     wl_img = new QLabel(this);
@@ -342,9 +380,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     grid->setColumnStretch(4, 1);
     right->addWidget(standard_WL_group, 1);
 
-    overstort_group = new QGroupBox(tr_("Overstort Calculation", "Overstort Calculation"), this);
-    overstort_group->setObjectName(QStringLiteral("overstort_group"));
-    overstort_group->setVisible(false);
+    build_overstort_group();
     right->addWidget(overstort_group, 1);
 
     connect(close_now_btn, &QPushButton::clicked, this, &QWidget::close);
@@ -354,6 +390,11 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
 
     // Opening again starts from the device's values: the user's earlier entries are dropped.
     reset_user_values();
+    if (f_orig_conversion == kConversionOverflow) {
+        const int cls = f_orig_form_factor_index;
+        formfactor_combo->setCurrentIndex(cls >= 0 && cls < kFormFactorClasses ? cls : -1);
+        show_form_factor(cls, false);
+    }
     conversion_combo->setCurrentIndex(f_user_conversion >= 0 && f_user_conversion <= 3 ? f_user_conversion : -1);
     const bool overflow = f_user_conversion == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
@@ -376,6 +417,153 @@ void Tany_WL_form::reset_user_values()
     f_user_offset = f_orig_offset;
     f_user_density = f_orig_density;
     f_user_calc_val = f_orig_calc_val;
+    f_user_form_factor = f_orig_form_factor;
+    f_user_from_width = f_orig_from_width;
+    f_user_form_factor_index = f_orig_form_factor_index;
+}
+
+void Tany_WL_form::build_overstort_group()
+{
+    overstort_group = new QGroupBox(tr_("Overstort Calculation", "Overstort Calculation"), this);
+    overstort_group->setObjectName(QStringLiteral("overstort_group"));
+    overstort_group->setVisible(false);
+    QGroupBox* g = overstort_group;
+    auto* grid = new QGridLayout(g);
+    auto line = [g](const char* name) {
+        auto* ed = new QLineEdit(g);
+        ed->setObjectName(QLatin1String(name));
+        ed->setMinimumWidth(90);
+        return ed;
+    };
+    auto label = [g](const QString& text, const char* name = nullptr) {
+        auto* l = new QLabel(text, g);
+        if (name)
+            l->setObjectName(QLatin1String(name));
+        return l;
+    };
+
+    auto* title_user = label(tr_("user", "USER"));
+    auto* title_orig = label(tr_("original_values", "Original Values"));
+    auto* use_original_btn2 = new QPushButton(tr_("use_original_values", "use original values"), g);
+    use_original_btn2->setObjectName(QStringLiteral("use_original_btn2"));
+    grid->addWidget(title_user, 0, 1);
+    grid->addWidget(use_original_btn2, 0, 3, 1, 2, Qt::AlignRight);
+    grid->addWidget(title_orig, 1, 3);
+
+    // Form factor: class list, value and the class's picture.
+    grid->addWidget(label(tr_("Form Factor", "Form Factor"), "Formfactor_lbl"), 2, 0);
+    formfactor_combo = new QComboBox(g);
+    formfactor_combo->setObjectName(QStringLiteral("formfactor_combo"));
+    formfactor_combo->addItems(wl_form_factor_items());
+    grid->addWidget(formfactor_combo, 2, 1, 1, 2);
+    formfactor_img = label(QString(), "formfactor_img");
+    formfactor_img->setFixedSize(95, 105);
+    formfactor_img->setScaledContents(true);
+    formfactor_img->setFrameShape(QFrame::Box);
+    grid->addWidget(formfactor_img, 2, 4, 3, 1, Qt::AlignRight | Qt::AlignTop);
+    formfactor_ed = line("formfactor_ed");
+    grid->addWidget(formfactor_ed, 3, 1);
+    original_form_factor = label(QString(), "original_form_factor");
+    grid->addWidget(original_form_factor, 3, 3);
+
+    grid->addWidget(label(tr_("Form Width", "Form Width") + QStringLiteral(" (b)"), "form_width_lbl"), 4, 0);
+    form_width_ed = line("form_width_ed");
+    grid->addWidget(form_width_ed, 4, 1);
+    overflow_length_units[0] = label(QString());
+    grid->addWidget(overflow_length_units[0], 4, 2);
+    original_form_width_lbl = label(QString(), "original_form_width_lbl");
+    grid->addWidget(original_form_width_lbl, 4, 3);
+
+    grid->addWidget(label(tr_("Offset", "Offset"), "offset_lbl2"), 5, 0);
+    offset_ed2 = line("offset_ed2");
+    grid->addWidget(offset_ed2, 5, 1);
+    overflow_length_units[1] = label(QString());
+    grid->addWidget(overflow_length_units[1], 5, 2);
+    original_offset_lbl = label(QString(), "original_offset_lbl");
+    grid->addWidget(original_offset_lbl, 5, 3);
+
+    grid->addWidget(label(tr_("Density", "Density"), "density_lbl2"), 6, 0);
+    density_ed2 = line("density_ed2");
+    grid->addWidget(density_ed2, 6, 1);
+    grid->addWidget(label(QStringLiteral(" (kg/m^3)")), 6, 2);
+    original_density_lbl = label(QString(), "original_density_lbl");
+    grid->addWidget(original_density_lbl, 6, 3);
+
+    // The trigger values: 1 and 2 are the recording's, only shown; 3 is the user's.
+    const char* valueNames[3] = {"valu1_ed_2", "valu2_ed_2", "valu3_ed"};
+    const char* valueLabels[3] = {"valu1_lbl_2", "valu2_lbl_2", "valu3_lbl"};
+    const char* valueKeys[3] = {"Value 1", "Value 2", "Value 3"};
+    const char* colours[3] = {"lime", "red", "blue"};
+    QLineEdit** values[3] = {&valu1_ed_2, &valu2_ed_2, &valu3_ed};
+    for (int v = 0; v < 3; ++v) {
+        const int row = 7 + v;
+        auto* name = new QHBoxLayout;
+        name->addWidget(square_mark(g, colours[v]));
+        name->addWidget(label(tr_(valueKeys[v], valueKeys[v]), valueLabels[v]), 1);
+        grid->addLayout(name, row, 0);
+        *values[v] = line(valueNames[v]);
+        (*values[v])->setEnabled(v == 2);
+        grid->addWidget(*values[v], row, 1);
+        overflow_press_units[v] = label(QString());
+        grid->addWidget(overflow_press_units[v], row, 2);
+    }
+    original_val3 = label(QString(), "original_val3");
+    grid->addWidget(original_val3, 9, 3);
+
+    grid->addWidget(label(tr_("Schema", "Schema"), "schema_lbl"), 10, 0, Qt::AlignTop);
+    auto* overflow_img = label(QString(), "overstort_img");
+    overflow_img->setPixmap(QPixmap(platform::programFolder() + QStringLiteral("/img/overstort_0001.bmp")));
+    grid->addWidget(overflow_img, 10, 1, 1, 4, Qt::AlignLeft | Qt::AlignTop);
+    grid->setRowStretch(10, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(use_original_btn2, &QPushButton::clicked, this, [this] { guarded([&] { use_original_btnClick(); }); });
+    connect(formfactor_combo, &QComboBox::activated, this,
+            [this](int i) { guarded([&] { formfactor_comboChange(i); }); });
+    connect(offset_ed2, &QLineEdit::returnPressed, this, [this] {
+        guarded([&] {
+            fields[fOffset]->setText(offset_ed2->text());
+            take_field(fOffset);
+        });
+    });
+    // The density is taken on Enter and on leaving the field.
+    connect(density_ed2, &QLineEdit::editingFinished, this, [this] {
+        guarded([&] {
+            fields[fDensity]->setText(density_ed2->text());
+            take_field(fDensity);
+        });
+    });
+    connect(valu3_ed, &QLineEdit::returnPressed, this, [this] { guarded([&] { take_value3(); }); });
+}
+
+void Tany_WL_form::formfactor_comboChange(int index)
+{
+    show_form_factor(index, true);
+}
+
+void Tany_WL_form::show_form_factor(int cls, bool fill)
+{
+    if (fill && cls >= 0 && cls < kFormFactorClasses)
+        formfactor_ed->setText(wl_form_factor_text(cls));
+    formfactor_img->setPixmap(wl_form_factor_picture(cls));
+    formfactor_img->repaint();
+}
+
+void Tany_WL_form::take_value3()
+{
+    const QString text = valu3_ed->text().trimmed();
+    if (text.isEmpty()) {
+        f_user_calc_val = f_orig_calc_val;
+    } else {
+        const std::optional<double> v = TryStrToFloat(text);
+        if (!v) {
+            refuse_number(this, text);
+            return;
+        }
+        f_user_calc_val = *v / pressure_unit()._factor();
+    }
+    apply_user_values();
+    recalculate_WL_install_params();
 }
 
 void Tany_WL_form::write_user_fields()
@@ -395,12 +583,31 @@ void Tany_WL_form::recalculate_WL_install_params()
     const double user[3] = {f_user_B, f_user_A, f_user_offset};
     const double orig[3] = {f_orig_B, f_orig_A, f_orig_offset};
     for (int f = 0; f < 3; ++f) {
-        fields[f]->setText(FloatToStrFixed(user[f] * len._factor(), 15, len._decimal()));
-        originals[f]->setText(FloatToStrFixed(orig[f] * len._factor(), 15, len._decimal()));
+        fields[f]->setText(in_unit(user[f], len));
+        originals[f]->setText(in_unit(orig[f], len));
         unit_labels[f]->setText(QStringLiteral(" (") + len._namen() + QLatin1Char(')'));
     }
     fields[fDensity]->setText(FloatToStr(f_user_density));
     originals[fDensity]->setText(FloatToStr(f_orig_density));
+
+    const T_UNIT& press = pressure_unit();
+    for (QLabel* u : overflow_length_units)
+        u->setText(unit_suffix(len));
+    for (QLabel* u : overflow_press_units)
+        u->setText(unit_suffix(press));
+    form_width_ed->setText(in_unit(f_user_from_width, len));
+    offset_ed2->setText(in_unit(f_user_offset, len));
+    density_ed2->setText(FloatToStr(f_user_density));
+    formfactor_ed->setText(FloatToStrFixed(f_user_form_factor, 15, 4));
+    original_form_factor->setText(FloatToStrFixed(f_orig_form_factor, 15, 4));
+    original_form_width_lbl->setText(in_unit(f_orig_from_width, len));
+    original_offset_lbl->setText(in_unit(f_orig_offset, len));
+    original_density_lbl->setText(FloatToStr(f_orig_density));
+    original_val3->setText(in_unit(f_orig_calc_val, press));
+    // Trigger values are stored in bar.
+    valu1_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal1), press));
+    valu2_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal2), press));
+    valu3_ed->setText(in_unit(f_user_calc_val, press));
 }
 
 void Tany_WL_form::take_field(int which)
@@ -413,9 +620,7 @@ void Tany_WL_form::take_field(int which)
     } else {
         const std::optional<double> v = TryStrToFloat(text);
         if (!v) {
-            platform::messageBox(this, windowTitle(),
-                                 QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"),
-                                 platform::PromptIcon::Error);
+            refuse_number(this, text);
             return;
         }
         *user[which] = which == fDensity ? *v : *v / length_unit()._factor();
@@ -429,7 +634,7 @@ void Tany_WL_form::take_field(int which)
 void Tany_WL_form::apply_user_values()
 {
     write_user_fields();
-    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    T_UNIT& press = pressure_unit();
     const double factor = wl_mws_factor(f_gravity, f_user_density);
     // The unit is shared by every display; the density applied last sets it. No water column leaves it.
     if (press._namen() == QLatin1String("mWs") && factor > 0)
@@ -454,6 +659,9 @@ void Tany_WL_form::use_original_btnClick()
     conversion_combo->setCurrentIndex(f_user_conversion);
     conversion_comboChange(f_user_conversion);
     recalculate_WL_install_params();
+    const int cls = f_orig_form_factor_index;
+    formfactor_combo->setCurrentIndex(cls >= 0 && cls < kFormFactorClasses ? cls : -1);
+    show_form_factor(f_rec.device_info.Overstort_Form, false);
 }
 
 bool Tany_WL_form::event(QEvent* e)

@@ -69,6 +69,10 @@ public:
     void apply_user_values();
     void conversion_comboChange(int index);
     void use_original_btnClick();
+    // Chosen form-factor class: its value into the field and its picture; nothing is applied.
+    void formfactor_comboChange(int index);
+    void show_form_factor(int cls, bool fill);
+    void take_value3();
 
 protected:
     bool event(QEvent* e) override;
@@ -81,6 +85,7 @@ private:
     void write_user_fields();
     // Reads a length field (viewer length unit) or the density; empty restores the device value.
     void take_field(int which);
+    void build_overstort_group();
 
     T_MesuredData& f_rec;
     int f_meas_index;
@@ -90,15 +95,35 @@ private:
     int f_orig_conversion = 0, f_user_conversion = 0;
     double f_orig_B = 0, f_orig_A = 0, f_orig_offset = 0, f_orig_density = 0, f_orig_calc_val = 0;
     double f_user_B = 0, f_user_A = 0, f_user_offset = 0, f_user_density = 0, f_user_calc_val = 0;
+    // Overflow calculation only (conversion 3): the form factor is the device's B, the form width its A.
+    double f_orig_form_factor = 0, f_orig_from_width = 0, f_user_form_factor = 0, f_user_from_width = 0;
+    int f_orig_form_factor_index = 0, f_user_form_factor_index = 0;
 
     QComboBox* conversion_combo = nullptr;
     QGroupBox* standard_WL_group = nullptr;
     QGroupBox* overstort_group = nullptr;
     QLabel* wl_img = nullptr;
-    QLineEdit* fields[4] = {};   // length_B_ed, height_A_ed, offset_ed, density_ed
-    QLabel* originals[4] = {};   // original_length_B, original_length_A, original_offset, original_density
+    QLineEdit* fields[4] = {}; // length_B_ed, height_A_ed, offset_ed, density_ed
+    QLabel* originals[4] = {}; // original_length_B, original_length_A, original_offset, original_density
     QLabel* unit_labels[3] = {};
     T_WLDevicesTool* A_WLDevicesTool = nullptr;
+
+    QComboBox* formfactor_combo = nullptr;
+    QLineEdit* formfactor_ed = nullptr;
+    QLabel* formfactor_img = nullptr;
+    QLineEdit* form_width_ed = nullptr;
+    QLineEdit* offset_ed2 = nullptr;
+    QLineEdit* density_ed2 = nullptr;
+    QLineEdit* valu1_ed_2 = nullptr;
+    QLineEdit* valu2_ed_2 = nullptr;
+    QLineEdit* valu3_ed = nullptr;
+    QLabel* original_form_factor = nullptr;
+    QLabel* original_form_width_lbl = nullptr;
+    QLabel* original_offset_lbl = nullptr;
+    QLabel* original_density_lbl = nullptr;
+    QLabel* original_val3 = nullptr;
+    QLabel* overflow_length_units[2] = {}; // form width, offset
+    QLabel* overflow_press_units[3] = {};  // Value 1, 2, 3
 };
 
 class T_WLGenerator {

@@ -56,6 +56,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 
 #include <qcustomplot.h>
 
@@ -202,7 +203,7 @@ QWidget* Tmain_Form::build_read_page()
     channel_group_box = named(new QWidget, "channel_group_box");
     online_btn = named(new QPushButton(QStringLiteral("online")), "online_btn");
     // The channel list owns every control of its panel, so the button sits beside it.
-    read_channel_panel = named(new QWidget, "read_channel_panel");
+    read_channel_panel = named(new QFrame, "read_channel_panel");
     read_channel_panel->setMinimumSize(300, 200);
     auto* cl = new QVBoxLayout(channel_group_box);
     cl->addWidget(read_channel_panel, 1);
@@ -341,14 +342,21 @@ QWidget* Tmain_Form::build_wizard()
     wiz_Chart->xAxis->setTicker(ticker);
     wiz_dp_Chart = named(new QCustomPlot, "wiz_dp_Chart");
     wiz_dp_Chart->xAxis->setTicker(ticker);
-    wiz_dp_Chart->setMaximumHeight(160);
+    wiz_dp_Chart->setMinimumHeight(140);
+    wiz_dp_Chart->setMaximumHeight(200);
     auto* ol = new QGridLayout(online_tab);
-    ol->addWidget(wiz_Chart, 0, 0, 1, 3);
-    ol->addWidget(wiz_dp_Chart, 1, 0, 1, 3);
+    // The differential pressure (or rain amount) above the channels' chart.
+    ol->addWidget(wiz_dp_Chart, 0, 0, 1, 3);
+    ol->addWidget(wiz_Chart, 1, 0, 1, 3);
     ol->addWidget(wiz_start_meas_btn, 2, 0);
     ol->addWidget(battery2, 2, 1);
     ol->addWidget(wiz_online_bat_cap_gauge, 2, 2);
-    ol->setRowStretch(0, 1);
+    ol->setRowStretch(1, 1);
+    // The online channel list owns every control of its group.
+    auto* onlineChannels = named(new QGroupBox(QStringLiteral("Channels")), "wiz_channel_online");
+    onlineChannels->setMinimumWidth(400);
+    wiz_channel_online = onlineChannels;
+    ol->addWidget(wiz_channel_online, 0, 3, 3, 1);
 
     auto* layout = new QVBoxLayout(wizard_tab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -376,27 +384,27 @@ void Tmain_Form::build_menus()
     File1 = menu("File1", QStringLiteral("&File"));
     ShowLogFile1 = item(File1, "ShowLogFile1", QStringLiteral("Show LogFile"));
     Close1 = item(File1, "Close1", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    ReadData1 = menu("ReadData1", QStringLiteral("Read Data"));
+    ReadData1 = menu("read_data", QStringLiteral("Read Data"));
     Scannow1 = item(ReadData1, "Scannow1", QStringLiteral("Scan ports"), QKeySequence(Qt::Key_F2));
     Refreshtableofcontent1 =
-        item(ReadData1, "Refreshtableofcontent1", QStringLiteral("Refresh table of content"), QKeySequence(Qt::Key_F3));
-    Selectallrecords1 = item(ReadData1, "Selectallrecords1", QStringLiteral("Select all records"));
-    Read1 = item(ReadData1, "Read1", QStringLiteral("Read"), QKeySequence(Qt::Key_F4));
+        item(ReadData1, "refreshtableofcontent1", QStringLiteral("Refresh table of content"), QKeySequence(Qt::Key_F3));
+    Selectallrecords1 = item(ReadData1, "selectallrecords1", QStringLiteral("Select all records"));
+    Read1 = item(ReadData1, "read1", QStringLiteral("Read"), QKeySequence(Qt::Key_F4));
     ShowLargeDisplay1 = item(ReadData1, "ShowLargeDisplay1", QStringLiteral("Show Large Display"));
-    Programming1 = menu("Programming1", QStringLiteral("Programming"));
+    Programming1 = menu("Programming", QStringLiteral("Programming"));
     DeviceCalibration1 = item(Programming1, "DeviceCalibration1", QStringLiteral("Device Calibration"));
     StopRecord1 = item(Programming1, "StopRecord1", QStringLiteral("Stop Record"));
-    Writeconfiguration1 = item(Programming1, "Writeconfiguration1", QStringLiteral("Write configuration"));
-    Graph1 = menu("Graph1", QStringLiteral("Graph"));
-    WaterlevelGraph1 = item(Graph1, "WaterlevelGraph1", QStringLiteral("Waterlevel Graph"));
+    Writeconfiguration1 = item(Programming1, "writeconfiguration1", QStringLiteral("Write configuration"));
+    Graph1 = menu("View1", QStringLiteral("Graph"));
+    WaterlevelGraph1 = item(Graph1, "WaterlevelGraf1", QStringLiteral("Waterlevel Graph"));
     WaterlevelGraph1->setEnabled(false);
     DataGraph1 = item(Graph1, "DataGraph1", QStringLiteral("Data Graph  Viewer"), QKeySequence(Qt::Key_F5));
-    Datastored1 = menu("Datastored1", QStringLiteral("Data stored"));
+    Datastored1 = menu("Data1", QStringLiteral("Data stored"));
     SiteInfo1 = item(Datastored1, "SiteInfo1", QStringLiteral("Site Info"));
     Database1 = item(Datastored1, "Database1", QStringLiteral("Database"));
     Updatelistofdataalreadyread1 =
         item(Datastored1, "Updatelistofdataalreadyread1", QStringLiteral("Update list of data already read"));
-    Tools1 = menu("Tools1", QStringLiteral("Tools"));
+    Tools1 = menu("ools1", QStringLiteral("Tools"));
     QAction* fileConverter = item(Tools1, "FileConverter1", QStringLiteral("File Converter"));
     QAction* wlConverter = item(Tools1, "WaterLevelConverter1", QStringLiteral("Water Level Converter"));
     TALV21 = menu("TALV21", QStringLiteral("TALV2"));
@@ -609,6 +617,12 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     } catch (const EFolderError& e) {
         platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
     }
+    // 4: quitting the first-start configuration ends this start like a hand-over: nothing shown or saved.
+    if (!first_start::run_dialogs(this, first_start::admin_dialog_wanted())) {
+        f_handed_over = true;
+        f_single_instance.reset();
+        return;
+    }
     TIniHandler& ini = TIniHandler::getInstance();
     f_cancel_scan = false;
     app_path = platform::programFolder();
@@ -756,6 +770,8 @@ void Tmain_Form::FormShow()
     A_Data_Handler = &T_Data_Handler::getInstance(this);
     A_Device_Handler->start_port_poll();
     // 4
+    // 5
+    first_start::offer_documents_folder(this);
     // 6: the backup folder; when it cannot be made the user is told and the start goes on.
     const QString exportDir = ini.ExportDir();
     arbeitsverz_lbl->setText(exportDir);
@@ -845,7 +861,8 @@ void Tmain_Form::startup_TimerTimer()
 
 void Tmain_Form::closeEvent(QCloseEvent* e)
 {
-    if (!f_closing)
+    // A start that ended during creation has nothing to close or save.
+    if (!f_closing && !f_handed_over)
         guarded("FormClose", [this] { FormClose(); });
     QMainWindow::closeEvent(e);
 }
@@ -913,12 +930,7 @@ void Tmain_Form::free_held_objects()
         }
     };
     free("a_device_range_view", [this] { a_device_range_view.reset(); });
-    free("read_channel_List", [this] {
-        if (read_channel_List)
-            T_ChannelListObserver::getInstance().Unregister_channel_List(read_channel_List);
-        delete read_channel_List;
-        read_channel_List = nullptr;
-    });
+    free("read_channel_List", [this] { free_channel_lists(); });
     free("A_Color_Manager", [] { T_Color_Manager::resetInstance(); });
     free("a_file_view", [this] { a_file_view.reset(); });
     free("a_overview", [this] { a_overview.reset(); });

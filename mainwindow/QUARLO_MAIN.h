@@ -37,6 +37,10 @@ class T_Data_Handler;
 class T_FileView;
 class T_Overview;
 class T_btn_observer;
+class Tmain_Form;
+namespace main_texts {
+void rename_gui(Tmain_Form& form);
+}
 class T_FilListView_Manager;
 class T_Single_Instance;
 class Tset_mark_Form;
@@ -50,6 +54,8 @@ class T_Channel_List;
 class QCustomPlot;
 class Twaterlevel_graf_Form;
 class Tonline_table_Form;
+class Tdisplay_form;
+class Tconductivity_chart_Form;
 
 // Numbers and texts the main window's Parts fix.
 namespace main_const {
@@ -134,7 +140,8 @@ public:
     explicit Tmain_Form(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~Tmain_Form() override;
 
-    // False when this start handed its file over to a running instance and must end.
+    // False when this start handed its file over to a running instance, or the
+    // first-start configuration was quit, and must end.
     bool start_goes_on() const { return !f_handed_over; }
 
     // What the main window calls of windows built elsewhere.
@@ -188,6 +195,20 @@ public:
     T_Range_List a_range_pressure_list, a_range_temperature_list, a_range_conductivity_list;
     std::unique_ptr<T_Device_Range> a_device_range_view;
     T_Channel_List* read_channel_List = nullptr;
+    // The other lists kept in step with the read list, and the pages they sit on.
+    T_Channel_List* write_channel_List = nullptr;
+    T_Channel_List* wizard_channel_List = nullptr;
+    T_Channel_List* wizard_online_channel_List = nullptr;
+    T_Channel_List* write_channel_List_tableLogging = nullptr;
+    T_Channel_List* large_display = nullptr;
+    QWidget* channel_group_box2 = nullptr;
+    QWidget* wiz_channel_panel = nullptr;
+    QWidget* wiz_channel_online = nullptr;
+    QWidget* table_logging_channel_GroupBox = nullptr;
+    Tdisplay_form* display_form = nullptr;
+    // The conductivity chart window, where the program has one: it takes channels 10 and 11.
+    Tconductivity_chart_Form* conductivity_chart_Form = nullptr;
+    void free_channel_lists();
     QCustomPlot* wiz_Chart = nullptr;
     QCustomPlot* wiz_dp_Chart = nullptr;
     QPushButton* more_dev_info_btn = nullptr;
@@ -252,6 +273,11 @@ public:
     std::function<bool()> settings_on_folder_page;
     // The device clock is off the PC clock (the programming page ticks its clock synchronisation).
     std::vector<std::function<void()>> on_clock_off;
+    // Run at the end of every busy-state change (the wizard keeps its simple mode).
+    std::vector<std::function<void(bool on)>> on_enable_gui;
+    // The wizard's online chart: series for a new device's channels, and each reading in display units.
+    std::function<void(std::uint16_t active_channels)> wiz_build_chart_series;
+    std::function<void(int ch, double value)> wiz_add_chart_value;
     T_Port_List f_Port_List;
     T_Port_List f_Port_List_at_startUP;
 
@@ -453,4 +479,6 @@ private:
     QTimer* exchange_guard = nullptr;
     QTimer* clock_timer = nullptr;
     QList<QLabel*> wizard_tiles;
+    // Renaming registers the tips of the wizard tiles and conductivity commands again.
+    friend void main_texts::rename_gui(Tmain_Form& form);
 };

@@ -6,9 +6,14 @@
 #include "core/YFile.h"
 #include "core/logFile.h"
 #include "data/db_handler.h"
+#include "device/FTDI_DETECT.h"
+#include "platform/opener.h"
 #include "platform/prompt.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,10 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QUrl>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -61,9 +70,39 @@ const FormatEntry kFormats[] = {
     {"GWBase", "GWBase", &TIniHandler::GWBase_Dir, &TIniHandler::GWBase_Dir},
 };
 
+// Characters a file or folder name cannot hold; a folder path keeps its "/".
+const QString kNameRefused = QStringLiteral("\"*/\\:<>?|");
+const QString kPathRefused = QStringLiteral("\"*:<>?|\\");
+
+QString without(QString text, const QString& refused)
+{
+    text.removeIf([&](QChar c) { return refused.contains(c); });
+    return text;
+}
+
+// The refused characters as the bubble lists them, followed by the reason.
+QString refused_hint(const QString& refused)
+{
+    QStringList chars;
+    for (QChar c : refused)
+        chars.append(QString(c));
+    return chars.join(QLatin1Char(' ')) + QLatin1Char(' ') + tr_("not_allowed", "are not allowed") + QStringLiteral(" !");
+}
+
 QString with_db_extension(const QString& name)
 {
     return name.endsWith(QLatin1String(".db3"), Qt::CaseInsensitive) ? name : name + QLatin1String(".db3");
+}
+
+// The maker's download page of the USB adapter's driver.
+const QString kDriverUrl = QStringLiteral("https://www.orvelt.example/downloads/w672-usb-driver");
+
+QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        row->addWidget(w, w == *widgets.begin() ? 1 : 0);
+    return row;
 }
 
 QWidget* page_with(QVBoxLayout*& lay)
@@ -85,6 +124,13 @@ Tconfig_Form::Tconfig_Form(QWidget* parent) : QDialog(parent)
     build();
     TIniHandler::getInstance().load_Form(*this, QStringLiteral("Tconfig_Form"));
     translate_and_load();
+}
+
+QPushButton* Tconfig_Form::explore_button(const char* name)
+{
+    auto* b = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString(), this);
+    b->setObjectName(QLatin1String(name));
+    return b;
 }
 
 void Tconfig_Form::build()
@@ -157,20 +203,18 @@ void Tconfig_Form::build()
     log_path_lbl = new QLabel(this);
     working_dir_ed = static_cast<QLineEdit*>(named(new QLineEdit(this), "working_dir_ed"));
     working_dir_ed->setReadOnly(true);
-    for (QWidget* w : {static_cast<QWidget*>(pfad_lbl), static_cast<QWidget*>(path_Edit),
-                       static_cast<QWidget*>(log_path_lbl), static_cast<QWidget*>(working_dir_ed)})
-        l->addWidget(w);
+    choose_dir_btn = static_cast<QPushButton*>(named(new QPushButton(this), "choose_dir_btn"));
+    explore_path_btn = explore_button("explore_path_btn");
+    explore_working_dir_btn = explore_button("explore_working_dir_btn");
+    l->addWidget(pfad_lbl);
+    l->addLayout(row_of({path_Edit, choose_dir_btn, explore_path_btn}));
+    l->addWidget(log_path_lbl);
+    l->addLayout(row_of({working_dir_ed, explore_working_dir_btn}));
     l->addStretch();
     // 4 Filenames
-    pages->addWidget(page_with(l));
-    use_default_names = static_cast<QCheckBox*>(named(new QCheckBox(this), "use_default_names"));
-    user_txt1 = static_cast<QLineEdit*>(named(new QLineEdit(this), "user_txt1"));
-    user_txt2 = static_cast<QLineEdit*>(named(new QLineEdit(this), "user_txt2"));
-    prototype_lbl = static_cast<QLabel*>(named(new QLabel(this), "prototype_lbl"));
-    for (QWidget* w : {static_cast<QWidget*>(use_default_names), static_cast<QWidget*>(user_txt1),
-                       static_cast<QWidget*>(user_txt2), static_cast<QWidget*>(prototype_lbl)})
-        l->addWidget(w);
-    l->addStretch();
+    auto* names_page = new QWidget;
+    pages->addWidget(names_page);
+    build_names_page(names_page);
     // 5 Scan existing data
     pages->addWidget(page_with(l));
     make_yes_no(build_overview_startup_group, "build_overview_startup_group", l);
@@ -191,10 +235,11 @@ void Tconfig_Form::build()
     db_path_lbl = new QLabel(this);
     sqLitePath_edit = static_cast<QLineEdit*>(named(new QLineEdit(this), "sqLitePath_edit"));
     sqLitePath_edit->setReadOnly(true);
+    select_sqlite_btn = static_cast<QPushButton*>(named(new QPushButton(this), "select_sqlite_btn"));
     for (QWidget* w : {static_cast<QWidget*>(database_lbl), static_cast<QWidget*>(dbDatabase_combo),
-                       static_cast<QWidget*>(dbName_edit), static_cast<QWidget*>(db_path_lbl),
-                       static_cast<QWidget*>(sqLitePath_edit)})
+                       static_cast<QWidget*>(dbName_edit), static_cast<QWidget*>(db_path_lbl)})
         l->addWidget(w);
+    l->addLayout(row_of({sqLitePath_edit, select_sqlite_btn}));
     l->addStretch();
     // 8 Export Directory
     pages->addWidget(page_with(l));
@@ -204,14 +249,18 @@ void Tconfig_Form::build()
     expdir_lbl = new QLabel(this);
     exp_ed = static_cast<QLineEdit*>(named(new QLineEdit(this), "exp_ed"));
     exp_ed->setReadOnly(true);
+    choose_exp_dir_btn = static_cast<QPushButton*>(named(new QPushButton(QStringLiteral("..."), this), "choose_exp_dir_btn"));
+    explore_exp_btn = explore_button("explore_exp_btn");
     for (QWidget* w : {static_cast<QWidget*>(format_tree), static_cast<QWidget*>(format_show_lbl),
-                       static_cast<QWidget*>(expdir_lbl), static_cast<QWidget*>(exp_ed)})
+                       static_cast<QWidget*>(expdir_lbl)})
         l->addWidget(w);
+    l->addLayout(row_of({exp_ed, choose_exp_dir_btn, explore_exp_btn}));
     // 9 Online Measurement
     pages->addWidget(page_with(l));
     filter_lbl = new QLabel(this);
     filter_val_count = static_cast<QSpinBox*>(named(new QSpinBox(this), "filter_val_count"));
-    filter_val_count->setRange(1, 100);
+    // Wider than the allowed 1..100, so that a typed 0 or 150 arrives and is corrected to the limit.
+    filter_val_count->setRange(0, 999);
     filtercomment_lbl = new QLabel(this);
     l->addWidget(filter_lbl);
     l->addWidget(filter_val_count);
@@ -219,8 +268,22 @@ void Tconfig_Form::build()
     l->addStretch();
     // 10 USB driver: serial adapters are served by the kernel here, nothing to install.
     pages->addWidget(page_with(l));
+    auto* ftdi_group = new QGroupBox(this);
+    ftdi_group->setObjectName(QStringLiteral("ftdi_group"));
+    auto* fl = new QVBoxLayout(ftdi_group);
     drv_list = static_cast<QListWidget*>(named(new QListWidget(this), "drv_list"));
-    l->addWidget(drv_list);
+    drv_detail_Memo = static_cast<QPlainTextEdit*>(named(new QPlainTextEdit(this), "drv_detail_Memo"));
+    drv_detail_Memo->setReadOnly(true);
+    fl->addWidget(drv_list);
+    fl->addWidget(drv_detail_Memo, 1);
+    l->addWidget(ftdi_group, 1);
+    orvelt_w672_Url = static_cast<QLabel*>(named(new QLabel(kDriverUrl, this), "orvelt_w672_Url"));
+    orvelt_w672_Url->setCursor(Qt::PointingHandCursor);
+    QPalette link = orvelt_w672_Url->palette();
+    link.setColor(QPalette::WindowText, link.color(QPalette::Link));
+    orvelt_w672_Url->setPalette(link);
+    orvelt_w672_Url->installEventFilter(this);
+    l->addWidget(orvelt_w672_Url);
     // 11 Device Status
     pages->addWidget(page_with(l));
     delay_lbl = new QLabel(this);
@@ -260,6 +323,69 @@ void Tconfig_Form::build()
             dbName_edit->setText(dbDatabase_combo->itemText(i));
     });
     connect(format_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { format_clicked(it); });
+    path_Edit->installEventFilter(this);
+    // Typing is filtered key by key; whatever arrives otherwise (paste, drop) is cleaned here.
+    struct Cleaned {
+        QLineEdit* edit;
+        const QString* refused;
+        int width;
+        int height;
+    };
+    for (const Cleaned& c : {Cleaned{path_Edit, &kPathRefused, 150, 20}, Cleaned{user_1_ed, &kNameRefused, 200, 40},
+                             Cleaned{user_2_ed, &kNameRefused, 200, 40}})
+        connect(c.edit, &QLineEdit::textEdited, this, [this, c](const QString& text) {
+            const QString clean = without(text, *c.refused);
+            if (clean == text)
+                return;
+            c.edit->setText(clean);
+            if (!fHintWindow)
+                show_hint(c.edit, QRect(20, 25, c.width, c.height), refused_hint(*c.refused));
+        });
+    connect(drv_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        const auto& found = T_FTDI_DETECT::getInstance()._detected;
+        if (row >= 0 && std::size_t(row) < found.size())
+            drv_detail_Memo->setPlainText(found[std::size_t(row)].second.ToString());
+    });
+    connect(filter_val_count, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v < 1 || v > 100)
+            filter_val_count->setValue(std::clamp(v, 1, 100));
+    });
+    filter_val_count->findChild<QLineEdit*>()->installEventFilter(this);
+    connect(choose_dir_btn, &QPushButton::clicked, this, [this] {
+        guarded("choose_dir_btnClick", [this] {
+            const QString at = QFileInfo(path_Edit->text()).isDir() ? path_Edit->text() : QString();
+            const QString dir = choose_folder(QString(), at);
+            if (!dir.isEmpty())
+                path_Edit->setText(dir);
+        });
+    });
+    connect(select_sqlite_btn, &QPushButton::clicked, this, [this] {
+        guarded("select_sqlite_btnClick", [this] { select_sqlite_folder(); });
+    });
+    connect(choose_exp_dir_btn, &QPushButton::clicked, this, [this] {
+        guarded("choose_exp_dir_btnClick", [this] {
+            if (f_sel_format < 1)
+                return;
+            const FormatEntry& fmt = kFormats[f_sel_format - 1];
+            const QString dir = choose_folder(QString(), (TIniHandler::getInstance().*fmt.get)());
+            if (dir.isEmpty())
+                return;
+            (TIniHandler::getInstance().*fmt.set)(dir);
+            exp_ed->setText(dir);
+        });
+    });
+    struct Explore {
+        QPushButton* button;
+        QLineEdit* folder;
+    };
+    for (const Explore& e : {Explore{explore_path_btn, path_Edit}, Explore{explore_working_dir_btn, working_dir_ed},
+                             Explore{explore_exp_btn, exp_ed}})
+        connect(e.button, &QPushButton::clicked, this, [e] {
+            guarded("explore", [e] {
+                if (!e.folder->text().isEmpty())
+                    platform::opener().openFile(e.folder->text());
+            });
+        });
     connect(path_Edit, &QLineEdit::returnPressed, this, [this] { guarded("path_EditKeyUp", [this] { apply_data_path(); }); });
     connect(ok_btn, &QPushButton::clicked, this, [this] {
         guarded("ok_btnClick", [this] { ok_clicked(); });
@@ -288,10 +414,14 @@ void Tconfig_Form::translate_and_load()
     pfad_lbl->setText(tr_("pfad", "Path :"));
     log_path_lbl->setText(tr_("log_path", "Path : LogFile and  Initialization"));
     ok_btn->setText(tr_("ok", "Ok"));
+    choose_dir_btn->setText(tr_("choosedir", "Choose Directory"));
+    select_sqlite_btn->setText(tr_("choosedir", "Choose Directory"));
     cancel_btn->setText(tr_("cancel", "Cancel"));
-    use_default_names->setText(tr_("use_default_name", "Use Default Filenames"));
-    user_txt1->setPlaceholderText(tr_("user_txt1", "User Text 1"));
-    user_txt2->setPlaceholderText(tr_("user_txt2", "User Text 2"));
+    default_name_check->setText(tr_("use_default_name", "use default filenames"));
+    available_lbl->setText(tr_("available_elements", "available elements to build filename"));
+    prototype_title_lbl->setText(tr_("prototype", "Prototype of filename"));
+    user_txt1_lbl->setText(tr_("user_txt1", "user text 1"));
+    user_txt2_lbl->setText(tr_("user_txt2", "user text 2"));
     build_overview_startup_group.label->setText(tr_("should_scan", "should existing data file content be scanned at startup  ?"));
     prompt_window_lbl->setText(tr_("prompt_window", "Prompt Dialog to enter User Data and  Measurements when reading New Data from Device"));
     prompt_check->setText(tr_("prompt_check", "Prompt Measurement Dialog "));
@@ -299,6 +429,7 @@ void Tconfig_Form::translate_and_load()
     db_path_lbl->setText(tr_("path", "Path"));
     expdir_lbl->setText(tr_("expDir", "Export Directory") + QStringLiteral(" :"));
     filter_lbl->setText(tr_("filter", "Filter") + QStringLiteral(" :"));
+    findChild<QGroupBox*>(QStringLiteral("ftdi_group"))->setTitle(tr_("ftdi", "Detected USB Drivers and Libraries"));
     filtercomment_lbl->setText(tr_("filtercomment", "Number of Values to build  Floating Average"));
     delay_lbl->setText(tr_("delay", "Delay"));
     short_lbl->setText(tr_("short", "Short"));
@@ -325,11 +456,11 @@ void Tconfig_Form::translate_and_load()
     build_overview_startup_group.set(ini.build_overview_at_startup());
     automatic_online_group.set(ini.automatic_onlinemode());
     path_Edit->setText(ini.ExportDir());
-    use_default_names->setChecked(ini.naming_convention());
-    user_txt1->setText(ini.user_text_1());
-    user_txt2->setText(ini.user_text_2());
+    default_name_check->setChecked(ini.naming_convention());
+    name_Panel->setVisible(!default_name_check->isChecked());
+    user_1_ed->setText(ini.user_text_1());
+    user_2_ed->setText(ini.user_text_2());
     f_prototyp = ini.name_prototype();
-    prototype_lbl->setText(f_prototyp);
     enable_default_com->setChecked(ini.USE_PREF_PORT_ONLY());
     com_list->setCurrentRow(-1);
     const auto found = com_list->findItems(QString::number(ini.PREFERRED_COM()), Qt::MatchExactly);
@@ -365,7 +496,8 @@ void Tconfig_Form::showEvent(QShowEvent* e)
         path_Edit->setText(ini.ExportDir());
         working_dir_ed->setText(
             YFile::Get_known_Folder(TWorkingDirHandler::getInstance().working_dir_convention(), QStringLiteral("/QUARLO_5")));
-        prototype_lbl->setText(f_prototyp);
+        prototype_to_selection();
+        build_name_panels();
         fill_format_tree();
         fchanged = false;
         fdbName = ini.dbName();
@@ -388,6 +520,98 @@ void Tconfig_Form::reject()
             TTranslator::getInstance().setLanguage(f_language_at_show);
     });
     QDialog::reject();
+}
+
+bool Tconfig_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    bool swallow = false;
+    guarded("eventFilter", [&] {
+        if (event->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool typing = !typed.isEmpty() && typed[0].unicode() >= 0x20 && typed[0].unicode() != 0x7F &&
+                                !(key->modifiers() & Qt::ControlModifier);
+            if (watched == path_Edit)
+                swallow = filter_key(path_Edit, kPathRefused, 150, 20, typing ? typed : QString());
+            else if (watched == filter_val_count->findChild<QLineEdit*>())
+                swallow = typing && !typed[0].isDigit();
+            else if (watched == user_1_ed || watched == user_2_ed)
+                swallow = filter_key(static_cast<QWidget*>(watched), kNameRefused, 200, 40, typing ? typed : QString());
+        } else if (watched == paint && event->type() == QEvent::Enter) {
+            if (fHintWindow)
+                close_hint();
+            else
+                show_hint(this, QRect(20, height() - 50, 300, 20),
+                          QStringLiteral("You can move the elements to change their order <->"));
+        } else if (watched == paint && event->type() == QEvent::Leave) {
+            close_hint();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            open_link_label(watched);
+        }
+    });
+    return swallow || QDialog::eventFilter(watched, event);
+}
+
+void Tconfig_Form::open_link_label(QObject* sender)
+{
+    if (auto* label = qobject_cast<QLabel*>(sender))
+        platform::opener().openUrl(QUrl(label->text()));
+}
+
+QString Tconfig_Form::choose_folder(const QString& title, const QString& start)
+{
+    platform::PromptRequest request;
+    request.kind = platform::PromptRequest::Kind::Directory;
+    request.title = title;
+    request.directory = start;
+    return platform::prompts().ask(this, request).path;
+}
+
+void Tconfig_Form::select_sqlite_folder()
+{
+    const QString dir = choose_folder(QStringLiteral("Select the SQLite-Directory"), fSQLitePath);
+    if (dir.isEmpty())
+        return;
+    if (dir != fSQLitePath)
+        fchanged = true;
+    fSQLitePath = dir;
+    sqLitePath_edit->setText(dir);
+    TIniHandler::getInstance().dbSQLitePath(dir);
+    fill_database_list();
+}
+
+bool Tconfig_Form::filter_key(QWidget* edit, const QString& refused, int bubble_width, int bubble_height,
+                              const QString& typed)
+{
+    const bool refuse = std::any_of(typed.begin(), typed.end(), [&](QChar c) { return refused.contains(c); });
+    if (!refuse || fHintWindow)
+        close_hint();
+    else
+        show_hint(edit, QRect(20, 25, bubble_width, bubble_height), refused_hint(refused));
+    return refuse;
+}
+
+void Tconfig_Form::show_hint(QWidget* below, const QRect& where, const QString& text)
+{
+    close_hint();
+    auto* hint = new QLabel(text, this, Qt::ToolTip);
+    hint->setObjectName(QStringLiteral("fHintWindow"));
+    hint->setWordWrap(true);
+    hint->setAutoFillBackground(true);
+    QPalette pal = hint->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 128));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    hint->setPalette(pal);
+    hint->setGeometry(QRect(below->mapToGlobal(where.topLeft()), where.size()));
+    hint->show();
+    fHintWindow = hint;
+}
+
+void Tconfig_Form::close_hint()
+{
+    if (fHintWindow)
+        fHintWindow->deleteLater();
+    fHintWindow = nullptr;
 }
 
 void Tconfig_Form::selection(int n)
@@ -413,10 +637,31 @@ void Tconfig_Form::show_selected_page()
         f.setBold(r == act_sel + 1);
         grid->item(r)->setFont(f);
     }
-    if (act_sel == 10) {
-        drv_list->clear();
-        drv_list->addItem(QStringLiteral("The USB serial adapters are served by the system's own drivers."));
+    if (act_sel == 10)
+        show_usb_drivers();
+}
+
+void Tconfig_Form::show_usb_drivers()
+{
+    T_FTDI_DETECT& detect = T_FTDI_DETECT::getInstance();
+    const bool found = detect.search_drivers();
+    QFont font = drv_detail_Memo->font();
+    font.setPointSize(found ? 8 : 10);
+    drv_detail_Memo->setFont(font);
+    QPalette pal = drv_detail_Memo->palette();
+    pal.setColor(QPalette::Text, found ? Qt::black : Qt::red);
+    drv_detail_Memo->setPalette(pal);
+    const QSignalBlocker quiet(drv_list);
+    drv_list->clear();
+    if (!found) {
+        drv_detail_Memo->setPlainText(QStringLiteral("There are no FTDI Chip drivers installed on this Computer!\n"
+                                                     "In order to use USB Converter W672 FTDI Chip drivers should be installed."));
+        return;
     }
+    for (const auto& [name, info] : detect._detected)
+        drv_list->addItem(QFileInfo(info.path).fileName());
+    drv_list->setCurrentRow(0);
+    drv_detail_Memo->setPlainText(detect._detected.front().second.ToString());
 }
 
 void Tconfig_Form::enable_port_list(bool on)
@@ -467,6 +712,8 @@ void Tconfig_Form::fill_format_tree()
 void Tconfig_Form::format_clicked(QTreeWidgetItem* item)
 {
     QTreeWidgetItem* parent = item ? item->parent() : nullptr;
+    choose_exp_dir_btn->setEnabled(parent != nullptr);
+    explore_exp_btn->setEnabled(parent != nullptr);
     if (!parent) {
         f_sel_format = 0;
         format_show_lbl->clear();
@@ -572,9 +819,9 @@ void Tconfig_Form::ok_clicked()
     QUARLO_PUT(USE_PREF_PORT_ONLY, enable_default_com->isChecked());
     QListWidgetItem* port = com_list->currentItem();
     QUARLO_PUT(PREFERRED_COM, port && port->isSelected() ? port->text().toInt() : 1);
-    QUARLO_PUT(naming_convention, use_default_names->isChecked());
-    QUARLO_PUT(user_text_1, user_txt1->text());
-    QUARLO_PUT(user_text_2, user_txt2->text());
+    QUARLO_PUT(naming_convention, default_name_check->isChecked());
+    QUARLO_PUT(user_text_1, without(user_1_ed->text(), kNameRefused));
+    QUARLO_PUT(user_text_2, without(user_2_ed->text(), kNameRefused));
     QUARLO_PUT(name_prototype, f_prototyp);
     if (path_Edit->text() != ini.ExportDir())
         apply_data_path();

@@ -4,9 +4,12 @@
 // are written at once, as the user confirms them).
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -14,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -22,6 +26,20 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QGroupBox;
+class QFrame;
+
+// The file-name prototype: one "&element;" item per chosen element, in order.
+namespace name_prototype {
+// The elements a name can be built of, in the order the list offers them.
+extern const QStringList elements;
+// Text after the last ";" is ignored; each item loses its leading "&".
+QStringList to_selection(QString prototype);
+QString from_selection(const QStringList& selected);
+// Width of an element panel showing `text`.
+int panel_width(const QString& text);
+// The preview of the name: the panel texts joined by "_", then ".WZ5".
+QString preview(const QStringList& texts);
+} // namespace name_prototype
 
 class Tconfig_Form : public QDialog {
 public:
@@ -44,9 +62,19 @@ public:
 
     QListWidget* com_list = nullptr;
 
+    // File-name page: the working copy of the prototype as a list and as panels.
+    void prototype_to_selection();
+    void selection_to_prototype();
+    void build_name_panels();
+    void panels_to_selection();
+    void element_mouse_down(QWidget* panel, int x);
+    void element_mouse_move(QWidget* panel, int x);
+    void element_mouse_up(QWidget* panel);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -60,6 +88,20 @@ private:
     void apply_data_path();
     void ok_clicked();
     void language_changed(int index);
+    void build_names_page(QWidget* page);
+    QPushButton* explore_button(const char* name);
+    // The folder dialog started at `start`; empty when cancelled.
+    QString choose_folder(const QString& title, const QString& start);
+    void select_sqlite_folder();
+    void show_usb_drivers();
+    // A click on a label opens its caption as a web address.
+    void open_link_label(QObject* sender);
+    void toggle_element(const QString& element);
+    // The one bubble of the dialog; a second request while it shows closes it.
+    void show_hint(QWidget* below, const QRect& where, const QString& text);
+    void close_hint();
+    // A key typed into a filtered edit: true when it was refused.
+    bool filter_key(QWidget* edit, const QString& refused, int bubble_width, int bubble_height, const QString& typed);
 
     QListWidget* grid = nullptr;
     QStackedWidget* pages = nullptr;
@@ -83,10 +125,24 @@ private:
     QLineEdit* working_dir_ed = nullptr;
     QLabel* pfad_lbl = nullptr;
     QLabel* log_path_lbl = nullptr;
-    QCheckBox* use_default_names = nullptr;
-    QLineEdit* user_txt1 = nullptr;
-    QLineEdit* user_txt2 = nullptr;
-    QLabel* prototype_lbl = nullptr;
+    QCheckBox* default_name_check = nullptr;
+    QWidget* name_Panel = nullptr;
+    QListWidget* available = nullptr;
+    QListWidget* selected = nullptr;
+    QFrame* paint = nullptr;
+    QLabel* proto_lbl = nullptr;
+    QLineEdit* user_1_ed = nullptr;
+    QLineEdit* user_2_ed = nullptr;
+    QLabel* available_lbl = nullptr;
+    QLabel* prototype_title_lbl = nullptr;
+    QLabel* user_txt1_lbl = nullptr;
+    QLabel* user_txt2_lbl = nullptr;
+    std::vector<QPointer<QWidget>> f_panels;
+    bool FDragging = false;
+    int FDownX = 0;
+    int f_panel_height = 0;
+    QWidget* f_dropped = nullptr;
+    QPointer<QLabel> fHintWindow;
     QLabel* should_scan_lbl = nullptr;
     QLabel* prompt_window_lbl = nullptr;
     QCheckBox* prompt_check = nullptr;
@@ -103,10 +159,18 @@ private:
     QLabel* filter_lbl = nullptr;
     QLabel* filtercomment_lbl = nullptr;
     QListWidget* drv_list = nullptr;
+    QPlainTextEdit* drv_detail_Memo = nullptr;
     QLabel* delay_lbl = nullptr;
     QLabel* short_lbl = nullptr;
     QLabel* long_lbl = nullptr;
     QSlider* delay_TrackBar = nullptr;
+    QPushButton* choose_dir_btn = nullptr;
+    QPushButton* explore_path_btn = nullptr;
+    QPushButton* explore_working_dir_btn = nullptr;
+    QPushButton* select_sqlite_btn = nullptr;
+    QPushButton* choose_exp_dir_btn = nullptr;
+    QPushButton* explore_exp_btn = nullptr;
+    QLabel* orvelt_w672_Url = nullptr;
     QPushButton* ok_btn = nullptr;
     QPushButton* cancel_btn = nullptr;
     QStringList f_page_titles;

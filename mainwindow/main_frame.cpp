@@ -131,6 +131,8 @@ void Tmain_Form::enable_gui(bool on)
         mainPageControl->setCurrentWidget(read_Tab);
         Programming1->menuAction()->setEnabled(false);
     }
+    for (const auto& hook : on_enable_gui)
+        hook(on);
 }
 
 void Tmain_Form::enable_device_controls(bool on)
@@ -519,10 +521,9 @@ void Tmain_Form::on_table_of_contents_complete()
                 led_index = ledOff;
             }
         }
-        if (wiz_read_direct) {
-            wiz_read_direct = false;
-            read_btn->click();
-        }
+        // The wizard's online tile scales the online chart for the logger found.
+        if (wiz_online_clicked)
+            init_online_graf();
         wiz_online_clicked = false;
         enable_gui(true);
     } else {
@@ -543,6 +544,11 @@ void Tmain_Form::on_table_of_contents_complete()
     }
     enable_device_controls(true);
     leave_exchange_busy();
+    // The wizard's "Read Last Record": the read button works only once the device controls are back.
+    if (wiz_read_direct) {
+        wiz_read_direct = false;
+        read_btn->click();
+    }
     // Only the first table of contents after an unattended start reads by itself.
     if (started_with_autoread_param && !f_autoread_done) {
         f_autoread_done = true;

@@ -4,6 +4,8 @@
 
 #include "QUARLO_MAIN.h"
 
+#include "large_display.h"
+#include "programming/conductivity_chart.h"
 #include "main_texts.h"
 #include "waterlevel_graf.h"
 
@@ -74,6 +76,13 @@ void Tmain_Form::build_menu_commands()
         read_table_of_contents();
     });
 
+    // The large display switches online measurement like the main window's button.
+    display_form = new Tdisplay_form([this] { return press_online_btn(); }, [this] { return online_mode; }, this);
+    on(ShowLargeDisplay1, "ShowLargeDisplay1Click", [this] {
+        display_form->show();
+        display_form->raise();
+    });
+
     // Settings: the units of the live displays.
     QAction* units = item(Settings1, "Units2", QStringLiteral("Units"));
     on(units, "Units2Click", [this] {
@@ -91,7 +100,14 @@ void Tmain_Form::build_menu_commands()
         if (wiz_Chart)
             for (int i = 0; i < wiz_Chart->graphCount(); ++i)
                 wiz_Chart->graph(i)->data()->clear();
+        if (conductivity_chart_Form)
+            conductivity_chart_Form->clear_wiz_charts();
         init_online_graf();
+        if (wiz_dp_Chart) {
+            for (int i = 0; i < wiz_dp_Chart->graphCount(); ++i)
+                wiz_dp_Chart->graph(i)->data()->clear();
+            wiz_dp_Chart->yAxis->rescale(true);
+        }
     });
 
     // Support and help.

@@ -4,6 +4,7 @@
 
 #include "QUARLO_MAIN.h"
 
+#include "large_display.h"
 #include "main_online.h"
 #include "main_texts.h"
 #include "observers.h"
@@ -11,6 +12,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
+#include "core/color_manager.h"
 #include "core/logFile.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
@@ -20,6 +22,7 @@
 #include "device/bus_catalogue.h"
 #include "device/channel_list.h"
 #include "device/online_table.h"
+#include "programming/conductivity_chart.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -79,6 +82,21 @@ QString value_text(int ch, double raw, const T_Display_Units& u)
     return FloatToStrFixed(display_value(ch, raw, u), 8, unit->_decimal()) + QLatin1Char(' ') + unit->_namen();
 }
 
+double chart_value(int ch, double raw, const T_Display_Units& u)
+{
+    const double v = display_value(ch, raw, u);
+    auto rounded = [v](const T_UNIT& unit) {
+        const double scale = std::pow(10.0, unit._decimal());
+        return std::round(v * scale) / scale;
+    };
+    switch (channel_kind(ch)) {
+    case ckPressure: return rounded(u.pressure);
+    case ckTemperature: return rounded(u.temperature);
+    case ckConductivity: return rounded(u.conductivity);
+    default: return v;
+    }
+}
+
 bool reads_channel(int ch, int device_class, int group)
 {
     // Channels 8 and 9 are measured only by the class 30 group 1 logger.
@@ -136,6 +154,8 @@ bool Tmain_Form::set_online_mode(bool on)
         b->setChecked(on);
         b->setText(on ? tr_("Stop Online Meas", "Stop Online Meas") : tr_("Start Online Meas", "Start Online Meas"));
     }
+    if (display_form)
+        display_form->show_online_state(on);
     f_meas_counter = 0;
     if (!A_Device_Handler)
         return !on;
@@ -169,6 +189,8 @@ bool Tmain_Form::press_online_btn()
             b->setChecked(false);
             b->setText(tr_("Start Online Meas", "Start Online Meas"));
         }
+        if (display_form)
+            display_form->show_online_state(false);
         led_index = ledOff;
     } else if (!online_mode) {
         show_status(tr_("Com", "Com"),
@@ -282,6 +304,9 @@ void Tmain_Form::online_tick()
     T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
     const T_Device& dev = A_Device_Handler->device();
     const online::T_Display_Units units = programming_units(rain_catch_cup_size);
+    const bool online_page = wizard_control->currentWidget() == online_tab;
+    if (online_page)
+        online::set_axis_titles(wiz_Chart, wiz_dp_Chart, units, device_is_raincatcher);
     QString text;
     // Judged on the last channel that was read: channels 8 and 9 of most
     // loggers are never read and must not hide a silent logger.
@@ -316,10 +341,19 @@ void Tmain_Form::online_tick()
                 g.calc_level();
             }
         }
-        if (online_table_Form && online::channel_kind(ch) != online::ckNone)
-            online_table_Form->add_meas(ch, online::display_value(ch, filtered, units));
-        if (wiz_Chart && wizard_control->currentWidget() == online_tab)
-            online::add_chart_value(*wiz_Chart, ch, online::display_value(ch, filtered, units));
+        if (!online_page || online::channel_kind(ch) == online::ckNone)
+            continue;
+        const double value = online::chart_value(ch, filtered, units);
+        if (online_table_Form)
+            online_table_Form->add_meas(ch, value);
+        if (online::channel_kind(ch) == online::ckConductivity) {
+            if (conductivity_chart_Form)
+                conductivity_chart_Form->wiz_add_meas(ch, value);
+        } else if (wiz_add_chart_value) {
+            wiz_add_chart_value(ch, value);
+        } else if (wiz_Chart) {
+            online::add_chart_value(*wiz_Chart, wiz_dp_Chart, ch, value, device_is_raincatcher);
+        }
     }
     if (last_read_failed) {
         led_index = ledOff;
@@ -334,10 +368,36 @@ void Tmain_Form::build_channel_lists()
 {
     T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
     T_Device* dev = &A_Device_Handler->device();
-    if (!read_channel_List) {
-        read_channel_List = new T_Channel_List(this, read_channel_panel, dev, false, true, false, false);
-        read_channel_List->_namen(QStringLiteral("read_channel_list"));
-        registry.register_channel_List(read_channel_List);
+    if (!is_TALV2 && write_channel_List) {
+        try {
+            write_channel_List->store_longnames();
+        } catch (const std::exception& e) {
+            log(catCore, lError, QString::fromUtf8(e.what()));
+        }
+    }
+    struct List {
+        T_Channel_List** field;
+        QWidget* parent;
+        const char* name;
+        bool check_boxes, read_only, colours, large;
+    };
+    const List lists[] = {
+        {&read_channel_List, read_channel_panel, "read_channel_list", false, true, false, false},
+        {&write_channel_List, channel_group_box2, "write_channel_list", true, false, false, false},
+        {&wizard_channel_List, wiz_channel_panel, "wizard_channel_list", true, true, false, false},
+        {&wizard_online_channel_List, wiz_channel_online, "wizard_online_channel_list", true, true, true, false},
+        {&write_channel_List_tableLogging, table_logging_channel_GroupBox, "table_logging_channel_list", true, false,
+         false, false},
+        {&large_display, display_form ? display_form->channel_GroupBox : nullptr, "large_display_list", false, false,
+         true, true},
+    };
+    for (const List& l : lists) {
+        // A page this build does not have gets its list when it comes.
+        if (*l.field || !l.parent)
+            continue;
+        *l.field = new T_Channel_List(this, l.parent, dev, l.check_boxes, l.read_only, l.colours, l.large);
+        (*l.field)->_namen(QString::fromLatin1(l.name));
+        registry.register_channel_List(*l.field);
     }
     registry._Device(dev);
     registry.paint_lists();
@@ -350,8 +410,44 @@ void Tmain_Form::build_channel_lists()
     act_ind = -1;
     if (online_table_Form)
         online_table_Form->act_index(-1);
-    if (wiz_Chart)
+    if (wiz_build_chart_series)
+        wiz_build_chart_series(dev->ActiveChannels);
+    else if (wiz_Chart)
         online::build_chart_series(*wiz_Chart, registry, dev->ActiveChannels);
+    if (conductivity_chart_Form) {
+        // Only the conductivity logger charts channels 10 and 11 there; no line of another device stays.
+        conductivity_chart_Form->clean_wiz_graf_series();
+        if (dev->Class == 5 && dev->Group == 10)
+            for (const auto& e : registry._Kanal_Liste())
+                if (isConductivityChannel(e.ch))
+                    conductivity_chart_Form->create_wiz_series(e.ch, (dev->ActiveChannels >> e.ch & 1) != 0);
+    }
+    device_is_raincatcher = (dev->AvailableChannels >> 6 & 1) != 0;
+    if (wiz_dp_Chart) {
+        const online::T_Display_Units units = programming_units(rain_catch_cup_size);
+        T_Channel_names& names = T_Channel_names::getInstance();
+        const QString title = (device_is_raincatcher ? names.get_longname_by_index(6) + QStringLiteral("  -> ")
+                                                     : names.get_longname_by_index(0) + QStringLiteral(" -> ")) +
+                              tr_("Serial Number", "Serial Number") + QStringLiteral(" : ") +
+                              QString::number(dev->SN()) + QStringLiteral("   ") + dev->Identity();
+        online::init_dp_chart(*wiz_dp_Chart, device_is_raincatcher || (dev->AvailableChannels & 1u) != 0,
+                              (device_is_raincatcher ? units.length : units.pressure)._namen(), title);
+    }
+}
+
+void Tmain_Form::free_channel_lists()
+{
+    T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
+    for (T_Channel_List** field : {&read_channel_List, &write_channel_List, &wizard_channel_List,
+                                   &wizard_online_channel_List, &write_channel_List_tableLogging, &large_display}) {
+        if (!*field)
+            continue;
+        registry.Unregister_channel_List(*field);
+        // No rows of the old device stay behind on the pages.
+        (*field)->clean();
+        delete *field;
+        *field = nullptr;
+    }
 }
 
 void Tmain_Form::build_channel_ranges()
@@ -511,14 +607,74 @@ void build_chart_series(QCustomPlot& plot, const T_ChannelListObserver& registry
     plot.replot();
 }
 
-void add_chart_value(QCustomPlot& plot, int ch, double value)
+namespace {
+
+QCPGraph* dp_series(QCustomPlot& dp)
+{
+    if (dp.graphCount() == 0)
+        dp.addGraph()->setName(QStringLiteral("pressure_difference"));
+    return dp.graph(0);
+}
+
+void set_title(QCustomPlot& plot, const QString& text)
+{
+    QCPTextElement* title = nullptr;
+    if (plot.plotLayout()->rowCount() > 1)
+        title = qobject_cast<QCPTextElement*>(plot.plotLayout()->element(0, 0));
+    if (!title) {
+        plot.plotLayout()->insertRow(0);
+        title = new QCPTextElement(&plot, QString());
+        plot.plotLayout()->addElement(0, 0, title);
+    }
+    title->setText(text);
+}
+
+} // namespace
+
+QString chart_title(const QCustomPlot& plot)
+{
+    if (plot.plotLayout()->rowCount() > 1)
+        if (auto* title = qobject_cast<QCPTextElement*>(plot.plotLayout()->element(0, 0)))
+            return title->text();
+    return QString();
+}
+
+void init_dp_chart(QCustomPlot& dp, bool visible, const QString& axis_title, const QString& title)
+{
+    dp.setVisible(visible);
+    dp.yAxis->setLabel(axis_title);
+    set_title(dp, title);
+    dp_series(dp)->data()->clear();
+    dp.replot();
+}
+
+void set_axis_titles(QCustomPlot* chart, QCustomPlot* dp, const T_Display_Units& units, bool raincatcher)
+{
+    if (chart) {
+        chart->yAxis->setLabel(units.pressure._namen());
+        chart->yAxis2->setLabel(units.temperature._namen());
+    }
+    if (dp)
+        dp->yAxis->setLabel(raincatcher ? units.length._namen() : units.pressure._namen());
+}
+
+void add_chart_value(QCustomPlot& plot, QCustomPlot* dp, int ch, double value, bool raincatcher)
 {
     const int target = ch == 6 ? 0 : ch;
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    // Channel 0, or the rain amount, also draws the upper chart.
+    if (dp && target == 0) {
+        QCPGraph* g = dp_series(*dp);
+        g->setPen(QPen(T_Color_Manager::get_Instance().color(raincatcher ? 6 : 0), 2));
+        g->addData(now, value);
+        dp->rescaleAxes(true);
+        dp->replot(QCustomPlot::rpQueuedReplot);
+    }
     for (int i = 0; i < plot.graphCount(); ++i) {
         QCPGraph* g = plot.graph(i);
         if (g->property("channel").toInt() != target)
             continue;
-        g->addData(double(QDateTime::currentSecsSinceEpoch()), value);
+        g->addData(now, value);
         plot.rescaleAxes(true);
         plot.replot(QCustomPlot::rpQueuedReplot);
         return;

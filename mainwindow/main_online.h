@@ -50,6 +50,14 @@ std::optional<std::pair<double, double>> device_limits(const T_Device& dev, int 
 
 // The wizard's online chart: one series per channel, pressures left, temperatures right.
 void build_chart_series(QCustomPlot& plot, const T_ChannelListObserver& registry, std::uint16_t active);
-void add_chart_value(QCustomPlot& plot, int ch, double value);
+// A reading in the display unit, rounded to the unit's decimals; the rain amount is not rounded.
+double chart_value(int ch, double raw, const T_Display_Units& units);
+// Adds a reading to the lower chart; channel 0 and the rain amount (channel 6) also to the upper chart `dp`.
+void add_chart_value(QCustomPlot& plot, QCustomPlot* dp, int ch, double value, bool raincatcher);
+// The upper chart of the differential pressure or the rain amount, emptied for a new device.
+void init_dp_chart(QCustomPlot& dp, bool visible, const QString& axis_title, const QString& title);
+QString chart_title(const QCustomPlot& plot);
+// While the online page shows, the axes are titled with the selected units.
+void set_axis_titles(QCustomPlot* chart, QCustomPlot* dp, const T_Display_Units& units, bool raincatcher);
 
 } // namespace online

@@ -429,13 +429,8 @@ void Tmain_Form::renew_handlers()
     // The old pair goes (joining any thread), a new pair comes with this window as receiver.
     A_Device_Handler->stop_port_poll();
     // The channel lists point at the old device: they are made again for the new one.
-    T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
-    if (read_channel_List) {
-        registry.Unregister_channel_List(read_channel_List);
-        delete read_channel_List;
-        read_channel_List = nullptr;
-    }
-    registry._Device(nullptr);
+    free_channel_lists();
+    T_ChannelListObserver::getInstance()._Device(nullptr);
     T_Data_Handler::resetInstance();
     T_Device_Handler::resetInstance();
     A_Data_Handler = nullptr;

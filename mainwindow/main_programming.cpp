@@ -1,15 +1,19 @@
 #include "main_programming.h"
 
 #include "QUARLO_MAIN.h"
+#include "waterlevel_graf.h"
 
+#include "programming/conductivity_chart.h"
 #include "programming/device_calibration.h"
 #include "programming/programming_pages.h"
 #include "programming/texts.h"
 
+#include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "device/programming_services.h"
+#include "printing/print_links.h"
 
 #include <QAction>
 #include <QLabel>
@@ -64,7 +68,18 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     // "show device ranges" of the identity page shows the main window's range view.
     main.more_dev_info_btn = f_pages->more_dev_info_btn;
     if (main.more_dev_info_btn)
-        QObject::connect(main.more_dev_info_btn, &QPushButton::clicked, pages, [&main] { main.toggle_device_range_view(); });
+        QObject::connect(main.more_dev_info_btn, &QPushButton::clicked, pages,
+                         [&main] { main.toggle_device_range_view(); });
+
+    // The online conductivity chart: one line per conductivity channel of a conductivity logger.
+    f_conductivity_chart = new Tconductivity_chart_Form(&main);
+    f_conductivity_chart->setWindowFlag(Qt::Window);
+    // The main window makes its lines with the channel lists and feeds it on every online tick.
+    main.conductivity_chart_Form = f_conductivity_chart;
+
+    // The main window's channel lists on the two logging pages.
+    main.channel_group_box2 = f_pages->channel_group_box2;
+    main.table_logging_channel_GroupBox = f_pages->table_logging_channel_GroupBox;
 
     // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
@@ -215,3 +230,49 @@ T_Data_Handler& T_Main_Programming::data_handler()
 {
     return *f_main.A_Data_Handler;
 }
+
+void T_Main_Programming::show_waterlevel_graf(const T_Live_Graph_Setup& setup)
+{
+    Twaterlevel_graf_Form* graph = f_main.waterlevel_graf_Form;
+    if (!graph)
+        return;
+    // The graph lives on online readings.
+    if (!f_main.online_mode && f_main.online_btn)
+        f_main.online_btn->click();
+    graph->reset_graf();
+    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
+    const T_UNIT& length = units._selected_length_Unit();
+    const T_UNIT& pressure = units._selected_press_Unit();
+    graph->set_length_unit(length._factor(), length._namen());
+    graph->set_pressure_unit(pressure._factor(), pressure._namen(), QStringLiteral("0"));
+    graph->cal_level_lbl->setText(setup.conversion_text);
+    graph->_A = setup.A;
+    graph->_B = setup.B;
+    graph->_offset = setup.offset;
+    graph->_rho = setup.density;
+    graph->_g = setup.g;
+    graph->Calc_index = setup.calc_index;
+    graph->rename_GUI();
+    graph->show();
+    graph->raise();
+}
+
+void T_Main_Programming::show_overflow_explanation()
+{
+    print_links::show_trigger_explanation();
+}
+
+void T_Main_Programming::enable_menu_item(const char* name, bool on)
+{
+    if (QAction* item = f_main.findChild<QAction*>(QLatin1String(name)))
+        item->setEnabled(on);
+}
+
+std::optional<std::pair<double, double>> T_Main_Programming::p1_range_bar() const
+{
+    for (const T_CH_RANGE& r : f_main.a_range_pressure_list)
+        if (r._shrt_name == QLatin1String("P1"))
+            return std::pair{r._min, r._max};
+    return std::nullopt;
+}
+

@@ -12,6 +12,7 @@ class QAction;
 class Tmain_Form;
 class TProgramming_Pages;
 class Tcalib_form;
+class Tconductivity_chart_Form;
 
 class T_Main_Programming : public T_Programming_Host, public T_Sensor_Host {
 public:
@@ -36,6 +37,10 @@ public:
     void build_channel_lists() override;
     void build_channel_ranges() override;
     void set_waterlevel_graf_case() override;
+    void show_waterlevel_graf(const T_Live_Graph_Setup& setup) override;
+    void show_overflow_explanation() override;
+    void enable_menu_item(const char* name, bool on) override;
+    std::optional<std::pair<double, double>> p1_range_bar() const override;
     int bus_adresse() const override;
     T_Device_Handler& device_handler() override;
     T_Data_Handler& data_handler() override;
@@ -45,16 +50,21 @@ public:
     void show_record_stopped(const QString& text) override;
 
     T_Conductivity_Page& conductivity_page() { return *f_conductivity; }
+    // The online conductivity chart (the wizard's "Conductivity" button shows it).
+    Tconductivity_chart_Form& conductivity_chart() { return *f_conductivity_chart; }
 
     QAction* SaveConfiguration1 = nullptr;
     QAction* LoadConfiguration1 = nullptr;
 
 private:
+    static constexpr int conductivityChannel = 10, rawConductivityChannel = 11;
+    // The chart's lines for the conductivity channels of the logger read last.
     // The trigger-channel lists hold the short names of the logger's channels.
     void fill_trigger_channels();
 
     Tmain_Form& f_main;
-    TProgramming_Pages* f_pages = nullptr; // owned by the main window
-    Tcalib_form* f_calib = nullptr;        // owned by the main window
-    T_Conductivity_Page* f_conductivity = nullptr; // owned by its page
+    TProgramming_Pages* f_pages = nullptr;                    // owned by the main window
+    Tcalib_form* f_calib = nullptr;                           // owned by the main window
+    T_Conductivity_Page* f_conductivity = nullptr;            // owned by its page
+    Tconductivity_chart_Form* f_conductivity_chart = nullptr; // owned by the main window
 };

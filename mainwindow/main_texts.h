@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <cstddef>
+
+class QObject;
+class QWidget;
 class Tmain_Form;
 
 namespace main_texts {
@@ -15,7 +19,24 @@ inline QString tr_(const char* key, const char* def)
     return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-// Sets every text of the main window from the loaded language.
+// One control's text: the control by objectName, its key and English default
+// (null: the caption the control was built with).
+struct TextRow {
+    enum class Kind { Text, Hint, ChartTitle };
+    const char* control;
+    const char* key;
+    const char* def;
+    Kind kind;
+};
+const TextRow* text_rows(std::size_t& count);
+
+// True when `o` lies in `window` itself (menus included), not in a dialog of its own.
+bool of_window(const QObject* o, const QWidget& window);
+// The visible caption of a control (action, menu, group, button, label, tab page).
+QString caption_of(const QObject* o);
+void set_caption(QObject* o, TextRow::Kind kind, const QString& text);
+
+// Sets every text of the main window from the loaded language and refills its fixed lists.
 void rename_gui(Tmain_Form& form);
 
 } // namespace main_texts

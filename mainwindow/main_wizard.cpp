@@ -1,7 +1,10 @@
 #include "main_wizard.h"
 
 #include "QUARLO_MAIN.h"
+#include "main_wizard_pages.h"
 #include "main_wizard_tools.h"
+#include "wiz_dev_id_form.h"
+#include "channel_ranges.h"
 
 #include "programming/config_record.h"
 #include "programming/named_widgets.h"
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -90,6 +94,17 @@ QSlider* tracker(QWidget* parent, const char* name, int max)
     return s;
 }
 
+// The dot line under an interval track bar: one dot fewer for each step to the right.
+void add_dots(QVBoxLayout* layout, QSlider* bar, const char* name)
+{
+    auto* dots = new T_Visual_Interval(bar->parentWidget(), 0, 0, 200, 12);
+    dots->setObjectName(QLatin1String(name));
+    dots->setFixedHeight(12);
+    layout->addWidget(dots);
+    dots->set_anz(16 - bar->value());
+    QObject::connect(bar, &QSlider::valueChanged, dots, [dots](int pos) { dots->set_anz(16 - pos); });
+}
+
 } // namespace
 
 T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObject(&main), f_main(main), f_pages(pages)
@@ -97,6 +112,7 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
     build_steps();
     connect_handlers();
     com_page = new T_Wizard_Com_Page(main, main.comport_tab);
+    tool_pages = new T_Wizard_Tool_Pages(main);
     add_back_pictures();
     for (const Tile& t : tiles)
         if (auto* img = main.findChild<QLabel*>(QLatin1String(t.name))) {
@@ -114,6 +130,15 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
         if (f_main.wizard_control->currentWidget() == f_main.prog_tab && f_step == 0 &&
             f_main.mainPageControl->currentWidget() == f_main.wizard_tab)
             set_step(1);
+    });
+    // The frame ends every busy state with all pages and menus: a task page
+    // opened from a tile keeps simple mode, the menu page is advanced mode.
+    main.on_enable_gui.push_back([this](bool on) {
+        if (!on || !f_simple)
+            return;
+        guarded([this] {
+            show_advanced_pages(f_main.wizard_control->currentWidget() == f_main.wiz_menu ? 1 : 0);
+        });
     });
     set_step(0);
 }
@@ -145,9 +170,19 @@ bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
                 programming_tile();
             } else if (page == 7) {
                 com_port_tile();
+            } else if (page == 6) {
+                tool_pages->convert_tile();
             } else if (page > 0) {
                 show_advanced_pages(0);
                 wiz_show_page(page);
+                if (page == 1)
+                    tool_pages->reading_tile();
+                else if (page == 3)
+                    tool_pages->chart_tile();
+                else if (page == 4)
+                    tool_pages->online_tile();
+                else if (page == 5)
+                    tool_pages->search_tile();
             }
         });
         return true;
@@ -160,6 +195,7 @@ bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
 void T_Main_Wizard::show_advanced_pages(int flag)
 {
     const bool all = flag == 1;
+    f_simple = !all;
     QTabWidget* tabs = f_main.mainPageControl;
     tabs->setTabVisible(tabs->indexOf(f_main.wizard_tab), true);
     for (QWidget* page : {f_main.read_Tab, f_main.write_Tab, f_main.dummy_viewer_sheet})
@@ -205,14 +241,18 @@ void T_Main_Wizard::add_back_pictures()
     for (int i = 1; i < f_main.wizard_control->count(); ++i) {
         QWidget* page = f_main.wizard_control->widget(i);
         auto* box = qobject_cast<QBoxLayout*>(page->layout());
-        if (page == f_main.prog_tab || !box)
+        auto* grid = qobject_cast<QGridLayout*>(page->layout());
+        if (page == f_main.prog_tab || (!box && !grid))
             continue;
         auto* back = makeText<QLabel>(page, QStringLiteral("wiz_back_img%1").arg(i).toLatin1().constData(),
                                       QStringLiteral("\u2190"));
         back->setStyleSheet(QStringLiteral("font-size:24px;color:#20508c"));
         back->setCursor(Qt::PointingHandCursor);
         back->installEventFilter(this);
-        box->insertWidget(0, back, 0, Qt::AlignLeft);
+        if (box)
+            box->insertWidget(0, back, 0, Qt::AlignLeft);
+        else
+            grid->addWidget(back, grid->rowCount(), 0, Qt::AlignLeft);
     }
 }
 
@@ -582,7 +622,10 @@ void T_Main_Wizard::build_steps()
     TProgramming_Pages& p = f_pages;
 
     // 1: the device's channels and its identity.
-    wiz_channel_panel = make<QWidget>(page(1), "wiz_channel_panel");
+    // A frame, so that the channel list follows its size.
+    wiz_channel_panel = make<QFrame>(page(1), "wiz_channel_panel");
+    wiz_channel_panel->setMinimumHeight(200);
+    f_main.wiz_channel_panel = wiz_channel_panel;
     body[1]->addWidget(wiz_channel_panel);
     row(body[1], wiz_dev_id_btn = makeText<QPushButton>(page(1), "wiz_dev_id_btn", QStringLiteral("Device Identity")));
 
@@ -610,6 +653,7 @@ void T_Main_Wizard::build_steps()
                                                                         QStringLiteral("Use fixed save Intervall")));
     body[3]->addWidget(wiz_fixed_intervall = make<TOrveltTimeFrame>(page(3), "wiz_fixed_intervall"));
     body[3]->addWidget(wiz_fixedintervall_tracker = tracker(page(3), "wiz_fixedintervall_tracker", 16));
+    add_dots(body[3], wiz_fixedintervall_tracker, "wiz_fixedintervall_tracker_dots");
 
     // 4: memory and clock.
     auto* mem = make<QGroupBox>(page(4), "wiz_dev_mem_group");
@@ -633,6 +677,7 @@ void T_Main_Wizard::build_steps()
     // 6: event detection interval.
     body[6]->addWidget(WIZ_event_detect_intervall = make<TOrveltTimeFrame>(page(6), "WIZ_event_detect_intervall"));
     body[6]->addWidget(WIZ_eventdetect_intervall_tracker = tracker(page(6), "WIZ_eventdetect_intervall_tracker", 14));
+    add_dots(body[6], WIZ_eventdetect_intervall_tracker, "WIZ_eventdetect_intervall_tracker_dots");
 
     // 7: event type and trigger.
     row(body[7], WIZ_event_type_combo = make<QComboBox>(page(7), "WIZ_event_type_combo"),
@@ -646,6 +691,7 @@ void T_Main_Wizard::build_steps()
                                                                             p.enable_rec_intervall_check->text()));
     body[8]->addWidget(wiz_recording_intervall = make<TOrveltTimeFrame>(page(8), "wiz_recording_intervall"));
     body[8]->addWidget(wiz_recording_intervall_tracker = tracker(page(8), "wiz_recording_intervall_tracker", 14));
+    add_dots(body[8], wiz_recording_intervall_tracker, "wiz_recording_intervall_tracker_dots");
 
     // 9: event logging without water level is written as it stands.
     body[9]->addWidget(new QLabel(QStringLiteral("Write Configuration"), page(9)));
@@ -695,10 +741,12 @@ void T_Main_Wizard::build_steps()
     body[12]->addWidget(new QLabel(QStringLiteral("Overstort Configuration requires Event Controlled Logging !"), page(12)));
     body[12]->addWidget(WIZ_event_detect_intervall2 = make<TOrveltTimeFrame>(page(12), "WIZ_event_detect_intervall2"));
     body[12]->addWidget(WIZ_eventdetect_intervall_tracker2 = tracker(page(12), "WIZ_eventdetect_intervall_tracker2", 14));
+    add_dots(body[12], WIZ_eventdetect_intervall_tracker2, "WIZ_eventdetect_intervall_tracker2_dots");
     body[12]->addWidget(wiz_enable_rec_intervall_check2 = makeText<QCheckBox>(page(12), "wiz_enable_rec_intervall_check2",
                                                                               p.enable_rec_intervall_check->text()));
     body[12]->addWidget(wiz_recording_intervall2 = make<TOrveltTimeFrame>(page(12), "wiz_recording_intervall2"));
     body[12]->addWidget(wiz_recording_intervall_tracker2 = tracker(page(12), "wiz_recording_intervall_tracker2", 14));
+    add_dots(body[12], wiz_recording_intervall_tracker2, "wiz_recording_intervall_tracker2_dots");
 }
 
 void T_Main_Wizard::connect_handlers()
@@ -781,7 +829,10 @@ void T_Main_Wizard::connect_handlers()
         p.fixedintervall_tracker->setValue(pos);
     });
     QObject::connect(wiz_fixed_intervall, &TOrveltTimeFrame::OnChange, this, [this, &p] {
-        guarded([this, &p] { copyFrame(wiz_fixed_intervall, p.fixed_intervall); });
+        guarded([this, &p] {
+            copyFrame(wiz_fixed_intervall, p.fixed_intervall);
+            p.show_max_recording_time();
+        });
     });
     trackBar(WIZ_eventdetect_intervall_tracker,
              [this](int pos) { WIZ_event_detect_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });
@@ -830,6 +881,34 @@ void T_Main_Wizard::connect_handlers()
             wiz_form_factor_ed->setText(p.form_factor_ed->text());
         });
     });
-    // Device identity: the programming page's own identity command.
-    on(wiz_dev_id_btn, [&p] { p.edit_dev_IDClick(); });
+    on(wiz_dev_id_btn, [this] { edit_device_identity(); });
+    QObject::connect(WIZ_event_detect_intervall, &TOrveltTimeFrame::OnChange, this,
+                     [this] { guarded([this] { detection_limit_hint(); }); });
+}
+
+void T_Main_Wizard::edit_device_identity()
+{
+    if (!dev_id_form)
+        dev_id_form = new Twiz_dev_id_form(&f_main);
+    platform::PromptRequest request;
+    request.custom = [this](QWidget*) { return dev_id_form->exec(); };
+    if (platform::prompts().ask(&f_main, request).result != QDialog::Accepted)
+        return;
+    f_pages.dev_comment->setPlainText(dev_id_form->wiz_dev_comment->toPlainText());
+    f_pages.dev_id_ed->setText(dev_id_form->wiz_dev_id_ed->text());
+}
+
+void T_Main_Wizard::detection_limit_hint()
+{
+    const bool above = WIZ_event_detect_intervall->zeit() > wizard_hint::maxDetectionDay;
+    // A second change above the limit while the hint is up takes it away.
+    if (!above || (f_hint && f_hint->isVisible())) {
+        wizard_hint::hide(f_hint);
+        return;
+    }
+    wizard_hint::show(f_hint, WIZ_event_detect_intervall,
+                      translated("maximum_detectintervall", "The maximum value for the Event Detection Intervall is") +
+                          QStringLiteral(" : 18h 12") + QLatin1Char('\'') + QStringLiteral(" 15") + QLatin1Char('"') +
+                          QStringLiteral(" !"),
+                      QSize(300, 40), QPoint(0, 0));
 }

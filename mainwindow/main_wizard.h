@@ -5,6 +5,7 @@
 // "Write configuration" command.
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -25,6 +26,8 @@ class QTimeEdit;
 class QWidget;
 class TOrveltTimeFrame;
 class T_Wizard_Com_Page;
+class T_Wizard_Tool_Pages;
+class Twiz_dev_id_form;
 class TProgramming_Pages;
 class Tmain_Form;
 
@@ -52,6 +55,10 @@ public:
     void wiz_show_device_clock();
 
     T_Wizard_Com_Page* com_page = nullptr;
+    T_Wizard_Tool_Pages* tool_pages = nullptr;
+    Twiz_dev_id_form* dev_id_form = nullptr; // made at its first use, kept with its texts
+    QLabel* detection_hint() const { return f_hint; }
+    bool simple_mode() const { return f_simple; }
 
     // Controls, named as in the window.
     QTableWidget* pgm_grid = nullptr;
@@ -132,8 +139,12 @@ private:
     void write_from(int step);
     void start_write();
     void guarded(const std::function<void()>& fn);
+    void edit_device_identity();
+    void detection_limit_hint();
 
     Tmain_Form& f_main;
     TProgramming_Pages& f_pages;
     int f_step = 0;
+    bool f_simple = false;
+    QPointer<QLabel> f_hint;
 };

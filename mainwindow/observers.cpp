@@ -224,7 +224,8 @@ void T_FilListView_Manager::set_file_list(QTreeWidget* list)
 
 bool T_FilListView_Manager::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == f_list && e->type() == QEvent::KeyRelease)
+    // The type first: a list being destroyed still sends events, and is no list any more.
+    if (e->type() == QEvent::KeyRelease && watched == f_list)
         report(1);
     return QObject::eventFilter(watched, e);
 }

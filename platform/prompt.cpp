@@ -1,5 +1,6 @@
 #include "prompt.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
 
@@ -34,8 +35,28 @@ int fromButton(int b)
     }
 }
 
+PromptAnswer placedOpenDialog(QWidget* parent, const PromptRequest& r, const QRect& g)
+{
+    QFileDialog dlg(parent, r.title, r.directory, r.filter);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    // Only our own dialog can be placed and sized.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setViewMode(QFileDialog::Detail);
+    // A size never remembered yet (0) leaves the dialog its own.
+    if (g.width() > 0 && g.height() > 0)
+        dlg.setGeometry(g);
+    else
+        dlg.move(g.topLeft());
+    const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    return {ok ? mrOk : mrCancel, ok ? dlg.selectedFiles().front() : QString(), dlg.geometry()};
+}
+
 class RealPrompts : public PromptService {
 public:
+    PromptAnswer askPlaced(QWidget* parent, const PromptRequest& r, const QRect& place) override
+    {
+        return placedOpenDialog(parent, r, place);
+    }
     PromptAnswer ask(QWidget* parent, const PromptRequest& r) override
     {
         switch (r.kind) {
@@ -47,7 +68,9 @@ public:
             return {mrOk, QFileDialog::getExistingDirectory(parent, r.title, r.directory)};
         case PromptRequest::Kind::OpenFiles: {
             const QStringList files = QFileDialog::getOpenFileNames(parent, r.title, r.directory, r.filter);
-            return {mrOk, files.value(0), files};
+            PromptAnswer a(mrOk, files.value(0));
+            a.paths = files;
+            return a;
         }
         case PromptRequest::Kind::Message: break;
         }
@@ -157,6 +180,14 @@ PromptAnswer ScriptedPrompts::ask(QWidget*, const PromptRequest& request)
     if (request.kind == PromptRequest::Kind::Message)
         return {fallback, {}};
     return {mrCancel, {}};
+}
+
+bool execModal(QWidget* parent, QDialog& dialog)
+{
+    PromptRequest req;
+    req.title = dialog.windowTitle();
+    req.custom = [&dialog](QWidget*) { return dialog.exec() == QDialog::Accepted ? int(mrOk) : int(mrCancel); };
+    return prompts().ask(parent, req).result == mrOk;
 }
 
 } // namespace platform

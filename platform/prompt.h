@@ -3,11 +3,13 @@
 // service, so a test can answer it without a real modal loop.
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
@@ -44,9 +46,10 @@ struct PromptRequest {
 
 struct PromptAnswer {
     PromptAnswer() = default;
-    PromptAnswer(int r, QString p = {}, QStringList ps = {}) : result(r), path(std::move(p)), paths(std::move(ps)) {}
+    PromptAnswer(int r, QString p, QRect g = {}) : result(r), path(std::move(p)), geometry(g) {}
     int result = mrOk; // modal result of a message
     QString path;      // chosen path of a dialog; empty when cancelled
+    QRect geometry;    // where a placed open-file dialog was left
     QStringList paths; // every chosen file of a multi-selection, in dialog order
 };
 
@@ -54,6 +57,13 @@ class PromptService {
 public:
     virtual ~PromptService() = default;
     virtual PromptAnswer ask(QWidget* parent, const PromptRequest& request) = 0;
+    // An open-file dialog at `place` (a size of 0 leaves its own), in details
+    // view; the answer carries where the user left it, also when cancelled.
+    virtual PromptAnswer askPlaced(QWidget* parent, const PromptRequest& request, const QRect& place)
+    {
+        (void)place;
+        return ask(parent, request);
+    }
 };
 
 // The service in force (the real dialogs unless a test installed another).
@@ -70,6 +80,8 @@ QString getSaveFileName(QWidget* parent, const QString& title, const QString& di
 QString getExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
 // Several files at once; empty when cancelled.
 QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
+// A dialog of the caller's own shown modally through the service; true when it was confirmed.
+bool execModal(QWidget* parent, QDialog& dialog);
 
 // A scripted service for tests: answers are taken in order; every request is
 // kept. When the script runs dry, a message gets `fallback` and a dialog an
@@ -77,10 +89,16 @@ QStringList getOpenFileNames(QWidget* parent, const QString& title, const QStrin
 class ScriptedPrompts : public PromptService {
 public:
     PromptAnswer ask(QWidget* parent, const PromptRequest& request) override;
+    PromptAnswer askPlaced(QWidget* parent, const PromptRequest& request, const QRect& place) override
+    {
+        places.push_back(place);
+        return ask(parent, request);
+    }
     void push(PromptAnswer answer) { m_answers.push_back(std::move(answer)); }
     void pushResult(int result) { push(PromptAnswer{result, {}}); }
     void pushPath(const QString& path) { push(PromptAnswer{mrOk, path}); }
     QList<PromptRequest> requests;
+    QList<QRect> places; // of the placed open-file dialogs
     int fallback = mrOk;
 
 private:

@@ -3,6 +3,7 @@
 #include "overstort_expl.h"
 
 #include "print_common.h"
+#include "viewer/axis_dialogs.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/input_fields.h"
@@ -29,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -265,6 +267,8 @@ void Toverstort_Form::buildUi()
     flow_Chart->yAxis->setNumberFormat(QStringLiteral("f"));
     flow_Chart->yAxis->setNumberPrecision(4);
     flow_Chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    connect(flow_Chart, &QCustomPlot::mouseDoubleClick, this,
+            [this](QMouseEvent*) { guarded([this] { flow_ChartDblClick(); }); });
     gv->addWidget(flow_Chart, 1);
     auto* chartRow = new QHBoxLayout;
     flow_chart_label_checkBox = static_cast<QCheckBox*>(named(new QCheckBox(grafSheet), "flow_chart_label_checkBox"));
@@ -294,7 +298,7 @@ void Toverstort_Form::buildUi()
     preview_Check = static_cast<QCheckBox*>(named(new QCheckBox(pdfSheet), "preview_Check"));
     auto* copyReport = static_cast<QPushButton*>(named(new QPushButton(pdfSheet), "copy_report"));
     connect(pdfBtn, &QPushButton::clicked, this, [this] { guarded([this] { generate_pdf(preview_Check->isChecked()); }); });
-    connect(copyReport, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(report_edit->toPlainText()); });
+    connect(copyReport, &QPushButton::clicked, this, [this] { guarded([this] { copy_report(); }); });
     pdfRow->addWidget(pdfBtn);
     pdfRow->addWidget(preview_Check);
     pdfRow->addWidget(copyReport);
@@ -885,4 +889,32 @@ bool Toverstort_Form::event(QEvent* e)
         return true;
     }
     return QDialog::event(e);
+}
+
+void Toverstort_Form::copy_report()
+{
+    // The clipboard gets what a selection of the report offers: its rich
+    // text (fonts, sizes, colours) and the plain text with its tabs.
+    auto* mime = new QMimeData;
+    mime->setHtml(report_edit->toHtml());
+    mime->setText(report_edit->toPlainText());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void Toverstort_Form::flow_ChartDblClick()
+{
+    Tchart_axis_form axis(this);
+    const QCPRange left = flow_Chart->yAxis->range();
+    axis._l_min(left.lower);
+    axis._l_max(left.upper);
+    axis._r_min(0);
+    axis._r_max(1);
+    axis._has_right_axis(false);
+    platform::PromptRequest request;
+    request.title = axis.windowTitle();
+    request.custom = [&axis](QWidget*) { return axis.exec(); };
+    if (platform::prompts().ask(this, request).result != platform::mrOk)
+        return;
+    flow_Chart->yAxis->setRange(axis._l_min(), axis._l_max());
+    flow_Chart->replot();
 }

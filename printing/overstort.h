@@ -61,6 +61,10 @@ public:
     void generate_report();
     void generate_pdf(bool preview);
     void copy_to_clipboard(QTableWidget* grid);
+    // The whole report, as rich text and as plain text.
+    void copy_report();
+    // The axis dialog over the flow chart's left axis.
+    void flow_ChartDblClick();
     void set_form_factor(int index, bool writeEdit);
 
     double threshold() const { return m_threshold; }

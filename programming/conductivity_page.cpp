@@ -1,5 +1,6 @@
 #include "conductivity_page.h"
 
+#include "conductivity_commands.h"
 #include "named_widgets.h"
 #include "texts.h"
 
@@ -9,6 +10,7 @@
 #include "platform/prompt.h"
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,6 +103,45 @@ T_Conductivity_Page::T_Conductivity_Page(T_Sensor_Host& host, QWidget* sheet, QW
         QObject::connect(f_range_menu, &QAction::triggered, this, [this] { ConductivityMeasuringRange1Click(); });
     QObject::connect(call_conductivity_form_btn, &QPushButton::clicked, this, [this] { ConductivityMeasuringRange1Click(); });
     QObject::connect(conductivity_set_range_img, &QPushButton::clicked, this, [this] { ConductivityMeasuringRange1Click(); });
+    calibration = new T_Conductivity_Calibration(*this, host, sheet);
+    QObject::connect(conductivity_calibration_img, &QPushButton::clicked, this,
+                     [this] { guarded([this] { calibration->conductivity_calibration_lblClick(); }); });
+    QObject::connect(conductivity_temperature_coeff_img, &QPushButton::clicked, this,
+                     [this] { guarded([this] { calibration->set_temp_coeff_media_lblClick(); }); });
+    QObject::connect(factory_reset_Img, &QPushButton::clicked, this,
+                     [this] { guarded([this] { calibration->factory_reset_lblClick(); }); });
+    for (QLabel* l : {set_cond_range_lbl, set_temp_coeff_media_lbl, conductivity_calibration_lbl, factory_reset_lbl}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+}
+
+bool T_Conductivity_Page::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const std::pair<QLabel*, QPushButton*> pairs[] = {{set_cond_range_lbl, conductivity_set_range_img},
+                                                          {set_temp_coeff_media_lbl, conductivity_temperature_coeff_img},
+                                                          {conductivity_calibration_lbl, conductivity_calibration_img},
+                                                          {factory_reset_lbl, factory_reset_Img}};
+        for (const auto& [label, picture] : pairs)
+            if (watched == label) {
+                picture->click();
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void T_Conductivity_Page::guarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        show_conductivity_wait(false);
+        platform::messageBox(f_sheet, translated("ERROR", "ERROR"), QString::fromUtf8(e.what()),
+                             platform::PromptIcon::Error);
+    }
 }
 
 void T_Conductivity_Page::build_sheet(QWidget* sheet)

@@ -18,6 +18,7 @@ class QRadioButton;
 class QWidget;
 class T_Device;
 class T_Device_Handler;
+class T_Conductivity_Calibration;
 
 // What the sensor commands need of the main window.
 class T_Sensor_Host {
@@ -97,11 +98,18 @@ public:
     QLabel* conductivity_calibration_lbl = nullptr;
     QPushButton* factory_reset_Img = nullptr;
     QLabel* factory_reset_lbl = nullptr;
+    // Calibration, coefficient of the medium and factory reset.
+    T_Conductivity_Calibration* calibration = nullptr;
+
+protected:
+    // The command labels act like their pictures.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_sheet(QWidget* sheet);
     void build_simple_group(QWidget* simple_tab);
     void message(const QString& text);
+    void guarded(const std::function<void()>& fn);
 
     T_Sensor_Host& f_host;
     QWidget* f_sheet = nullptr;

@@ -115,6 +115,7 @@ Tmeas_conductivity_calibration_Form::Tmeas_conductivity_calibration_Form(QWidget
     });
     rename_gui();
     clear_results();
+    resize(1100, 540);
 }
 
 Tmeas_conductivity_calibration_Form::~Tmeas_conductivity_calibration_Form() = default;
@@ -169,6 +170,13 @@ void Tmeas_conductivity_calibration_Form::rename_gui()
 void Tmeas_conductivity_calibration_Form::showEvent(QShowEvent* e)
 {
     rename_gui();
+    // Columns after the number are widened to their header.
+    for (QTableWidget* g : {meas_grid, calculated_grid})
+        for (int c = 1; c < g->columnCount(); ++c) {
+            const int header = g->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text());
+            if (g->columnWidth(c) < header)
+                g->setColumnWidth(c, header + 20);
+        }
     clear_results();
     warn_panel->hide();
     question_panel->hide();
@@ -197,13 +205,15 @@ void Tmeas_conductivity_calibration_Form::start_test_btnClick()
     Timer->start();
 }
 
-bool Tmeas_conductivity_calibration_Form::read(int channel, float& value)
+bool read_logger_channel(T_Device_Handler& h, int channel, float& value)
 {
-    if (!f_handler)
-        return false;
-    T_Device_Handler& h = f_handler();
     std::uint8_t status = 0;
     return h.bus().F73_WQ(h.device().Device_Adress, std::uint8_t(channel), value, status) == 0;
+}
+
+bool Tmeas_conductivity_calibration_Form::read(int channel, float& value)
+{
+    return f_handler && read_logger_channel(f_handler(), channel, value);
 }
 
 void Tmeas_conductivity_calibration_Form::stop(const QString& warning)

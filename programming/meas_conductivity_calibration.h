@@ -19,6 +19,9 @@ class QTimer;
 class QWidget;
 class T_Device_Handler;
 
+// One reading of a logger channel at the logger's own address; false when it failed.
+bool read_logger_channel(T_Device_Handler& handler, int channel, float& value);
+
 class Tmeas_conductivity_calibration_Form : public QDialog {
 public:
     static constexpr int tickMs = 2000;

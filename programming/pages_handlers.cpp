@@ -2,6 +2,7 @@
 // configuration on them.
 
 #include "programming/programming_pages.h"
+#include "programming/event_explanation.h"
 
 #include "programming/programming_host.h"
 
@@ -430,6 +431,8 @@ void TProgramming_Pages::show_wl_configuration()
     }
     offset_ed->setText(fixed(offset * len._factor()));
     density_ed->setText(FloatToStrFixed(density, densityPrecision, densityDecimals));
+    if (event_explanation_Form)
+        event_explanation_Form->_Rho(density);
     offset_ed2->setText(offset_ed->text());
     density_ed2->setText(density_ed->text());
     read_density(density_ed);

@@ -30,7 +30,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -75,6 +77,29 @@ void pad(std::vector<T_LoggingTable_Item>& table)
         table.push_back(T_LoggingTable_Item{});
 }
 
+// The memory column shows each segment's share as a bar in the bottom quarter of its cell.
+constexpr int shareRole = Qt::UserRole + 1;
+
+class ShareBarDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        const QVariant share = index.data(shareRole);
+        if (!share.isValid())
+            return;
+        const QRect cell = option.rect;
+        const int height = std::max(2, cell.height() / 4);
+        const QRect band(cell.left(), cell.bottom() - height + 1, cell.width(), height);
+        p->fillRect(band, QColor(192, 192, 192));
+        const double v = share.toDouble();
+        const int width = memory_bar_width(v, cell.width(), 0);
+        p->fillRect(QRect(band.left(), band.top(), width, band.height()),
+                    v > fullMemory ? QColor(Qt::red) : QColor(0, 255, 0));
+    }
+};
+
 } // namespace
 
 void TProgramming_Pages::buildTablePage()
@@ -106,6 +131,7 @@ void TProgramming_Pages::buildTablePage()
     logging_table_Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     logging_table_Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     logging_table_Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    logging_table_Grid->setItemDelegateForColumn(gridColumns - 1, new ShareBarDelegate(logging_table_Grid));
     t->addWidget(logging_table_Grid, 0, 0, 3, 1);
 
     QTabWidget* side = make<QTabWidget>(tablePage, "table_side_control");
@@ -298,6 +324,7 @@ void TProgramming_Pages::set_logging_mode_choice(int flag)
         logging_mode_group->show();
         normal_mode->setEnabled(true);
         table_mode->setEnabled(true);
+        f_host.enable_menu_item("TableLogging1", true);
         f_logging_mode_allowed = device().table_logging_supported ? lmTable : lmStandard;
         set_logging_mode_page(f_logging_mode_allowed);
         if (!A_visual_table)
@@ -308,6 +335,7 @@ void TProgramming_Pages::set_logging_mode_choice(int flag)
         set_logging_mode_page(lmStandard);
         table_mode->setChecked(false);
         table_mode->setEnabled(false);
+        f_host.enable_menu_item("TableLogging1", false);
         logging_mode_group->hide();
     }
 }
@@ -331,6 +359,9 @@ void TProgramming_Pages::set_logging_mode_page(TLoggingMode mode)
     if (table) {
         f_selected_logging_table_row = 0;
         fill_logging_table_grid();
+    } else {
+        // The table's memory share no longer stands in the way of a write.
+        f_host.enable_menu_item("Writeconfiguration1", true);
     }
     ignore_Standard_TableLogging_Radio_Clicks = ignored;
 }
@@ -390,8 +421,11 @@ void TProgramming_Pages::fill_logging_table_grid()
             auto* cell = new QTableWidgetItem(cells[c]);
             cell->setBackground(selected ? selectedRow : i + 1 > open ? openRow : QColor(Qt::white));
             cell->setForeground(selected ? Qt::black : Qt::gray);
-            if (c == gridColumns - 1 && item.memory_share > fullMemory)
-                cell->setForeground(Qt::red);
+            if (c == gridColumns - 1) {
+                cell->setData(shareRole, item.memory_share);
+                if (item.memory_share > fullMemory)
+                    cell->setForeground(Qt::red);
+            }
             logging_table_Grid->setItem(i, c, cell);
         }
     }
@@ -486,6 +520,7 @@ void TProgramming_Pages::show_logging_table_totals()
     QPalette pal = memory_Shape->palette();
     pal.setColor(QPalette::Window, share > fullMemory ? QColor(Qt::red) : QColor(0, 255, 0));
     memory_Shape->setPalette(pal);
+    f_host.enable_menu_item("Writeconfiguration1", share <= fullMemory);
 }
 
 // ---- manual start ------------------------------------------------------------------

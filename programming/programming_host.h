@@ -8,9 +8,18 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 class T_Device_Handler;
 class T_Data_Handler;
+
+// What the live water-level graph takes from the water-level page (lengths in metres).
+struct T_Live_Graph_Setup {
+    double A = 0, B = 0, offset = 0, density = 0, g = 0;
+    int calc_index = 0;
+    QString conversion_text; // the graph's caption
+};
 
 class T_Programming_Host {
 public:
@@ -40,6 +49,16 @@ public:
     virtual void build_channel_lists() = 0;
     virtual void build_channel_ranges() = 0;
     virtual void set_waterlevel_graf_case() = 0;
+
+    // Windows of other folders that the pages open; a window without them shows nothing.
+    // The live water-level graph (online measurement is started first when it is off).
+    virtual void show_waterlevel_graf(const T_Live_Graph_Setup&) {}
+    // The explanation of the overflow trigger values.
+    virtual void show_overflow_explanation() {}
+    // Enables or disables a menu item of the main window by its name.
+    virtual void enable_menu_item(const char* /*name*/, bool /*on*/) {}
+    // The P1 measuring range of the connected logger in bar, when there is one.
+    virtual std::optional<std::pair<double, double>> p1_range_bar() const { return std::nullopt; }
 
     virtual int bus_adresse() const = 0;
     // The handlers in force (renewed by a TALV2 switch): taken at each use, never kept.

@@ -473,6 +473,8 @@ void TProgramming_Pages::buildWaterLevelPage()
     o->addWidget(offset_ed2, 6, 1);
     o->addWidget(makeLabel(p, "density_lbl2", translated("density_lbl", "Density")), 7, 0);
     o->addWidget(density_ed2, 7, 1);
+    overstort_help_btn = makeButton<QPushButton>(p, "overstort_help_btn", translated("explanation", "Explanation"));
+    o->addWidget(overstort_help_btn, 8, 2);
     page->addWidget(overstort_group, 2, 1);
     overstort_group->hide();
 
@@ -531,4 +533,7 @@ void TProgramming_Pages::connectHandlers()
     });
     for (QPushButton* b : {write_2_btn, write_3_btn, write_4_btn})
         on(b, &QPushButton::clicked, [this] { writeconfiguration1Click(); });
+    on(explain_event_btn, &QPushButton::clicked, [this] { explain_event_btnClick(); });
+    on(waterlevel_graf_btn, &QPushButton::clicked, [this] { waterlevel_graf_btnClick(); });
+    on(overstort_help_btn, &QPushButton::clicked, [this] { overstort_help_btnClick(); });
 }

@@ -7,6 +7,7 @@
 
 #include "programming/config_record.h"
 #include "programming/confirm_rows.h"
+#include "programming/programming_host.h"
 
 #include "device/programming_services.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -37,6 +39,7 @@ class T_Visual_Logging_Table;
 class QCustomPlot;
 class QTableWidget;
 class QFrame;
+class Tevent_explanation_Form;
 
 class TProgramming_Pages : public QWidget, public T_Programming_Services {
     Q_OBJECT
@@ -128,6 +131,11 @@ public:
     void read_height_A();
     void read_offset(QLineEdit* edit);
     void read_density(QLineEdit* edit);
+    // The windows the event and water-level pages open.
+    void explain_event_btnClick();
+    void waterlevel_graf_btnClick();
+    void overstort_help_btnClick();
+    T_Live_Graph_Setup init_waterlevel_graf();
 
     // Logging modes, the logging table and the manual start.
     void apply_device_logging_options();
@@ -262,12 +270,16 @@ public:
     QSpinBox* mean_value_spinED = nullptr;
     QLabel* mean_value_lbl = nullptr;
     QPushButton* explain_event_btn = nullptr;
+    Tevent_explanation_Form* event_explanation_Form = nullptr;
+    // Shows the event explanation modally; tests answer it without a modal loop.
+    std::function<int(QDialog&)> run_explanation;
     QPushButton* write_2_btn = nullptr;
 
     QCheckBox* wl_config_check = nullptr;
     QGroupBox* conversion_GroupBox = nullptr;
     QComboBox* conversion_combo = nullptr;
     QPushButton* waterlevel_graf_btn = nullptr;
+    QPushButton* overstort_help_btn = nullptr;
     QGroupBox* standard_WL_group = nullptr;
     QLabel* install_length_B_lbl = nullptr;
     QLineEdit* length_B_ed = nullptr;

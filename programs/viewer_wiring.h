@@ -3,6 +3,7 @@
 // long-lived windows, and the calls between the main window and it.
 
 #include "device/Data_Handler.h"
+#include "export/ask_wl_calculation_form.h"
 #include "export/wl_calc_grid.h"
 #include "export/wl_schema.h"
 #include "mainwindow/QUARLO_MAIN.h"
@@ -32,6 +33,9 @@ public:
                 flow->show_for(list.at(index));
         };
         connect_water_levels(v);
+        // Asked by the data handler when a recording has P1 but not P2.
+        f_ask_wl_calc = std::make_unique<Task_wl_calc_form>(&main);
+        T_WL_Calculation_list::getInstance().set_question(f_ask_wl_calc.get());
     }
     ~TViewerWiring()
     {
@@ -42,6 +46,7 @@ public:
         viewer_links() = {};
         wl_viewer_hooks() = {};
         T_WL_Calculation_list::getInstance().set_display(nullptr);
+        T_WL_Calculation_list::getInstance().set_question(nullptr);
         T_WL_Calc_Grid::getInstance().open_schema = nullptr;
     }
     TViewerWiring(const TViewerWiring&) = delete;
@@ -74,6 +79,7 @@ private:
 
     Tmain_Form& f_main;
     std::unique_ptr<Tnew_viewer_form> f_viewer;
+    std::unique_ptr<Task_wl_calc_form> f_ask_wl_calc;
 };
 
 } // namespace programs

@@ -10,7 +10,22 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 LANG = ROOT / "languages" / "english.lang"
-CALL = re.compile(r'translate\(\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\)\s*,\s*QStringLiteral\("((?:[^"\\]|\\.)*)"\)')
+STR = r'"((?:[^"\\]|\\.)*)"'
+CALLS = [
+    re.compile(r'translate\(\s*QStringLiteral\(' + STR + r'\)\s*,\s*QStringLiteral\(' + STR + r'\)'),
+    # the windows' own wrappers: tr_("key", "default"), translated("key", "default")
+    re.compile(r'\b(?:tr_|translated)\(\s*' + STR + r'\s*,\s*' + STR + r'\s*\)'),
+]
+# The main window's text tables hold their pairs as rows, not as calls.
+TABLE_FILES = {"mainwindow/main_texts.cpp"}
+TABLE_ROWS = [
+    # control, key, default, kind / before, after
+    re.compile(r'\{"[^"]+",\s*' + STR + r',\s*' + STR + r',\s*(?:TextRow::|"|nullptr)'),
+    # picture, title key, title default, tip key, tip default
+    re.compile(r'\{"[^"]+_[iI]mg",\s*' + STR + r',\s*' + STR + r',\s*' + STR + r',\s*' + STR + r'\}'),
+    # key, default[, suffix]
+    re.compile(r'\{' + STR + r',\s*' + STR + r'(?:,\s*"[^"]*")?\}(?=[,}])'),
+]
 SKIP = {"build", "tests", ".git"}
 
 
@@ -19,9 +34,19 @@ def used_keys():
     for path in sorted(ROOT.rglob("*")):
         if path.suffix not in (".cpp", ".h") or SKIP & set(path.relative_to(ROOT).parts):
             continue
-        for key, default in CALL.findall(path.read_text(encoding="utf-8", errors="replace")):
-            found.setdefault(key.casefold(), (key, default))
+        text = path.read_text(encoding="utf-8", errors="replace")
+        pairs = [p for call in CALLS for p in call.findall(text)]
+        if path.relative_to(ROOT).as_posix() in TABLE_FILES:
+            for row in TABLE_ROWS:
+                for m in row.findall(text):
+                    pairs += [(m[i], m[i + 1]) for i in range(0, len(m), 2)]
+        for key, default in pairs:
+            found.setdefault(key.casefold(), (key, unescape(default)))
     return found
+
+
+def unescape(text):
+    return text.replace('\\"', '"').replace("\\\\", "\\")
 
 
 def main():

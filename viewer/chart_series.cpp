@@ -7,6 +7,7 @@
 #include "data/wl_calculation.h"
 
 #include <cmath>
+#include <limits>
 
 namespace viewer {
 
@@ -42,6 +43,73 @@ constexpr std::array<GroupRow, kChannels> kGroups{{
 }};
 
 constexpr double kKelvinOffset = 273.15;
+
+enum class TempUnit { Celsius, Kelvin, Fahrenheit };
+
+TempUnit temp_unit(const QString& unit)
+{
+    if (unit == QStringLiteral("K"))
+        return TempUnit::Kelvin;
+    if (unit == QStringLiteral("°F"))
+        return TempUnit::Fahrenheit;
+    return TempUnit::Celsius;
+}
+
+double to_temp_unit(TempUnit unit, double v)
+{
+    switch (unit) {
+    case TempUnit::Kelvin:
+        return v + kKelvinOffset;
+    case TempUnit::Fahrenheit:
+        return v * 9.0 / 5.0 + 32.0;
+    case TempUnit::Celsius:
+        break;
+    }
+    return v;
+}
+
+// The display value of a reading for one recording and unit choice; the unit
+// names and the recording's factors are looked at once, not at every reading.
+class ViewerValues {
+public:
+    ViewerValues(const T_Device_Info& d, const ViewerUnits& u)
+        : m_press(pressure_factor(d, u)),
+          // The cup volume (user value 11) counts to two decimals.
+          m_cup(std::round(double(d.UserValArr[11]) * 100.0) / 100.0), m_length(u.length_factor),
+          m_cond(u.cond_factor), m_temp(temp_unit(u.temp_name))
+    {
+    }
+
+    double operator()(int ch, double v) const
+    {
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        if (!std::isfinite(v))
+            return nan;
+        switch (ch) {
+        case 0:
+        case 1:
+        case 2:
+        case 8:
+        case 9:
+            return v * m_press;
+        case 3:
+        case 4:
+        case 5:
+            return to_temp_unit(m_temp, v);
+        case 6:
+            return v * m_cup / 1000.0 * m_length;
+        case 10:
+        case 11:
+            return v * m_cond;
+        default:
+            return nan;
+        }
+    }
+
+private:
+    double m_press, m_cup, m_length, m_cond;
+    TempUnit m_temp;
+};
 
 bool channel_selected(const T_MesuredData& r, int ch)
 {
@@ -233,6 +301,7 @@ private:
                 m.series[std::size_t(idx)].x.reserve(std::size_t(marks.count()));
                 m.series[std::size_t(idx)].y.reserve(std::size_t(marks.count()));
             }
+        const ViewerValues value(r.device_info, in.units);
         for (int k = 0; k < marks.count(); ++k) {
             const T_TimeMark& mark = marks.at(k);
             for (const T_Measurement& v : mark.ch_list()) {
@@ -242,7 +311,7 @@ private:
                 ChartSeries& s = m.series[std::size_t(of_channel[std::size_t(ch)])];
                 if (s.axis == AxisId::None)
                     continue;
-                const double y = gsm ? v.meas_value : viewer_value(ch, v.meas_value, r.device_info, in.units);
+                const double y = gsm ? v.meas_value : value(ch, v.meas_value);
                 if (!std::isfinite(y))
                     continue;
                 s.x.push_back(mark.time());
@@ -382,48 +451,24 @@ double pressure_factor(const T_Device_Info& d, const ViewerUnits& u)
 
 double viewer_value(int ch, double v, const T_Device_Info& d, const ViewerUnits& u)
 {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    if (!std::isfinite(v))
-        return nan;
-    switch (ch) {
-    case 0:
-    case 1:
-    case 2:
-    case 8:
-    case 9:
-        return v * pressure_factor(d, u);
-    case 3:
-    case 4:
-    case 5:
-        return celsius_to_unit(u.temp_name, v);
-    case 6: {
-        // The cup volume (user value 11) counts to two decimals.
-        const double cup = std::round(double(d.UserValArr[11]) * 100.0) / 100.0;
-        return v * cup / 1000.0 * u.length_factor;
-    }
-    case 10:
-    case 11:
-        return v * u.cond_factor;
-    default:
-        return nan;
-    }
+    return ViewerValues(d, u)(ch, v);
 }
 
 double celsius_to_unit(const QString& unit, double v)
 {
-    if (unit == QStringLiteral("K"))
-        return v + kKelvinOffset;
-    if (unit == QStringLiteral("°F"))
-        return v * 9.0 / 5.0 + 32.0;
-    return v;
+    return to_temp_unit(temp_unit(unit), v);
 }
 
 double celsius_from_unit(const QString& unit, double v)
 {
-    if (unit == QStringLiteral("K"))
+    switch (temp_unit(unit)) {
+    case TempUnit::Kelvin:
         return v - kKelvinOffset;
-    if (unit == QStringLiteral("°F"))
+    case TempUnit::Fahrenheit:
         return (v - 32.0) * 5.0 / 9.0;
+    case TempUnit::Celsius:
+        break;
+    }
     return v;
 }
 

@@ -4,6 +4,8 @@
 
 #include "new_viewer.h"
 
+#include "chart_appearance.h"
+
 #include "core/IniHandler.h"
 #include "core/color_dialog.h"
 #include "platform/prompt.h"
@@ -79,28 +81,16 @@ private:
     std::function<void()> f_clicked;
 };
 
-// The gradient brush of a direction over the chart.
-QBrush gradient_brush(int direction, const QColor& a, const QColor& m, const QColor& b, bool middle)
+// The gradient of a direction with these colours, as the chart would show it.
+QBrush gradient_brush(int direction, const QColor& start, const QColor& middle, const QColor& end, bool with_middle)
 {
-    QGradient g;
-    switch (direction) {
-    case 1: g = QLinearGradient(0, 1, 0, 0); break;
-    case 2: g = QLinearGradient(0, 0, 1, 0); break;
-    case 3: g = QLinearGradient(1, 0, 0, 0); break;
-    case 4: g = QRadialGradient(0.5, 0.5, 0.7); break;
-    case 5: g = QRadialGradient(0, 0, 1.4); break;
-    case 6: g = QRadialGradient(0, 1, 1.4); break;
-    case 7: g = QRadialGradient(0.5, 0.5, 0.5); break;
-    case 8: g = QLinearGradient(0, 1, 1, 0); break;
-    case 9: g = QLinearGradient(0, 0, 1, 1); break;
-    default: g = QLinearGradient(0, 0, 0, 1); break;
-    }
-    g.setCoordinateMode(QGradient::ObjectBoundingMode);
-    g.setColorAt(0, a);
-    if (middle)
-        g.setColorAt(0.5, m);
-    g.setColorAt(1, b);
-    return QBrush(g);
+    TChartAppearance a;
+    a.gradient = true;
+    a.gradientDirection = direction;
+    a.gradientStartColor = start;
+    a.gradientMidColor = middle;
+    a.gradientEndColor = end;
+    return viewer::background_brush(a, !with_middle);
 }
 
 } // namespace
@@ -278,14 +268,10 @@ void Tnew_viewer_form::apply_chart_colors()
         a->setLabelColor(colour(2));
         a->grid()->setPen(QPen(colour(3), 0, Qt::DotLine));
     }
-    const bool solid = findChild<QCheckBox*>(QStringLiteral("solid_box"))->isChecked();
-    if (solid)
-        Chart->setBackground(QBrush(shape_color("chart_backpanel_Shape")));
-    else
-        Chart->setBackground(gradient_brush(findChild<QComboBox*>(QStringLiteral("gradient_combo"))->currentIndex(),
-                                            shape_color("start_shape"), shape_color("middle_Shape"),
-                                            shape_color("end_Shape"),
-                                            !findChild<QCheckBox*>(QStringLiteral("no_middle"))->isChecked()));
+    // The chart keeps one appearance for these pages and the chart properties dialog.
+    TChartAppearance look = viewer::read_chart_look(*Chart);
+    colour_pages_into(look);
+    viewer::apply_chart_look(*Chart, look, findChild<QCheckBox*>(QStringLiteral("no_middle"))->isChecked());
     Chart->replot();
 }
 
@@ -321,7 +307,7 @@ void Tnew_viewer_form::paint_gradient_preview()
 void Tnew_viewer_form::fill_colour_pages()
 {
     NO_COLOR_CHANGES_allowed = true;
-    const auto look = TIniHandler::getInstance().read_chart_props(QStringLiteral("Chart"));
+    const TChartAppearance l = viewer::read_chart_look(*Chart);
     const std::array<QCPAxis*, 4> axes{Chart->left(), Chart->right(), Chart->bottom(), Chart->custom1()};
     for (std::size_t i = 0; i < kAxisColours.size(); ++i) {
         const std::string p = kAxisColours[i].prefix;
@@ -334,9 +320,8 @@ void Tnew_viewer_form::fill_colour_pages()
         }
         findChild<QSpinBox*>(QLatin1String(kAxisColours[i].spin))->setValue(std::max(1, a->basePen().width()));
     }
-    set_shape_color("chart_backpanel_Shape", look ? look->backPanelColor : Chart->background_color());
-    const TChartAppearance def;
-    const TChartAppearance& l = look ? *look : def;
+    set_shape_color("chart_backpanel_Shape", l.backPanelColor);
+    findChild<QCheckBox*>(QStringLiteral("no_middle"))->setChecked(viewer::chart_gradient_no_middle(*Chart));
     set_shape_color("start_shape", l.gradientStartColor);
     set_shape_color("middle_Shape", l.gradientMidColor);
     set_shape_color("end_Shape", l.gradientEndColor);
@@ -345,8 +330,6 @@ void Tnew_viewer_form::fill_colour_pages()
     findChild<QComboBox*>(QStringLiteral("gradient_combo"))->setCurrentIndex(std::clamp(l.gradientDirection, 0, 9));
     NO_COLOR_CHANGES_allowed = false;
     paint_gradient_preview();
-    if (l.gradient)
-        apply_chart_colors();
 }
 
 void Tnew_viewer_form::colour_pages_into(TChartAppearance& look) const

@@ -1,5 +1,8 @@
 #include "new_viewer.h"
 
+#include "chart_appearance.h"
+#include "chart_properties.h"
+#include "colour_properties.h"
 #include "graf_settings.h"
 #include "marker_box.h"
 #include "new_viewer_texts.h"
@@ -366,6 +369,12 @@ void Tnew_viewer_form::build_menus()
     action(print, "print_advanced_action", {});
     QMenu* help = menu("help_menu");
     action(help, "help_action", QKeySequence(Qt::Key_F1));
+    connect(findChild<QAction*>(QStringLiteral("chart_color_action")), &QAction::triggered, this,
+            [this] { guarded([this] { viewer::chart_color_settings(*this); }); });
+    connect(Chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int, QMouseEvent* e) {
+        if (e->button() == Qt::RightButton)
+            guarded([&] { viewer::edit_series_properties(*this, viewer::TViewerChart::series_name(p)); });
+    });
 }
 
 void Tnew_viewer_form::guarded(const std::function<void()>& action) noexcept
@@ -484,22 +493,8 @@ void Tnew_viewer_form::FormShow()
     f_ranges.bottom_min = Now() - 1.0 / 24;
     f_ranges.bottom_max = Now() + 1.0 / 24;
     load_extrema();
-    if (const auto look = ini.read_chart_props(QStringLiteral("Chart"))) {
-        Chart->setBackground(look->backPanelColor);
-        const auto axis_look = [](QCPAxis* a, const TAxisAppearance& l) {
-            QPen pen(l.axisColor);
-            pen.setWidth(l.axisWidth);
-            a->setBasePen(pen);
-            a->setTickPen(QPen(l.ticksColor));
-            a->setSubTickPen(QPen(l.ticksColor));
-            a->setTickLabelColor(l.labelsFontColor);
-            a->setLabelColor(l.labelsFontColor);
-            a->grid()->setPen(QPen(l.gridColor, 0, Qt::DotLine));
-        };
-        axis_look(Chart->left(), look->left);
-        axis_look(Chart->bottom(), look->bottom);
-        axis_look(Chart->right(), look->right);
-    }
+    if (const auto look = ini.read_chart_props(QStringLiteral("Chart")))
+        viewer::apply_chart_look(*Chart, *look);
     f_draw_cursor = ini.draw_cursor();
     f_show_legend = ini.show_legend();
     Chart->set_legend_visible(f_show_legend);
@@ -592,22 +587,7 @@ void Tnew_viewer_form::FormClose()
     ini.temperature_h_color(t_h_color);
     ini.conductivity_h_color(c_h_color);
     ini.auto_highlight(auto_highlight);
-    TChartAppearance look;
-    look.backPanelColor = Chart->background_color();
-    const auto axis_look = [](const QCPAxis* a) {
-        TAxisAppearance l;
-        l.axisColor = a->basePen().color();
-        l.axisWidth = std::max(1, a->basePen().width());
-        l.ticksColor = a->tickPen().color();
-        l.labelsFontColor = a->tickLabelColor();
-        l.gridColor = a->grid()->pen().color();
-        return l;
-    };
-    look.left = axis_look(Chart->left());
-    look.bottom = axis_look(Chart->bottom());
-    look.right = axis_look(Chart->right());
-    colour_pages_into(look);
-    ini.save_chart_props(QStringLiteral("Chart"), look);
+    ini.save_chart_props(QStringLiteral("Chart"), viewer::read_chart_look(*Chart));
     if (viewer_links().viewer_closed)
         viewer_links().viewer_closed();
 }

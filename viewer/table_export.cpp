@@ -76,12 +76,18 @@ int table_pages(int data_rows, int R)
     return std::max(1, (data_rows + R - 1) / R);
 }
 
+int table_page_height(QPagedPaintDevice& device)
+{
+    QPageLayout layout = device.pageLayout();
+    layout.setOrientation(QPageLayout::Portrait);
+    device.setPageLayout(layout);
+    return int(std::floor(device.pageLayout().fullRect(QPageLayout::Millimeter).height())) * 10;
+}
+
 std::optional<int> print_table(QPagedPaintDevice& device, const TablePrint& table)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    const QSizeF mm = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
-    const int W = int(std::floor(mm.width())) * 10;
-    const int H = int(std::floor(mm.height())) * 10;
+    const int H = table_page_height(device);
+    const int W = int(std::floor(device.pageLayout().fullRect(QPageLayout::Millimeter).width())) * 10;
     const int R = table_rows_per_page(H);
     if (R < 1)
         return std::nullopt;
@@ -90,8 +96,8 @@ std::optional<int> print_table(QPagedPaintDevice& device, const TablePrint& tabl
     QPainter p;
     if (!p.begin(&device))
         return std::nullopt;
-    // Work in 0.1 mm with y growing downward from the page's top-left corner.
-    const double scale = device.width() / double(W);
+    // Work in 0.1 mm with y growing downward from the printable area's top-left corner.
+    const double scale = device.logicalDpiY() / 254.0;
     p.scale(scale, scale);
     QFont title_font(QStringLiteral("Liberation Sans"));
     title_font.setPixelSize(kTitleHeight);

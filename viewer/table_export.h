@@ -39,8 +39,10 @@ struct TablePrint {
     GridRows data;
     std::vector<int> column_widths; // screen pixels per column
 };
-// Prints the table in pages (A4 portrait on a PDF writer); the number of
-// pages, or none when a page holds no row.
+// Turns the device's page to portrait; its physical height in 0.1 mm.
+int table_page_height(QPagedPaintDevice& device);
+// Prints the table in portrait pages of the device's paper; the number of
+// pages, or none when a page holds no row or the device cannot be painted on.
 std::optional<int> print_table(QPagedPaintDevice& device, const TablePrint& table);
 
 } // namespace viewer

@@ -3,24 +3,36 @@
 #include "new_viewer.h"
 #include "record_information.h"
 #include "table_export.h"
+#include "tab_ruler.h"
 
 #include "core/IniHandler.h"
+#include "core/Translator.h"
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
+#include "platform/opener.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -89,17 +101,33 @@ viewer::GridRows rows_of(const QTableWidget* t, int from)
     return rows;
 }
 
-viewer::GridRows rows_of(const QAbstractItemModel* m)
+viewer::GridRows rows_of(const QAbstractItemModel* m, const std::function<void(int, int)>& row_done)
 {
     viewer::GridRows rows;
-    rows.reserve(std::size_t(m->rowCount()));
-    for (int r = 0; r < m->rowCount(); ++r) {
+    const int count = m->rowCount();
+    rows.reserve(std::size_t(count));
+    for (int r = 0; r < count; ++r) {
         QStringList cells;
         for (int c = 0; c < m->columnCount(); ++c)
             cells << m->index(r, c).data().toString();
         rows.push_back(cells);
+        if (row_done)
+            row_done(r, count);
     }
     return rows;
+}
+
+QString tr_(const char* key, const char* def)
+{
+    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
+}
+
+// A PDF file's state before printing, so an unchanged file is known as not written.
+QString file_stamp(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() ? QString::number(fi.size()) + QLatin1Char('@') + QString::number(fi.lastModified().toMSecsSinceEpoch())
+                       : QString();
 }
 
 } // namespace
@@ -111,9 +139,26 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     setWindowTitle(rec.record_number + QLatin1Char(' ') + QFileInfo(rec.file_name).fileName());
     resize(628, 538);
     f_layout = viewer::table_layout(rec);
-    page_control = new QTabWidget(this);
+    auto* central = new QWidget(this);
+    auto* cl = new QVBoxLayout(central);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(0);
+    page_control = new QTabWidget(central);
     page_control->setObjectName(QStringLiteral("page_control"));
-    setCentralWidget(page_control);
+    cl->addWidget(page_control, 1);
+    progress_panel = new QWidget(central);
+    progress_panel->setObjectName(QStringLiteral("progress_panel"));
+    progress_panel->setFixedHeight(19);
+    auto* pl = new QHBoxLayout(progress_panel);
+    pl->setContentsMargins(4, 0, 4, 0);
+    pl->addWidget(new QLabel(QStringLiteral("processing"), progress_panel));
+    gauge = new QProgressBar(progress_panel);
+    gauge->setObjectName(QStringLiteral("gauge"));
+    gauge->setTextVisible(false);
+    pl->addWidget(gauge, 1);
+    progress_panel->hide();
+    cl->addWidget(progress_panel);
+    setCentralWidget(central);
 
     data_tab = new QWidget;
     data_tab->setObjectName(QStringLiteral("data_tab"));
@@ -145,6 +190,9 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     info_tab = new QWidget;
     info_tab->setObjectName(QStringLiteral("info_tab"));
     auto* il = new QVBoxLayout(info_tab);
+    il->setSpacing(0);
+    ruler = new TTabRuler(info_tab);
+    il->addWidget(ruler);
     info_edit = new QTextEdit(info_tab);
     info_edit->setObjectName(QStringLiteral("info_edit"));
     info_edit->setReadOnly(true);
@@ -173,6 +221,24 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     QAction* copy = data->addAction(QStringLiteral("Copy to Clipboard"));
     copy->setObjectName(QStringLiteral("copy_action"));
     connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(clipboard_text()); });
+    QMenu* print = menuBar()->addMenu(tr_("print", "Print"));
+    print->setObjectName(QStringLiteral("print_menu"));
+    const auto print_action = [this, print](const char* name, const char* key, const char* def, void (Tany_table_from::*handler)()) {
+        QAction* a = print->addAction(tr_(key, def));
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    print_action("print_setup_action", "print_setup", "Printer Setup", &Tany_table_from::printer_setup);
+    print_action("print_info_action", "PrintInfo", "Print Info", &Tany_table_from::print_info);
+    print_action("print_table_action", "print_table", "Print Table", &Tany_table_from::print_table);
+    connect(ruler, &TTabRuler::stops_changed, this, [this](const TTabRuler::Stops& stops) {
+        guarded([&] {
+            Tmy_ARR stored = TIniHandler::getInstance().report_tab_stops();
+            std::copy(stops.begin(), stops.end(), stored.begin());
+            TIniHandler::getInstance().report_tab_stops(stored);
+            fill_information(stops);
+        });
+    });
 
     refresh_units();
     build_information();
@@ -197,10 +263,60 @@ void Tany_table_from::refresh_units()
     f_wl_model->reset(viewer::data_rows(table_MeasuredData), 5);
 }
 
+Tany_table_from::~Tany_table_from() = default;
+
+QPrinter& Tany_table_from::printer()
+{
+    if (!f_printer)
+        f_printer = std::make_unique<QPrinter>();
+    return *f_printer;
+}
+
+void Tany_table_from::guarded(const std::function<void()>& action) noexcept
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        try {
+            platform::showMessage(this, QString::fromStdString(e.what()));
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+void Tany_table_from::apply_tab_stops(const std::array<int, 4>& stops)
+{
+    // Each paragraph carries its own stops; the document's default ones are not used.
+    QList<QTextOption::Tab> tabs;
+    for (const int x : stops)
+        tabs << QTextOption::Tab(x, QTextOption::LeftTab);
+    QTextBlockFormat format;
+    format.setTabPositions(tabs);
+    format.setIndent(0);
+    format.setTextIndent(0);
+    format.setAlignment(Qt::AlignLeft);
+    QTextCursor all(info_edit->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(format);
+    ruler->set_origin(info_edit->frameWidth() + int(info_edit->document()->documentMargin()));
+}
+
+void Tany_table_from::fill_information(const std::array<int, 4>& stops)
+{
+    f_info.fill_RichEdit(info_edit);
+    apply_tab_stops(stops);
+    info_edit->moveCursor(QTextCursor::Start);
+}
+
 void Tany_table_from::build_information()
 {
+    const Tmy_ARR stored = TIniHandler::getInstance().report_tab_stops();
+    TTabRuler::Stops stops{};
+    std::copy_n(stored.begin(), stops.size(), stops.begin());
+    ruler->build_tab_markers(stops);
     viewer::build_information(f_info, table_MeasuredData, viewer::InfoContext::current());
-    f_info.fill_RichEdit(info_edit);
+    fill_information(stops);
 }
 
 void Tany_table_from::fill_wl_data()
@@ -281,15 +397,16 @@ bool Tany_table_from::event(QEvent* e)
     return true;
 }
 
-void Tany_table_from::collect_rows(viewer::GridRows& header, viewer::GridRows& data, bool& grids) const
+void Tany_table_from::collect_rows(viewer::GridRows& header, viewer::GridRows& data, bool& grids,
+                                   const std::function<void(int, int)>& row_done) const
 {
     grids = true;
     if (page_control->currentWidget() == data_tab) {
         header = rows_of(header_grid, 1);
-        data = rows_of(f_data_model);
+        data = rows_of(f_data_model, row_done);
     } else if (page_control->currentWidget() == WL_TAB) {
         header = rows_of(wl_header_grid, 1);
-        data = rows_of(f_wl_model);
+        data = rows_of(f_wl_model, row_done);
     } else {
         grids = false;
     }
@@ -318,9 +435,30 @@ QString Tany_table_from::export_table()
     const QString path = platform::getSaveFileName(this, windowTitle(), proposed, QStringLiteral("Text files (*.xl)"));
     if (path.isEmpty())
         return {};
+    if (f_busy)
+        return {};
+    // The window stays responsive while the rows are collected, but takes no further command.
+    f_busy = true;
+    setEnabled(false);
+    progress_panel->show();
+    const auto done = qScopeGuard([this] {
+        progress_panel->hide();
+        setEnabled(true);
+        f_busy = false;
+    });
     viewer::GridRows header, data;
     bool grids = false;
-    collect_rows(header, data, grids);
+    int shown = -1;
+    collect_rows(header, data, grids, [this, &shown](int row, int rows) {
+        gauge->setMaximum(rows);
+        gauge->setValue(row);
+        // Drawing the gauge after every row of a long recording would cost more than the export.
+        const int step = std::max(1, rows / 200);
+        if (row / step != shown) {
+            shown = row / step;
+            QApplication::processEvents();
+        }
+    });
     try {
         viewer::write_xl(path, viewer::xl_lines(table_MeasuredData, grids ? &header : nullptr, grids ? &data : nullptr));
     } catch (const EInOutError&) {
@@ -328,6 +466,101 @@ QString Tany_table_from::export_table()
         return {};
     }
     return path;
+}
+
+// ---------------------------------------------------------------- printing
+
+namespace {
+// The standard print dialog on the window's printer, through the prompt service.
+bool ask_print(QWidget* parent, QPrinter& printer)
+{
+    platform::PromptRequest req;
+    req.title = tr_("print", "Print");
+    req.custom = [&printer](QWidget* p) {
+        QPrintDialog dlg(&printer, p);
+        return dlg.exec() == QDialog::Accepted ? int(platform::mrOk) : int(platform::mrCancel);
+    };
+    return platform::prompts().ask(parent, req).result == platform::mrOk;
+}
+
+QString pdf_target(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+} // namespace
+
+void Tany_table_from::printer_setup()
+{
+    platform::PromptRequest req;
+    req.title = tr_("print_setup", "Printer Setup");
+    req.custom = [this](QWidget* p) {
+        QPageSetupDialog dlg(&printer(), p);
+        return dlg.exec() == QDialog::Accepted ? int(platform::mrOk) : int(platform::mrCancel);
+    };
+    platform::prompts().ask(this, req);
+}
+
+void Tany_table_from::finish_print(bool ok, const QString& pdf_before)
+{
+    const QString pdf = pdf_target(printer());
+    if (ok && !pdf.isEmpty()) {
+        const QFileInfo fi(pdf);
+        ok = fi.exists() && fi.size() > 0 && file_stamp(pdf) != pdf_before;
+    }
+    if (ok && printer().printerState() == QPrinter::Error)
+        ok = false;
+    if (!ok) {
+        platform::messageBox(this, windowTitle(), QStringLiteral("Printing failed."), platform::PromptIcon::Error);
+        return;
+    }
+    if (!pdf.isEmpty())
+        platform::opener().openFile(pdf);
+}
+
+void Tany_table_from::print_info()
+{
+    if (!ask_print(this, printer()))
+        return;
+    const QString before = file_stamp(pdf_target(printer()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    printer().setDocName(QString());
+    info_edit->print(&printer());
+    finish_print(true, before);
+}
+
+void Tany_table_from::print_table()
+{
+    if (!ask_print(this, printer()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    printer().setDocName(windowTitle());
+    const int R = viewer::table_rows_per_page(viewer::table_page_height(printer()));
+    if (R < 1) {
+        platform::messageBox(this, windowTitle(), QStringLiteral("The paper is too small to print the table."),
+                             platform::PromptIcon::Warning);
+        return;
+    }
+    viewer::TablePrint t;
+    t.title = tr_("Identity", "Identity") + QLatin1Char(':') + table_MeasuredData.device_info.Identity
+              + QLatin1Char(' ') + tr_("file", "File") + QLatin1Char(':')
+              + QFileInfo(table_MeasuredData.file_name).fileName();
+    t.header = rows_of(header_grid, 1);
+    t.data = rows_of(f_data_model, {});
+    for (int c = 0; c < f_data_model->columnCount(); ++c)
+        t.column_widths.push_back(data_grid->columnWidth(c));
+    const int pages = viewer::table_pages(std::max<int>(1, int(t.data.size())), R);
+    if (pages > 1) {
+        const QString text = tr_("Please_Note", "Please Note !") + QStringLiteral("\n\r")
+                             + tr_("print_pages", "Printing the selected table will generate") + QLatin1Char(' ')
+                             + QString::number(pages) + QLatin1Char(' ') + tr_("pages", "pages");
+        if (platform::messageBox(this, windowTitle(), text, platform::PromptIcon::Warning,
+                                 {platform::mrOk, platform::mrCancel}) != platform::mrOk)
+            return;
+    }
+    const QString before = file_stamp(pdf_target(printer()));
+    finish_print(viewer::print_table(printer(), t).has_value(), before);
 }
 
 // ---------------------------------------------------------------- generator

@@ -12,10 +12,16 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
+class QLabel;
+class QPrinter;
+class QProgressBar;
 class QTabWidget;
+class TTabRuler;
 class QTableView;
 class QTableWidget;
 class QTextEdit;
@@ -44,6 +50,7 @@ class Tany_table_from : public QMainWindow {
     Q_OBJECT
 public:
     Tany_table_from(T_MesuredData& rec, int record_index, QWidget* parent = nullptr);
+    ~Tany_table_from() override;
 
     T_MesuredData& table_MeasuredData;
     QString caption() const { return windowTitle(); }
@@ -55,8 +62,21 @@ public:
     QString export_table();
     QString clipboard_text() const;
     void select_data(int row, int channel);
-    // The rows the export and the clipboard take from the tab in front.
-    void collect_rows(viewer::GridRows& header, viewer::GridRows& data, bool& grids) const;
+    // Print menu. A print to a PDF file opens the file when it was written;
+    // a print that fails is reported.
+    void printer_setup();
+    void print_info();
+    void print_table();
+    // Made on first use: looking up the system's printers takes a while.
+    QPrinter& printer();
+    // Sets the information text's tab stops (pixels from its left edge).
+    void apply_tab_stops(const std::array<int, 4>& stops);
+    TTabRuler* tab_ruler() const { return ruler; }
+    QTextEdit* information() const { return info_edit; }
+    // The rows the export and the clipboard take from the tab in front;
+    // `row_done` is told the index of each data row collected.
+    void collect_rows(viewer::GridRows& header, viewer::GridRows& data, bool& grids,
+                      const std::function<void(int row, int rows)>& row_done = {}) const;
 
     QTabWidget* pages() const { return page_control; }
     QTableView* data_view() const { return data_grid; }
@@ -66,6 +86,11 @@ protected:
 
 private:
     void build_user_meas();
+    void guarded(const std::function<void()>& action) noexcept;
+    // The information list into the text, with the tab stops, shown from its top.
+    void fill_information(const std::array<int, 4>& stops);
+    // After a print: reports a failure; a PDF file that was written is opened.
+    void finish_print(bool ok, const QString& pdf_before);
 
     viewer::TableLayout f_layout;
     QTabWidget* page_control;
@@ -84,6 +109,11 @@ private:
     viewer::TCellModel* f_wl_model;
     T_InfoListe f_info;
     bool wl_already_shown = false;
+    TTabRuler* ruler;
+    QWidget* progress_panel;
+    QProgressBar* gauge;
+    std::unique_ptr<QPrinter> f_printer;
+    bool f_busy = false;
 };
 
 // The table windows of the viewer, one per recording, found by caption.

@@ -74,7 +74,7 @@ public:
     TValueTicker& value_ticker(AxisId id) const;
     QCPLayer* overlay() const { return m_overlay; }
     QColor background_color() const { return mBackgroundBrush.color(); }
-    const QBrush& background_brush() const { return mBackgroundBrush; }
+    const QBrush& background() const { return mBackgroundBrush; }
 
     // Replaces every series by the model's and lays the axes out as it says.
     void show_model(const ChartModel& model);

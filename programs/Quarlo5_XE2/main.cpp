@@ -1,5 +1,6 @@
 #include "core/IniHandler.h"
 #include "mainwindow/QUARLO_MAIN.h"
+#include "mainwindow/large_display.h"
 #include "mainwindow/main_wiring.h"
 #include "mainwindow/small_dialogs.h"
 #include "platform/print_engine.h"
@@ -59,6 +60,9 @@ int main(int argc, char* argv[])
                                                  QStringLiteral("/ORVELT_DEMO_Template.XML"));
                 printing_form.show_modal({});
             });
+        // QUARLO_OPEN_LARGE_DISPLAY: shows the large display at start, for looking at it.
+        if (qEnvironmentVariableIsSet("QUARLO_OPEN_LARGE_DISPLAY"))
+            QTimer::singleShot(0, &window, [&window] { window.display_form->show(); });
         programs::armSmokeTest(window);
         result = QApplication::exec();
         print_links::page_layout_slot() = nullptr;

@@ -618,7 +618,7 @@ TEST(IniGolden, EveryWritableSettingWritesExactlyTheGoldenKeys)
     for (const QString& section : ini.file().readSections())
         for (const QString& key : ini.file().readSection(section))
             written << section + QLatin1Char('/') + key;
-    const QString golden = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/quarlo5_ini_keys.txt");
+    const QString golden = QStringLiteral(QUARLO_SOURCE_DIR "/tests/core/quarlo5_ini_keys.txt");
     QStringList expected;
     for (const QString& line : QString::fromUtf8(testenv::readFile(golden)).split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))

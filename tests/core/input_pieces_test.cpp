@@ -152,6 +152,26 @@ TEST(KeyFilterRules, BackspaceHighCharactersAndOtherSenders)
     EXPECT_EQ(edit.text(), "1");
 }
 
+TEST(KeyFilterRules, DeleteArrowsAndCtrlAEditAsInAnyEdit)
+{
+    for (KeyPressFilter filter : {digits_KeyPress, signed_decimal_KeyPress, unsigned_decimal_KeyPress}) {
+        QLineEdit edit;
+        attach(&edit, filter, true);
+        edit.setText(QStringLiteral("123"));
+        edit.setCursorPosition(0);
+        QTest::keyClick(&edit, Qt::Key_Delete);
+        EXPECT_EQ(edit.text(), "23");
+        QTest::keyClick(&edit, Qt::Key_Right);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.text(), "3");
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(edit.selectedText(), "3");
+        QTest::keyClick(&edit, Qt::Key_4);
+        QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit.text(), "3");
+    }
+}
+
 TEST(KeyFilterRules, CtrlCVXCopyPasteAndCutOnce)
 {
     QLineEdit edit;

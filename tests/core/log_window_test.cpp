@@ -132,6 +132,13 @@ TEST_F(LogWindow, ConfirmedClearDeletesTheFileAndAFilterBringsTheLinesBack)
     click(form, "Normal1");
     click(form, "Normal1");
     EXPECT_EQ(form->shownLines(), QStringList({kCore, kNone}));
+
+    // A line the levels do not admit still wakes the writer; its pass (here
+    // the last one, as the log ends) must not bring the deleted file back.
+    TLogFile::getInstance().setMode(catCore, lError);
+    TLogFile::getInstance().addEvent(catCore, lDebug, QStringLiteral("not admitted"));
+    TLogFile::destroyInstance();
+    EXPECT_FALSE(QFile::exists(logPath()));
 }
 
 TEST_F(LogWindow, NewFileStartsAfresh)

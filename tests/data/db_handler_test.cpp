@@ -108,6 +108,36 @@ TEST_F(DbHandlerTest, ASecondScanCannotStartAndClosedControlsAreLeftAlone)
     EXPECT_TRUE(handler().scan(tree, nullptr, nullptr, nullptr).started);
 }
 
+TEST_F(DbHandlerTest, TheScanNamesEachFolderItEntersAndKeepsTheWindowWorking)
+{
+    const QString tree = testenv::freshDir("tree");
+    writeRecording(tree + "/a/one.WZ5", 111, 41000);
+    writeRecording(tree + "/a/deeper/two.WZ5", 222, 41001);
+    writeRecording(tree + "/b/three.WZ5", 333, 41002);
+
+    QLabel label;
+    QStringList seen;
+    // A timer that runs only while the scan lets the window handle its events.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.last() != label.text())
+            seen << label.text();
+    });
+    watch.start(0);
+    const T_Scan_Result all = handler().scan(tree, nullptr, &label, nullptr);
+    EXPECT_EQ(all.files, 3);
+    for (const QString& folder : {tree, tree + "/a", tree + "/a/deeper", tree + "/b"})
+        EXPECT_TRUE(seen.contains("Data : Scanning " + folder)) << folder.toStdString();
+
+    // A cancel while the walk is in the first folder ends it there.
+    T_DB_Handler::resetInstance();
+    QObject::disconnect(&watch, nullptr, nullptr, nullptr);
+    QObject::connect(&watch, &QTimer::timeout, [&] { handler().abbruch = true; });
+    const T_Scan_Result cancelled = handler().scan(tree, nullptr, &label, nullptr);
+    EXPECT_EQ(cancelled.files, 0);
+    EXPECT_EQ(label.text(), "Data : Scanning " + tree);
+}
+
 class DbGridTest : public DbHandlerTest {
 protected:
     void SetUp() override

@@ -24,7 +24,7 @@ namespace {
 
 QString fixturePath(const char* name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/fixtures/" + name;
+    return QStringLiteral(QUARLO_SOURCE_DIR "/tests/data/fixtures/") + name;
 }
 
 constexpr double kT1 = 41060.25;  // 2012-05-31 06:00:00

@@ -26,7 +26,7 @@ TFormatSettings withSeparator(char sep)
 
 QString goldenPath(const char* name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/golden/" + name;
+    return QStringLiteral(QUARLO_SOURCE_DIR "/tests/data/golden/") + name;
 }
 
 // The header of a written native file as UTF-8 text: the bytes between the

@@ -1,6 +1,7 @@
 #include "export_fixture.h"
 
 #include "common/test_env.h"
+#include "core/HelpHandler.h"
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
 #include "data/file_handler.h"
@@ -11,7 +12,11 @@
 #include "platform/opener.h"
 #include "platform/prompt.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,14 +164,56 @@ TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
     EXPECT_TRUE(w.engine().output().contains("#SNAMEStation 9|*|#SWATERRhein|*|"));
 
     w.show();
-    child<QLineEdit>(w, "treshold_ed")->setText("x");
     w.set_format("/f=TNO");
+    child<QLineEdit>(w, "treshold_ed")->setText("x");
     const T_Export_Result r = w.execute_and_save();
     EXPECT_FALSE(r.written);
     EXPECT_TRUE(r.message.contains("'x'")) << r.message.toStdString();
     child<QSpinBox>(w, "dp_ed")->setValue(4);
     w.reject();
     EXPECT_EQ(TIniHandler::getInstance().Hydras_Level_Stellen(), 4) << "closing writes the digits";
+    T_Site_Manager::resetInstance();
+}
+
+// Choosing Delft-FEWS, TNO or WISKI again takes the site's settings as they are
+// now; another format and a recording handed over for another format leave them.
+TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
+{
+    T_Site_Manager::resetInstance();
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("sites.WZ5"));
+    T_Site_Manager& site = T_Site_Manager::get_instance();
+    ASSERT_EQ(site._SN(), 12345);
+    site.WISKI_Settings.f_sname = "Weir 2";
+    site.TNO_Settings.f_Treshold_Value = 0.25;
+    site.TNO_Settings.f_header_Include = false;
+    site.DelftFEWS_Settings.f_station_name = "Gauge <3>";
+    auto text = [&](const char* name) { return child<QLineEdit>(w, name)->text(); };
+
+    w.set_format("/f=CSV1");
+    EXPECT_EQ(text("sname_ed"), "");
+    w.set_format("/f=wsk");
+    EXPECT_EQ(text("sname_ed"), "Weir 2");
+    EXPECT_EQ(text("treshold_ed"), "0") << "only the chosen format's settings";
+    w.set_format("/f=TNO");
+    EXPECT_EQ(text("treshold_ed"), "0.25");
+    EXPECT_FALSE(child<QCheckBox>(w, "header_check")->isChecked());
+    EXPECT_EQ(text("station_name_ed"), "");
+    w.set_format("/f=XML");
+    EXPECT_EQ(text("station_name_ed"), "Gauge <3>");
+
+    // A recording handed over brings its logger's settings, for the selected format only.
+    site.WISKI_Settings.f_sname = "changed in memory";
+    T_MesuredData other = wz5test::recording(0x000A);
+    other.device_info.SN = 777;
+    T_Site_Manager::get_instance()._SN(777);
+    site.DelftFEWS_Settings.f_station_name = "Spring";
+    site.store_delftFEWS_settings();
+    site._SN(12345);
+    w.engine().messung1(&other);
+    EXPECT_EQ(site._SN(), 777);
+    EXPECT_EQ(text("station_name_ed"), "Spring");
+    EXPECT_EQ(text("sname_ed"), "Weir 2");
     T_Site_Manager::resetInstance();
 }
 
@@ -229,3 +276,89 @@ TEST_F(ConverterWindowTest, ExplorerButtonOpensTheFolderOfThePageInFront)
     EXPECT_EQ(opened->opened.front(), QUrl::fromLocalFile(dir));
 }
 } // namespace
+
+namespace {
+void sendMouse(QWidget* w, QEvent::Type type, int x)
+{
+    const QPointF local(x, 4);
+    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+} // namespace
+
+// Loading a file fills the File Info page; a file that is not there empties the labels
+// and leaves the report; a dragged marker moves its tab stop, never left of the strip.
+TEST_F(ConverterWindowTest, FileInfoPageShowsTheReportWithDraggableTabStops)
+{
+    TIniHandler::getInstance().report_tab_stops(Tmy_ARR{30, 130, 230, 330});
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("info.WZ5"));
+    EXPECT_EQ(child<QLabel>(w, "SN_lbl")->text(), "12345");
+    EXPECT_NE(child<QLabel>(w, "count_data_lbl")->text(), "......");
+    auto* info = child<QTextEdit>(w, "info");
+    EXPECT_TRUE(info->toPlainText().startsWith("File and Device Information\n")) << info->toPlainText().toStdString();
+    EXPECT_TRUE(info->toPlainText().contains("\tDevice Serial Number\t12345"));
+    auto tabs = [&] {
+        QList<int> at;
+        for (const QTextOption::Tab& t : info->document()->lastBlock().blockFormat().tabPositions())
+            at << int(t.position);
+        return at;
+    };
+    EXPECT_EQ(tabs(), (QList<int>{30, 130, 230, 330}));
+
+    QWidget* marker = child<QWidget>(w, "tab_marker_1");
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->x(), 130);
+    sendMouse(marker, QEvent::MouseButtonPress, 5);
+    sendMouse(marker, QEvent::MouseMove, 45);
+    sendMouse(marker, QEvent::MouseButtonRelease, 5);
+    EXPECT_EQ(w.info_tab_stops()[1], 170);
+    EXPECT_EQ(tabs(), (QList<int>{30, 170, 230, 330}));
+    EXPECT_EQ(child<QWidget>(w, "tab_marker_1")->x(), 170) << "the markers are made anew";
+    EXPECT_EQ(TIniHandler::getInstance().report_tab_stops()[1], 130) << "a moved stop is not stored";
+
+    marker = child<QWidget>(w, "tab_marker_0");
+    sendMouse(marker, QEvent::MouseButtonPress, 5);
+    sendMouse(marker, QEvent::MouseMove, -400);
+    sendMouse(marker, QEvent::MouseButtonRelease, -400);
+    EXPECT_EQ(w.info_tab_stops()[0], 0);
+    EXPECT_EQ(child<QWidget>(w, "tab_marker_0")->x(), 0);
+
+    const QString report = info->toPlainText();
+    w.set_input_file("/i=" + testenv::freshDir("gone") + "/missing.WZ5");
+    EXPECT_EQ(child<QLabel>(w, "SN_lbl")->text(), "......");
+    EXPECT_EQ(child<QLabel>(w, "start_time_lbl")->text(), "......");
+    EXPECT_EQ(info->toPlainText(), report);
+}
+
+// The open dialog comes where the user left it last; its frame is stored with a file chosen.
+TEST_F(ConverterWindowTest, OpenDialogKeepsItsPlaceAndContextHelpSwitchesTheHelpMode)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.ExportDir(testenv::freshDir("exports"));
+    ini.opendialog_left(40), ini.opendialog_top(50), ini.opendialog_width(600), ini.opendialog_height(400);
+    Tembeded_text_converter w;
+    const QString file = storedFile("chosen.WZ5");
+    prompts->push({platform::mrCancel, QString(), QRect(70, 80, 640, 420)});
+    prompts->push({platform::mrOk, file, QRect(10, 20, 700, 500)});
+    auto* open = child<QPushButton>(w, "open_btn");
+    open->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->places.value(0), QRect(40, 50, 600, 400));
+    EXPECT_EQ(prompts->requests[0].directory, ini.ExportDir());
+    EXPECT_EQ(ini.opendialog_left(), 40) << "cancelled: nothing stored";
+    open->click();
+    ASSERT_EQ(prompts->requests.size(), 2);
+    EXPECT_EQ(prompts->places.value(1), QRect(70, 80, 640, 420)) << "kept from the cancelled one";
+    EXPECT_EQ(QRect(ini.opendialog_left(), ini.opendialog_top(), ini.opendialog_width(), ini.opendialog_height()),
+              QRect(10, 20, 700, 500));
+    EXPECT_EQ(child<QLabel>(w, "loaded_file_lbl")->text(), file);
+
+    T_HelpHandler::resetInstance();
+    w.findChild<QAction*>("ContextHelp1")->trigger();
+    EXPECT_TRUE(T_HelpHandler::get_instance().helpmode());
+    EXPECT_EQ(T_HelpHandler::helpContext(&w), 40);
+    EXPECT_EQ(T_HelpHandler::helpContext(open), 175);
+    T_HelpHandler::resetInstance();
+}

@@ -100,7 +100,8 @@ TEST(WaterLevelCalculation, OneRecordingByModeAndMethod)
     const struct {
         bool d, p1, p2;
         int expected;
-    } modes[] = {{true, false, false, 0}, {true, true, false, 1}, {false, true, true, 2}, {false, false, false, kModeUndefined}};
+    } modes[] = {
+        {true, false, false, 0}, {true, true, false, 1}, {false, true, true, 2}, {false, false, false, kModeUndefined}};
     for (const auto& m : modes)
         EXPECT_EQ(selection_mode(m.d, m.p1, m.p2, kMethodSelected), m.expected);
     EXPECT_EQ(single_file_calculation(rec, kModeUndefined, p, 10), 2);

@@ -2,25 +2,36 @@
 
 #include "common/test_env.h"
 #include "core/IniHandler.h"
+#include "core/WorkingDirHandler.h"
 #include "core/UnicodeFile.h"
+#include "core/WorkingDirHandler.h"
 #include "data/file_handler.h"
 #include "data/wz5_fixture.h"
 #include "export/text_converter_embeded.h"
 #include "export/wl_convert_form.h"
 #include "platform/opener.h"
+#include "platform/program_folder.h"
 #include "platform/prompt.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <cstring>
-
 
 namespace {
 float from_bits(std::uint32_t b)
@@ -176,6 +187,7 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
     // Two recordings: 36 keys.
     const QString second = stored("second.WZ5", 0x0004, false);
     open(stored("first.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}, {platform::mrOk, {}}});
+    EXPECT_TRUE(child<QTabWidget>("channel_pages")->isTabVisible(3)) << "Information File 2";
     EXPECT_TRUE(child<QCheckBox>("p1_check1")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("p2_check2")->isChecked());
     tick(child<QCheckBox>("double_CH2_check_dev2"));
@@ -189,4 +201,55 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
     QTest::mouseClick(child<QPushButton>("convert2_btn"), Qt::LeftButton);
     EXPECT_FALSE(child<QCheckBox>("double_CH2_check_dev2")->isChecked()) << "applied without a question";
     EXPECT_EQ(window->recording(1)->WL_time_list().count(), 3);
+}
+
+// The information page of a file shows its times, count, logger and comment, and
+// its manual readings under the captions the readings dialog keeps.
+TEST_F(WlConverterTest, InformationPagesShowTheFileAndItsManualReadings)
+{
+    const QString root = TWorkingDirHandler::getInstance().folder(QString());
+    TUnicodeFile::writeLines(root + "/header.txt", {"*", "Depth", "Temp"}, UTF16LE);
+    TUnicodeFile::writeLines(root + "/rows.txt", {"*", "Morning", "Evening"}, UTF16LE);
+    T_MesuredData rec = wz5test::recording(0x0006);
+    rec.device_info.Comment = "north well\r\n";
+    rec.device_info.SN = 4711;
+    rec.has_user_meas = true;
+    rec.user_meas_row = 2, rec.user_meas_col = 2;
+    rec.user_meas_list = {"1.5", "12", "1.7", "11"};
+    rec.user_meas_comment = {"cloudy", "pump off"};
+    const QString path = testenv::freshDir("info") + "/readings.WZ5";
+    T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    TIniHandler::getInstance().opendialog_width(640);
+    TIniHandler::getInstance().opendialog_height(480);
+    window->hide();
+    window->show(); // the place is read at showing
+    open(path);
+    ASSERT_EQ(prompts->places.size(), 1);
+    EXPECT_EQ(prompts->places[0], QRect(0, 0, 640, 480)) << "the open dialog comes where it was left";
+
+    auto* tabs = child<QTabWidget>("channel_pages");
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(child<QWidget>("info_file1_tab"))));
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(child<QWidget>("info_file2_tab"))));
+    EXPECT_EQ(child<QLabel>("sn_lbl1")->text(), "4711");
+    EXPECT_EQ(child<QLabel>("count_lbl1")->text(), QString::number(rec.time_list().count()));
+    EXPECT_EQ(child<QLabel>("start_time_lbl1")->text(),
+              FormatDateTime(FormatSettings().LongDateFormat + " " + FormatSettings().LongTimeFormat, rec.start_time));
+    EXPECT_TRUE(child<QPlainTextEdit>("comment_memo1")->toPlainText().startsWith("north well"));
+    auto* grid = child<QTableWidget>("user_meas_grid1");
+    EXPECT_TRUE(grid->isEnabled());
+    ASSERT_EQ(grid->rowCount(), 3);
+    ASSERT_EQ(grid->columnCount(), 3);
+    auto cell = [grid](int r, int c) { return grid->item(r, c) ? grid->item(r, c)->text() : QString(); };
+    EXPECT_EQ(QStringList({cell(0, 1), cell(0, 2), cell(1, 0), cell(2, 0)}),
+              QStringList({"Depth", "Temp", "Morning", "Evening"}));
+    EXPECT_EQ(QStringList({cell(1, 1), cell(1, 2), cell(2, 1), cell(2, 2)}), QStringList({"1.5", "12", "1.7", "11"}));
+    EXPECT_EQ(grid->columnWidth(1), 8 * 5 + 10);
+    EXPECT_EQ(grid->columnWidth(0), 8 * 7 + 10);
+    EXPECT_EQ(child<QPlainTextEdit>("user_meas_memo1")->toPlainText(), "cloudy\npump off");
+
+    // A file without readings empties and disables them.
+    open(stored("plain.WZ5", 0x0006));
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(child<QPlainTextEdit>("user_meas_memo1")->toPlainText(), "");
 }

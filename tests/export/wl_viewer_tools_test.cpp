@@ -9,17 +9,22 @@
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "export/wl_calc_grid.h"
+#include "export/ask_wl_calculation_form.h"
 #include "export/wl_schema.h"
 #include "platform/messages.h"
+#include "platform/program_folder.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -122,9 +127,9 @@ TEST_F(WlViewerTools, GridRowsShowEachKindOfCalculationAndColumnSixSwitchesOnlyW
     T_MesuredData& a = add("A1", P1);
     T_MesuredData& b = add("B1", P1 | P2);
     T_MesuredData& c = add("C1", P1);
-    list().add_calculation(&a, 1, nullptr, -1);    // answered "No"
-    list().add_calculation(&b, 1, &b, 2);          // its own channels
-    list().add_calculation(&c, 1, &a, -1);         // another recording without a channel
+    list().add_calculation(&a, 1, nullptr, -1); // answered "No"
+    list().add_calculation(&b, 1, &b, 2);       // its own channels
+    list().add_calculation(&c, 1, &a, -1);      // another recording without a channel
     g.display_calc_list();
     const QStringList expected[] = {
         {"0", "", "A1", "P1", "NIL", "-1", "NO"},
@@ -292,6 +297,170 @@ TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
     EXPECT_EQ(list().at(0)._foreign_channel, 1);
     EXPECT_EQ(list().at(0)._master_channel, 1);
     EXPECT_FALSE(T_WLGenerator::getInstance().form_of(m)->devices_tool().check()->isChecked());
+}
+
+TEST_F(WlViewerTools, OverflowDeviceOpensWithItsFormFactorClassAndChoosingAClassAppliesNothing)
+{
+    T_MesuredData& a = add("A1", P1 | P2);
+    T_Device_Info& d = a.device_info;
+    d.conversion_index = 3;
+    d.Overstort_Form = 4;
+    d.length_B = 1.2345f; // the form factor
+    d.length_A = 0.75f;   // the form width
+    d.UserValArr[6] = 0.25f;
+    d.RecVal1 = 0.1f;
+    d.RecVal2 = 0.2f;
+    const QString pictures = platform::programFolder() + "/img";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (int cls : {2, 4}) {
+        QImage img(97, 105, QImage::Format_RGB888);
+        img.fill(Qt::gray);
+        ASSERT_TRUE(img.save(pictures + QStringLiteral("/formfactor_%1.bmp").arg(cls), "BMP"));
+    }
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    Tany_WL_form* f = T_WLGenerator::getInstance().form_of(a);
+    ASSERT_NE(f, nullptr);
+    f->show();
+    EXPECT_TRUE(f->findChild<QWidget*>("overstort_group")->isVisible());
+    EXPECT_FALSE(f->findChild<QWidget*>("standard_WL_group")->isVisible());
+    auto* classes = f->findChild<QComboBox*>("formfactor_combo");
+    EXPECT_EQ(classes->currentText(), "IV  (1,11)");
+    auto* picture = f->findChild<QLabel*>("formfactor_img");
+    EXPECT_FALSE(picture->pixmap().isNull());
+    auto* factor = f->findChild<QLineEdit*>("formfactor_ed");
+    EXPECT_EQ(factor->text(), "1.2345");
+    EXPECT_EQ(f->findChild<QLabel*>("original_form_factor")->text(), "1.2345");
+    EXPECT_FALSE(f->findChild<QLineEdit*>("valu1_ed_2")->isEnabled());
+    EXPECT_FALSE(f->findChild<QLineEdit*>("valu2_ed_2")->isEnabled());
+    EXPECT_FLOAT_EQ(d.user_conversion_index, 3);
+    EXPECT_FLOAT_EQ(d.user_calc_value, 0.25f);
+
+    // A class puts its value into the field and shows its picture; the recording and chart stay.
+    const QList<int> before = charts;
+    const float user_B = d.user_length_B;
+    classes->setCurrentIndex(2);
+    emit classes->activated(2);
+    EXPECT_EQ(factor->text(), "0.87");
+    EXPECT_FALSE(picture->pixmap().isNull());
+    classes->setCurrentIndex(0);
+    emit classes->activated(0);
+    EXPECT_EQ(factor->text(), "");
+    EXPECT_TRUE(picture->pixmap().isNull());
+    EXPECT_EQ(charts, before);
+    EXPECT_FLOAT_EQ(d.user_length_B, user_B);
+
+    // "use original values" brings the device's class back without touching the field.
+    QTest::mouseClick(f->findChild<QPushButton*>("use_original_btn2"), Qt::LeftButton);
+    EXPECT_EQ(classes->currentText(), "IV  (1,11)");
+    EXPECT_FALSE(picture->pixmap().isNull());
+}
+
+TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUnits)
+{
+    T_MesuredData& a = add("A1", P1 | P2);
+    T_Device_Info& d = a.device_info;
+    d.conversion_index = 3;
+    d.Overstort_Form = 1;
+    d.UserValArr[6] = 0.25f;
+    d.RecVal1 = 0.1f;
+    d.RecVal2 = 0.2f;
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen("mbar");
+    press._factor(1000);
+    press._decimal(1);
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    Tany_WL_form* f = T_WLGenerator::getInstance().form_of(a);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->findChild<QLineEdit*>("valu1_ed_2")->text(), "100.0");
+    EXPECT_EQ(f->findChild<QLineEdit*>("valu2_ed_2")->text(), "200.0");
+    EXPECT_EQ(f->findChild<QLabel*>("original_val3")->text(), "250.0");
+    auto* value3 = f->findChild<QLineEdit*>("valu3_ed");
+    EXPECT_EQ(value3->text(), "250.0");
+
+    charts.clear();
+    value3->setText("500");
+    QTest::keyClick(value3, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(d.user_calc_value, 0.5f);
+    EXPECT_EQ(charts, QList<int>{-1});
+    value3->setText("");
+    QTest::keyClick(value3, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(d.user_calc_value, 0.25f);
+    auto script = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(script);
+    value3->setText("1,2,3");
+    QTest::keyClick(value3, Qt::Key_Return);
+    platform::setPromptService(nullptr);
+    EXPECT_EQ(script->requests.size(), 1);
+    EXPECT_FLOAT_EQ(d.user_calc_value, 0.25f);
+
+    // Offset and density of the overflow group go through the standard fields.
+    auto* offset2 = f->findChild<QLineEdit*>("offset_ed2");
+    offset2->setText("0.125");
+    QTest::keyClick(offset2, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(d.user_offset, 0.125f);
+    EXPECT_EQ(f->findChild<QLineEdit*>("offset_ed")->text(), offset2->text());
+    auto* density2 = f->findChild<QLineEdit*>("density_ed2");
+    density2->setText("0");
+    QTest::keyClick(density2, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(d.user_density, 998.2f);
+    EXPECT_EQ(density2->text(), "998.2");
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.2");
+}
+
+// Answers the one-channel question window by clicking one of its buttons once it runs.
+class ClickingPrompts : public platform::PromptService {
+public:
+    explicit ClickingPrompts(QList<const char*> buttons) : m_buttons(std::move(buttons)) {}
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& request) override
+    {
+        asked << request.title;
+        if (!request.custom || m_buttons.isEmpty())
+            return {platform::mrCancel, {}};
+        const char* button = m_buttons.takeFirst();
+        QTimer::singleShot(0, [this, button] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            texts << dialog->findChild<QLabel*>("file_name")->text() + "|" +
+                         dialog->findChild<QLabel*>("dev_id")->text() + "|" +
+                         dialog->findChild<QLabel*>("use_ch")->text();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        return {request.custom(parent), {}};
+    }
+    QStringList asked, texts;
+
+private:
+    QList<const char*> m_buttons;
+};
+
+TEST_F(WlViewerTools, OneChannelQuestionWindowDecidesWhetherTheChannelIsUsed)
+{
+    Task_wl_calc_form question;
+    list().set_question(&question);
+    T_MesuredData& yes = add("Y1", P1);
+    T_MesuredData& no = add("N1", P1);
+    yes.device_info.Identity = "LOGGER";
+    yes.device_info.SN = 1234;
+    auto prompts = std::make_shared<ClickingPrompts>(QList<const char*>{"yes_btn", "no_btn"});
+    platform::setPromptService(prompts);
+    T_Data_Handler::getInstance().build_wlc_list();
+    T_Data_Handler::getInstance().build_wlc_list(); // answered recordings are not asked again
+    platform::setPromptService(nullptr);
+    list().set_question(nullptr);
+
+    EXPECT_EQ(prompts->asked,
+              QStringList({"Device with WaterLevel Configuration", "Device with WaterLevel Configuration"}));
+    ASSERT_EQ(prompts->texts.size(), 2);
+    EXPECT_EQ(prompts->texts[0], "Y1.wz5|LOGGER SN :1234|Use available pressure channel for water level calculation ?");
+    ASSERT_EQ(list().count(), 2);
+    EXPECT_EQ(list().at(0)._foreign_data, &yes);
+    EXPECT_EQ(list().at(0)._foreign_channel, 1);
+    EXPECT_TRUE(list().at(0)._execute);
+    EXPECT_EQ(list().at(1)._master_data, &no);
+    EXPECT_EQ(list().at(1)._foreign_data, nullptr);
+    EXPECT_EQ(list().at(1)._foreign_channel, -1);
+    EXPECT_FALSE(list().at(1)._execute);
 }
 
 } // namespace

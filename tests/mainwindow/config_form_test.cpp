@@ -4,6 +4,7 @@
 #include "main_fixture.h"
 
 #include "mainwindow/config_form.h"
+#include "device/FTDI_DETECT.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,10 +12,14 @@
 #include <QRadioButton>
 #include <QDir>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QClipboard>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
 
@@ -195,6 +200,269 @@ TEST_F(ConfigFormTest, MainWindowOpensItOnTheFolderPageFromTheWorkingFolderLabel
     ASSERT_TRUE(m.settings_on_folder_page);
     EXPECT_FALSE(m.settings_on_folder_page());
     EXPECT_TRUE(seen);
+}
+
+TEST(NamePrototype, ParseSerialiseAndPanelWidths)
+{
+    struct Case {
+        const char* stored;
+        QStringList elements;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"&SN;junk", {"SN"}, "&SN;"},
+        {"", {}, ""},
+        {"&Start_Date;&SN;", {"Start_Date", "SN"}, "&Start_Date;&SN;"},
+        {"no semicolon", {}, ""},
+        {"&user_text_1;&DeviceID;&", {"user_text_1", "DeviceID"}, "&user_text_1;&DeviceID;"},
+    };
+    for (const Case& c : cases) {
+        const QStringList sel = name_prototype::to_selection(QString::fromLatin1(c.stored));
+        EXPECT_EQ(sel, c.elements) << c.stored;
+        EXPECT_EQ(name_prototype::from_selection(sel), QLatin1String(c.written)) << c.stored;
+    }
+    EXPECT_EQ(name_prototype::preview({}), QStringLiteral(".WZ5"));
+    EXPECT_EQ(name_prototype::preview({"SN", "Start_Date"}), QStringLiteral("SN_Start_Date.WZ5"));
+    for (auto [text, width] : {std::pair{"", 30}, {"SN", 30}, {"abc", 30}, {"abcd", 32}, {"Start_Date", 80}})
+        EXPECT_EQ(name_prototype::panel_width(QLatin1String(text)), width) << text;
+}
+
+TEST_F(ConfigFormTest, DataPathAndFilterEditsRefuseWhatTheyCannotHold)
+{
+    auto f = open_dialog();
+    f->selection(3);
+    auto* path = ctl<QLineEdit>(*f, "path_Edit");
+    path->setFocus();
+    path->clear();
+    QTest::keyClicks(path, QStringLiteral("/a:b|c\\d"));
+    EXPECT_EQ(path->text(), QStringLiteral("/abcd"));
+    // Each refused key toggles the bubble; the accepted key after it closes it.
+    QTest::keyClick(path, Qt::Key_Colon);
+    auto* hint = f->findChild<QLabel*>(QStringLiteral("fHintWindow"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("\" * : < > ? | \\ are not allowed !"));
+    EXPECT_EQ(hint->width(), 150);
+    path->setCursorPosition(1);
+    QTest::keyClick(path, Qt::Key_Delete);
+    EXPECT_EQ(path->text(), QStringLiteral("/bcd"));
+
+    f->selection(9);
+    auto* filter = ctl<QSpinBox>(*f, "filter_val_count");
+    filter->setFocus();
+    filter->selectAll();
+    QTest::keyClicks(filter, QStringLiteral("0"));
+    EXPECT_EQ(filter->value(), 1);
+    filter->selectAll();
+    QTest::keyClicks(filter, QStringLiteral("1x50"));
+    EXPECT_EQ(filter->value(), 100);
+}
+
+TEST_F(ConfigFormTest, FolderButtonsChooseExploreAndStoreAsTheirPagesSay)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString chosen = cfg->base + QStringLiteral("/chosen");
+    QDir().mkpath(chosen);
+    QFile(chosen + QStringLiteral("/picked.db3")).open(QIODevice::WriteOnly);
+    auto f = open_dialog();
+    const QByteArray before = read_all(ini.fileName());
+
+    // Working directory: the choice goes into the edit only.
+    QDir().mkpath(ini.ExportDir());
+    prompts->pushPath(chosen);
+    ctl<QPushButton>(*f, "choose_dir_btn")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].directory, ini.ExportDir());
+    EXPECT_EQ(ctl<QLineEdit>(*f, "path_Edit")->text(), chosen);
+    EXPECT_EQ(read_all(ini.fileName()), before);
+    ctl<QPushButton>(*f, "explore_path_btn")->click();
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0], QUrl::fromLocalFile(chosen));
+
+    // Database folder: written at once, the list shows its files.
+    prompts->pushPath(chosen);
+    ctl<QPushButton>(*f, "select_sqlite_btn")->click();
+    EXPECT_EQ(prompts->requests[1].title, QStringLiteral("Select the SQLite-Directory"));
+    EXPECT_EQ(ini.dbSQLitePath(), chosen);
+    EXPECT_EQ(ctl<QLineEdit>(*f, "sqLitePath_edit")->text(), chosen);
+    EXPECT_GE(ctl<QComboBox>(*f, "dbDatabase_combo")->findText(QStringLiteral("picked.db3")), 1);
+
+    // Export folders: the chosen format's folder is written at once; the root disables the buttons.
+    auto* tree = ctl<QTreeWidget>(*f, "format_tree");
+    emit tree->itemClicked(tree->topLevelItem(0)->child(1), 0);
+    prompts->pushPath(chosen);
+    ctl<QPushButton>(*f, "choose_exp_dir_btn")->click();
+    EXPECT_EQ(ini.CSV1_Dir(), chosen);
+    EXPECT_EQ(ctl<QLineEdit>(*f, "exp_ed")->text(), chosen);
+    ctl<QPushButton>(*f, "explore_exp_btn")->click();
+    EXPECT_EQ(opener->opened.value(1), QUrl::fromLocalFile(chosen));
+    emit tree->itemClicked(tree->topLevelItem(0), 0);
+    EXPECT_FALSE(ctl<QPushButton>(*f, "choose_exp_dir_btn")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>(*f, "explore_exp_btn")->isEnabled());
+
+    // A cancelled choice changes nothing.
+    prompts->pushPath(QString());
+    ctl<QPushButton>(*f, "choose_dir_btn")->click();
+    EXPECT_EQ(ctl<QLineEdit>(*f, "path_Edit")->text(), chosen);
+
+    // The driver page: without the kernel module the red two-line notice; its address opens in the browser.
+    T_FTDI_DETECT::resetInstance();
+    T_FTDI_DETECT::getInstance()._sysdir = cfg->base + QStringLiteral("/nosys");
+    T_FTDI_DETECT::getInstance()._moduledir = cfg->base + QStringLiteral("/nomodules");
+    f->selection(10);
+    EXPECT_TRUE(ctl<QPlainTextEdit>(*f, "drv_detail_Memo")->toPlainText().startsWith(
+        QStringLiteral("There are no FTDI Chip drivers installed on this Computer!")));
+    EXPECT_EQ(ctl<QListWidget>(*f, "drv_list")->count(), 0);
+    QDir().mkpath(cfg->base + QStringLiteral("/nosys/module/ftdi_sio"));
+    f->selection(0);
+    f->selection(10);
+    EXPECT_EQ(ctl<QListWidget>(*f, "drv_list")->count(), 1);
+    EXPECT_TRUE(ctl<QPlainTextEdit>(*f, "drv_detail_Memo")->toPlainText().contains(QStringLiteral("=>")));
+    QTest::mouseClick(ctl<QLabel>(*f, "orvelt_w672_Url"), Qt::LeftButton);
+    ASSERT_EQ(opener->opened.size(), 3);
+    EXPECT_EQ(opener->opened[2].scheme(), QStringLiteral("https"));
+    if (qEnvironmentVariableIsSet("QUARLO_SHOT")) {
+        f->selection(3);
+        f->grab().save(qEnvironmentVariable("QUARLO_SHOT") + QStringLiteral(".folder.png"));
+        f->selection(10);
+        f->grab().save(qEnvironmentVariable("QUARLO_SHOT") + QStringLiteral(".usb.png"));
+    }
+    T_FTDI_DETECT::resetInstance();
+}
+
+class NameEditorTest : public ConfigFormTest {
+protected:
+    std::unique_ptr<Tconfig_Form> open_names(const char* prototype)
+    {
+        TIniHandler& ini = TIniHandler::getInstance();
+        ini.naming_convention(false);
+        ini.name_prototype(QLatin1String(prototype));
+        auto f = open_dialog();
+        f->selection(4);
+        return f;
+    }
+    QLabel* panel(Tconfig_Form& f, const char* element)
+    {
+        // Panels of a rebuild replace the old ones; the old ones only wait to be deleted.
+        for (QLabel* l : f.findChildren<QLabel*>(QStringLiteral("p") + QLatin1String(element)))
+            if (l->isVisibleTo(&f))
+                return l;
+        return nullptr;
+    }
+    QString preview(Tconfig_Form& f) { return ctl<QLabel>(f, "proto_lbl")->text(); }
+    void drag(QWidget* p, int dx)
+    {
+        QTest::mousePress(p, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(p, QPoint(5 + dx, 5));
+        QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(5 + dx, 5));
+    }
+    void double_click(QListWidget* list, const char* text)
+    {
+        QListWidgetItem* it = list->findItems(QLatin1String(text), Qt::MatchExactly).value(0);
+        ASSERT_NE(it, nullptr) << text;
+        const QPoint at = list->visualItemRect(it).center();
+        // As a mouse does it: press, release, the double click, release.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(NameEditorTest, PanelsPreviewAndDraggingReorderTheStoredPrototype)
+{
+    auto f = open_names("&SN;&Start_Date;");
+    ASSERT_NE(panel(*f, "SN"), nullptr);
+    ASSERT_NE(panel(*f, "Start_Date"), nullptr);
+    EXPECT_EQ(panel(*f, "SN")->width(), 30);
+    EXPECT_EQ(panel(*f, "Start_Date")->width(), 80);
+    EXPECT_EQ(panel(*f, "SN")->x(), 10);
+    EXPECT_EQ(panel(*f, "Start_Date")->x(), 45);
+    EXPECT_EQ(preview(*f), QStringLiteral("SN_Start_Date.WZ5"));
+    EXPECT_FALSE(ctl<QLineEdit>(*f, "user_1_ed")->isEnabled());
+    EXPECT_FALSE(ctl<QLineEdit>(*f, "user_2_ed")->isEnabled());
+    if (qEnvironmentVariableIsSet("QUARLO_NAMES_SHOT"))
+        f->grab().save(qEnvironmentVariable("QUARLO_NAMES_SHOT"));
+
+    // The first panel dragged past the second: the order swaps.
+    drag(panel(*f, "SN"), 120);
+    EXPECT_EQ(preview(*f), QStringLiteral("Start_Date_SN.WZ5"));
+    EXPECT_EQ(f->f_prototyp, QStringLiteral("&Start_Date;&SN;"));
+
+    // Dragged beyond the left edge, a panel stops at 10 pixels while it is held.
+    QLabel* sn = panel(*f, "SN");
+    QTest::mousePress(sn, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(sn->height(), 31);
+    QTest::mouseMove(sn, QPoint(5 - 500, 5));
+    EXPECT_EQ(sn->x(), 10);
+    QTest::mouseRelease(sn, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(preview(*f), QStringLiteral("SN_Start_Date.WZ5")); // the dropped panel wins a tie
+
+    // Double click: a chosen element goes, an unchosen one is appended.
+    auto* available = ctl<QListWidget>(*f, "available");
+    double_click(available, "SN");
+    EXPECT_EQ(preview(*f), QStringLiteral("Start_Date.WZ5"));
+    double_click(available, "SN");
+    EXPECT_EQ(preview(*f), QStringLiteral("Start_Date_SN.WZ5"));
+    double_click(available, "user_text_1");
+    auto* user1 = ctl<QLineEdit>(*f, "user_1_ed");
+    EXPECT_TRUE(user1->isEnabled());
+    user1->setText(QStringLiteral("0123456789"));
+    EXPECT_EQ(panel(*f, "user_text_1")->width(), 80);
+    EXPECT_EQ(preview(*f), QStringLiteral("Start_Date_SN_0123456789.WZ5"));
+    user1->clear();
+    EXPECT_EQ(panel(*f, "user_text_1")->width(), 30);
+
+    // Nothing is written before OK; OK writes the new order.
+    EXPECT_EQ(TIniHandler::getInstance().name_prototype(), QStringLiteral("&SN;&Start_Date;"));
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_EQ(TIniHandler::getInstance().name_prototype(), QStringLiteral("&Start_Date;&SN;&user_text_1;"));
+    EXPECT_EQ(TIniHandler::getInstance().user_text_1(), QString());
+}
+
+TEST_F(NameEditorTest, EmptyPrototypeAndTheDefaultNamesBox)
+{
+    auto f = open_names("");
+    EXPECT_EQ(preview(*f), QStringLiteral(".WZ5"));
+    EXPECT_EQ(f->f_prototyp, QString());
+    auto* check = ctl<QCheckBox>(*f, "default_name_check");
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_TRUE(ctl<QWidget>(*f, "name_Panel")->isVisible());
+    check->setChecked(true);
+    EXPECT_FALSE(ctl<QWidget>(*f, "name_Panel")->isVisible());
+}
+
+TEST_F(NameEditorTest, UserTextsRefuseFileNameCharactersTypedOrPasted)
+{
+    auto f = open_names("&user_text_1;");
+    auto* user1 = ctl<QLineEdit>(*f, "user_1_ed");
+    user1->setFocus();
+    user1->setText(QStringLiteral("ab"));
+    QTest::keyClick(user1, Qt::Key_Backslash);
+    EXPECT_EQ(user1->text(), QStringLiteral("ab"));
+    auto* hint = f->findChild<QLabel*>(QStringLiteral("fHintWindow"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("\" * / \\ : < > ? | are not allowed !"));
+    QTest::keyClick(user1, Qt::Key_C);
+    EXPECT_EQ(user1->text(), QStringLiteral("abc"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("fHintWindow")), nullptr);
+
+    // Delete, Backspace and Ctrl+A act as in any edit.
+    user1->setCursorPosition(0);
+    QTest::keyClick(user1, Qt::Key_Delete);
+    EXPECT_EQ(user1->text(), QStringLiteral("bc"));
+    QTest::keyClick(user1, Qt::Key_End);
+    QTest::keyClick(user1, Qt::Key_Backspace);
+    EXPECT_EQ(user1->text(), QStringLiteral("b"));
+    QTest::keyClick(user1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(user1->selectedText(), QStringLiteral("b"));
+
+    // A paste cannot bring the refused characters in.
+    QApplication::clipboard()->setText(QStringLiteral("x/y:z"));
+    QTest::keyClick(user1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(user1->text(), QStringLiteral("xyz"));
+    EXPECT_EQ(preview(*f), QStringLiteral("xyz.WZ5"));
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_EQ(TIniHandler::getInstance().user_text_1(), QStringLiteral("xyz"));
 }
 
 } // namespace

@@ -84,6 +84,9 @@ protected:
         platform::setOpener(opener);
         T_Device_Handler::setInstancePortLister([this] { return ports; });
         TIniHandler::getInstance().autoprobe(false);
+        // The first-start dialogs and the documents-folder offer have their own tests.
+        TIniHandler::getInstance().first_start(false);
+        TIniHandler::getInstance().use_documents_folder_decision_made(true);
         TIniHandler::getInstance().ExportDir(cfg->base + QStringLiteral("/export"));
     }
     void TearDown() override

@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, ToolsMenuAndViewerExportShowTheConverters)
         SCOPED_TRACE(action);
         auto* a = w->findChild<QAction*>(action);
         ASSERT_NE(a, nullptr);
-        EXPECT_TRUE(w->findChild<QMenu*>("Tools1")->actions().contains(a));
+        EXPECT_TRUE(w->findChild<QMenu*>("ools1")->actions().contains(a));
         QString seen;
         closeNextModal(seen);
         a->trigger();

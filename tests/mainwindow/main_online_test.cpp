@@ -6,18 +6,28 @@
 #include "main_fixture.h"
 
 #include "core/FormatSettings.h"
+#include "core/physical_units.h"
 #include "device/Channel_List_Observer.h"
 #include "device/bus_catalogue.h"
 #include "mainwindow/channel_ranges.h"
+#include "mainwindow/large_display.h"
+#include "programming/conductivity_chart.h"
 #include "mainwindow/main_online.h"
 #include "mainwindow/waterlevel_graf.h"
 #include "platform/serial_port.h"
+#include "programming/conductivity_chart.h"
 #include "sim_server.h"
 
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <qcustomplot.h>
 
 #include <cmath>
 
@@ -228,13 +238,18 @@ TEST_F(OnlineTest, TickReadsEveryMeasurableChannelAndTheBatteryEveryTenthTick)
     EXPECT_EQ(std::count(channels.begin(), channels.end(), 9), 0);
     const std::vector<int> parameters = requested(bus::fnReadParameter);
     EXPECT_EQ(std::count(parameters.begin(), parameters.end(), int(bus::parChannels)), 1) << "tick 10 only";
-    auto* ch8 = w->findChild<QLabel*>(QStringLiteral("read_channel_list_meas_8"));
-    if (ch8)
-        EXPECT_EQ(ch8->text(), "NOT MEASURABLE");
+    for (int tick = 11; tick <= 20; ++tick)
+        w->online_tick();
+    const std::vector<int> more = requested(bus::fnReadParameter);
+    EXPECT_EQ(std::count(more.begin(), more.end(), int(bus::parChannels)), 2) << "ticks 10 and 20";
+    auto* ch8 = w->findChild<QLabel*>(QStringLiteral("read_channel_list_channel_meas8"));
+    ASSERT_NE(ch8, nullptr);
+    EXPECT_EQ(ch8->text(), "NOT MEASURABLE");
 
     // The logger goes silent: "----", the LED off and the status text; the window stays usable.
     sim.setFault(bus::fnChannelValue, {quarlo_sim::FaultKind::Silence});
     w->online_tick();
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("read_channel_list_channel_meas1"))->text(), "----");
     EXPECT_EQ(status(), "Com / Measurement failed - Com Port closed");
     EXPECT_EQ(w->status_led(), main_const::ledOff);
     QApplication::sendPostedEvents(w.get());
@@ -243,6 +258,166 @@ TEST_F(OnlineTest, TickReadsEveryMeasurableChannelAndTheBatteryEveryTenthTick)
     w->refresh_btn->click();
     EXPECT_FALSE(w->online_mode);
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000));
+}
+
+TEST_F(OnlineTest, EveryChannelListAndTheLargeDisplayShowTheSameValues)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+
+    // The large display, opened from the menu, gets its list and switches online measurement.
+    w->findChild<QAction*>(QStringLiteral("ShowLargeDisplay1"))->trigger();
+    ASSERT_NE(w->display_form, nullptr);
+    EXPECT_TRUE(w->display_form->isVisible());
+    auto* display_btn = w->display_form->findChild<QPushButton*>(QStringLiteral("online_btn"));
+    ASSERT_NE(display_btn, nullptr);
+    EXPECT_EQ(display_btn->text(), "Start Online Meas");
+    ASSERT_NE(w->large_display, nullptr);
+    EXPECT_NE(w->display_form->findChild<QLabel*>(QStringLiteral("large_display_list_channel_meas1")), nullptr);
+    display_btn->click();
+    EXPECT_TRUE(w->online_mode);
+    EXPECT_EQ(display_btn->text(), "Stop Online Meas");
+    EXPECT_TRUE(display_btn->isChecked());
+    EXPECT_TRUE(w->online_btn->isChecked());
+
+    w->online_tick();
+    const QString value = w->findChild<QLabel*>(QStringLiteral("read_channel_list_channel_meas1"))->text();
+    EXPECT_TRUE(value.endsWith(T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._namen())) << value.toStdString();
+    for (const char* list : {"write_channel_list", "wizard_channel_list", "wizard_online_channel_list",
+                             "table_logging_channel_list", "large_display_list"}) {
+        SCOPED_TRACE(list);
+        auto* meas = w->findChild<QLabel*>(QString::fromLatin1(list) + QStringLiteral("_channel_meas1"));
+        ASSERT_NE(meas, nullptr);
+        EXPECT_EQ(meas->text(), value);
+        auto* ch9 = w->findChild<QLabel*>(QString::fromLatin1(list) + QStringLiteral("_channel_meas9"));
+        ASSERT_NE(ch9, nullptr);
+        EXPECT_EQ(ch9->text(), "NOT MEASURABLE");
+    }
+    // Ticking a channel off in one list shows it off in every other.
+    auto* write2 = w->findChild<QCheckBox*>(QStringLiteral("write_channel_list_channel_check_2"));
+    auto* wizard2 = w->findChild<QCheckBox*>(QStringLiteral("wizard_channel_list_channel_check_2"));
+    ASSERT_NE(write2, nullptr);
+    ASSERT_NE(wizard2, nullptr);
+    ASSERT_EQ(write2->isChecked(), wizard2->isChecked());
+    write2->click();
+    EXPECT_EQ(w->findChild<QCheckBox*>(QStringLiteral("wizard_channel_list_channel_check_2"))->isChecked(),
+              write2->isChecked());
+
+    // Closed and opened again while measuring, the button offers to stop; switched off from the main window it follows.
+    w->display_form->close();
+    w->ShowLargeDisplay1->trigger();
+    EXPECT_EQ(display_btn->text(), "Stop Online Meas");
+    w->online_btn->click();
+    EXPECT_FALSE(w->online_mode);
+    EXPECT_EQ(display_btn->text(), "Start Online Meas");
+    EXPECT_FALSE(display_btn->isChecked());
+}
+
+TEST_F(OnlineTest, TheWizardChartsTakeReadingsOnlyWhileTheOnlinePageShows)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().channels[0] = {0.0125f, 0};
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    QCustomPlot& dp = *w->wiz_dp_Chart;
+    QCustomPlot& chart = *w->wiz_Chart;
+    const T_Device& dev = w->A_Device_Handler->device();
+    EXPECT_TRUE(online::chart_title(dp).contains(QStringLiteral("Serial Number : ") + QString::number(dev.SN())))
+        << online::chart_title(dp).toStdString();
+    EXPECT_FALSE(dp.isHidden()) << "the logger has channel 0";
+    ASSERT_EQ(dp.graphCount(), 1);
+    auto points = [](QCustomPlot& plot, int ch) {
+        for (int i = 0; i < plot.graphCount(); ++i)
+            if (plot.graph(i)->property("channel").toInt() == ch)
+                return plot.graph(i)->dataCount();
+        return -1;
+    };
+    ASSERT_TRUE(w->press_online_btn());
+    w->online_tick();
+    EXPECT_EQ(dp.graph(0)->dataCount(), 0) << "the online page is not showing";
+    EXPECT_EQ(points(chart, 1), 0);
+
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    w->online_tick();
+    w->online_tick();
+    EXPECT_EQ(dp.graph(0)->dataCount(), 2);
+    EXPECT_EQ(points(chart, 0), 2);
+    EXPECT_EQ(points(chart, 1), 2);
+    EXPECT_EQ(points(chart, 8), 0) << "not measurable on this logger";
+    const QString pressure = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._namen();
+    EXPECT_EQ(dp.yAxis->label(), pressure);
+    EXPECT_EQ(chart.yAxis->label(), pressure);
+    EXPECT_EQ(chart.yAxis2->label(), T_PHYSICAL_UNITS::getInstance()._selected_temp_unit()._namen());
+}
+
+TEST_F(OnlineTest, TheConductivityLoggerChartsChannelsTenAndElevenInTheConductivityWindow)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 10;
+        l.state().parameters[8] = {0x04, 0x02, 0x04, 0x03, 80}; // channels 0, 1, 10 available; 1 and 10 active
+        l.state().channels[10] = {1.5f, 0};
+        l.state().sensorPresent = true;
+        return 0;
+    });
+    start();
+    Tconductivity_chart_Form chart;
+    w->conductivity_chart_Form = &chart;
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_NE(chart.series(10), nullptr);
+    EXPECT_EQ(chart.series(11), nullptr) << "the logger has no channel 11";
+    ASSERT_TRUE(w->press_online_btn());
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    w->online_tick();
+    EXPECT_EQ(chart.series(10)->dataCount(), 1);
+    for (int i = 0; i < w->wiz_Chart->graphCount(); ++i)
+        EXPECT_NE(w->wiz_Chart->graph(i)->property("channel").toInt(), 10) << "not on the wizard chart";
+    w->conductivity_chart_Form = nullptr;
+}
+
+TEST(OnlineValues, ChartValuesAreRoundedToTheUnitButTheRainAmountIsNot)
+{
+    EXPECT_DOUBLE_EQ(online::chart_value(1, 1.23456, units()), 1234.6);
+    EXPECT_DOUBLE_EQ(online::chart_value(3, 20.004, units()), 68.01);
+    EXPECT_DOUBLE_EQ(online::chart_value(10, 1.2346, units()), 1235);
+    EXPECT_DOUBLE_EQ(online::chart_value(6, 3, units()), 0.0006);
+}
+
+// A conductivity logger: the online tick feeds the conductivity chart's two lines.
+TEST_F(OnlineTest, TickFeedsTheConductivityChart)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 10;
+        l.state().sensorPresent = true;
+        l.state().sensorItems[25] = {2, 0, 0, 0};
+        l.state().parameters[8] = {0x0C, 0x06, 0x0F, 0x07, 80}; // channels 10 and 11 active too
+        l.state().channels[10] = {1.25f, 0};
+        l.state().channels[11] = {1.5f, 0};
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    auto* chart = static_cast<Tconductivity_chart_Form*>(
+        w->findChild<QWidget*>(QStringLiteral("conductivity_chart_Form")));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->series(10), nullptr);
+    ASSERT_NE(chart->series(11), nullptr);
+    ASSERT_TRUE(w->press_online_btn());
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    w->online_tick();
+    w->online_tick();
+    EXPECT_EQ(chart->series(10)->dataCount(), 2);
+    EXPECT_EQ(chart->series(11)->dataCount(), 2);
+    w->press_online_btn();
 }
 
 } // namespace

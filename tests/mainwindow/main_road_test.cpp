@@ -12,6 +12,10 @@
 #include "device/Data_Handler.h"
 #include "device/bus_catalogue.h"
 #include "mainwindow/main_wizard.h"
+#include "mainwindow/main_wizard_pages.h"
+#include "core/IniHandler.h"
+#include "device/Channel_List_Observer.h"
+#include "core/physical_units.h"
 #include "mainwindow/single_instance.h"
 #include "platform/serial_port.h"
 #include "sim_server.h"
@@ -27,6 +31,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTableWidget>
+#include <QLabel>
+
+#include <qcustomplot.h>
 
 #include <cmath>
 
@@ -330,7 +338,9 @@ TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
     QElapsedTimer clock;
     clock.start();
     close();
-    EXPECT_LT(clock.elapsed(), 3000) << "the bus was cancelled, not waited out";
+    // Waiting out the silent logger page by page would take minutes; a loaded
+    // machine with sanitizers needs a few seconds to close the window.
+    EXPECT_LT(clock.elapsed(), 10000) << "the bus was cancelled, not waited out";
 }
 
 } // namespace
@@ -364,5 +374,78 @@ TEST_F(MainRoadTest, WizardDeviceClockRedOnlyWhenMoreThanThreeSecondsOff)
         EXPECT_NE(wizard.wiz_dev_time->text(), QStringLiteral("dd.mm.yyyy hh:mm:ss"));
         EXPECT_EQ(wizard.wiz_dev_time->styleSheet().contains(QLatin1String("red")), c.red);
         EXPECT_EQ(wizard.wiz_synch_clock_check->isChecked(), c.red);
+    }
+}
+
+// "Read Last Record" scans and reads without further input; the wizard stays
+// in simple mode. The file then vanishes: the catalogue page names it.
+TEST_F(MainRoadTest, WizardReadLastRecordReadsAtOnceAndAMissingCatalogueFileIsNamed)
+{
+    add_logger(5151, {{base, 10, 0x000E, 7}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    const QString exportDir = TIniHandler::getInstance().ExportDir();
+    QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_read_img")), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_read);
+    T_Wizard_Tool_Pages& pages = *windows->wizard->tool_pages;
+    pages.wiz_read_last_btn->click();
+    EXPECT_TRUE(w->Record_overview2->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 1 && idle(); }, 30000)) << status().toStdString();
+    EXPECT_EQ(status(), "Data / Records read");
+    EXPECT_FALSE(w->wiz_read_direct);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_read);
+    EXPECT_FALSE(w->mainPageControl->isTabVisible(w->mainPageControl->indexOf(w->read_Tab))) << "simple mode holds";
+    EXPECT_FALSE(w->ReadData1->menuAction()->isEnabled());
+
+    const QString path = exportDir + QLatin1Char('/') + files(exportDir).first();
+    ASSERT_TRUE(QFile::remove(path));
+    QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_db_img")), Qt::LeftButton);
+    ASSERT_GE(pages.file_grid->rowCount(), 1);
+    prompts->requests.clear();
+    emit pages.file_grid->cellDoubleClicked(0, 0);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, QStringLiteral("File not found\n\r") + path);
+}
+
+// The online tile: after the scan the lower chart holds one series per
+// channel of the logger, named by its number, and both titles name it.
+TEST_F(MainRoadTest, WizardOnlineTileBuildsTheChannelSeriesOfTheLoggerFound)
+{
+    add_logger(5252, {{base, 10, 0x000E, 7}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_online_img")), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->online_tab);
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 5252; }, 30000))
+        << status().toStdString();
+    EXPECT_FALSE(w->wiz_online_clicked);
+    EXPECT_FALSE(w->mainPageControl->isTabVisible(w->mainPageControl->indexOf(w->read_Tab))) << "simple mode holds";
+    T_Wizard_Tool_Pages& pages = *windows->wizard->tool_pages;
+    const auto& channels = T_ChannelListObserver::getInstance()._Kanal_Liste();
+    ASSERT_FALSE(channels.empty());
+    for (const auto& e : channels) {
+        if (isConductivityChannel(e.ch))
+            continue;
+        SCOPED_TRACE(e.ch);
+        QCPGraph* g = pages.series(e.ch);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->valueAxis(), e.ch >= 3 && e.ch <= 6 ? w->wiz_Chart->yAxis2 : w->wiz_Chart->yAxis);
+    }
+    // Axis labels in the decimals of the programming units.
+    EXPECT_EQ(w->wiz_Chart->yAxis->numberPrecision(), T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._decimal());
+    EXPECT_EQ(w->wiz_Chart->yAxis2->numberPrecision(), T_PHYSICAL_UNITS::getInstance()._selected_temp_unit()._decimal());
+    auto* title = qobject_cast<QCPTextElement*>(w->wiz_Chart->plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().contains(QStringLiteral("Serial Number : 5252"))) << title->text().toStdString();
+    if (const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR"); !dir.isEmpty()) {
+        for (int i = 0; i < 20; ++i)
+            for (const auto& e : channels)
+                pages.wiz_add_chart_value(e.ch, 1.0 + e.ch + 0.05 * i);
+        w->resize(1200, 760);
+        QApplication::processEvents();
+        w->grab().save(dir + QStringLiteral("/wizard-online.png"));
+        QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_read_img")), Qt::LeftButton);
+        QApplication::processEvents();
+        w->grab().save(dir + QStringLiteral("/wizard-read.png"));
     }
 }

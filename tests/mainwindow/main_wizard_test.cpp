@@ -5,6 +5,10 @@
 
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
+#include "mainwindow/main_wizard_pages.h"
+#include "mainwindow/wiz_dev_id_form.h"
+#include "mainwindow/channel_ranges.h"
+#include "core/OrveltTimeFrame.h"
 #include "mainwindow/main_wizard_tools.h"
 #include "core/IniHandler.h"
 #include "programming/config_record.h"
@@ -20,6 +24,12 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QPlainTextEdit>
+#include <QDir>
+#include <QFile>
+
+#include <qcustomplot.h>
 
 namespace {
 
@@ -52,6 +62,16 @@ protected:
         QAbstractButton* b = find(name);
         if (b->isChecked() != on)
             b->click();
+    }
+    // A picture of the window for a person to look at, when asked for.
+    void shot(const char* name)
+    {
+        const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w->resize(1200, 760);
+        QApplication::processEvents();
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }
     bool advanced() const
     {
@@ -195,10 +215,10 @@ TEST_F(MainWizardTest, ProgrammingTileEntersSimpleModeAndBackPictureLeavesIt)
     EXPECT_FALSE(wizard().wiz_pls_wait_lbl->isHidden());
     EXPECT_TRUE(wizard().pgm_step_page_control->isHidden());
 
-    // No logger answered: the scan has left the busy state; simple mode itself:
+    // No logger answered: the scan has left the busy state and simple mode holds.
     ASSERT_TRUE(waitUntil([this] { return idle(); }));
-    wizard().show_advanced_pages(0);
     EXPECT_FALSE(advanced());
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->wizard_tab);
     for (QMenu* m : {w->ReadData1, w->Programming1, w->Graph1, w->Datastored1, w->Tools1, w->TALV21})
         EXPECT_FALSE(m->menuAction()->isEnabled()) << m->objectName().toStdString();
     EXPECT_TRUE(w->Settings1->menuAction()->isEnabled());
@@ -254,6 +274,201 @@ TEST_F(MainWizardTest, ComPortPageStoresEachAnswerAndOnePreferredPort)
     page.wiz_fill_port_list();
     page.wiz_load_com_port_settings();
     EXPECT_EQ(list->item(1)->checkState(), Qt::Checked);
+}
+
+TEST_F(MainWizardTest, OnlineSeriesAreNamedByChannelWithPressuresLeftAndTemperaturesRight)
+{
+    open();
+    T_Wizard_Tool_Pages& pages = *wizard().tool_pages;
+    QCustomPlot* chart = w->wiz_Chart;
+    const struct {
+        int ch;
+        bool active;
+        bool right;
+        QCPScatterStyle::ScatterShape shape;
+    } cases[] = {{0, true, false, QCPScatterStyle::ssCircle},  {2, false, false, QCPScatterStyle::ssCircle},
+                 {3, true, true, QCPScatterStyle::ssTriangle}, {6, true, true, QCPScatterStyle::ssTriangle},
+                 {8, true, false, QCPScatterStyle::ssSquare}};
+    pages.wiz_free_chart_series();
+    for (const auto& c : cases)
+        pages.wiz_add_chart_series(c.ch, c.active);
+    ASSERT_EQ(chart->graphCount(), 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ch);
+        QCPGraph* g = pages.series(c.ch);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->objectName(), QStringLiteral("CH_%1").arg(c.ch));
+        EXPECT_EQ(g->valueAxis(), c.right ? chart->yAxis2 : chart->yAxis);
+        EXPECT_EQ(g->scatterStyle().shape(), c.shape);
+        EXPECT_EQ(g->visible(), c.active);
+        EXPECT_EQ(g->pen().width(), 2);
+    }
+    // A reading goes to its series; channel 0 also to the upper chart.
+    pages.wiz_add_chart_value(3, 21.5);
+    pages.wiz_add_chart_value(0, 0.25);
+    pages.wiz_add_chart_value(5, 1.0); // no series: nothing happens
+    EXPECT_EQ(pages.series(3)->dataCount(), 1);
+    EXPECT_EQ(pages.series(0)->dataCount(), 1);
+    ASSERT_EQ(w->wiz_dp_Chart->graphCount(), 1);
+    EXPECT_EQ(w->wiz_dp_Chart->graph(0)->dataCount(), 1);
+    w->act_ind = 7;
+    click("wiz_clear_graph_btn");
+    EXPECT_EQ(pages.series(3)->dataCount(), 0);
+    EXPECT_EQ(w->wiz_dp_Chart->graph(0)->dataCount(), 0);
+    EXPECT_EQ(w->act_ind, -1);
+    // Both plot areas line up after the lower chart is drawn.
+    w->resize(1200, 760);
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    QApplication::processEvents();
+    chart->replot();
+    w->wiz_dp_Chart->replot();
+    EXPECT_EQ(w->wiz_dp_Chart->axisRect()->rect().left(), chart->axisRect()->rect().left());
+    EXPECT_EQ(w->wiz_dp_Chart->width() - w->wiz_dp_Chart->axisRect()->rect().right(),
+              chart->width() - chart->axisRect()->rect().right());
+    // Freed last first, all of them.
+    pages.wiz_free_chart_series();
+    EXPECT_EQ(chart->graphCount(), 0);
+}
+
+TEST_F(MainWizardTest, ChartPageListsTheFolderShowsTheChosenPathAndOpensItInTheViewer)
+{
+    const QString dir = cfg->base + QStringLiteral("/export");
+    QDir().mkpath(dir);
+    for (const char* name : {"a.WZ5", "b.WZ5", "c.txt"}) {
+        QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    open();
+    QStringList loaded;
+    int shown = 0;
+    w->links.viewer_load_file = [&](const QString& path) { loaded << path; };
+    w->links.show_viewer = [&] { ++shown; };
+    QTest::mouseClick(find<QLabel>("wiz_menu_chart_img"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->graf_tab);
+    EXPECT_FALSE(advanced());
+    T_Wizard_Tool_Pages& pages = *wizard().tool_pages;
+    QTreeWidget* list = pages.File_ListView;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    shot("wizard-chart");
+
+    // "Graph" with no file chosen does nothing.
+    click("wiz_graph_btn");
+    EXPECT_TRUE(loaded.isEmpty());
+
+    QTreeWidgetItem* b = list->topLevelItem(1);
+    list->setCurrentItem(b);
+    emit list->itemClicked(b, 0);
+    ASSERT_TRUE(waitUntil([&] { return !pages.file_ed->text().isEmpty(); }));
+    EXPECT_EQ(pages.file_ed->text(), dir + QStringLiteral("/b.WZ5"));
+
+    emit list->itemDoubleClicked(b, 0);
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }));
+    EXPECT_EQ(loaded, QStringList{dir + QStringLiteral("/b.WZ5")});
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(w->viewer_visible);
+
+    // A file gone meanwhile: "Graph" does nothing.
+    QFile::remove(dir + QStringLiteral("/b.WZ5"));
+    click("wiz_graph_btn");
+    EXPECT_EQ(loaded.size(), 1);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWizardTest, SearchPageMissingFileWarnsWithItsPath)
+{
+    open();
+    QTest::mouseClick(find<QLabel>("wiz_menu_db_img"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->db_tab);
+    T_Wizard_Tool_Pages& pages = *wizard().tool_pages;
+    QTableWidget* grid = pages.file_grid;
+    ASSERT_GE(grid->columnCount(), 9);
+    grid->setRowCount(1);
+    grid->setItem(0, 7, new QTableWidgetItem(QStringLiteral("gone.WZ5")));
+    grid->setItem(0, 8, new QTableWidgetItem(cfg->base + QStringLiteral("/nowhere")));
+    shot("wizard-search");
+    emit grid->cellDoubleClicked(0, 3);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text,
+              QStringLiteral("File not found\n\r") + cfg->base + QStringLiteral("/nowhere/gone.WZ5"));
+}
+
+TEST_F(MainWizardTest, ConvertTileRunsTheFileConverterWithoutLeavingTheMenu)
+{
+    open();
+    int converter = 0;
+    w->links.show_file_converter = [&] { ++converter; };
+    QTest::mouseClick(find<QLabel>("wiz_menu_convert_img"), Qt::LeftButton);
+    EXPECT_EQ(converter, 1);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+    EXPECT_TRUE(advanced());
+}
+
+TEST_F(MainWizardTest, IdentityDialogRefusesFileNameCharactersAndHandsItsTextsOverOnOk)
+{
+    open();
+    wizard().set_step(1);
+    prompts->pushResult(platform::mrCancel);
+    click("wiz_dev_id_btn");
+    Twiz_dev_id_form* form = wizard().dev_id_form;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(pages().dev_id_ed->text().isEmpty());
+    form->show();
+    EXPECT_EQ(form->cancel_btn->text(), QStringLiteral("Cancel"));
+    QLineEdit* id = form->wiz_dev_id_ed;
+    QTest::keyClicks(id, QStringLiteral("Well"));
+    QTest::keyClick(id, '/');
+    ASSERT_NE(form->balloon(), nullptr);
+    EXPECT_TRUE(form->balloon()->isVisible());
+    EXPECT_EQ(form->balloon()->text(), QStringLiteral("< > / \\ ? : * | are not allowed !"));
+    QTest::keyClick(id, '*'); // the next refused key takes the hint away
+    EXPECT_FALSE(form->balloon()->isVisible());
+    QTest::keyClick(id, '?');
+    EXPECT_TRUE(form->balloon()->isVisible());
+    QTest::keyClicks(id, QStringLiteral(" 7")); // an allowed key too
+    EXPECT_FALSE(form->balloon()->isVisible());
+    EXPECT_EQ(id->text(), QStringLiteral("Well 7"));
+    form->wiz_dev_comment->setPlainText(QStringLiteral("north bank"));
+    form->hide();
+
+    prompts->pushResult(platform::mrOk);
+    click("wiz_dev_id_btn");
+    EXPECT_EQ(pages().dev_id_ed->text(), QStringLiteral("Well 7"));
+    EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("north bank"));
+    EXPECT_EQ(wizard().dev_id_form, form) << "the dialog keeps its texts between uses";
+}
+
+TEST_F(MainWizardTest, DetectionIntervalAboveTheLoggersLimitShowsAHintAndDotsFollowTheTrackBars)
+{
+    open();
+    wizard().wiz_show_page(2);
+    wizard().set_step(6);
+    TOrveltTimeFrame* frame = wizard().WIZ_event_detect_intervall;
+    const struct {
+        quint32 seconds;
+        bool hint;
+    } changes[] = {{65535, false}, {65536, true}, {70000, false} /* second change above: removed */,
+                   {70000, true},  {3600, false}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.seconds);
+        frame->set_zeit_longword(c.seconds);
+        emit frame->OnChange();
+        QLabel* hint = wizard().detection_hint();
+        EXPECT_EQ(hint && hint->isVisible(), c.hint);
+        if (c.hint) {
+            EXPECT_EQ(hint->text(), QStringLiteral("The maximum value for the Event Detection Intervall is : 18h 12' 15\" !"));
+            EXPECT_EQ(hint->size(), QSize(300, 40));
+            shot("wizard-step6");
+        }
+    }
+    for (const char* name : {"wiz_fixedintervall_tracker", "WIZ_eventdetect_intervall_tracker"}) {
+        SCOPED_TRACE(name);
+        auto* bar = find<QSlider>(name);
+        auto* dots = find<T_Visual_Interval>((QByteArray(name) + "_dots").constData());
+        bar->setValue(5);
+        EXPECT_EQ(dots->_anz(), 11);
+        bar->setValue(0);
+        EXPECT_EQ(dots->_anz(), 16);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pdf_reader.h"
 #include "test_env.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -115,6 +118,45 @@ TEST_F(FlowWindow, WorkedExampleThroughTheWindow)
 
     form->copy_to_clipboard(grid);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Date\tTime\t"));
+}
+
+TEST_F(FlowWindow, ReportCopyAndChartAxisDialog)
+{
+    calculate();
+    QTest::mouseClick(form->findChild<QPushButton*>("copy_report"), Qt::LeftButton);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->hasHtml());
+    EXPECT_TRUE(copied->text().contains("12345"));
+
+    // The dialog comes up with the left axis' range; a cancel changes nothing,
+    // OK with new limits fixes the axis to them.
+    auto* chart = form->findChild<QCustomPlot*>("flow_Chart");
+    const QCPRange before = chart->yAxis->range();
+    prompts->pushResult(platform::mrCancel);
+    QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(chart->yAxis->range(), before);
+
+    struct AxisAnswer : platform::PromptService {
+        QString shownMax;
+        platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest&) override
+        {
+            auto* dialog = parent->findChild<QDialog*>("chart_axis_form");
+            shownMax = dialog->findChild<QLineEdit*>("left_max_ed")->text();
+            EXPECT_FALSE(dialog->findChild<QLineEdit*>("right_max_ed")->isEnabled());
+            dialog->findChild<QLineEdit*>("left_min_ed")->setText("0.5");
+            dialog->findChild<QLineEdit*>("left_max_ed")->setText("2");
+            dialog->findChild<QPushButton*>("OK_BTN")->click();
+            return {dialog->result(), {}};
+        }
+    };
+    auto answer = std::make_shared<AxisAnswer>();
+    platform::setPromptService(answer);
+    QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+    EXPECT_EQ(answer->shownMax, FloatToStr(before.upper));
+    EXPECT_EQ(chart->yAxis->range(), QCPRange(0.5, 2));
+    platform::setPromptService(prompts);
 }
 
 TEST_F(FlowWindow, EachPageKeepsItsOwnFormFactorAndWidth)

@@ -3,6 +3,7 @@
 
 #include "programming_fixture.h"
 
+#include "programming/event_explanation.h"
 #include "programming/logging_table.h"
 #include "programming/visual_logging_table.h"
 #include "programming/write_config_confirm.h"
@@ -180,9 +181,21 @@ TEST_F(LoggingModes, TableThatDoesNotFitOrIsEmptyCannotBeConfirmed)
     device().LoggingTable[0].set_count(60000); // far more than the memory
     EXPECT_TRUE(problemRow(rowsOf()));
     EXPECT_FALSE(pages->confirm_form().ok_btn()->isEnabled());
+    // the menu item follows the totals; the grid's memory column carries the share for its bar
+    pages->fill_logging_table_grid();
+    EXPECT_FALSE(host->menu.value("Writeconfiguration1", true));
+    auto* grid = find<QTableWidget>("logging_table_Grid");
+    EXPECT_GT(grid->item(0, 4)->data(Qt::UserRole + 1).toDouble(), 100.0);
+    EXPECT_EQ(grid->item(0, 4)->foreground().color(), QColor(Qt::red));
     fillTable(2);
     EXPECT_FALSE(problemRow(rowsOf()));
     EXPECT_TRUE(pages->confirm_form().ok_btn()->isEnabled());
+    pages->fill_logging_table_grid();
+    EXPECT_TRUE(host->menu.value("Writeconfiguration1", false));
+    EXPECT_TRUE(host->menu.value("TableLogging1", false));
+    connectDevice(5, 5);
+    pages->apply_device_logging_options();
+    EXPECT_FALSE(host->menu.value("TableLogging1", true));
 }
 
 TEST_F(LoggingModes, GridSelectionFillsWithoutGapsAndEditsTheSegment)
@@ -371,6 +384,49 @@ TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
     pages->show_wl_configuration();
     EXPECT_FALSE(find<QCheckBox>("wl_config_check")->isChecked());
     EXPECT_FLOAT_EQ(pages->density, float(TIniHandler::getInstance().density()));
+}
+
+TEST_F(LoggingModes, PageButtonsOpenTheirWindows)
+{
+    connectDevice(5, 8);
+    T_Device& d = device();
+    d.UserValArr[0] = config_record::single_of(config_record::waterLevelMark);
+    d.UserValArr[1] = config_record::descriptor(1, 0);
+    d.UserValArr[2] = 2.5f;
+    d.UserValArr[5] = 1010.0f;
+    pages->show_wl_configuration();
+    find<QLineEdit>("height_A_ed")->clear(); // an empty edit counts as 0
+    find<QPushButton>("waterlevel_graf_btn")->click();
+    ASSERT_TRUE(host->calls.contains("waterlevel graph"));
+    EXPECT_DOUBLE_EQ(host->graph.B, 2.5);
+    EXPECT_DOUBLE_EQ(host->graph.A, 0.0);
+    EXPECT_EQ(find<QLineEdit>("height_A_ed")->text(), "0");
+    EXPECT_DOUBLE_EQ(host->graph.density, 1010.0);
+    EXPECT_EQ(host->graph.calc_index, find<QComboBox>("conversion_combo")->currentIndex());
+    EXPECT_GT(host->graph.g, 9.0);
+
+    find<QComboBox>("conversion_combo")->setCurrentIndex(3);
+    pages->conversion_comboChange();
+    find<QPushButton>("overstort_help_btn")->click();
+    EXPECT_TRUE(host->calls.contains("overflow explanation"));
+
+    // the event explanation gets the P1 range; the page takes its density back
+    host->p1 = std::pair{0.0, 10.0};
+    find<QComboBox>("event_type_combo")->setCurrentIndex(1);
+    bool shown = false;
+    pages->run_explanation = [&](QDialog& form) {
+        shown = true;
+        auto& e = static_cast<Tevent_explanation_Form&>(form);
+        e._Rho(1000.0);
+        e.findChild<QLineEdit*>("treshold_ed")->setText("2");
+        e.propose();
+        const double delta = event_demo::hysteresis(0, 10, 1000.0, TIniHandler::getInstance().G(), 1.0);
+        EXPECT_NEAR(e.findChild<QLineEdit*>("trigger_off_ed")->text().toDouble(), 2 - delta, 1e-3);
+        return 1;
+    };
+    pages->explain_event_btnClick();
+    EXPECT_TRUE(shown);
+    EXPECT_FLOAT_EQ(pages->density, 1000.0f);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -360,6 +361,12 @@ TEST_F(ProgrammingPages, ShowForALook)
         pages->confirm_form().show();
     } else {
         find<QTabWidget>("dev_page_control")->setCurrentIndex(which.toInt());
+    }
+    // QUARLO_SHOW_PNG=<file> saves the pages without a screen.
+    if (const QString png = qEnvironmentVariable("QUARLO_SHOW_PNG"); !png.isEmpty()) {
+        QCoreApplication::processEvents();
+        pages->grab().save(png);
+        return;
     }
     QTest::qWait(qEnvironmentVariableIntValue("QUARLO_SHOW_SECONDS") * 1000 + 3000);
 }

@@ -20,6 +20,8 @@
 #include "config_env.h"
 #include "sim_device.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,6 +60,10 @@ public:
     int bus_adresse() const override { return 250; }
     T_Device_Handler& device_handler() override { return *dev.handler; }
     T_Data_Handler& data_handler() override { return data; }
+    void show_waterlevel_graf(const T_Live_Graph_Setup& s) override { graph = s, calls << "waterlevel graph"; }
+    void show_overflow_explanation() override { calls << "overflow explanation"; }
+    void enable_menu_item(const char* name, bool on) override { menu[QString::fromLatin1(name)] = on; }
+    std::optional<std::pair<double, double>> p1_range_bar() const override { return p1; }
 
     QStringList shortNamesOfDevice() const
     {
@@ -77,6 +83,9 @@ public:
     QStringList calls;
     QString category, message, recordMode;
     int led = -1;
+    T_Live_Graph_Setup graph;
+    QMap<QString, bool> menu;
+    std::optional<std::pair<double, double>> p1;
 };
 
 class ProgrammingPages : public ::testing::Test {

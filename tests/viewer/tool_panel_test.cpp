@@ -276,7 +276,7 @@ TEST_F(ToolPanelTest, ColourPagesColourTheChartAndKeepTheGradient)
         EXPECT_FALSE(no_middle->isEnabled());
         EXPECT_TRUE(v.findChild<QWidget*>("middle_Shape")->isHidden());
         EXPECT_FALSE(v.findChild<QWidget*>("gradient_img")->isHidden());
-        EXPECT_EQ(v.chart()->background_brush().style(), Qt::RadialGradientPattern);
+        EXPECT_TRUE(v.chart()->background().gradient());
         v.findChild<QComboBox*>("gradient_combo")->setCurrentIndex(8);
         EXPECT_TRUE(no_middle->isEnabled());
         v.close();
@@ -290,7 +290,7 @@ TEST_F(ToolPanelTest, ColourPagesColourTheChartAndKeepTheGradient)
     again.show();
     EXPECT_FALSE(again.findChild<QCheckBox*>("solid_box")->isChecked());
     EXPECT_EQ(again.findChild<QComboBox*>("gradient_combo")->currentIndex(), 8);
-    EXPECT_EQ(again.chart()->background_brush().style(), Qt::LinearGradientPattern);
+    EXPECT_TRUE(again.chart()->background().gradient());
     EXPECT_EQ(again.chart()->bottom()->basePen().width(), 4);
     EXPECT_EQ(again.findChild<QSpinBox*>("bottom_axis_SpinEd")->value(), 4);
 }

@@ -1,0 +1,31 @@
+#include "open_dialog_place.h"
+
+#include "core/IniHandler.h"
+#include "platform/prompt.h"
+
+void T_Open_Dialog_Place::read()
+{
+    const TIniHandler& ini = TIniHandler::getInstance();
+    m_rect = QRect(ini.opendialog_left(), ini.opendialog_top(), ini.opendialog_width(), ini.opendialog_height());
+}
+
+void T_Open_Dialog_Place::store() const
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.opendialog_left(m_rect.left());
+    ini.opendialog_top(m_rect.top());
+    ini.opendialog_width(m_rect.width());
+    ini.opendialog_height(m_rect.height());
+}
+
+QString T_Open_Dialog_Place::ask(QWidget* parent, const QString& title, const QString& dir)
+{
+    platform::PromptRequest request;
+    request.kind = platform::PromptRequest::Kind::OpenFile;
+    request.title = title;
+    request.directory = dir;
+    const platform::PromptAnswer answer = platform::prompts().askPlaced(parent, request, m_rect);
+    if (answer.geometry.isValid())
+        m_rect = answer.geometry;
+    return answer.path;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The overflow form-factor classes shared by the schema window and the Water
+// Level Converter: list items, the value a class puts into the form-factor
+// field, and its picture.
+
+#include "core/FormatSettings.h"
+#include "platform/program_folder.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+inline constexpr int kFormFactorClasses = 7; // "-" and I to VI
+
+inline QStringList wl_form_factor_items()
+{
+    return {QStringLiteral("-"),
+            QStringLiteral("I   (0,85...0,88)"),
+            QStringLiteral("II  (0,87...0,95)"),
+            QStringLiteral("III (1,13...1,27)"),
+            QStringLiteral("IV  (1,11)"),
+            QStringLiteral("V   (1,3)"),
+            QStringLiteral("VI  (1,37)")};
+}
+
+// The class's value with the locale's decimal separator; empty for class 0 or an unknown class.
+inline QString wl_form_factor_text(int cls)
+{
+    static const char* const digits[kFormFactorClasses][2] = {{"", ""},    {"0", "85"}, {"0", "87"}, {"1", "13"},
+                                                              {"1", "11"}, {"1", "3"},  {"1", "37"}};
+    if (cls <= 0 || cls >= kFormFactorClasses)
+        return {};
+    return QLatin1String(digits[cls][0]) + FormatSettings().DecimalSeparator + QLatin1String(digits[cls][1]);
+}
+
+// The class's picture (97 x 105); none for class 0 or an unknown class.
+inline QPixmap wl_form_factor_picture(int cls)
+{
+    if (cls <= 0 || cls >= kFormFactorClasses)
+        return {};
+    return QPixmap(platform::programFolder() + QStringLiteral("/img/formfactor_%1.bmp").arg(cls));
+}

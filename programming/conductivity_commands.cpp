@@ -1,0 +1,393 @@
+#include "programming/conductivity_commands.h"
+
+#include "programming/conductivity_page.h"
+#include "programming/conductivity_steps.h"
+#include "programming/meas_conductivity_calibration.h"
+#include "programming/texts.h"
+#include "programming/verify_conductivity_calibration.h"
+
+#include "device/A_DEVICE.h"
+#include "device/Device_Handler.h"
+#include "platform/prompt.h"
+
+#include <QDialog>
+
+#include <cmath>
+
+namespace {
+
+const QString crlf = QStringLiteral("\n\r");
+
+bool readFailed(float v)
+{
+    return v == handler_const::sensorReadFailed;
+}
+
+float& deviceGain(T_Device& d, int range)
+{
+    float* gains[] = {&d.conductivity_corr_range1, &d.conductivity_corr_range2, &d.conductivity_corr_range3,
+                      &d.conductivity_corr_range4};
+    return *gains[range - 1];
+}
+
+bool validRange(int range)
+{
+    return range >= 1 && range <= 4;
+}
+
+} // namespace
+
+T_Conductivity_Calibration::T_Conductivity_Calibration(T_Conductivity_Page& page, T_Sensor_Host& host, QWidget* parent)
+    : QObject(parent), f_page(page), f_host(host), f_parent(parent)
+{
+    // Step windows are modal prompts: they go through the prompt service like every other one.
+    run_step = [this](QDialog& d) {
+        platform::PromptRequest request;
+        request.title = d.windowTitle();
+        request.custom = [&d](QWidget*) { return d.exec(); };
+        return platform::prompts().ask(f_parent, request).result;
+    };
+    method_form = new Tselect_calibration_process_Form(parent);
+    range_form = new Tselect_meas_range_conductivity_Form(parent);
+    hint_form = new Thint_Form_calibration_conductivity(parent);
+    reference_form = new Tspecify_calib_reference_Form(parent);
+    meas_form = new Tmeas_conductivity_calibration_Form(parent);
+    verify_form = new Tverify_conductivity_calibration_Form(parent);
+    remember_form = new Tremember_Form(parent);
+    temp_coeff_form = new Tset_temp_coeff_form(parent);
+    auto handlerOf = [this]() -> T_Device_Handler& { return handler(); };
+    meas_form->_device_handler(handlerOf);
+    verify_form->_device_handler(handlerOf);
+}
+
+T_Conductivity_Calibration::~T_Conductivity_Calibration() = default;
+
+T_Device_Handler& T_Conductivity_Calibration::handler()
+{
+    return f_host.device_handler();
+}
+
+void T_Conductivity_Calibration::message(const QString& text)
+{
+    wait(false);
+    platform::messageBox(f_parent, QString(), text);
+}
+
+void T_Conductivity_Calibration::wait(bool on)
+{
+    f_page.show_conductivity_wait(on);
+}
+
+int T_Conductivity_Calibration::step(QDialog& form)
+{
+    wait(false);
+    return run_step(form);
+}
+
+bool T_Conductivity_Calibration::read_snapshot(Snapshot& s)
+{
+    const QString again = crlf + translated("try_again", "Please try again");
+    T_Device_Handler& h = handler();
+    const float coefficient = h.read_temperature_coefficent_medium();
+    if (readFailed(coefficient)) {
+        message(translated("error_coeff", "ERROR Cannot read temperature coefficient for medium from device") + again);
+        return false;
+    }
+    const float cell = h.read_cell_constant();
+    if (readFailed(cell)) {
+        message(translated("error_cell_constant", "ERROR Cannot read Cell-Constant from device") + again);
+        return false;
+    }
+    // The gains are read too, so that a cancelled calibration can put back those it changed.
+    for (int r = 1; r <= 4; ++r) {
+        s.gains[std::size_t(r - 1)] = h.read_conductivity_gain(r);
+        if (readFailed(s.gains[std::size_t(r - 1)])) {
+            message(translated("ERROR_read_gain", "ERROR cannot read gain and temperature coefficient from device") +
+                    again);
+            return false;
+        }
+    }
+    s.coefficient = coefficient;
+    s.cell_constant = cell == 0 ? 1.0f : cell;
+    return true;
+}
+
+bool T_Conductivity_Calibration::change_range(int chosen)
+{
+    T_Device& d = handler().device();
+    if (!validRange(chosen) || chosen == d.conductivity_meas_range)
+        return true;
+    const QString question =
+        translated("Please_Note", "Please Note !") + crlf +
+        translated("another_range", "You have selected a different measuring range than the "
+                                    "current setting") +
+        QStringLiteral("!") + crlf +
+        translated("range_will_change", "Measuring Range of Conductivity Sensor will be set to selected range now");
+    if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
+                             {platform::mrOk, platform::mrCancel}) != platform::mrOk)
+        return true;
+    wait(true);
+    const std::int32_t old = d.conductivity_meas_range;
+    d.conductivity_meas_range = chosen;
+    const bool ok = handler().set_conductivity_range();
+    if (ok) {
+        message(translated("meas_range_succ_set", "New Conductivity Measuring-Range successfully set"));
+    } else {
+        // The sensor kept its range: so does the device object.
+        d.conductivity_meas_range = old;
+        message(translated("error_set_range", "Error changing Conductivity Measuring-Range"));
+    }
+    f_page.show_conductivity_settings();
+    return ok;
+}
+
+void T_Conductivity_Calibration::conductivity_calibration_lblClick()
+{
+    if (!f_page.stop_online_and_record()) {
+        wait(false);
+        return;
+    }
+    if (step(*method_form) != platform::mrOk)
+        return;
+    const bool gain_method = method_form->_calib_method();
+    T_Device& d = handler().device();
+    Snapshot s;
+    range_form->_range(d.conductivity_meas_range);
+    wait(true);
+    if (!read_snapshot(s))
+        return;
+
+    const Step result = [&] {
+        if (gain_method) {
+            // The gain is calibrated against cell constant 1.0.
+            s.cell_changed = true;
+            if (handler().write_cell_constant(cond_factory::cellConstant)) {
+                message(translated("cell_success", "Cell-Constant has successfully been initialized with 1.0"));
+                f_page.show_conductivity_settings();
+            }
+        } else {
+            s.gain_changed.fill(true);
+            if (!handler().init_gain_for_all_conductivity_ranges()) {
+                message(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
+                        QStringLiteral(" !"));
+                return Step::Restore;
+            }
+            f_page.show_conductivity_settings();
+        }
+        if (step(*range_form) != platform::mrOk)
+            return Step::Restore;
+        if (!change_range(range_form->_range()))
+            return Step::Restore;
+        wait(false);
+        if (!gain_method) {
+            wait(true);
+            s.cell_changed = true;
+            if (!handler().write_cell_constant(cond_factory::cellConstant)) {
+                message(translated("ERROR_initializing_cell_1", "ERROR initializing cell-constant with 1.0"));
+                return Step::Restore;
+            }
+            f_page.show_conductivity_settings();
+        }
+        return measure_and_verify(gain_method, s);
+    }();
+    if (result == Step::End) {
+        wait(false);
+        return;
+    }
+    if (result == Step::Restore)
+        restore(s);
+    activate_range();
+}
+
+T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(bool gain_method, Snapshot& s)
+{
+    T_Device_Handler& h = handler();
+    T_Device& d = h.device();
+    if (step(*hint_form) != platform::mrOk)
+        return Step::Restore;
+    reference_form->_range(d.conductivity_meas_range);
+    reference_form->_temperature_coefficent(d.Conductivity_TemperatureCoeff_Media * 100.0);
+    if (step(*reference_form) != platform::mrOk)
+        return Step::Restore;
+    const int range = d.conductivity_meas_range;
+    // Without a range 1..4 there is no gain to calibrate (the reference window accepts nothing then).
+    if (!validRange(range))
+        return Step::Restore;
+    const std::size_t ri = std::size_t(range - 1);
+    if (gain_method) {
+        wait(true);
+        s.gain_changed[ri] = true;
+        if (!h.init_gain_for_selected_conductivity_range())
+            return Step::Restore;
+        deviceGain(d, range) = cond_factory::gain;
+    }
+    const double reference = reference_form->_user_reference();
+    const double alpha = reference_form->_temperature_coefficent();
+    meas_form->_calib_method(gain_method ? Tmeas_conductivity_calibration_Form::mGain
+                                         : Tmeas_conductivity_calibration_Form::mCellConstant);
+    meas_form->_user_conductivity_reference(reference);
+    meas_form->_temperature_coeff(alpha);
+    if (step(*meas_form) != platform::mrOk)
+        return Step::Restore;
+    const float factor = float(meas_form->_calculated_gain());
+
+    wait(true);
+    if (gain_method) {
+        s.gain_changed[ri] = true;
+        if (!h.write_gain_for_selected_conductivity_range(factor)) {
+            message(translated("ERROR_set_gain", "ERROR set gain of conductivity sensor"));
+            return Step::Restore;
+        }
+    } else {
+        s.cell_changed = true;
+        if (!h.write_cell_constant(factor)) {
+            message(translated("ERROR_set_cell_constant", "ERROR set cell-constant for conductivity sensor"));
+            return Step::Restore;
+        }
+    }
+    s.coefficient_changed = true;
+    if (!h.write_temperature_coefficent_medium(float(alpha / 100.0))) {
+        message(translated("ERROR_set_coeff", "ERROR set temperature coefficient for reference medium"));
+        return Step::Restore;
+    }
+    if (!h.set_conductivity_range()) {
+        message(translated("ERROR_init", "ERROR Calibrating and initializing conductivity sensor") + crlf +
+                translated("try_again", "Please try again"));
+        return Step::End;
+    }
+    const float gain = h.read_gain_for_selected_conductivity_range();
+    const float coefficient = h.read_temperature_coefficent_medium();
+    const float cell = h.read_cell_constant();
+    if (readFailed(gain) || readFailed(coefficient) || readFailed(cell)) {
+        message(translated("ERROR_read_gain", "ERROR cannot read gain and temperature coefficient from device"));
+        return Step::Restore;
+    }
+    verify_form->_user_conductivity_reference(reference);
+    verify_form->_temperature_coeff(coefficient * 100.0);
+    verify_form->_gain_conductivity_sensor(gain);
+    verify_form->_cell_constant(cell);
+    if (step(*verify_form) != platform::mrOk)
+        return Step::Restore;
+    d.Conductivity_TemperatureCoeff_Media = coefficient;
+    deviceGain(d, range) = gain;
+    if (!gain_method)
+        d.Conductivity_CellConstant = cell;
+    f_page.show_conductivity_settings();
+    remember_form->_wert(coefficient * 100.0);
+    step(*remember_form);
+    return Step::Go;
+}
+
+void T_Conductivity_Calibration::restore(const Snapshot& s)
+{
+    // Only what this run wrote is put back, with the values the sensor held at its start.
+    T_Device_Handler& h = handler();
+    T_Device& d = h.device();
+    wait(true);
+    for (int r = 1; r <= 4; ++r) {
+        const std::size_t ri = std::size_t(r - 1);
+        if (!s.gain_changed[ri])
+            continue;
+        if (!h.write_conductivity_gain(r, s.gains[ri])) {
+            message(translated("ERROR_reset_gain", "ERROR Reset Gain of Conductivity Sensor"));
+            f_page.show_conductivity_settings();
+            return;
+        }
+        deviceGain(d, r) = s.gains[ri];
+    }
+    if (s.coefficient_changed && !h.write_temperature_coefficent_medium(s.coefficient))
+        message(translated("ERROR_reset_temp_coeff", "ERROR Reset Temperature Coefficient"));
+    if (s.cell_changed && !h.write_cell_constant(s.cell_constant))
+        message(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"));
+    f_page.show_conductivity_settings();
+}
+
+void T_Conductivity_Calibration::activate_range()
+{
+    wait(true);
+    if (!handler().set_conductivity_range())
+        message(translated("ERROR_activating", "ERROR activating measuring range of conductivity sensor") +
+                QStringLiteral(" !") + crlf + translated("try_again", "Please try again"));
+    wait(false);
+}
+
+void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
+{
+    if (!f_page.stop_online_and_record()) {
+        wait(false);
+        return;
+    }
+    T_Device_Handler& h = handler();
+    T_Device& d = h.device();
+    temp_coeff_form->_temp_coeff(d.Conductivity_TemperatureCoeff_Media);
+    if (step(*temp_coeff_form) != platform::mrOk)
+        return;
+    wait(true);
+    const double percent = temp_coeff_form->_temp_coeff();
+    if (h.initDevice(h.selected_port_type != ptBth) != 0) {
+        message(translated("err_init", "ERROR Device cannot be initialized"));
+        return;
+    }
+    const QString notWritten =
+        translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device");
+    const float old = d.Conductivity_TemperatureCoeff_Media;
+    if (!h.write_temperature_coefficent_medium(float(percent / 100.0))) {
+        message(notWritten);
+        return;
+    }
+    if (!h.set_conductivity_range()) {
+        // Not activated: the page keeps showing the coefficient in force.
+        d.Conductivity_TemperatureCoeff_Media = old;
+        message(notWritten);
+        return;
+    }
+    f_page.show_conductivity_settings();
+    message(translated("coeff_succ_written", "Temperature coefficient for media succesfully written to device"));
+}
+
+void T_Conductivity_Calibration::factory_reset_lblClick()
+{
+    // The reset overwrites a calibration the user may have paid for: ask first.
+    const QString question =
+        translated("Please_Note", "Please Note !") + crlf +
+        translated("factory_reset_question", "The conductivity sensor will be reset to its factory values "
+                                             "(temperature coefficient 2.25 %/K, cell constant 1.0, all gains "
+                                             "1.0). Its calibration will be lost.");
+    if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
+                             {platform::mrOk, platform::mrCancel}) != platform::mrOk)
+        return;
+    wait(true);
+    if (!f_page.stop_online_and_record()) {
+        wait(false);
+        return;
+    }
+    T_Device_Handler& h = handler();
+    T_Device& d = h.device();
+    const QString initFailed = translated("err_init", "ERROR Device cannot be initialized");
+    wait(true);
+    if (h.initDevice(h.selected_port_type != ptBth) != 0) {
+        message(initFailed);
+        return;
+    }
+    if (!h.write_temperature_coefficent_medium(cond_factory::temperatureCoefficient)) {
+        message(translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"));
+        return;
+    }
+    if (!h.write_cell_constant(cond_factory::cellConstant)) {
+        message(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"));
+        return;
+    }
+    if (!h.init_gain_for_all_conductivity_ranges()) {
+        message(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
+                QStringLiteral(" !"));
+        return;
+    }
+    if (!h.set_conductivity_range()) {
+        message(initFailed);
+        return;
+    }
+    for (int r = 1; r <= 4; ++r)
+        deviceGain(d, r) = cond_factory::gain;
+    f_page.show_conductivity_settings();
+    wait(false);
+}

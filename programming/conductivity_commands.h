@@ -1,0 +1,78 @@
+#pragma once
+// The three commands of the conductivity page beyond the range: the
+// calibration wizard (gain of a range or cell constant), the temperature
+// coefficient of the medium and the factory reset. Each talks to the sensor
+// synchronously and keeps the device object and the page in step.
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+class T_Conductivity_Page;
+class T_Sensor_Host;
+class T_Device_Handler;
+class Tselect_calibration_process_Form;
+class Tselect_meas_range_conductivity_Form;
+class Thint_Form_calibration_conductivity;
+class Tspecify_calib_reference_Form;
+class Tmeas_conductivity_calibration_Form;
+class Tverify_conductivity_calibration_Form;
+class Tremember_Form;
+class Tset_temp_coeff_form;
+
+namespace cond_factory {
+constexpr float temperatureCoefficient = 0.0225f; // 2.25 %/K
+constexpr float cellConstant = 1.0f;
+constexpr float gain = 1.0f;
+} // namespace cond_factory
+
+class T_Conductivity_Calibration : public QObject {
+public:
+    T_Conductivity_Calibration(T_Conductivity_Page& page, T_Sensor_Host& host, QWidget* parent);
+    ~T_Conductivity_Calibration() override;
+
+    void conductivity_calibration_lblClick();
+    void set_temp_coeff_media_lblClick();
+    void factory_reset_lblClick();
+
+    // Shows a step window modally; tests answer it without a modal loop.
+    std::function<int(QDialog&)> run_step;
+
+    Tselect_calibration_process_Form* method_form = nullptr;
+    Tselect_meas_range_conductivity_Form* range_form = nullptr;
+    Thint_Form_calibration_conductivity* hint_form = nullptr;
+    Tspecify_calib_reference_Form* reference_form = nullptr;
+    Tmeas_conductivity_calibration_Form* meas_form = nullptr;
+    Tverify_conductivity_calibration_Form* verify_form = nullptr;
+    Tremember_Form* remember_form = nullptr;
+    Tset_temp_coeff_form* temp_coeff_form = nullptr;
+
+private:
+    // The sensor values a calibration may change, as read at its start, and which of them it has touched.
+    struct Snapshot {
+        float coefficient = 0, cell_constant = 1;
+        std::array<float, 4> gains{};
+        bool coefficient_changed = false, cell_changed = false;
+        std::array<bool, 4> gain_changed{};
+    };
+    enum class Step { Go, Restore, End };
+
+    T_Device_Handler& handler();
+    void message(const QString& text);
+    void wait(bool on);
+    int step(QDialog& form);
+    bool read_snapshot(Snapshot& s);
+    // The range question and write of the wizard; false when the chosen range could not be set.
+    bool change_range(int chosen);
+    Step measure_and_verify(bool gain_method, Snapshot& s);
+    void restore(const Snapshot& s);
+    void activate_range();
+
+    T_Conductivity_Page& f_page;
+    T_Sensor_Host& f_host;
+    QWidget* f_parent;
+};

@@ -1,0 +1,63 @@
+// The windows the event and water-level pages open: the event-logging
+// explanation, the live water-level graph and the overflow explanation (the
+// last two belong to other folders and are reached through the host).
+
+#include "programming/event_explanation.h"
+#include "programming/programming_pages.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/physical_units.h"
+#include "platform/prompt.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+void TProgramming_Pages::explain_event_btnClick()
+{
+    if (!event_explanation_Form)
+        event_explanation_Form = new Tevent_explanation_Form(this);
+    Tevent_explanation_Form& form = *event_explanation_Form;
+    form._range(f_host.p1_range_bar());
+    form._physical_units(T_PHYSICAL_UNITS::getInstance());
+    if (run_explanation) {
+        run_explanation(form);
+    } else {
+        platform::PromptRequest request;
+        request.custom = [&form](QWidget*) { return form.exec(); };
+        platform::prompts().ask(this, request);
+    }
+    density = float(form._Rho());
+}
+
+T_Live_Graph_Setup TProgramming_Pages::init_waterlevel_graf()
+{
+    if (density_ed->text().trimmed().isEmpty())
+        density_ed->setText(QStringLiteral("998") + FormatSettings().DecimalSeparator + QStringLiteral("2"));
+    for (QLineEdit* e : {height_A_ed, length_B_ed, offset_ed})
+        if (e->text().trimmed().isEmpty())
+            e->setText(QStringLiteral("0"));
+    read_length_B();
+    read_height_A();
+    read_offset(offset_ed);
+    read_density(density_ed);
+    T_Live_Graph_Setup s;
+    s.A = length_A;
+    s.B = length_b;
+    s.offset = offset;
+    s.density = density;
+    s.g = TIniHandler::getInstance().G();
+    s.calc_index = conversion_combo->currentIndex();
+    s.conversion_text = conversion_combo->currentText();
+    return s;
+}
+
+void TProgramming_Pages::waterlevel_graf_btnClick()
+{
+    f_host.show_waterlevel_graf(init_waterlevel_graf());
+}
+
+void TProgramming_Pages::overstort_help_btnClick()
+{
+    f_host.show_overflow_explanation();
+}

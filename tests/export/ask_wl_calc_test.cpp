@@ -1,0 +1,48 @@
+#include "export_fixture.h"
+
+#include "export/ask_wl_calculation_form.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+class AskWlCalcTest : public exporttest::WindowTest {};
+
+// Shows the custom dialog of a request, as the real service does.
+class CustomPrompts : public platform::PromptService {
+public:
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        return {r.custom ? r.custom(parent) : platform::mrCancel, QString()};
+    }
+};
+} // namespace
+
+TEST_F(AskWlCalcTest, TheQuestionNamesTheRecordingAndAnswersByItsButtons)
+{
+    Task_wl_calc_form form;
+    form.set_fname("/data/one.WZ5");
+    form.set_devID("Well 7 SN :12345");
+    form.show();
+    EXPECT_EQ(child<QLabel>(form, "titel")->text(), "Device with WaterLevel Configuration");
+    EXPECT_EQ(child<QLabel>(form, "only_one")->text(), "There is only one pressure channel available !");
+    EXPECT_EQ(child<QLabel>(form, "use_ch")->text(), "Use available pressure channel for water level calculation ?");
+    EXPECT_EQ(child<QLabel>(form, "id_title")->text(), "Device Identity :");
+    EXPECT_EQ(child<QLabel>(form, "file_name")->text(), "/data/one.WZ5");
+    EXPECT_EQ(child<QLabel>(form, "dev_id")->text(), "Well 7 SN :12345");
+    EXPECT_EQ(form.size(), QSize(627, 293));
+    child<QPushButton>(form, "no_btn")->click();
+    EXPECT_EQ(form.result(), platform::mrNo);
+
+    // Asked modally through the prompt service: a test script answers without the window ...
+    prompts->pushResult(platform::mrYes);
+    EXPECT_EQ(form.show_modal(), platform::mrYes);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].custom);
+
+    // ... and the real service shows it, answered by its Yes button.
+    platform::setPromptService(std::make_shared<CustomPrompts>());
+    QTimer::singleShot(0, &form, [&] { child<QPushButton>(form, "yes_btn")->click(); });
+    EXPECT_EQ(form.show_modal(), platform::mrYes);
+}

@@ -1,0 +1,125 @@
+// The main window's texts: every control of the text table shows the text of
+// its key, the fixed lists are refilled, and without a language file the
+// English defaults show.
+
+#include "main_fixture.h"
+
+#include "core/Translator.h"
+#include "core/UnicodeFile.h"
+#include "mainwindow/main_texts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTreeWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+class MainTextsTest : public mwtest::MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        mwtest::MainWindowTest::TearDown();
+        TTranslator::setDefaultPath(QString());
+        TTranslator::resetInstance();
+    }
+    static QString bracket(const QString& key) { return QStringLiteral("\u27E6") + key + QStringLiteral("\u27E7"); }
+    // A language in which every key of the shipped English file and of the text table reads "⟦key⟧".
+    void use_pseudo_language()
+    {
+        const QString dir = cfg->base + QStringLiteral("/languages");
+        QDir().mkpath(dir);
+        QStringList lines{QStringLiteral("languageName=Pseudo")};
+        for (const QString& line : TUnicodeFile::readLines(testenv::binDir() + QStringLiteral("/languages/english.lang")).value_or(QStringList())) {
+            const QString key = line.section(QLatin1Char('='), 0, 0);
+            if (!key.isEmpty() && key != QLatin1String("languageName"))
+                lines << key + QLatin1Char('=') + bracket(key);
+        }
+        std::size_t n = 0;
+        const main_texts::TextRow* rows = main_texts::text_rows(n);
+        for (std::size_t i = 0; i < n; ++i)
+            lines << QString::fromLatin1(rows[i].key) + QLatin1Char('=') + bracket(QString::fromLatin1(rows[i].key));
+        TUnicodeFile::writeLines(dir + QStringLiteral("/pseudo.lang"), lines, UTF16LE);
+        TTranslator::setDefaultPath(dir);
+        TTranslator::resetInstance();
+        TIniHandler::getInstance().Language(QStringLiteral("pseudo.lang"));
+    }
+    QStringList menu_texts(QMenu* menu)
+    {
+        QStringList out;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            out << a->text();
+            if (a->menu())
+                out << menu_texts(a->menu());
+        }
+        return out;
+    }
+};
+
+TEST_F(MainTextsTest, EveryTableControlAndMenuShowsItsKeyInThePseudoLanguage)
+{
+    use_pseudo_language();
+    Tmain_Form& m = start();
+    std::size_t n = 0;
+    const main_texts::TextRow* rows = main_texts::text_rows(n);
+    int checked = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (rows[i].kind != main_texts::TextRow::Kind::Text)
+            continue;
+        for (QObject* o : m.findChildren<QObject*>(QLatin1String(rows[i].control))) {
+            if (!main_texts::of_window(o, m))
+                continue; // a dialog of its own with the same control name
+            // Keys are matched without regard to case: the first spelling in the file gives the text.
+            EXPECT_EQ(main_texts::caption_of(o).toLower(), bracket(QLatin1String(rows[i].key)).toLower()) << rows[i].control;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+
+    // The menu bar: only the commands that carry no key of their own stay English.
+    const QSet<QString> untranslated{QStringLiteral("Table Logging"), QStringLiteral("Conductivity Measuring Range")};
+    for (QAction* top : m.menuBar()->actions()) {
+        QStringList texts{top->text()};
+        if (top->menu())
+            texts << menu_texts(top->menu());
+        for (const QString& t : texts)
+            EXPECT_TRUE(t.contains(QChar(0x27E6)) || untranslated.contains(t)) << qPrintable(t);
+    }
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Quarlo 5.3"));
+    auto* about = m.findChild<QAction*>(QStringLiteral("About1"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->text().startsWith(bracket(QStringLiteral("about")) + QLatin1Char(' '))) << qPrintable(about->text());
+}
+
+TEST_F(MainTextsTest, RenamingRefillsTheFixedListsAndKeepsOnlyTheirStatedSelection)
+{
+    Tmain_Form& m = start();
+    EXPECT_EQ(m.read_btn->text(), QStringLiteral("read (F4)"));
+    EXPECT_EQ(m.online_btn->text(), QStringLiteral("Start Online Meas"));
+    auto* event = m.findChild<QComboBox*>(QStringLiteral("event_type_combo"));
+    auto* start_mode = m.findChild<QComboBox*>(QStringLiteral("start_meas_ComboBox"));
+    auto* conversion = m.findChild<QComboBox*>(QStringLiteral("conversion_combo"));
+    auto* wiz_conversion = m.findChild<QComboBox*>(QStringLiteral("WIZ_conversion_combo"));
+    ASSERT_TRUE(event && start_mode && conversion && wiz_conversion);
+    event->setCurrentIndex(2);
+    start_mode->setCurrentIndex(1);
+    conversion->setCurrentIndex(2);
+
+    use_pseudo_language();
+    main_texts::rename_gui(m);
+    EXPECT_EQ(event->count(), 5);
+    EXPECT_EQ(event->itemText(4), bracket(QStringLiteral("event_type5")));
+    EXPECT_EQ(event->currentIndex(), -1);
+    EXPECT_EQ(start_mode->itemText(1), bracket(QStringLiteral("certain")));
+    EXPECT_EQ(start_mode->currentIndex(), 1);
+    EXPECT_EQ(conversion->itemText(3), bracket(QStringLiteral("conv4")));
+    EXPECT_EQ(conversion->currentIndex(), 2);
+    EXPECT_EQ(wiz_conversion->currentIndex(), 2);
+    EXPECT_EQ(m.read_btn->text(), bracket(QStringLiteral("read")));
+    EXPECT_EQ(m.Record_overview1->headerItem()->text(3), bracket(QStringLiteral("Size")) + QStringLiteral(" %"));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The offer to move the user data into the documents folder, worked through
+// its three pages as a user would: what it finds, what a cleared box keeps,
+// and the decision it records.
+
+#include "driving_prompts.h"
+#include "main_fixture.h"
+
+#include "mainwindow/use_documents_folder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace {
+
+using namespace mwtest;
+
+class UseDocumentsFolderTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        platform::setPromptService(driving);
+        ini().use_documents_folder_decision_made(false);
+        local = cfg->localRoot();
+        roaming = cfg->roamingData + QStringLiteral("/QUARLO_5");
+        docs = ini().DocumentsDir();
+        ASSERT_TRUE(testenv::writeFile(local + "/data/site1/a.WZ5", "a"));
+        ASSERT_TRUE(testenv::writeFile(roaming + "/data/b.WZ5", "b"));
+        ASSERT_TRUE(testenv::writeFile(local + "/data_export/CSV1/x.csv", "1"));
+        ASSERT_TRUE(testenv::writeFile(local + "/data_export/CSV2/y.csv", "2"));
+    }
+    static TIniHandler& ini() { return TIniHandler::getInstance(); }
+    static QStringList visibleTabs(QDialog& f)
+    {
+        auto* tabs = ctl<QTabWidget>(f, "PageControl1");
+        QStringList out;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i))
+                out << tabs->tabText(i);
+        return out;
+    }
+    static void hover(QDialog& f, const char* name)
+    {
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(ctl<QWidget>(f, name), &enter);
+    }
+
+    std::shared_ptr<DrivingPrompts> driving = std::make_shared<DrivingPrompts>();
+    QString local, roaming, docs;
+};
+
+TEST_F(UseDocumentsFolderTest, NothingToOfferWhenTheExportFolderIsTheDataFolder)
+{
+    ini().ExportDir(local + QStringLiteral("/data"));
+    Tuse_documents_folder_Form f;
+    EXPECT_EQ(f.show_modal(), platform::mrCancel);
+    EXPECT_TRUE(driving->shown.isEmpty());
+    EXPECT_TRUE(ini().use_documents_folder_decision_made());
+    EXPECT_TRUE(ini().use_documents_folder_vers5_2());
+}
+
+TEST_F(UseDocumentsFolderTest, ThreePagesShowWhatIsFoundAndYesMovesOnlyTheTickedCategories)
+{
+    const QString exportDir = ini().ExportDir();
+    const QString csv2Before = ini().get(IniKeys::CSV2_Dir);
+    Tuse_documents_folder_Form f;
+    driving->actors.push_back([&](QDialog& d) {
+        EXPECT_EQ(visibleTabs(d), QStringList{"1"});
+        EXPECT_EQ(ctl<QLabel>(d, "existing_dir_lbl")->text(), exportDir);
+        EXPECT_EQ(ctl<QLabel>(d, "new_dir_lbl")->text(), docs);
+        click(d, "next1_btn");
+        EXPECT_EQ(visibleTabs(d), QStringList{"2"});
+        // Both roots are searched; the first category is shown at once.
+        EXPECT_EQ(ctl<QLabel>(d, "count_lbl_0")->text(), QStringLiteral("2 Files"));
+        EXPECT_EQ(ctl<QListWidget>(d, "files_list")->count(), 2);
+        EXPECT_EQ(ctl<QLabel>(d, "list_title_lbl")->text(), QStringLiteral("WZ5 Measuring Files:"));
+        EXPECT_EQ(ctl<QLabel>(d, "comment_lbl")->text(),
+                  QStringLiteral("files will be moved to the \"My Documents\"-Folder"));
+        hover(d, "count_lbl_4");
+        EXPECT_EQ(ctl<QLabel>(d, "list_title_lbl")->text(), QStringLiteral("CSV2"));
+        ASSERT_EQ(ctl<QListWidget>(d, "files_list")->count(), 1);
+        EXPECT_EQ(ctl<QListWidget>(d, "files_list")->item(0)->text(), local + "/data_export/CSV2/y.csv");
+        auto* csv2 = ctl<QCheckBox>(d, "move_check_4");
+        EXPECT_EQ(csv2->text(), QStringLiteral("Yes"));
+        csv2->setChecked(false);
+        EXPECT_EQ(csv2->text(), QStringLiteral("No"));
+        EXPECT_EQ(ctl<QLabel>(d, "comment_lbl")->text(), QStringLiteral("NO files will be moved"));
+        click(d, "next2_btn");
+        EXPECT_EQ(visibleTabs(d), QStringList{"3"});
+        EXPECT_EQ(ctl<QLabel>(d, "question2_lbl")->text(),
+                  QStringLiteral("Total 3 files will be moved to the \"My Documents\"-Folder."));
+        click(d, "back3_btn");
+        EXPECT_EQ(visibleTabs(d), QStringList{"2"});
+        EXPECT_FALSE(csv2->isChecked()); // going back keeps the choice
+        click(d, "next2_btn");
+        click(d, "yes_btn");
+    });
+    EXPECT_EQ(f.show_modal(), platform::mrYes);
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data/site1/a.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data/b.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/CSV1/x.csv"));
+    EXPECT_TRUE(QFileInfo::exists(local + "/data_export/CSV2/y.csv"));
+    EXPECT_FALSE(QFileInfo::exists(local + "/data/site1/a.WZ5"));
+    EXPECT_EQ(ini().get(IniKeys::CSV2_Dir), csv2Before);
+    EXPECT_EQ(ini().ExportDir(), docs + "/data");
+    EXPECT_TRUE(ini().use_documents_folder_decision_made());
+    EXPECT_TRUE(ini().use_documents_folder_vers5_2());
+    EXPECT_EQ(QDir(docs).entryList({"Files_Moved_*_0.txt"}).size(), 1);
+}
+
+TEST_F(UseDocumentsFolderTest, NoMovesNothingAndRecordsTheDecision)
+{
+    const QString exportDir = ini().ExportDir();
+    Tuse_documents_folder_Form f;
+    driving->actors.push_back([](QDialog& d) {
+        click(d, "next1_btn");
+        click(d, "next2_btn");
+        click(d, "no_btn");
+    });
+    EXPECT_EQ(f.show_modal(), platform::mrNo);
+    EXPECT_TRUE(QFileInfo::exists(local + "/data/site1/a.WZ5"));
+    EXPECT_FALSE(QFileInfo::exists(docs + "/data"));
+    EXPECT_EQ(ini().ExportDir(), exportDir);
+    EXPECT_TRUE(ini().use_documents_folder_decision_made());
+    EXPECT_FALSE(ini().use_documents_folder_vers5_2());
+}
+
+TEST_F(UseDocumentsFolderTest, MainWindowOffersItOnceBeforeShowingTheWorkingFolder)
+{
+    driving->actors.push_back([](QDialog& d) {
+        click(d, "next1_btn");
+        click(d, "next2_btn");
+        click(d, "yes_btn");
+    });
+    Tmain_Form& m = start();
+    EXPECT_EQ(driving->shown, QStringList{"use_documents_folder_Form"});
+    EXPECT_EQ(m.arbeitsverz_lbl->text(), docs + "/data");
+    close();
+    start();
+    EXPECT_EQ(driving->shown.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+// The conductivity calibration wizard, the coefficient of the medium and the
+// factory reset against the simulated sensor: what ends up in the sensor's
+// items after a run, after a cancel at each step, and the reference checks.
+
+#include "sensor_fixture.h"
+
+#include "programming/conductivity_commands.h"
+#include "programming/conductivity_steps.h"
+#include "programming/meas_conductivity_calibration.h"
+#include "programming/verify_conductivity_calibration.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <array>
+
+namespace {
+
+constexpr int itemCoeff = 38, itemCell = 39;
+
+class ConductivityCommands : public SensorFixture {
+protected:
+    void SetUp() override
+    {
+        SensorFixture::SetUp();
+        dev.withLogger([](quarlo_sim::SimLogger& l) {
+            l.state().channels[3] = {25.0f, 0};
+            l.state().channels[11] = {18.0f, 0};
+            l.state().channels[10] = {17.5f, 0};
+            return 0;
+        });
+        T_Device_Handler& h = *dev.handler;
+        ASSERT_EQ(h.initDevice(true), 0);
+        ASSERT_TRUE(h.write_temperature_coefficent_medium(0.0191f));
+        ASSERT_TRUE(h.write_cell_constant(0.475f));
+        for (int r = 1; r <= 4; ++r)
+            ASSERT_TRUE(h.write_conductivity_gain(r, start[std::size_t(r - 1)]));
+        cal = page->calibration;
+        cal->meas_form->wait_ms = [](int) {};
+        cal->verify_form->wait_ms = [](int) {};
+        cal->run_step = [this](QDialog& d) { return answer(d); };
+        dev.sim.clearRequests();
+    }
+
+    // Plays the user: Next/OK everywhere, the measurement run to its end, Cancel at `cancelAt`.
+    int answer(QDialog& d)
+    {
+        const QString name = d.objectName();
+        shown << name;
+        if (name == cancelAt)
+            return platform::mrCancel;
+        if (name == "select_calibration_process_Form") {
+            (gainMethod ? cal->method_form->sel_range_Radio : cal->method_form->sel_cell_Radio)->click();
+            cal->method_form->ok_btn->click();
+        } else if (name == "select_meas_range_conductivity_Form") {
+            if (chooseRange)
+                cal->range_form->range_radio[chooseRange - 1]->click();
+            cal->range_form->next_btn->click();
+        } else if (name == "hint_Form_calibration_conductivity") {
+            cal->hint_form->next_btn->click();
+        } else if (name == "specify_calib_reference_Form") {
+            cal->reference_form->input_temp_coeff_calib_solution_ed->setText(QStringLiteral("2"));
+            cal->reference_form->next_btn->click();
+        } else if (name == "meas_conductivity_calibration_Form") {
+            auto* m = cal->meas_form;
+            m->start_test_btnClick();
+            for (int i = 0; i <= 10; ++i)
+                m->TimerTimer();
+            m->accept_btn->click();
+        } else if (name == "verify_conductivity_calibration_Form") {
+            cal->verify_form->ok_btn->click();
+        } else {
+            d.accept();
+        }
+        return d.result();
+    }
+
+    std::array<float, 6> items() // gains 1..4, coefficient, cell constant
+    {
+        T_Device_Handler& h = *dev.handler;
+        return {h.read_conductivity_gain(1),
+                h.read_conductivity_gain(2),
+                h.read_conductivity_gain(3),
+                h.read_conductivity_gain(4),
+                h.read_temperature_coefficent_medium(),
+                h.read_cell_constant()};
+    }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& r : prompts->requests)
+            texts << r.text;
+        return texts;
+    }
+
+    const std::array<float, 4> start{1.0f, 0.98f, 1.0125f, 1.2f};
+    T_Conductivity_Calibration* cal = nullptr;
+    QString cancelAt;
+    bool gainMethod = true;
+    int chooseRange = 0;
+    QStringList shown;
+};
+
+TEST_F(ConductivityCommands, GainRunStoresTheMeasuredGainAndCoefficient)
+{
+    page->conductivity_calibration_img->click();
+    const auto v = items();
+    // reference 20 mS/cm (range 3's proposal), 18 measured at 25 °C: gain 20 / 18
+    EXPECT_FLOAT_EQ(v[0], start[0]);
+    EXPECT_FLOAT_EQ(v[1], start[1]);
+    EXPECT_NEAR(v[2], 20.0 / 18.0, 1e-6);
+    EXPECT_FLOAT_EQ(v[3], start[3]);
+    EXPECT_FLOAT_EQ(v[4], 0.02f);
+    EXPECT_FLOAT_EQ(v[5], 1.0f); // a gain is calibrated against cell constant 1.0
+    EXPECT_EQ(shown.last(), "remember_Form");
+    EXPECT_EQ(cal->remember_form->warn_Label2->text().right(10), "2.0000 %/K");
+    EXPECT_EQ(page->corr_range_lbl[2]->text(), "1.111");
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "2.0000 %/K");
+    EXPECT_EQ(page->cell_constant_lbl->text(), "1.000 1/cm");
+    EXPECT_EQ(cal->verify_form->gain_read_lbl->text(), "1.11111");
+    EXPECT_TRUE(page->wait_panel->isHidden());
+    EXPECT_EQ(messages(), QStringList{"Cell-Constant has successfully been initialized with 1.0"});
+}
+
+TEST_F(ConductivityCommands, CancelAtEachStepLeavesTheSensorAsItWas)
+{
+    const auto before = items();
+    const char* const steps[] = {"select_meas_range_conductivity_Form", "hint_Form_calibration_conductivity",
+                                 "specify_calib_reference_Form", "meas_conductivity_calibration_Form",
+                                 "verify_conductivity_calibration_Form"};
+    for (bool gain : {true, false})
+        for (const char* step : steps) {
+            gainMethod = gain;
+            cancelAt = QLatin1String(step);
+            shown.clear();
+            page->conductivity_calibration_img->click();
+            EXPECT_EQ(shown.last(), cancelAt) << gain;
+            const auto after = items();
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_FLOAT_EQ(after[i], before[i]) << step << " gain " << gain << " item " << i;
+            EXPECT_FLOAT_EQ(dev.handler->device().conductivity_corr_range3, start[2]) << step;
+            EXPECT_FLOAT_EQ(dev.handler->device().Conductivity_TemperatureCoeff_Media, before[4]) << step;
+            EXPECT_TRUE(page->wait_panel->isHidden());
+        }
+    // the method window's Cancel sends nothing at all
+    cancelAt = QStringLiteral("select_calibration_process_Form");
+    dev.sim.clearRequests();
+    page->conductivity_calibration_img->click();
+    EXPECT_TRUE(dev.requests().isEmpty());
+}
+
+TEST_F(ConductivityCommands, CellConstantRunOnAnotherRange)
+{
+    gainMethod = false;
+    chooseRange = 4;
+    prompts->pushResult(platform::mrOk); // the question about the other range
+    // reference 200 mS/cm for range 4: cell constant 200 / 180
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().channels[11] = {180.0f, 0}, 0; });
+    page->conductivity_calibration_img->click();
+    const auto v = items();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(v[std::size_t(i)], 1.0f) << i; // the cell constant is calibrated against gains 1.0
+    EXPECT_NEAR(v[5], 200.0 / 180.0, 1e-6);
+    EXPECT_EQ(dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorItems[25][0]; }), 4);
+    EXPECT_EQ(dev.handler->device().conductivity_meas_range, 4);
+    ASSERT_GE(prompts->requests.size(), 2);
+    EXPECT_TRUE(prompts->requests[0].text.contains("You have selected a different measuring range"));
+    EXPECT_EQ(prompts->requests[1].text, "New Conductivity Measuring-Range successfully set");
+    EXPECT_EQ(page->cell_constant_lbl->text(), "1.111 1/cm");
+}
+
+TEST_F(ConductivityCommands, FailedStartReadEndsBeforeAnythingIsWritten)
+{
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorPresent = false, 0; });
+    page->conductivity_calibration_img->click();
+    EXPECT_EQ(messages(), QStringList{"ERROR Cannot read temperature coefficient for medium from device\n\r"
+                                      "Please try again"});
+    EXPECT_FALSE(dev.requests().join(' ').contains("AA")); // no sensor write (function 170)
+    EXPECT_EQ(shown, QStringList{"select_calibration_process_Form"});
+}
+
+TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
+{
+    struct Case {
+        int range;
+        const char* text;
+        bool valid;
+        const char* hint;
+    };
+    const Case cases[] = {{1, "0.2", true, ""}, {2, "0.1", false, "0.100 < 0.2 ms/cm!"},
+                          {2, "2", true, ""},   {2, "2.5", false, "2.500 > 2 ms/cm!"},
+                          {4, "20", true, ""},  {4, "201", false, "201.000 > 200 ms/cm!"},
+                          {3, "", false, ""},   {0, "1", false, ""}};
+    for (const Case& c : cases) {
+        const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, QLatin1String(c.text));
+        EXPECT_EQ(r.valid, c.valid) << c.range << " " << c.text;
+        EXPECT_EQ(r.hint, QLatin1String(c.hint)) << c.range << " " << c.text;
+    }
+    Tspecify_calib_reference_Form& f = *page->calibration->reference_form;
+    f._range(3);
+    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), "20.0");
+    EXPECT_EQ(f.conductivity_reference_solution_range_title->text(), "selected range (0..20.0 ms/cm )");
+    EXPECT_TRUE(f.next_btn->isEnabled());
+    f.input_conductivity_calib_solution_ed->setText(QStringLiteral("1.5"));
+    f.validate();
+    EXPECT_FALSE(f.next_btn->isEnabled());
+    f.input_conductivity_calib_solution_ed->setText(QStringLiteral("1..5"));
+    f.validate();
+    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), "20.0"); // unreadable: back to the limit
+    EXPECT_FALSE(f.next_btn->isEnabled());
+    EXPECT_DOUBLE_EQ(f._user_reference(), 20.0);
+}
+
+TEST_F(ConductivityCommands, FactoryResetAsksFirst)
+{
+    prompts->pushResult(platform::mrCancel);
+    page->factory_reset_Img->click();
+    EXPECT_TRUE(dev.requests().isEmpty());
+    EXPECT_NEAR(items()[4], 0.0191, 1e-6);
+
+    page->factory_reset_Img->click();
+    const auto v = items();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(v[std::size_t(i)], 1.0f) << i;
+    EXPECT_FLOAT_EQ(v[4], 0.0225f);
+    EXPECT_FLOAT_EQ(v[5], 1.0f);
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "2.2500 %/K");
+    EXPECT_EQ(page->cell_constant_lbl->text(), "1.000 1/cm");
+    for (QLabel* l : page->corr_range_lbl)
+        EXPECT_EQ(l->text(), "1.000");
+    EXPECT_TRUE(page->wait_panel->isHidden());
+}
+
+TEST_F(ConductivityCommands, WritesTheCoefficientOfTheMedium)
+{
+    cal->run_step = [this](QDialog& d) {
+        EXPECT_EQ(cal->temp_coeff_form->temp_coeff_ed->text(), "1.9100");
+        cal->temp_coeff_form->temp_coeff_ed->setText(QStringLiteral("1.8"));
+        cal->temp_coeff_form->ok_btn->click();
+        return d.result();
+    };
+    page->conductivity_temperature_coeff_img->click();
+    EXPECT_NEAR(items()[4], 0.018, 1e-7);
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "1.8000 %/K");
+    EXPECT_EQ(messages(), QStringList{"Temperature coefficient for media succesfully written to device"});
+}
+
+TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)
+{
+    Tverify_conductivity_calibration_Form& v = *cal->verify_form;
+    v.start_btn->click();
+    EXPECT_TRUE(v.measuring());
+    EXPECT_EQ(v.start_btn->text(), "Stop");
+    v.TimerTimer();
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().channels.erase(10), 0; });
+    v.TimerTimer(); // a failed reading leaves its row out
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().channels[10] = {17.25f, 0}, 0; });
+    v.TimerTimer();
+    ASSERT_EQ(v.display_grid->rowCount(), 3);
+    EXPECT_EQ(v.display_grid->item(0, 1)->text(), "25.0");
+    EXPECT_EQ(v.display_grid->item(0, 2)->text(), "18.00000");
+    EXPECT_EQ(v.display_grid->item(0, 3)->text(), "17.50000");
+    EXPECT_EQ(v.display_grid->item(1, 0), nullptr);
+    EXPECT_EQ(v.display_grid->item(2, 3)->text(), "17.25000");
+    v.start_btn->click();
+    EXPECT_FALSE(v.measuring());
+    EXPECT_FALSE(v.Timer->isActive());
+
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().address = 7, 0; });
+    v.start_btn->click();
+    EXPECT_FALSE(v.measuring());
+    EXPECT_EQ(messages().last(), "Initialization of device failed !");
+}
+
+} // namespace
+
+namespace {
+
+// QUARLO_SHOW_CALIBRATION=<folder> saves a picture of every step window for a look.
+TEST_F(ConductivityCommands, ShowForALook)
+{
+    const QString folder = qEnvironmentVariable("QUARLO_SHOW_CALIBRATION");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUARLO_SHOW_CALIBRATION not set";
+    cal->run_step = [&](QDialog& d) {
+        const int result = answer(d);
+        d.show();
+        if (d.objectName() == "specify_calib_reference_Form") {
+            cal->reference_form->input_conductivity_calib_solution_ed->setText(QStringLiteral("25"));
+            cal->reference_form->validate();
+        }
+        QCoreApplication::processEvents();
+        d.grab().save(folder + QLatin1Char('/') + d.objectName() + QStringLiteral(".png"));
+        if (d.objectName() == "specify_calib_reference_Form")
+            cal->reference_form->hint_window->grab().save(folder + QStringLiteral("/reference_hint.png"));
+        d.hide();
+        return result;
+    };
+    page->conductivity_calibration_img->click();
+    cal->run_step = [&](QDialog& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        d.grab().save(folder + QLatin1Char('/') + d.objectName() + QStringLiteral(".png"));
+        d.hide();
+        return int(platform::mrCancel);
+    };
+    page->conductivity_temperature_coeff_img->click();
+}
+
+} // namespace

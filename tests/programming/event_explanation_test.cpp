@@ -1,0 +1,204 @@
+// The event-logging explanation: the demo's level and hysteresis, the
+// proposal of trigger values from a threshold with their pressures, storing
+// the density, and the pacing thread of the animation.
+
+#include "programming/event_explanation.h"
+
+#include "core/IniHandler.h"
+#include "core/physical_units.h"
+
+#include "config_env.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EventExplanation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TIniHandler::getInstance().init_physical_units();
+        T_PHYSICAL_UNITS::resetInstance();
+        T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+        u._selected_length_Unit() = T_UNIT(QStringLiteral("m"), 1.0, 3);
+        u._selected_press_Unit() = T_UNIT(QStringLiteral("bar"), 1.0, 3);
+        form = std::make_unique<Tevent_explanation_Form>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        T_PHYSICAL_UNITS::resetInstance();
+    }
+    void type(QLineEdit* e, const QString& text)
+    {
+        e->setText(text);
+        emit e->textEdited(text);
+    }
+
+    testenv::ScopedConfig config;
+    std::unique_ptr<Tevent_explanation_Form> form;
+};
+
+TEST(EventDemo, LevelAndHysteresisOfTheEvent)
+{
+    EXPECT_NEAR(event_demo::level(50), 330.0, 1e-3);
+    struct Step {
+        double level;
+        bool event;
+    };
+    // rising past 200 switches on; falling to 150 keeps it; below 120 switches off
+    const Step steps[] = {{150, false}, {199.9, false}, {200, true},    {330, true},
+                          {150, true},  {120, true},    {119.9, false}, {150, false}};
+    bool event = false;
+    for (const Step& s : steps) {
+        event = event_demo::event_after(event, s.level);
+        EXPECT_EQ(event, s.event) << s.level;
+    }
+    EXPECT_TRUE(event_demo::event_after(false, event_demo::level(50)));
+}
+
+TEST_F(EventExplanation, ProposesTriggerValuesFromTheThreshold)
+{
+    form->_range(std::pair{0.0, 10.0});
+    form->_Rho(998.2);
+    const double g = TIniHandler::getInstance().G();
+    const double delta = event_demo::hysteresis(0, 10, 998.2, g, 1.0);
+    EXPECT_NEAR(delta, 0.2 / 100 * 10 * 100000 / (998.2 * g), 1e-12);
+    if (std::abs(g - 9.80665) < 1e-9) {
+        EXPECT_NEAR(delta, 0.2043, 1e-4);
+    }
+    type(form->treshold_ed, QStringLiteral("2.0"));
+    EXPECT_EQ(form->trigger_on_ed->text(), "2.000");
+    EXPECT_NEAR(form->trigger_off_ed->text().toDouble(), 2.0 - delta, 1e-3);
+    EXPECT_EQ(form->press_on_bar_lbl->text(), QString::number(998.2 * g * 2.0 / 100000, 'f', 3));
+    EXPECT_TRUE(form->warn_panel->isHidden());
+
+    form->drop_radio->click();
+    EXPECT_NEAR(form->trigger_off_ed->text().toDouble(), 2.0 + delta, 1e-3);
+    type(form->trigger_off_ed, QStringLiteral("1.5"));
+    EXPECT_FALSE(form->warn_panel->isHidden());
+    EXPECT_EQ(form->warn_panel->text(), "Value 2 <= Value 1 !");
+
+    // centimetres: the same span in cm
+    T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100.0, 1);
+    form->exceed_radio->click();
+    type(form->treshold_ed, QStringLiteral("150"));
+    EXPECT_EQ(form->trigger_on_ed->text(), "150.0");
+    EXPECT_NEAR(form->trigger_off_ed->text().toDouble(), 150 - delta * 100, 0.05);
+}
+
+TEST_F(EventExplanation, UserPressureInMwsFollowsTheDensity)
+{
+    const T_UNIT mws(QStringLiteral("MWS"), 12345.0, 3); // whatever the stored factor says
+    EXPECT_NEAR(event_demo::user_pressure(0.2, mws, 9.80665, 998.2), 0.2 * 100000 / (9.80665 * 998.2), 1e-12);
+    EXPECT_DOUBLE_EQ(event_demo::user_pressure(0.2, T_UNIT(QStringLiteral("mbar"), 1000, 1), 9.8, 1000), 200.0);
+
+    T_PHYSICAL_UNITS::getInstance()._selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000.0, 1);
+    form->_physical_units(T_PHYSICAL_UNITS::getInstance());
+    EXPECT_FALSE(form->user_press_on_panel->isHidden());
+    EXPECT_EQ(form->user_press_on_unit->text(), "mbar");
+    form->_Rho(1000);
+    type(form->trigger_on_ed, QStringLiteral("1"));
+    EXPECT_EQ(form->user_press_on_lbl->text(), QString::number(1000 * TIniHandler::getInstance().G() / 100, 'f', 1));
+}
+
+TEST_F(EventExplanation, StoreValueWritesTheDensityAndTheMwsFactor)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const double g = ini.G();
+    form->_Rho(ini.density());
+    EXPECT_TRUE(form->density_change_panel->isHidden());
+    type(form->density_ed, QStringLiteral("1025"));
+    EXPECT_FALSE(form->density_change_panel->isHidden());
+    EXPECT_DOUBLE_EQ(form->_Rho(), 1025.0);
+    form->store_dens->click();
+    EXPECT_TRUE(form->density_change_panel->isHidden());
+    EXPECT_DOUBLE_EQ(ini.density(), 1025.0);
+    bool found = false;
+    for (const T_UnitEntry& e : T_PHYSICAL_UNITS::getInstance()._pressure_units())
+        if (e.unit->_namen().compare(QLatin1String("mWs"), Qt::CaseInsensitive) == 0) {
+            EXPECT_NEAR(e.unit->_factor(), 100000.0 / (g * 1025.0), 1e-9);
+            found = true;
+            break;
+        }
+    EXPECT_TRUE(found);
+    // stored: a fresh unit table reads the same factor
+    T_PHYSICAL_UNITS::resetInstance();
+    for (const T_UnitEntry& e : T_PHYSICAL_UNITS::getInstance()._pressure_units())
+        if (e.unit->_namen().compare(QLatin1String("mWs"), Qt::CaseInsensitive) == 0) {
+            EXPECT_NEAR(e.unit->_factor(), 100000.0 / (g * 1025.0), 1e-4);
+            break;
+        }
+}
+
+TEST_F(EventExplanation, StepsColourTheEventAndFillTheChart)
+{
+    for (int i = 0; i < 50; ++i)
+        form->update();
+    EXPECT_TRUE(form->event_on());
+    EXPECT_EQ(form->event_lbl->text(), "Event Condition = True");
+    EXPECT_EQ(form->event_lbl2->text(), "Recording Intervall after Event");
+    // counters 17 and 34 while off, every even one from switching on
+    EXPECT_GT(form->chart_points(), 2);
+}
+
+// The animation thread hands its steps to the main thread and ends at once on stop.
+class EventExplanationThreads : public EventExplanation {};
+
+TEST_F(EventExplanationThreads, PaceTheAnimationAndStop)
+{
+    form->show(); // a showing starts the animation
+    EXPECT_TRUE(form->running());
+    QDeadlineTimer deadline(5000);
+    while (form->counter() < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(form->counter(), 3);
+    form->PageControl->setCurrentWidget(form->demo_Sheet);
+    form->PageControl->setCurrentWidget(form->calc_sheet); // the help page stops it
+    EXPECT_FALSE(form->running());
+    const int at = form->counter();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->counter(), at);
+    form->start_stop_btn->click();
+    EXPECT_TRUE(form->running());
+    EXPECT_EQ(form->start_stop_btn->text(), "Stop");
+    form.reset(); // destroying the window ends the thread
+}
+
+} // namespace
+
+namespace {
+
+// QUARLO_SHOW_EVENT=<folder> saves both pages of the window for a look.
+TEST_F(EventExplanation, ShowForALook)
+{
+    const QString folder = qEnvironmentVariable("QUARLO_SHOW_EVENT");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUARLO_SHOW_EVENT not set";
+    T_PHYSICAL_UNITS::getInstance()._selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000.0, 1);
+    form->_physical_units(T_PHYSICAL_UNITS::getInstance());
+    form->show();
+    form->start_stop(); // stopped: the steps below are driven by hand
+    form->PageControl->setCurrentWidget(form->demo_Sheet);
+    if (form->running())
+        form->start_stop();
+    for (int i = 0; i < 160; ++i)
+        form->update();
+    QCoreApplication::processEvents();
+    form->grab().save(folder + QStringLiteral("/event_demo.png"));
+    form->PageControl->setCurrentWidget(form->calc_sheet);
+    type(form->treshold_ed, QStringLiteral("2"));
+    type(form->density_ed, QStringLiteral("1025"));
+    QCoreApplication::processEvents();
+    form->grab().save(folder + QStringLiteral("/event_help.png"));
+}
+
+} // namespace
