@@ -196,7 +196,7 @@ void Tnew_viewer_form::ChartClickLegend(int x, int y)
 
 void Tnew_viewer_form::ChartClickSeries(QCPAbstractPlottable* series, int index, Qt::MouseButton button, int x, int y)
 {
-    // The right button opens the series' properties dialog, which is not part of the viewer yet.
+    // The right button's series properties dialog is connected where the menus are built.
     if (button == Qt::LeftButton && f_Marker_Box_Is_Active)
         place_marker(series, index, x, y);
 }

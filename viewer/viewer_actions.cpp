@@ -161,7 +161,6 @@ void Tnew_viewer_form::connect_actions()
     on("open_wz5_action", &Tnew_viewer_form::FileOpenActionExecute);
     on("open_eju_action", &Tnew_viewer_form::import_eju_ActionExecute);
     on("unit_action", &Tnew_viewer_form::chart_units_actionExecute);
-    on("chart_color_action", &Tnew_viewer_form::chart_color_settings_ActionExecute);
     on("excel_action", &Tnew_viewer_form::export_chart_excel_ActionExecute);
     on("clipboard_action", &Tnew_viewer_form::copy_chart_clipbrd_ActionExecute);
     on("wmf_action", &Tnew_viewer_form::save_chart_WMF_ActionExecute);
