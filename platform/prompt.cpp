@@ -66,6 +66,12 @@ public:
             return {mrOk, QFileDialog::getSaveFileName(parent, r.title, r.directory, r.filter)};
         case PromptRequest::Kind::Directory:
             return {mrOk, QFileDialog::getExistingDirectory(parent, r.title, r.directory)};
+        case PromptRequest::Kind::OpenFiles: {
+            const QStringList files = QFileDialog::getOpenFileNames(parent, r.title, r.directory, r.filter);
+            PromptAnswer a(mrOk, files.value(0));
+            a.paths = files;
+            return a;
+        }
         case PromptRequest::Kind::Message: break;
         }
         if (r.custom)
@@ -151,6 +157,19 @@ QString getSaveFileName(QWidget* parent, const QString& title, const QString& di
 QString getExistingDirectory(QWidget* parent, const QString& title, const QString& dir)
 {
     return askPath(parent, PromptRequest::Kind::Directory, title, dir, QString());
+}
+
+QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& dir, const QString& filter)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::OpenFiles;
+    r.title = title;
+    r.directory = dir;
+    r.filter = filter;
+    PromptAnswer a = prompts().ask(parent, r);
+    if (a.paths.isEmpty() && !a.path.isEmpty())
+        a.paths << a.path;
+    return a.paths;
 }
 
 PromptAnswer ScriptedPrompts::ask(QWidget*, const PromptRequest& request)

@@ -32,7 +32,7 @@ enum ModalResult : int {
 enum class PromptIcon { Information, Warning, Error, Question, None };
 
 struct PromptRequest {
-    enum class Kind { Message, OpenFile, SaveFile, Directory } kind = Kind::Message;
+    enum class Kind { Message, OpenFile, SaveFile, Directory, OpenFiles } kind = Kind::Message;
     QString title;
     QString text;
     PromptIcon icon = PromptIcon::Information;
@@ -50,6 +50,7 @@ struct PromptAnswer {
     int result = mrOk; // modal result of a message
     QString path;      // chosen path of a dialog; empty when cancelled
     QRect geometry;    // where a placed open-file dialog was left
+    QStringList paths; // every chosen file of a multi-selection, in dialog order
 };
 
 class PromptService {
@@ -77,6 +78,8 @@ void showMessage(QWidget* parent, const QString& text);
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getExistingDirectory(QWidget* parent, const QString& title, const QString& dir);
+// Several files at once; empty when cancelled.
+QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 // A dialog of the caller's own shown modally through the service; true when it was confirmed.
 bool execModal(QWidget* parent, QDialog& dialog);
 

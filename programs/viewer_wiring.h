@@ -7,6 +7,7 @@
 #include "export/wl_calc_grid.h"
 #include "export/wl_schema.h"
 #include "mainwindow/QUARLO_MAIN.h"
+#include "printing/print_links.h"
 #include "viewer/new_viewer.h"
 #include "viewer/viewer_links.h"
 #include "viewer/viewer_start.h"
@@ -25,6 +26,12 @@ public:
         main.links.viewer_show_record_overview = [v] { v->show_record_overview(); };
         main.links.viewer_drag_drop = [v](const QStringList& files) { v->Load_OLE_Drag_Drop(files); };
         viewer_links().viewer_closed = [&main] { main.viewer_visible = false; };
+        // The flow window is made after the viewer; it is looked up at each use.
+        viewer_links().show_flow = [](int index) {
+            T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+            if (Flow_Link* flow = print_links::flow(); flow && index >= 0 && index < list.count())
+                flow->show_for(list.at(index));
+        };
         connect_water_levels(v);
         // Asked by the data handler when a recording has P1 but not P2.
         f_ask_wl_calc = std::make_unique<Task_wl_calc_form>(&main);

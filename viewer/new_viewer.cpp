@@ -4,6 +4,7 @@
 #include "chart_properties.h"
 #include "colour_properties.h"
 #include "graf_settings.h"
+#include "marker_box.h"
 #include "new_viewer_texts.h"
 #include "time_axis.h"
 #include "viewer_links.h"
@@ -105,6 +106,12 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
     build_layout();
     build_axis_pages();
     build_menus();
+    A_Marker_Box = &T_Marker_Box::get_Instance();
+    connect_actions();
+    build_marker_panel();
+    build_time_axis_page();
+    build_colour_pages();
+    install_chart_events();
     setAcceptDrops(true);
     A_TableGenerator = std::make_unique<T_TableGenerator>(*this);
     T_TableGenerator* g = A_TableGenerator.get();
@@ -537,6 +544,8 @@ void Tnew_viewer_form::FormShow()
     Chart->time_ticker().format = f_bottom_axis_time_format;
     graph_control->setCurrentIndex(0);
     fill_chart_tools();
+    fill_time_axis_page();
+    fill_colour_pages();
     renameGUI();
     table_PageControl->setCurrentIndex(table_PageControl->count() >= 2 ? 1 : 0);
     // The chart takes what the docked tables leave, once the window has its size.
@@ -638,6 +647,12 @@ void Tnew_viewer_form::set_full_screen(bool on)
     f_full_screen = on;
     fullscreen_button->setChecked(on);
     header_panel->setVisible(true);
+    for (QToolButton* b : {chart_tool_SpeedButton, record_overview_SpeedButton, table_view_SpeedButton})
+        b->setVisible(!on);
+    fullscreen_button->setText(on ? tr_("disable_fullscreen", "Disable Full Screen")
+                                  : tr_("enable_fullscreen", "Enable Full Screen"));
+    fullscreen_button->setToolTip(on ? tr_("click_disable_fullscreen", "Click here to see the chart with customized size")
+                                     : tr_("click_enable_fullscreen", "Click here to see the chart with maximized size"));
     record_overview_carrier_panel->setVisible(!on && f_record_overview_visible);
     chart_tool_panel->setVisible(!on && f_chart_tools_visible);
     table_ScrollBox->setVisible(!on && f_tables_visible);

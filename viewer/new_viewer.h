@@ -31,6 +31,10 @@ class QToolButton;
 class QWidget;
 
 class T_TableGenerator;
+class T_Marker_Box;
+class QCPAbstractPlottable;
+class QCPAxis;
+class QPrinter;
 
 class Tnew_viewer_form : public QMainWindow {
     Q_OBJECT
@@ -166,6 +170,74 @@ public:
     std::function<void(int kind)> switch_data_tables;
     std::function<void(int record_index, int point_index, int channel)> select_data_in_table;
 
+    // Actions of the menu and the header (viewer_actions.cpp).
+    void FileOpenActionExecute();
+    void import_eju_ActionExecute();
+    void ExportasEJUActionExecute();
+    void save_as_WZ5_ActionExecute();
+    void chart_units_actionExecute();
+    void chart_color_settings_ActionExecute();
+    void export_chart_excel_ActionExecute();
+    void copy_chart_clipbrd_ActionExecute();
+    void save_chart_WMF_ActionExecute();
+    void help_actionExecute();
+    // Quick print on `printer`, or on the printer the user picks when none is given.
+    void print_simple_chart(QPrinter* printer = nullptr);
+    void pdf_simple_chart();
+    void print_advanced_chart();
+    void export_list();
+    void activate_viewer_window();
+    void switch_raw_wl_btnClick();
+    // A new GUID without braces; empty when none can be made.
+    static QString new_guid_name();
+    // The quantity colour dialog; it sets the colours through the properties
+    // and answers whether it was confirmed. Unset: the command does nothing.
+    std::function<bool(Tnew_viewer_form&)> ask_quantity_colours;
+    // What the quantity colour dialog's OK stores and rebuilds.
+    void quantity_colours_accepted();
+
+    // Chart markers (marker_view.cpp).
+    T_Marker_Box& marker_box() const { return *A_Marker_Box; }
+    bool marker_box_active() const { return f_Marker_Box_Is_Active; }
+    void set_marker_box_active(bool on);
+    void show_marker_panel();
+    void reset_markers();
+    // A left click on point `index` of a series while the markers are active.
+    void place_marker(QCPAbstractPlottable* series, int index, int x, int y);
+    void paint_markers();
+    // The values in the viewer's units now, and the panel's texts.
+    void reexpress_markers();
+    void show_marker_labels();
+
+    // Tool panel and chart events (tool_panel.cpp, chart_events.cpp).
+    void increment_bottomChange(int index);
+    void format_comboChange(int index);
+    void apply_timeaxis_format();
+    void bottom_axis_label_angleChange(int index);
+    void bottom_axis_multilineClick(bool on);
+    void bottom_automaticClick(bool on);
+    void bottom_pickers_changed();
+    void ChartClickAxis(QCPAxis* axis, int x, int y);
+    void ChartClickLegend(int x, int y);
+    void ChartClickSeries(QCPAbstractPlottable* series, int index, Qt::MouseButton button, int x, int y);
+    void ChartMouseMove(int x, int y);
+    void ChartMouseWheel(int delta);
+    void ChartZoom();
+    void ChartUndoZoom();
+    void ChartAfterDraw();
+    // The chart's series under a chart pixel: the series and its point, or none.
+    std::pair<QCPAbstractPlottable*, int> series_point_at(int x, int y) const;
+    // The colour pages: the colour chooser for a colour field, the chart
+    // taking the pages' colours, the gradient previews, and the pages'
+    // chart colours into the stored appearance.
+    void pick_shape_color(QFrame* shape);
+    void apply_chart_colors();
+    void paint_gradient_preview();
+    void colour_pages_into(struct TChartAppearance& look) const;
+    // A colour field's colour by its name; setting one does not apply it yet.
+    QColor shape_color(const char* name) const;
+    void set_shape_color(const char* name, const QColor& c);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -192,6 +264,16 @@ private:
     QFrame* record_panel(int index) const;
     void colour_panel(QFrame* panel, bool lowered, const QColor& colour);
     void set_selection_image(int index, bool on);
+    void connect_actions();
+    void open_files(const QStringList& files, bool eju);
+    void delete_chart_pictures();
+    void build_marker_panel();
+    void build_time_axis_page();
+    void install_chart_events();
+    void fill_time_axis_page();
+    void show_bottom_range(double lo, double hi);
+    void build_colour_pages();
+    void fill_colour_pages();
 
     // Controls, named as the window's designers named them.
     QWidget* header_panel = nullptr;
@@ -278,4 +360,18 @@ private:
     QAction* save_as_WZ5_Action = nullptr;
     bool f_cleaning = false;
     bool NO_COLOR_CHANGES_allowed = false;
+
+    // Actions, markers, tool panel and chart events.
+    bool f_busy = false; // a long action runs; the viewer takes no other
+    T_Marker_Box* A_Marker_Box = nullptr;
+    bool f_Marker_Box_Is_Active = false;
+    QPointer<QObject> f_marker_items[2];
+    bool bottom_axis_auto_check = false;
+    bool f_left_auto_zoom = true, f_rigth_auto = true, f_2ndright_auto = true;
+    int old_index = -1;
+    int point_number = -1;
+    QColor sel_color;
+    QPointer<QObject> f_hover_item;
+    QPointer<QObject> f_cross_items[2];
+    int OldX = -1, OldY = -1;
 };

@@ -15,7 +15,7 @@ struct Text {
     const char* english;
 };
 
-inline constexpr std::array<Text, 25> kTexts{{
+inline constexpr std::array<Text, 26> kTexts{{
     {"header1", Target::Text, "records read from device", "records read from device"},
     {"header2", Target::Text, "records read from file", "records read from file"},
     {"a_menuItem1", Target::Text, "ch_by_name", "enable / disable Channel by Name"},
@@ -35,6 +35,7 @@ inline constexpr std::array<Text, 25> kTexts{{
     {"axis_sheet", Target::Title, "Axis", "Axis"},
     {"axis_color_sheet", Target::Title, "axis_color", "Axis Color"},
     {"time_axis_sheet", Target::Title, "time_axis", "Time Axis"},
+    {"navigation_sheet", Target::Title, "navigation", "Navigation"},
     {"color_sheet", Target::Title, "chart_color", "Chart Color"},
     {"lock_icon", Target::Hint, "lock_hint", "set vertical axis  automatic scaling or fixed  min/max "},
     {"highLight_img", Target::Hint, "mouse_over", "enable / disable graph highlight  for onMouse over events"},

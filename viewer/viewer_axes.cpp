@@ -3,6 +3,8 @@
 
 #include "new_viewer.h"
 
+#include "enter_filter.h"
+
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
@@ -57,25 +59,6 @@ viewer::AxisId chart_axis(ValueAxis a)
                                    : viewer::AxisId::Custom1;
 }
 
-// Enter in an edit runs `action`.
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), f_action(std::move(action)) {}
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                f_action();
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> f_action;
-};
 
 } // namespace
 
@@ -123,10 +106,10 @@ void Tnew_viewer_form::build_axis_pages()
         const ValueAxis a = n.axis;
         connect(automatic, &QCheckBox::clicked, this, [this, a](bool on) { guarded([&] { set_axis_automatic(a, on); }); });
         for (auto [e, maximum] : {std::pair{mx, true}, std::pair{mn, false}})
-            e->installEventFilter(new EnterFilter(e, [this, a, m = maximum] { guarded([&] { axis_edit_entered(a, m); }); }));
+            e->installEventFilter(new viewer::EnterFilter(e, [this, a, m = maximum] { guarded([&] { axis_edit_entered(a, m); }); }));
         connect(set_max, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, true); }); });
         connect(set_min, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, false); }); });
-        inc->installEventFilter(new EnterFilter(inc, [this, a, inc] {
+        inc->installEventFilter(new viewer::EnterFilter(inc, [this, a, inc] {
             guarded([&] {
                 if (!inc->text().isEmpty())
                     set_increment(a, StrToFloat(inc->text()));
@@ -176,6 +159,7 @@ void Tnew_viewer_form::build_axis_pages()
     check("grid_check_2r", "Show GridLines Right Axis[2]", [this](bool on) { _show_grid(ValueAxis::Right2nd, on); });
     check("hint_check", "Display Hint", [this](bool on) {
         f_hint_option = on;
+        findChild<QCheckBox*>(QStringLiteral("static_hint_check"))->setVisible(on);
         TIniHandler::getInstance().hint_option(on);
     });
     check("static_hint_check", "Static Hint Color", [this](bool on) {
@@ -443,6 +427,7 @@ void Tnew_viewer_form::fill_chart_tools()
     for (const auto& [name, on] : checks)
         if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
             c->setChecked(on);
+    findChild<QCheckBox*>(QStringLiteral("static_hint_check"))->setVisible(f_hint_option);
     const std::array<std::pair<double, int>, 3> inc_dec{
         {{f_left_increment, f_left_digits}, {f_right_increment, f_right_digits}, {f_right2nd_increment, f_right2nd_digits}}};
     for (std::size_t i = 0; i < kAxes.size(); ++i) {

@@ -72,7 +72,8 @@ double TDateTimeTicker::getTickStep(const QCPRange& range)
 
 QString TDateTimeTicker::getTickLabel(double tick, const QLocale&, QChar, int)
 {
-    return FormatDateTime(format, tick);
+    const QString label = FormatDateTime(format, tick);
+    return multiline ? QString(label).replace(QLatin1Char(' '), QLatin1Char('\n')) : label;
 }
 
 void TValueTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,

@@ -22,6 +22,7 @@ class TDateTimeTicker : public QCPAxisTicker {
 public:
     QString format = QStringLiteral("dd.mm.yyyy hh:nn:ss");
     double fixed_step = 0; // days; 0 picks a round step
+    bool multiline = false; // date and time on lines of their own
 
 protected:
     double getTickStep(const QCPRange& range) override;

@@ -14,6 +14,10 @@
 #include "data/WezFileWriter.h"
 #include "device/Data_Handler.h"
 #include "viewer/graf_settings.h"
+#include "viewer/marker_box.h"
+#include "platform/prompt.h"
+
+#include <memory>
 
 namespace viewertest {
 
@@ -65,6 +69,25 @@ protected:
     static T_Mesured_Data_List& loaded() { return T_Data_Handler::getInstance().measurement_list(); }
 
     QString folder;
+};
+
+// Window tests whose prompts are answered by script; the markers start unplaced.
+class ViewerPromptTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        prompts = std::make_shared<platform::ScriptedPrompts>();
+        platform::setPromptService(prompts);
+        T_Marker_Box::reset_instance();
+    }
+    void TearDown() override
+    {
+        platform::setPromptService(nullptr);
+        T_Marker_Box::reset_instance();
+        ViewerTest::TearDown();
+    }
+    std::shared_ptr<platform::ScriptedPrompts> prompts;
 };
 
 } // namespace viewertest

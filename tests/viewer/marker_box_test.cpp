@@ -1,0 +1,201 @@
+// The chart markers: placement, texts, re-expression in new units, and the
+// markers in the viewer window.
+
+#include "viewer_fixture.h"
+
+#include "viewer/marker_box.h"
+#include "viewer/new_viewer.h"
+
+#include "core/physical_units.h"
+#include "platform/prompt.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+
+using viewertest::ViewerPromptTest;
+using viewertest::ViewerTest;
+
+namespace {
+
+constexpr double kDay0 = 41060.5;
+
+class MarkerBoxTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        T_Channel_names& names = T_Channel_names::getInstance();
+        names.set_short_name("P1", 1);
+        names.set_short_name("T", 3);
+        names.set_short_name("R", 6);
+        units.press = T_UNIT("bar", 1, 3);
+        units.length = T_UNIT("m", 1, 3);
+        units.temp = T_UNIT("°C", 1, 2);
+        units.cond = T_UNIT("mS/cm", 1, 3);
+    }
+    static T_Marker_Click click(int x, int y, double t, double v, const QString& channel = "P1")
+    {
+        return {x, y, t, v, channel.leftJustified(8) + " - 123_1", "S_0_123_1_1", true};
+    }
+    T_Marker_Box box;
+    T_Marker_Units units;
+};
+
+using Placed = T_Marker_Box::Placed;
+
+} // namespace
+
+TEST_F(MarkerBoxTest, FirstClickPlacesMarkerOneLaterClicksTheNearerMarkerOfTheSameChannel)
+{
+    EXPECT_EQ(box.labels().time1, "------");
+    EXPECT_EQ(box.place(click(100, 50, kDay0, 1.2), "hh:nn", units), Placed::Marker1);
+    EXPECT_EQ(box.labels().value1, "1.200 bar");
+    EXPECT_EQ(box.labels().time1, "12:00");
+    EXPECT_EQ(box._Unit()._namen(), "bar");
+    EXPECT_EQ(box._Marker1()._channel(), 1);
+    // Nearer to marker 1 while marker 2 is unplaced: nothing moves.
+    EXPECT_EQ(box.place(click(99, 40, kDay0 + 0.1, 1.3), "hh:nn", units), Placed::Nothing);
+    // Another channel: nothing.
+    EXPECT_EQ(box.place(click(140, 60, kDay0 + 0.1, 20, "T"), "hh:nn", units), Placed::Nothing);
+    EXPECT_EQ(box.place(click(140, 60, kDay0 + 0.5, 1.5), "hh:nn", units), Placed::Marker2);
+    EXPECT_EQ(box.labels().value2, "1.500 bar");
+    EXPECT_EQ(box.labels().diff_value, "0.300 bar");
+    EXPECT_EQ(box.labels().diff_time, "0d 12h 00m 00s");
+    // Exactly between both markers: marker 1 moves.
+    EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Marker1);
+    EXPECT_EQ(box.labels().diff_time, "0 d 06:00:00");
+    // The same spot again changes nothing.
+    EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Nothing);
+    const T_Marker_Captions c = box.captions();
+    EXPECT_EQ(c.marker1_value, "1.400 bar");
+    EXPECT_EQ(c.marker2_time, "00:00");
+    EXPECT_EQ(c.delta_value, "0.100 bar");
+    EXPECT_EQ(c.delta_time, "0 d 06:00:00");
+    box.reset();
+    EXPECT_TRUE(box._first_click());
+    EXPECT_TRUE(box._Marker1()._first());
+    EXPECT_EQ(box.labels().diff_time, "------");
+    EXPECT_TRUE(box.captions().delta_time.isEmpty());
+}
+
+TEST_F(MarkerBoxTest, TimeDifferenceIsInWholeSecondsInTheFormOfTheMarkerMoved)
+{
+    const struct {
+        double d;
+        bool first;
+        const char* text;
+    } cases[] = {
+        {1.5, true, "1 d 12:00:00"},
+        {1.5, false, "1d 12h 00m 00s"},
+        {1.5 - 0.4 / 86400, false, "1d 12h 00m 00s"}, // not 11:59:59
+        {1.5 + 0.6 / 86400, true, "1 d 12:00:01"},
+        {-(2 + 3723.0 / 86400), false, "2d 01h 02m 03s"},
+        {0, true, "0 d 00:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(T_Marker_Box::delta_time_text(kDay0, kDay0 + c.d, c.first), c.text) << c.d;
+
+    box.place(click(100, 50, kDay0, 1.2), "hh:nn", units);
+    box.place(click(200, 50, kDay0 + 1.5, 1.5), "hh:nn", units);
+    EXPECT_EQ(box.labels().diff_time, "1d 12h 00m 00s");
+    box.place(click(90, 50, kDay0 + 3, 1.2), "hh:nn", units);
+    EXPECT_EQ(box.labels().diff_time, "1 d 12:00:00");
+}
+
+TEST_F(MarkerBoxTest, DistancesCountFromWhereTheMarkersAreDrawnNow)
+{
+    box.place(click(100, 50, kDay0, 1.2), "hh:nn", units);
+    // The chart was zoomed: marker 1 now stands at x 300.
+    const auto now = [](const T_Marker& m) -> std::optional<QPointF> {
+        if (m._first())
+            return std::nullopt;
+        return QPointF(300, 50);
+    };
+    T_Marker_Box stale;
+    stale.place(click(100, 50, kDay0, 1.2), "hh:nn", units);
+    // By the click positions marker 2's spot (101, 51) is nearer; by the drawn ones marker 1 is.
+    EXPECT_EQ(stale.place(click(120, 50, kDay0 + 1, 1.3), "hh:nn", units), Placed::Marker2);
+    EXPECT_EQ(box.place(click(120, 50, kDay0 + 1, 1.3), "hh:nn", units, now), Placed::Nothing);
+}
+
+TEST_F(MarkerBoxTest, BarToMillibarReExpressesValuesLabelsAndCaptions)
+{
+    units.press = T_UNIT("bar", 1, 3);
+    box.place(click(100, 50, kDay0, 1.2), "hh:nn", units);
+    box.place(click(200, 50, kDay0 + 1, 1.5), "hh:nn", units);
+    units.press = T_UNIT("mbar", 1000, 1);
+    box.reexpress(units);
+    EXPECT_EQ(box.labels().value1, "1200.0 mbar");
+    EXPECT_EQ(box.labels().value2, "1500.0 mbar");
+    EXPECT_EQ(box.labels().diff_value, "300.0 mbar");
+    EXPECT_EQ(box.captions().marker1_value, "1200.0 mbar");
+    EXPECT_EQ(box.captions().marker2_value, "1500.0 mbar");
+    EXPECT_EQ(box.captions().delta_value, "300.0 mbar");
+    EXPECT_EQ(box._Unit()._namen(), "mbar");
+    EXPECT_DOUBLE_EQ(box._Marker2()._value(), 1500.0);
+    // Temperatures convert by their scale, not by a factor.
+    T_Marker_Box t;
+    t.place(click(100, 50, kDay0, 20, "T"), "hh:nn", units);
+    units.temp = T_UNIT("K", 1, 2);
+    t.reexpress(units);
+    EXPECT_EQ(t.labels().value1, "293.15 K");
+}
+
+TEST_F(MarkerBoxTest, RainChannelShowsThreeDecimalsWithoutUnitUntilAUnitChange)
+{
+    box.place(click(100, 50, kDay0, 0.25, "R"), "hh:nn", units);
+    box.place(click(200, 50, kDay0 + 1, 1.0, "R"), "hh:nn", units);
+    EXPECT_EQ(box.labels().value1, "0.250");
+    EXPECT_EQ(box.labels().diff_value, "0.750");
+    units.length = T_UNIT("cm", 100, 1);
+    box.reexpress(units);
+    EXPECT_EQ(box.labels().value1, "25.0 cm");
+    EXPECT_EQ(box.labels().value2, "100.000");
+    EXPECT_EQ(box.labels().diff_value, "75.000");
+}
+
+TEST_F(ViewerPromptTest, MarkersInTheViewerFollowAUnitChange)
+{
+    T_Channel_names::getInstance().set_short_name("P1", 1);
+    const QString a = wz5("a.WZ5", 111, 0x0002);
+    {
+        Tnew_viewer_form v;
+        v.resize(900, 600);
+        v.show();
+        v.load_file_from_main(a);
+        auto* panel = v.findChild<QWidget*>("delta_channel_panel");
+        EXPECT_FALSE(panel->isVisible());
+        v.findChild<QToolButton*>("chart_box_btn")->click();
+        EXPECT_TRUE(panel->isVisible());
+        QCPGraph* g = v.chart()->graph(0);
+        ASSERT_EQ(g->dataCount(), 3);
+        const auto pixel = [&](int i) {
+            const auto p = g->data()->at(i);
+            return QPoint(int(g->keyAxis()->coordToPixel(p->key)), int(g->valueAxis()->coordToPixel(p->value)));
+        };
+        v.ChartClickSeries(g, 0, Qt::LeftButton, pixel(0).x(), pixel(0).y());
+        g = v.chart()->graph(0);
+        v.ChartClickSeries(g, 2, Qt::LeftButton, pixel(2).x(), pixel(2).y());
+        const auto text = [&](const char* name) { return v.findChild<QLabel*>(name)->text(); };
+        EXPECT_EQ(text("value_marker1"), "10.125 bar");
+        EXPECT_EQ(text("value_marker2"), "12.125 bar");
+        EXPECT_EQ(text("diff_time_lbl"), "0d 00h 02m 00s");
+        EXPECT_EQ(text("diff_val_lbl"), "2.000 bar");
+
+        T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT("mbar", 1000, 1);
+        prompts->pushResult(platform::mrOk);
+        v.findChild<QAction*>("unit_action")->trigger();
+        // The left decimals (3) go into the unit before the dialog.
+        EXPECT_EQ(text("value_marker1"), "10125.000 mbar");
+        EXPECT_EQ(text("value_marker2"), "12125.000 mbar");
+        EXPECT_EQ(text("diff_val_lbl"), "2000.000 mbar");
+        EXPECT_EQ(v.marker_box().captions().delta_value, "2000.000 mbar");
+        // The chart shows the new unit too, and the markers sit on their points.
+        EXPECT_NEAR(v.chart()->graph(0)->data()->at(2)->value, 12125.0, 1e-6);
+        v.findChild<QToolButton*>("reset_chart_box_btn")->click();
+        EXPECT_EQ(text("value_marker1"), "------");
+        v.findChild<QToolButton*>("chart_box_btn")->click();
+        EXPECT_FALSE(panel->isVisible());
+    }
+}

@@ -1,0 +1,324 @@
+// The viewer's commands: opening files, EJU export and native copies, the
+// quick PDF, the hand-over to the page layout and the chart pictures.
+
+#include "viewer_fixture.h"
+
+#include "viewer/new_viewer.h"
+#include "viewer/marker_box.h"
+#include "viewer/quick_chart.h"
+
+#include "platform/opener.h"
+#include "platform/print_engine.h"
+#include "platform/prompt.h"
+#include "printing/print_links.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QToolButton>
+
+using viewertest::ViewerTest;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray hash_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+class ActionsTest : public viewertest::ViewerPromptTest {
+protected:
+    void SetUp() override
+    {
+        ViewerPromptTest::SetUp();
+        opener = std::make_shared<platform::RecordingOpener>();
+        platform::setOpener(opener);
+        export_dir = testenv::freshDir("export");
+        TIniHandler::getInstance().ExportDir(export_dir);
+    }
+    void TearDown() override
+    {
+        platform::setOpener(nullptr);
+        print_links::page_layout_slot() = nullptr;
+        print_links::quick_print_slot() = nullptr;
+        ViewerPromptTest::TearDown();
+    }
+    void answer_files(const QStringList& files)
+    {
+        platform::PromptAnswer a;
+        a.paths = files;
+        a.path = files.value(0);
+        prompts->push(a);
+    }
+    QList<platform::PromptRequest> messages() const
+    {
+        QList<platform::PromptRequest> m;
+        for (const auto& r : prompts->requests)
+            if (r.kind == platform::PromptRequest::Kind::Message)
+                m << r;
+        return m;
+    }
+
+    std::shared_ptr<platform::RecordingOpener> opener;
+    QString export_dir;
+};
+
+struct FakeAnnotation : Quick_Print_Link {
+    bool ask_annotation(const QString& identity, Annotation& out) override
+    {
+        out = {"Quick Title", "Head one", "Head two", "Head three", identity, "Foot one", "Foot two", "Foot three"};
+        return ok;
+    }
+    int ask_add_chart() override { return answer; }
+    bool ok = true;
+    int answer = platform::mrYes;
+};
+
+struct FakeLayout : Page_Layout_Link {
+    int graph_cnt() const override { return graphs; }
+    void set_graph_cnt(int n) override { graphs = n; }
+    void load_graf() override { ++graphs, ++loaded; }
+    void set_chart_marker_box(const Chart_Marker_Source* box) override { markers = box; }
+    void copy_demo_template() override { ++demo_copies; }
+    void show_modal(const std::function<void()>& closed) override
+    {
+        print_active_while_shown = viewer->_print_active();
+        if (closed)
+            closed();
+    }
+    bool dialog_active() const override { return false; }
+    int graphs = 0, loaded = 0, demo_copies = 0;
+    const Chart_Marker_Source* markers = nullptr;
+    Tnew_viewer_form* viewer = nullptr;
+    bool print_active_while_shown = false;
+};
+
+} // namespace
+
+TEST_F(ActionsTest, OpeningALoadedFileNamesItAndLoadsTheOthers)
+{
+    const QString a = wz5("a.wz5", 111, 0x0002);
+    const QString b = wz5("b.wz5", 222, 0x0002);
+    Tnew_viewer_form v;
+    v.load_file_from_main(a);
+    answer_files({a, b});
+    v.findChild<QToolButton*>("open_wz5_btn")->click();
+    ASSERT_EQ(loaded().count(), 2);
+    EXPECT_EQ(loaded().at(1)->file_name, b);
+    const auto m = messages();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].text, "1 File(s) already loaded \n\ra.wz5");
+    // The dialog starts in the export folder and lists native files.
+    EXPECT_EQ(prompts->requests[0].directory, export_dir);
+    EXPECT_TRUE(prompts->requests[0].filter.contains("*.WZ5"));
+}
+
+TEST_F(ActionsTest, ImportingEjuFilesRemembersTheirFolder)
+{
+    const QString b = eju("b.EJU", 222, 0x0008);
+    Tnew_viewer_form v;
+    answer_files({b});
+    v.findChild<QToolButton*>("open_eju_btn")->click();
+    ASSERT_EQ(loaded().count(), 1);
+    EXPECT_TRUE(loaded().at(0)->is_EJU);
+    EXPECT_EQ(TIniHandler::getInstance().EJUDir(), folder);
+}
+
+TEST_F(ActionsTest, EjuExportWritesEachRecordingOnceAndNeverOverItsSource)
+{
+    const QString out = testenv::freshDir("eju_out");
+    TIniHandler::getInstance().set(IniKeys::EJU_ExportDir, out);
+    const QString a = wz5("a.WZ5", 111, 0x000A);
+    // A recording read from the export folder itself.
+    T_MesuredData r = wz5test::recording(0x0002);
+    r.record_number = "333_2_2012_05_31_14_05_00";
+    const QString own = out + "/own.EJU";
+    write_EJU_recording(r, own);
+    const QString c = wz5("c.WZ5", 444, 0x0002);
+    testenv::writeFile(out + "/c.EJU", "keep me");
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({a, own, c});
+    ASSERT_EQ(loaded().count(), 3);
+    const QByteArray own_before = hash_of(own);
+    prompts->pushResult(platform::mrNo);  // c.EJU exists: keep it
+    prompts->pushResult(platform::mrOk);  // own.EJU was left as it is
+    prompts->pushResult(platform::mrYes); // open the folder
+    v.findChild<QAction*>("export_eju_action")->trigger();
+
+    EXPECT_EQ(hash_of(own), own_before);
+    QFile kept(out + "/c.EJU");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    // a.EJU reads back with the values it was written from.
+    auto back = T_File_Handler::get_instance().read_EJUFile(out + "/a.EJU");
+    ASSERT_TRUE(back);
+    const T_MesuredData& src = *loaded().at(0);
+    ASSERT_EQ(back->time_list().count(), src.time_list().count());
+    for (int i = 0; i < src.time_list().count(); ++i)
+        for (int ch : {1, 3}) {
+            ASSERT_TRUE(back->time_list().at(i).get_value_by_ch(ch));
+            EXPECT_NEAR(back->time_list().at(i).get_value_by_ch(ch)->meas_value,
+                        src.time_list().at(i).get_value_by_ch(ch)->meas_value, 1e-4);
+        }
+    // Asked about c.EJU, told that own.EJU stayed, then offered the folder.
+    const auto m = messages();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_TRUE(m[0].text.contains("c.EJU"));
+    EXPECT_TRUE(m[1].text.contains("own.EJU"));
+    EXPECT_TRUE(m[2].text.startsWith("Files successfully converted to EJU-Format\n\r"));
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0].toLocalFile(), out);
+    EXPECT_TRUE(v.centralWidget()->isEnabled());
+}
+
+TEST_F(ActionsTest, SavingImportsAsNativeFilesAsksBeforeReplacing)
+{
+    const QString b = eju("b.EJU", 222, 0x0002);
+    const QString d = eju("d.EJU", 555, 0x0002);
+    const QString a = wz5("a.WZ5", 111, 0x0002);
+    testenv::writeFile(export_dir + "/d.WZ5", "older file");
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({b, d, a});
+    prompts->pushResult(platform::mrNo);
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_TRUE(QFile::exists(export_dir + "/b.WZ5"));
+    EXPECT_FALSE(QFile::exists(export_dir + "/a.WZ5")); // native already
+    QFile older(export_dir + "/d.WZ5");
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "older file");
+    auto copy = T_File_Handler::get_instance().read_file(export_dir + "/b.WZ5");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->time_list().count(), loaded().at(0)->time_list().count());
+    // Yes replaces it (b.WZ5 is asked about first now).
+    older.close();
+    prompts->pushResult(platform::mrYes);
+    prompts->pushResult(platform::mrYes);
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_TRUE(T_File_Handler::get_instance().read_file(export_dir + "/d.WZ5"));
+}
+
+TEST_F(ActionsTest, QuickPdfIsOneA4LandscapePageWithItsTexts)
+{
+    ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    const QString a = wz5("a.WZ5", 111, 0x000A);
+    Tnew_viewer_form v;
+    v.resize(1000, 700);
+    v.show();
+    v.load_file_from_main(a);
+    const QString pdf = export_dir + "/pdf/quick.pdf";
+    prompts->pushPath(pdf);
+    v.findChild<QAction*>("print_simple_action")->trigger();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(prompts->requests[0].directory, export_dir + "/pdf");
+    EXPECT_TRUE(QFile::exists(export_dir + "/temp_simple_chart.bmp"));
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains("841.89 x 595.276") || info.contains("842 x 595")) << info.toStdString();
+    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    for (const char* s : {"Quick Title", "Head one", "Head two", "Head three", "Foot one", "Foot two", "Foot three"})
+        EXPECT_TRUE(text.contains(s)) << s << "\n" << text.toStdString();
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_EQ(opener->opened[0].toLocalFile(), pdf);
+    // Cancelled texts write nothing.
+    texts.ok = false;
+    QFile::remove(pdf);
+    v.findChild<QAction*>("print_simple_action")->trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(QuickChart, PictureIsHeldTo16Point5HighOr26Wide)
+{
+    const struct {
+        int w, h;
+        double cm_w, cm_h;
+    } cases[] = {{1650, 1000, 27.225, 16.5}, {2600, 1650, 26.0, 16.5}, {1000, 1000, 16.5, 16.5}, {5200, 1000, 26.0, 8.25}};
+    for (const auto& c : cases) {
+        const QSizeF s = viewer::quick_picture_size(c.w, c.h);
+        const double d = c.w / (c.h / 16.5);
+        EXPECT_NEAR(s.width(), std::min(d, 26.0), 1e-9) << c.w;
+        EXPECT_NEAR(s.height(), d > 26 ? 16.5 * 26 / d : 16.5, 1e-9) << c.w;
+        EXPECT_LE(s.width(), 26.0);
+    }
+}
+
+TEST_F(ActionsTest, HandOverWritesChartPicturesForTheLayout)
+{
+    FakeLayout layout;
+    FakeAnnotation question;
+    print_links::page_layout_slot() = &layout;
+    print_links::quick_print_slot() = &question;
+    const QString a = wz5("a.WZ5", 111, 0x0002);
+    testenv::writeFile(export_dir + "/temp_7.svg", "stale");
+    Tnew_viewer_form v;
+    layout.viewer = &v;
+    v.resize(800, 500);
+    v.show();
+    v.load_file_from_main(a);
+    v.findChild<QAction*>("print_advanced_action")->trigger();
+    EXPECT_FALSE(QFile::exists(export_dir + "/temp_7.svg"));
+    EXPECT_TRUE(QFile::exists(export_dir + "/temp_1.svg"));
+    EXPECT_TRUE(QFile::exists(export_dir + "/temp_1.bmp"));
+    EXPECT_EQ(layout.loaded, 1);
+    EXPECT_EQ(layout.markers, nullptr);
+    EXPECT_EQ(layout.demo_copies, 1);
+    EXPECT_TRUE(layout.print_active_while_shown);
+    EXPECT_FALSE(v._print_active());
+    // With a chart placed and "Yes", number 2 joins it; the markers go along when active.
+    v.set_marker_box_active(true);
+    v.findChild<QAction*>("print_advanced_action")->trigger();
+    EXPECT_TRUE(QFile::exists(export_dir + "/temp_2.svg"));
+    EXPECT_TRUE(QFile::exists(export_dir + "/temp_1.svg"));
+    EXPECT_EQ(layout.markers, &v.marker_box());
+    // "Clear and add new Chart" starts again at number 1.
+    question.answer = platform::mrOk;
+    v.findChild<QAction*>("print_advanced_action")->trigger();
+    EXPECT_EQ(layout.graphs, 1);
+    EXPECT_FALSE(QFile::exists(export_dir + "/temp_2.svg"));
+}
+
+TEST_F(ActionsTest, ChartPicturesAndTheExcelCommand)
+{
+    const QString a = wz5("a.WZ5", 111, 0x0002);
+    Tnew_viewer_form v;
+    v.resize(800, 500);
+    v.show();
+    v.load_file_from_main(a);
+    v.findChild<QAction*>("clipboard_action")->trigger();
+    EXPECT_TRUE(QFile::exists(export_dir + "/temp_excel_export.svg"));
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->data("image/svg+xml").contains("<svg"));
+    const QString graphics = testenv::freshDir("graphics");
+    prompts->pushPath(graphics + "/chart.bmp");
+    prompts->pushPath(graphics + "/chart");
+    v.findChild<QAction*>("wmf_action")->trigger();
+    v.findChild<QAction*>("wmf_action")->trigger();
+    QFile bmp(graphics + "/chart.bmp");
+    ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bmp.read(2), "BM");
+    EXPECT_TRUE(QFile::exists(graphics + "/chart.svg"));
+    const int before = QDir(export_dir).entryList(QDir::Files).size();
+    v.findChild<QAction*>("excel_action")->trigger();
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().last().text, "Unable to start Excel !");
+    EXPECT_EQ(QDir(export_dir).entryList(QDir::Files).size(), before);
+    EXPECT_EQ(Tnew_viewer_form::new_guid_name().size(), 36);
+}

@@ -1,0 +1,348 @@
+// The viewer chart's events: clicks on axes, legend and series, the wheel,
+// rubber-band zoom with its undo, panning with the right button, and the
+// mouse-over highlight with its status text, hint and cross cursor.
+
+#include "new_viewer.h"
+
+#include "axis_dialogs.h"
+#include "tool_panel.h"
+
+#include "core/Translator.h"
+#include "data/channel_names.h"
+#include "device/Data_Handler.h"
+#include "platform/prompt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace {
+
+QString tr_(const char* key, const char* english)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
+}
+
+int channel_of_title(const QString& title)
+{
+    const int blank = title.indexOf(QLatin1Char(' '));
+    return T_Channel_names::getInstance().get_chindex_by_name(blank < 0 ? QString() : title.left(blank));
+}
+
+// Passes the chart's mouse events the chart does not handle itself to the viewer.
+class ChartEvents : public QObject {
+public:
+    ChartEvents(Tnew_viewer_form& v, viewer::TViewerChart& chart) : QObject(&chart), f_v(v), f_chart(chart) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Wheel: {
+            const int delta = static_cast<QWheelEvent*>(e)->angleDelta().y();
+            f_v.ChartMouseWheel(delta);
+            return true; // the chart's own wheel zoom is replaced
+        }
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            f_press = m->pos();
+            if (m->button() == Qt::RightButton) {
+                f_pan = true;
+                f_last = m->pos();
+            }
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (f_pan && (m->buttons() & Qt::RightButton)) {
+                pan(m->pos() - f_last);
+                f_last = m->pos();
+            } else if (m->buttons() == Qt::NoButton) {
+                f_v.ChartMouseMove(m->pos().x(), m->pos().y());
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+                f_pan = false;
+            return false;
+        case QEvent::Leave:
+            QToolTip::hideText();
+            return false;
+        case QEvent::Enter:
+            if (f_v._axis_mode() == 0)
+                f_chart.setFocus();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+public:
+    QPoint f_press;
+
+private:
+    void pan(QPoint delta)
+    {
+        if (delta.isNull())
+            return;
+        const viewer::AxisMode rules = viewer::axis_mode_rules(f_v._axis_mode());
+        const auto shift = [](QCPAxis* a, int pixels) {
+            const double d = a->pixelToCoord(0) - a->pixelToCoord(pixels);
+            a->moveRange(d);
+        };
+        shift(f_chart.bottom(), delta.x());
+        if (rules.vertical_pan)
+            for (QCPAxis* a : {f_chart.left(), f_chart.right(), f_chart.custom1()})
+                shift(a, delta.y());
+        f_chart.replot(QCustomPlot::rpQueuedReplot);
+    }
+
+    Tnew_viewer_form& f_v;
+    viewer::TViewerChart& f_chart;
+    bool f_pan = false;
+    QPoint f_last;
+};
+
+} // namespace
+
+void Tnew_viewer_form::install_chart_events()
+{
+    Chart->setMouseTracking(true);
+    auto* events = new ChartEvents(*this, *Chart);
+    Chart->installEventFilter(events);
+    connect(Chart, &QCustomPlot::axisClick, this, [this](QCPAxis* axis, QCPAxis::SelectablePart, QMouseEvent* e) {
+        guarded([&] { ChartClickAxis(axis, e->pos().x(), e->pos().y()); });
+    });
+    connect(Chart, &QCustomPlot::legendClick, this, [this](QCPLegend*, QCPAbstractLegendItem*, QMouseEvent* e) {
+        guarded([&] { ChartClickLegend(e->pos().x(), e->pos().y()); });
+    });
+    connect(Chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int index, QMouseEvent* e) {
+        guarded([&] { ChartClickSeries(p, index, e->button(), e->pos().x(), e->pos().y()); });
+    });
+    connect(Chart, &QCustomPlot::mouseDoubleClick, this, [this] { f_calc_list_active = false; });
+    // A rectangle dragged down to the right zooms into it; dragged up to the left it undoes the zoom.
+    Chart->setSelectionRectMode(QCP::srmCustom);
+    connect(Chart->selectionRect(), &QCPSelectionRect::accepted, this, [this, events](const QRect& r, QInputEvent* e) {
+        guarded([&] {
+            auto* m = dynamic_cast<QMouseEvent*>(e);
+            if (!m || !viewer::axis_mode_rules(f_axis_mode).zoom)
+                return;
+            if (m->pos().x() < events->f_press.x() || m->pos().y() < events->f_press.y()) {
+                ChartUndoZoom();
+                return;
+            }
+            if (r.width() < 3 || r.height() < 3)
+                return;
+            ChartZoom();
+            Chart->bottom()->setRange(Chart->bottom()->pixelToCoord(r.left()), Chart->bottom()->pixelToCoord(r.right()));
+            for (QCPAxis* a : {Chart->left(), Chart->right(), Chart->custom1()})
+                a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
+            Chart->replot();
+        });
+    });
+}
+
+void Tnew_viewer_form::ChartAfterDraw()
+{
+    // The stored ranges and label widths are taken when the chart is built; the markers follow each drawing.
+    paint_markers();
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Tnew_viewer_form::ChartClickAxis(QCPAxis* axis, int x, int y)
+{
+    if (!axis || axis == Chart->bottom() || f_axis_mode == 2)
+        return;
+    int kind = -1;
+    QString title;
+    int digits = 3;
+    if (axis == Chart->left())
+        kind = 0, title = tr_("Left Axis", "Left Axis"), digits = f_left_digits;
+    else if (axis == Chart->right())
+        kind = 1, title = tr_("Right Axis", "Right Axis"), digits = f_right_digits;
+    else if (axis == Chart->custom1())
+        kind = 2, title = tr_("Right Axis", "Right Axis") + QStringLiteral("[2]"), digits = f_right2nd_digits;
+    if (kind < 0)
+        return; // the length axis has no editor
+    Taxis_edit_form editor(*this, this);
+    editor._title(title);
+    editor._kind(kind);
+    editor._digits(digits);
+    editor._minimum(axis->range().lower);
+    editor._maximum(axis->range().upper);
+    const QPoint at = Chart->mapToGlobal(QPoint(x, y));
+    editor.move(kind == 0 ? at : at - QPoint(editor.width(), 0));
+    platform::PromptRequest request;
+    request.title = title;
+    request.custom = [&editor](QWidget*) { return editor.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel; };
+    if (platform::prompts().ask(this, request).result != platform::mrOk)
+        return;
+    set_axis_range(viewer::ValueAxis(kind), editor._minimum(), editor._maximum());
+}
+
+void Tnew_viewer_form::ChartClickLegend(int x, int y)
+{
+    Tlegend_editor_frm editor(*this, this);
+    editor.move(mapToGlobal(QPoint(x, y)));
+    platform::PromptRequest request;
+    request.title = editor.windowTitle();
+    request.custom = [&editor](QWidget*) { return editor.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel; };
+    platform::prompts().ask(this, request);
+}
+
+void Tnew_viewer_form::ChartClickSeries(QCPAbstractPlottable* series, int index, Qt::MouseButton button, int x, int y)
+{
+    // The right button's series properties dialog is connected where the menus are built.
+    if (button == Qt::LeftButton && f_Marker_Box_Is_Active)
+        place_marker(series, index, x, y);
+}
+
+void Tnew_viewer_form::ChartMouseWheel(int delta)
+{
+    if (f_axis_mode != 0)
+        return;
+    zoom_chart(delta > 0 ? 110 : 90);
+}
+
+void Tnew_viewer_form::ChartZoom()
+{
+    f_left_auto_zoom = f_left_auto;
+    f_rigth_auto = f_right_auto;
+    f_2ndright_auto = f_right2nd_auto;
+    f_left_auto = f_right_auto = f_right2nd_auto = false;
+    for (const char* name : {"left_axis_auto", "right_axis_auto", "right2nd_axis_auto"})
+        if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
+            c->setChecked(false);
+}
+
+void Tnew_viewer_form::ChartUndoZoom()
+{
+    set_axis_automatic(viewer::ValueAxis::Left, f_left_auto_zoom);
+    set_axis_automatic(viewer::ValueAxis::Right, f_rigth_auto);
+    set_axis_automatic(viewer::ValueAxis::Right2nd, f_2ndright_auto);
+    Chart->rescale(false, false, false, f_bottom_auto);
+    if (!f_left_auto || !f_right_auto || !f_right2nd_auto)
+        apply_axis_extrema();
+    Chart->replot();
+}
+
+std::pair<QCPAbstractPlottable*, int> Tnew_viewer_form::series_point_at(int x, int y) const
+{
+    const QPointF pos(x, y);
+    for (int i = 0; i < Chart->graphCount(); ++i) {
+        QCPGraph* g = Chart->graph(i);
+        if (g->dataCount() == 0)
+            continue;
+        QVariant details;
+        const double d = g->selectTest(pos, false, &details);
+        if (d < 0 || d > Chart->selectionTolerance())
+            continue;
+        const QCPDataSelection sel = details.value<QCPDataSelection>();
+        if (sel.isEmpty())
+            continue;
+        const int index = sel.dataRange().begin();
+        // Only a point itself counts, not the line between two.
+        const auto p = g->data()->at(index);
+        const QPointF px(g->keyAxis()->coordToPixel(p->key), g->valueAxis()->coordToPixel(p->value));
+        if (QLineF(px, pos).length() > Chart->selectionTolerance())
+            continue;
+        return {g, index};
+    }
+    return {nullptr, -1};
+}
+
+void Tnew_viewer_form::ChartMouseMove(int x, int y)
+{
+    QString hint;
+    if (auto_highlight) {
+        const auto [series, index] = series_point_at(x, y);
+        if (auto* g = qobject_cast<QCPGraph*>(series)) {
+            const auto point = g->data()->at(index);
+            const int tag = viewer::TViewerChart::series_tag(g);
+            viewer::HoverInput in;
+            in.channel = channel_of_title(g->name());
+            in.t = point->key;
+            in.v = point->value;
+            in.title = g->name();
+            in.long_name = T_Channel_names::getInstance().get_longname_by_index(in.channel);
+            in.time_format = f_bottom_axis_time_format;
+            in.ser = tr_("series", "Series");
+            in.val = tr_("value", "Value");
+            in.wl = tr_("Water Level", "Water Level");
+            // The table row is the one of the point's time: the chart leaves out readings it cannot show.
+            if (!f_calc_list_active && tag >= 0 && tag < T_Data_Handler::getInstance().measurement_list().count()) {
+                const T_MesuredData& r = *T_Data_Handler::getInstance().measurement_list().at(tag);
+                const int row = f_WL_calculated ? r.find_exact_WL_INDEX_by_time(point->key)
+                                                : r.find_exact_INDEX_by_time(point->key);
+                if (row >= 0)
+                    select_data(tag, row, in.channel);
+            }
+            if (const auto texts = viewer::hover_texts(in, T_Marker_Units::current(f_WL_calculated))) {
+                show_status(QString(), texts->status);
+                sel_color = texts->colour == viewer::HoverColour::Pressure      ? p_h_color
+                            : texts->colour == viewer::HoverColour::Temperature ? t_h_color
+                                                                                : c_h_color;
+                if (f_hint_option)
+                    hint = texts->hint;
+                auto* tracer = static_cast<QCPItemTracer*>(f_hover_item.data());
+                if (!tracer) {
+                    tracer = new QCPItemTracer(Chart);
+                    tracer->setLayer(Chart->overlay());
+                    tracer->setStyle(QCPItemTracer::tsCircle);
+                    tracer->setSize(9);
+                    f_hover_item = tracer;
+                }
+                tracer->position->setAxes(g->keyAxis(), g->valueAxis());
+                tracer->position->setCoords(point->key, point->value);
+                tracer->setPen(QPen(Qt::black));
+                tracer->setBrush(sel_color);
+                tracer->setVisible(true);
+            }
+            point_number = index;
+            const int list_index = [&] {
+                for (int i = 0; i < Chart->graphCount(); ++i)
+                    if (Chart->graph(i) == g)
+                        return i;
+                return -1;
+            }();
+            if (list_index != old_index) {
+                old_index = list_index;
+                generate_graf(tag);
+            }
+            act_highlight = tag;
+            highlight_panel(tag);
+        }
+    }
+    if (!hint.isEmpty() && f_hint_option && auto_highlight)
+        QToolTip::showText(Chart->mapToGlobal(QPoint(x, y)), hint, Chart);
+    else
+        QToolTip::hideText();
+
+    // The cross cursor follows the mouse inside the plot.
+    for (auto& item : f_cross_items)
+        if (item)
+            static_cast<QCPAbstractItem*>(item.data())->setVisible(false);
+    OldX = -1;
+    if (f_draw_cursor && Chart->axisRect()->rect().contains(x, y)) {
+        for (int k = 0; k < 2; ++k) {
+            auto* line = static_cast<QCPItemStraightLine*>(f_cross_items[k].data());
+            if (!line) {
+                line = new QCPItemStraightLine(Chart);
+                line->setLayer(Chart->overlay());
+                line->setPen(QPen(Qt::darkYellow));
+                f_cross_items[k] = line;
+            }
+            line->point1->setType(QCPItemPosition::ptAbsolute);
+            line->point2->setType(QCPItemPosition::ptAbsolute);
+            line->point1->setCoords(k == 0 ? x : 0, k == 0 ? 0 : y);
+            line->point2->setCoords(k == 0 ? x : 1, k == 0 ? 1 : y);
+            line->setVisible(true);
+        }
+        OldX = x, OldY = y;
+    }
+    Chart->overlay()->replot();
+}

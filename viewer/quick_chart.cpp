@@ -1,0 +1,90 @@
+#include "quick_chart.h"
+
+#include "platform/print_engine.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRectF>
+
+namespace viewer {
+
+namespace {
+constexpr double kPictureHeight = 16.5; // cm
+constexpr double kPictureMaxWidth = 26.0;
+constexpr vpe::Color kWhite = 0x00FFFFFF;
+constexpr vpe::Color kBlack = 0x00000000;
+} // namespace
+
+QSizeF quick_picture_size(int chart_width, int chart_height)
+{
+    if (chart_width <= 0 || chart_height <= 0)
+        return {kPictureMaxWidth, kPictureHeight};
+    const double d = double(chart_width) / (double(chart_height) / kPictureHeight);
+    if (d > kPictureMaxWidth)
+        return {kPictureMaxWidth, kPictureHeight * kPictureMaxWidth / d};
+    return {d, kPictureHeight};
+}
+
+bool write_quick_pdf(TVPEngine& e, const QuickPrintTexts& t, const QString& picture, QSizeF size,
+                     const QString& pdf)
+{
+    e.OpenDoc();
+    e.PageFormat(vpe::VPAPER_A4);
+    e.PageOrientation(vpe::VORIENT_LANDSCAPE);
+    e.UnitTransformation(vpe::kCentimetre);
+    e.RulersMeasure(0);
+    e.DevPrintQuality(-4);
+    e.CurrentPage(1);
+    e.PenSize(0.01);
+    const auto text = [&e](double size, double x, double y, const QString& s) {
+        e.SetFont(QStringLiteral("Arial"), size);
+        e.BkgMode(vpe::VBKG_SOLID);
+        e.BkgColor(kWhite);
+        e.TextColor(kBlack);
+        e.Write(x, y, vpe::VFREE, vpe::VFREE, s);
+    };
+    text(14, 2, 1, t.title);
+    text(10, 2, 1.8, t.header1);
+    text(10, 12, 1.8, t.header2);
+    text(10, 23, 1.8, t.header3);
+    e.Picture(2, 2.5, -size.width(), -size.height(), picture);
+    const double y = e.PageHeight() - 2.5;
+    text(10, 2, y, t.footer1);
+    text(10, 12, y, t.footer2);
+    text(10, 23, y, t.footer3);
+    return e.WriteDoc(pdf);
+}
+
+void paint_quick_page(QPainter& p, int W, int H, const QuickPrintTexts& t,
+                      const std::function<void(const QRectF&)>& draw_chart)
+{
+    // Font heights and places in tenths of millimetres from the top left corner.
+    const auto font = [&p](int height) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(height);
+        p.setFont(f);
+    };
+    const auto write = [&p](int x, int y, const QString& s) {
+        p.drawText(QPointF(x, y + p.fontMetrics().ascent()), s);
+    };
+    font(48);
+    write(W / 2 - p.fontMetrics().horizontalAdvance(t.title) / 2, 40, t.title);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawLine(40, 120, W, 120);
+    font(40);
+    const int third = W / 3;
+    write(100, 140, t.header1);
+    write(third + 100, 140, t.header2);
+    write(2 * third + 100, 140, t.header3);
+    font(30);
+    write(100, 50, t.identity);
+    const int w = W - 1, h = H - 1;
+    draw_chart(QRectF(QPointF(w / 30, h / 10), QPointF(w - w / 30, h - h / 20)));
+    font(40);
+    write(100, H - 200, t.footer1);
+    write(third + 100, H - 200, t.footer2);
+    write(2 * third + 100, H - 200, t.footer3);
+}
+
+} // namespace viewer

@@ -1,0 +1,614 @@
+// What the viewer's menu commands and header buttons do: opening and
+// importing files, EJU export, saving imports as native files, units,
+// quantity colours, chart pictures, the quick print and PDF, the hand-over
+// to the page layout, the batch export and the readings/water-level switch.
+
+#include "new_viewer.h"
+
+#include "marker_box.h"
+#include "quick_chart.h"
+#include "viewer_links.h"
+
+#include "core/ColorText.h"
+#include "core/HelpHandler.h"
+#include "core/IniHandler.h"
+#include "core/Translator.h"
+#include "core/Unit_anzeige.h"
+#include "core/color_manager.h"
+#include "core/logFile.h"
+#include "core/physical_units.h"
+#include "data/file_handler.h"
+#include "device/Data_Handler.h"
+#include "platform/messages.h"
+#include "platform/opener.h"
+#include "platform/print_engine.h"
+#include "platform/program_folder.h"
+#include "platform/prompt.h"
+#include "printing/print_links.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHelpContext = 40;
+constexpr int kChartPictureCount = 64;
+const QString kAlreadyLoaded = QStringLiteral(" File(s) already loaded ");
+const QString kExcelMissing = QStringLiteral("Unable to start Excel !");
+
+QString tr_(const char* key, const char* english)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
+}
+
+T_Mesured_Data_List& records()
+{
+    return T_Data_Handler::getInstance().measurement_list();
+}
+
+bool same_file(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+// The recording still in the list (a long loop lets other windows run).
+bool still_loaded(const T_MesuredData* rec)
+{
+    const T_Mesured_Data_List& list = records();
+    for (int i = 0; i < list.count(); ++i)
+        if (list.at(i) == rec)
+            return true;
+    return false;
+}
+
+// A file may be replaced only when the user says so.
+bool may_write(QWidget* parent, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return platform::messageBox(parent, tr_("confirm", "Confirm"),
+                                path + QStringLiteral("\n") +
+                                    tr_("file_exists_overwrite", "The file exists already. Overwrite it?"),
+                                platform::PromptIcon::Question, {platform::mrYes, platform::mrNo}) == platform::mrYes;
+}
+
+// "Saving Data in EJU File Format": shown window-modal over the viewer while the export runs.
+class Teju_progress_form : public QDialog {
+public:
+    explicit Teju_progress_form(QWidget* owner) : QDialog(owner)
+    {
+        setObjectName(QStringLiteral("eju_progress_form"));
+        setWindowTitle(QStringLiteral("Saving Data in EJU File Format"));
+        setWindowModality(Qt::WindowModal);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(new QLabel(QStringLiteral("Processing :"), this));
+        auto* panel = new QFrame(this);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        auto* pl = new QVBoxLayout(panel);
+        file_name_lbl = new QLabel(QStringLiteral("*****"), panel);
+        file_name_lbl->setObjectName(QStringLiteral("file_name_lbl"));
+        pl->addWidget(file_name_lbl);
+        l->addWidget(panel);
+        Gauge = new QProgressBar(this);
+        Gauge->setObjectName(QStringLiteral("Gauge"));
+        Gauge->setStyleSheet(QStringLiteral("QProgressBar { background: silver } QProgressBar::chunk { background: #FF8000 }"));
+        l->addWidget(Gauge);
+        setMinimumWidth(420);
+    }
+    QLabel* file_name_lbl = nullptr;
+    QProgressBar* Gauge = nullptr;
+};
+
+// Keeps the viewer from taking input while a long loop lets events run.
+class BusyScope {
+public:
+    explicit BusyScope(Tnew_viewer_form& v, bool& busy, QList<QWidget*> parts) : f_busy(busy), f_parts(std::move(parts))
+    {
+        f_busy = true;
+        for (QWidget* w : f_parts)
+            w->setEnabled(false);
+        (void)v;
+    }
+    ~BusyScope()
+    {
+        for (QWidget* w : f_parts)
+            w->setEnabled(true);
+        f_busy = false;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& f_busy;
+    QList<QWidget*> f_parts;
+};
+
+QString existing_or(const QString& folder, const QString& fallback)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
+}
+
+} // namespace
+
+void Tnew_viewer_form::connect_actions()
+{
+    const auto on = [this](const char* name, void (Tnew_viewer_form::*handler)()) {
+        if (QAction* a = findChild<QAction*>(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, [this, handler] {
+                if (!f_busy)
+                    guarded([&] { (this->*handler)(); });
+            });
+    };
+    on("open_wz5_action", &Tnew_viewer_form::FileOpenActionExecute);
+    on("open_eju_action", &Tnew_viewer_form::import_eju_ActionExecute);
+    on("unit_action", &Tnew_viewer_form::chart_units_actionExecute);
+    on("excel_action", &Tnew_viewer_form::export_chart_excel_ActionExecute);
+    on("clipboard_action", &Tnew_viewer_form::copy_chart_clipbrd_ActionExecute);
+    on("wmf_action", &Tnew_viewer_form::save_chart_WMF_ActionExecute);
+    on("export_eju_action", &Tnew_viewer_form::ExportasEJUActionExecute);
+    on("save_as_WZ5_Action", &Tnew_viewer_form::save_as_WZ5_ActionExecute);
+    on("help_action", &Tnew_viewer_form::help_actionExecute);
+    on("print_simple_action", &Tnew_viewer_form::pdf_simple_chart);
+    on("print_advanced_action", &Tnew_viewer_form::print_advanced_chart);
+    const auto button = [this](QToolButton* b, void (Tnew_viewer_form::*handler)()) {
+        connect(b, &QToolButton::clicked, this, [this, handler] {
+            if (!f_busy)
+                guarded([&] { (this->*handler)(); });
+        });
+    };
+    button(open_wz5_btn, &Tnew_viewer_form::FileOpenActionExecute);
+    button(open_eju_btn, &Tnew_viewer_form::import_eju_ActionExecute);
+    button(switch_raw_wl_btn, &Tnew_viewer_form::switch_raw_wl_btnClick);
+    connect(easy_print_btn, &QToolButton::clicked, this, [this] {
+        if (!f_busy)
+            guarded([this] { print_simple_chart(); });
+    });
+}
+
+// ---------------------------------------------------------------- opening files
+
+void Tnew_viewer_form::open_files(const QStringList& files, bool eju)
+{
+    QString already;
+    int count = 0;
+    QStringList failed;
+    for (const QString& name : files) {
+        if (records().check_by_filename(name)) {
+            already += QStringLiteral("\n\r") + QFileInfo(name).fileName();
+            ++count;
+            continue;
+        }
+        try {
+            eju ? T_Data_Handler::getInstance().read_EJUFile(name) : load_file(name);
+        } catch (const std::exception& e) {
+            failed << QFileInfo(name).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    if (count > 0)
+        platform::showMessage(this, QString::number(count) + kAlreadyLoaded + already);
+    if (!failed.isEmpty())
+        platform::messageBox(this, tr_("ERROR", "ERROR"), failed.join(QLatin1Char('\n')), platform::PromptIcon::Error);
+    refresh_after_load();
+}
+
+void Tnew_viewer_form::FileOpenActionExecute()
+{
+    const QString dir = existing_or(TIniHandler::getInstance().ExportDir(), platform::programFolder());
+    const QStringList files = platform::getOpenFileNames(this, tr_("open_wz5", "Open WZ5-File"), dir,
+                                                         QStringLiteral("Quarlo 5 file (*.wz5 *.WZ5)"));
+    if (!files.isEmpty())
+        open_files(files, false);
+}
+
+void Tnew_viewer_form::import_eju_ActionExecute()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString dir = existing_or(ini.EJUDir(), existing_or(ini.ExportDir(), platform::programFolder()));
+    const QStringList files = platform::getOpenFileNames(this, tr_("open_EJU", "Open EJU-File"), dir,
+                                                         QStringLiteral("Quarlo 4.11 file (*.eju *.EJU)"));
+    if (files.isEmpty())
+        return;
+    ini.EJUDir(QFileInfo(files.first()).absolutePath());
+    open_files(files, true);
+}
+
+// ---------------------------------------------------------------- EJU export and native copies
+
+void Tnew_viewer_form::ExportasEJUActionExecute()
+{
+    // A snapshot: what is loaded when the export starts is what it writes.
+    std::vector<T_MesuredData*> snapshot;
+    for (int i = 0; i < records().count(); ++i)
+        if (T_MesuredData* r = records().at(i))
+            snapshot.push_back(r);
+    if (snapshot.empty())
+        return;
+    const QString folder = TIniHandler::getInstance().EJU_ExportDir();
+    if (!QDir().mkpath(folder)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"),
+                             QStringLiteral("Cannot create working directory ") + folder, platform::PromptIcon::Error);
+        return;
+    }
+    QStringList problems;
+    int written = 0;
+    {
+        BusyScope busy(*this, f_busy, {centralWidget(), menuBar()});
+        Teju_progress_form progress(this);
+        progress.Gauge->setRange(0, int(snapshot.size()) - 1);
+        progress.Gauge->setValue(0);
+        progress.file_name_lbl->setText(QStringLiteral("******"));
+        progress.show();
+        for (std::size_t i = 0; i < snapshot.size(); ++i) {
+            T_MesuredData* rec = snapshot[i];
+            if (!still_loaded(rec))
+                continue;
+            const QFileInfo source(rec->file_name);
+            const QString path = folder + QLatin1Char('/') + source.completeBaseName() + QStringLiteral(".EJU");
+            progress.Gauge->setValue(int(i));
+            progress.file_name_lbl->setText(path);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // A recording read from the export folder is never written over its own file.
+            if (same_file(path, rec->file_name)) {
+                problems << path + QStringLiteral(": ") + tr_("is_source_file", "is the recording's own file, not written");
+                continue;
+            }
+            if (!may_write(this, path))
+                continue;
+            try {
+                T_File_Handler::get_instance().write_EJUFile(*rec, QStringLiteral("4.11"), path);
+                ++written;
+            } catch (const std::exception& e) {
+                problems << path + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            }
+        }
+        progress.hide();
+    }
+    if (!problems.isEmpty())
+        platform::messageBox(this, tr_("Warning", "Warning"), problems.join(QLatin1Char('\n')),
+                             platform::PromptIcon::Warning);
+    if (written == 0)
+        return;
+    const QString text = tr_("eju_processed", "Files successfully converted to EJU-Format") + QStringLiteral("\n\r") +
+                         tr_("open_output_dir", "Do you wish to open the output directory in Windows Explorer") +
+                         QLatin1Char('?');
+    if (platform::messageBox(this, tr_("confirm", "Confirm"), text, platform::PromptIcon::Question,
+                             {platform::mrYes, platform::mrNo}) == platform::mrYes)
+        platform::opener().openFile(folder);
+}
+
+void Tnew_viewer_form::save_as_WZ5_ActionExecute()
+{
+    std::vector<T_MesuredData*> snapshot;
+    for (int i = 0; i < records().count(); ++i)
+        if (T_MesuredData* r = records().at(i); r && r->is_EJU)
+            snapshot.push_back(r);
+    const QString folder = TIniHandler::getInstance().ExportDir();
+    QStringList problems;
+    for (T_MesuredData* rec : snapshot) {
+        const QString path =
+            folder + QLatin1Char('/') + QFileInfo(rec->file_name).completeBaseName() + QStringLiteral(".WZ5");
+        // An existing native file is replaced only when the user says so.
+        if (same_file(path, rec->file_name) || !may_write(this, path))
+            continue;
+        try {
+            problems << T_File_Handler::get_instance().write_single_file(false, rec->record_number, path, *rec);
+        } catch (const std::exception& e) {
+            problems << path + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    if (!problems.isEmpty())
+        platform::messageBox(this, tr_("Warning", "Warning"), problems.join(QLatin1Char('\n')),
+                             platform::PromptIcon::Warning);
+}
+
+// ---------------------------------------------------------------- units and colours
+
+void Tnew_viewer_form::chart_units_actionExecute()
+{
+    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
+    auto* left = findChild<QSpinBox*>(QStringLiteral("decimals_leftaxis"));
+    auto* right = findChild<QSpinBox*>(QStringLiteral("decimals_rightaxis"));
+    auto* right2 = findChild<QSpinBox*>(QStringLiteral("decimals_right2ndaxis"));
+    if (f_WL_calculated)
+        units._viewer_selected_length_Unit()._decimal(left->value());
+    units._viewer_selected_press_Unit()._decimal(left->value());
+    units._viewer_selected_temp_unit()._decimal(right->value());
+    units._viewer_selected_conductivity_Unit()._decimal(right2->value());
+
+    Tunit_Form dialog(this, TUnitSet::Viewer);
+    dialog.renameGUI();
+    dialog.set_device_allows_conductivity(true);
+    platform::PromptRequest request;
+    request.title = dialog.windowTitle();
+    request.custom = [&dialog](QWidget*) { return dialog.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel; };
+    if (platform::prompts().ask(this, request).result != platform::mrOk)
+        return;
+
+    _axis_mode(TIniHandler::getInstance().axismode());
+    const T_UNIT& shown_left = f_WL_calculated ? units._viewer_selected_length_Unit() : units._viewer_selected_press_Unit();
+    const std::array<std::pair<const char*, QString>, 6> unit_labels{{
+        {"left_max_unit", shown_left._namen()},
+        {"left_min_unit", shown_left._namen()},
+        {"right_max_unit", units._viewer_selected_temp_unit()._namen()},
+        {"right_min_unit", units._viewer_selected_temp_unit()._namen()},
+        {"right2nd_max_unit", units._viewer_selected_conductivity_Unit()._namen()},
+        {"right2nd_min_unit", units._viewer_selected_conductivity_Unit()._namen()},
+    }};
+    for (const auto& [name, text] : unit_labels)
+        if (auto* l = findChild<QLabel*>(QLatin1String(name)))
+            l->setText(text);
+    NO_COLOR_CHANGES_allowed = true;
+    left->setValue(shown_left._decimal());
+    right->setValue(units._viewer_selected_temp_unit()._decimal());
+    right2->setValue(units._viewer_selected_conductivity_Unit()._decimal());
+    NO_COLOR_CHANGES_allowed = false;
+    set_digits(viewer::ValueAxis::Left, left->value());
+    set_digits(viewer::ValueAxis::Right, right->value());
+    set_digits(viewer::ValueAxis::Right2nd, right2->value());
+
+    generate_graf(-1);
+    recalc_tables();
+    if (Flow_Link* flow = print_links::flow())
+        if (QObject* receiver = flow->message_receiver())
+            platform::postMessage(receiver, platform::WM_UPDATE_MSG, 0, 0);
+    if (f_Marker_Box_Is_Active)
+        reexpress_markers();
+}
+
+void Tnew_viewer_form::chart_color_settings_ActionExecute()
+{
+    if (ask_quantity_colours && ask_quantity_colours(*this))
+        quantity_colours_accepted();
+}
+
+void Tnew_viewer_form::quantity_colours_accepted()
+{
+    Chart->left()->setBasePen(QPen(p_color));
+    Chart->right()->setBasePen(QPen(t_color));
+    Chart->custom1()->setBasePen(QPen(c_color));
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.pressure_color(p_color);
+    ini.pressure_h_color(p_h_color);
+    ini.temperature_color(t_color);
+    ini.temperature_h_color(t_h_color);
+    ini.conductivity_color(c_color);
+    ini.conductivity_h_color(c_h_color);
+    T_Color_Manager::get_Instance().load_ch_colors();
+    load_gsm_colors();
+    generate_graf(-1);
+}
+
+// ---------------------------------------------------------------- chart pictures
+
+QString Tnew_viewer_form::new_guid_name()
+{
+    const QUuid id = QUuid::createUuid();
+    return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces);
+}
+
+void Tnew_viewer_form::export_chart_excel_ActionExecute()
+{
+    // No spreadsheet program takes automation calls here; nothing is written.
+    platform::showMessage(this, kExcelMissing);
+}
+
+void Tnew_viewer_form::copy_chart_clipbrd_ActionExecute()
+{
+    const QString folder = TIniHandler::getInstance().ExportDir();
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/temp_excel_export.svg");
+    if (!Chart->save_picture(path, viewer::PictureFormat::Svg)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), tr_("file_io_error", "File I/O error.") + QLatin1Char(' ') + path,
+                             platform::PromptIcon::Error);
+        return;
+    }
+    QFile file(path);
+    auto* data = new QMimeData;
+    if (file.open(QIODevice::ReadOnly))
+        data->setData(QStringLiteral("image/svg+xml"), file.readAll());
+    // Programs that take no vector picture get the bitmap.
+    data->setImageData(Chart->toPixmap().toImage());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void Tnew_viewer_form::save_chart_WMF_ActionExecute()
+{
+    QString path = platform::getSaveFileName(this, tr_("save_chart_WMF", "Save Chart as WMF-File"),
+                                             TIniHandler::getInstance().GrafikDir(),
+                                             QStringLiteral("SVG picture (*.svg);;Bitmap (*.bmp)"));
+    if (path.isEmpty())
+        return;
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != QStringLiteral("svg") && ext != QStringLiteral("bmp"))
+        path += QStringLiteral(".svg");
+    const bool bmp = QFileInfo(path).suffix().toLower() == QStringLiteral("bmp");
+    if (!Chart->save_picture(path, bmp ? viewer::PictureFormat::Bmp : viewer::PictureFormat::Svg))
+        platform::messageBox(this, tr_("ERROR", "ERROR"), tr_("file_io_error", "File I/O error.") + QLatin1Char(' ') + path,
+                             platform::PromptIcon::Error);
+}
+
+void Tnew_viewer_form::help_actionExecute()
+{
+    T_HelpHandler& help = T_HelpHandler::get_instance();
+    help.set_Form(this);
+    bool call_help = false;
+    help.CommonFormHelp(HELP_CONTEXT, kHelpContext, call_help);
+}
+
+// ---------------------------------------------------------------- printing
+
+namespace {
+
+std::optional<viewer::QuickPrintTexts> ask_print_texts()
+{
+    Quick_Print_Link* ask = print_links::quick_print();
+    if (!ask)
+        return std::nullopt;
+    Quick_Print_Link::Annotation a;
+    if (!ask->ask_annotation(print_links::identity_line(), a))
+        return std::nullopt;
+    return viewer::QuickPrintTexts{a.title,    a.header1, a.header2, a.header3,
+                                   a.identity, a.footer1, a.footer2, a.footer3};
+}
+
+} // namespace
+
+void Tnew_viewer_form::print_simple_chart(QPrinter* given)
+{
+    const auto texts = ask_print_texts();
+    if (!texts)
+        return;
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter& printer = given ? *given : own;
+    if (!given) {
+        QPrintDialog dialog(&printer, this);
+        platform::PromptRequest request;
+        request.title = dialog.windowTitle();
+        request.custom = [&dialog](QWidget*) { return dialog.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel; };
+        if (platform::prompts().ask(this, request).result != platform::mrOk)
+            return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setDocName(texts->title);
+        QCPPainter p;
+        if (!p.begin(&printer))
+            throw std::runtime_error("The printer could not start the document.");
+        // Tenths of millimetres over the whole paper, as the page is laid out.
+        const QRectF paper = printer.paperRect(QPrinter::Millimeter);
+        const int W = int(paper.width()) * 10, H = int(paper.height()) * 10;
+        p.setWindow(0, 0, W, H);
+        p.setViewport(printer.paperRect(QPrinter::DevicePixel).toRect().translated(
+            -printer.pageRect(QPrinter::DevicePixel).toRect().topLeft()));
+        viewer::paint_quick_page(p, W, H, *texts, [this, &p](const QRectF& r) {
+            p.save();
+            p.translate(r.topLeft());
+            p.scale(r.width() / Chart->width(), r.height() / Chart->height());
+            Chart->toPainter(&p, Chart->width(), Chart->height());
+            p.restore();
+        });
+        p.end();
+    } catch (const std::exception& e) {
+        printer.abort();
+        TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void Tnew_viewer_form::pdf_simple_chart()
+{
+    const auto texts = ask_print_texts();
+    if (!texts)
+        return;
+    const QString folder = TIniHandler::getInstance().ExportDir() + QStringLiteral("/pdf");
+    if (!QDir().mkpath(folder)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), QStringLiteral("Cannot create working directory ") + folder,
+                             platform::PromptIcon::Error);
+        return;
+    }
+    QString pdf = platform::getSaveFileName(this, tr_("printing", "Print"), folder,
+                                            QStringLiteral("PDFDocument (*.pdf *.PDF)"));
+    if (pdf.isEmpty())
+        return;
+    if (QFileInfo(pdf).suffix().toLower() != QStringLiteral("pdf"))
+        pdf += QStringLiteral(".PDF");
+    std::unique_ptr<TVPEngine> engine = platform::createPrintEngine(this);
+    if (!engine) {
+        platform::showMessage(this, QString::fromLatin1(platform::kPrintEngineMissing));
+        return;
+    }
+    const QString picture = TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_simple_chart.bmp");
+    Chart->save_picture(picture, viewer::PictureFormat::Bmp);
+    const QSizeF size = viewer::quick_picture_size(Chart->width(), Chart->height());
+    if (!viewer::write_quick_pdf(*engine, *texts, picture, size, pdf)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), tr_("file_io_error", "File I/O error.") + QLatin1Char(' ') + pdf,
+                             platform::PromptIcon::Error);
+        return;
+    }
+    engine.reset();
+    platform::opener().openFile(pdf);
+}
+
+void Tnew_viewer_form::delete_chart_pictures()
+{
+    const QString folder = TIniHandler::getInstance().ExportDir();
+    for (int i = 0; i <= kChartPictureCount; ++i)
+        QFile::remove(folder + QStringLiteral("/temp_%1.svg").arg(i));
+}
+
+void Tnew_viewer_form::print_advanced_chart()
+{
+    Page_Layout_Link* layout = print_links::page_layout();
+    if (!layout)
+        return;
+    if (layout->graph_cnt() == 0)
+        delete_chart_pictures();
+    layout->set_chart_marker_box(f_Marker_Box_Is_Active ? A_Marker_Box : nullptr);
+    layout->copy_demo_template();
+    const QString folder = TIniHandler::getInstance().ExportDir();
+    QDir().mkpath(folder);
+    const auto write_chart = [this, folder](int n) {
+        const QString base = folder + QStringLiteral("/temp_%1").arg(n);
+        Chart->save_picture(base + QStringLiteral(".svg"), viewer::PictureFormat::Svg);
+        Chart->save_picture(base + QStringLiteral(".bmp"), viewer::PictureFormat::Bmp);
+    };
+    f_print_active = true;
+    // The flag is cleared however the layout window ends.
+    struct Clear {
+        Tnew_viewer_form* v;
+        ~Clear() { v->_print_active(false); }
+    } clear{this};
+    print_links::hand_over_chart(write_chart, [this] { delete_chart_pictures(); }, [this] {
+        f_print_active = false;
+        activate_viewer_window();
+    });
+}
+
+void Tnew_viewer_form::activate_viewer_window()
+{
+    show();
+    Chart->replot();
+}
+
+// ---------------------------------------------------------------- export and data switch
+
+void Tnew_viewer_form::export_list()
+{
+    // The converter marks itself started from the viewer and clears that on every way out.
+    if (viewer_links().export_all)
+        viewer_links().export_all();
+}
+
+void Tnew_viewer_form::switch_raw_wl_btnClick()
+{
+    f_WL_calculated = !f_WL_calculated;
+    export_btn->setEnabled(!f_WL_calculated);
+    switch_raw_wl_btn->setToolTip(tr_("press_btn", "Press Button to") + QStringLiteral(" :") +
+                                  (f_WL_calculated ? tr_("view_raw_data", "View Raw Data")
+                                                   : tr_("view_wl", "View Calculated Waterlevel(s)")));
+    if (records().count() > 0) {
+        generate_graf(-1);
+        switch_data();
+        recalc_tables();
+    }
+}
