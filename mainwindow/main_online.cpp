@@ -422,6 +422,8 @@ void Tmain_Form::build_channel_lists()
                 if (isConductivityChannel(e.ch))
                     conductivity_chart_Form->create_wiz_series(e.ch, (dev->ActiveChannels >> e.ch & 1) != 0);
     }
+    if (auto* conductivity = findChild<QPushButton*>(QStringLiteral("conductivity_chart_btn")))
+        conductivity->setHidden(!(dev->Class == 5 && dev->Group == 10));
     device_is_raincatcher = (dev->AvailableChannels >> 6 & 1) != 0;
     if (wiz_dp_Chart) {
         const online::T_Display_Units units = programming_units(rain_catch_cup_size);

@@ -20,6 +20,7 @@
 #include "data/recordings_source.h"
 #include "data/site_info.h"
 #include "device/Data_Handler.h"
+#include "printing/print_links.h"
 #include "device/Device_Handler.h"
 #include "device/online_table.h"
 #include "device/talv2_data_table.h"
@@ -79,6 +80,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     };
     main.links.show_wl_converter = [m, converter_window] {
         Twl_converter form(*converter_window, m);
+        form.set_explanation([] { print_links::show_trigger_explanation(); });
         form.set_selection_question([m] {
             platform::PromptRequest request;
             request.custom = [m](QWidget*) { return m->selection_check_form->exec(); };

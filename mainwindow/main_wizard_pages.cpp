@@ -1,5 +1,7 @@
 #include "main_wizard_pages.h"
 
+#include "programming/conductivity_chart.h"
+
 #include "QUARLO_MAIN.h"
 #include "main_texts.h"
 #include "observers.h"
@@ -245,6 +247,16 @@ void T_Wizard_Tool_Pages::build_online()
         *targets[i] = makeText<QPushButton>(page, names[i].first, tr_(names[i].second, names[i].second));
         buttons->addWidget(*targets[i]);
     }
+    // The conductivity chart window, offered for the conductivity logger only.
+    auto* conductivity = makeText<QPushButton>(page, "conductivity_chart_btn", tr_("conductivity", "Conductivity"));
+    conductivity->setHidden(true);
+    buttons->addWidget(conductivity);
+    connect(conductivity, &QPushButton::clicked, this, [this] {
+        if (QWidget* chart = f_main.conductivity_chart_Form) {
+            chart->show();
+            chart->raise();
+        }
+    });
     buttons->addStretch(1);
     for (QProgressBar* gauge : {f_main.battery2, f_main.wiz_online_bat_cap_gauge}) {
         gauge->setFixedWidth(160);
@@ -585,6 +597,8 @@ void T_Wizard_Tool_Pages::clear_wiz_chart_series()
             c->graph(i)->data()->clear();
         c->replot();
     }
+    if (f_main.conductivity_chart_Form)
+        f_main.conductivity_chart_Form->clear_wiz_charts();
     f_main.act_ind = -1;
     if (f_main.online_table_Form)
         f_main.online_table_Form->act_index(-1);

@@ -325,6 +325,7 @@ TEST_F(OnlineTest, TheWizardChartsTakeReadingsOnlyWhileTheOnlinePageShows)
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     w->scan_button->click();
     ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("conductivity_chart_btn"))->isHidden());
     QCustomPlot& dp = *w->wiz_dp_Chart;
     QCustomPlot& chart = *w->wiz_Chart;
     const T_Device& dev = w->A_Device_Handler->device();
@@ -411,12 +412,20 @@ TEST_F(OnlineTest, TickFeedsTheConductivityChart)
     ASSERT_NE(chart, nullptr);
     ASSERT_NE(chart->series(10), nullptr);
     ASSERT_NE(chart->series(11), nullptr);
+    // The wizard's online page offers the window for this logger, and its Clear Graph empties it too.
+    auto* button = w->findChild<QPushButton*>(QStringLiteral("conductivity_chart_btn"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isHidden());
+    button->click();
+    EXPECT_TRUE(chart->isVisible());
     ASSERT_TRUE(w->press_online_btn());
     w->wizard_control->setCurrentWidget(w->online_tab);
     w->online_tick();
     w->online_tick();
     EXPECT_EQ(chart->series(10)->dataCount(), 2);
     EXPECT_EQ(chart->series(11)->dataCount(), 2);
+    w->findChild<QPushButton*>(QStringLiteral("wiz_clear_graph_btn"))->click();
+    EXPECT_EQ(chart->series(10)->dataCount(), 0);
     w->press_online_btn();
 }
 
