@@ -238,11 +238,11 @@ void T_Wizard_Tool_Pages::build_online()
     v->addLayout(row, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(f_main.wiz_start_meas_btn);
-    const std::pair<const char*, const char*> names[] = {{"wiz_clear_graph_btn", "Clear Graph"},
-                                                         {"wiz_auto_btn", "Auto"},
-                                                         {"wiz_scale_btn", "Scale"},
-                                                         {"wiz_table_btn", "Table"}};
-    QPushButton** targets[] = {&wiz_clear_graph_btn, &wiz_auto_btn, &wiz_scale_btn, &wiz_table_btn};
+    const std::pair<const char*, const char*> names[] = {{"clear_wiz_online_chart_btn", "Clear Graph"},
+                                                         {"auto_wiz_online", "Auto"},
+                                                         {"Scale_wiz_online", "Scale"},
+                                                         {"wiz_online_table_btn", "Table"}};
+    QPushButton** targets[] = {&clear_wiz_online_chart_btn, &auto_wiz_online, &Scale_wiz_online, &wiz_online_table_btn};
     for (int i = 0; i < 4; ++i) {
         *targets[i] = makeText<QPushButton>(page, names[i].first, tr_(names[i].second, names[i].second));
         buttons->addWidget(*targets[i]);
@@ -271,8 +271,8 @@ void T_Wizard_Tool_Pages::build_online()
     chart_title(dp);
     chart_title(f_main.wiz_Chart);
 
-    connect(wiz_clear_graph_btn, &QPushButton::clicked, this, [this] { guarded([this] { clear_wiz_chart_series(); }); });
-    connect(wiz_auto_btn, &QPushButton::clicked, this, [this] {
+    connect(clear_wiz_online_chart_btn, &QPushButton::clicked, this, [this] { guarded([this] { clear_wiz_chart_series(); }); });
+    connect(auto_wiz_online, &QPushButton::clicked, this, [this] {
         guarded([this] {
             for (QCustomPlot* c : {f_main.wiz_Chart, f_main.wiz_dp_Chart}) {
                 c->setProperty("automatic", true);
@@ -281,14 +281,14 @@ void T_Wizard_Tool_Pages::build_online()
             }
         });
     });
-    connect(wiz_scale_btn, &QPushButton::clicked, this, [this] {
+    connect(Scale_wiz_online, &QPushButton::clicked, this, [this] {
         guarded([this] {
             f_main.wiz_Chart->setProperty("automatic", false);
             f_main.wiz_dp_Chart->setProperty("automatic", false);
             f_main.init_online_graf();
         });
     });
-    connect(wiz_table_btn, &QPushButton::clicked, this, [this] {
+    connect(wiz_online_table_btn, &QPushButton::clicked, this, [this] {
         if (f_main.online_table_Form)
             f_main.online_table_Form->show();
     });

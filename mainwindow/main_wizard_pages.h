@@ -83,10 +83,10 @@ public:
     QTreeWidget* File_ListView = nullptr;
     QLineEdit* file_ed = nullptr;
     // Online page.
-    QPushButton* wiz_clear_graph_btn = nullptr;
-    QPushButton* wiz_auto_btn = nullptr;
-    QPushButton* wiz_scale_btn = nullptr;
-    QPushButton* wiz_table_btn = nullptr;
+    QPushButton* clear_wiz_online_chart_btn = nullptr;
+    QPushButton* auto_wiz_online = nullptr;
+    QPushButton* Scale_wiz_online = nullptr;
+    QPushButton* wiz_online_table_btn = nullptr;
     // Search page.
     QPushButton* wiz_scan_hd_btn = nullptr;
     QProgressBar* wiz_db_gauge = nullptr;

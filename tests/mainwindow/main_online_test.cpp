@@ -424,7 +424,7 @@ TEST_F(OnlineTest, TickFeedsTheConductivityChart)
     w->online_tick();
     EXPECT_EQ(chart->series(10)->dataCount(), 2);
     EXPECT_EQ(chart->series(11)->dataCount(), 2);
-    w->findChild<QPushButton*>(QStringLiteral("wiz_clear_graph_btn"))->click();
+    w->findChild<QPushButton*>(QStringLiteral("clear_wiz_online_chart_btn"))->click();
     EXPECT_EQ(chart->series(10)->dataCount(), 0);
     w->press_online_btn();
 }

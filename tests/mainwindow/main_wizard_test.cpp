@@ -312,7 +312,7 @@ TEST_F(MainWizardTest, OnlineSeriesAreNamedByChannelWithPressuresLeftAndTemperat
     ASSERT_EQ(w->wiz_dp_Chart->graphCount(), 1);
     EXPECT_EQ(w->wiz_dp_Chart->graph(0)->dataCount(), 1);
     w->act_ind = 7;
-    click("wiz_clear_graph_btn");
+    click("clear_wiz_online_chart_btn");
     EXPECT_EQ(pages.series(3)->dataCount(), 0);
     EXPECT_EQ(w->wiz_dp_Chart->graph(0)->dataCount(), 0);
     EXPECT_EQ(w->act_ind, -1);
