@@ -910,10 +910,7 @@ void Toverstort_Form::flow_ChartDblClick()
     axis._r_min(0);
     axis._r_max(1);
     axis._has_right_axis(false);
-    platform::PromptRequest request;
-    request.title = axis.windowTitle();
-    request.custom = [&axis](QWidget*) { return axis.exec(); };
-    if (platform::prompts().ask(this, request).result != platform::mrOk)
+    if (!platform::execModal(this, axis))
         return;
     flow_Chart->yAxis->setRange(axis._l_min(), axis._l_max());
     flow_Chart->replot();

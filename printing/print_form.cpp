@@ -1112,14 +1112,8 @@ namespace {
 // The shared colour chooser, preset and shown modally; the colour when confirmed.
 std::optional<TColor> askColor(QWidget* parent, TColor preset)
 {
-    Tcolor_dialog_Form& dlg = Tcolor_dialog_Form::instance();
-    dlg._selected_color(qcolor(preset));
-    platform::PromptRequest req;
-    req.title = QStringLiteral("Color");
-    req.custom = [&dlg](QWidget*) { return dlg.exec() == QDialog::Accepted ? int(platform::mrOk) : int(platform::mrCancel); };
-    if (platform::prompts().ask(parent, req).result != platform::mrOk)
-        return std::nullopt;
-    return tcolor(dlg._selected_color());
+    const std::optional<QColor> c = ask_color(parent, qcolor(preset));
+    return c ? std::optional<TColor>(tcolor(*c)) : std::nullopt;
 }
 } // namespace
 
