@@ -30,9 +30,10 @@ namespace {
 constexpr double kDensity = 1000.0;
 constexpr int kSamples = 200000;
 constexpr double kStart = 41060.25;
-// Each case must stay far below the seconds that a cost growing with the
-// square of the count takes; the sanitizer build's figures are in the note.
-constexpr auto kTimeLimit = std::chrono::seconds(5);
+// Each case must stay far below the minutes that a cost growing with the
+// square of the count takes, also in a sanitizer build on a loaded machine
+// (a case that takes 0.7 s in a debug build took 5.8 s there).
+constexpr auto kTimeLimit = std::chrono::seconds(20);
 
 enum class Order { Rising, Falling, Shuffled };
 
