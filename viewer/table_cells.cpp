@@ -119,14 +119,9 @@ int data_rows(const T_MesuredData& rec)
     return std::max(1, rec.time_list().count());
 }
 
-QString data_cell(const TableLayout& l, const T_MesuredData& rec, int row, int col)
+// Columns 1 to 3 of a readings or water-level row: its number, date and time.
+static QString number_date_time_cell(const T_TimeMark& mark, int row, int col)
 {
-    if (col == 0)
-        return QString::number(row + 5);
-    const T_TimeList& marks = rec.time_list();
-    if (row < 0 || row >= marks.count())
-        return {};
-    const T_TimeMark& mark = marks.at(row);
     switch (col) {
     case 1:
         return QString::number(row + 1);
@@ -135,8 +130,20 @@ QString data_cell(const TableLayout& l, const T_MesuredData& rec, int row, int c
     case 3:
         return FormatDateTime(FormatSettings().LongTimeFormat, mark.time());
     default:
-        break;
+        return {};
     }
+}
+
+QString data_cell(const TableLayout& l, const T_MesuredData& rec, int row, int col)
+{
+    if (col == 0)
+        return QString::number(row + 5);
+    const T_TimeList& marks = rec.time_list();
+    if (row < 0 || row >= marks.count())
+        return {};
+    const T_TimeMark& mark = marks.at(row);
+    if (col <= 3)
+        return number_date_time_cell(mark, row, col);
     const std::size_t i = std::size_t(col - kFixed);
     if (col < kFixed || i >= l.channels.size())
         return {};
@@ -171,13 +178,9 @@ QString wl_cell(const TableLayout& l, const T_MesuredData& rec, int row, int col
     if (row < 0 || row >= marks.count())
         return {};
     const T_TimeMark& mark = marks.at(row);
+    if (col <= 3)
+        return number_date_time_cell(mark, row, col);
     switch (col) {
-    case 1:
-        return QString::number(row + 1);
-    case 2:
-        return DateToStr(mark.time());
-    case 3:
-        return FormatDateTime(FormatSettings().LongTimeFormat, mark.time());
     case 4:
         if (const T_Measurement* m = mark.get_value_by_ch(0))
             return FloatToStrFixed(viewer_level(m->meas_value, l.units), 12, l.length_decimals);
