@@ -6,12 +6,118 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 constexpr double kTicksPerDay = 1e7;
 // Beyond this a time has no 1e-7 day resolution left in a double.
 constexpr double kMaxTickedTime = 9e11;
 } // namespace
+
+T_ReadingList::T_ReadingList(std::initializer_list<T_Measurement> readings)
+{
+    assign(readings.begin(), readings.size());
+}
+
+T_ReadingList::T_ReadingList(const std::vector<T_Measurement>& readings)
+{
+    assign(readings.data(), readings.size());
+}
+
+T_ReadingList::T_ReadingList(const T_ReadingList& other)
+{
+    assign(other.m_data, other.m_size);
+}
+
+T_ReadingList::T_ReadingList(T_ReadingList&& other)
+{
+    *this = std::move(other);
+}
+
+T_ReadingList& T_ReadingList::operator=(const T_ReadingList& other)
+{
+    if (this == &other)
+        return *this;
+    if (other.m_size <= m_capacity) {
+        std::copy(other.begin(), other.end(), m_data);
+        m_size = other.m_size;
+    } else {
+        release();
+        assign(other.m_data, other.m_size);
+    }
+    return *this;
+}
+
+T_ReadingList& T_ReadingList::operator=(T_ReadingList&& other)
+{
+    if (this == &other)
+        return *this;
+    if (!other.m_owned)
+        return *this = static_cast<const T_ReadingList&>(other);
+    release();
+    m_data = std::exchange(other.m_data, nullptr);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_owned = std::exchange(other.m_owned, false);
+    return *this;
+}
+
+const T_Measurement& T_ReadingList::at(std::size_t i) const
+{
+    if (i >= m_size)
+        throw std::out_of_range("reading index out of range");
+    return m_data[i];
+}
+
+void T_ReadingList::push_back(const T_Measurement& m)
+{
+    if (m_size == m_capacity)
+        reserve(std::max<std::size_t>(4, std::size_t{m_capacity} * 2));
+    m_data[m_size++] = m;
+}
+
+void T_ReadingList::reserve(std::size_t n)
+{
+    if (n <= m_capacity)
+        return;
+    if (n > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("too many readings at one instant");
+    auto fresh = std::make_unique<T_Measurement[]>(n);
+    std::copy(begin(), end(), fresh.get());
+    const std::uint32_t size = m_size;
+    release();
+    m_data = fresh.release();
+    m_size = size;
+    m_capacity = static_cast<std::uint32_t>(n);
+    m_owned = true;
+}
+
+void T_ReadingList::use_shared(T_Measurement* first, std::size_t room)
+{
+    release();
+    m_data = first;
+    m_capacity = static_cast<std::uint32_t>(room);
+}
+
+void T_ReadingList::assign(const T_Measurement* first, std::size_t n)
+{
+    if (n == 0)
+        return;
+    reserve(n);
+    std::copy(first, first + n, m_data);
+    m_size = static_cast<std::uint32_t>(n);
+}
+
+void T_ReadingList::release()
+{
+    if (m_owned)
+        delete[] m_data;
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+    m_owned = false;
+}
 
 const T_Measurement* T_TimeMark::get_value_by_ch(int ch) const
 {
@@ -111,59 +217,90 @@ int T_TimeList::find_nearest_index(double time) const
 
 void T_TimeList::add(T_TimeMarkBatch&& batch)
 {
-    std::vector<T_TimeMarkBatch::Item> items = std::move(batch.m_items);
-    const std::size_t perMark = batch.m_readings_per_mark;
+    const std::vector<T_TimeMarkBatch::Item> items = std::move(batch.m_items);
+    const std::size_t n = items.size();
+    // Files and devices mostly deliver their readings in time order already;
+    // only a batch out of that order is sorted, through a list of keys, and
+    // equal keys keep the order they were added in.
     struct Key {
         std::int64_t ticks;
         std::uint64_t order;
         std::size_t item;
         bool operator<(const Key& o) const { return ticks != o.ticks ? ticks < o.ticks : order < o.order; }
     };
-    std::vector<Key> keys(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        keys[i] = Key{ticks_of(items[i].time), items[i].order, i};
-    // Files and devices mostly deliver their readings in time order already;
-    // equal keys keep the order they were added in.
-    if (!std::is_sorted(keys.begin(), keys.end()))
-        std::stable_sort(keys.begin(), keys.end());
-
-    std::size_t newMarks = 0;
-    for (std::size_t g = 0; g < keys.size();) {
-        const std::int64_t key = keys[g].ticks;
-        const std::size_t pos = lower_bound(key);
-        if (!(pos < m_entries.size() && m_entries[pos].ticks == key))
-            ++newMarks;
-        while (g < keys.size() && keys[g].ticks == key)
-            ++g;
+    bool sorted = true;
+    for (std::size_t i = 1; i < n && sorted; ++i) {
+        const std::int64_t a = ticks_of(items[i - 1].time), b = ticks_of(items[i].time);
+        sorted = a < b || (a == b && items[i - 1].order <= items[i].order);
     }
+    std::vector<Key> keys;
+    if (!sorted) {
+        keys.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            keys[i] = Key{ticks_of(items[i].time), items[i].order, i};
+        std::stable_sort(keys.begin(), keys.end());
+    }
+    const auto itemAt = [&](std::size_t g) -> const T_TimeMarkBatch::Item& {
+        return sorted ? items[g] : items[keys[g].item];
+    };
+    const auto ticksAt = [&](std::size_t g) { return sorted ? ticks_of(items[g].time) : keys[g].ticks; };
+    // Walks the batch a key at a time: the first position of the key, one past
+    // its last, and the list entry that holds the key already (or none).
+    const auto forEachKey = [&](auto&& visit) {
+        for (std::size_t g = 0; g < n;) {
+            const std::int64_t key = ticksAt(g);
+            std::size_t end = g + 1;
+            while (end < n && ticksAt(end) == key)
+                ++end;
+            const std::size_t pos = lower_bound(key);
+            const bool held = pos < m_entries.size() && m_entries[pos].ticks == key;
+            visit(g, end, key, held ? m_entries[pos].mark : nullptr);
+            g = end;
+        }
+    };
+
+    std::size_t newMarks = 0, newReadings = 0;
+    forEachKey([&](std::size_t g, std::size_t end, std::int64_t, T_TimeMark* held) {
+        if (held)
+            return;
+        ++newMarks;
+        for (; g < end; ++g)
+            newReadings += itemAt(g).has_reading ? 1 : 0;
+    });
+    // The new marks and their readings each come in one block.
     std::unique_ptr<T_TimeMark[]> block;
+    std::unique_ptr<T_Measurement[]> readings;
     if (newMarks > 0)
         block = std::make_unique<T_TimeMark[]>(newMarks);
+    if (newReadings > 0)
+        readings = std::make_unique<T_Measurement[]>(newReadings);
     std::vector<Entry> fresh;
     fresh.reserve(newMarks);
-    for (std::size_t g = 0; g < keys.size();) {
-        const std::int64_t key = keys[g].ticks;
-        std::size_t end = g;
-        while (end < keys.size() && keys[end].ticks == key)
-            ++end;
-        const std::size_t pos = lower_bound(key);
-        T_TimeMark* mark = nullptr;
-        if (pos < m_entries.size() && m_entries[pos].ticks == key) {
-            mark = m_entries[pos].mark;
-        } else {
+    std::size_t used = 0;
+    forEachKey([&](std::size_t g, std::size_t end, std::int64_t key, T_TimeMark* mark) {
+        if (!mark) {
             mark = &block[fresh.size()];
-            mark->set_time(items[keys[g].item].time);
-            mark->reserve(perMark);
+            mark->set_time(itemAt(g).time);
+            std::size_t count = 0;
+            for (std::size_t k = g; k < end; ++k)
+                count += itemAt(k).has_reading ? 1 : 0;
+            if (count > 0)
+                mark->m_ch_list.use_shared(readings.get() + used, count);
+            used += count;
             fresh.push_back(Entry{key, mark});
         }
         for (; g < end; ++g)
-            if (items[keys[g].item].has_reading)
-                mark->add_ch_and_val(items[keys[g].item].reading);
-    }
+            if (itemAt(g).has_reading)
+                mark->add_ch_and_val(itemAt(g).reading);
+    });
     if (fresh.empty())
         return;
     m_blocks.push_back(std::move(block));
-    if (m_entries.empty() || m_entries.back().ticks < fresh.front().ticks) {
+    if (readings)
+        m_reading_blocks.push_back(std::move(readings));
+    if (m_entries.empty()) {
+        m_entries = std::move(fresh);
+    } else if (m_entries.back().ticks < fresh.front().ticks) {
         m_entries.insert(m_entries.end(), fresh.begin(), fresh.end());
     } else {
         std::vector<Entry> merged;

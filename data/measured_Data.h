@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,54 @@ struct T_Measurement {
     double meas_value = kMissingValue;
 };
 
+// The readings of one instant, in the order they were added. Marks filed
+// together share one block of readings that their list keeps; a mark that
+// outgrows its share, or is copied, takes storage of its own.
+class T_ReadingList {
+public:
+    using value_type = T_Measurement;
+    using size_type = std::size_t;
+    using iterator = T_Measurement*;
+    using const_iterator = const T_Measurement*;
+
+    T_ReadingList() = default;
+    T_ReadingList(std::initializer_list<T_Measurement> readings);
+    explicit T_ReadingList(const std::vector<T_Measurement>& readings);
+    T_ReadingList(const T_ReadingList& other);
+    // Shared readings are copied: the copy must not depend on the block.
+    T_ReadingList(T_ReadingList&& other);
+    T_ReadingList& operator=(const T_ReadingList& other);
+    T_ReadingList& operator=(T_ReadingList&& other);
+    ~T_ReadingList() { release(); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const T_Measurement* data() const { return m_data; }
+    const T_Measurement* begin() const { return m_data; }
+    const T_Measurement* end() const { return m_data + m_size; }
+    T_Measurement* begin() { return m_data; }
+    T_Measurement* end() { return m_data + m_size; }
+    const T_Measurement& operator[](std::size_t i) const { return m_data[i]; }
+    const T_Measurement& at(std::size_t i) const;
+    const T_Measurement& front() const { return m_data[0]; }
+    const T_Measurement& back() const { return m_data[m_size - 1]; }
+
+    void push_back(const T_Measurement& m);
+    void reserve(std::size_t n);
+    void clear() { m_size = 0; }
+    // Uses `room` readings at `first`, kept alive by the caller, until it needs more.
+    void use_shared(T_Measurement* first, std::size_t room);
+
+private:
+    void assign(const T_Measurement* first, std::size_t n);
+    void release();
+
+    T_Measurement* m_data = nullptr;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = 0;
+    bool m_owned = false;
+};
+
 // One instant with the readings taken at it, in the order they were added.
 class T_TimeMark {
 public:
@@ -29,8 +78,8 @@ public:
     double time() const { return m_time; }
     void set_time(double t) { m_time = t; }
 
-    const std::vector<T_Measurement>& ch_list() const { return m_ch_list; }
-    void set_ch_list(std::vector<T_Measurement> list) { m_ch_list = std::move(list); }
+    const T_ReadingList& ch_list() const { return m_ch_list; }
+    void set_ch_list(const std::vector<T_Measurement>& list) { m_ch_list = T_ReadingList(list); }
 
     // Appends without looking for a reading of the same channel.
     void add_ch_and_val(const T_Measurement& m) { m_ch_list.push_back(m); }
@@ -41,8 +90,9 @@ public:
     void sort_channel_order();
 
 private:
+    friend class T_TimeList;
     double m_time = 0;
-    std::vector<T_Measurement> m_ch_list;
+    T_ReadingList m_ch_list;
 };
 
 struct T_ViewerOptions {
@@ -77,7 +127,7 @@ public:
     int find_exact_index(double time) const;
     // Index of the first instant at or after the time, -1 when none.
     int find_nearest_index(double time) const;
-    void clear() { m_entries.clear(), m_owned.clear(), m_blocks.clear(), m_hint = 0; }
+    void clear() { m_entries.clear(), m_owned.clear(), m_blocks.clear(), m_reading_blocks.clear(), m_hint = 0; }
     void sort_channel_order();
     // Files a whole batch; see T_TimeMarkBatch.
     void add(T_TimeMarkBatch&& batch);
@@ -96,6 +146,8 @@ private:
     // together in one block (a recording holds hundreds of thousands).
     std::vector<std::unique_ptr<T_TimeMark>> m_owned;
     std::vector<std::unique_ptr<T_TimeMark[]>> m_blocks;
+    // The readings of a batch's marks, one block per batch.
+    std::vector<std::unique_ptr<T_Measurement[]>> m_reading_blocks;
     // Builders look times up in order; the last hit makes the next one cheap.
     mutable std::size_t m_hint = 0;
 };
@@ -115,8 +167,6 @@ public:
     }
     // An instant known without a reading.
     void add_instant(double time, std::uint64_t order) { m_items.push_back(Item{time, order, {}, false}); }
-    // New marks make room for this many readings.
-    void set_readings_per_mark(std::size_t n) { m_readings_per_mark = n; }
     bool empty() const { return m_items.empty(); }
 
 private:
@@ -128,7 +178,6 @@ private:
         bool has_reading;
     };
     std::vector<Item> m_items;
-    std::size_t m_readings_per_mark = 0;
 };
 
 class T_MesuredData {

@@ -343,8 +343,6 @@ void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels
     }
     T_TimeMarkBatch batch;
     batch.reserve(samples.size());
-    // A mark holds a reading per channel number, and there are 15 of them.
-    batch.set_readings_per_mark(std::min(channels.size(), std::size_t{kMaxChannels}));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const T_Meas& s = samples[i];
         if (s.ch >= slotOf.size() || slotOf[s.ch] < 0)

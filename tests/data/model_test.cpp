@@ -150,6 +150,47 @@ TEST(MeasurementModel, BatchFilesMarksAsAddingThemOneByOneDoes)
     EXPECT_EQ(b.find_exact_index(41000.0 + 100e-6), a.find_exact_index(41000.0 + 100e-6));
 }
 
+TEST(MeasurementModel, MarksFiledTogetherKeepTheirReadingsWhenTheyGrowOrAreCopied)
+{
+    // Readings in time order take the path without a sort; the marks of one
+    // batch share their storage, so growing one must not reach its neighbour.
+    T_MesuredData r;
+    T_TimeMarkBatch first;
+    for (int k = 0; k < 3; ++k) {
+        first.add(41000.0 + k, {2, 20.0 + k}, std::uint64_t(2 * k));
+        first.add(41000.0 + k, {1, 10.0 + k}, std::uint64_t(2 * k + 1));
+    }
+    r.add_time_marks(std::move(first));
+    T_TimeMarkBatch second;
+    second.add(41001.0, {3, 31.0}, 0);
+    second.add(41003.0, {1, 13.0}, 1);
+    r.add_time_marks(std::move(second));
+
+    const auto channels = [](const T_TimeMark& m) {
+        std::vector<std::pair<int, double>> out;
+        for (const T_Measurement& v : m.ch_list())
+            out.emplace_back(v.channel_number, v.meas_value);
+        return out;
+    };
+    using Readings = std::vector<std::pair<int, double>>;
+    T_TimeList& list = r.time_list();
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(channels(list.at(0)), (Readings{{2, 20.0}, {1, 10.0}}));
+    EXPECT_EQ(channels(list.at(1)), (Readings{{2, 21.0}, {1, 11.0}, {3, 31.0}}));
+    EXPECT_EQ(channels(list.at(2)), (Readings{{2, 22.0}, {1, 12.0}}));
+    EXPECT_EQ(channels(list.at(3)), (Readings{{1, 13.0}}));
+
+    r.sort_channelOrder_in_timelist();
+    EXPECT_EQ(channels(list.at(2)), (Readings{{1, 12.0}, {2, 22.0}}));
+    T_TimeMark copy = list.at(2);
+    T_TimeMark moved = std::move(list.at(0));
+    list.clear();
+    EXPECT_EQ(channels(copy), (Readings{{1, 12.0}, {2, 22.0}}));
+    EXPECT_EQ(channels(moved), (Readings{{1, 10.0}, {2, 20.0}}));
+    copy.add_ch_and_val({4, 4.0});
+    EXPECT_EQ(copy.ch_list().size(), 3u);
+}
+
 TEST(MeasurementModel, NearestIndexIsTheFirstInstantAtOrAfter)
 {
     T_MesuredData r;
