@@ -29,3 +29,19 @@ QString T_Open_Dialog_Place::ask(QWidget* parent, const QString& title, const QS
         m_rect = answer.geometry;
     return answer.path;
 }
+
+QStringList T_Open_Dialog_Place::ask_files(QWidget* parent, const QString& title, const QString& dir,
+                                           const QString& filter)
+{
+    platform::PromptRequest request;
+    request.kind = platform::PromptRequest::Kind::OpenFiles;
+    request.title = title;
+    request.directory = dir;
+    request.filter = filter;
+    platform::PromptAnswer answer = platform::prompts().askPlaced(parent, request, m_rect);
+    if (answer.geometry.isValid())
+        m_rect = answer.geometry;
+    if (answer.paths.isEmpty() && !answer.path.isEmpty())
+        answer.paths << answer.path;
+    return answer.paths;
+}

@@ -1,9 +1,11 @@
 #pragma once
-// Where the converter windows' open dialog was left: read from section
-// "Opendialog", kept while the program runs, stored after a file was chosen.
+// Where an open dialog was left (the converter windows' and the viewer's):
+// read from section "Opendialog", kept while the window lives, stored after a
+// file was chosen.
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,6 +16,8 @@ public:
     // An open-file dialog at the kept place; afterwards the place is where the
     // user left it, also when cancelled. Empty when cancelled.
     QString ask(QWidget* parent, const QString& title, const QString& dir);
+    // The same, choosing any number of files; empty when cancelled.
+    QStringList ask_files(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
     const QRect& rect() const { return m_rect; }
 
 private:

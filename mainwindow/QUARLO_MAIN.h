@@ -153,6 +153,9 @@ public:
     void show_status(const QString& stat, const QString& msg);
     void enable_gui(bool on);
     void enable_device_controls(bool on);
+    // The programming pages' say on "Write configuration": a logging table
+    // that needs more memory than the logger has may not be written.
+    void allow_write_configuration(bool fits);
     void set_status_led(int n);
     int status_led() const { return led_index_shown; }
     bool gui_enabled() const { return f_gui_on; }
@@ -463,6 +466,8 @@ private:
     bool f_cancel_scan = false;
     bool f_scanning = false;
     bool f_exchange = false;          // an exchange started by this window has not ended
+    bool f_device_controls_on = true;
+    bool f_configuration_fits = true;
     bool f_exchange_is_read = false;  // ... and it is the record read
     bool f_rescan_when_idle = false;  // a port arrived while busy
     bool f_autoread_done = false;     // the unattended read happened

@@ -144,8 +144,15 @@ void Tmain_Form::enable_device_controls(bool on)
     for (int i = 0; i < device_listview->topLevelItemCount(); ++i)
         if (QWidget* b = device_listview->itemWidget(device_listview->topLevelItem(i), dcActivate))
             b->setEnabled(on);
-    Writeconfiguration1->setEnabled(on);
+    f_device_controls_on = on;
+    Writeconfiguration1->setEnabled(on && f_configuration_fits);
     StopRecord1->setEnabled(on);
+}
+
+void Tmain_Form::allow_write_configuration(bool fits)
+{
+    f_configuration_fits = fits;
+    Writeconfiguration1->setEnabled(f_device_controls_on && fits);
 }
 
 void Tmain_Form::exchange_started()

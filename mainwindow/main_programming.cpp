@@ -264,6 +264,9 @@ void T_Main_Programming::show_overflow_explanation()
 
 void T_Main_Programming::enable_menu_item(const char* name, bool on)
 {
+    // The busy state's end must not free a write the pages hold back.
+    if (QLatin1String(name) == QLatin1String("Writeconfiguration1"))
+        return f_main.allow_write_configuration(on);
     if (QAction* item = f_main.findChild<QAction*>(QLatin1String(name)))
         item->setEnabled(on);
 }

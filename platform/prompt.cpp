@@ -38,7 +38,8 @@ int fromButton(int b)
 PromptAnswer placedOpenDialog(QWidget* parent, const PromptRequest& r, const QRect& g)
 {
     QFileDialog dlg(parent, r.title, r.directory, r.filter);
-    dlg.setFileMode(QFileDialog::ExistingFile);
+    const bool many = r.kind == PromptRequest::Kind::OpenFiles;
+    dlg.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // Only our own dialog can be placed and sized.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setViewMode(QFileDialog::Detail);
@@ -48,7 +49,10 @@ PromptAnswer placedOpenDialog(QWidget* parent, const PromptRequest& r, const QRe
     else
         dlg.move(g.topLeft());
     const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
-    return {ok ? mrOk : mrCancel, ok ? dlg.selectedFiles().front() : QString(), dlg.geometry()};
+    PromptAnswer a(ok ? mrOk : mrCancel, ok ? dlg.selectedFiles().front() : QString(), dlg.geometry());
+    if (ok && many)
+        a.paths = dlg.selectedFiles();
+    return a;
 }
 
 class RealPrompts : public PromptService {

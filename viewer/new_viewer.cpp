@@ -524,6 +524,7 @@ void Tnew_viewer_form::FormShow()
     c_h_color = ini.conductivity_h_color();
     if (ini.opendialog_left() < x())
         ini.opendialog_left(x());
+    f_open_dialog.read();
     auto_highlight = ini.auto_highlight();
     f_individual_colors = ini.individual_colors();
     f_hint_option = ini.hint_option();

@@ -8,6 +8,8 @@
 #include "chart_series.h"
 #include "viewer_chart.h"
 
+#include "export/open_dialog_place.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -362,6 +364,8 @@ private:
     bool NO_COLOR_CHANGES_allowed = false;
 
     // Actions, markers, tool panel and chart events.
+    // Where the two open dialogs were left; read when the viewer is shown.
+    T_Open_Dialog_Place f_open_dialog;
     bool f_busy = false; // a long action runs; the viewer takes no other
     T_Marker_Box* A_Marker_Box = nullptr;
     bool f_Marker_Box_Is_Active = false;

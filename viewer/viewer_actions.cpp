@@ -213,20 +213,23 @@ void Tnew_viewer_form::open_files(const QStringList& files, bool eju)
 void Tnew_viewer_form::FileOpenActionExecute()
 {
     const QString dir = existing_or(TIniHandler::getInstance().ExportDir(), platform::programFolder());
-    const QStringList files = platform::getOpenFileNames(this, tr_("open_wz5", "Open WZ5-File"), dir,
-                                                         QStringLiteral("Quarlo 5 file (*.wz5 *.WZ5)"));
-    if (!files.isEmpty())
-        open_files(files, false);
+    const QStringList files = f_open_dialog.ask_files(this, tr_("open_wz5", "Open WZ5-File"), dir,
+                                                      QStringLiteral("Quarlo 5 file (*.wz5 *.WZ5)"));
+    if (files.isEmpty())
+        return;
+    f_open_dialog.store();
+    open_files(files, false);
 }
 
 void Tnew_viewer_form::import_eju_ActionExecute()
 {
     TIniHandler& ini = TIniHandler::getInstance();
     const QString dir = existing_or(ini.EJUDir(), existing_or(ini.ExportDir(), platform::programFolder()));
-    const QStringList files = platform::getOpenFileNames(this, tr_("open_EJU", "Open EJU-File"), dir,
-                                                         QStringLiteral("Quarlo 4.11 file (*.eju *.EJU)"));
+    const QStringList files = f_open_dialog.ask_files(this, tr_("open_EJU", "Open EJU-File"), dir,
+                                                      QStringLiteral("Quarlo 4.11 file (*.eju *.EJU)"));
     if (files.isEmpty())
         return;
+    f_open_dialog.store();
     ini.EJUDir(QFileInfo(files.first()).absolutePath());
     open_files(files, true);
 }

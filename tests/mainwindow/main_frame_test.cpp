@@ -6,6 +6,7 @@
 #include "modal.h"
 
 #include "device/Device_Handler.h"
+#include "mainwindow/main_programming.h"
 #include "mainwindow/observers.h"
 #include "mainwindow/small_dialogs.h"
 #include "core/IniHandler.h"
@@ -311,3 +312,19 @@ TEST_F(MainWindowTest, ToolsMenuAndViewerExportShowTheConverters)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheEndOfABusySpellKeepsAWriteBackThatTheLoggingTableHoldsBack)
+{
+    start();
+    T_Programming_Host& host = *windows->programming;
+    QAction* write = w->Writeconfiguration1;
+    host.enable_menu_item("Writeconfiguration1", false); // the table needs more than the memory
+    w->enable_device_controls(false);
+    w->enable_device_controls(true);
+    EXPECT_FALSE(write->isEnabled());
+    host.enable_menu_item("Writeconfiguration1", true);
+    EXPECT_TRUE(write->isEnabled());
+    w->enable_device_controls(false); // a table that fits still waits for the device
+    host.enable_menu_item("Writeconfiguration1", true);
+    EXPECT_FALSE(write->isEnabled());
+}

@@ -129,6 +129,36 @@ TEST_F(ActionsTest, OpeningALoadedFileNamesItAndLoadsTheOthers)
     EXPECT_TRUE(prompts->requests[0].filter.contains("*.WZ5"));
 }
 
+TEST_F(ActionsTest, OpenDialogsOpenWhereTheLastWasLeftAndStoreThePlaceOnlyOnOk)
+{
+    const QString b = eju("b.EJU", 222, 0x0008);
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.opendialog_left(300), ini.opendialog_top(200), ini.opendialog_width(640), ini.opendialog_height(480);
+    Tnew_viewer_form v;
+    v.move(0, 0);
+    v.show();
+    const QRect cancelledAt(40, 50, 600, 400), acceptedAt(10, 20, 700, 500);
+    prompts->push(platform::PromptAnswer(platform::mrCancel, {}, cancelledAt));
+    v.findChild<QToolButton*>("open_wz5_btn")->click();
+    EXPECT_EQ(ini.opendialog_width(), 640); // a cancel stores nothing
+    platform::PromptAnswer ok(platform::mrOk, b, acceptedAt);
+    ok.paths = {b};
+    prompts->push(ok);
+    v.findChild<QToolButton*>("open_eju_btn")->click();
+    prompts->push(platform::PromptAnswer(platform::mrCancel, {}));
+    v.findChild<QToolButton*>("open_wz5_btn")->click();
+
+    // The two dialogs share one place: each opens where the one before was left.
+    ASSERT_EQ(prompts->places.size(), 3);
+    EXPECT_EQ(prompts->places[0], QRect(300, 200, 640, 480));
+    EXPECT_EQ(prompts->places[1], cancelledAt);
+    EXPECT_EQ(prompts->places[2], acceptedAt);
+    EXPECT_EQ(prompts->requests[0].kind, platform::PromptRequest::Kind::OpenFiles);
+    EXPECT_EQ(loaded().count(), 1);
+    EXPECT_EQ(QRect(ini.opendialog_left(), ini.opendialog_top(), ini.opendialog_width(), ini.opendialog_height()),
+              acceptedAt);
+}
+
 TEST_F(ActionsTest, ImportingEjuFilesRemembersTheirFolder)
 {
     const QString b = eju("b.EJU", 222, 0x0008);
