@@ -23,6 +23,8 @@ public:
     // A folder below the known folder of the current convention, created
     // ("/QUARLO_5" is the data root); throws EFolderError.
     QString folder(const QString& subpath) const;
+    // The data root: recordings, catalogue, the manual-readings captions.
+    QString data_root() const { return folder(QStringLiteral("/QUARLO_5")); }
 
     // The "wd.ini" in use, empty when none was found.
     QString fileName() const;

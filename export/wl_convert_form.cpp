@@ -722,7 +722,7 @@ void Twl_converter::show_file_info(int which)
     grid->setRowCount(std::max(0, rec->user_meas_row) + 1);
     grid->setColumnCount(cols + 1);
     // The captions the manual-readings dialog keeps for its first row and column.
-    const QString root = TWorkingDirHandler::getInstance().folder(QString());
+    const QString root = TWorkingDirHandler::getInstance().data_root();
     const std::optional<QStringList> header = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::headerFile);
     const std::optional<QStringList> rows = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::rowsFile);
     if (header && rows) {

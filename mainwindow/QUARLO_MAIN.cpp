@@ -698,7 +698,7 @@ void Tmain_Form::take_handlers()
     A_Data_Handler = &T_Data_Handler::getInstance(this);
     A_Data_Handler->set_mark_question(this);
     if (!meas_Form) {
-        meas_Form = new Tmeas_Form(TWorkingDirHandler::getInstance().folder(QString()), this);
+        meas_Form = new Tmeas_Form(TWorkingDirHandler::getInstance().data_root(), this);
         // While the manual-readings dialog is up it is the help window, and its "?" starts help mode.
         T_HelpHandler::setHelpContext(meas_Form, kSetMarkHelpContext);
         meas_Form->installEventFilter(this);

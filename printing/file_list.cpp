@@ -246,7 +246,7 @@ void Tfilelist_Form::select_data_set(int selectedIndex)
     m_grid->clear();
     m_grid->setRowCount(d->user_meas_row + 1);
     m_grid->setColumnCount(d->user_meas_col + 1);
-    const QString root = TWorkingDirHandler::getInstance().folder(QStringLiteral("/QUARLO_5"));
+    const QString root = TWorkingDirHandler::getInstance().data_root();
     const auto header = TUnicodeFile::readLines(root + QStringLiteral("/header.txt"), UTF16LE).value_or(QStringList());
     const auto rows = TUnicodeFile::readLines(root + QStringLiteral("/rows.txt"), UTF16LE).value_or(QStringList());
     for (int c = 0; c < header.size() && c < m_grid->columnCount(); ++c)

@@ -755,7 +755,7 @@ void Tprinting_form::fill_table(QTableWidget& grid, T_print_element& e)
     grid.setRowCount(std::max(1, e._row_cnt) + 1);
     grid.setColumnCount(std::max(1, e._col_cnt));
     if (e._hidden_text.contains(field_token::UserMeas)) {
-        const QString root = TWorkingDirHandler::getInstance().folder(QStringLiteral("/QUARLO_5"));
+        const QString root = TWorkingDirHandler::getInstance().data_root();
         if (auto t = user_meas_table(e._hidden_text, field_sources(), root)) {
             grid.setRowCount(t->rows);
             grid.setColumnCount(t->cols);

@@ -333,7 +333,7 @@ void Tany_table_from::build_user_meas()
     const int rows = std::max(0, r.user_meas_row), cols = std::max(0, r.user_meas_col);
     user_grid->setRowCount(rows + 1);
     user_grid->setColumnCount(cols + 1);
-    const QString root = TWorkingDirHandler::getInstance().folder(QStringLiteral("/QUARLO_5"));
+    const QString root = TWorkingDirHandler::getInstance().data_root();
     const QString head_file = root + QStringLiteral("/header.txt");
     const QString rows_file = root + QStringLiteral("/rows.txt");
     if (QFileInfo::exists(head_file))

@@ -207,7 +207,7 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
 // its manual readings under the captions the readings dialog keeps.
 TEST_F(WlConverterTest, InformationPagesShowTheFileAndItsManualReadings)
 {
-    const QString root = TWorkingDirHandler::getInstance().folder(QString());
+    const QString root = TWorkingDirHandler::getInstance().data_root();
     TUnicodeFile::writeLines(root + "/header.txt", {"*", "Depth", "Temp"}, UTF16LE);
     TUnicodeFile::writeLines(root + "/rows.txt", {"*", "Morning", "Evening"}, UTF16LE);
     T_MesuredData rec = wz5test::recording(0x0006);

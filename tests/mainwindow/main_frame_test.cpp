@@ -10,6 +10,8 @@
 #include "mainwindow/observers.h"
 #include "mainwindow/small_dialogs.h"
 #include "core/IniHandler.h"
+#include "core/WorkingDirHandler.h"
+#include "device/user_meas_form.h"
 #include "viewer/viewer_links.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -327,4 +330,14 @@ TEST_F(MainWindowTest, TheEndOfABusySpellKeepsAWriteBackThatTheLoggingTableHolds
     w->enable_device_controls(false); // a table that fits still waits for the device
     host.enable_menu_item("Writeconfiguration1", true);
     EXPECT_FALSE(write->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheReadingsDialogKeepsItsCaptionsInTheDataRootWhereTheOtherWindowsLook)
+{
+    start();
+    ASSERT_NE(w->meas_Form, nullptr);
+    w->meas_Form->show();
+    QTest::mouseClick(w->meas_Form->findChild<QPushButton*>(QStringLiteral("ok_btn")), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/header.txt")));
+    EXPECT_TRUE(QFile::exists(TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/rows.txt")));
 }
