@@ -5,6 +5,7 @@
 #include "core/YUtils.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "device/device_report_lines.h"
 
 #include <cmath>
 
@@ -48,22 +49,8 @@ QString time_of(double seconds)
 
 void ranges(Page& p, const T_Device_Info& d)
 {
-    struct Range {
-        int ch;
-        const char* label;
-        float lo, hi;
-        const char* unit;
-    };
-    const Range rows[] = {{1, "\tP1 min / P1 max\t", d.P1Min, d.P1Max, " bar"},
-                          {2, "\tP2 min / P2 max\t", d.P2Min, d.P2Max, " bar"},
-                          {3, "\tT min / T max\t", d.TMin, d.TMax, " °C"},
-                          {4, "\tTOB1 min / TOB1 max\t", d.TOB1Min, d.TOB1Max, " °C"},
-                          {5, "\tTOB2 min / TOB2 max\t", d.TOB2Min, d.TOB2Max, " °C"}};
-    for (const Range& r : rows) {
-        if (!(d.AvailableChannels & (1u << r.ch)))
-            continue;
-        const QString unit = QString::fromUtf8(r.unit);
-        p.line(QString::fromUtf8(r.label) + f(r.lo, 8, 4) + unit + kTab + f(r.hi, 8, 4) + unit);
+    for (const T_Range_Row& r : available_range_rows(d)) {
+        p.line(kTab + r.label + kTab + f(r.lo, 8, 4) + r.unit + kTab + f(r.hi, 8, 4) + r.unit);
         p.empty();
     }
 }
@@ -101,19 +88,8 @@ void conductivity(Page& p, const T_Device_Info& d)
 
 void comment(Page& p, const QByteArray& bytes)
 {
-    QString text;
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b == 255)
-            break;
-        if (b > 31)
-            text += QChar(b);
-        else if (b == 13) {
-            p.line(kTab + text);
-            text.clear();
-        }
-    }
-    p.line(kTab + text);
+    for (const QString& text : comment_report_lines(bytes))
+        p.line(kTab + text);
 }
 
 // Pressure trigger values in bar and the programming unit; temperatures in °C and its unit.
