@@ -288,6 +288,12 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
                                                                                 : c_h_color;
                 if (f_hint_option)
                     hint = texts->hint;
+                // A hint that is not static takes a light shade of the series' colour.
+                if (!f_static_hint) {
+                    QPalette hint_palette = QToolTip::palette();
+                    hint_palette.setColor(QPalette::ToolTipBase, viewer::lighten_color(g->pen().color(), 100));
+                    QToolTip::setPalette(hint_palette);
+                }
                 auto* tracer = static_cast<QCPItemTracer*>(f_hover_item.data());
                 if (!tracer) {
                     tracer = new QCPItemTracer(Chart);

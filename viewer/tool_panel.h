@@ -5,6 +5,7 @@
 
 #include "marker_box.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -41,5 +42,9 @@ struct HoverInput {
 
 // None for channels that show no text (7, above 11).
 std::optional<HoverTexts> hover_texts(const HoverInput& in, const T_Marker_Units& units);
+
+// The colour laid over white with `alpha` of 255; grey instead of black, so
+// the hint's black text stays readable.
+QColor lighten_color(const QColor& colour, int alpha);
 
 } // namespace viewer

@@ -2,6 +2,7 @@
 
 #include "core/FormatSettings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace viewer {
@@ -76,6 +77,14 @@ std::optional<HoverTexts> hover_texts(const HoverInput& in, const T_Marker_Units
                            : in.long_name + QLatin1Char(' ') + FormatDateTime(in.time_format, in.t) +
                                  QStringLiteral("  //  ") + value;
     return out;
+}
+
+QColor lighten_color(const QColor& colour, int alpha)
+{
+    const int a = std::clamp(alpha, 0, 255);
+    const auto over_white = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+    const QColor mixed(over_white(colour.red()), over_white(colour.green()), over_white(colour.blue()));
+    return mixed == QColor(Qt::black) ? QColor(0x80, 0x80, 0x80) : mixed;
 }
 
 } // namespace viewer

@@ -10,6 +10,7 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -104,6 +105,10 @@ TEST(ToolPanel, IncrementsAnglesAndHoverTextsByEntry)
     EXPECT_EQ(t->hint, "Water Level : 12.63 m");
     in.channel = 6;
     EXPECT_EQ(viewer::hover_texts(in, u)->colour, viewer::HoverColour::Temperature);
+    // The hint's shade of a series colour: laid over white, never black.
+    EXPECT_EQ(viewer::lighten_color(QColor(255, 0, 0), 100), QColor(255, 155, 155));
+    EXPECT_EQ(viewer::lighten_color(QColor(0, 0, 0), 255), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(viewer::lighten_color(QColor(0x11, 0x22, 0x33), 0), QColor(Qt::white));
 }
 
 TEST_F(ToolPanelTest, TimeAxisPageSetsIncrementFormatAndRange)
@@ -248,6 +253,7 @@ TEST_F(ToolPanelTest, HoveringAPointSelectsItsTableRowByTimeAndNamesIt)
     EXPECT_EQ(selected.back(), (std::array<int, 3>{0, 1, 1}));
     const QString status = v.findChild<QLabel*>("StatusBar_panel1")->text();
     EXPECT_TRUE(status.contains("P1") && status.endsWith(" bar")) << status.toStdString();
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), viewer::lighten_color(p1->pen().color(), 100));
     // Far from every point nothing is selected.
     selected.clear();
     v.ChartMouseMove(2, 2);
