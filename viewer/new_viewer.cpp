@@ -84,6 +84,9 @@ QList<QWidget*> table_windows(QWidget* page)
     QList<QWidget*> found;
     if (!page)
         return found;
+    // A docked table window is the page itself.
+    if (page->objectName().contains(kTableControl))
+        found << page;
     for (QWidget* w : page->findChildren<QWidget*>())
         if (w->objectName().contains(kTableControl))
             found << w;

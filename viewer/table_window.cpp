@@ -5,6 +5,7 @@
 #include "table_export.h"
 #include "tab_ruler.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/UnicodeFile.h"
@@ -16,13 +17,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -122,6 +131,129 @@ QString tr_(const char* key, const char* def)
     return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
 }
 
+constexpr int kFirstColumnWidth = 80;
+// The column-fitting walk takes at least this many rows, then stops after this many
+// milliseconds and goes on after the pending events.
+constexpr int kFitMinRows = 512;
+constexpr int kFitSliceMs = 10;
+
+// Column widths are counted as characters times the font's size in points.
+int font_points(const QWidget* w)
+{
+    const int pt = QFontInfo(w->font()).pointSize();
+    return pt > 0 ? pt : 8;
+}
+
+// Lets the user size a grid's columns by dragging the line at a column's right edge
+// (the grids show no column header of their own).
+class TColumnSizer : public QObject {
+public:
+    explicit TColumnSizer(QTableView* grid) : QObject(grid), f_grid(grid)
+    {
+        grid->viewport()->setMouseTracking(true);
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            const int col = edge_at(m->position().toPoint().x());
+            if (m->button() != Qt::LeftButton || col < 0)
+                return false;
+            f_col = col;
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const int x = static_cast<QMouseEvent*>(e)->position().toPoint().x();
+            if (f_col >= 0) {
+                f_grid->setColumnWidth(f_col, std::max(kMinWidth, x - f_grid->columnViewportPosition(f_col)));
+                return true;
+            }
+            if (edge_at(x) >= 0)
+                f_grid->viewport()->setCursor(Qt::SplitHCursor);
+            else
+                f_grid->viewport()->unsetCursor();
+            return false;
+        }
+        case QEvent::MouseButtonRelease:
+            if (f_col < 0)
+                return false;
+            f_col = -1;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static constexpr int kMinWidth = 8;
+    // The column whose right edge lies within a few pixels of x, or -1.
+    int edge_at(int x) const
+    {
+        const int cols = f_grid->model() ? f_grid->model()->columnCount() : 0;
+        for (int c = 0; c < cols; ++c)
+            if (std::abs(x - (f_grid->columnViewportPosition(c) + f_grid->columnWidth(c))) <= 3)
+                return c;
+        return -1;
+    }
+    QTableView* f_grid;
+    int f_col = -1;
+};
+
+// The data grid's columns follow the header grid's widths and scroll with it.
+void couple_columns(QTableWidget* header, QTableView* data)
+{
+    new TColumnSizer(header);
+    // The header scrolls with the readings; a bar of its own would only take its rows' room.
+    header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(header->horizontalHeader(), &QHeaderView::sectionResized, data,
+                     [data](int col, int, int width) { data->setColumnWidth(col, width); });
+    QObject::connect(data->horizontalScrollBar(), &QScrollBar::valueChanged, header->horizontalScrollBar(),
+                     &QScrollBar::setValue);
+}
+
+// A tab the recording does not show stays with the window, so it is freed with it.
+void hold_hidden(QWidget* tab, QWidget* window)
+{
+    tab->setParent(window);
+    tab->hide();
+}
+
+// After a model reset the data grid has lost its widths.
+void copy_widths(const QTableWidget* header, QTableView* data)
+{
+    for (int c = 0; c < header->columnCount(); ++c)
+        data->setColumnWidth(c, header->columnWidth(c));
+}
+
+// Keeps the longest text of each column, from `row` on, until the model's end or the
+// slice's time is up.
+void walk_lengths(const viewer::TCellModel& m, int& row, std::vector<int>& len, const QElapsedTimer& clock,
+                  int& walked)
+{
+    const int rows = m.rowCount(), cols = m.columnCount();
+    len.resize(std::size_t(cols), 0);
+    for (; row < rows; ++row, ++walked) {
+        if (walked >= kFitMinRows && walked % 64 == 0 && clock.elapsed() >= kFitSliceMs)
+            return;
+        for (int c = 0; c < cols; ++c)
+            len[std::size_t(c)] = std::max(len[std::size_t(c)], int(m.text(row, c).length()));
+    }
+}
+
+// A header column (and with it the data column) grows where a text needs more room.
+void widen(QTableWidget* header, const QTableView* data, const std::vector<int>& len, int pt)
+{
+    for (int c = 0; c < int(len.size()) && c < header->columnCount(); ++c) {
+        const int width = len[std::size_t(c)] * pt;
+        if (width > data->columnWidth(c))
+            header->setColumnWidth(c, width);
+    }
+}
+
 // A PDF file's state before printing, so an unchanged file is known as not written.
 QString file_stamp(const QString& path)
 {
@@ -139,10 +271,15 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     setWindowTitle(rec.record_number + QLatin1Char(' ') + QFileInfo(rec.file_name).fileName());
     resize(628, 538);
     f_layout = viewer::table_layout(rec);
+    f_fit_timer = new QTimer(this);
+    f_fit_timer->setSingleShot(true);
+    f_fit_timer->setInterval(0);
+    connect(f_fit_timer, &QTimer::timeout, this, [this] { guarded([this] { fit_slice(); }); });
     auto* central = new QWidget(this);
     auto* cl = new QVBoxLayout(central);
     cl->setContentsMargins(0, 0, 0, 0);
     cl->setSpacing(0);
+    cl->addWidget(build_top_panel());
     page_control = new QTabWidget(central);
     page_control->setObjectName(QStringLiteral("page_control"));
     cl->addWidget(page_control, 1);
@@ -172,7 +309,13 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
                                           this);
     data_grid = data_table(split, "data_grid", f_data_model);
     dl->addWidget(split);
-    page_control->addTab(data_tab, QStringLiteral("Data"));
+    header_grid->setMinimumHeight(24);
+    // In a low dock the header gives way only down to two rows of readings.
+    data_grid->setMinimumHeight(2 * 16 + 2 * data_grid->frameWidth() + data_grid->horizontalScrollBar()->sizeHint().height());
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    couple_columns(header_grid, data_grid);
+    page_control->addTab(data_tab, tr_("Data", "Data"));
 
     WL_TAB = new QWidget;
     WL_TAB->setObjectName(QStringLiteral("WL_TAB"));
@@ -182,10 +325,18 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
                                         [this](int r, int c) { return viewer::wl_cell(f_layout, table_MeasuredData, r, c); },
                                         this);
     wl_grid = data_table(WL_TAB, "wl_grid", f_wl_model);
+    // Five rows of 24 px, all in view.
+    wl_header_grid->verticalHeader()->setDefaultSectionSize(24);
+    wl_header_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    wl_header_grid->setFixedHeight(5 * 24 + 2 * wl_header_grid->frameWidth());
+    wl_grid->verticalHeader()->setDefaultSectionSize(24);
     wl->addWidget(wl_header_grid);
     wl->addWidget(wl_grid, 1);
+    couple_columns(wl_header_grid, wl_grid);
     if (rec.device_info.ConfigWaterLevel)
-        page_control->addTab(WL_TAB, QStringLiteral("Water Level"));
+        page_control->addTab(WL_TAB, tr_("Calculated Water Level", "Calculated Water Level"));
+    else
+        hold_hidden(WL_TAB, this);
 
     info_tab = new QWidget;
     info_tab->setObjectName(QStringLiteral("info_tab"));
@@ -198,7 +349,7 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     info_edit->setReadOnly(true);
     info_edit->setLineWrapMode(QTextEdit::NoWrap);
     il->addWidget(info_edit);
-    page_control->addTab(info_tab, QStringLiteral("Information"));
+    page_control->addTab(info_tab, tr_("Information", "Information"));
 
     user_data_sheet = new QWidget;
     user_data_sheet->setObjectName(QStringLiteral("user_data_sheet"));
@@ -208,17 +359,28 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     remarks = new QTextEdit(user_data_sheet);
     remarks->setObjectName(QStringLiteral("remarks"));
     remarks->setReadOnly(true);
+    auto* user_label = new QLabel(tr_("usr_meas", "User Measurements"), user_data_sheet);
+    auto* remark_label = new QLabel(tr_("remark", "Remark"), user_data_sheet);
+    ul->addWidget(user_label);
     ul->addWidget(user_grid, 1);
+    ul->addWidget(remark_label);
     ul->addWidget(remarks);
     if (rec.has_user_meas)
-        page_control->addTab(user_data_sheet, QStringLiteral("Measurements"));
+        page_control->addTab(user_data_sheet, tr_("usr_meas", "User Measurements"));
+    else
+        hold_hidden(user_data_sheet, this);
 
-    QMenu* data = menuBar()->addMenu(QStringLiteral("Data"));
+    QMenu* file = menuBar()->addMenu(tr_("file", "File"));
+    file->setObjectName(QStringLiteral("file_menu"));
+    QAction* close_action = file->addAction(tr_("Close", "Close"));
+    close_action->setObjectName(QStringLiteral("close_action"));
+    connect(close_action, &QAction::triggered, this, [this] { guarded([this] { close_table(); }); });
+    QMenu* data = menuBar()->addMenu(tr_("Data", "Data"));
     data->setObjectName(QStringLiteral("data_menu"));
-    QAction* exp = data->addAction(QStringLiteral("Export for Excel"));
+    QAction* exp = data->addAction(tr_("excel_export", "Export Data  for EXCEL"));
     exp->setObjectName(QStringLiteral("export_action"));
     connect(exp, &QAction::triggered, this, [this] { export_table(); });
-    QAction* copy = data->addAction(QStringLiteral("Copy to Clipboard"));
+    QAction* copy = data->addAction(tr_("copy_data", "Copy Data into ClipBoard"));
     copy->setObjectName(QStringLiteral("copy_action"));
     connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(clipboard_text()); });
     QMenu* print = menuBar()->addMenu(tr_("print", "Print"));
@@ -240,13 +402,111 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
         });
     });
 
-    refresh_units();
+    fill_grids();
+    // The header shows its five rows (rows are as high as the font needs); the readings take the rest.
+    split->setSizes({std::min(header_grid->maximumHeight(), 5 * header_grid->rowHeight(0) + 2 * header_grid->frameWidth()),
+                     400});
+    size_columns();
     build_information();
+    wl_already_shown = rec.device_info.ConfigWaterLevel && !rec.WL_time_list().empty();
+    fit_column_widths();
     if (rec.has_user_meas)
         build_user_meas();
+    TIniHandler::getInstance().load_Table_size(*this);
+    undockedleft = x(), undockedtop = y();
+    f_undocked_size = size();
+    float_btn->setVisible(false);
+}
+
+QWidget* Tany_table_from::build_top_panel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("top_panel"));
+    panel->setFixedHeight(58);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 4, 4, 4);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    const T_MesuredData& rec = table_MeasuredData;
+    const std::array<std::tuple<const char*, const char*, const char*, QString>, 4> fields{{
+        {"sn_label", "Serial Number", "Serial Number", QString::number(rec.device_info.SN)},
+        {"identity_label", "Device Identity", "Device Identity", rec.device_info.Identity},
+        {"start_label", "Record Start Time", "Record Start Time :", DateTimeToStr(rec.start_time)},
+        {"count_label", "Number of Measurements", "Number of Measurements", QString::number(rec.time_list().count())},
+    }};
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const auto& [name, key, def, value] = fields[std::size_t(i)];
+        auto* label = new QLabel(tr_(key, def), panel);
+        label->setObjectName(QLatin1String(name));
+        auto* shown = new QLabel(value, panel);
+        shown->setObjectName(QLatin1String(name) + QStringLiteral("_value"));
+        grid->addWidget(label, i / 2, (i % 2) * 2);
+        grid->addWidget(shown, i / 2, (i % 2) * 2 + 1);
+    }
+    row->addLayout(grid);
+    row->addStretch(1);
+    float_btn = new QToolButton(panel);
+    float_btn->setObjectName(QStringLiteral("float_btn"));
+    float_btn->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    float_btn->setAutoRaise(true);
+    connect(float_btn, &QToolButton::clicked, this, [this] { guarded([this] { exec_manual_float(); }); });
+    row->addWidget(float_btn, 0, Qt::AlignTop);
+    return panel;
 }
 
 void Tany_table_from::refresh_units()
+{
+    fill_grids();
+    fit_column_widths();
+}
+
+void Tany_table_from::size_columns()
+{
+    const int pt = font_points(header_grid);
+    header_grid->setColumnWidth(0, kFirstColumnWidth);
+    // A channel without a long name keeps the grid's own width.
+    for (std::size_t i = 0; i < f_layout.channels.size(); ++i)
+        if (const int len = int(f_layout.long_name ? f_layout.long_name(f_layout.channels[i]).length() : 0))
+            header_grid->setColumnWidth(4 + int(i), len * pt);
+    copy_widths(header_grid, data_grid);
+    wl_header_grid->setColumnWidth(0, kFirstColumnWidth);
+    if (const QTableWidgetItem* title = wl_header_grid->item(4, 4))
+        wl_header_grid->setColumnWidth(4, std::max(wl_header_grid->columnWidth(4), int(title->text().length()) * pt));
+    copy_widths(wl_header_grid, wl_grid);
+}
+
+bool Tany_table_from::fitting_columns() const
+{
+    return f_fit_timer->isActive();
+}
+
+void Tany_table_from::fit_column_widths()
+{
+    f_fit_timer->stop();
+    f_fit_row = f_fit_wl_row = 0;
+    f_fit_len.clear();
+    f_fit_wl_len.clear();
+    fit_slice();
+}
+
+void Tany_table_from::fit_slice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    int walked = 0;
+    walk_lengths(*f_data_model, f_fit_row, f_fit_len, clock, walked);
+    const bool wl = page_control->indexOf(WL_TAB) >= 0;
+    if (wl && f_fit_row >= f_data_model->rowCount())
+        walk_lengths(*f_wl_model, f_fit_wl_row, f_fit_wl_len, clock, walked);
+    widen(header_grid, data_grid, f_fit_len, font_points(data_grid));
+    if (wl)
+        widen(wl_header_grid, wl_grid, f_fit_wl_len, font_points(wl_grid));
+    if (f_fit_row < f_data_model->rowCount() || (wl && f_fit_wl_row < f_wl_model->rowCount()))
+        f_fit_timer->start();
+}
+
+void Tany_table_from::fill_grids()
 {
     const std::vector<int> channels = f_layout.channels;
     f_layout = viewer::table_layout(table_MeasuredData);
@@ -261,6 +521,8 @@ void Tany_table_from::refresh_units()
     fill_header(wl_header_grid, wl_header);
     f_data_model->reset(viewer::data_rows(table_MeasuredData), viewer::table_columns(f_layout));
     f_wl_model->reset(viewer::data_rows(table_MeasuredData), 5);
+    copy_widths(header_grid, data_grid);
+    copy_widths(wl_header_grid, wl_grid);
 }
 
 Tany_table_from::~Tany_table_from() = default;
@@ -324,7 +586,91 @@ void Tany_table_from::fill_wl_data()
     if (wl_already_shown)
         return;
     f_wl_model->reset(viewer::data_rows(table_MeasuredData), 5);
+    copy_widths(wl_header_grid, wl_grid);
     wl_already_shown = !table_MeasuredData.WL_time_list().empty();
+    fit_column_widths();
+}
+
+// ---------------------------------------------------------------- docking
+
+void Tany_table_from::dock_into(QTabWidget* pages, const QString& caption)
+{
+    setWindowFlags(Qt::Widget);
+    pages->addTab(this, caption);
+    pages->setCurrentWidget(this);
+    f_dock = pages;
+    float_btn->setVisible(true);
+}
+
+void Tany_table_from::become_window()
+{
+    // Closed from its title bar, the window is freed and its registry entry lapses.
+    setAttribute(Qt::WA_DeleteOnClose);
+    float_btn->setVisible(false);
+}
+
+void Tany_table_from::exec_manual_float()
+{
+    if (isWindow())
+        return;
+    if (f_dock) {
+        const int i = f_dock->indexOf(this);
+        if (i >= 0)
+            f_dock->removeTab(i);
+    }
+    f_dock = nullptr;
+    setParent(nullptr, Qt::Window);
+    become_window();
+    move(undockedleft, undockedtop);
+    resize(f_undocked_size);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tany_table_from::close_table()
+{
+    if (isWindow()) {
+        close();
+        return;
+    }
+    store_table_settings();
+    if (f_dock) {
+        const int i = f_dock->indexOf(this);
+        if (i >= 0)
+            f_dock->removeTab(i);
+    }
+    f_dock = nullptr;
+    hide();
+    deleteLater();
+}
+
+void Tany_table_from::store_table_settings()
+{
+    table_MeasuredData.has_table = false;
+    // A docked page has no size of its own: the stored size is the floating one.
+    if (isWindow())
+        TIniHandler::getInstance().save_Table_size(*this);
+}
+
+void Tany_table_from::closeEvent(QCloseEvent* e)
+{
+    guarded([this] { store_table_settings(); });
+    QMainWindow::closeEvent(e);
+}
+
+void Tany_table_from::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    if (isWindow())
+        undockedleft = x(), undockedtop = y();
+}
+
+void Tany_table_from::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (isWindow())
+        f_undocked_size = size();
 }
 
 void Tany_table_from::build_user_meas()
@@ -596,15 +942,10 @@ void T_TableGenerator::add_table(int record_index, bool floating)
     auto* w = new Tany_table_from(rec, record_index);
     rec.has_table = true;
     if (floating) {
-        // Closed from its title bar, the window is freed and forgotten.
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(w, &QObject::destroyed, [&rec] { rec.has_table = false; });
+        w->become_window();
         w->show();
     } else {
-        QTabWidget* pages = f_viewer.table_page_control();
-        w->setWindowFlags(Qt::Widget);
-        pages->addTab(w, caption);
-        pages->setCurrentWidget(w);
+        w->dock_into(f_viewer.table_page_control(), caption);
     }
     f_tables[caption] = w;
 }
@@ -633,6 +974,7 @@ void T_TableGenerator::close_all_tables()
 {
     for (auto& [caption, w] : f_tables)
         if (w) {
+            w->table_MeasuredData.has_table = false;
             if (!w->isWindow())
                 f_viewer.remove_docked_table(caption);
             else

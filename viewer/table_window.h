@@ -19,6 +19,8 @@
 
 class QLabel;
 class QPrinter;
+class QToolButton;
+class QTimer;
 class QProgressBar;
 class QTabWidget;
 class TTabRuler;
@@ -37,6 +39,7 @@ public:
     int rowCount(const QModelIndex& = {}) const override { return f_rows; }
     int columnCount(const QModelIndex& = {}) const override { return f_cols; }
     QVariant data(const QModelIndex& index, int role) const override;
+    QString text(int row, int col) const { return f_cell(row, col); }
     void reset(int rows, int cols);
 
 private:
@@ -58,6 +61,20 @@ public:
     void refresh_units();
     void build_information();
     void fill_wl_data();
+    // Widens the header columns (and so the data columns) to the longest text of
+    // each column of the data and water-level grids. A long table is walked in
+    // slices between events, so it opens and scrolls at once.
+    void fit_column_widths();
+    bool fitting_columns() const;
+    // A docked page becomes a window of its own at its last floating place and size.
+    void exec_manual_float();
+    // Shows the window as a page of the viewer's table pages.
+    void dock_into(QTabWidget* pages, const QString& caption);
+    // A floating window is freed when it is closed.
+    void become_window();
+    // File > Close: a docked page leaves the viewer, a floating window is freed.
+    void close_table();
+    QPoint undocked_position() const { return {undockedleft, undockedtop}; }
     // Export for Excel into the export folder's "Excel" folder; the path written, or empty.
     QString export_table();
     QString clipboard_text() const;
@@ -83,8 +100,18 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    QWidget* build_top_panel();
+    void fill_grids();
+    // Column 0 and the channel columns get their first widths from the header texts.
+    void size_columns();
+    void fit_slice();
+    // Clears the table flag and stores the floating size.
+    void store_table_settings();
     void build_user_meas();
     void guarded(const std::function<void()>& action) noexcept;
     // The information list into the text, with the tab stops, shown from its top.
@@ -114,6 +141,15 @@ private:
     QProgressBar* gauge;
     std::unique_ptr<QPrinter> f_printer;
     bool f_busy = false;
+    QToolButton* float_btn;
+    QPointer<QTabWidget> f_dock;
+    // Where and how large the window was when it last floated.
+    int undockedleft = 0, undockedtop = 0;
+    QSize f_undocked_size;
+    // The column-fitting walk: next rows and longest texts so far, per grid.
+    QTimer* f_fit_timer;
+    int f_fit_row = 0, f_fit_wl_row = 0;
+    std::vector<int> f_fit_len, f_fit_wl_len;
 };
 
 // The table windows of the viewer, one per recording, found by caption.

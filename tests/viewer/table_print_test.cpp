@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -240,4 +241,50 @@ TEST_F(TablePrinting, A115000RowTableOpensAndScrollsToItsEndWithinASecond)
     RecordProperty("open_and_scroll_ms", int(ms));
     std::printf("115000 rows: opened and scrolled to the end in %lld ms\n", static_cast<long long>(ms));
     EXPECT_LT(ms, 1000);
+}
+
+TEST_F(ViewerTest, ColumnsWidenToTheirLongestTextInBothGridsAndFollowTheHeader)
+{
+    T_CH_ARR names = TIniHandler::getInstance().channel_long_names();
+    names[1] = "P1";
+    TIniHandler::getInstance().channel_long_names(names);
+    // The longest reading is the last of a table longer than one walk of the columns.
+    auto rec = recording_of(2999);
+    auto last = std::make_unique<T_TimeMark>(rec->start_time + 3.0);
+    last->add_ch_and_val({1, 123456789.125});
+    rec->add_time_mark(std::move(last));
+    rec->viewer_options.selected_channels = 0x0002;
+    rec->device_info.ConfigWaterLevel = true;
+    Tany_table_from w(*rec, 0);
+    auto* header = w.findChild<QTableWidget*>("header_grid");
+    QTableView* grid = w.data_view();
+    ASSERT_TRUE(header);
+    while (w.fitting_columns())
+        QCoreApplication::processEvents();
+    const int pt = QFontInfo(grid->font()).pointSize();
+    EXPECT_EQ(header->columnWidth(0), 80);
+    EXPECT_EQ(grid->columnWidth(0), 80);
+    EXPECT_EQ(header->columnWidth(4), 13 * pt); // "123456789.125"
+    EXPECT_EQ(grid->columnWidth(4), 13 * pt);
+
+    // The user drags the line right of the header's column 4; the data column follows,
+    // also after a unit change rebuilds the grids.
+    const int edge = header->columnViewportPosition(4) + header->columnWidth(4);
+    const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(x, 5), header->viewport()->mapToGlobal(QPointF(x, 5)), button, buttons, {});
+        QApplication::sendEvent(header->viewport(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, edge + 60, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, edge + 60, Qt::LeftButton, {});
+    EXPECT_EQ(header->columnWidth(4), 13 * pt + 60);
+    EXPECT_EQ(grid->columnWidth(4), 13 * pt + 60);
+    w.refresh_units();
+    EXPECT_EQ(grid->columnWidth(4), 13 * pt + 60);
+    auto* wl_header = w.findChild<QTableWidget*>("wl_header_grid");
+    auto* wl_grid = w.findChild<QTableView*>("wl_grid");
+    ASSERT_TRUE(wl_header && wl_grid);
+    EXPECT_EQ(wl_grid->columnWidth(0), 80);
+    wl_header->setColumnWidth(4, 150);
+    EXPECT_EQ(wl_grid->columnWidth(4), 150);
 }

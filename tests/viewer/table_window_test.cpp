@@ -4,7 +4,11 @@
 #include "viewer/table_window.h"
 
 #include "core/UnicodeFile.h"
+#include "platform/ini_file.h"
 #include "platform/prompt.h"
+
+#include <QAction>
+#include <QToolButton>
 
 #include <QTabWidget>
 #include <QTableView>
@@ -32,6 +36,17 @@ TEST_F(ViewerTest, LoadingDocksOneTablePerRecording)
     EXPECT_EQ(header->item(1, 4)->text(), "CH1");
     EXPECT_EQ(header->item(3, 4)->text(), "bar");
     EXPECT_EQ(header->item(3, 5)->text(), "°C");
+    // Short readings leave the channel columns as wide as their long names.
+    const int pt = QFontInfo(header->font()).pointSize();
+    EXPECT_EQ(header->columnWidth(4), 16 * pt); // "Pressure Sensor1"
+    EXPECT_EQ(table->columnWidth(5), 11 * pt);  // "Temperature"
+    // A unit change reaches the docked pages.
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen("mbar"), press._factor(1000);
+    v.recalc_tables();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(header->item(3, 4)->text(), "mbar");
+    EXPECT_EQ(table->model()->index(1, 4).data().toString(), "11125.000");
     // Removing the first recording's table leaves the second's.
     v.table_generator().remove_table(0);
     EXPECT_EQ(pages->count(), 2);
@@ -79,4 +94,62 @@ TEST_F(ViewerTest, TableExportWritesTheTabInFront)
     lines = TUnicodeFile::readLines(path, UTF16LE);
     EXPECT_EQ(lines->size(), 5);
     EXPECT_TRUE(w->clipboard_text().startsWith("File and Device Information"));
+}
+
+TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
+{
+    QWidget stored;
+    stored.setGeometry(50, 60, 700, 400);
+    TIniHandler::getInstance().save_Table_size(stored);
+    Tnew_viewer_form v;
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x0002));
+    T_TableGenerator& g = v.table_generator();
+    QTabWidget* pages = v.table_page_control();
+    const QString caption = Tnew_viewer_form::table_caption(0);
+    const auto float_button = [](Tany_table_from* w) { return w->findChild<QToolButton*>("float_btn"); };
+
+    Tany_table_from* w = g.find(caption);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(w->isWindow());
+    EXPECT_TRUE(float_button(w)->isVisibleTo(w));
+    QTest::mouseClick(float_button(w), Qt::LeftButton);
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_FALSE(float_button(w)->isVisibleTo(w));
+    EXPECT_EQ(pages->count(), 1);
+    EXPECT_EQ(w->pos(), QPoint(50, 60));
+    EXPECT_EQ(w->size(), QSize(700, 400));
+    // Still the recording's one table: asking again brings it forward.
+    EXPECT_EQ(g.find(caption), w);
+    EXPECT_TRUE(loaded().at(0)->has_table);
+    g.add_table(0, false);
+    EXPECT_EQ(g.count(), 1);
+    EXPECT_EQ(pages->count(), 1);
+
+    w->move(120, 130);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->undocked_position(), QPoint(120, 130));
+    w->close(); // from its title bar
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g.count(), 0);
+    EXPECT_FALSE(loaded().at(0)->has_table);
+    const platform::IniFile ini(TIniHandler::getInstance().fileName());
+    EXPECT_EQ(ini.readString("gui", "table_left", ""), "120");
+    EXPECT_EQ(ini.readString("gui", "table_width", ""), "700");
+
+    // File > Close takes a docked page out of the viewer.
+    g.add_table(0, false);
+    ASSERT_EQ(pages->count(), 2);
+    g.find(caption)->findChild<QAction*>("close_action")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pages->count(), 1);
+    EXPECT_EQ(g.count(), 0);
+    EXPECT_FALSE(loaded().at(0)->has_table);
+
+    // The next table floats where the last one was closed.
+    g.add_table(0, false);
+    w = g.find(caption);
+    ASSERT_TRUE(w);
+    QTest::mouseClick(float_button(w), Qt::LeftButton);
+    EXPECT_EQ(w->pos(), QPoint(120, 130));
+    EXPECT_EQ(w->size(), QSize(700, 400));
 }
