@@ -15,10 +15,10 @@
 // last CR is the last line, also when empty.
 QStringList comment_report_lines(const QByteArray& comment);
 
-struct T_Range_Row {
+struct T_Report_Range_Row {
     QString label; // "P1 min / P1 max"
     float lo, hi;
     QString unit; // " bar" or " °C"
 };
 // P1, P2, T, TOB1 and TOB2, each only when its bit of the available channels is set.
-std::vector<T_Range_Row> available_range_rows(const T_Device_Info& d);
+std::vector<T_Report_Range_Row> available_range_rows(const T_Device_Info& d);

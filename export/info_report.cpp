@@ -116,7 +116,7 @@ void Report::build()
 
 void Report::ranges()
 {
-    for (const T_Range_Row& g : available_range_rows(d)) {
+    for (const T_Report_Range_Row& g : available_range_rows(d)) {
         line(kTab + g.label + kTab + fixed(g.lo, 4) + g.unit + kTab + fixed(g.hi, 4) + g.unit);
         blank();
     }

@@ -49,7 +49,7 @@ QString time_of(double seconds)
 
 void ranges(Page& p, const T_Device_Info& d)
 {
-    for (const T_Range_Row& r : available_range_rows(d)) {
+    for (const T_Report_Range_Row& r : available_range_rows(d)) {
         p.line(kTab + r.label + kTab + f(r.lo, 8, 4) + r.unit + kTab + f(r.hi, 8, 4) + r.unit);
         p.empty();
     }

@@ -2,6 +2,8 @@
 
 #include "converter/quarlo_converter_main.h"
 #include "core/IniHandler.h"
+#include "data/file_handler.h"
+#include "data/wz5_fixture.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "test_env.h"
 #include "uninstaller/uninstall_form.h"
@@ -53,6 +55,26 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramStart,
                                            ProgramCase{"QuarloConverter", "QUARLO Converter"},
                                            ProgramCase{"Quarlo5_Uninstall", "Uninstall Quarlo5 Data"}),
                          [](const auto& info) { return std::string(info.param.binary); });
+
+// A recording named on the command line opens in the viewer with its docked
+// table and information page: the whole program, linked as users get it.
+TEST(MainProgram, OpensARecordingFromItsCommandLineAndLeavesCleanly)
+{
+    firstStartDone();
+    T_MesuredData r = wz5test::recording(0x000E);
+    r.record_number = QStringLiteral("321_1_2012_05_31_14_05_00");
+    const QString path = testenv::freshDir(QStringLiteral("cmdline")) + QStringLiteral("/rec.WZ5");
+    T_File_Handler::get_instance().write_file(path, {&r});
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(testenv::binDir() + QStringLiteral("/Quarlo5_XE2"), {path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
 
 TEST(ProgramWindows, CarryTheirCaptions)
 {
