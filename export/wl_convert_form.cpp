@@ -2,7 +2,6 @@
 
 #include "export_build.h"
 #include "text_converter_embeded.h"
-#include "wl_form_factor.h"
 
 #include "core/FormatSettings.h"
 #include "core/UnicodeFile.h"
@@ -14,6 +13,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
+#include "data/wl_pictures.h"
 #include "platform/opener.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"

@@ -1,7 +1,6 @@
 #include "wl_schema.h"
 
 #include "wl_calc_grid.h"
-#include "wl_form_factor.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -9,6 +8,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
+#include "data/wl_pictures.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"

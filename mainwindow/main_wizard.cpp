@@ -722,6 +722,8 @@ void T_Main_Wizard::build_steps()
     copyItems(p.formfactor_combo, wiz_formfactor_combo = make<QComboBox>(page(11), "wiz_formfactor_combo"));
     of->addWidget(wiz_formfactor_combo, 0, 0);
     of->addWidget(wiz_form_factor_ed = make<QLineEdit>(page(11), "wiz_form_factor_ed"), 0, 1);
+    of->addWidget(wiz_form_Image = make<QLabel>(page(11), "wiz_form_Image"), 0, 2, 4, 1, Qt::AlignTop);
+    wiz_form_Image->setFixedSize(97, 105);
     of->addWidget(wiz_form_widt_ed = make<QLineEdit>(page(11), "wiz_form_widt_ed"), 1, 1);
     of->addWidget(new QLabel(p.form_width_lbl->text(), page(11)), 1, 0);
     of->addWidget(wiz_offset_ed2 = make<QLineEdit>(page(11), "wiz_offset_ed2"), 2, 1);
@@ -873,6 +875,14 @@ void T_Main_Wizard::connect_handlers()
         });
     for (QComboBox* c : {WIZ_event_type_combo, wiz_event_type_combo2})
         QObject::connect(c, &QComboBox::activated, this, [this, &p, c] { guarded([&p, c] { p.adapt_event_controls_to_type(c); }); });
+    // The pages' water-level pictures are shown here as well.
+    const auto showPictures = [this, &p] {
+        const std::pair<const QLabel*, QLabel*> pictures[] = {{p.form_Image, wiz_form_Image}};
+        for (auto [from, to] : pictures)
+            to->setPixmap(from->pixmap());
+    };
+    QObject::connect(&p, &TProgramming_Pages::wl_pictures_changed, this, showPictures);
+    showPictures();
     // Step 11's form factor takes the preset of its shape.
     QObject::connect(wiz_formfactor_combo, &QComboBox::activated, this, [this, &p](int index) {
         guarded([this, &p, index] {

@@ -13,6 +13,7 @@
 #include "core/logFile.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/wl_pictures.h"
 #include "device/Channel_List_Observer.h"
 #include "device/Device_Handler.h"
 #include "platform/program_folder.h"
@@ -50,7 +51,6 @@ constexpr int intervalDots = 16;
 constexpr int secondsPerDay = 86400;
 const QColor hintRed(255, 0, 0);
 const QString identityRefused = QStringLiteral("*/:<>?\\|");
-const char* const formFactorPresets[] = {"", "0.85", "0.87", "1.13", "1.11", "1.3", "1.37"};
 const char* const eventPictures[] = {"", "1_B.bmp", "2.bmp", "3.bmp", "4.bmp"};
 
 
@@ -754,11 +754,10 @@ void TProgramming_Pages::formfactor_comboChange()
 
 void TProgramming_Pages::show_form_factor(int index, bool set_preset)
 {
-    if (!set_preset || index < 0 || index >= int(std::size(formFactorPresets)))
-        return;
-    QString preset = QString::fromLatin1(formFactorPresets[index]);
-    preset.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
-    form_factor_ed->setText(preset);
+    if (set_preset && index >= 0 && index < kFormFactorClasses)
+        form_factor_ed->setText(wl_form_factor_text(index));
+    form_Image->setPixmap(wl_transparent(wl_form_factor_picture(index)));
+    emit wl_pictures_changed();
 }
 
 // An edit's number, empty as 0; text that cannot be read keeps the field as it was.

@@ -13,6 +13,7 @@
 #include "programming/texts.h"
 #include "core/input_fields.h"
 #include "core/physical_units.h"
+#include "data/wl_pictures.h"
 #include "device/Device_Handler.h"
 
 #include <QCheckBox>
@@ -94,8 +95,6 @@ const char* const eventTypes[] = {"Intervall", "On @ Value1 / Off @ Value2", "Sa
                                   "Start Rec when CH > Value 1", "Start Rec when CH < Value 1"};
 const char* const conversions[] = {"Height of water (E)", "Depth to water (F)", "Height of water above Sea Level (G)",
                                    "Overstort Calculation"};
-const char* const formFactors[] = {"-",          "I   (0,85...0,88)", "II  (0,87...0,95)", "III (1,13...1,27)",
-                                   "IV  (1,11)", "V   (1,3)",         "VI  (1,37)"};
 
 QStringList items(const char* const* texts, int n)
 {
@@ -436,7 +435,7 @@ void TProgramming_Pages::buildWaterLevelPage()
     p = overstort_group;
     Formfactor_lbl = makeLabel(p, "Formfactor_lbl", translated("Formfactor_lbl", "Form Factor"));
     formfactor_combo = make<QComboBox>(p, "formfactor_combo");
-    formfactor_combo->addItems(items(formFactors, 7));
+    formfactor_combo->addItems(wl_form_factor_items());
     form_factor_ed = makeValueEdit(p, "form_factor_ed");
     form_width_lbl = makeLabel(p, "form_width_lbl", translated("form_width_lbl", "Form Width (b)"));
     form_widt_ed = makeValueEdit(p, "form_widt_ed");
@@ -458,6 +457,9 @@ void TProgramming_Pages::buildWaterLevelPage()
     o->addWidget(Formfactor_lbl, 0, 0);
     o->addWidget(formfactor_combo, 0, 1);
     o->addWidget(form_factor_ed, 0, 2);
+    form_Image = make<QLabel>(p, "form_Image");
+    form_Image->setFixedSize(97, 105);
+    o->addWidget(form_Image, 0, 3, 3, 1, Qt::AlignTop);
     o->addWidget(form_width_lbl, 1, 0);
     o->addWidget(form_widt_ed, 1, 1);
     o->addWidget(unit_form_width, 1, 2);

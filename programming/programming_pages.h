@@ -165,6 +165,10 @@ public:
     void accept_generated_table();
     std::unique_ptr<T_Visual_Logging_Table> A_visual_table;
 
+signals:
+    // The formula, form-factor or schema picture changed; the wizard shows the same.
+    void wl_pictures_changed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -313,6 +317,7 @@ public:
     QLabel* unit_val_3 = nullptr;
     QLineEdit* offset_ed2 = nullptr;
     QLineEdit* density_ed2 = nullptr;
+    QLabel* form_Image = nullptr;
     QPushButton* write_3_btn = nullptr;
 
     QGroupBox* logging_mode_group = nullptr;

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QMenu>
@@ -135,6 +136,22 @@ TEST_F(MainWizardTest, Step5NextOnlyWithATickAndItsChoiceReachesThePages)
     click("wiz_back_btn6");
     EXPECT_FALSE(find("wiz_enable_and_cfg_event_check")->isChecked());
     EXPECT_FALSE(find("wiz_next_btn5")->isEnabled());
+}
+
+TEST_F(MainWizardTest, WaterLevelStepsShowThePicturesOfTheProgrammingPage)
+{
+    open();
+    const QString img = cfg->programFolder + QStringLiteral("/img/");
+    QDir().mkpath(img);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/formfactor_4.bmp"), img + "formfactor_4.bmp"));
+    wizard().wiz_formfactor_combo->setCurrentIndex(4);
+    emit wizard().wiz_formfactor_combo->activated(4);
+    const QPixmap weir = wizard().wiz_form_Image->pixmap();
+    ASSERT_FALSE(weir.isNull());
+    EXPECT_EQ(weir.cacheKey(), pages().form_Image->pixmap().cacheKey());
+    wizard().wiz_formfactor_combo->setCurrentIndex(0);
+    emit wizard().wiz_formfactor_combo->activated(0);
+    EXPECT_TRUE(wizard().wiz_form_Image->pixmap().isNull());
 }
 
 TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConversion3WithTheEventBit)

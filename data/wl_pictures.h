@@ -1,11 +1,14 @@
 #pragma once
-// The overflow form-factor classes shared by the schema window and the Water
-// Level Converter: list items, the value a class puts into the form-factor
-// field, and its picture.
+// The water-level pictures and overflow form-factor classes shared by the
+// programming page, the wizard, the Water Level Converter and the schema
+// windows. Pictures are files in the program's img/ folder; a missing file
+// gives an empty picture.
 
 #include "core/FormatSettings.h"
 #include "platform/program_folder.h"
 
+#include <QBitmap>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -33,10 +36,26 @@ inline QString wl_form_factor_text(int cls)
     return QLatin1String(digits[cls][0]) + FormatSettings().DecimalSeparator + QLatin1String(digits[cls][1]);
 }
 
+// A picture of img/; null when the file is missing or unreadable.
+inline QPixmap wl_picture(const QString& file)
+{
+    return QPixmap(platform::programFolder() + QStringLiteral("/img/") + file);
+}
+
 // The class's picture (97 x 105); none for class 0 or an unknown class.
 inline QPixmap wl_form_factor_picture(int cls)
 {
     if (cls <= 0 || cls >= kFormFactorClasses)
         return {};
-    return QPixmap(platform::programFolder() + QStringLiteral("/img/formfactor_%1.bmp").arg(cls));
+    return wl_picture(QStringLiteral("formfactor_%1.bmp").arg(cls));
+}
+
+// The picture with its background colour (the bottom-left pixel) see-through.
+inline QPixmap wl_transparent(QPixmap picture)
+{
+    if (!picture.isNull()) {
+        const QImage image = picture.toImage();
+        picture.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, image.height() - 1))));
+    }
+    return picture;
 }

@@ -1,0 +1,53 @@
+// The water-level page's pictures: the weir class, the formula and the well schema.
+#include "programming_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class WaterLevelPictures : public ProgrammingPages {
+protected:
+    // The program folder gets the named pictures of the project's img/.
+    void copyPictures(const QStringList& files)
+    {
+        const QString img = config.programFolder + QStringLiteral("/img/");
+        QDir().mkpath(img);
+        for (const QString& f : files)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + f, img + f)) << f.toStdString();
+    }
+    static QSize fileSize(const QString& file) { return QImage(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + file).size(); }
+    QPixmap shown(const char* label) { return find<QLabel>(label)->pixmap(); }
+};
+
+TEST_F(WaterLevelPictures, FormFactorClassShowsItsWeirAndNoneBelowClassOne)
+{
+    copyPictures({QStringLiteral("formfactor_3.bmp"), QStringLiteral("formfactor_6.bmp")});
+    auto* combo = find<QComboBox>("formfactor_combo");
+    for (int cls : {3, 6}) {
+        combo->setCurrentIndex(cls);
+        pages->formfactor_comboChange();
+        ASSERT_FALSE(shown("form_Image").isNull()) << cls;
+        EXPECT_EQ(shown("form_Image").size(), fileSize(QStringLiteral("formfactor_%1.bmp").arg(cls)));
+    }
+    // the white around the weir is see-through; the weir itself is not
+    const QBitmap mask = shown("form_Image").mask();
+    ASSERT_FALSE(mask.isNull());
+    EXPECT_EQ(mask.toImage().pixelIndex(1, 1), 0);
+    EXPECT_NE(mask.toImage().pixelIndex(30, 90), 0);
+
+    combo->setCurrentIndex(0);
+    pages->formfactor_comboChange();
+    EXPECT_TRUE(shown("form_Image").isNull());
+    pages->show_form_factor(-1, false);
+    EXPECT_TRUE(shown("form_Image").isNull());
+    // a class whose file is missing leaves the picture empty
+    pages->show_form_factor(2, true);
+    EXPECT_TRUE(shown("form_Image").isNull());
+    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), QStringLiteral("0") + FormatSettings().DecimalSeparator + "87");
+}
+
+} // namespace
