@@ -50,6 +50,15 @@ inline QPixmap wl_form_factor_picture(int cls)
     return wl_picture(QStringLiteral("formfactor_%1.bmp").arg(cls));
 }
 
+// The formula of conversion 0..2 (height of water, depth to water, height
+// above sea level); none for another conversion.
+inline QPixmap wl_formula_picture(int conversion)
+{
+    if (conversion < 0 || conversion > 2)
+        return {};
+    return wl_picture(QStringLiteral("wl_formula_%1.bmp").arg(QChar(u'E' + conversion)));
+}
+
 // The picture with its background colour (the bottom-left pixel) see-through.
 inline QPixmap wl_transparent(QPixmap picture)
 {
@@ -59,3 +68,4 @@ inline QPixmap wl_transparent(QPixmap picture)
     }
     return picture;
 }
+

@@ -716,6 +716,7 @@ void T_Main_Wizard::build_steps()
     WIZ_offset_ed->setText(p.offset_ed->text());
     WIZ_density_ed->setText(p.density_ed->text());
     body[10]->addLayout(wl);
+    body[10]->addWidget(wiz_formula_img = make<QLabel>(page(10), "wiz_formula_img"));
 
     // 11: overflow set-up.
     auto* of = new QGridLayout;
@@ -877,7 +878,8 @@ void T_Main_Wizard::connect_handlers()
         QObject::connect(c, &QComboBox::activated, this, [this, &p, c] { guarded([&p, c] { p.adapt_event_controls_to_type(c); }); });
     // The pages' water-level pictures are shown here as well.
     const auto showPictures = [this, &p] {
-        const std::pair<const QLabel*, QLabel*> pictures[] = {{p.form_Image, wiz_form_Image}};
+        const std::pair<const QLabel*, QLabel*> pictures[] = {{p.form_Image, wiz_form_Image},
+                                                              {p.formula_img, wiz_formula_img}};
         for (auto [from, to] : pictures)
             to->setPixmap(from->pixmap());
     };

@@ -727,6 +727,7 @@ void TProgramming_Pages::conversion_comboChange()
     const int i = conversion_combo->currentIndex();
     if (i >= 0 && i < overflowConversion) {
         waterlevel_graf_btn->setEnabled(wl_config_check->isChecked());
+        formula_img->setPixmap(wl_formula_picture(i));
         standard_WL_group->show();
         overstort_group->hide();
     } else {
@@ -741,6 +742,7 @@ void TProgramming_Pages::conversion_comboChange()
         standard_WL_group->hide();
         overstort_group->show();
     }
+    emit wl_pictures_changed();
     read_length_B();
     read_height_A();
     read_offset(offset_ed);

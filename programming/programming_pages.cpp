@@ -428,6 +428,10 @@ void TProgramming_Pages::buildWaterLevelPage()
     for (int r = 0; r < int(rows.size()); ++r)
         for (int k = 0; k < 3; ++k)
             s->addWidget(rows[std::size_t(r)][std::size_t(k)], r, k);
+    formula_img = make<QLabel>(p, "formula_img");
+    formula_img->setMinimumSize(280, 56);
+    s->addWidget(formula_img, int(rows.size()), 0, 1, 3, Qt::AlignLeft);
+    formula_img->setPixmap(wl_formula_picture(conversion_combo->currentIndex()));
     page->addWidget(standard_WL_group, 2, 0);
 
     overstort_group = makeGroup(WL_config_tab, "overstort_group", translated("overstort_group", "Overstort Calculation"));

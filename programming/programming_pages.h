@@ -297,6 +297,7 @@ public:
     QLabel* density_lbl = nullptr;
     QLineEdit* density_ed = nullptr;
     QLabel* density_unit = nullptr;
+    QLabel* formula_img = nullptr;
     QGroupBox* overstort_group = nullptr;
     QLabel* Formfactor_lbl = nullptr;
     QComboBox* formfactor_combo = nullptr;

@@ -152,6 +152,12 @@ TEST_F(MainWizardTest, WaterLevelStepsShowThePicturesOfTheProgrammingPage)
     wizard().wiz_formfactor_combo->setCurrentIndex(0);
     emit wizard().wiz_formfactor_combo->activated(0);
     EXPECT_TRUE(wizard().wiz_form_Image->pixmap().isNull());
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/wl_formula_F.bmp"), img + "wl_formula_F.bmp"));
+    wizard().WIZ_conversion_combo->setCurrentIndex(1);
+    ASSERT_FALSE(wizard().wiz_formula_img->pixmap().isNull());
+    EXPECT_EQ(wizard().wiz_formula_img->pixmap().cacheKey(), pages().formula_img->pixmap().cacheKey());
+    EXPECT_EQ(wizard().wiz_formula_img->pixmap().size(), QImage(img + "wl_formula_F.bmp").size());
 }
 
 TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConversion3WithTheEventBit)

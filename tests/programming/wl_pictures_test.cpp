@@ -21,6 +21,17 @@ protected:
     }
     static QSize fileSize(const QString& file) { return QImage(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + file).size(); }
     QPixmap shown(const char* label) { return find<QLabel>(label)->pixmap(); }
+    // The label shows exactly the picture of the file.
+    bool shows(const char* label, const QString& file)
+    {
+        const QImage expected = QImage(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + file).convertToFormat(QImage::Format_RGB32);
+        return !expected.isNull() && shown(label).toImage().convertToFormat(QImage::Format_RGB32) == expected;
+    }
+    void chooseConversion(int i)
+    {
+        find<QComboBox>("conversion_combo")->setCurrentIndex(i);
+        pages->conversion_comboChange();
+    }
 };
 
 TEST_F(WaterLevelPictures, FormFactorClassShowsItsWeirAndNoneBelowClassOne)
@@ -48,6 +59,21 @@ TEST_F(WaterLevelPictures, FormFactorClassShowsItsWeirAndNoneBelowClassOne)
     pages->show_form_factor(2, true);
     EXPECT_TRUE(shown("form_Image").isNull());
     EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), QStringLiteral("0") + FormatSettings().DecimalSeparator + "87");
+}
+
+TEST_F(WaterLevelPictures, ConversionShowsItsFormulaAndAMissingFileLeavesItEmpty)
+{
+    const QStringList formulas{QStringLiteral("wl_formula_E.bmp"), QStringLiteral("wl_formula_F.bmp"),
+                               QStringLiteral("wl_formula_G.bmp")};
+    copyPictures(formulas);
+    for (int i : {2, 0, 1}) {
+        chooseConversion(i);
+        EXPECT_TRUE(shows("formula_img", formulas[i])) << i;
+    }
+    QFile::remove(config.programFolder + QStringLiteral("/img/wl_formula_G.bmp"));
+    chooseConversion(2);
+    EXPECT_TRUE(shown("formula_img").isNull());
+    EXPECT_FALSE(find<QWidget>("standard_WL_group")->isHidden());
 }
 
 } // namespace
