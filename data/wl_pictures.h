@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
+class QScrollArea;
+class QWidget;
+
 inline constexpr int kFormFactorClasses = 7; // "-" and I to VI
 
 inline QStringList wl_form_factor_items()
@@ -69,3 +73,16 @@ inline QPixmap wl_transparent(QPixmap picture)
     return picture;
 }
 
+// The well schemas are drawn 261 x 342.
+inline constexpr int kSchemaWidth = 261, kSchemaHeight = 342;
+
+// The well schema of a conversion: with the air-pressure sensor (channel 2)
+// the WL1 set, without it the WL2 set; conversion 1 the depth to water (F),
+// 2 the height above sea level (G), any other the height of water (E).
+QPixmap wl_schema_picture(bool air_sensor, int conversion);
+
+// The white schema panel "wl_img" with the three levels named over the picture
+// (labels reference_level_lbl, Water_Surface_lbl in blue, sea_level_lbl).
+QLabel* wl_schema_panel(QWidget* parent, const QString& reference, const QString& surface, const QString& sea);
+// The panel in a box as wide as the picture that scrolls it up and down.
+QScrollArea* wl_schema_scroller(QLabel* panel);

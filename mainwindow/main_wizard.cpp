@@ -16,6 +16,7 @@
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
 #include "core/YUtils.h"
+#include "data/wl_pictures.h"
 #include "device/Device_Handler.h"
 #include "device/bus_catalogue.h"
 #include "platform/prompt.h"
@@ -715,8 +716,19 @@ void T_Main_Wizard::build_steps()
     WIZ_height_A_ed->setText(p.height_A_ed->text());
     WIZ_offset_ed->setText(p.offset_ed->text());
     WIZ_density_ed->setText(p.density_ed->text());
-    body[10]->addLayout(wl);
-    body[10]->addWidget(wiz_formula_img = make<QLabel>(page(10), "wiz_formula_img"));
+    // the values and their formula beside the well schema
+    auto* values = new QVBoxLayout;
+    values->addLayout(wl);
+    values->addWidget(wiz_formula_img = make<QLabel>(page(10), "wiz_formula_img"));
+    values->addStretch(1);
+    auto* wlRow = new QHBoxLayout;
+    wlRow->addLayout(values, 1);
+    wiz_wl_img = wl_schema_panel(page(10), p.wl_img->findChild<QLabel*>(QStringLiteral("reference_level_lbl"))->text(),
+                                 p.wl_img->findChild<QLabel*>(QStringLiteral("Water_Surface_lbl"))->text(),
+                                 p.wl_img->findChild<QLabel*>(QStringLiteral("sea_level_lbl"))->text());
+    wiz_wl_img->setObjectName(QStringLiteral("wiz_wl_img"));
+    wlRow->addWidget(wiz_wl_img, 0, Qt::AlignTop);
+    body[10]->addLayout(wlRow);
 
     // 11: overflow set-up.
     auto* of = new QGridLayout;
@@ -879,7 +891,8 @@ void T_Main_Wizard::connect_handlers()
     // The pages' water-level pictures are shown here as well.
     const auto showPictures = [this, &p] {
         const std::pair<const QLabel*, QLabel*> pictures[] = {{p.form_Image, wiz_form_Image},
-                                                              {p.formula_img, wiz_formula_img}};
+                                                              {p.formula_img, wiz_formula_img},
+                                                              {p.wl_img, wiz_wl_img}};
         for (auto [from, to] : pictures)
             to->setPixmap(from->pixmap());
     };

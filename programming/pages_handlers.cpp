@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -119,6 +120,7 @@ void TProgramming_Pages::refresh_from_device()
     calculate_trigger_values(trigger_CH_Combo);
     show_device_identity();
     show_device_comment();
+    show_wl_schema_picture();
     show_wl_configuration();
     reset_interval_trackers();
     ignore_trackbar = ignored;
@@ -728,6 +730,7 @@ void TProgramming_Pages::conversion_comboChange()
     if (i >= 0 && i < overflowConversion) {
         waterlevel_graf_btn->setEnabled(wl_config_check->isChecked());
         formula_img->setPixmap(wl_formula_picture(i));
+        wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, i));
         standard_WL_group->show();
         overstort_group->hide();
     } else {
@@ -738,6 +741,7 @@ void TProgramming_Pages::conversion_comboChange()
             adapt_event_controls_to_type(event_type_combo2);
             enable_event_controls(true);
             waterlevel_graf_btn->setEnabled(false);
+            wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, i));
         }
         standard_WL_group->hide();
         overstort_group->show();
@@ -747,6 +751,14 @@ void TProgramming_Pages::conversion_comboChange()
     read_height_A();
     read_offset(offset_ed);
     read_density(density_ed);
+}
+
+void TProgramming_Pages::show_wl_schema_picture()
+{
+    const auto& channels = T_ChannelListObserver::getInstance()._Kanal_Liste();
+    f_is_wez_40AB = std::any_of(channels.begin(), channels.end(), [](const auto& e) { return e.ch == 2; });
+    wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, conversion_combo->currentIndex()));
+    emit wl_pictures_changed();
 }
 
 void TProgramming_Pages::formfactor_comboChange()

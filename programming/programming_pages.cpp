@@ -484,6 +484,11 @@ void TProgramming_Pages::buildWaterLevelPage()
     page->addWidget(overstort_group, 2, 1);
     overstort_group->hide();
 
+    wl_img = wl_schema_panel(WL_config_tab, translated("Reference Level", "Reference Level"),
+                             translated("Water Surface", "Water Surface"), translated("Sea Level", "Sea Level"));
+    wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, conversion_combo->currentIndex()));
+    page->addWidget(wl_img, 1, 2, 3, 1, Qt::AlignTop);
+
     write_3_btn = makeButton<QPushButton>(WL_config_tab, "write_3_btn", translated("write_config", "Write Configuration"));
     page->addWidget(write_3_btn, 3, 1, Qt::AlignRight);
     page->setRowStretch(4, 1);

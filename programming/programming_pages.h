@@ -62,6 +62,7 @@ public:
     bool f_wizard_programming = false;
     bool ignore_trackbar = false;
     bool ignore_Standard_TableLogging_Radio_Clicks = false;
+    bool f_is_wez_40AB = false; // the logger has channel 2, the air-pressure sensor
 
     // Packing (write: also start the write exchange). False when the pages
     // hold something that cannot be packed; nothing was sent then.
@@ -127,6 +128,8 @@ public:
     void conversion_comboChange();
     void formfactor_comboChange();
     void show_form_factor(int index, bool set_preset);
+    // The well schema for the conversion, with the air-pressure sensor when the logger has channel 2.
+    void show_wl_schema_picture();
     void read_length_B();
     void read_height_A();
     void read_offset(QLineEdit* edit);
@@ -319,6 +322,7 @@ public:
     QLineEdit* offset_ed2 = nullptr;
     QLineEdit* density_ed2 = nullptr;
     QLabel* form_Image = nullptr;
+    QLabel* wl_img = nullptr; // the well schema
     QPushButton* write_3_btn = nullptr;
 
     QGroupBox* logging_mode_group = nullptr;

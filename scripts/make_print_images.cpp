@@ -123,9 +123,9 @@ static void wellSchema(const QString& dir, bool airSensor, char measured)
     length(p, 14, reference, sea, QStringLiteral("A"), Qt::black, 1, 1);
     length(p, 78, reference, sensor, QStringLiteral("B"), Qt::black, 1, -1);
     if (measured == 'E')
-        length(p, 166, surface, sensor, QStringLiteral("E"), red, 2, 1);
+        length(p, 158, surface, sensor, QStringLiteral("E"), red, 2, 1);
     else if (measured == 'F')
-        length(p, 166, reference, surface, QStringLiteral("F"), red, 2, 1);
+        length(p, 158, reference, surface, QStringLiteral("F"), red, 2, 1);
     else
         length(p, 226, surface, sea, QStringLiteral("G"), red, 2, 1);
     p.end();

@@ -158,6 +158,12 @@ TEST_F(MainWizardTest, WaterLevelStepsShowThePicturesOfTheProgrammingPage)
     ASSERT_FALSE(wizard().wiz_formula_img->pixmap().isNull());
     EXPECT_EQ(wizard().wiz_formula_img->pixmap().cacheKey(), pages().formula_img->pixmap().cacheKey());
     EXPECT_EQ(wizard().wiz_formula_img->pixmap().size(), QImage(img + "wl_formula_F.bmp").size());
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/WL2_G.bmp"), img + "WL2_G.bmp"));
+    wizard().WIZ_conversion_combo->setCurrentIndex(2);
+    ASSERT_FALSE(wizard().wiz_wl_img->pixmap().isNull());
+    EXPECT_EQ(wizard().wiz_wl_img->pixmap().cacheKey(), pages().wl_img->pixmap().cacheKey());
+    EXPECT_EQ(wizard().wiz_wl_img->pixmap().size(), QImage(img + "WL2_G.bmp").size());
 }
 
 TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConversion3WithTheEventBit)

@@ -76,4 +76,31 @@ TEST_F(WaterLevelPictures, ConversionShowsItsFormulaAndAMissingFileLeavesItEmpty
     EXPECT_FALSE(find<QWidget>("standard_WL_group")->isHidden());
 }
 
+TEST_F(WaterLevelPictures, SchemaFollowsTheAirPressureChannelAndTheConversion)
+{
+    copyPictures({QStringLiteral("WL1_E.bmp"), QStringLiteral("WL1_F.bmp"), QStringLiteral("WL1_G.bmp"),
+                  QStringLiteral("WL2_E.bmp"), QStringLiteral("WL2_G.bmp")});
+    const struct {
+        std::uint16_t available;
+        int conversion;
+        const char* file; // nullptr: no picture (its file is missing)
+    } cases[] = {{0x0007, 0, "WL1_E.bmp"}, {0x0007, 1, "WL1_F.bmp"}, {0x0007, 2, "WL1_G.bmp"},
+                 {0x0007, 3, "WL1_E.bmp"}, {0x0003, 0, "WL2_E.bmp"}, {0x0003, 2, "WL2_G.bmp"},
+                 {0x0003, 3, "WL2_E.bmp"}, {0x0003, 1, nullptr}};
+    for (const auto& c : cases) {
+        connectDevice(5, 8, c.available);
+        T_ChannelListObserver::getInstance()._Device(&device());
+        pages->show_wl_schema_picture();
+        EXPECT_EQ(pages->f_is_wez_40AB, (c.available & 0x4) != 0);
+        chooseConversion(c.conversion);
+        if (c.file)
+            EXPECT_TRUE(shows("wl_img", QLatin1String(c.file))) << c.file;
+        else
+            EXPECT_TRUE(shown("wl_img").isNull()) << c.conversion;
+    }
+    // the levels are named over the picture, just above its lines
+    EXPECT_EQ(find<QLabel>("Water_Surface_lbl")->parentWidget(), find<QLabel>("wl_img"));
+    EXPECT_EQ(find<QLabel>("sea_level_lbl")->pos(), QPoint(30, 301));
+}
+
 } // namespace
