@@ -2,7 +2,6 @@
 
 #include "export_build.h"
 #include "text_converter_embeded.h"
-#include "wl_form_factor.h"
 
 #include "core/FormatSettings.h"
 #include "core/UnicodeFile.h"
@@ -14,6 +13,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
+#include "data/wl_pictures.h"
 #include "platform/opener.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -244,19 +245,10 @@ void Twl_converter::build()
     og->setColumnStretch(4, 1);
     overstort_group->setVisible(false);
     fl->addWidget(overstort_group, 3, 1);
-    // The installation picture: a white panel with its three levels named.
-    auto* wl_img = named(new QLabel, QStringLiteral("wl_img"));
-    wl_img->setFixedWidth(265);
-    wl_img->setStyleSheet(QStringLiteral("background: white"));
-    auto* picture = new QVBoxLayout(wl_img);
-    picture->addWidget(named(new QLabel, QStringLiteral("reference_level_lbl")));
-    picture->addStretch();
-    auto* surface = named(new QLabel, QStringLiteral("Water_Surface_lbl"));
-    surface->setStyleSheet(QStringLiteral("color: blue"));
-    picture->addWidget(surface, 0, Qt::AlignRight);
-    picture->addStretch();
-    picture->addWidget(named(new QLabel, QStringLiteral("sea_level_lbl")));
-    fl->addWidget(wl_img, 0, 2, 5, 1);
+    // The well schema with its three levels named over it (texts in retranslate).
+    wl_img = wl_schema_panel(nullptr, {}, {}, {});
+    wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, 0));
+    fl->addWidget(wl_schema_scroller(wl_img), 0, 2, 5, 1, Qt::AlignTop);
     fl->setColumnStretch(1, 1);
     fl->setRowStretch(4, 1);
     pages->addTab(file, QString());
@@ -770,6 +762,8 @@ void Twl_converter::show_configuration()
     fill_parameter_fields();
     read_parameter_fields();
     f_original.density = f_params.density;
+    f_is_wez_40AB = YWord::readBit(A_MeasuredData->device_info.AvailableChannels, 2);
+    wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, f_params.conversion));
     conversion_changed();
 }
 
@@ -851,6 +845,8 @@ void Twl_converter::conversion_changed()
     const int c = conversion_list->currentIndex();
     standard_group->setVisible(c >= 0 && c < kOverflow);
     overstort_group->setVisible(c == kOverflow || c < 0);
+    if (c >= 0 && c <= kOverflow)
+        wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, c));
     if (c == kOverflow) {
         event_list->setCurrentIndex(kEventOnOff);
         for (QWidget* w : std::initializer_list<QWidget*>{trigger_lbl, trigger_list, value_lbls[0], value_lbls[1],

@@ -142,6 +142,8 @@ private:
     QLineEdit* form_factor_ed = nullptr;
     QLineEdit* form_width_ed = nullptr;
     QLabel* form_factor_img = nullptr;
+    QLabel* wl_img = nullptr; // the well schema
+    bool f_is_wez_40AB = true; // recording 1 has channel 2, the air-pressure sensor
     QComboBox* event_list = nullptr;
     QLabel* trigger_lbl = nullptr;
     QComboBox* trigger_list = nullptr;

@@ -1,7 +1,6 @@
 #include "wl_schema.h"
 
 #include "wl_calc_grid.h"
-#include "wl_form_factor.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -9,6 +8,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
+#include "data/wl_pictures.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -296,25 +297,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     }
 
     auto* top = new QHBoxLayout(this);
-    wl_img = new QLabel(this);
-    wl_img->setObjectName(QStringLiteral("wl_img"));
-    wl_img->setFixedWidth(265);
-    wl_img->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    wl_img->setStyleSheet(QStringLiteral("background: white"));
-    auto* picture = new QVBoxLayout(wl_img);
-    auto* ref = new QLabel(tr_("Reference Level", "Reference Level"), wl_img);
-    ref->setObjectName(QStringLiteral("reference_level_lbl"));
-    auto* surface = new QLabel(tr_("Water Surface", "Water Surface"), wl_img);
-    surface->setObjectName(QStringLiteral("Water_Surface_lbl"));
-    surface->setStyleSheet(QStringLiteral("color: blue"));
-    auto* sea = new QLabel(tr_("Sea Level", "Sea Level"), wl_img);
-    sea->setObjectName(QStringLiteral("sea_level_lbl"));
-    picture->addWidget(ref);
-    picture->addStretch();
-    picture->addWidget(surface, 0, Qt::AlignRight);
-    picture->addStretch();
-    picture->addWidget(sea);
-    top->addWidget(wl_img);
+    wl_img = wl_schema_panel(nullptr, tr_("Reference Level", "Reference Level"), tr_("Water Surface", "Water Surface"),
+                             tr_("Sea Level", "Sea Level"));
+    top->addWidget(wl_schema_scroller(wl_img), 0, Qt::AlignTop);
 
     auto* right = new QVBoxLayout;
     top->addLayout(right, 1);
@@ -396,6 +381,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         show_form_factor(cls, false);
     }
     conversion_combo->setCurrentIndex(f_user_conversion >= 0 && f_user_conversion <= 3 ? f_user_conversion : -1);
+    wl_img->setPixmap(wl_schema_picture(f_is_wez40AB, f_user_conversion));
     const bool overflow = f_user_conversion == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);
@@ -649,6 +635,8 @@ void Tany_WL_form::conversion_comboChange(int index)
     const bool overflow = index == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);
+    if (index >= 0 && index <= kConversionOverflow) // no item keeps the picture
+        wl_img->setPixmap(wl_schema_picture(f_is_wez40AB, index));
     f_user_conversion = index;
     apply_user_values();
 }

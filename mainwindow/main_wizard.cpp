@@ -16,6 +16,7 @@
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
 #include "core/YUtils.h"
+#include "data/wl_pictures.h"
 #include "device/Device_Handler.h"
 #include "device/bus_catalogue.h"
 #include "platform/prompt.h"
@@ -715,13 +716,27 @@ void T_Main_Wizard::build_steps()
     WIZ_height_A_ed->setText(p.height_A_ed->text());
     WIZ_offset_ed->setText(p.offset_ed->text());
     WIZ_density_ed->setText(p.density_ed->text());
-    body[10]->addLayout(wl);
+    // the values and their formula beside the well schema
+    auto* values = new QVBoxLayout;
+    values->addLayout(wl);
+    values->addWidget(wiz_formula_img = make<QLabel>(page(10), "wiz_formula_img"));
+    values->addStretch(1);
+    auto* wlRow = new QHBoxLayout;
+    wlRow->addLayout(values, 1);
+    wiz_wl_img = wl_schema_panel(page(10), p.wl_img->findChild<QLabel*>(QStringLiteral("reference_level_lbl"))->text(),
+                                 p.wl_img->findChild<QLabel*>(QStringLiteral("Water_Surface_lbl"))->text(),
+                                 p.wl_img->findChild<QLabel*>(QStringLiteral("sea_level_lbl"))->text());
+    wiz_wl_img->setObjectName(QStringLiteral("wiz_wl_img"));
+    wlRow->addWidget(wiz_wl_img, 0, Qt::AlignTop);
+    body[10]->addLayout(wlRow);
 
     // 11: overflow set-up.
     auto* of = new QGridLayout;
     copyItems(p.formfactor_combo, wiz_formfactor_combo = make<QComboBox>(page(11), "wiz_formfactor_combo"));
     of->addWidget(wiz_formfactor_combo, 0, 0);
     of->addWidget(wiz_form_factor_ed = make<QLineEdit>(page(11), "wiz_form_factor_ed"), 0, 1);
+    of->addWidget(wiz_form_Image = make<QLabel>(page(11), "wiz_form_Image"), 0, 2, 4, 1, Qt::AlignTop);
+    wiz_form_Image->setFixedSize(97, 105);
     of->addWidget(wiz_form_widt_ed = make<QLineEdit>(page(11), "wiz_form_widt_ed"), 1, 1);
     of->addWidget(new QLabel(p.form_width_lbl->text(), page(11)), 1, 0);
     of->addWidget(wiz_offset_ed2 = make<QLineEdit>(page(11), "wiz_offset_ed2"), 2, 1);
@@ -873,6 +888,16 @@ void T_Main_Wizard::connect_handlers()
         });
     for (QComboBox* c : {WIZ_event_type_combo, wiz_event_type_combo2})
         QObject::connect(c, &QComboBox::activated, this, [this, &p, c] { guarded([&p, c] { p.adapt_event_controls_to_type(c); }); });
+    // The pages' water-level pictures are shown here as well.
+    const auto showPictures = [this, &p] {
+        const std::pair<const QLabel*, QLabel*> pictures[] = {{p.form_Image, wiz_form_Image},
+                                                              {p.formula_img, wiz_formula_img},
+                                                              {p.wl_img, wiz_wl_img}};
+        for (auto [from, to] : pictures)
+            to->setPixmap(from->pixmap());
+    };
+    QObject::connect(&p, &TProgramming_Pages::wl_pictures_changed, this, showPictures);
+    showPictures();
     // Step 11's form factor takes the preset of its shape.
     QObject::connect(wiz_formfactor_combo, &QComboBox::activated, this, [this, &p](int index) {
         guarded([this, &p, index] {

@@ -104,9 +104,12 @@ public:
     QLineEdit* WIZ_height_A_ed = nullptr;
     QLineEdit* WIZ_offset_ed = nullptr;
     QLineEdit* WIZ_density_ed = nullptr;
+    QLabel* wiz_formula_img = nullptr;
+    QLabel* wiz_wl_img = nullptr;
     QComboBox* wiz_formfactor_combo = nullptr;
     QLineEdit* wiz_form_factor_ed = nullptr;
     QLineEdit* wiz_form_widt_ed = nullptr;
+    QLabel* wiz_form_Image = nullptr;
     QLineEdit* wiz_offset_ed2 = nullptr;
     QLineEdit* wiz_density_ed2 = nullptr;
     QComboBox* wiz_event_type_combo2 = nullptr;

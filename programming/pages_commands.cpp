@@ -346,6 +346,7 @@ void TProgramming_Pages::load_configuration()
     f_host.build_channel_ranges();
     show_device_identity();
     show_device_comment();
+    show_wl_schema_picture();
     show_wl_configuration();
     reset_interval_trackers();
     f_host.set_waterlevel_graf_case();

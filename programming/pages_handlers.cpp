@@ -13,6 +13,7 @@
 #include "core/logFile.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/wl_pictures.h"
 #include "device/Channel_List_Observer.h"
 #include "device/Device_Handler.h"
 #include "platform/program_folder.h"
@@ -36,6 +37,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -50,7 +52,6 @@ constexpr int intervalDots = 16;
 constexpr int secondsPerDay = 86400;
 const QColor hintRed(255, 0, 0);
 const QString identityRefused = QStringLiteral("*/:<>?\\|");
-const char* const formFactorPresets[] = {"", "0.85", "0.87", "1.13", "1.11", "1.3", "1.37"};
 const char* const eventPictures[] = {"", "1_B.bmp", "2.bmp", "3.bmp", "4.bmp"};
 
 
@@ -119,6 +120,7 @@ void TProgramming_Pages::refresh_from_device()
     calculate_trigger_values(trigger_CH_Combo);
     show_device_identity();
     show_device_comment();
+    show_wl_schema_picture();
     show_wl_configuration();
     reset_interval_trackers();
     ignore_trackbar = ignored;
@@ -727,6 +729,8 @@ void TProgramming_Pages::conversion_comboChange()
     const int i = conversion_combo->currentIndex();
     if (i >= 0 && i < overflowConversion) {
         waterlevel_graf_btn->setEnabled(wl_config_check->isChecked());
+        formula_img->setPixmap(wl_formula_picture(i));
+        wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, i));
         standard_WL_group->show();
         overstort_group->hide();
     } else {
@@ -737,14 +741,24 @@ void TProgramming_Pages::conversion_comboChange()
             adapt_event_controls_to_type(event_type_combo2);
             enable_event_controls(true);
             waterlevel_graf_btn->setEnabled(false);
+            wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, i));
         }
         standard_WL_group->hide();
         overstort_group->show();
     }
+    emit wl_pictures_changed();
     read_length_B();
     read_height_A();
     read_offset(offset_ed);
     read_density(density_ed);
+}
+
+void TProgramming_Pages::show_wl_schema_picture()
+{
+    const auto& channels = T_ChannelListObserver::getInstance()._Kanal_Liste();
+    f_is_wez_40AB = std::any_of(channels.begin(), channels.end(), [](const auto& e) { return e.ch == 2; });
+    wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, conversion_combo->currentIndex()));
+    emit wl_pictures_changed();
 }
 
 void TProgramming_Pages::formfactor_comboChange()
@@ -754,11 +768,10 @@ void TProgramming_Pages::formfactor_comboChange()
 
 void TProgramming_Pages::show_form_factor(int index, bool set_preset)
 {
-    if (!set_preset || index < 0 || index >= int(std::size(formFactorPresets)))
-        return;
-    QString preset = QString::fromLatin1(formFactorPresets[index]);
-    preset.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
-    form_factor_ed->setText(preset);
+    if (set_preset && index >= 0 && index < kFormFactorClasses)
+        form_factor_ed->setText(wl_form_factor_text(index));
+    form_Image->setPixmap(wl_transparent(wl_form_factor_picture(index)));
+    emit wl_pictures_changed();
 }
 
 // An edit's number, empty as 0; text that cannot be read keeps the field as it was.

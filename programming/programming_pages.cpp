@@ -13,6 +13,7 @@
 #include "programming/texts.h"
 #include "core/input_fields.h"
 #include "core/physical_units.h"
+#include "data/wl_pictures.h"
 #include "device/Device_Handler.h"
 
 #include <QCheckBox>
@@ -94,8 +95,6 @@ const char* const eventTypes[] = {"Intervall", "On @ Value1 / Off @ Value2", "Sa
                                   "Start Rec when CH > Value 1", "Start Rec when CH < Value 1"};
 const char* const conversions[] = {"Height of water (E)", "Depth to water (F)", "Height of water above Sea Level (G)",
                                    "Overstort Calculation"};
-const char* const formFactors[] = {"-",          "I   (0,85...0,88)", "II  (0,87...0,95)", "III (1,13...1,27)",
-                                   "IV  (1,11)", "V   (1,3)",         "VI  (1,37)"};
 
 QStringList items(const char* const* texts, int n)
 {
@@ -429,6 +428,10 @@ void TProgramming_Pages::buildWaterLevelPage()
     for (int r = 0; r < int(rows.size()); ++r)
         for (int k = 0; k < 3; ++k)
             s->addWidget(rows[std::size_t(r)][std::size_t(k)], r, k);
+    formula_img = make<QLabel>(p, "formula_img");
+    formula_img->setMinimumSize(280, 56);
+    s->addWidget(formula_img, int(rows.size()), 0, 1, 3, Qt::AlignLeft);
+    formula_img->setPixmap(wl_formula_picture(conversion_combo->currentIndex()));
     page->addWidget(standard_WL_group, 2, 0);
 
     overstort_group = makeGroup(WL_config_tab, "overstort_group", translated("overstort_group", "Overstort Calculation"));
@@ -436,7 +439,7 @@ void TProgramming_Pages::buildWaterLevelPage()
     p = overstort_group;
     Formfactor_lbl = makeLabel(p, "Formfactor_lbl", translated("Formfactor_lbl", "Form Factor"));
     formfactor_combo = make<QComboBox>(p, "formfactor_combo");
-    formfactor_combo->addItems(items(formFactors, 7));
+    formfactor_combo->addItems(wl_form_factor_items());
     form_factor_ed = makeValueEdit(p, "form_factor_ed");
     form_width_lbl = makeLabel(p, "form_width_lbl", translated("form_width_lbl", "Form Width (b)"));
     form_widt_ed = makeValueEdit(p, "form_widt_ed");
@@ -458,6 +461,9 @@ void TProgramming_Pages::buildWaterLevelPage()
     o->addWidget(Formfactor_lbl, 0, 0);
     o->addWidget(formfactor_combo, 0, 1);
     o->addWidget(form_factor_ed, 0, 2);
+    form_Image = make<QLabel>(p, "form_Image");
+    form_Image->setFixedSize(97, 105);
+    o->addWidget(form_Image, 0, 3, 3, 1, Qt::AlignTop);
     o->addWidget(form_width_lbl, 1, 0);
     o->addWidget(form_widt_ed, 1, 1);
     o->addWidget(unit_form_width, 1, 2);
@@ -477,6 +483,11 @@ void TProgramming_Pages::buildWaterLevelPage()
     o->addWidget(overstort_help_btn, 8, 2);
     page->addWidget(overstort_group, 2, 1);
     overstort_group->hide();
+
+    wl_img = wl_schema_panel(WL_config_tab, translated("Reference Level", "Reference Level"),
+                             translated("Water Surface", "Water Surface"), translated("Sea Level", "Sea Level"));
+    wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, conversion_combo->currentIndex()));
+    page->addWidget(wl_img, 1, 2, 3, 1, Qt::AlignTop);
 
     write_3_btn = makeButton<QPushButton>(WL_config_tab, "write_3_btn", translated("write_config", "Write Configuration"));
     page->addWidget(write_3_btn, 3, 1, Qt::AlignRight);

@@ -62,6 +62,7 @@ public:
     bool f_wizard_programming = false;
     bool ignore_trackbar = false;
     bool ignore_Standard_TableLogging_Radio_Clicks = false;
+    bool f_is_wez_40AB = false; // the logger has channel 2, the air-pressure sensor
 
     // Packing (write: also start the write exchange). False when the pages
     // hold something that cannot be packed; nothing was sent then.
@@ -127,6 +128,8 @@ public:
     void conversion_comboChange();
     void formfactor_comboChange();
     void show_form_factor(int index, bool set_preset);
+    // The well schema for the conversion, with the air-pressure sensor when the logger has channel 2.
+    void show_wl_schema_picture();
     void read_length_B();
     void read_height_A();
     void read_offset(QLineEdit* edit);
@@ -164,6 +167,10 @@ public:
     void calculate_log_table();
     void accept_generated_table();
     std::unique_ptr<T_Visual_Logging_Table> A_visual_table;
+
+signals:
+    // The formula, form-factor or schema picture changed; the wizard shows the same.
+    void wl_pictures_changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -293,6 +300,7 @@ public:
     QLabel* density_lbl = nullptr;
     QLineEdit* density_ed = nullptr;
     QLabel* density_unit = nullptr;
+    QLabel* formula_img = nullptr;
     QGroupBox* overstort_group = nullptr;
     QLabel* Formfactor_lbl = nullptr;
     QComboBox* formfactor_combo = nullptr;
@@ -313,6 +321,8 @@ public:
     QLabel* unit_val_3 = nullptr;
     QLineEdit* offset_ed2 = nullptr;
     QLineEdit* density_ed2 = nullptr;
+    QLabel* form_Image = nullptr;
+    QLabel* wl_img = nullptr; // the well schema
     QPushButton* write_3_btn = nullptr;
 
     QGroupBox* logging_mode_group = nullptr;

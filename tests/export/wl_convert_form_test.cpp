@@ -124,6 +124,28 @@ TEST_F(WlConverterTest, ConvertWithNothingChangedAsksNothingAndAChangedBAsks)
     EXPECT_FALSE(QFileInfo::exists(exported("diff.CSV"))) << "No exports nothing";
 }
 
+TEST_F(WlConverterTest, SchemaPictureFollowsTheRecordingAndTheConversion)
+{
+    const QString img = platform::programFolder() + "/img/";
+    ASSERT_TRUE(QDir().mkpath(img));
+    for (const char* f : {"WL1_E.bmp", "WL1_G.bmp"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + f, img + f));
+    const auto shows = [this](const char* file) {
+        const QImage expected = QImage(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + file).convertToFormat(QImage::Format_RGB32);
+        return child<QLabel>("wl_img")->pixmap().toImage().convertToFormat(QImage::Format_RGB32) == expected;
+    };
+    open(stored("schema.WZ5", 0x0007)); // height of water, with P2
+    EXPECT_TRUE(shows("WL1_E.bmp"));
+    auto* list = child<QComboBox>("conversion_list");
+    list->setCurrentIndex(2);
+    emit list->activated(2);
+    EXPECT_TRUE(shows("WL1_G.bmp"));
+    list->setCurrentIndex(1); // WL1_F.bmp is missing
+    emit list->activated(1);
+    EXPECT_TRUE(child<QLabel>("wl_img")->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>("Water_Surface_lbl")->pos(), QPoint(170, 178));
+}
+
 TEST_F(WlConverterTest, TheExportTakesTheFormatOfTheTree)
 {
     open(stored("tree.WZ5", 0x0007));

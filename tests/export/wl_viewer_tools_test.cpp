@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +298,43 @@ TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
     EXPECT_EQ(list().at(0)._foreign_channel, 1);
     EXPECT_EQ(list().at(0)._master_channel, 1);
     EXPECT_FALSE(T_WLGenerator::getInstance().form_of(m)->devices_tool().check()->isChecked());
+}
+
+// The label shows the picture of the project's img/ file.
+bool shows(const QLabel* label, const char* file)
+{
+    const QImage expected =
+        QImage(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + QLatin1String(file)).convertToFormat(QImage::Format_RGB32);
+    return !expected.isNull() && label->pixmap().toImage().convertToFormat(QImage::Format_RGB32) == expected;
+}
+
+TEST_F(WlViewerTools, SchemaPictureFollowsTheAirPressureChannelAndTheConversion)
+{
+    const QString pictures = platform::programFolder() + "/img/";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (const char* f : {"WL1_F.bmp", "WL1_E.bmp", "WL2_G.bmp"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + f, pictures + f));
+    T_MesuredData& a = add("A1", P1 | P2);
+    a.device_info.conversion_index = 1;
+    T_MesuredData& b = add("B1", P1);
+    b.device_info.conversion_index = 2;
+    T_WLGenerator& gen = T_WLGenerator::getInstance();
+    gen.add_WL_Form(0, nullptr);
+    gen.add_WL_Form(1, nullptr);
+    auto* schemaA = gen.form_of(a)->findChild<QLabel*>("wl_img");
+    auto* schemaB = gen.form_of(b)->findChild<QLabel*>("wl_img");
+    EXPECT_TRUE(shows(schemaA, "WL1_F.bmp"));
+    EXPECT_TRUE(shows(schemaB, "WL2_G.bmp"));
+    auto* conversion = gen.form_of(a)->findChild<QComboBox*>("conversion_combo");
+    conversion->setCurrentIndex(3);
+    emit conversion->activated(3);
+    EXPECT_TRUE(shows(schemaA, "WL1_E.bmp"));
+    // WL2_E.bmp is missing: an empty picture
+    conversion = gen.form_of(b)->findChild<QComboBox*>("conversion_combo");
+    conversion->setCurrentIndex(0);
+    emit conversion->activated(0);
+    EXPECT_TRUE(schemaB->pixmap().isNull());
+    EXPECT_EQ(schemaB->findChild<QLabel*>("reference_level_lbl")->pos(), QPoint(30, 31));
 }
 
 TEST_F(WlViewerTools, OverflowDeviceOpensWithItsFormFactorClassAndChoosingAClassAppliesNothing)

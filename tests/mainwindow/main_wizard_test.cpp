@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QMenu>
@@ -135,6 +136,34 @@ TEST_F(MainWizardTest, Step5NextOnlyWithATickAndItsChoiceReachesThePages)
     click("wiz_back_btn6");
     EXPECT_FALSE(find("wiz_enable_and_cfg_event_check")->isChecked());
     EXPECT_FALSE(find("wiz_next_btn5")->isEnabled());
+}
+
+TEST_F(MainWizardTest, WaterLevelStepsShowThePicturesOfTheProgrammingPage)
+{
+    open();
+    const QString img = cfg->programFolder + QStringLiteral("/img/");
+    QDir().mkpath(img);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/formfactor_4.bmp"), img + "formfactor_4.bmp"));
+    wizard().wiz_formfactor_combo->setCurrentIndex(4);
+    emit wizard().wiz_formfactor_combo->activated(4);
+    const QPixmap weir = wizard().wiz_form_Image->pixmap();
+    ASSERT_FALSE(weir.isNull());
+    EXPECT_EQ(weir.cacheKey(), pages().form_Image->pixmap().cacheKey());
+    wizard().wiz_formfactor_combo->setCurrentIndex(0);
+    emit wizard().wiz_formfactor_combo->activated(0);
+    EXPECT_TRUE(wizard().wiz_form_Image->pixmap().isNull());
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/wl_formula_F.bmp"), img + "wl_formula_F.bmp"));
+    wizard().WIZ_conversion_combo->setCurrentIndex(1);
+    ASSERT_FALSE(wizard().wiz_formula_img->pixmap().isNull());
+    EXPECT_EQ(wizard().wiz_formula_img->pixmap().cacheKey(), pages().formula_img->pixmap().cacheKey());
+    EXPECT_EQ(wizard().wiz_formula_img->pixmap().size(), QImage(img + "wl_formula_F.bmp").size());
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/WL2_G.bmp"), img + "WL2_G.bmp"));
+    wizard().WIZ_conversion_combo->setCurrentIndex(2);
+    ASSERT_FALSE(wizard().wiz_wl_img->pixmap().isNull());
+    EXPECT_EQ(wizard().wiz_wl_img->pixmap().cacheKey(), pages().wl_img->pixmap().cacheKey());
+    EXPECT_EQ(wizard().wiz_wl_img->pixmap().size(), QImage(img + "WL2_G.bmp").size());
 }
 
 TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConversion3WithTheEventBit)

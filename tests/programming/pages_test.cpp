@@ -9,6 +9,8 @@
 #include "programming/device_calibration.h"
 #include "programming/write_config_confirm.h"
 
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -316,6 +318,12 @@ TEST_F(ProgrammingPages, ShowForALook)
     if (which.isEmpty())
         GTEST_SKIP() << "QUARLO_SHOW_PAGES not set";
     connectDevice(5, 8, 0x0047);
+    T_ChannelListObserver::getInstance()._Device(&device());
+    // the pictures the program finds beside it
+    const QString img = config.programFolder + QStringLiteral("/img/");
+    QDir().mkpath(img);
+    for (const QString& f : QDir(QStringLiteral(QUARLO_SOURCE_DIR "/img")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(QUARLO_SOURCE_DIR "/img/") + f, img + f);
     T_Device& d = device();
     d.RecordModus = 1 | (1 << 2);
     d.RecModChannel = 1 << 1;
@@ -359,6 +367,11 @@ TEST_F(ProgrammingPages, ShowForALook)
         pages->confirm_form().resize(1100, 760);
         pages->confirm_form()._warning(1);
         pages->confirm_form().show();
+    } else if (which == "overflow") {
+        d.UserValArr[1] = descriptor(3, 4);
+        d.UserValArr[2] = 1.11f;
+        pages->show_wl_configuration();
+        find<QTabWidget>("dev_page_control")->setCurrentIndex(3);
     } else {
         find<QTabWidget>("dev_page_control")->setCurrentIndex(which.toInt());
     }
