@@ -37,12 +37,10 @@ int tag_of(const QObject* o)
 
 T_btn_observer::T_btn_observer()
 {
-    f_hover.load(platform::programFolder() + QStringLiteral("/img/btn1.bmp"));
-    if (f_hover.isNull()) {
-        // Without the installation's picture a light frame marks the hovered button.
-        f_hover = QPixmap(64, 64);
-        f_hover.fill(QColor(255, 242, 209, 160));
-    }
+    // Without a readable picture a light frame drawn by the style marks the hovered button.
+    const QString picture = platform::programFolder() + QStringLiteral("/img/btn1.bmp");
+    if (!QPixmap(picture).isNull())
+        f_hover_file = picture;
 }
 
 T_btn_observer::~T_btn_observer()
@@ -109,8 +107,17 @@ void T_btn_observer::hide_all_btn()
 void T_btn_observer::set_hover(QLabel* image, bool on)
 {
     image->setProperty("hover", on);
-    image->setStyleSheet(on ? QStringLiteral("background:rgb(255,242,209);border:1px solid rgb(200,160,80)")
-                            : QString());
+    // The picture lies behind the button's own glyph, stretched to the button.
+    QString look;
+    if (on)
+        look = f_hover_file.isEmpty()
+                   ? QStringLiteral("background:rgb(255,242,209);border:1px solid rgb(200,160,80)")
+                   : QStringLiteral("border-image:url(\"%1\") 0 0 0 0 stretch stretch").arg(f_hover_file);
+    // The button's own look (its glyph's font and colour) stays under the hover look.
+    if (!image->property("restStyle").isValid())
+        image->setProperty("restStyle", image->styleSheet());
+    const QString rest = image->property("restStyle").toString();
+    image->setStyleSheet(look.isEmpty() || rest.isEmpty() ? rest + look : rest + QLatin1Char(';') + look);
     image->update();
 }
 

@@ -77,7 +77,7 @@ private:
     bool is_registered(const QObject* o) const;
 
     std::map<QString, T_Observed_Btn> f_list;
-    QPixmap f_hover;
+    QString f_hover_file; // the hover picture; empty when it cannot be read
     QPointer<QLabel> f_balloon;
 };
 

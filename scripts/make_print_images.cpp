@@ -1,4 +1,5 @@
-// Draws the pictures of the printing, flow and water-level windows into img/:
+// Draws the pictures of the windows into img/ (the icon logger.ico too; the
+// build copies it beside the programs):
 //   g++ -std=c++20 -fPIC make_print_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mk && QT_QPA_PLATFORM=offscreen /tmp/mk ../img
 #include <QGuiApplication>
 #include <QImage>
@@ -132,6 +133,239 @@ static void wellSchema(const QString& dir, bool airSensor, char measured)
     img.save(dir + QStringLiteral("/WL%1_%2.bmp").arg(airSensor ? 1 : 2).arg(QChar(measured)), "BMP");
 }
 
+static void save(const QImage& img, const QString& dir, const char* name)
+{
+    img.save(dir + QLatin1Char('/') + QLatin1String(name), "BMP");
+}
+
+// A small trigger picture (80 x 30): a measured series passing the dashed
+// level of a value; the thick part is what the logger records.
+// rising: the series crosses upwards; recordAfter: thick after the crossing.
+static void trigger(const QString& dir, const char* name, const QString& value, const QColor& level, bool rising,
+                    bool recordAfter)
+{
+    QImage img = canvas(80, 30);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    constexpr int lineY = 15, cross = 44;
+    p.setPen(QPen(level, 1, Qt::DashLine));
+    p.drawLine(14, lineY, 78, lineY);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 7, QFont::Bold));
+    p.setPen(level);
+    p.drawText(QRect(0, lineY - 8, 12, 16), Qt::AlignCenter, value);
+    auto y = [&](double x) { return lineY + (rising ? 1 : -1) * (cross - x) * 0.3; };
+    QPainterPath before, after;
+    before.moveTo(16, y(16));
+    for (int x = 17; x <= cross; ++x)
+        before.lineTo(x, y(x) + 1.2 * std::sin(x * 0.4));
+    after.moveTo(cross, y(cross));
+    for (int x = cross + 1; x <= 76; ++x)
+        after.lineTo(x, std::clamp(y(x) + 1.2 * std::sin(x * 0.4), 3.0, 27.0));
+    p.setPen(QPen(QColor(0, 60, 160), recordAfter ? 1 : 3));
+    p.drawPath(before);
+    p.setPen(QPen(QColor(0, 60, 160), recordAfter ? 3 : 1));
+    p.drawPath(after);
+    p.end();
+    save(img, dir, name);
+}
+
+// The delta trigger: a step in the series larger than value 1 is saved.
+static void deltaTrigger(const QString& dir, const char* name)
+{
+    QImage img = canvas(80, 30);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 60, 160), 1));
+    p.drawPolyline(QPolygon({QPoint(4, 22), QPoint(20, 21), QPoint(34, 22), QPoint(40, 8), QPoint(58, 9), QPoint(76, 8)}));
+    p.setBrush(QColor(0, 60, 160));
+    for (const QPoint pt : {QPoint(34, 22), QPoint(40, 8)})
+        p.drawEllipse(pt, 2, 2);
+    p.setPen(QPen(Qt::darkGreen, 1));
+    p.drawLine(48, 22, 48, 10);
+    p.drawLine(46, 12, 48, 9);
+    p.drawLine(50, 12, 48, 9);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 7, QFont::Bold));
+    p.drawText(QRect(50, 14, 30, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Δ > 1"));
+    p.end();
+    save(img, dir, name);
+}
+
+// A 16 x 16 list mark: a coloured square with a darker border.
+static void colourMark(const QString& dir, const char* name, const QColor& colour)
+{
+    QImage img = canvas(16, 16);
+    QPainter p(&img);
+    p.setPen(colour.darker(150));
+    p.setBrush(colour);
+    p.drawRect(3, 3, 9, 9);
+    p.end();
+    save(img, dir, name);
+}
+
+// A 16 x 16 sort mark: a grey triangle pointing up (ascending) or down.
+static void sortMark(const QString& dir, const char* name, bool up)
+{
+    QImage img = canvas(16, 16);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 90, 90));
+    p.drawPolygon(up ? QPolygon({QPoint(8, 4), QPoint(13, 11), QPoint(3, 11)})
+                     : QPolygon({QPoint(3, 5), QPoint(13, 5), QPoint(8, 12)}));
+    p.end();
+    save(img, dir, name);
+}
+
+// A logger: a grey cylinder with its cable, drawn into rect.
+static void logger(QPainter& p, const QRect& body)
+{
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(body.center().x(), 0, body.center().x(), body.top());
+    QLinearGradient shade(body.topLeft(), body.topRight());
+    shade.setColorAt(0, QColor(110, 110, 110));
+    shade.setColorAt(0.4, QColor(200, 200, 200));
+    shade.setColorAt(1, QColor(80, 80, 80));
+    p.setBrush(shade);
+    p.drawRoundedRect(body, 3, 3);
+    p.setBrush(Qt::black);
+    p.drawRect(QRect(body.left() + 2, body.bottom() - 2, body.width() - 4, 3));
+}
+
+static void windowPictures(const QString& dir)
+{
+    // The hover picture of the picture buttons: a light frame the button's
+    // glyph shows through; it is stretched to the button.
+    {
+        QImage img = canvas(56, 56);
+        img.fill(QColor(239, 239, 239)); // the panel's grey outside the round corners
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient glow(0, 0, 0, 56);
+        glow.setColorAt(0, QColor(255, 250, 235));
+        glow.setColorAt(1, QColor(255, 236, 190));
+        p.setBrush(glow);
+        p.setPen(QPen(QColor(200, 160, 80), 2));
+        p.drawRoundedRect(QRectF(1, 1, 54, 54), 6, 6);
+        p.end();
+        save(img, dir, "btn1.bmp");
+    }
+    // The schema button of the water-level calculations: a well with water.
+    {
+        QImage img = canvas(16, 16);
+        QPainter p(&img);
+        p.fillRect(4, 8, 8, 7, QColor(120, 180, 240));
+        p.setPen(QPen(Qt::darkGray, 1));
+        p.drawPolyline(QPolygon({QPoint(3, 1), QPoint(3, 15), QPoint(12, 15), QPoint(12, 1)}));
+        p.setPen(QPen(QColor(0, 0, 200), 1));
+        p.drawLine(4, 8, 11, 8);
+        p.setPen(QPen(QColor(220, 0, 0), 1));
+        p.drawLine(14, 3, 14, 14);
+        p.end();
+        save(img, dir, "WL.bmp");
+    }
+    // The units dialog: a logger with its units, or a chart for the viewer.
+    {
+        QImage img = canvas(48, 48);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        logger(p, QRect(8, 8, 12, 34));
+        p.setPen(QColor(0, 60, 160));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 8, QFont::Bold));
+        p.drawText(QRect(22, 6, 26, 14), Qt::AlignCenter, QStringLiteral("bar"));
+        p.drawText(QRect(22, 19, 26, 14), Qt::AlignCenter, QStringLiteral("°C"));
+        p.drawText(QRect(22, 32, 26, 14), Qt::AlignCenter, QStringLiteral("m"));
+        p.end();
+        save(img, dir, "logger_pgm.bmp");
+    }
+    {
+        QImage img = canvas(48, 48);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::darkGray, 1));
+        p.setBrush(QColor(245, 245, 245));
+        p.drawRect(3, 5, 41, 37);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(9, 10, 9, 36);
+        p.drawLine(9, 36, 40, 36);
+        QPainterPath series;
+        series.moveTo(10, 30);
+        for (int x = 11; x <= 39; ++x)
+            series.lineTo(x, 23 - 9 * std::sin((x - 10) / 29.0 * 5.5));
+        p.setPen(QPen(QColor(0, 60, 160), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(series);
+        p.end();
+        save(img, dir, "viewer.bmp");
+    }
+    // The trigger pictures of the event types.
+    trigger(dir, "1_A.bmp", QStringLiteral("1"), Qt::darkGreen, true, true);
+    trigger(dir, "1_B.bmp", QStringLiteral("2"), Qt::red, false, false);
+    deltaTrigger(dir, "2.bmp");
+    trigger(dir, "3.bmp", QStringLiteral("1"), Qt::darkGreen, true, true);
+    trigger(dir, "4.bmp", QStringLiteral("1"), Qt::darkGreen, false, true);
+    // The marks of the write confirmation: air pressure, water, the three values.
+    // The first two stand on the light green of the list's title rows.
+    const QColor titleRow(225, 255, 196);
+    {
+        QImage img = canvas(16, 16);
+        img.fill(titleRow);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(110, 130, 150), 1.5));
+        for (int y : {4, 8, 12}) {
+            QPainterPath wind;
+            wind.moveTo(2, y);
+            wind.cubicTo(6, y - 3, 9, y + 3, 14, y);
+            p.drawPath(wind);
+        }
+        p.end();
+        save(img, dir, "air.bmp");
+    }
+    {
+        QImage img = canvas(16, 16);
+        img.fill(titleRow);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath drop;
+        drop.moveTo(8, 1);
+        drop.cubicTo(10, 6, 13, 8, 13, 10.5);
+        drop.arcTo(QRectF(3, 6, 10, 9), 0, -180);
+        drop.cubicTo(3, 8, 6, 6, 8, 1);
+        p.setPen(QColor(0, 70, 170));
+        p.setBrush(QColor(60, 140, 230));
+        p.drawPath(drop);
+        p.end();
+        save(img, dir, "water.bmp");
+    }
+    colourMark(dir, "red.bmp", Qt::red);
+    colourMark(dir, "green.bmp", QColor(0, 170, 0));
+    colourMark(dir, "blue.bmp", Qt::blue);
+    // The data window: sort marks and the arrow beside the selected row.
+    sortMark(dir, "asc.bmp", true);
+    sortMark(dir, "desc.bmp", false);
+    {
+        QImage img = canvas(16, 16);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 60, 160));
+        p.drawPolygon(QPolygon({QPoint(2, 6), QPoint(8, 6), QPoint(8, 2), QPoint(14, 8), QPoint(8, 14), QPoint(8, 10),
+                                QPoint(2, 10)}));
+        p.end();
+        save(img, dir, "cursor.bmp");
+    }
+    // The icon of the data files: a logger.
+    {
+        QImage img(32, 32, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        logger(p, QRect(10, 6, 12, 24));
+        p.end();
+        img.save(dir + QStringLiteral("/logger.ico"), "ICO");
+    }
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -195,5 +429,6 @@ int main(int argc, char** argv)
     p.drawLine(90, 10, 10, 70);
     p.end();
     missing.save(dir + QStringLiteral("/image_not_found.bmp"), "BMP");
+    windowPictures(dir);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "mainwindow/main_programming.h"
 #include "mainwindow/observers.h"
 #include "mainwindow/small_dialogs.h"
+#include "platform/program_folder.h"
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
 #include "device/user_meas_form.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -245,6 +247,30 @@ TEST(ButtonObserver, KeepsOneEntryAndShowsTheTipOnlyForTheImage)
     QApplication::sendEvent(img, &leave);
     EXPECT_EQ(o.balloon(), nullptr);
     EXPECT_FALSE(o.hover_shown(img));
+}
+
+TEST(ButtonObserver, HoverShowsTheInstalledPictureOrAFrameWithoutIt)
+{
+    QTemporaryDir bare; // a program folder without img/
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed);
+        if (!installed)
+            platform::setProgramFolderOverride(bare.path());
+        QWidget panel;
+        auto* img = new QLabel("R", &panel);
+        img->setObjectName("tile_img");
+        img->setStyleSheet("color:#20508c");
+        T_btn_observer o;
+        o.register_btn(img, 1, "text", "title");
+        QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+        QApplication::sendEvent(img, &enter);
+        EXPECT_EQ(img->styleSheet().contains("/img/btn1.bmp"), installed) << img->styleSheet().toStdString();
+        EXPECT_TRUE(img->styleSheet().contains("background") || installed);
+        EXPECT_TRUE(img->styleSheet().startsWith("color:#20508c")) << "the glyph keeps its look";
+        QApplication::sendEvent(img, &leave);
+        EXPECT_EQ(img->styleSheet(), "color:#20508c");
+    }
+    platform::setProgramFolderOverride({});
 }
 
 } // namespace
