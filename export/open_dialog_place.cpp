@@ -18,16 +18,21 @@ void T_Open_Dialog_Place::store() const
     ini.opendialog_height(m_rect.height());
 }
 
+platform::PromptAnswer T_Open_Dialog_Place::ask_placed(QWidget* parent, platform::PromptRequest request)
+{
+    platform::PromptAnswer answer = platform::prompts().askPlaced(parent, request, m_rect);
+    if (answer.geometry.isValid())
+        m_rect = answer.geometry;
+    return answer;
+}
+
 QString T_Open_Dialog_Place::ask(QWidget* parent, const QString& title, const QString& dir)
 {
     platform::PromptRequest request;
     request.kind = platform::PromptRequest::Kind::OpenFile;
     request.title = title;
     request.directory = dir;
-    const platform::PromptAnswer answer = platform::prompts().askPlaced(parent, request, m_rect);
-    if (answer.geometry.isValid())
-        m_rect = answer.geometry;
-    return answer.path;
+    return ask_placed(parent, request).path;
 }
 
 QStringList T_Open_Dialog_Place::ask_files(QWidget* parent, const QString& title, const QString& dir,
@@ -38,9 +43,7 @@ QStringList T_Open_Dialog_Place::ask_files(QWidget* parent, const QString& title
     request.title = title;
     request.directory = dir;
     request.filter = filter;
-    platform::PromptAnswer answer = platform::prompts().askPlaced(parent, request, m_rect);
-    if (answer.geometry.isValid())
-        m_rect = answer.geometry;
+    platform::PromptAnswer answer = ask_placed(parent, request);
     if (answer.paths.isEmpty() && !answer.path.isEmpty())
         answer.paths << answer.path;
     return answer.paths;

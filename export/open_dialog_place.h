@@ -3,6 +3,8 @@
 // read from section "Opendialog", kept while the window lives, stored after a
 // file was chosen.
 
+#include "platform/prompt.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -21,5 +23,8 @@ public:
     const QRect& rect() const { return m_rect; }
 
 private:
+    // The dialog at the kept place; the place follows where the user left it.
+    platform::PromptAnswer ask_placed(QWidget* parent, platform::PromptRequest request);
+
     QRect m_rect;
 };

@@ -1,5 +1,7 @@
 #include "overstort.h"
 
+#include "data/wl_pictures.h"
+
 #include "overstort_expl.h"
 
 #include "print_common.h"
@@ -59,9 +61,6 @@ QString fixed(double v, int digits, int precision)
 }
 
 constexpr double kDefaultDensity = 998.2;
-const char* kFormFactors[7] = {"-", "I   (0,85...0,88)", "II  (0,87...0,95)", "III (1,13...1,27)", "IV  (1,11)",
-                               "V   (1,3)", "VI  (1,37)"};
-const char* kCoefficients[7] = {"", "0#85", "0#87", "1#13", "1#11", "1#3", "1#37"};
 
 QTableWidgetItem* cell(const QString& text)
 {
@@ -144,8 +143,7 @@ void Toverstort_Form::buildUi()
     pg->addWidget(group, 0, 0);
     pg->addWidget(formula(poleni, "poleni_formula.bmp"), 0, 1, Qt::AlignTop);
     formfactor_combo = static_cast<QComboBox*>(named(new QComboBox(group), "formfactor_combo"));
-    for (const char* f : kFormFactors)
-        formfactor_combo->addItem(QLatin1String(f));
+    formfactor_combo->addItems(wl_form_factor_items());
     connect(formfactor_combo, &QComboBox::activated, this, [this](int i) { guarded([&] { set_form_factor(i, true); }); });
     form_Image = static_cast<QLabel*>(named(new QLabel(group), "form_Image"));
     form_Image->setFixedSize(97, 105);
@@ -566,13 +564,11 @@ void Toverstort_Form::recalculate_WL_install_params()
 
 void Toverstort_Form::set_form_factor(int index, bool writeEdit)
 {
-    if (writeEdit) {
-        QString coeff = QLatin1String(kCoefficients[std::clamp(index, 0, 6)]);
-        mu_ed->setText(coeff.replace(QLatin1Char('#'), FormatSettings().DecimalSeparator));
-    }
+    if (writeEdit)
+        mu_ed->setText(wl_form_factor_text(std::clamp(index, 0, kFormFactorClasses - 1)));
     form_Image->clear();
     if (index >= 1 && index <= 6)
-        form_Image->setPixmap(QPixmap(platform::programFolder() + QStringLiteral("/img/formfactor_%1.bmp").arg(index)));
+        form_Image->setPixmap(wl_form_factor_picture(index));
     form_Image->setProperty("picture", index >= 1 && index <= 6 ? index - 1 : -1);
 }
 
