@@ -55,7 +55,8 @@ T_Conductivity_Calibration::T_Conductivity_Calibration(T_Conductivity_Page& page
     verify_form = new Tverify_conductivity_calibration_Form(parent);
     remember_form = new Tremember_Form(parent);
     temp_coeff_form = new Tset_temp_coeff_form(parent);
-    auto handlerOf = [this]() -> T_Device_Handler& { return handler(); };
+    // The windows may outlive this object: they reach the logger through the host.
+    auto handlerOf = [&host]() -> T_Device_Handler& { return host.device_handler(); };
     meas_form->_device_handler(handlerOf);
     verify_form->_device_handler(handlerOf);
 }

@@ -1,0 +1,22 @@
+#include "programming/sampling_dialog.h"
+
+#include <QCloseEvent>
+#include <QHideEvent>
+
+void T_Sampling_Dialog::done(int r)
+{
+    stop_sampling();
+    QDialog::done(r);
+}
+
+void T_Sampling_Dialog::hideEvent(QHideEvent* e)
+{
+    stop_sampling();
+    QDialog::hideEvent(e);
+}
+
+void T_Sampling_Dialog::closeEvent(QCloseEvent* e)
+{
+    stop_sampling();
+    QDialog::closeEvent(e);
+}
