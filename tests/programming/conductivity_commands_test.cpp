@@ -138,20 +138,32 @@ TEST_F(ConductivityCommands, CancelAtEachStepLeavesTheSensorAsItWas)
     const char* const steps[] = {"select_meas_range_conductivity_Form", "hint_Form_calibration_conductivity",
                                  "specify_calib_reference_Form", "meas_conductivity_calibration_Form",
                                  "verify_conductivity_calibration_Form"};
-    for (bool gain : {true, false})
-        for (const char* step : steps) {
-            gainMethod = gain;
-            cancelAt = QLatin1String(step);
-            shown.clear();
-            page->conductivity_calibration_img->click();
-            EXPECT_EQ(shown.last(), cancelAt) << gain;
-            const auto after = items();
-            for (std::size_t i = 0; i < after.size(); ++i)
-                EXPECT_FLOAT_EQ(after[i], before[i]) << step << " gain " << gain << " item " << i;
-            EXPECT_FLOAT_EQ(dev.handler->device().conductivity_corr_range3, start[2]) << step;
-            EXPECT_FLOAT_EQ(dev.handler->device().Conductivity_TemperatureCoeff_Media, before[4]) << step;
-            EXPECT_TRUE(page->wait_panel->isHidden());
-        }
+    // Range 3 is in force; the wizard either keeps it or is told to switch to range 4 (the question answered OK).
+    for (int chosen : {0, 4})
+        for (bool gain : {true, false})
+            for (const char* step : steps) {
+                SCOPED_TRACE(testing::Message() << step << " gain " << gain << " range chosen " << chosen);
+                gainMethod = gain;
+                chooseRange = chosen;
+                cancelAt = QLatin1String(step);
+                shown.clear();
+                prompts->requests.clear();
+                page->conductivity_calibration_img->click();
+                EXPECT_EQ(shown.last(), cancelAt);
+                const bool switched = chosen != 0 && cancelAt != "select_meas_range_conductivity_Form";
+                EXPECT_EQ(messages().contains("New Conductivity Measuring-Range successfully set"), switched);
+                const auto after = items();
+                for (std::size_t i = 0; i < after.size(); ++i)
+                    EXPECT_FLOAT_EQ(after[i], before[i]) << " item " << i;
+                EXPECT_FLOAT_EQ(dev.handler->device().conductivity_corr_range3, start[2]);
+                EXPECT_FLOAT_EQ(dev.handler->device().Conductivity_TemperatureCoeff_Media, before[4]);
+                EXPECT_EQ(dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorItems[25][0]; }), 3)
+                    << "the sensor's range";
+                EXPECT_EQ(dev.handler->device().conductivity_meas_range, 3);
+                EXPECT_EQ(page->conductivity_meas_range_lbl->text(), "Range 3 -> 0...20000 uS/cm (20 mS/cm)");
+                EXPECT_TRUE(page->wait_panel->isHidden());
+            }
+    chooseRange = 0;
     // the method window's Cancel sends nothing at all
     cancelAt = QStringLiteral("select_calibration_process_Form");
     dev.sim.clearRequests();
