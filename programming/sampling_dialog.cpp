@@ -11,7 +11,9 @@ void T_Sampling_Dialog::done(int r)
 
 void T_Sampling_Dialog::hideEvent(QHideEvent* e)
 {
-    stop_sampling();
+    // Minimising the program hides the window too; the measurement goes on behind it.
+    if (!e->spontaneous())
+        stop_sampling();
     QDialog::hideEvent(e);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A window that reads the logger on a timer. Its readings stop on every way
-// the window goes away (OK, Cancel, Escape, its close box, hiding, deletion),
-// so nothing reaches the bus and no result appears once nobody is watching.
+// the window goes away (OK, Cancel, Escape, its close box, hiding, deletion;
+// minimising is no going away), so nothing reaches the bus and no result
+// appears once nobody is watching.
 
 #include <QDialog>
 

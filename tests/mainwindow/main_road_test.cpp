@@ -169,6 +169,7 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
     add_logger(1001, {{base, 10, 0x0002, 3}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->check_115k->click();
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         w->treatdeviceasTALV2Logger1->trigger();
@@ -182,6 +183,7 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
         EXPECT_EQ(w->A_Device_Handler, &T_Device_Handler::getInstance());
         EXPECT_EQ(w->A_Data_Handler, &T_Data_Handler::getInstance());
         EXPECT_EQ(current_recordings_source(), w->A_Data_Handler);
+        EXPECT_EQ(w->A_Device_Handler->ComBaudrate, 115200) << "the new pair talks at the speed the box shows";
     }
 }
 
