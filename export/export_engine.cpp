@@ -478,6 +478,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
 void T_Export_Engine::run_layout(Build& b)
 {
     m_parts_ok = true;
+    b.missVal = f_missVal;
     begin_layout(b);
     switch (b.format) {
     case f_XLS:

@@ -9,6 +9,7 @@
 #include "core/codepage1252.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/wl_calculation.h"
 
 #include <cmath>
 
@@ -198,7 +199,25 @@ QString T_Export_Engine::Build::level_text(const T_TimeMark& wl_mark) const
 {
     if (wl_mark.ch_list().empty())
         return {};
-    return FloatToStrFixed(wl_mark.ch_list().front().meas_value * length.factor, kPrecision, length.decimals);
+    return level_value(wl_mark.ch_list().front().meas_value, length.decimals);
+}
+
+QString T_Export_Engine::Build::level_value(double metres, int decimals) const
+{
+    if (has_value(metres))
+        return wl_level_text(metres, length.factor, decimals);
+    switch (format) {
+    case f_XML:
+        return missVal;
+    case f_Wiski:
+        return QLatin1String(kZrxpInvalid);
+    case f_TNO:
+        return tno_value(kNoValue / 100.0); // -9999 in the file's centimetres
+    case f_BNA:
+        return FloatToStrFixed(kNoValue, kPrecision, decimals, TFormatSettings()); // always with "."
+    default:
+        return wl_level_text(kNoValue, 1, decimals);
+    }
 }
 
 QString T_Export_Engine::Build::level_at(const T_TimeMark& mark) const

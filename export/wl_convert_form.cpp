@@ -13,6 +13,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
+#include "data/wl_calculation.h"
 #include "data/wl_pictures.h"
 #include "platform/opener.h"
 #include "platform/program_folder.h"
@@ -1238,7 +1239,7 @@ void Twl_converter::show_result()
     for (int i = 0; i < wl.count(); ++i) {
         const T_TimeMark& m = wl.at(i);
         lines << DateToStr(m.time()) + QLatin1Char('\t') + TimeToStr(m.time()) + QLatin1Char('\t') +
-                     FloatToStrFixed(m.ch_list().front().meas_value * u._factor(), 12, u._decimal());
+                     wl_level_text(m.ch_list().front().meas_value, u._factor(), u._decimal());
     }
     result_memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
