@@ -512,7 +512,10 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
     const QString& S = o.aqua_separator;
     QStringList& out = *b.out;
     const QString id = aqua_identifier(b.rec->device_info, o);
-    if (b.wl_case == 1) {
+    // The columns hold the first recording's level and temperature only: with
+    // a second recording the rows are those of the first recording's channels
+    // (or of the level alone when none of them is chosen).
+    if (b.ch1.empty()) {
         out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl;
         const T_TimeList& wl = b.rec->WL_time_list();
         for (int i = 0; i < wl.count(); ++i) {
@@ -520,7 +523,7 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
             out << id + S + b.times.date(m.time()) + S +
                        b.times.time(m.time()) + S + b.level_text(m);
         }
-    } else if (b.wl_case == 2) {
+    } else {
         out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl + S + o.aqua_temp;
         const T_TimeList& marks = b.rec->time_list();
         for (int i = 0; i < marks.count(); ++i) {

@@ -138,10 +138,13 @@ TEST_F(ConverterWindowTest, ExportingAllRecordingsResetsTheViewerFlagAndTheContr
     empty.file_name = "/data/empty.WZ5";
     TIniHandler::getInstance().favourite_format("CSV1");
     Tembeded_text_converter w;
+    EXPECT_TRUE(w.export_recordings({&a, &empty}).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/a.CSV"));
+    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/empty.CSV")) << "its header lines";
+    TIniHandler::getInstance().favourite_format("XML");
     const QStringList failures = w.export_recordings({&a, &empty});
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains("empty.WZ5"));
-    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/a.CSV"));
     EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
     EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
 }
