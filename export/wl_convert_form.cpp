@@ -63,11 +63,9 @@ constexpr int kEventOnOff = 1;
 // Sub-pages of "Channels" after the two channel pages.
 constexpr int kInfoPage1 = 2;
 constexpr int kInfoPage2 = 3;
-// Tree position = format ordinal; the favourite button stores these tokens.
+// Tree position = format ordinal.
 const char* const kFormatNodes[kFormatCount] = {"XLS Excel", "XL Excel", "CSV-1", "CSV-2",  "XML Delft FEWS", "Hydras",
                                                 "TNO",       "Wiski",    "BNA",   "GWBase", "AquaInfo"};
-const char* const kFavouriteTokens[kFormatCount] = {"XLS", "XL",  "CSV1", "CSV2",   "XML",     "HYD",
-                                                    "TNO", "WSK", "BNA",  "GWBase", "AquaInfo"};
 
 QString tr_(const char* key, const char* def)
 {
@@ -446,7 +444,7 @@ void Twl_converter::build()
                     tr_("format_selected", "Output Format selected") + QStringLiteral(" -> ") + item->text(0));
     });
     connect(favourite_btn, &QPushButton::clicked, this, [this] {
-        const QString token = QLatin1String(kFavouriteTokens[f_format]);
+        const QString token = QLatin1String(kFavouriteTokens[std::size_t(f_format)]);
         TIniHandler::getInstance().favourite_format(token);
         const QString text = tr_("preferred_format", "Preferred Format set to");
         show_status(tr_("format", "Format"), text + QStringLiteral(" : ") + token);
@@ -1142,13 +1140,15 @@ void Twl_converter::convert_clicked()
         f_ch_list1.clear();
         f_ch_list2.clear();
         T_Export_Engine& engine = f_converter.engine();
-        // The export takes the format chosen in the tree.
-        engine._format(QStringLiteral("/f=") + format_token(f_format));
+        // The export runs in the preferred format: a format chosen in the tree
+        // takes effect once it is made the favourite.
+        engine._format(QStringLiteral("/f=") + ini.favourite_format());
         const QString format = engine._format();
+        const TFormat chosen = engine.format();
         T_WL_Parameters p = f_params;
         p.density = usable(p.density, ini.density());
         const double g = usable(f_gravity, usable(ini.G(), kStandardGravity));
-        if (format == QLatin1String("TNO")) {
+        if (chosen == f_TNO) {
             T_Device_Info& d = A_MeasuredData->device_info;
             d.length_B = float(p.B), d.length_A = float(p.A), d.offset = float(p.offset), d.density = float(p.density);
         }
@@ -1195,7 +1195,7 @@ void Twl_converter::convert_clicked()
         progress->setVisible(false);
         show_result();
         engine.convert_WL_file(conversion_list->currentIndex(), f_ch_list1, f_ch_list2);
-        if (format != QLatin1String("HYD") && format != QLatin1String("BNA") && !engine.save_file()) {
+        if (chosen != f_Hydras && chosen != f_BNA && !engine.save_file()) {
             show_status(tr_("ERROR", "ERROR"), tr_("cannot_create_dir", "Cannot create directory->") +
                                                    QLatin1Char(' ') + QFileInfo(engine._output_file()).path());
             return;
