@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kLevelPrecision = 12; // significant digits before exponent notation
 const QString kForbiddenNameChars = QStringLiteral("/\\:*?\"<>|");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -106,7 +105,7 @@ std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t active
     if (b1 && b2 && !b0) {
         const auto p1 = reading(1);
         const auto p2 = reading(2);
-        p = p1 && p2 ? std::optional<double>(*p1 - *p2) : std::nullopt;
+        p = p1 && p2 ? std::optional<double>(pressure_difference(*p1, *p2)) : std::nullopt;
     }
     return p;
 }
@@ -182,7 +181,7 @@ int T_Batch_Conversion::build_level_lines()
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
                                          FormatDateTime(f_settings.date_format, mark.time()),
                                          FormatDateTime(f_settings.time_format, mark.time()),
-                                         FloatToStrFixed(level * f_unit.factor, kLevelPrecision, f_unit.decimals)}
+                                         wl_level_text(level, f_unit.factor, f_unit.decimals)}
                                  .join(sep);
         }
     }

@@ -13,6 +13,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
+#include "data/wl_calculation.h"
 #include "data/wl_pictures.h"
 #include "platform/opener.h"
 #include "platform/program_folder.h"
@@ -62,11 +63,9 @@ constexpr int kEventOnOff = 1;
 // Sub-pages of "Channels" after the two channel pages.
 constexpr int kInfoPage1 = 2;
 constexpr int kInfoPage2 = 3;
-// Tree position = format ordinal; the favourite button stores these tokens.
+// Tree position = format ordinal.
 const char* const kFormatNodes[kFormatCount] = {"XLS Excel", "XL Excel", "CSV-1", "CSV-2",  "XML Delft FEWS", "Hydras",
                                                 "TNO",       "Wiski",    "BNA",   "GWBase", "AquaInfo"};
-const char* const kFavouriteTokens[kFormatCount] = {"XLS", "XL",  "CSV1", "CSV2",   "XML",     "HYD",
-                                                    "TNO", "WSK", "BNA",  "GWBase", "AquaInfo"};
 
 QString tr_(const char* key, const char* def)
 {
@@ -445,7 +444,7 @@ void Twl_converter::build()
                     tr_("format_selected", "Output Format selected") + QStringLiteral(" -> ") + item->text(0));
     });
     connect(favourite_btn, &QPushButton::clicked, this, [this] {
-        const QString token = QLatin1String(kFavouriteTokens[f_format]);
+        const QString token = QLatin1String(kFavouriteTokens[std::size_t(f_format)]);
         TIniHandler::getInstance().favourite_format(token);
         const QString text = tr_("preferred_format", "Preferred Format set to");
         show_status(tr_("format", "Format"), text + QStringLiteral(" : ") + token);
@@ -1141,13 +1140,15 @@ void Twl_converter::convert_clicked()
         f_ch_list1.clear();
         f_ch_list2.clear();
         T_Export_Engine& engine = f_converter.engine();
-        // The export takes the format chosen in the tree.
-        engine._format(QStringLiteral("/f=") + format_token(f_format));
+        // The export runs in the preferred format: a format chosen in the tree
+        // takes effect once it is made the favourite.
+        engine._format(QStringLiteral("/f=") + ini.favourite_format());
         const QString format = engine._format();
+        const TFormat chosen = engine.format();
         T_WL_Parameters p = f_params;
         p.density = usable(p.density, ini.density());
         const double g = usable(f_gravity, usable(ini.G(), kStandardGravity));
-        if (format == QLatin1String("TNO")) {
+        if (chosen == f_TNO) {
             T_Device_Info& d = A_MeasuredData->device_info;
             d.length_B = float(p.B), d.length_A = float(p.A), d.offset = float(p.offset), d.density = float(p.density);
         }
@@ -1194,7 +1195,7 @@ void Twl_converter::convert_clicked()
         progress->setVisible(false);
         show_result();
         engine.convert_WL_file(conversion_list->currentIndex(), f_ch_list1, f_ch_list2);
-        if (format != QLatin1String("HYD") && format != QLatin1String("BNA") && !engine.save_file()) {
+        if (chosen != f_Hydras && chosen != f_BNA && !engine.save_file()) {
             show_status(tr_("ERROR", "ERROR"), tr_("cannot_create_dir", "Cannot create directory->") +
                                                    QLatin1Char(' ') + QFileInfo(engine._output_file()).path());
             return;
@@ -1238,7 +1239,7 @@ void Twl_converter::show_result()
     for (int i = 0; i < wl.count(); ++i) {
         const T_TimeMark& m = wl.at(i);
         lines << DateToStr(m.time()) + QLatin1Char('\t') + TimeToStr(m.time()) + QLatin1Char('\t') +
-                     FloatToStrFixed(m.ch_list().front().meas_value * u._factor(), 12, u._decimal());
+                     wl_level_text(m.ch_list().front().meas_value, u._factor(), u._decimal());
     }
     result_memo->setPlainText(lines.join(QLatin1Char('\n')));
 }

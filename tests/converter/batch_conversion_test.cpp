@@ -154,6 +154,22 @@ TEST_F(ConverterTest, LevelTextFollowsTheLengthUnitAndTheDecimalSeparator)
     }
 }
 
+TEST_F(ConverterTest, AReadingWithoutValueGivesTheNumberMinus9999InEveryUnit)
+{
+    for (const int status : {0, 1}) { // computed, and a file that holds levels already
+        T_Mesured_Data_List::resetInstance();
+        auto rec = std::make_unique<T_MesuredData>(convtest::recording(0));
+        rec->device_info.file_status = status;
+        auto m = std::make_unique<T_TimeMark>(convtest::kT0);
+        m->add_ch_and_val({1, T_Measurement::kMissingValue});
+        rec->add_time_mark(std::move(m));
+        T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+        T_Batch_Conversion run(settingsInto("/nowhere"), kG, {100.0, 1});
+        run.build_level_lines();
+        EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;-9999.0"}) << status;
+    }
+}
+
 TEST_F(ConverterTest, AirPressureCompensatedDataUsesTheFormula)
 {
     auto rec = std::make_unique<T_MesuredData>(convtest::recording(1));
