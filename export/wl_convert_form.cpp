@@ -4,7 +4,6 @@
 #include "text_converter_embeded.h"
 
 #include "core/FormatSettings.h"
-#include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
@@ -18,7 +17,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
 
-#include "device/user_meas_form.h"
+#include "device/user_meas_captions.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -714,22 +713,20 @@ void Twl_converter::show_file_info(int which)
     grid->setRowCount(std::max(0, rec->user_meas_row) + 1);
     grid->setColumnCount(cols + 1);
     // The captions the manual-readings dialog keeps for its first row and column.
-    const QString root = TWorkingDirHandler::getInstance().data_root();
-    const std::optional<QStringList> header = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::headerFile);
-    const std::optional<QStringList> rows = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::rowsFile);
-    if (header && rows) {
-        for (int c = 0; c < grid->columnCount() && c < header->size(); ++c)
-            grid->setItem(0, c, new QTableWidgetItem(header->at(c)));
-        int rowWidth = 10;
-        for (int r = 0; r < grid->rowCount() && r < rows->size(); ++r) {
-            grid->setItem(r, 0, new QTableWidgetItem(rows->at(r)));
-            if (r >= 1)
-                rowWidth = std::max(rowWidth, 8 * int(rows->at(r).size()) + 10);
-        }
-        grid->setColumnWidth(0, rowWidth);
-        for (int c = 1; c < grid->columnCount() && c < header->size(); ++c)
-            grid->setColumnWidth(c, 8 * int(header->at(c).size()) + 10);
+    const user_meas::Captions captions = user_meas::read_captions(TWorkingDirHandler::getInstance().data_root());
+    const QStringList& header = captions.header.lines;
+    const QStringList& rows = captions.rows.lines;
+    for (int c = 0; c < grid->columnCount() && c < header.size(); ++c)
+        grid->setItem(0, c, new QTableWidgetItem(header.at(c)));
+    int rowWidth = 10;
+    for (int r = 0; r < grid->rowCount() && r < rows.size(); ++r) {
+        grid->setItem(r, 0, new QTableWidgetItem(rows.at(r)));
+        if (r >= 1)
+            rowWidth = std::max(rowWidth, 8 * int(rows.at(r).size()) + 10);
     }
+    grid->setColumnWidth(0, rowWidth);
+    for (int c = 1; c < grid->columnCount() && c < header.size(); ++c)
+        grid->setColumnWidth(c, 8 * int(header.at(c).size()) + 10);
     if (cols > 0)
         for (int k = 0; k < rec->user_meas_list.size(); ++k)
             grid->setItem(k / cols + 1, k % cols + 1, new QTableWidgetItem(rec->user_meas_list.at(k)));
