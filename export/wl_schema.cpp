@@ -385,7 +385,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     const bool overflow = f_user_conversion == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);
-    write_user_fields();
+    // The device's values are applied at once, so the chart and the "mWs" factor
+    // no longer follow what an earlier window of this recording applied.
+    apply_user_values();
     recalculate_WL_install_params();
 }
 

@@ -208,6 +208,34 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     EXPECT_FALSE(b.has_WL_schema);
 }
 
+TEST_F(WlViewerTools, ReopeningAppliesTheDeviceValuesAgain)
+{
+    T_MesuredData& a = add("A1", P1 | P2); // density 998.2
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen("mWs");
+    T_WLGenerator& gen = T_WLGenerator::getInstance();
+    gen.add_WL_Form(0, nullptr);
+    Tany_WL_form* f = gen.form_of(a);
+    ASSERT_NE(f, nullptr);
+    auto* density = f->findChild<QLineEdit*>("density_ed");
+    density->setText("1100");
+    QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
+    EXPECT_NEAR(press._factor(), 9.270147, 5e-7); // 100000 / (9.80665 x 1100)
+    QTest::mouseClick(f->findChild<QPushButton*>("close_now_btn"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(gen.form_of(a), nullptr);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 1100.0f); // closing keeps what was applied
+
+    charts.clear();
+    gen.add_WL_Form(0, nullptr);
+    f = gen.form_of(a);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
+    EXPECT_NEAR(press._factor(), 10.215550, 5e-7); // 100000 / (9.80665 x 998.2)
+    EXPECT_EQ(charts, QList<int>{-1}) << "the chart follows the device's density again";
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text().toDouble(), 998.2);
+}
+
 TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDeviceValue)
 {
     T_MesuredData& a = add("A1", P1 | P2);
@@ -270,6 +298,7 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
         T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
         Tany_WL_form* f = T_WLGenerator::getInstance().form_of(m);
         ASSERT_NE(f, nullptr);
+        charts.clear(); // opening applies the device's values and rebuilds the chart
         T_WLDevicesTool& tool = f->devices_tool();
         QTreeWidget* tree = tool.tree();
         ASSERT_EQ(tree->topLevelItemCount(), 1);
