@@ -58,7 +58,9 @@ const char* const kConvKeys[kConversions][2] = {{"conv1", "Height of water (E)"}
 const char* const kEventItems[] = {"Intervall", "On @ Value1 / Off @ Value2", "Save if delta CH > Value 1",
                                    "Start Rec when CH > Value 1", "Start Rec when CH < Value 1"};
 constexpr int kEventOnOff = 1;
-// Sub-pages of "Channels" after the two channel pages.
+// Sub-pages of "Channels": the one- and two-recording channel pages, then the information pages.
+constexpr int kOneRecordingPage = 0;
+constexpr int kTwoRecordingPage = 1;
 constexpr int kInfoPage1 = 2;
 constexpr int kInfoPage2 = 3;
 // Tree position = format ordinal; the favourite button stores these tokens.
@@ -66,6 +68,14 @@ const char* const kFormatNodes[kFormatCount] = {"XLS Excel", "XL Excel", "CSV-1"
                                                 "TNO",       "Wiski",    "BNA",   "GWBase", "AquaInfo"};
 const char* const kFavouriteTokens[kFormatCount] = {"XLS", "XL",  "CSV1", "CSV2",   "XML",     "HYD",
                                                     "TNO", "WSK", "BNA",  "GWBase", "AquaInfo"};
+
+// Only the channel page that fits the loaded recordings shows its tab.
+void show_channel_page(QTabWidget* pages, bool two)
+{
+    pages->setTabVisible(kTwoRecordingPage, two);
+    pages->setTabVisible(kOneRecordingPage, !two);
+    pages->setCurrentIndex(two ? kTwoRecordingPage : kOneRecordingPage);
+}
 
 QString tr_(const char* key, const char* def)
 {
@@ -576,6 +586,7 @@ void Twl_converter::showEvent(QShowEvent* e)
         l->setEnabled(false);
     method_group->setEnabled(false);
     load_2nd_btn->setVisible(false);
+    show_channel_page(channel_pages, false);
     for (auto& boxes : {file1_checks, file2_checks})
         for (QCheckBox* b : boxes) {
             b->setChecked(false);
@@ -942,7 +953,7 @@ bool Twl_converter::init_single_file_checks()
     convert_btn->setEnabled(false);
     if (A_MeasuredData->device_info.ConfigWaterLevel) {
         pages->setCurrentIndex(1);
-        channel_pages->setCurrentIndex(0);
+        channel_pages->setCurrentIndex(kOneRecordingPage);
     }
     load_second_file();
     return true;
@@ -1030,7 +1041,7 @@ void Twl_converter::load_second_file()
         return;
     fill_channel_boxes(2);
     show_file_info(2);
-    channel_pages->setCurrentIndex(1);
+    show_channel_page(channel_pages, true);
     init_two_file_checks();
     const T_Overlap o = files_overlap(*A_MeasuredData, *aux_MeasuredData);
     const bool ok = o == T_Overlap::Overlap;
@@ -1092,10 +1103,10 @@ void Twl_converter::open_clicked()
         f_open_dialog.store();
         two_files_involved = false;
         aux_MeasuredData.reset();
+        show_channel_page(channel_pages, false);
         load_file(1, QStringLiteral("/i=") + path);
         lock_parameters(false);
-        if (!init_single_file_checks())
-            channel_pages->setCurrentIndex(0);
+        init_single_file_checks();
     } catch (const std::exception& e) {
         show_status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
     }

@@ -75,7 +75,12 @@ T_UNIT& pressure_unit()
 
 QString in_unit(double value, const T_UNIT& unit)
 {
-    return FloatToStrFixed(value * unit._factor(), 15, unit._decimal());
+    return FloatToStrFixed(value * unit._factor(), 8, unit._decimal());
+}
+
+QString density_text(double density)
+{
+    return FloatToStrFixed(density, 15, 3);
 }
 
 QString unit_suffix(const T_UNIT& unit)
@@ -311,7 +316,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     conversion_combo->addItems({tr_("conv1", "Height of water (E)"), tr_("conv2", "Depth to water (F)"),
                                 tr_("conv3", "Height of water above Sea Level (G)"),
                                 tr_("conv4", "Overstort Calculation")});
-    auto* close_now_btn = new QPushButton(tr_("close", "Close"), conv_group);
+    auto* close_now_btn = new QPushButton(tr_("Close", "&Close"), conv_group);
     close_now_btn->setObjectName(QStringLiteral("close_now_btn"));
     conv_lay->addWidget(conversion_combo, 1);
     conv_lay->addWidget(close_now_btn);
@@ -349,9 +354,8 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         else
             unit->setText(QStringLiteral(" (kg/m^3)"));
         grid->addWidget(unit, row, 2);
-        auto* apply = new QPushButton(QStringLiteral("OK"), standard_WL_group);
+        auto* apply = new QPushButton(tr_("apply", "Apply"), standard_WL_group);
         apply->setObjectName(QLatin1String(applyNames[f]));
-        apply->setFixedWidth(40);
         grid->addWidget(apply, row, 3);
         originals[f] = new QLabel(standard_WL_group);
         originals[f]->setObjectName(QLatin1String(origNames[f]));
@@ -575,8 +579,8 @@ void Tany_WL_form::recalculate_WL_install_params()
         originals[f]->setText(in_unit(orig[f], len));
         unit_labels[f]->setText(QStringLiteral(" (") + len._namen() + QLatin1Char(')'));
     }
-    fields[fDensity]->setText(FloatToStr(f_user_density));
-    originals[fDensity]->setText(FloatToStr(f_orig_density));
+    fields[fDensity]->setText(density_text(f_user_density));
+    originals[fDensity]->setText(density_text(f_orig_density));
 
     const T_UNIT& press = pressure_unit();
     for (QLabel* u : overflow_length_units)
@@ -585,12 +589,12 @@ void Tany_WL_form::recalculate_WL_install_params()
         u->setText(unit_suffix(press));
     form_width_ed->setText(in_unit(f_user_from_width, len));
     offset_ed2->setText(in_unit(f_user_offset, len));
-    density_ed2->setText(FloatToStr(f_user_density));
+    density_ed2->setText(density_text(f_user_density));
     formfactor_ed->setText(FloatToStrFixed(f_user_form_factor, 15, 4));
     original_form_factor->setText(FloatToStrFixed(f_orig_form_factor, 15, 4));
     original_form_width_lbl->setText(in_unit(f_orig_from_width, len));
     original_offset_lbl->setText(in_unit(f_orig_offset, len));
-    original_density_lbl->setText(FloatToStr(f_orig_density));
+    original_density_lbl->setText(density_text(f_orig_density));
     original_val3->setText(in_unit(f_orig_calc_val, press));
     // Trigger values are stored in bar.
     valu1_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal1), press));

@@ -177,8 +177,11 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     EXPECT_FLOAT_EQ(a.device_info.user_length_A, 101.25f);
     auto* density = f->findChild<QLineEdit*>("density_ed");
     ASSERT_NE(density, nullptr);
-    EXPECT_EQ(density->text(), "998.2");
-    EXPECT_EQ(f->findChild<QLabel*>("original_density")->text(), "998.2");
+    EXPECT_EQ(density->text(), "998.200");
+    EXPECT_EQ(f->findChild<QLabel*>("original_density")->text(), "998.200");
+    for (const char* apply : {"apply_B_btn", "apply_A_btn", "apply_offset_btn", "apply_density_btn"})
+        EXPECT_EQ(f->findChild<QPushButton*>(apply)->text(), "Apply") << apply;
+    EXPECT_EQ(f->findChild<QPushButton*>("close_now_btn")->text().remove('&'), "Close");
 
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     press._namen("mWs");
@@ -190,7 +193,7 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
 
     density->setText("0"); // no water column: the usual density instead
     QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
-    EXPECT_EQ(density->text(), "998.2");
+    EXPECT_EQ(density->text(), "998.200");
     EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
 
     // A second open raises the same window, found by its recording; another recording gets its own.
@@ -233,7 +236,7 @@ TEST_F(WlViewerTools, ReopeningAppliesTheDeviceValuesAgain)
     EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
     EXPECT_NEAR(press._factor(), 10.215550, 5e-7); // 100000 / (9.80665 x 998.2)
     EXPECT_EQ(charts, QList<int>{-1}) << "the chart follows the device's density again";
-    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text().toDouble(), 998.2);
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
 }
 
 TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDeviceValue)
@@ -251,6 +254,15 @@ TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDevice
     EXPECT_EQ(b->text(), "41.01");
     EXPECT_EQ(f->findChild<QLabel*>("original_length_B")->text(), "41.01");
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f); // showing converts, it stores nothing
+    len._factor(3.280839895); // lengths are shown to 8 significant digits
+    len._decimal(8);
+    platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
+    QCoreApplication::sendPostedEvents(f);
+    EXPECT_EQ(b->text(), "41.01049900");
+    len._factor(3.28084);
+    len._decimal(2);
+    platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
+    QCoreApplication::sendPostedEvents(f);
 
     b->setText("32.8084");
     QTest::keyClick(b, Qt::Key_Return);
@@ -470,8 +482,8 @@ TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUni
     density2->setText("0");
     QTest::keyClick(density2, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_density, 998.2f);
-    EXPECT_EQ(density2->text(), "998.2");
-    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.2");
+    EXPECT_EQ(density2->text(), "998.200");
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
 }
 
 // Answers the one-channel question window by clicking one of its buttons once it runs.
