@@ -161,6 +161,14 @@ T_WLDevicesTool::T_WLDevicesTool(QWidget* a_parent, T_Mesured_Data_List& records
     connect(f_checkBox, &QCheckBox::clicked, this, [this] { guarded([&] { use_other_click(); }); });
     connect(f_tree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node) { guarded([&] { tree_choice(node); }); });
+    f_tree->installEventFilter(this);
+}
+
+bool T_WLDevicesTool::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == f_tree && e->type() == QEvent::KeyRelease)
+        guarded([&] { tree_choice(f_tree->currentItem()); });
+    return QObject::eventFilter(watched, e);
 }
 
 T_MesuredData* T_WLDevicesTool::master() const

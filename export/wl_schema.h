@@ -43,6 +43,10 @@ public:
     void use_other_click();
     void tree_choice(QTreeWidgetItem* node);
 
+protected:
+    // A key released in the tree chooses its current node, as a click does.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     T_MesuredData* master() const;
     int selected_master_channel() const;

@@ -331,6 +331,25 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
     }
 }
 
+TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
+{
+    T_MesuredData& m = add("M", P1 | P2);
+    T_MesuredData& o = add("O", P1 | P2, 40000.2);
+    list().add_calculation(&m, 1, &m, 2);
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    QTreeWidget* tree = T_WLGenerator::getInstance().form_of(m)->devices_tool().tree();
+    QTreeWidgetItem* rec = tree->topLevelItem(0)->child(0);
+    rec->setExpanded(true);
+    tree->setCurrentItem(rec);
+    charts.clear();
+    QTest::keyClick(tree, Qt::Key_Down); // to the recording's first channel, P1
+    const T_WL_Calculation& calc = list().at(0);
+    EXPECT_EQ(calc._foreign_data, &o);
+    EXPECT_EQ(calc._foreign_channel, 1);
+    EXPECT_TRUE(calc._execute);
+    EXPECT_EQ(charts, QList<int>{1});
+}
+
 TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
 {
     T_MesuredData& m = add("M", P1 | P2);
