@@ -5,6 +5,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/input_fields.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,11 +85,6 @@ QString density_text(double density)
     return FloatToStrFixed(density, 15, 3);
 }
 
-QString unit_suffix(const T_UNIT& unit)
-{
-    return QStringLiteral(" (") + unit._namen() + QLatin1Char(')');
-}
-
 // A small coloured square beside a trigger value.
 QLabel* square_mark(QWidget* parent, const char* colour)
 {
@@ -144,7 +141,9 @@ double wl_mws_factor(double gravity, double density)
 T_WLDevicesTool::T_WLDevicesTool(QWidget* a_parent, T_Mesured_Data_List& records)
     : QObject(a_parent), f_records(records)
 {
-    f_panel = new QWidget(a_parent);
+    auto* frame = new QFrame(a_parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f_panel = frame;
     f_panel->setObjectName(QStringLiteral("wl_devices_panel"));
     auto* lay = new QVBoxLayout(f_panel);
     lay->setContentsMargins(10, 10, 10, 10);
@@ -173,8 +172,12 @@ bool T_WLDevicesTool::eventFilter(QObject* watched, QEvent* e)
 
 T_MesuredData* T_WLDevicesTool::master() const
 {
-    return f_master_dev_index >= 0 && f_master_dev_index < f_records.count() ? f_records.at(f_master_dev_index)
-                                                                             : nullptr;
+    return f_master;
+}
+
+int T_WLDevicesTool::_master_dev_index() const
+{
+    return f_master ? f_records.get_index_by_MeasuredData(*f_master) : -1;
 }
 
 int T_WLDevicesTool::selected_master_channel() const
@@ -184,7 +187,7 @@ int T_WLDevicesTool::selected_master_channel() const
 
 void T_WLDevicesTool::set_master_dev_index(int value)
 {
-    f_master_dev_index = value;
+    f_master = value >= 0 && value < f_records.count() ? f_records.at(value) : nullptr;
     f_comboBox->clear();
     f_tree->clear();
     T_MesuredData* m = master();
@@ -243,13 +246,18 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
     const bool channel_node = node->parent()->parent() != nullptr;
     QTreeWidgetItem* rec_node = channel_node ? node->parent() : node;
     auto* foreign = static_cast<T_MesuredData*>(rec_node->data(0, kRecordRole).value<void*>());
-    if (!foreign)
+    // A recording removed from the viewer since the tree was filled is no choice.
+    int foreign_index = -1;
+    for (int i = 0; i < f_records.count() && foreign_index < 0; ++i)
+        if (f_records.at(i) == foreign)
+            foreign_index = i;
+    if (!foreign || foreign_index < 0)
         return;
     if (channel_node)
         list.update_calculation(m, master_ch, foreign, channel_of_text(node->text(0)), true);
     else
         list.update_calculation(m, master_ch, foreign, -1, false);
-    rebuild_chart(f_records.get_index_by_MeasuredData(*foreign));
+    rebuild_chart(foreign_index);
 }
 
 void T_WLDevicesTool::set_a_WLC(const T_WL_Calculation& calc)
@@ -286,7 +294,7 @@ QString Tany_WL_form::caption_for(const T_MesuredData& rec)
 }
 
 Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesured_Data_List& records)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), f_rec(rec), f_meas_index(ind), f_records(records),
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint), f_rec(rec), f_meas_index(ind), f_records(records),
       f_gravity(TIniHandler::getInstance().G()), f_is_wez40AB((rec.device_info.AvailableChannels >> 2) & 1u)
 {
     setObjectName(QStringLiteral("any_WL_form"));
@@ -379,6 +387,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
 
     build_overstort_group();
     right->addWidget(overstort_group, 1);
+    for (QLineEdit* ed : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], formfactor_ed, form_width_ed,
+                          offset_ed2, density_ed2, valu3_ed})
+        input_fields::attach(ed, input_fields::signed_decimal_KeyPress);
 
     connect(close_now_btn, &QPushButton::clicked, this, &QWidget::close);
     connect(use_original_btn, &QPushButton::clicked, this, [this] { guarded([&] { use_original_btnClick(); }); });
@@ -585,16 +596,16 @@ void Tany_WL_form::recalculate_WL_install_params()
     for (int f = 0; f < 3; ++f) {
         fields[f]->setText(in_unit(user[f], len));
         originals[f]->setText(in_unit(orig[f], len));
-        unit_labels[f]->setText(QStringLiteral(" (") + len._namen() + QLatin1Char(')'));
+        unit_labels[f]->setText(len._namen());
     }
     fields[fDensity]->setText(density_text(f_user_density));
     originals[fDensity]->setText(density_text(f_orig_density));
 
     const T_UNIT& press = pressure_unit();
     for (QLabel* u : overflow_length_units)
-        u->setText(unit_suffix(len));
+        u->setText(len._namen());
     for (QLabel* u : overflow_press_units)
-        u->setText(unit_suffix(press));
+        u->setText(press._namen());
     form_width_ed->setText(in_unit(f_user_from_width, len));
     offset_ed2->setText(in_unit(f_user_offset, len));
     density_ed2->setText(density_text(f_user_density));

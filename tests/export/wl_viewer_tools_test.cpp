@@ -264,6 +264,9 @@ TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDevice
     platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
     QCoreApplication::sendPostedEvents(f);
 
+    b->clear();
+    QTest::keyClicks(b, "3x2.8-08.4"); // signed decimals only: one separator, one minus
+    EXPECT_EQ(b->text(), "32.8-084");
     b->setText("32.8084");
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_NEAR(a.device_info.user_length_B, 10.0, 1e-5);
@@ -348,6 +351,32 @@ TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
     EXPECT_EQ(calc._foreign_channel, 1);
     EXPECT_TRUE(calc._execute);
     EXPECT_EQ(charts, QList<int>{1});
+}
+
+TEST_F(WlViewerTools, DevicesToolStaysWithItsRecordingWhenAnEarlierOneIsRemoved)
+{
+    add("X", P1 | P2);
+    T_MesuredData& m = add("M", P1 | P2);
+    T_MesuredData& o = add("O", P1 | P2, 40000.2);
+    list().add_calculation(&m, 1, &m, 2);
+    list().add_calculation(&o, 1, &o, 2);
+    T_WLGenerator::getInstance().add_WL_Form(1, nullptr);
+    T_WLDevicesTool& tool = T_WLGenerator::getInstance().form_of(m)->devices_tool();
+    QTreeWidgetItem* removed = tool.tree()->topLevelItem(0)->child(0);
+    QTreeWidgetItem* rec = tool.tree()->topLevelItem(0)->child(1); // X, then O
+    ASSERT_EQ(rec->text(0), "O");
+    T_Mesured_Data_List::getInstance().remove_measured_data_by_Index(0);
+    EXPECT_EQ(tool._master_dev_index(), 0);
+    charts.clear();
+    tool.tree_choice(removed->child(1)); // X is gone: no choice
+    EXPECT_EQ(list().at(0)._foreign_data, &m);
+    EXPECT_TRUE(charts.isEmpty());
+    tool.tree_choice(rec->child(1)); // O's P2
+    EXPECT_EQ(list().at(0)._foreign_data, &o);
+    EXPECT_EQ(list().at(0)._foreign_channel, 2);
+    EXPECT_EQ(list().at(1)._foreign_data, &o) << "O's own calculation is left alone";
+    EXPECT_EQ(list().at(1)._foreign_channel, 2);
+    EXPECT_EQ(charts.last(), 1);
 }
 
 TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
