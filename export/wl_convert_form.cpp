@@ -1036,6 +1036,7 @@ void Twl_converter::load_second_file()
     if (path.isEmpty())
         return;
     two_files_involved = true;
+    f_open_dialog.store();
     load_file(2, QStringLiteral("/i=") + path);
     if (!aux_MeasuredData || !A_MeasuredData)
         return;

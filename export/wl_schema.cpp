@@ -359,7 +359,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     const char* origNames[4] = {"original_length_B", "original_length_A", "original_offset", "original_density"};
     for (int f = 0; f < 4; ++f) {
         const int row = f + 2;
-        grid->addWidget(new QLabel(labels[f], standard_WL_group), row, 0);
+        auto* label = new QLabel(labels[f], standard_WL_group);
+        label->setWordWrap(true); // long captions take two lines rather than being cut
+        grid->addWidget(label, row, 0);
         fields[f] = new QLineEdit(standard_WL_group);
         fields[f]->setObjectName(QLatin1String(fieldNames[f]));
         fields[f]->setMinimumWidth(90);
@@ -382,6 +384,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     A_WLDevicesTool = new T_WLDevicesTool(standard_WL_group, records);
     grid->addWidget(A_WLDevicesTool->panel(), 6, 0, 1, 5);
     grid->setRowStretch(6, 1);
+    grid->setColumnStretch(0, 1);
     grid->setColumnStretch(4, 1);
     right->addWidget(standard_WL_group, 1);
 
