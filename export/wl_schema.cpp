@@ -6,6 +6,7 @@
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/input_fields.h"
+#include "core/YUtils.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
@@ -632,7 +633,8 @@ void Tany_WL_form::take_field(int which)
     if (text.isEmpty()) {
         *user[which] = orig[which];
     } else {
-        const std::optional<double> v = TryStrToFloat(text);
+        // Typed or pasted under any locale: "3,5" and "3.5" both count.
+        const std::optional<double> v = YString::TryToFloat(text);
         if (!v) {
             refuse_number(this, text);
             return;

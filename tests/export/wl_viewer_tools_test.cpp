@@ -270,6 +270,9 @@ TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDevice
     b->setText("32.8084");
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_NEAR(a.device_info.user_length_B, 10.0, 1e-5);
+    b->setText("16,4042"); // a decimal comma is read too
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_NEAR(a.device_info.user_length_B, 5.0, 1e-5);
     b->setText("");
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
