@@ -112,10 +112,12 @@ std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t active
 
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
 {
+    const QString written = QString::number(outcome.converted) + QStringLiteral("  Files successfully converted");
+    // The count of files written leads the notes, so a run that wrote nothing says so on its first line.
     if (!outcome.log.isEmpty())
-        return outcome.log;
+        return QStringList{written, QString()} + outcome.log;
     return {QStringLiteral("Converting Files:  ") + FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), now),
-            QString(), QString::number(outcome.converted) + QStringLiteral("  Files successfully converted")};
+            QString(), written};
 }
 
 // ---------------------------------------------------------------- the run

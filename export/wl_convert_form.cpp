@@ -4,7 +4,6 @@
 #include "text_converter_embeded.h"
 
 #include "core/FormatSettings.h"
-#include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
@@ -19,7 +18,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
 
-#include "device/user_meas_form.h"
+#include "device/user_meas_captions.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -60,12 +59,22 @@ const char* const kConvKeys[kConversions][2] = {{"conv1", "Height of water (E)"}
 const char* const kEventItems[] = {"Intervall", "On @ Value1 / Off @ Value2", "Save if delta CH > Value 1",
                                    "Start Rec when CH > Value 1", "Start Rec when CH < Value 1"};
 constexpr int kEventOnOff = 1;
-// Sub-pages of "Channels" after the two channel pages.
+// Sub-pages of "Channels": the one- and two-recording channel pages, then the information pages.
+constexpr int kOneRecordingPage = 0;
+constexpr int kTwoRecordingPage = 1;
 constexpr int kInfoPage1 = 2;
 constexpr int kInfoPage2 = 3;
 // Tree position = format ordinal.
 const char* const kFormatNodes[kFormatCount] = {"XLS Excel", "XL Excel", "CSV-1", "CSV-2",  "XML Delft FEWS", "Hydras",
                                                 "TNO",       "Wiski",    "BNA",   "GWBase", "AquaInfo"};
+
+// Only the channel page that fits the loaded recordings shows its tab.
+void show_channel_page(QTabWidget* pages, bool two)
+{
+    pages->setTabVisible(kTwoRecordingPage, two);
+    pages->setTabVisible(kOneRecordingPage, !two);
+    pages->setCurrentIndex(two ? kTwoRecordingPage : kOneRecordingPage);
+}
 
 QString tr_(const char* key, const char* def)
 {
@@ -576,6 +585,7 @@ void Twl_converter::showEvent(QShowEvent* e)
         l->setEnabled(false);
     method_group->setEnabled(false);
     load_2nd_btn->setVisible(false);
+    show_channel_page(channel_pages, false);
     for (auto& boxes : {file1_checks, file2_checks})
         for (QCheckBox* b : boxes) {
             b->setChecked(false);
@@ -713,22 +723,20 @@ void Twl_converter::show_file_info(int which)
     grid->setRowCount(std::max(0, rec->user_meas_row) + 1);
     grid->setColumnCount(cols + 1);
     // The captions the manual-readings dialog keeps for its first row and column.
-    const QString root = TWorkingDirHandler::getInstance().data_root();
-    const std::optional<QStringList> header = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::headerFile);
-    const std::optional<QStringList> rows = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::rowsFile);
-    if (header && rows) {
-        for (int c = 0; c < grid->columnCount() && c < header->size(); ++c)
-            grid->setItem(0, c, new QTableWidgetItem(header->at(c)));
-        int rowWidth = 10;
-        for (int r = 0; r < grid->rowCount() && r < rows->size(); ++r) {
-            grid->setItem(r, 0, new QTableWidgetItem(rows->at(r)));
-            if (r >= 1)
-                rowWidth = std::max(rowWidth, 8 * int(rows->at(r).size()) + 10);
-        }
-        grid->setColumnWidth(0, rowWidth);
-        for (int c = 1; c < grid->columnCount() && c < header->size(); ++c)
-            grid->setColumnWidth(c, 8 * int(header->at(c).size()) + 10);
+    const user_meas::Captions captions = user_meas::read_captions(TWorkingDirHandler::getInstance().data_root());
+    const QStringList& header = captions.header.lines;
+    const QStringList& rows = captions.rows.lines;
+    for (int c = 0; c < grid->columnCount() && c < header.size(); ++c)
+        grid->setItem(0, c, new QTableWidgetItem(header.at(c)));
+    int rowWidth = 10;
+    for (int r = 0; r < grid->rowCount() && r < rows.size(); ++r) {
+        grid->setItem(r, 0, new QTableWidgetItem(rows.at(r)));
+        if (r >= 1)
+            rowWidth = std::max(rowWidth, 8 * int(rows.at(r).size()) + 10);
     }
+    grid->setColumnWidth(0, rowWidth);
+    for (int c = 1; c < grid->columnCount() && c < header.size(); ++c)
+        grid->setColumnWidth(c, 8 * int(header.at(c).size()) + 10);
     if (cols > 0)
         for (int k = 0; k < rec->user_meas_list.size(); ++k)
             grid->setItem(k / cols + 1, k % cols + 1, new QTableWidgetItem(rec->user_meas_list.at(k)));
@@ -944,7 +952,7 @@ bool Twl_converter::init_single_file_checks()
     convert_btn->setEnabled(false);
     if (A_MeasuredData->device_info.ConfigWaterLevel) {
         pages->setCurrentIndex(1);
-        channel_pages->setCurrentIndex(0);
+        channel_pages->setCurrentIndex(kOneRecordingPage);
     }
     load_second_file();
     return true;
@@ -1027,12 +1035,13 @@ void Twl_converter::load_second_file()
     if (path.isEmpty())
         return;
     two_files_involved = true;
+    f_open_dialog.store();
     load_file(2, QStringLiteral("/i=") + path);
     if (!aux_MeasuredData || !A_MeasuredData)
         return;
     fill_channel_boxes(2);
     show_file_info(2);
-    channel_pages->setCurrentIndex(1);
+    show_channel_page(channel_pages, true);
     init_two_file_checks();
     const T_Overlap o = files_overlap(*A_MeasuredData, *aux_MeasuredData);
     const bool ok = o == T_Overlap::Overlap;
@@ -1094,10 +1103,10 @@ void Twl_converter::open_clicked()
         f_open_dialog.store();
         two_files_involved = false;
         aux_MeasuredData.reset();
+        show_channel_page(channel_pages, false);
         load_file(1, QStringLiteral("/i=") + path);
         lock_parameters(false);
-        if (!init_single_file_checks())
-            channel_pages->setCurrentIndex(0);
+        init_single_file_checks();
     } catch (const std::exception& e) {
         show_status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
     }

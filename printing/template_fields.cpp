@@ -1,9 +1,9 @@
 #include "template_fields.h"
 
 #include "core/FormatSettings.h"
-#include "core/UnicodeFile.h"
 #include "core/codepage1252.h"
 #include "data/measured_Data.h"
+#include "device/user_meas_captions.h"
 
 #include <QFileInfo>
 
@@ -204,12 +204,11 @@ std::optional<UserMeasTable> user_meas_table(const QString& hidden, const FieldS
         if (r >= 0 && r < t.rows && c >= 0 && c < t.cols)
             t.cells[std::size_t(r)][c] = s;
     };
-    if (auto header = TUnicodeFile::readLines(dataRoot + QStringLiteral("/header.txt"), UTF16LE))
-        for (int c = 0; c < header->size(); ++c)
-            put(1, c, header->at(c));
-    if (auto rowCaptions = TUnicodeFile::readLines(dataRoot + QStringLiteral("/rows.txt"), UTF16LE))
-        for (int k = 0; k < rowCaptions->size(); ++k)
-            put(k + 1, 0, rowCaptions->at(k));
+    const user_meas::Captions captions = user_meas::read_captions(dataRoot);
+    for (int c = 0; c < captions.header.lines.size(); ++c)
+        put(1, c, captions.header.lines.at(c));
+    for (int k = 0; k < captions.rows.lines.size(); ++k)
+        put(k + 1, 0, captions.rows.lines.at(k));
     for (int i = 0; i < d.user_meas_row; ++i)
         for (int j = 0; j < d.user_meas_col; ++j) {
             const int idx = i * d.user_meas_col + j;

@@ -204,7 +204,11 @@ TEST_F(ConverterTest, FilesWithoutLevelsAreLoggedAndNotWritten)
                                   "File : " + inDir + "/notes.txt is no WZ5 or EJU file; not converted"}));
     EXPECT_EQ(o.converted, 1);
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"good.CSV"});
-    EXPECT_EQ(report_lines(o, convtest::kT0), o.log);
+    EXPECT_EQ(report_lines(o, convtest::kT0), QStringList({"1  Files successfully converted", ""}) + o.log);
+
+    // Nothing to convert: the first line says that no file was written.
+    const T_Run_Outcome none = T_Batch_Conversion(s, kG, {1.0, 3}).run({inDir + "/plain.WZ5"});
+    EXPECT_EQ(report_lines(none, convtest::kT0).first(), "0  Files successfully converted");
 }
 
 TEST_F(ConverterTest, MarksWithoutTheReadingAreSkippedWithALogLine)

@@ -219,8 +219,13 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
 
     // Two recordings: 36 keys.
     const QString second = stored("second.WZ5", 0x0004, false);
+    auto* channelPages = child<QTabWidget>("channel_pages");
+    EXPECT_TRUE(channelPages->isTabVisible(0)) << "one recording";
+    EXPECT_FALSE(channelPages->isTabVisible(1)) << "no second recording yet";
     open(stored("first.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}, {platform::mrOk, {}}});
-    EXPECT_TRUE(child<QTabWidget>("channel_pages")->isTabVisible(3)) << "Information File 2";
+    EXPECT_TRUE(channelPages->isTabVisible(3)) << "Information File 2";
+    EXPECT_TRUE(channelPages->isTabVisible(1)) << "two recordings";
+    EXPECT_FALSE(channelPages->isTabVisible(0)) << "the one-recording page is left";
     EXPECT_TRUE(child<QCheckBox>("p1_check1")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("p2_check2")->isChecked());
     tick(child<QCheckBox>("double_CH2_check_dev2"));
