@@ -58,24 +58,27 @@ QString folder_of(const Category& c, const QString& root)
 }
 } // namespace
 
+namespace {
+struct RefusalText {
+    const char* text;
+    const char* key;
+};
+// In the order of Refusal.
+constexpr RefusalText kRefusals[] = {
+    {"not a plain file", "move_not_plain"},
+    {"not below a data folder", "move_outside"},
+    {"a file of that name is already there", "move_name_taken"},
+};
+} // namespace
+
 const char* refusal_text(Refusal r)
 {
-    switch (r) {
-    case Refusal::NotAPlainFile: return "not a plain file";
-    case Refusal::NotBelowADataFolder: return "not below a data folder";
-    case Refusal::NameTaken: return "a file of that name is already there";
-    }
-    return "";
+    return kRefusals[static_cast<std::size_t>(r)].text;
 }
 
 const char* refusal_key(Refusal r)
 {
-    switch (r) {
-    case Refusal::NotAPlainFile: return "move_not_plain";
-    case Refusal::NotBelowADataFolder: return "move_outside";
-    case Refusal::NameTaken: return "move_name_taken";
-    }
-    return "";
+    return kRefusals[static_cast<std::size_t>(r)].key;
 }
 
 Destination destination_of(const QString& file, const QStringList& sources, const QString& target)
