@@ -49,8 +49,12 @@ QString recordingValue(const QString& token, const T_MesuredData& d)
         return QString::number(d.device_info.SN);
     if (token == Identity)
         return d.device_info.Identity;
-    if (token == DeviceComment)
-        return withCrLf(Cp1252::decode(d.device_info.Comment));
+    if (token == DeviceComment) {
+        // the comment ends at its end mark, the byte 255
+        const QByteArray& bytes = d.device_info.Comment;
+        const qsizetype end = bytes.indexOf('\xFF');
+        return withCrLf(Cp1252::decode(end < 0 ? bytes : bytes.left(end)));
+    }
     if (token == UserComment) {
         QString out;
         if (d.has_user_meas)
