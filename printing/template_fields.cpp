@@ -38,6 +38,16 @@ QString withCrLf(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
+} // namespace
+
+QString device_comment_text(const QByteArray& comment)
+{
+    const qsizetype end = comment.indexOf('\xFF');
+    return withCrLf(Cp1252::decode(end < 0 ? comment : comment.left(end)));
+}
+
+namespace {
+
 QString recordingValue(const QString& token, const T_MesuredData& d)
 {
     using namespace field_token;
@@ -49,12 +59,8 @@ QString recordingValue(const QString& token, const T_MesuredData& d)
         return QString::number(d.device_info.SN);
     if (token == Identity)
         return d.device_info.Identity;
-    if (token == DeviceComment) {
-        // the comment ends at its end mark, the byte 255
-        const QByteArray& bytes = d.device_info.Comment;
-        const qsizetype end = bytes.indexOf('\xFF');
-        return withCrLf(Cp1252::decode(end < 0 ? bytes : bytes.left(end)));
-    }
+    if (token == DeviceComment)
+        return device_comment_text(d.device_info.Comment);
     if (token == UserComment) {
         QString out;
         if (d.has_user_meas)
