@@ -230,17 +230,35 @@ std::optional<T_Keep_Reason> T_Removal_Guard::folder_kept(const QString& folder)
     return T_Keep_Reason::Unreachable;
 }
 
-bool T_Removal_Guard::may_delete_file(const QString& path) const
+std::optional<QString> T_Removal_Guard::file_below_root(const QString& path) const
 {
     const QString loc = location(path);
-    return !loc.isEmpty() && below_root(QFileInfo(loc).path()).has_value();
+    if (loc.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> folder = below_root(QFileInfo(loc).path());
+    if (!folder)
+        return std::nullopt;
+    const QString name = QFileInfo(loc).fileName();
+    return folder->isEmpty() ? name : *folder + QLatin1Char('/') + name;
+}
+
+std::optional<QString> T_Removal_Guard::tree_below_root(const QString& folder) const
+{
+    const QString loc = location(folder);
+    const std::optional<QString> rel = below_root(loc);
+    if (!rel || rel->isEmpty() || forbidden(loc))
+        return std::nullopt;
+    return rel;
+}
+
+bool T_Removal_Guard::may_delete_file(const QString& path) const
+{
+    return file_below_root(path).has_value();
 }
 
 bool T_Removal_Guard::may_remove_tree(const QString& folder) const
 {
-    const QString loc = location(folder);
-    const std::optional<QString> rel = below_root(loc);
-    return rel && !rel->isEmpty() && !forbidden(loc);
+    return tree_below_root(folder).has_value();
 }
 
 bool T_Removal_Guard::may_remove_root() const
@@ -248,29 +266,27 @@ bool T_Removal_Guard::may_remove_root() const
     return !m_root.isEmpty() && !forbidden(location(m_dataRoot));
 }
 
+// Each judged once: what is removed is the place judged, reached from the
+// root's handle, whatever the path leads to afterwards.
 bool T_Removal_Guard::delete_file(const QString& path) const
 {
-    if (!may_delete_file(path))
-        return false;
-    const QString loc = location(path);
-    const QString folder = *below_root(QFileInfo(loc).path());
-    const QString name = QFileInfo(loc).fileName();
-    return m_folder->deleteFile(folder.isEmpty() ? name : folder + QLatin1Char('/') + name);
+    const std::optional<QString> rel = file_below_root(path);
+    return rel && m_folder->deleteFile(*rel);
 }
 
 bool T_Removal_Guard::remove_tree(const QString& folder) const
 {
-    if (!may_remove_tree(folder))
-        return false;
-    return m_folder->removeTree(*below_root(location(folder)));
+    const std::optional<QString> rel = tree_below_root(folder);
+    return rel && m_folder->removeTree(*rel);
 }
 
 bool T_Removal_Guard::remove_root() const
 {
-    if (!may_remove_root())
+    const QString loc = location(m_dataRoot);
+    if (m_root.isEmpty() || forbidden(loc))
         return false;
     // A data root that is itself a link goes as the link; its target stays.
-    if (location(m_dataRoot) != m_root)
+    if (loc != m_root)
         return platform::deleteEntry(m_dataRoot);
     return m_folder->removeSelf();
 }

@@ -128,6 +128,9 @@ private:
     bool forbidden(const QString& loc) const;
     // The path below the root of a real place inside it ("" for the root).
     std::optional<QString> below_root(const QString& loc) const;
+    // Where a file that may go, or a tree strictly inside the root, lies below it.
+    std::optional<QString> file_below_root(const QString& path) const;
+    std::optional<QString> tree_below_root(const QString& folder) const;
     QString m_dataRoot;
     QString m_root; // canonical
     QString m_home; // canonical
