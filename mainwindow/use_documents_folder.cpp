@@ -314,10 +314,10 @@ void Tuse_documents_folder_Form::point_at(int category)
     files_list->addItems(files);
     // What stays is named below what moves, greyed, with its reason.
     for (const move_data::Refused& r : f_refused[n]) {
-        auto* item = new QListWidgetItem(r.path + QStringLiteral("  (") + tr_("not_moved", "not moved") +
-                                         QStringLiteral(": ") +
-                                         tr_(move_data::refusal_key(r.why), move_data::refusal_text(r.why)) +
-                                         QLatin1Char(')'));
+        const QString why = tr_("not_moved", "not moved") + QStringLiteral(": ") +
+                            tr_(move_data::refusal_key(r.why), move_data::refusal_text(r.why));
+        auto* item = new QListWidgetItem(r.path + QStringLiteral("  (") + why + QLatin1Char(')'));
+        item->setToolTip(why);
         item->setForeground(QColor(Qt::darkGray));
         files_list->addItem(item);
     }
