@@ -7,7 +7,6 @@
 #include "print_common.h"
 #include "core/Translator.h"
 #include "core/WorkingDirHandler.h"
-#include "core/codepage1252.h"
 #include "data/measurement_list.h"
 #include "device/user_meas_captions.h"
 
@@ -232,7 +231,7 @@ void Tfilelist_Form::select_data_set(int selectedIndex)
     if (m_entries)
         for (QWidget* w : m_entries->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^expand_\\d+$"))))
             paint(w, w->property("detail").toInt() == m_act_sel ? kChosenColor : palette().color(QPalette::Button));
-    m_comment->setPlainText(Cp1252::decode(d->device_info.Comment).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_comment->setPlainText(device_comment_text(d->device_info.Comment).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!d->has_user_meas) {
         m_grid->hide();
         m_remarks->hide();

@@ -38,6 +38,16 @@ QString withCrLf(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
+} // namespace
+
+QString device_comment_text(const QByteArray& comment)
+{
+    const qsizetype end = comment.indexOf('\xFF');
+    return withCrLf(Cp1252::decode(end < 0 ? comment : comment.left(end)));
+}
+
+namespace {
+
 QString recordingValue(const QString& token, const T_MesuredData& d)
 {
     using namespace field_token;
@@ -50,7 +60,7 @@ QString recordingValue(const QString& token, const T_MesuredData& d)
     if (token == Identity)
         return d.device_info.Identity;
     if (token == DeviceComment)
-        return withCrLf(Cp1252::decode(d.device_info.Comment));
+        return device_comment_text(d.device_info.Comment);
     if (token == UserComment) {
         QString out;
         if (d.has_user_meas)

@@ -403,6 +403,7 @@ struct CallLog : TVPEngine {
     void TextColor(vpe::Color) override {}
     void RenderPrintBox(double, double, const QString&) override {}
     double nRenderHeight() const override { return 0.2; }
+    double nRenderWidth() const override { return 1; }
     void Write(double x, double y, double x2, double y2, const QString& t) override
     {
         log(QStringLiteral("Write %1 %2 %3 %4 %5").arg(x).arg(y).arg(x2).arg(y2).arg(t));
