@@ -316,8 +316,9 @@ TEST_F(ExportTest, EmptyRecordingsGiveHeaderLinesOrARefusal)
             continue;
         }
         ASSERT_TRUE(QFileInfo::exists(e._output_file()));
-        if (c.lines > 0)
+        if (c.lines > 0) {
             EXPECT_EQ(TUnicodeFile::readLines(e._output_file())->size(), c.lines);
+        }
     }
     EXPECT_TRUE(QDir(TIniHandler::getInstance().HYD_Dir()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(TIniHandler::getInstance().BNA_Dir()).entryList(QDir::Files).isEmpty());
