@@ -65,6 +65,28 @@ void read_config_transmitter(const QDomElement& t, T_Device_Configuration& c, do
     read_record_and_water_level(t, c, configured_density);
 }
 
+// The elements a configuration cannot do without: a file lacking any of them
+// would mix its settings with whatever the connected logger holds.
+void require_configuration_elements(const QDomElement& t, const QString& fileName)
+{
+    QStringList names{QStringLiteral("DeviceClass"), QStringLiteral("DeviceGroup"), QStringLiteral("CircularMemory"),
+                      QStringLiteral("ActiveChannels")};
+    for (int n = 0; n < kUserValueCount; ++n)
+        names << QStringLiteral("User_Value_") + QString::number(n);
+    names << QStringLiteral("StartTDateTime") << QStringLiteral("FixedRecordIntervall") << QStringLiteral("RecordModus")
+          << QStringLiteral("RecordModCounter") << QStringLiteral("RecordFastModCounter")
+          << QStringLiteral("RecordSaveCounter") << QStringLiteral("RecordModChannel") << QStringLiteral("RecordVal1")
+          << QStringLiteral("RecordVal2");
+    QStringList missing;
+    for (const QString& name : names)
+        if (t.firstChildElement(name).isNull())
+            missing << name;
+    if (!missing.isEmpty())
+        throw EWZ5Error(QStringLiteral("The configuration file %1 lacks the elements %2")
+                            .arg(fileName, missing.join(QStringLiteral(", ")))
+                            .toStdString());
+}
+
 void read_logging_table(const QDomElement& last, T_Device_Configuration& c)
 {
     c.table_logging_supported = true;
@@ -125,7 +147,10 @@ void read_config_file(const QString& fileName, T_Device_Configuration& cfg, doub
     // A file that fails half-way leaves the caller's configuration as it was.
     T_Device_Configuration work = cfg;
     QDomElement last;
+    if (transmitters.firstChildElement().isNull())
+        throw EWZ5Error(QStringLiteral("The configuration file %1 holds no logger").arg(fileName).toStdString());
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
+        require_configuration_elements(t, fileName);
         read_config_transmitter(t, work, configured_density);
         last = t;
     }

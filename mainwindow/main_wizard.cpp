@@ -378,6 +378,17 @@ void T_Main_Wizard::take_recording_interval()
     f_pages.recording_intervall_tracker->setValue(wiz_recording_intervall_tracker->value());
 }
 
+void T_Main_Wizard::show_wl_values()
+{
+    const TProgramming_Pages& p = f_pages;
+    const std::pair<const QLineEdit*, QLineEdit*> copies[] = {
+        {p.length_B_ed, WIZ_length_B_ed}, {p.height_A_ed, WIZ_height_A_ed}, {p.offset_ed, WIZ_offset_ed},
+        {p.density_ed, WIZ_density_ed},   {p.offset_ed, wiz_offset_ed2},    {p.density_ed, wiz_density_ed2},
+        {p.form_factor_ed, wiz_form_factor_ed}, {p.form_widt_ed, wiz_form_widt_ed}};
+    for (auto [from, to] : copies)
+        to->setText(from->text());
+}
+
 void T_Main_Wizard::take_memory_and_clock()
 {
     f_pages.mem_linear->setChecked(wiz_mem_linear->isChecked());
@@ -481,6 +492,9 @@ void T_Main_Wizard::copy_overflow_values()
 void T_Main_Wizard::write_from(int step)
 {
     TProgramming_Pages& p = f_pages;
+    // The event answers of steps 6 to 8 go with every later write, also when step 9 was passed by.
+    if ((step == 10 || step == 11) && wiz_enable_and_cfg_event_check->isChecked())
+        take_recording_interval();
     switch (step) {
     case 4:
         // Interval logging only.
@@ -712,10 +726,6 @@ void T_Main_Wizard::build_steps()
         wl->addWidget(new QLabel(wlLabels[i], page(10)), i, 0);
         wl->addWidget(*wlEdits[i].second = make<QLineEdit>(page(10), wlEdits[i].first), i, 1);
     }
-    WIZ_length_B_ed->setText(p.length_B_ed->text());
-    WIZ_height_A_ed->setText(p.height_A_ed->text());
-    WIZ_offset_ed->setText(p.offset_ed->text());
-    WIZ_density_ed->setText(p.density_ed->text());
     // the values and their formula beside the well schema
     auto* values = new QVBoxLayout;
     values->addLayout(wl);
@@ -898,6 +908,8 @@ void T_Main_Wizard::connect_handlers()
     };
     QObject::connect(&p, &TProgramming_Pages::wl_pictures_changed, this, showPictures);
     showPictures();
+    QObject::connect(&p, &TProgramming_Pages::wl_configuration_shown, this, [this] { show_wl_values(); });
+    show_wl_values();
     // Step 11's form factor takes the preset of its shape.
     QObject::connect(wiz_formfactor_combo, &QComboBox::activated, this, [this, &p](int index) {
         guarded([this, &p, index] {

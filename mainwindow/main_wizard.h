@@ -134,6 +134,8 @@ private:
     void next_of_step5();
     void back_of_step11();
     void take_recording_interval();
+    // The water-level values of the programming page, shown on steps 10 and 11.
+    void show_wl_values();
     void take_memory_and_clock();
     void enable_step5_next();
     void enable_rec_controls8(bool on);
