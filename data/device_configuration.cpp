@@ -147,16 +147,26 @@ void read_config_file(const QString& fileName, T_Device_Configuration& cfg, doub
     // A file that fails half-way leaves the caller's configuration as it was.
     T_Device_Configuration work = cfg;
     QDomElement last;
-    if (transmitters.firstChildElement().isNull())
-        throw EWZ5Error(QStringLiteral("The configuration file %1 holds no logger").arg(fileName).toStdString());
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
-        require_configuration_elements(t, fileName);
         read_config_transmitter(t, work, configured_density);
         last = t;
     }
     if (work.Class == 5 && (work.Group == 6 || work.Group == 8))
         read_logging_table(last, work);
     cfg = std::move(work);
+}
+
+void require_complete_config_file(const QString& fileName)
+{
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+    file.clear_all();
+    file.read_configuration(fileName);
+    QDomDocument doc;
+    const QDomElement transmitters = parse_transmitters(file.XML_header(), doc, fileName);
+    if (transmitters.firstChildElement().isNull())
+        throw EWZ5Error(QStringLiteral("The configuration file %1 holds no logger").arg(fileName).toStdString());
+    for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement())
+        require_configuration_elements(t, fileName);
 }
 
 } // namespace wz5

@@ -349,6 +349,7 @@ void TProgramming_Pages::load_configuration()
                                                    TIniHandler::getInstance().config_Dir(), configFilter);
     if (path.isEmpty())
         return;
+    wz5::require_complete_config_file(path);
     T_Device& d = device();
     T_Device_Configuration cfg = configuration_of(d);
     T_File_Handler::get_instance().read_config_file(path, cfg);

@@ -461,7 +461,7 @@ void TProgramming_Pages::show_wl_configuration()
     offset_ed2->setText(offset_ed->text());
     density_ed2->setText(density_ed->text());
     read_density(density_ed);
-    emit wl_configuration_shown();
+    emit configuration_shown();
 }
 
 void TProgramming_Pages::reset_interval_trackers()

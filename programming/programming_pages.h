@@ -174,8 +174,8 @@ public:
 signals:
     // The formula, form-factor or schema picture changed; the wizard shows the same.
     void wl_pictures_changed();
-    // A logger's water-level configuration was put on the page; the wizard shows the same values.
-    void wl_configuration_shown();
+    // A logger's or a file's configuration was put on the pages; the wizard shows the same values.
+    void configuration_shown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

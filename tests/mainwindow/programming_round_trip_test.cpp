@@ -90,6 +90,7 @@ struct Logger {
     int group = 5;
     std::uint16_t available = 0x0007;
     std::function<void(quarlo_sim::SimLogger&)> prepare = nullptr;
+    std::function<void()> beforeScan = nullptr; // e.g. the units the user chose
 };
 
 class RoundTrip;
@@ -113,6 +114,7 @@ public:
     using MainWindowTest::status;
     using MainWindowTest::w;
     using MainWindowTest::ports;
+    using MainWindowTest::prompts;
     void TearDown() override
     {
         close();
@@ -143,6 +145,8 @@ public:
         TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
         start();
         ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        if (l.beforeScan)
+            l.beforeScan();
         w->scan_button->click();
         ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }, 30000))
             << status().toStdString();
@@ -177,6 +181,16 @@ public:
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, text);
+    }
+    // A button or a menu item, by its name.
+    void press(const char* name)
+    {
+        if (auto* a = w->findChild<QAction*>(QLatin1String(name))) {
+            ASSERT_TRUE(a->isEnabled()) << name;
+            a->trigger();
+            return;
+        }
+        click(name);
     }
     void choose(const char* name, int index)
     {
@@ -254,13 +268,26 @@ void runCase(RoundTrip& t, const Case& c)
     c.set(t);
     if (c.button) {
         t.confirmNextWrite();
-        t.click(c.button);
+        t.press(c.button);
     }
     ASSERT_TRUE(t.waitForWriteAndReadBack()) << t.status().toStdString();
     const Received got = t.received();
 
     // (a) the bytes
-    for (const auto& [param, bytes] : c.parameters) {
+    std::map<int, Item5> expected = c.parameters;
+    if (got.parameters.count(3) && expected.count(4) && expected.at(4) == longword(loggerClock)) {
+        // The clock set from the PC's: an immediate start is that moment, not the logger's old clock.
+        const auto secondsOf = [](const Item5& b) {
+            return std::int64_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]);
+        };
+        const std::int64_t now = loggerTime(QDate::currentDate(), QTime::currentTime());
+        const std::int64_t clock = secondsOf(got.parameters.at(3).back());
+        EXPECT_LE(std::abs(clock - now), 60) << "parameter 3";
+        ASSERT_TRUE(got.parameters.count(4));
+        EXPECT_LE(std::abs(secondsOf(got.parameters.at(4).back()) - clock), 2) << "parameter 4";
+        expected.erase(4);
+    }
+    for (const auto& [param, bytes] : expected) {
         const auto it = got.parameters.find(param);
         ASSERT_NE(it, got.parameters.end()) << "parameter " << param << " was not written";
         EXPECT_EQ(hex(it->second.back()), hex(bytes)) << "parameter " << param;
@@ -288,6 +315,20 @@ void runCase(RoundTrip& t, const Case& c)
     // (c) the pages after the table of contents was read back
     if (c.readBack)
         c.readBack(t);
+    // Pictures of every programming page after the read, for a person to look at.
+    if (const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR"); !dir.isEmpty()) {
+        t.w->mainPageControl->setCurrentWidget(t.w->write_Tab);
+        t.w->resize(1200, 760);
+        QTabWidget* tabs = t.w->dev_page_control;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            t.w->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(c.name).replace(' ', '_'),
+                                                              tabs->widget(i)->objectName()));
+        }
+    }
     t.close();
     t.sim.reset();
 }
@@ -299,6 +340,13 @@ std::map<int, Item5> standard(std::map<int, Item5> own)
     for (auto& [k, v] : own)
         p[k] = v;
     return p;
+}
+
+// The coefficients of an overflow configuration: user values 0..3, 5, 6 and the trigger values.
+std::map<int, Bytes4> overflow(std::uint8_t form, float factor, float width, float rho, float v3, float v1, float v2)
+{
+    return {{100, waterMark},      {101, {0, 0, form, 1}},   {102, single(factor)},  {103, single(width)},
+            {105, single(rho)},    {106, single(v3)},        {trigger1, single(v1)}, {trigger2, single(v2)}};
 }
 
 // ---- the table ---------------------------------------------------------------
@@ -466,14 +514,7 @@ std::vector<Case> pageCases()
                          t.type("valu3_ed", QString::number(0.2 * pressFactor()));
                      },
                      "write_3_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
-                     {{100, waterMark},
-                      {101, {0, 0, 3, 1}},
-                      {102, single(1.13f)},
-                      {103, single(0.4f)},
-                      {105, single(998.2f)},
-                      {106, single(0.2f)},
-                      {trigger1, single(0.3f)},
-                      {trigger2, single(0.1f)}},
+                     overflow(3, 1.13f, 0.4f, 998.2f, 0.2f, 0.3f, 0.1f),
                      {{"Value 1", QString::number(0.3 * pressFactor())}},
                      [](RoundTrip& t) {
                          EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 3);
@@ -535,17 +576,260 @@ std::vector<Case> pageCases()
     return cases;
 }
 
-TEST_F(RoundTrip, ProgrammingPagesReachTheLoggerAsSet)
+// A logger that already holds a configuration: values the user leaves alone keep every digit.
+void holdOverflow(quarlo_sim::SimLogger& s)
+{
+    auto& st = s.state();
+    const auto put = [&](int n, Bytes4 b) {
+        st.coefficients[std::uint8_t(n)] = std::bit_cast<float>(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 |
+                                                                 std::uint32_t(b[2]) << 8 | b[3]);
+    };
+    put(100, waterMark);
+    put(101, {0, 0, 1, 1}); // overflow, form factor class I
+    st.coefficients[102] = 0.85f;
+    st.coefficients[103] = 0.4f;
+    st.coefficients[105] = 1000.0f;
+    st.coefficients[106] = 0.2f;
+    st.coefficients[96] = 0.12345f;
+    st.coefficients[97] = 0.05f;
+    st.parameters[6] = word(10, 60, 1);
+    st.parameters[7] = {0, 4, 2, 0, 0};
+}
+
+void holdWaterLevel(quarlo_sim::SimLogger& s)
+{
+    auto& st = s.state();
+    st.coefficients[100] = std::bit_cast<float>(std::uint32_t(72) << 24 | 50u << 16 | 79u << 8 | 32u);
+    st.coefficients[101] = std::bit_cast<float>(std::uint32_t(0) << 24 | 2u << 16 | 0u << 8 | 32u);
+    st.coefficients[102] = 3.0f;
+    st.coefficients[103] = 250.0f;
+    st.coefficients[104] = 0.5f;
+    st.coefficients[105] = 1000.0f;
+    st.parameters[7] = word(1);
+    st.parameters[9] = longword(60);
+}
+
+// A configuration file of a table-logging logger (class 5 group 8): two segments.
+QString tableFile(const QString& folder)
+{
+    T_Device_Configuration c;
+    c.SN = 4242;
+    c.Class = 5;
+    c.Group = 8;
+    c.Year = 3;
+    c.Week = 12;
+    c.babVersion0310 = true;
+    c.AvailableChannels = 0x0007;
+    c.ActiveChannels = 0x0003;
+    c.Ringbuffer = true;
+    c.RecFixCounter = 600;
+    c.RecordModus = 66;
+    c.RecModCounter = 0;
+    c.RecFastModCounter = 0;
+    c.RecSaveCounter = 1;
+    c.table_logging_supported = true;
+    c.write_logging_table = true;
+    c.LoggingTable = {{10, 60}, {5, 3600}};
+    for (int i = 2; i < 15; ++i)
+        c.LoggingTable.push_back({0, 0});
+    T_Short_Names names;
+    for (int ch = 0; ch < 15; ++ch)
+        names[std::size_t(ch)] = T_Channel_names::getInstance().get_shortname_by_index(ch);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/table.xml");
+    wz5::write_config_file(path, c, names);
+    return path;
+}
+
+std::vector<Case> storedCases(const QString& base)
+{
+    std::vector<Case> cases;
+    // A logger holding an overflow configuration (form factor 0.85, value 1 = 0.12345 bar) shown in cm:
+    // written again without an edit, every stored digit goes back.
+    static T_UNIT metres;
+    cases.push_back({"stored values written unchanged",
+                     {5, 0x0007, holdOverflow,
+                      [] {
+                          metres = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
+                          T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100.0, 1);
+                      }},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QLineEdit>("form_factor_ed")->text(), "0.9");
+                         t.find<QLineEdit>("form_factor_ed")->setFocus();
+                         t.find<QLineEdit>("valu1_ed")->setFocus(); // passing through the edits changes nothing
+                         t.find<QLineEdit>("valu3_ed")->setFocus();
+                     },
+                     "write_3_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     overflow(1, 0.85f, 0.4f, 1000.0f, 0.2f, 0.12345f, 0.05f),
+                     {},
+                     [](RoundTrip&) { T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = metres; }});
+    // A table-logging configuration file loaded and written: record mode 66, the segments in 10..24.
+    cases.push_back({"table logging from a configuration file", {8},
+                     [base](RoundTrip& t) {
+                         t.prompts->pushPath(tableFile(base + QStringLiteral("/configs")));
+                         t.press("LoadConfiguration1");
+                     },
+                     "writeconfiguration1",
+                     {{7, word(66)},
+                      {9, longword(600)},
+                      {1, word(0x0100)},
+                      {8, word(0x0003)},
+                      {10, word(60, 10)},
+                      {11, word(3600, 5)},
+                      {12, word(0)},
+                      {24, word(0)}},
+                     {}, {{"Logging Table", "enabled"}},
+                     [](RoundTrip& t) {
+                         EXPECT_TRUE(t.find<QRadioButton>("table_mode")->isChecked());
+                     }});
+    return cases;
+}
+
+std::vector<Case> wizardCases()
+{
+    std::vector<Case> cases;
+    const auto toStep4 = [](RoundTrip& t) {
+        t.w->mainPageControl->setCurrentWidget(t.w->wizard_tab);
+        t.wizard().set_step(1);
+        for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+            t.click(b);
+    };
+    // Step 4's fixed interval as given, then the step-5 choices.
+    const auto toStep6 = [toStep4](RoundTrip& t, bool fixed, bool event, bool wl) {
+        toStep4(t);
+        t.tick("wiz_Fix_saveInterval_check", fixed);
+        t.click("wiz_advanced_btn");
+        t.tick("wiz_enable_and_cfg_event_check", event);
+        t.tick("wiz_enable_and_cfg_WL_check", wl);
+        t.click("wiz_next_btn5");
+    };
+    // Interval logging only, written from step 4.
+    cases.push_back({"wizard, fixed interval (step 4)", {}, [toStep4](RoundTrip& t) {
+                         toStep4(t);
+                         t.tick("wiz_Fix_saveInterval_check", true);
+                         t.frame("wiz_fixed_intervall", 300);
+                         t.click("wiz_write_btn4");
+                     },
+                     nullptr, standard({{7, word(1)}, {9, longword(300)}, {6, word(0, 0, 1)}}), {}, {},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 300u);
+                     }});
+    // Event logging and water level: step 8 goes on to step 10 and writes there.
+    const auto eventSteps = [toStep6](RoundTrip& t) {
+        toStep6(t, false, true, true);
+        t.frame("WIZ_event_detect_intervall", 30);
+        t.click("wiz_next_btn6");
+        t.choose("WIZ_event_type_combo", 1);
+        t.choose("WIZ_trigger_CH_Combo", 1);
+        t.type("WIZ_valu1_ed", QStringLiteral("1.5"));
+        t.type("WIZ_valu2_ed", QStringLiteral("0.5"));
+        t.click("wiz_next_btn7");
+        t.tick("wiz_enable_rec_intervall_check", true);
+        t.frame("wiz_recording_intervall", 120);
+        t.click("wiz_next_btn8");
+    };
+    cases.push_back({"wizard, event and water level (step 8 to 10)", {}, [eventSteps](RoundTrip& t) {
+                         eventSteps(t);
+                         EXPECT_EQ(t.wizard().pgm_step(), 10);
+                         t.choose("WIZ_conversion_combo", 1);
+                         t.type("WIZ_length_B_ed", QString::number(12.5 * lengthFactor()));
+                         t.click("wiz_write_btn10");
+                     },
+                     nullptr, standard({{7, {0, 4, 2, 0, 0}}, {6, word(30, 120, 1)}}),
+                     {{100, waterMark},
+                      {101, {0, 1, 0, 32}},
+                      {102, single(12.5f)},
+                      {105, single(998.2f)},
+                      {trigger1, single(float(1.5 / pressFactor()))},
+                      {trigger2, single(float(0.5 / pressFactor()))}},
+                     {}, [](RoundTrip& t) {
+                         EXPECT_TRUE(t.find<QCheckBox>("enable_rec_intervall_check")->isChecked());
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("recording_intervall")->zeit_longword(), 120u);
+                     }});
+    // Event logging without water level, written from step 9.
+    cases.push_back({"wizard, event logging (step 9)", {}, [toStep6](RoundTrip& t) {
+                         toStep6(t, false, true, false);
+                         t.frame("WIZ_event_detect_intervall", 30);
+                         t.click("wiz_next_btn6");
+                         t.choose("WIZ_event_type_combo", 3);
+                         t.choose("WIZ_trigger_CH_Combo", 2);
+                         t.type("WIZ_valu1_ed", QStringLiteral("2"));
+                         t.click("wiz_next_btn7");
+                         t.tick("wiz_enable_rec_intervall_check", false);
+                         t.click("wiz_next_btn8");
+                         t.click("wiz_write_btn9");
+                     },
+                     nullptr, standard({{7, {0, 16, 4, 0, 0}}, {6, word(30, 30, 1)}}),
+                     {{trigger1, single(float(2 / pressFactor()))}}, {}, nullptr});
+    // Water level only on a logger that holds one: step 10 shows its values and a write without
+    // retyping keeps them.
+    cases.push_back({"wizard, water level kept (step 10)", {5, 0x0007, holdWaterLevel}, [toStep6](RoundTrip& t) {
+                         toStep6(t, true, false, true);
+                         EXPECT_EQ(t.find<QLineEdit>("WIZ_length_B_ed")->text(), t.find<QLineEdit>("length_B_ed")->text());
+                         EXPECT_FALSE(t.find<QLineEdit>("WIZ_density_ed")->text().isEmpty());
+                         t.click("wiz_write_btn10");
+                     },
+                     nullptr, standard({{7, word(1)}, {9, longword(60)}}),
+                     {{100, waterMark},
+                      {101, {0, 2, 0, 32}},
+                      {102, single(3.0f)},
+                      {103, single(250.0f)},
+                      {104, single(0.5f)},
+                      {105, single(1000.0f)}},
+                     {}, nullptr});
+    // The overflow calculation: step 10 → 11 (form and values) → 12 (its event timing) → write.
+    cases.push_back({"wizard, overflow (steps 11 and 12)", {}, [toStep6](RoundTrip& t) {
+                         toStep6(t, false, false, true);
+                         t.choose("WIZ_conversion_combo", 3);
+                         EXPECT_EQ(t.wizard().pgm_step(), 11);
+                         t.choose("wiz_formfactor_combo", 2);
+                         t.type("wiz_form_widt_ed", QString::number(0.4 * lengthFactor()));
+                         t.choose("wiz_trigger_CH_Combo2", 1);
+                         t.type("wiz_valu1_ed_2", QString::number(0.3 * pressFactor()));
+                         t.type("wiz_valu2_ed_2", QString::number(0.1 * pressFactor()));
+                         t.type("wiz_valu3_ed", QString::number(0.2 * pressFactor()));
+                         t.click("wiz_write_btn11");
+                         EXPECT_EQ(t.wizard().pgm_step(), 12);
+                         t.frame("WIZ_event_detect_intervall2", 10);
+                         t.tick("wiz_enable_rec_intervall_check2", true);
+                         t.frame("wiz_recording_intervall2", 60);
+                         t.click("wiz_write_btn12");
+                     },
+                     nullptr, standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     overflow(2, 0.87f, 0.4f, 998.2f, 0.2f, 0.3f, 0.1f),
+                     {}, [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 3);
+                         EXPECT_EQ(t.find<QComboBox>("formfactor_combo")->currentIndex(), 2);
+                     }});
+    return cases;
+}
+
+void runCases(RoundTrip& t, const std::vector<Case>& cases)
 {
     const QString only = qEnvironmentVariable("QUARLO_CASE"); // while working on one case
-    for (const Case& c : pageCases()) {
+    for (const Case& c : cases) {
         if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
             continue;
-        runCase(*this, c);
-        if (HasFatalFailure())
+        runCase(t, c);
+        if (::testing::Test::HasFatalFailure())
             return;
-        ports.clear();
+        t.ports.clear();
     }
+}
+
+TEST_F(RoundTrip, ProgrammingPagesReachTheLoggerAsSet)
+{
+    runCases(*this, pageCases());
+}
+
+TEST_F(RoundTrip, StoredConfigurationsAndFilesReachTheLoggerAsHeld)
+{
+    runCases(*this, storedCases(cfg->base));
+}
+
+TEST_F(RoundTrip, EveryWizardPathThatWritesCarriesEveryAnswer)
+{
+    runCases(*this, wizardCases());
 }
 
 } // namespace
