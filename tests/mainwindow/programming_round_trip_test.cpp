@@ -272,6 +272,9 @@ void runCase(RoundTrip& t, const Case& c)
     }
     ASSERT_TRUE(t.waitForWriteAndReadBack()) << t.status().toStdString();
     const Received got = t.received();
+    if (qEnvironmentVariableIsSet("QUARLO_REQUEST_LOG")) // what the logger received, frame by frame
+        for (const auto& r : t.sim->requests())
+            std::printf("%s| %s\n", c.name, hex(r.frame).c_str());
 
     // (a) the bytes
     std::map<int, Item5> expected = c.parameters;
@@ -315,6 +318,20 @@ void runCase(RoundTrip& t, const Case& c)
     // (c) the pages after the table of contents was read back
     if (c.readBack)
         c.readBack(t);
+    // Each programming page shows alone: no other page's controls drawn over it.
+    t.w->mainPageControl->setCurrentWidget(t.w->write_Tab);
+    QTabWidget* pagesShown = t.w->dev_page_control;
+    for (int i = 0; i < pagesShown->count(); ++i) {
+        if (!pagesShown->isTabVisible(i))
+            continue;
+        pagesShown->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (int j = 0; j < pagesShown->count(); ++j)
+            if (j != i)
+                EXPECT_FALSE(pagesShown->widget(j)->isVisible())
+                    << pagesShown->widget(j)->objectName().toStdString() << " over "
+                    << pagesShown->widget(i)->objectName().toStdString();
+    }
     // Pictures of every programming page after the read, for a person to look at.
     if (const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR"); !dir.isEmpty()) {
         t.w->mainPageControl->setCurrentWidget(t.w->write_Tab);
@@ -454,6 +471,9 @@ std::vector<Case> pageCases()
                      "write_4_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(120, 120, 1)}}), {},
                      {{"", "NOT enabled"}},
                      [](RoundTrip& t) {
+                         // a logger without water-level configuration has no water-level page
+                         EXPECT_FALSE(t.w->dev_page_control->isTabVisible(
+                             t.w->dev_page_control->indexOf(t.find("WL_config_tab"))));
                          EXPECT_FALSE(t.find<QCheckBox>("enable_rec_intervall_check")->isChecked());
                          EXPECT_EQ(t.find<TOrveltTimeFrame>("event_detect_intervall")->zeit_longword(), 120u);
                      }});
