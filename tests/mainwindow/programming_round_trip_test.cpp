@@ -396,6 +396,21 @@ std::vector<Case> pageCases()
                      [](RoundTrip& t) {
                          EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 65535u);
                      }});
+    // Manual start with a 5-minute delay on a class 5 group 6 logger: the delay goes with the interval
+    // in parameter 5, user value 7 marks the manual start and the logger is armed (3), not started.
+    cases.push_back({"manual start with delay", {6}, [](RoundTrip& t) {
+                         t.tick("normal_mode", true);
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.tick("hand_start_check_simple_logging", true);
+                         t.tick("enable_delay_check_simple_logging", true);
+                         t.find<QTimeEdit>("hand_start_delay_simple_logging")->setTime(QTime(0, 5));
+                     },
+                     "write_2_btn", standard({{7, word(1)}, {5, word(60, 300)}}), {{107, {2, 0, 0, 0}}}, {},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.received().parameters.at(0).back(), (Item5{3, 0, 0, 0, 0}));
+                         EXPECT_TRUE(t.find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
+                     }});
     // A start date and time typed into the pickers (never left): 2027-01-15 08:00:00.
     cases.push_back({"typed start date and time", {}, [](RoundTrip& t) {
                          t.tick("Fix_saveInterval_check", true);
