@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
 #include <QTimeEdit>
@@ -411,6 +412,17 @@ std::vector<Case> pageCases()
                          EXPECT_EQ(t.received().parameters.at(0).back(), (Item5{3, 0, 0, 0, 0}));
                          EXPECT_TRUE(t.find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
                      }});
+    // Table logging set on the page: the first segment 1 min x 10, its count typed last and never left.
+    cases.push_back({"table logging on the page", {8}, [](RoundTrip& t) {
+                         t.tick("table_mode", true);
+                         auto* grid = t.find<QTableWidget>("logging_table_Grid");
+                         emit grid->cellClicked(0, 1);
+                         t.find<QTimeEdit>("intervall_display")->setTime(QTime(0, 1));
+                         t.type("count_edit", QStringLiteral("10"));
+                     },
+                     "write_5_btn", standard({{7, word(66)}, {10, word(60, 10)}, {11, word(0)}, {24, word(0)}}), {},
+                     {{"Logging Table", "enabled"}},
+                     [](RoundTrip& t) { EXPECT_TRUE(t.find<QRadioButton>("table_mode")->isChecked()); }});
     // A start date and time typed into the pickers (never left): 2027-01-15 08:00:00.
     cases.push_back({"typed start date and time", {}, [](RoundTrip& t) {
                          t.tick("Fix_saveInterval_check", true);
