@@ -65,6 +65,28 @@ void read_config_transmitter(const QDomElement& t, T_Device_Configuration& c, do
     read_record_and_water_level(t, c, configured_density);
 }
 
+// The elements a configuration cannot do without: a file lacking any of them
+// would mix its settings with whatever the connected logger holds.
+void require_configuration_elements(const QDomElement& t, const QString& fileName)
+{
+    QStringList names{QStringLiteral("DeviceClass"), QStringLiteral("DeviceGroup"), QStringLiteral("CircularMemory"),
+                      QStringLiteral("ActiveChannels")};
+    for (int n = 0; n < kUserValueCount; ++n)
+        names << QStringLiteral("User_Value_") + QString::number(n);
+    names << QStringLiteral("StartTDateTime") << QStringLiteral("FixedRecordIntervall") << QStringLiteral("RecordModus")
+          << QStringLiteral("RecordModCounter") << QStringLiteral("RecordFastModCounter")
+          << QStringLiteral("RecordSaveCounter") << QStringLiteral("RecordModChannel") << QStringLiteral("RecordVal1")
+          << QStringLiteral("RecordVal2");
+    QStringList missing;
+    for (const QString& name : names)
+        if (t.firstChildElement(name).isNull())
+            missing << name;
+    if (!missing.isEmpty())
+        throw EWZ5Error(QStringLiteral("The configuration file %1 lacks the elements %2")
+                            .arg(fileName, missing.join(QStringLiteral(", ")))
+                            .toStdString());
+}
+
 void read_logging_table(const QDomElement& last, T_Device_Configuration& c)
 {
     c.table_logging_supported = true;
@@ -132,6 +154,19 @@ void read_config_file(const QString& fileName, T_Device_Configuration& cfg, doub
     if (work.Class == 5 && (work.Group == 6 || work.Group == 8))
         read_logging_table(last, work);
     cfg = std::move(work);
+}
+
+void require_complete_config_file(const QString& fileName)
+{
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+    file.clear_all();
+    file.read_configuration(fileName);
+    QDomDocument doc;
+    const QDomElement transmitters = parse_transmitters(file.XML_header(), doc, fileName);
+    if (transmitters.firstChildElement().isNull())
+        throw EWZ5Error(QStringLiteral("The configuration file %1 holds no logger").arg(fileName).toStdString());
+    for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement())
+        require_configuration_elements(t, fileName);
 }
 
 } // namespace wz5

@@ -74,4 +74,8 @@ void write_config_file(const QString& fileName, const T_Device_Configuration& cf
 // Reads a configuration file into cfg: every Transmitter into the same holder,
 // elements the file lacks keep their values. Throws EWZ5Error.
 void read_config_file(const QString& fileName, T_Device_Configuration& cfg, double configured_density);
+// Refuses (EWZ5Error naming what is missing) a configuration file that lacks an
+// element of the configuration record: taken in, it would be mixed with
+// whatever the connected logger holds.
+void require_complete_config_file(const QString& fileName);
 } // namespace wz5

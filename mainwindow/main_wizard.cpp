@@ -322,6 +322,7 @@ void T_Main_Wizard::wiz_show_pgm_step()
         wiz_show_device_clock();
         break;
     case 5:
+        take_fixed_interval();
         take_memory_and_clock();
         enable_step5_next();
         break;
@@ -359,6 +360,12 @@ void T_Main_Wizard::wiz_show_pgm_step()
     case 9:
         take_recording_interval();
         break;
+    case 11:
+        // The overflow's event type (always on/off) and trigger channel as the pages hold them,
+        // also when the event steps were passed by.
+        copyItems(p.event_type_combo2, wiz_event_type_combo2);
+        copyItems(p.trigger_CH_Combo, wiz_trigger_CH_Combo2);
+        break;
     case 10: {
         WIZ_wl_config_check->setChecked(true);
         const QSignalBlocker block(WIZ_conversion_combo);
@@ -374,8 +381,45 @@ void T_Main_Wizard::wiz_show_pgm_step()
 void T_Main_Wizard::take_recording_interval()
 {
     f_pages.enable_rec_intervall_check->setChecked(wiz_enable_rec_intervall_check->isChecked());
-    copyFrame(wiz_recording_intervall, f_pages.recording_intervall);
+    // The track bar first: its preset must not replace the interval given.
     f_pages.recording_intervall_tracker->setValue(wiz_recording_intervall_tracker->value());
+    copyFrame(wiz_recording_intervall, f_pages.recording_intervall);
+    f_pages.enable_rec_intervall_checkClick();
+}
+
+void T_Main_Wizard::take_fixed_interval()
+{
+    TProgramming_Pages& p = f_pages;
+    p.Fix_saveInterval_check->setChecked(wiz_Fix_saveInterval_check->isChecked());
+    p.fixedintervall_tracker->setValue(wiz_fixedintervall_tracker->value());
+    copyFrame(wiz_fixed_intervall, p.fixed_intervall);
+    p.Fix_saveInterval_checkClick();
+}
+
+void T_Main_Wizard::show_device_values()
+{
+    const TProgramming_Pages& p = f_pages;
+    const std::pair<const QLineEdit*, QLineEdit*> edits[] = {
+        {p.length_B_ed, WIZ_length_B_ed}, {p.height_A_ed, WIZ_height_A_ed}, {p.offset_ed, WIZ_offset_ed},
+        {p.density_ed, WIZ_density_ed},   {p.offset_ed, wiz_offset_ed2},    {p.density_ed, wiz_density_ed2},
+        {p.form_factor_ed, wiz_form_factor_ed}, {p.form_widt_ed, wiz_form_widt_ed}};
+    for (auto [from, to] : edits)
+        to->setText(from->text());
+    const std::pair<const QCheckBox*, QCheckBox*> boxes[] = {
+        {p.Fix_saveInterval_check, wiz_Fix_saveInterval_check},
+        {p.synch_clock_check, wiz_synch_clock_check},
+        {p.enable_rec_intervall_check, wiz_enable_rec_intervall_check},
+        {p.wl_config_check, wiz_enable_and_cfg_WL_check}};
+    for (auto [from, to] : boxes)
+        to->setChecked(from->isChecked());
+    const std::pair<const TOrveltTimeFrame*, TOrveltTimeFrame*> frames[] = {
+        {p.fixed_intervall, wiz_fixed_intervall},
+        {p.event_detect_intervall, WIZ_event_detect_intervall},
+        {p.recording_intervall, wiz_recording_intervall}};
+    for (auto [from, to] : frames)
+        copyFrame(from, to);
+    (p.mem_linear->isChecked() ? wiz_mem_linear : wiz_mem_endless)->setChecked(true);
+    wiz_mean_value_spinED->setValue(p.mean_value_spinED->value());
 }
 
 void T_Main_Wizard::take_memory_and_clock()
@@ -481,9 +525,13 @@ void T_Main_Wizard::copy_overflow_values()
 void T_Main_Wizard::write_from(int step)
 {
     TProgramming_Pages& p = f_pages;
+    // The event answers of steps 6 to 8 go with every later write, also when step 9 was passed by.
+    if ((step == 10 || step == 11) && wiz_enable_and_cfg_event_check->isChecked())
+        take_recording_interval();
     switch (step) {
     case 4:
         // Interval logging only.
+        take_fixed_interval();
         take_memory_and_clock();
         for (QCheckBox* c : {p.enable_eventcontrol, p.enable_rec_intervall_check, p.wl_config_check})
             c->setChecked(false);
@@ -712,10 +760,6 @@ void T_Main_Wizard::build_steps()
         wl->addWidget(new QLabel(wlLabels[i], page(10)), i, 0);
         wl->addWidget(*wlEdits[i].second = make<QLineEdit>(page(10), wlEdits[i].first), i, 1);
     }
-    WIZ_length_B_ed->setText(p.length_B_ed->text());
-    WIZ_height_A_ed->setText(p.height_A_ed->text());
-    WIZ_offset_ed->setText(p.offset_ed->text());
-    WIZ_density_ed->setText(p.density_ed->text());
     // the values and their formula beside the well schema
     auto* values = new QVBoxLayout;
     values->addLayout(wl);
@@ -898,6 +942,8 @@ void T_Main_Wizard::connect_handlers()
     };
     QObject::connect(&p, &TProgramming_Pages::wl_pictures_changed, this, showPictures);
     showPictures();
+    QObject::connect(&p, &TProgramming_Pages::configuration_shown, this, [this] { show_device_values(); });
+    show_device_values();
     // Step 11's form factor takes the preset of its shape.
     QObject::connect(wiz_formfactor_combo, &QComboBox::activated, this, [this, &p](int index) {
         guarded([this, &p, index] {

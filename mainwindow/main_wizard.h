@@ -134,6 +134,10 @@ private:
     void next_of_step5();
     void back_of_step11();
     void take_recording_interval();
+    // A logger's configuration, once on the programming pages, shown on the steps too.
+    void show_device_values();
+    // The answers of step 4 onto the programming pages.
+    void take_fixed_interval();
     void take_memory_and_clock();
     void enable_step5_next();
     void enable_rec_controls8(bool on);

@@ -280,7 +280,7 @@ QStringList word_overflows(const T_Page_Values& v, bool interval_in_parameter_5)
     if (v.event_control) {
         if (v.detect_seconds > maxWord)
             out << QStringLiteral("event detection interval");
-        if (v.recording_seconds > maxWord)
+        if (v.recording_interval_enabled && v.recording_seconds > maxWord)
             out << QStringLiteral("recording interval after event");
     }
     if (v.manual_start && v.manual_delay_active && v.manual_delay_seconds > maxWord)
@@ -353,7 +353,8 @@ std::optional<QString> pack_configuration(const T_Page_Values& v, T_Device& d)
     d.manual_start_delay_active = v.manual_delay_active;
 
     d.RecModCounter = std::uint16_t(v.detect_seconds);
-    d.RecFastModCounter = std::uint16_t(v.recording_seconds);
+    // An interval after the event equal to the detection interval means none.
+    d.RecFastModCounter = std::uint16_t(v.recording_interval_enabled ? v.recording_seconds : v.detect_seconds);
     d.RecSaveCounter = std::uint8_t(v.mean_values);
 
     switch (value_kind(v.trigger_channel)) {

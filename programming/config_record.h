@@ -122,6 +122,7 @@ struct T_Page_Values {
     bool manual_delay_active = false;
     std::uint32_t detect_seconds = 0;
     std::uint32_t recording_seconds = 0;
+    bool recording_interval_enabled = false; // "Enable Recording Intervall after Event"
     int mean_values = 1;
     double trigger_val_1 = 0, trigger_val_2 = 0, calc_val_3 = 0;
     int memory_index = 0; // 0 endless, 1 linear

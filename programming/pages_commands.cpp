@@ -94,6 +94,25 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
     v.density_text = density_ed->text();
     v.length_factor = u._selected_length_Unit()._factor();
     v.press_factor = u._selected_press_Unit()._factor();
+    // An edit that still shows the stored value as it was formatted gives that value
+    // with all its digits: showing a value must not round what is written.
+    const auto exact = [](double v) { return QString::number(v, 'g', 9); };
+    const bool overflow = v.conversion == overflowConversion;
+    if (overflow && v.form_factor_text == form_factor_shown(length_b))
+        v.form_factor_text = exact(length_b);
+    if (overflow && v.form_width_text == length_text(length_A))
+        v.form_width_text = exact(length_A * v.length_factor);
+    if (!overflow && v.length_B_text == length_text(length_b))
+        v.length_B_text = exact(length_b * v.length_factor);
+    if (!overflow && v.height_A_text == length_text(length_A))
+        v.height_A_text = exact(length_A * v.length_factor);
+    if (v.offset_text == length_text(offset))
+        v.offset_text = exact(offset * v.length_factor);
+    if (v.density_text == density_text(density))
+        v.density_text = exact(density);
+    if (value_kind(trigger_channel(trigger_CH_Combo)) == ValueKind::Pressure &&
+        v.valu3_text == trigger_value_text(trigger_channel(trigger_CH_Combo), calc_val_3))
+        v.valu3_text = exact(calc_val_3 * v.press_factor);
 
     v.fixed_interval = Fix_saveInterval_check->isChecked();
     v.event_control = enable_eventcontrol->isChecked();
@@ -106,6 +125,7 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
     v.manual_delay_active = enable_delay_check_simple_logging->isChecked();
     v.detect_seconds = event_detect_intervall->zeit_longword();
     v.recording_seconds = recording_intervall->zeit_longword();
+    v.recording_interval_enabled = enable_rec_intervall_check->isChecked();
     v.mean_values = mean_value_spinED->value();
     v.trigger_val_1 = trigger_val_1;
     v.trigger_val_2 = trigger_val_2;
@@ -132,8 +152,10 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
 bool TProgramming_Pages::build_device_configuration(bool write)
 {
     std::optional<QString> problem;
+    take_typed_text();
     try {
-        // What was typed last counts even when the edit was never left.
+        // What was typed last counts even when the edit was never left; the two sets
+        // of value edits are kept in step, so either names what was typed.
         read_trigger_value_1(valu1_ed);
         read_trigger_value_2(valu2_ed);
         read_calc_value_3(valu3_ed);
@@ -261,6 +283,7 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
 
 void TProgramming_Pages::writeconfiguration1Click()
 {
+    take_typed_text();
     Twrite_config_confirm_Form& form = *write_config_confirm_Form;
     form.ok_btn()->setEnabled(true);
     f_host.show_programming_tab();
@@ -326,6 +349,7 @@ void TProgramming_Pages::load_configuration()
                                                    TIniHandler::getInstance().config_Dir(), configFilter);
     if (path.isEmpty())
         return;
+    wz5::require_complete_config_file(path);
     T_Device& d = device();
     T_Device_Configuration cfg = configuration_of(d);
     T_File_Handler::get_instance().read_config_file(path, cfg);
@@ -352,4 +376,7 @@ void TProgramming_Pages::load_configuration()
     f_host.set_waterlevel_graf_case();
     ignore_trackbar = ignored;
     f_host.show_programming_tab();
+    // The logging mode follows the file: a table-logging file is written as a table.
+    if (device().table_logging_supported)
+        apply_device_logging_options();
 }

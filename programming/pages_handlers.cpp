@@ -19,6 +19,7 @@
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -176,7 +177,8 @@ void TProgramming_Pages::show_event_logging()
 
     const bool event = d.RecordModus >= 2;
     enable_eventcontrol->setChecked(event);
-    event_log_tab->setVisible(true);
+    if (event)
+        dev_page_control->setTabVisible(dev_page_control->indexOf(event_log_tab), true);
     enable_event_controls(event);
 
     QString mode;
@@ -250,39 +252,42 @@ void TProgramming_Pages::manage_unit_according_channel(int ch)
         l->setText(unit);
 }
 
+std::optional<QString> TProgramming_Pages::trigger_value_text(int ch, double v) const
+{
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    switch (value_kind(ch)) {
+    case ValueKind::Pressure:
+        return FloatToStrFixed(v * u._selected_press_Unit()._factor(), valuePrecision, u._selected_press_Unit()._decimal());
+    case ValueKind::Temperature:
+        return FloatToStrFixed(u.calc_temperature(v), valuePrecision, u._selected_temp_unit()._decimal());
+    case ValueKind::Conductivity:
+        return FloatToStrFixed(v * u._selected_conductivity_Unit()._factor(), valuePrecision,
+                               u._selected_conductivity_Unit()._decimal());
+    case ValueKind::Other: break;
+    }
+    return std::nullopt;
+}
+
 void TProgramming_Pages::calculate_trigger_values(QComboBox* combo)
 {
     const int ch = trigger_channel(combo);
     manage_unit_according_channel(ch);
-    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-    std::function<double(double)> shown;
-    int decimals = 0;
-    switch (value_kind(ch)) {
-    case ValueKind::Pressure:
-        shown = [f = u._selected_press_Unit()._factor()](double v) { return v * f; };
-        decimals = u._selected_press_Unit()._decimal();
-        break;
-    case ValueKind::Temperature:
-        shown = [&u](double v) { return u.calc_temperature(v); };
-        decimals = u._selected_temp_unit()._decimal();
-        break;
-    case ValueKind::Conductivity:
-        shown = [f = u._selected_conductivity_Unit()._factor()](double v) { return v * f; };
-        decimals = u._selected_conductivity_Unit()._decimal();
-        break;
-    case ValueKind::Other: return;
-    }
-    const auto text = [&](double v) { return FloatToStrFixed(shown(v), valuePrecision, decimals); };
+    if (value_kind(ch) == ValueKind::Other)
+        return;
     for (QLineEdit* e : {valu1_ed, valu1_ed_2})
-        e->setText(text(trigger_val_1));
+        e->setText(*trigger_value_text(ch, trigger_val_1));
     for (QLineEdit* e : {valu2_ed, valu2_ed_2})
-        e->setText(text(trigger_val_2));
-    valu3_ed->setText(text(calc_val_3));
+        e->setText(*trigger_value_text(ch, trigger_val_2));
+    valu3_ed->setText(*trigger_value_text(ch, calc_val_3));
 }
 
 // Reads a value edit into device units; channels without a unit leave the field.
-static void readValue(QLineEdit* edit, int ch, double& field)
+// An edit that still shows the field as it was formatted keeps the field with all its digits.
+void TProgramming_Pages::read_value(QLineEdit* edit, double& field)
 {
+    const int ch = trigger_channel(trigger_CH_Combo);
+    if (edit->text() == trigger_value_text(ch, field))
+        return;
     T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
     const QString text = edit->text().trimmed();
     double v = 0;
@@ -300,19 +305,35 @@ static void readValue(QLineEdit* edit, int ch, double& field)
     }
 }
 
+void TProgramming_Pages::keep_value_edits_in_step()
+{
+    const std::pair<QLineEdit*, QLineEdit*> pairs[] = {{valu1_ed, valu1_ed_2}, {valu2_ed, valu2_ed_2}};
+    for (const auto& [a, b] : pairs) {
+        connect(a, &QLineEdit::textEdited, b, [b](const QString& text) { b->setText(text); });
+        connect(b, &QLineEdit::textEdited, a, [a](const QString& text) { a->setText(text); });
+    }
+}
+
+void TProgramming_Pages::take_typed_text()
+{
+    for (QWidget* root : {static_cast<QWidget*>(this), static_cast<QWidget*>(dev_page_control)})
+        for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
+            box->interpretText();
+}
+
 void TProgramming_Pages::read_trigger_value_1(QLineEdit* edit)
 {
-    readValue(edit, trigger_channel(trigger_CH_Combo), trigger_val_1);
+    read_value(edit, trigger_val_1);
 }
 
 void TProgramming_Pages::read_trigger_value_2(QLineEdit* edit)
 {
-    readValue(edit, trigger_channel(trigger_CH_Combo), trigger_val_2);
+    read_value(edit, trigger_val_2);
 }
 
 void TProgramming_Pages::read_calc_value_3(QLineEdit* edit)
 {
-    readValue(edit, trigger_channel(trigger_CH_Combo), calc_val_3);
+    read_value(edit, calc_val_3);
 }
 
 void TProgramming_Pages::show_rain_catcher_cup()
@@ -402,6 +423,7 @@ void TProgramming_Pages::show_wl_configuration()
         d.conversion_index = conversion_combo->currentIndex();
         conversion_comboChange();
         d.ConfigWaterLevel = true;
+        dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), true);
         wl_config_check->setChecked(true);
         waterlevel_graf_btn->setEnabled(true);
         for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, unit_form_width})
@@ -413,6 +435,7 @@ void TProgramming_Pages::show_wl_configuration()
         d.length_A = length_A, d.length_B = length_b, d.offset = offset, d.density = density;
     } else {
         d.ConfigWaterLevel = false;
+        dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), false);
         waterlevel_graf_btn->setEnabled(false);
         wl_config_check->setChecked(false);
         length_A = length_b = offset = 0;
@@ -421,23 +444,24 @@ void TProgramming_Pages::show_wl_configuration()
         d.density = density;
     }
     wl_config_checkClick();
-    const auto fixed = [&](double v) { return FloatToStrFixed(v, valuePrecision, len._decimal()); };
     if (conversion_combo->currentIndex() == overflowConversion) {
-        form_factor_ed->setText(fixed(length_b));
-        form_widt_ed->setText(fixed(length_A * len._factor()));
+        // The form factor has no unit: shown with the length decimals, not scaled.
+        form_factor_ed->setText(form_factor_shown(length_b));
+        form_widt_ed->setText(length_text(length_A));
     } else {
         form_factor_ed->setText(QStringLiteral("0"));
         form_widt_ed->setText(QStringLiteral("0"));
-        length_B_ed->setText(fixed(length_b * len._factor()));
-        height_A_ed->setText(fixed(length_A * len._factor()));
+        length_B_ed->setText(length_text(length_b));
+        height_A_ed->setText(length_text(length_A));
     }
-    offset_ed->setText(fixed(offset * len._factor()));
-    density_ed->setText(FloatToStrFixed(density, densityPrecision, densityDecimals));
+    offset_ed->setText(length_text(offset));
+    density_ed->setText(density_text(density));
     if (event_explanation_Form)
         event_explanation_Form->_Rho(density);
     offset_ed2->setText(offset_ed->text());
     density_ed2->setText(density_ed->text());
     read_density(density_ed);
+    emit configuration_shown();
 }
 
 void TProgramming_Pages::reset_interval_trackers()
@@ -783,29 +807,53 @@ static std::optional<double> editNumber(const QLineEdit* e)
     return v && std::isfinite(*v) ? v : std::nullopt;
 }
 
+QString TProgramming_Pages::length_text(double metres) const
+{
+    const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
+    return FloatToStrFixed(metres * len._factor(), valuePrecision, len._decimal());
+}
+
+QString TProgramming_Pages::form_factor_shown(double f) const
+{
+    return FloatToStrFixed(f, valuePrecision, T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._decimal());
+}
+
+QString TProgramming_Pages::density_text(double rho) const
+{
+    return FloatToStrFixed(rho, densityPrecision, densityDecimals);
+}
+
 void TProgramming_Pages::read_length_B()
 {
+    if (length_B_ed->text() == length_text(length_b))
+        return;
     if (const auto v = editNumber(length_B_ed))
         length_b = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
 }
 
 void TProgramming_Pages::read_height_A()
 {
+    if (height_A_ed->text() == length_text(length_A))
+        return;
     if (const auto v = editNumber(height_A_ed))
         length_A = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
 }
 
 void TProgramming_Pages::read_offset(QLineEdit* edit)
 {
+    if (edit->text() == length_text(offset))
+        return;
     if (const auto v = editNumber(edit))
         offset = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
 }
 
 void TProgramming_Pages::read_density(QLineEdit* edit)
 {
-    const std::optional<double> v = editNumber(edit);
-    // Nothing at or below zero is taken: the configured density stands in.
-    density = float(v && *v > 0 ? *v : TIniHandler::getInstance().density());
+    if (edit->text() != density_text(density)) {
+        const std::optional<double> v = editNumber(edit);
+        // Nothing at or below zero is taken: the configured density stands in.
+        density = float(v && *v > 0 ? *v : TIniHandler::getInstance().density());
+    }
     T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
     const double g = TIniHandler::getInstance().G();
     if (g > 0 && density > 0) {

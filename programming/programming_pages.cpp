@@ -519,6 +519,7 @@ void TProgramming_Pages::connectHandlers()
     for (QLineEdit* e : {valu2_ed, valu2_ed_2})
         on(e, &QLineEdit::editingFinished, [this, e] { read_trigger_value_2(e); });
     on(valu3_ed, &QLineEdit::editingFinished, [this] { read_calc_value_3(valu3_ed); });
+    keep_value_edits_in_step();
     on(cup_list, &QListWidget::currentRowChanged, [this] { cup_listClick(); });
     on(cust_cup_size_ed, &QLineEdit::editingFinished, [this] { cust_cup_size_edExit(); });
     on(wl_config_check, &QCheckBox::clicked, [this] { wl_config_checkClick(); });

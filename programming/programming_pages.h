@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QCheckBox;
@@ -118,6 +119,8 @@ public:
     void read_trigger_value_1(QLineEdit* edit);
     void read_trigger_value_2(QLineEdit* edit);
     void read_calc_value_3(QLineEdit* edit);
+    // A trigger value in the unit of channel `ch` as the value edits show it; nothing for a channel without unit.
+    std::optional<QString> trigger_value_text(int ch, double v) const;
     void start_meas_ComboBoxChange();
     void show_start_warning();
     void set_strt_time_btnClick();
@@ -171,6 +174,8 @@ public:
 signals:
     // The formula, form-factor or schema picture changed; the wizard shows the same.
     void wl_pictures_changed();
+    // A logger's or a file's configuration was put on the pages; the wizard shows the same values.
+    void configuration_shown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -190,6 +195,15 @@ private:
     void set_interval_frame(TOrveltTimeFrame* frame, std::uint32_t seconds);
     bool interval_in_parameter_5();
     T_Confirm_Input confirm_input() const;
+    void read_value(QLineEdit* edit, double& field);
+    // A length in metres and a density as the water-level edits show them.
+    QString length_text(double metres) const;
+    QString density_text(double rho) const;
+    QString form_factor_shown(double f) const;
+    // Both sets of value edits name one device value: typing in one shows the text in the other.
+    void keep_value_edits_in_step();
+    // Text typed into the date, time and interval fields counts even when the field was never left.
+    void take_typed_text();
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);

@@ -149,7 +149,8 @@ TEST_F(ConfigWriteThreads, Group8NewFirmwareWithTableWritesInOrder)
         EXPECT_EQ(s.parameters.at(24), (quarlo_sim::Item5{0, 15, 0x01, 0x3A, 0}));
         EXPECT_FLOAT_EQ(s.coefficients.at(111), 11.5f);
         EXPECT_EQ(s.pages.at(4094)[4], ' ');
-        EXPECT_EQ(s.parameters.at(1)[1] & 0x41, 0x41); // active, endless memory
+        // prepared: the record start lies ahead of the logger's clock; endless memory
+        EXPECT_EQ(s.parameters.at(1)[1] & 0x61, 0x21);
         return 0;
     });
 }

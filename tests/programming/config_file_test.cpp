@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <bit>
 
 using namespace config_record;
@@ -120,6 +121,38 @@ TEST_F(ConfigurationFiles, FileOfAnotherLoggerKeepsTheConnectedIdentity)
     load({});
     save({});
     EXPECT_EQ(TIniHandler::getInstance().config_Dir(), before);
+}
+
+TEST_F(ConfigurationFiles, FileLackingRecordElementsIsRefusedAndThePagesStay)
+{
+    const QString path = dir + "/whole.xml";
+    save(path);
+    // The same file without its user value 3 and its record mode.
+    const QByteArray raw = testenv::readFile(path);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString& l) {
+                                   return l.contains("<User_Value_3>") || l.contains("<RecordModus>");
+                               }),
+                lines.end());
+    text = lines.join(QStringLiteral("\r\n"));
+    QByteArray cut = raw.left(2);
+    cut.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(testenv::writeFile(dir + "/cut.xml", cut));
+
+    find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(5);
+    find<QLineEdit>("dev_id_ed")->setText("as it was");
+    const auto before = device().UserValArr;
+    prompts->requests.clear();
+    load(dir + "/cut.xml");
+    ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
+    EXPECT_TRUE(prompts->requests[1].text.contains("User_Value_3")) << prompts->requests[1].text.toStdString();
+    EXPECT_TRUE(prompts->requests[1].text.contains("RecordModus"));
+    EXPECT_FALSE(prompts->requests[1].text.contains("User_Value_4"));
+    EXPECT_EQ(find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 5u);
+    EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
+    EXPECT_EQ(device().UserValArr, before);
 }
 
 } // namespace

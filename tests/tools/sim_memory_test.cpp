@@ -92,3 +92,35 @@ TEST(SimulatorMemory, TheRingWrapsBelowTheTextPagesAndTheActivePageIsReported)
     l.answer(probe);
     EXPECT_EQ(l.memory().activePage(), 4);
 }
+
+TEST(SimulatorMemory, AStartAheadOfTheClockIsPreparedUntilItIsReached)
+{
+    SimLogger l;
+    l.setLoggerTime(1000);
+    const auto write = [&l](std::uint8_t param, Item5 v) {
+        Request r;
+        r.address = 250;
+        r.function = 93;
+        r.data = {param, v[0], v[1], v[2], v[3], v[4]};
+        l.answer(r);
+    };
+    const auto state = [&l] {
+        Request r;
+        r.address = 250;
+        r.function = 92;
+        r.data = {1};
+        const auto answer = l.answer(r);
+        return (*answer)[3] & 0x60; // bit 5 prepared, bit 6 active
+    };
+    write(4, {0, 0, 0x07, 0xD0, 0}); // start at 2000
+    write(0, {5, 0, 0, 0, 0});
+    EXPECT_EQ(state(), 0x20);
+    EXPECT_TRUE(l.waitingForStart());
+    l.setLoggerTime(2000);
+    EXPECT_EQ(state(), 0x40);
+    write(4, {0, 0, 0x03, 0xE8, 0}); // a start already past records at once
+    write(0, {5, 0, 0, 0, 0});
+    EXPECT_EQ(state(), 0x40);
+    write(0, {3, 0, 0, 0, 0}); // the manual start armed
+    EXPECT_EQ(state(), 0x20);
+}

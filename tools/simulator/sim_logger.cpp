@@ -11,6 +11,7 @@ constexpr std::uint8_t exIllegalAddress = 2;
 constexpr std::uint8_t paramCommand = 0;
 constexpr std::uint8_t paramStatus = 1;
 constexpr std::uint8_t paramClock = 3;
+constexpr std::uint8_t paramStart = 4;
 constexpr std::uint8_t paramChannels = 8;
 constexpr std::uint8_t statusBits = 1; // byte of the record-state bits
 constexpr std::uint8_t bitPrepared = 0x20;
@@ -102,6 +103,8 @@ SimLogger::SimLogger()
                               out.push_back(0);
                               return 0;
                           }
+                          if (r.data[0] == paramStatus)
+                              startWhenDue();
                           const auto it = state_.parameters.find(r.data[0]);
                           item5(out, it == state_.parameters.end() ? Item5{} : it->second);
                           return 0;
@@ -110,12 +113,7 @@ SimLogger::SimLogger()
                           const Item5 v{r.data[1], r.data[2], r.data[3], r.data[4], r.data[5]};
                           if (r.data[0] == paramCommand) {
                               // Commands move the record state bits of the status.
-                              std::uint8_t& bits = state_.parameters[paramStatus][statusBits];
-                              bits &= static_cast<std::uint8_t>(~(bitActive | bitPrepared));
-                              if (v[0] == 3)
-                                  bits |= bitPrepared;
-                              else if (v[0] == 5)
-                                  bits |= bitActive;
+                              setRecordState(v[0]);
                               if (memory_.live() && v[0] == 2)
                                   memory_.stopRecording();
                               else if (memory_.live() && v[0] == 5)
@@ -197,6 +195,32 @@ std::optional<Bytes> SimLogger::answerRequest(const Request& r)
     if (exception != 0)
         out = {r.address, static_cast<std::uint8_t>(r.function + 128), exception};
     return out;
+}
+
+void SimLogger::setRecordState(std::uint8_t command)
+{
+    std::uint8_t& bits = state_.parameters[paramStatus][statusBits];
+    bits &= static_cast<std::uint8_t>(~(bitActive | bitPrepared));
+    waitingForStart_ = command == 5 && recordStart() > loggerTime();
+    if (command == 3 || waitingForStart_)
+        bits |= bitPrepared;
+    else if (command == 5)
+        bits |= bitActive;
+}
+
+void SimLogger::startWhenDue()
+{
+    if (!waitingForStart_ || recordStart() > loggerTime())
+        return;
+    waitingForStart_ = false;
+    std::uint8_t& bits = state_.parameters[paramStatus][statusBits];
+    bits = static_cast<std::uint8_t>((bits & ~bitPrepared) | bitActive);
+}
+
+std::uint32_t SimLogger::recordStart() const
+{
+    const auto it = state_.parameters.find(paramStart);
+    return it == state_.parameters.end() ? 0 : getU32(it->second.data());
 }
 
 void SimLogger::advanceActivePageAfter(std::size_t k, int pages)

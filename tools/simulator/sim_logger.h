@@ -96,6 +96,8 @@ public:
     // The device moves on to `pages` new pages right after the k-th request from now.
     void advanceActivePageAfter(std::size_t k, int pages = 1);
     std::size_t requestCount() const { return requestCount_; }
+    // Started with a record start still ahead: prepared until that moment, then active.
+    bool waitingForStart() const { return waitingForStart_; }
 
 protected:
     // Fills the answer data (after the function code); returns 0, or an
@@ -112,11 +114,17 @@ protected:
 
 private:
     std::optional<Bytes> answerRequest(const Request& request);
+    // The record state bits after a command (2 stop, 3 arm the manual start, 5 start).
+    void setRecordState(std::uint8_t command);
+    // A logger waiting for its record start begins recording once the start is reached.
+    void startWhenDue();
+    std::uint32_t recordStart() const;
 
     LoggerState state_;
     SimMemory memory_{state_};
     std::function<void(SimLogger&, std::size_t)> requestHook_;
     std::size_t requestCount_ = 0;
+    bool waitingForStart_ = false;
 };
 
 } // namespace quarlo_sim

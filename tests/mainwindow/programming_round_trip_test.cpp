@@ -1,0 +1,882 @@
+// The round trip of a configuration: the controls of the programming pages
+// and the wizard set as a user sets them, "Write configuration" confirmed,
+// the requests the simulated logger received compared byte for byte with the
+// parameter and coefficient layouts of the bus, the confirmation's rows with
+// what was sent, and the pages after the table of contents is read back.
+
+#include "main_fixture.h"
+
+#include "core/FormatSettings.h"
+#include "core/OrveltTimeFrame.h"
+#include "core/physical_units.h"
+#include "data/device_configuration.h"
+#include "data/channel_names.h"
+#include "mainwindow/main_programming.h"
+#include "mainwindow/main_wizard.h"
+#include "programming/programming_pages.h"
+#include "programming/write_config_confirm.h"
+#include "sim_server.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextStream>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+using namespace mwtest;
+using Item5 = std::array<std::uint8_t, 5>;
+using Bytes4 = std::array<std::uint8_t, 4>;
+
+constexpr std::uint32_t loggerClock = 500000000; // 2015-11-05 00:53:20 in logger time
+constexpr int firstUserValue = 100, trigger1 = 96, trigger2 = 97;
+
+Bytes4 single(float v)
+{
+    const auto u = std::bit_cast<std::uint32_t>(v);
+    return {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8), std::uint8_t(u)};
+}
+Item5 word(std::uint16_t a, std::uint16_t b = 0, std::uint8_t last = 0)
+{
+    return {std::uint8_t(a >> 8), std::uint8_t(a), std::uint8_t(b >> 8), std::uint8_t(b), last};
+}
+Item5 longword(std::uint32_t v)
+{
+    return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 0};
+}
+// Logger time of a wall-clock moment: whole seconds from 2000-01-01 00:00:00, no time-zone step.
+std::uint32_t loggerTime(const QDate& d, const QTime& t)
+{
+    return std::uint32_t(QDate(2000, 1, 1).daysTo(d) * 86400 + QTime(0, 0).secsTo(t));
+}
+double pressFactor()
+{
+    return T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._factor();
+}
+double lengthFactor()
+{
+    return T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor();
+}
+
+const Bytes4 waterMark{72, 50, 79, 32};
+
+// What the logger received, decoded by function.
+struct Received {
+    std::map<int, std::vector<Item5>> parameters; // function 93, in order
+    std::map<int, Bytes4> coefficients;            // function 31, the last write of each
+    std::map<std::pair<int, int>, std::pair<std::uint8_t, std::uint8_t>> text; // function 36: (page, offset) -> bytes
+    std::vector<int> parameterOrder;
+};
+
+struct Logger {
+    int group = 5;
+    std::uint16_t available = 0x0007;
+    std::function<void(quarlo_sim::SimLogger&)> prepare = nullptr;
+    std::function<void()> beforeScan = nullptr; // e.g. the units the user chose
+};
+
+class RoundTrip;
+
+// One row of the table: the logger, what the user does, what the logger must receive.
+struct Case {
+    const char* name;
+    Logger logger;
+    std::function<void(RoundTrip&)> set;
+    const char* button; // the "Write configuration" pressed; nullptr: `set` writes by itself
+    std::map<int, Item5> parameters; // expected last write of each parameter named
+    std::map<int, Bytes4> coefficients; // expected; user values not named must be 0
+    std::vector<std::pair<QString, QString>> rows; // confirmation rows (title, value)
+    std::function<void(RoundTrip&)> readBack;
+    bool userValuesAllNamed = true;
+};
+
+class RoundTrip : public MainWindowTest {
+public:
+    using MainWindowTest::close;
+    using MainWindowTest::status;
+    using MainWindowTest::w;
+    using MainWindowTest::ports;
+    using MainWindowTest::prompts;
+    void TearDown() override
+    {
+        close();
+        sim.reset();
+        qunsetenv("QUARLO_PORTS");
+        MainWindowTest::TearDown();
+    }
+    void connectLogger(const Logger& l)
+    {
+        sim = std::make_unique<quarlo_sim::Simulator>();
+        std::string error;
+        ASSERT_TRUE(sim->start(&error)) << error;
+        sim->withLogger([&](quarlo_sim::SimLogger& s) {
+            s.state().group = std::uint8_t(l.group);
+            s.state().serial = 4242;
+            s.state().parameters[8] = {std::uint8_t(l.available >> 8), std::uint8_t(l.available),
+                                       std::uint8_t(l.available >> 8), std::uint8_t(l.available), 80};
+            s.memory().format({2, 41, 2});
+            s.memory().write({loggerClock - 1000, 10, l.available, 3});
+            s.setLoggerTime(loggerClock);
+            if (l.prepare)
+                l.prepare(s);
+            return 0;
+        });
+        const QString path = QString::fromStdString(sim->path());
+        qputenv("QUARLO_PORTS", path.toUtf8());
+        ports.push_back({path, QStringLiteral("pty"), platform::extraPortBase, platform::PortKind::Serial});
+        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+        start();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        if (l.beforeScan)
+            l.beforeScan();
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }, 30000))
+            << status().toStdString();
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        sim->clearRequests();
+    }
+
+    TProgramming_Pages& pages() { return windows->programming->pages(); }
+    T_Main_Wizard& wizard() { return *windows->wizard; }
+    template <class W = QWidget> W* find(const char* name)
+    {
+        W* c = w->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void tick(const char* name, bool on)
+    {
+        auto* b = find<QAbstractButton>(name);
+        if (b && b->isChecked() != on)
+            b->click();
+    }
+    void click(const char* name)
+    {
+        auto* b = find<QAbstractButton>(name);
+        ASSERT_TRUE(b && b->isEnabled()) << name;
+        b->click();
+    }
+    // Replaces an edit's text by typing, as a user does.
+    void type(const char* name, const QString& text)
+    {
+        auto* e = find<QLineEdit>(name);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+    }
+    // A button or a menu item, by its name.
+    void press(const char* name)
+    {
+        if (auto* a = w->findChild<QAction*>(QLatin1String(name))) {
+            ASSERT_TRUE(a->isEnabled()) << name;
+            a->trigger();
+            return;
+        }
+        click(name);
+    }
+    void choose(const char* name, int index)
+    {
+        auto* c = find<QComboBox>(name);
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+    void frame(const char* name, std::uint32_t seconds) { find<TOrveltTimeFrame>(name)->set_zeit_longword(seconds); }
+
+    // Confirms the next write with OK.
+    void confirmNextWrite() { prompts->pushResult(platform::mrOk); }
+    bool finalCommandSent() const
+    {
+        const auto rq = sim->requests();
+        for (const auto& r : rq)
+            if (r.function == 93 && r.data.size() >= 2 && r.data[0] == 0 && (r.data[1] == 5 || r.data[1] == 3))
+                return true;
+        return false;
+    }
+    // Waits for the write and the table of contents read after it.
+    bool waitForWriteAndReadBack()
+    {
+        return waitUntil([&] { return finalCommandSent() && idle(); }, 30000);
+    }
+    Received received() const
+    {
+        Received out;
+        for (const auto& r : sim->requests()) {
+            if (r.address != 250)
+                continue;
+            if (r.function == 93) {
+                out.parameters[r.data[0]].push_back({r.data[1], r.data[2], r.data[3], r.data[4], r.data[5]});
+                out.parameterOrder.push_back(r.data[0]);
+            } else if (r.function == 31) {
+                out.coefficients[r.data[0]] = {r.data[1], r.data[2], r.data[3], r.data[4]};
+            } else if (r.function == 36) {
+                const int page = r.data[0] << 8 | r.data[1];
+                out.text[{page, r.data[2]}] = {r.data[4], r.data[5]};
+            }
+        }
+        return out;
+    }
+    bool hasRow(const QString& title, const QString& value)
+    {
+        for (const T_Zeile& z : pages().confirm_form().zeilen())
+            if ((title.isEmpty() || z._title == title) && z._value == value)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<quarlo_sim::Simulator> sim;
+};
+
+std::string hex(const std::vector<std::uint8_t>& b)
+{
+    std::string s;
+    char buf[4];
+    for (auto x : b) {
+        std::snprintf(buf, sizeof buf, "%02X ", x);
+        s += buf;
+    }
+    return s;
+}
+template <std::size_t N> std::string hex(const std::array<std::uint8_t, N>& b)
+{
+    return hex(std::vector<std::uint8_t>(b.begin(), b.end()));
+}
+
+void runCase(RoundTrip& t, const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    t.connectLogger(c.logger);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    c.set(t);
+    if (c.button) {
+        t.confirmNextWrite();
+        t.press(c.button);
+    }
+    ASSERT_TRUE(t.waitForWriteAndReadBack()) << t.status().toStdString();
+    const Received got = t.received();
+    if (qEnvironmentVariableIsSet("QUARLO_REQUEST_LOG")) // what the logger received, frame by frame
+        for (const auto& r : t.sim->requests())
+            std::printf("%s| %s\n", c.name, hex(r.frame).c_str());
+
+    // (a) the bytes
+    std::map<int, Item5> expected = c.parameters;
+    if (got.parameters.count(3) && expected.count(4) && expected.at(4) == longword(loggerClock)) {
+        // The clock set from the PC's: an immediate start is that moment, not the logger's old clock.
+        const auto secondsOf = [](const Item5& b) {
+            return std::int64_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]);
+        };
+        const std::int64_t now = loggerTime(QDate::currentDate(), QTime::currentTime());
+        const std::int64_t clock = secondsOf(got.parameters.at(3).back());
+        EXPECT_LE(std::abs(clock - now), 60) << "parameter 3";
+        ASSERT_TRUE(got.parameters.count(4));
+        EXPECT_LE(std::abs(secondsOf(got.parameters.at(4).back()) - clock), 2) << "parameter 4";
+        expected.erase(4);
+    }
+    for (const auto& [param, bytes] : expected) {
+        const auto it = got.parameters.find(param);
+        ASSERT_NE(it, got.parameters.end()) << "parameter " << param << " was not written";
+        EXPECT_EQ(hex(it->second.back()), hex(bytes)) << "parameter " << param;
+    }
+    for (const auto& [coef, bytes] : c.coefficients) {
+        const auto it = got.coefficients.find(coef);
+        ASSERT_NE(it, got.coefficients.end()) << "coefficient " << coef << " was not written";
+        EXPECT_EQ(hex(it->second), hex(bytes)) << "coefficient " << coef;
+    }
+    if (c.userValuesAllNamed)
+        for (int n = firstUserValue; n < firstUserValue + 12; ++n)
+            if (!c.coefficients.count(n)) {
+                ASSERT_TRUE(got.coefficients.count(n)) << "user value " << n - firstUserValue;
+                EXPECT_EQ(hex(got.coefficients.at(n)), hex(Bytes4{})) << "user value " << n - firstUserValue;
+            }
+    // The logger is stopped first and started last.
+    ASSERT_FALSE(got.parameters.at(0).empty());
+    EXPECT_EQ(got.parameters.at(0).front()[0], 2);
+    EXPECT_EQ(got.parameterOrder.back() == 0 || got.parameterOrder.back() >= 9, true);
+
+    // (b) the confirmation showed what was sent
+    for (const auto& [title, value] : c.rows)
+        EXPECT_TRUE(t.hasRow(title, value)) << "row " << title.toStdString() << " = " << value.toStdString();
+
+    // (c) the pages after the table of contents was read back
+    if (c.readBack)
+        c.readBack(t);
+    // Each programming page shows alone: no other page's controls drawn over it.
+    t.w->mainPageControl->setCurrentWidget(t.w->write_Tab);
+    QTabWidget* pagesShown = t.w->dev_page_control;
+    for (int i = 0; i < pagesShown->count(); ++i) {
+        if (!pagesShown->isTabVisible(i))
+            continue;
+        pagesShown->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (int j = 0; j < pagesShown->count(); ++j)
+            if (j != i)
+                EXPECT_FALSE(pagesShown->widget(j)->isVisible())
+                    << pagesShown->widget(j)->objectName().toStdString() << " over "
+                    << pagesShown->widget(i)->objectName().toStdString();
+    }
+    // Pictures of every programming page after the read, for a person to look at.
+    if (const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR"); !dir.isEmpty()) {
+        t.w->mainPageControl->setCurrentWidget(t.w->write_Tab);
+        t.w->resize(1200, 760);
+        QTabWidget* tabs = t.w->dev_page_control;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            t.w->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(c.name).replace(' ', '_'),
+                                                              tabs->widget(i)->objectName()));
+        }
+    }
+    t.close();
+    t.sim.reset();
+}
+
+// The parameters every standard-mode case on an unconfigured logger receives unless it says otherwise.
+std::map<int, Item5> standard(std::map<int, Item5> own)
+{
+    std::map<int, Item5> p{{1, word(0)}, {8, word(0x0007)}, {4, longword(loggerClock)}};
+    for (auto& [k, v] : own)
+        p[k] = v;
+    return p;
+}
+
+// The coefficients of an overflow configuration: user values 0..3, 5, 6 and the trigger values.
+std::map<int, Bytes4> overflow(std::uint8_t form, float factor, float width, float rho, float v3, float v1, float v2)
+{
+    return {{100, waterMark},      {101, {0, 0, form, 1}},   {102, single(factor)},  {103, single(width)},
+            {105, single(rho)},    {106, single(v3)},        {trigger1, single(v1)}, {trigger2, single(v2)}};
+}
+
+// ---- the table ---------------------------------------------------------------
+
+std::vector<Case> pageCases()
+{
+    std::vector<Case> cases;
+    // Fixed interval from a preset position of the track bar: 10 min on parameter 9 (32 bits).
+    cases.push_back({"fixed interval preset", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.find<QSlider>("fixedintervall_tracker")->setValue(8);
+                         t.tick("dev_mem_group_0", true);
+                     },
+                     "write_2_btn",
+                     standard({{7, word(1)}, {9, longword(600)}, {6, word(0, 0, 1)}, {1, word(0x0100)}}),
+                     {},
+                     {{"0 days", "00:10:00"}},
+                     [](RoundTrip& t) {
+                         EXPECT_TRUE(t.find<QCheckBox>("Fix_saveInterval_check")->isChecked());
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 600u);
+                         EXPECT_TRUE(t.find<QRadioButton>("dev_mem_group_0")->isChecked());
+                     }});
+    // The 16-bit limit of parameter 5 on a class 5 group 6 logger: 18:12:15 is the largest interval.
+    cases.push_back({"fixed interval at the 16-bit limit", {6}, [](RoundTrip& t) {
+                         t.tick("normal_mode", true);
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 65535);
+                     },
+                     "write_2_btn", standard({{7, word(1)}, {5, word(65535)}}), {}, {},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 65535u);
+                     }});
+    // Manual start with a 5-minute delay on a class 5 group 6 logger: the delay goes with the interval
+    // in parameter 5, user value 7 marks the manual start and the logger is armed (3), not started.
+    cases.push_back({"manual start with delay", {6}, [](RoundTrip& t) {
+                         t.tick("normal_mode", true);
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.tick("hand_start_check_simple_logging", true);
+                         t.tick("enable_delay_check_simple_logging", true);
+                         t.find<QTimeEdit>("hand_start_delay_simple_logging")->setTime(QTime(0, 5));
+                     },
+                     "write_2_btn", standard({{7, word(1)}, {5, word(60, 300)}}), {{107, {2, 0, 0, 0}}}, {},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.received().parameters.at(0).back(), (Item5{3, 0, 0, 0, 0}));
+                         EXPECT_TRUE(t.find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
+                     }});
+    // Table logging set on the page: the first segment 1 min x 10, its count typed last and never left.
+    cases.push_back({"table logging on the page", {8}, [](RoundTrip& t) {
+                         t.tick("table_mode", true);
+                         auto* grid = t.find<QTableWidget>("logging_table_Grid");
+                         emit grid->cellClicked(0, 1);
+                         t.find<QTimeEdit>("intervall_display")->setTime(QTime(0, 1));
+                         t.type("count_edit", QStringLiteral("10"));
+                     },
+                     "write_5_btn", standard({{7, word(66)}, {10, word(60, 10)}, {11, word(0)}, {24, word(0)}}), {},
+                     {{"Logging Table", "enabled"}},
+                     [](RoundTrip& t) { EXPECT_TRUE(t.find<QRadioButton>("table_mode")->isChecked()); }});
+    // A start date and time typed into the pickers (never left): 2027-01-15 08:00:00.
+    cases.push_back({"typed start date and time", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         auto* mode = t.find<QComboBox>("start_meas_ComboBox");
+                         mode->setCurrentIndex(1);
+                         auto* date = t.find<QDateEdit>("start_date");
+                         date->setDate(QDate(2026, 3, 1));
+                         auto* time = t.find<QTimeEdit>("start_time");
+                         time->setTime(QTime(6, 11, 0));
+                         // typed section by section into the pickers, never leaving them
+                         const std::pair<QDateTimeEdit*, std::pair<QDateTimeEdit::Section, const char*>> typed[] = {
+                             {date, {QDateTimeEdit::DaySection, "15"}},   {date, {QDateTimeEdit::YearSection, "2027"}},
+                             {time, {QDateTimeEdit::HourSection, "08"}},  {time, {QDateTimeEdit::MinuteSection, "00"}},
+                             {time, {QDateTimeEdit::SecondSection, "00"}}};
+                         for (const auto& [edit, what] : typed) {
+                             edit->setFocus();
+                             edit->setSelectedSection(what.first);
+                             QTest::keyClicks(edit, QLatin1String(what.second));
+                         }
+                     },
+                     "write_2_btn",
+                     standard({{7, word(1)}, {9, longword(60)}, {4, longword(loggerTime({2027, 3, 15}, {8, 0}))}}),
+                     {}, {{"Start Date/Time", DateToStr(EncodeDate(2027, 3, 15))}},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QComboBox>("start_meas_ComboBox")->currentIndex(), 1);
+                         EXPECT_EQ(t.find<QDateEdit>("start_date")->date(), QDate(2027, 3, 15));
+                         EXPECT_EQ(t.find<QTimeEdit>("start_time")->time(), QTime(8, 0));
+                         // A logger waiting for its start is prepared, not recording.
+                         EXPECT_TRUE(t.status().contains("Record prepared")) << t.status().toStdString();
+                         EXPECT_EQ(t.w->mainPageControl->currentWidget(), t.w->read_Tab);
+                     }});
+    // Event logging, each type, on channel 1 (mask bit 1); "Intervall" sets no channel.
+    // Value 1 is open for every type but "Intervall", value 2 only for "On @ Value1 / Off @ Value2";
+    // an edit that is closed keeps the logger's value (0 here).
+    const std::pair<int, std::uint16_t> types[] = {{0, 2}, {1, 4}, {2, 8}, {3, 16}, {4, 32}};
+    for (const auto& [type, modus] : types) {
+        const std::uint8_t mask = type == 0 ? 0 : 2;
+        const float v1 = type == 0 ? 0.0f : float(1.5 / pressFactor());
+        const float v2 = type == 1 ? float(0.5 / pressFactor()) : 0.0f;
+        cases.push_back({"event type", {}, [type = type](RoundTrip& t) {
+                             t.tick("enable_eventcontrol", true);
+                             t.choose("event_type_combo", type);
+                             t.choose("trigger_CH_Combo", 1);
+                             t.frame("event_detect_intervall", 30);
+                             t.tick("enable_rec_intervall_check", true);
+                             t.frame("recording_intervall", 120);
+                             for (auto [name, text] : {std::pair{"valu1_ed", "1.5"}, std::pair{"valu2_ed", "0.5"}})
+                                 if (t.find<QLineEdit>(name)->isEnabled())
+                                     t.type(name, QString::fromLatin1(text));
+                         },
+                         "write_4_btn",
+                         standard({{7, {0, std::uint8_t(modus), mask, 0, 0}}, {6, word(30, 120, 1)}}),
+                         {{trigger1, single(v1)}, {trigger2, single(v2)}},
+                         {},
+                         [type = type](RoundTrip& t) {
+                             EXPECT_TRUE(t.find<QCheckBox>("enable_eventcontrol")->isChecked());
+                             EXPECT_EQ(t.find<QComboBox>("event_type_combo")->currentIndex(), type);
+                             EXPECT_TRUE(t.find<QCheckBox>("enable_rec_intervall_check")->isChecked());
+                             EXPECT_EQ(t.find<TOrveltTimeFrame>("recording_intervall")->zeit_longword(), 120u);
+                         }});
+    }
+    // After-event interval switched off: the detection interval goes in its place, which reads back as "none".
+    cases.push_back({"event without interval after event", {}, [](RoundTrip& t) {
+                         t.tick("enable_eventcontrol", true);
+                         t.choose("event_type_combo", 1);
+                         t.choose("trigger_CH_Combo", 1);
+                         t.frame("event_detect_intervall", 120);
+                         t.tick("enable_rec_intervall_check", true);
+                         t.frame("recording_intervall", 30);
+                         t.tick("enable_rec_intervall_check", false);
+                     },
+                     "write_4_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(120, 120, 1)}}), {},
+                     {{"", "NOT enabled"}},
+                     [](RoundTrip& t) {
+                         // a logger without water-level configuration has no water-level page
+                         EXPECT_FALSE(t.w->dev_page_control->isTabVisible(
+                             t.w->dev_page_control->indexOf(t.find("WL_config_tab"))));
+                         EXPECT_FALSE(t.find<QCheckBox>("enable_rec_intervall_check")->isChecked());
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("event_detect_intervall")->zeit_longword(), 120u);
+                     }});
+    // Water level "Depth to water (F)", B = 12.5 m, empty density: 998.2.
+    cases.push_back({"water level depth, density empty", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.tick("wl_config_check", true);
+                         t.choose("conversion_combo", 1);
+                         t.type("length_B_ed", QString::number(12.5 * lengthFactor()));
+                         t.type("density_ed", QString());
+                     },
+                     "write_3_btn", standard({{7, word(1)}, {9, longword(60)}}),
+                     {{100, waterMark},
+                      {101, {0, 1, 0, 32}},
+                      {102, single(12.5f)},
+                      {105, single(998.2f)}},
+                     {},
+                     [](RoundTrip& t) {
+                         EXPECT_TRUE(t.find<QCheckBox>("wl_config_check")->isChecked());
+                         EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 1);
+                         EXPECT_TRUE(t.w->dev_page_control->isTabVisible(
+                             t.w->dev_page_control->indexOf(t.find("WL_config_tab"))));
+                     }});
+    // Height above sea level with A, offset and a density.
+    cases.push_back({"water level above sea level, offset, density", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.tick("wl_config_check", true);
+                         t.choose("conversion_combo", 2);
+                         t.type("length_B_ed", QString::number(3 * lengthFactor()));
+                         t.type("height_A_ed", QString::number(250 * lengthFactor()));
+                         t.type("offset_ed", QString::number(0.5 * lengthFactor()));
+                         t.type("density_ed", QStringLiteral("1000"));
+                     },
+                     "write_3_btn", standard({{7, word(1)}, {9, longword(60)}}),
+                     {{100, waterMark},
+                      {101, {0, 2, 0, 32}},
+                      {102, single(3.0f)},
+                      {103, single(250.0f)},
+                      {104, single(0.5f)},
+                      {105, single(1000.0f)}},
+                     {},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 2);
+                     }});
+    // Overflow with form factor class III (1.13), values 1 and 2 typed on the water-level page.
+    cases.push_back({"overflow, values typed on the water-level page", {}, [](RoundTrip& t) {
+                         t.tick("wl_config_check", true);
+                         t.choose("conversion_combo", 3);
+                         t.choose("trigger_CH_Combo", 1);
+                         t.choose("formfactor_combo", 3);
+                         t.type("form_widt_ed", QString::number(0.4 * lengthFactor()));
+                         t.frame("event_detect_intervall", 10);
+                         t.frame("recording_intervall", 60);
+                         t.type("valu1_ed_2", QString::number(0.3 * pressFactor()));
+                         t.type("valu2_ed_2", QString::number(0.1 * pressFactor()));
+                         t.type("valu3_ed", QString::number(0.2 * pressFactor()));
+                     },
+                     "write_3_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     overflow(3, 1.13f, 0.4f, 998.2f, 0.2f, 0.3f, 0.1f),
+                     {{"Value 1", QString::number(0.3 * pressFactor())}},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 3);
+                         EXPECT_EQ(t.find<QComboBox>("formfactor_combo")->currentIndex(), 3);
+                         EXPECT_EQ(t.find<QLineEdit>("valu1_ed_2")->text(), t.find<QLineEdit>("valu1_ed")->text());
+                     }});
+    // The same with the values typed on the event page.
+    cases.push_back({"overflow, values typed on the event page", {}, [](RoundTrip& t) {
+                         t.tick("wl_config_check", true);
+                         t.choose("conversion_combo", 3);
+                         t.choose("trigger_CH_Combo", 1);
+                         t.choose("formfactor_combo", 1);
+                         t.frame("event_detect_intervall", 10);
+                         t.frame("recording_intervall", 60);
+                         t.type("valu1_ed", QString::number(0.3 * pressFactor()));
+                         t.type("valu2_ed", QString::number(0.1 * pressFactor()));
+                     },
+                     "write_4_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     {{100, waterMark},
+                      {101, {0, 0, 1, 1}},
+                      {102, single(0.85f)},
+                      {105, single(998.2f)},
+                      {trigger1, single(0.3f)},
+                      {trigger2, single(0.1f)}},
+                     {{"Value 2", QString::number(0.1 * pressFactor())}}, nullptr});
+    // Rain-catcher cup: a custom size of 0.123 mm is written as 0.12.
+    cases.push_back({"rain-catcher cup", {5, 0x0047}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.find<QListWidget>("cup_list")->setCurrentRow(2);
+                         t.type("cust_cup_size_ed", QStringLiteral("0.123"));
+                     },
+                     "write_2_btn", {{7, word(1)}, {8, word(0x0047)}}, {{111, single(0.12f)}}, {},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QListWidget>("cup_list")->currentRow(), 2);
+                         EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), "0.12");
+                     }});
+    // Identity and comment: the comment "ab" CR LF 0xFF in pairs on the first text page (41),
+    // the identity padded with 0xFF on the identity page (40).
+    cases.push_back({"identity and comment", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.click("edit_dev_ID");
+                         t.type("dev_id_ed", QStringLiteral("WELL 7"));
+                         t.find<QPlainTextEdit>("dev_comment")->setPlainText(QStringLiteral("ab"));
+                     },
+                     "write_2_btn", standard({{7, word(1)}}), {}, {{"", "WELL 7"}},
+                     [](RoundTrip& t) {
+                         const Received got = t.received();
+                         using P = std::pair<std::uint8_t, std::uint8_t>;
+                         const std::map<std::pair<int, int>, P> expected{
+                             {{41, 0}, {'a', 'b'}}, {{41, 2}, {0x0D, 0x0A}}, {{41, 4}, {0xFF, 0xFF}},
+                             {{40, 0}, {'W', 'E'}}, {{40, 2}, {'L', 'L'}},   {{40, 4}, {' ', '7'}},
+                             {{40, 6}, {0xFF, 0xFF}}};
+                         EXPECT_EQ(got.text, expected);
+                         EXPECT_EQ(t.find<QLineEdit>("dev_id_ed")->text(), "WELL 7");
+                         EXPECT_EQ(t.find<QPlainTextEdit>("dev_comment")->toPlainText().trimmed(), "ab");
+                     }});
+    return cases;
+}
+
+// A logger that already holds a configuration: values the user leaves alone keep every digit.
+void holdOverflow(quarlo_sim::SimLogger& s)
+{
+    auto& st = s.state();
+    const auto put = [&](int n, Bytes4 b) {
+        st.coefficients[std::uint8_t(n)] = std::bit_cast<float>(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 |
+                                                                 std::uint32_t(b[2]) << 8 | b[3]);
+    };
+    put(100, waterMark);
+    put(101, {0, 0, 1, 1}); // overflow, form factor class I
+    st.coefficients[102] = 0.85f;
+    st.coefficients[103] = 0.4f;
+    st.coefficients[105] = 1000.0f;
+    st.coefficients[106] = 0.2f;
+    st.coefficients[96] = 0.12345f;
+    st.coefficients[97] = 0.05f;
+    st.parameters[6] = word(10, 60, 1);
+    st.parameters[7] = {0, 4, 2, 0, 0};
+}
+
+void holdWaterLevel(quarlo_sim::SimLogger& s)
+{
+    auto& st = s.state();
+    st.coefficients[100] = std::bit_cast<float>(std::uint32_t(72) << 24 | 50u << 16 | 79u << 8 | 32u);
+    st.coefficients[101] = std::bit_cast<float>(std::uint32_t(0) << 24 | 2u << 16 | 0u << 8 | 32u);
+    st.coefficients[102] = 3.0f;
+    st.coefficients[103] = 250.0f;
+    st.coefficients[104] = 0.5f;
+    st.coefficients[105] = 1000.0f;
+    st.parameters[7] = word(1);
+    st.parameters[9] = longword(60);
+}
+
+// A configuration file of a table-logging logger (class 5 group 8): two segments.
+QString tableFile(const QString& folder)
+{
+    T_Device_Configuration c;
+    c.SN = 4242;
+    c.Class = 5;
+    c.Group = 8;
+    c.Year = 3;
+    c.Week = 12;
+    c.babVersion0310 = true;
+    c.AvailableChannels = 0x0007;
+    c.ActiveChannels = 0x0003;
+    c.Ringbuffer = true;
+    c.RecFixCounter = 600;
+    c.RecordModus = 66;
+    c.RecModCounter = 0;
+    c.RecFastModCounter = 0;
+    c.RecSaveCounter = 1;
+    c.table_logging_supported = true;
+    c.write_logging_table = true;
+    c.LoggingTable = {{10, 60}, {5, 3600}};
+    for (int i = 2; i < 15; ++i)
+        c.LoggingTable.push_back({0, 0});
+    T_Short_Names names;
+    for (int ch = 0; ch < 15; ++ch)
+        names[std::size_t(ch)] = T_Channel_names::getInstance().get_shortname_by_index(ch);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/table.xml");
+    wz5::write_config_file(path, c, names);
+    return path;
+}
+
+std::vector<Case> storedCases(const QString& base)
+{
+    std::vector<Case> cases;
+    // A logger holding an overflow configuration (form factor 0.85, value 1 = 0.12345 bar) shown in cm:
+    // written again without an edit, every stored digit goes back.
+    static T_UNIT metres;
+    cases.push_back({"stored values written unchanged",
+                     {5, 0x0007, holdOverflow,
+                      [] {
+                          metres = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
+                          T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100.0, 1);
+                      }},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QLineEdit>("form_factor_ed")->text(), "0.9");
+                         t.find<QLineEdit>("form_factor_ed")->setFocus();
+                         t.find<QLineEdit>("valu1_ed")->setFocus(); // passing through the edits changes nothing
+                         t.find<QLineEdit>("valu3_ed")->setFocus();
+                     },
+                     "write_3_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     overflow(1, 0.85f, 0.4f, 1000.0f, 0.2f, 0.12345f, 0.05f),
+                     {},
+                     [](RoundTrip&) { T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = metres; }});
+    // A table-logging configuration file loaded and written: record mode 66, the segments in 10..24.
+    cases.push_back({"table logging from a configuration file", {8},
+                     [base](RoundTrip& t) {
+                         t.prompts->pushPath(tableFile(base + QStringLiteral("/configs")));
+                         t.press("LoadConfiguration1");
+                     },
+                     "writeconfiguration1",
+                     {{7, word(66)},
+                      {9, longword(600)},
+                      {1, word(0x0100)},
+                      {8, word(0x0003)},
+                      {10, word(60, 10)},
+                      {11, word(3600, 5)},
+                      {12, word(0)},
+                      {24, word(0)}},
+                     {}, {{"Logging Table", "enabled"}},
+                     [](RoundTrip& t) {
+                         EXPECT_TRUE(t.find<QRadioButton>("table_mode")->isChecked());
+                     }});
+    return cases;
+}
+
+std::vector<Case> wizardCases()
+{
+    std::vector<Case> cases;
+    const auto toStep4 = [](RoundTrip& t) {
+        t.w->mainPageControl->setCurrentWidget(t.w->wizard_tab);
+        t.wizard().set_step(1);
+        for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+            t.click(b);
+    };
+    // Step 4's fixed interval as given, then the step-5 choices.
+    const auto toStep6 = [toStep4](RoundTrip& t, bool fixed, bool event, bool wl) {
+        toStep4(t);
+        t.tick("wiz_Fix_saveInterval_check", fixed);
+        t.click("wiz_advanced_btn");
+        t.tick("wiz_enable_and_cfg_event_check", event);
+        t.tick("wiz_enable_and_cfg_WL_check", wl);
+        t.click("wiz_next_btn5");
+    };
+    // Interval logging only, written from step 4.
+    cases.push_back({"wizard, fixed interval (step 4)", {}, [toStep4](RoundTrip& t) {
+                         toStep4(t);
+                         t.tick("wiz_Fix_saveInterval_check", true);
+                         t.frame("wiz_fixed_intervall", 300);
+                         t.click("wiz_write_btn4");
+                     },
+                     nullptr, standard({{7, word(1)}, {9, longword(300)}, {6, word(0, 0, 1)}}), {}, {},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 300u);
+                     }});
+    // Event logging and water level: step 8 goes on to step 10 and writes there.
+    const auto eventSteps = [toStep6](RoundTrip& t) {
+        toStep6(t, false, true, true);
+        t.frame("WIZ_event_detect_intervall", 30);
+        t.click("wiz_next_btn6");
+        t.choose("WIZ_event_type_combo", 1);
+        t.choose("WIZ_trigger_CH_Combo", 1);
+        t.type("WIZ_valu1_ed", QStringLiteral("1.5"));
+        t.type("WIZ_valu2_ed", QStringLiteral("0.5"));
+        t.click("wiz_next_btn7");
+        t.tick("wiz_enable_rec_intervall_check", true);
+        t.frame("wiz_recording_intervall", 120);
+        t.click("wiz_next_btn8");
+    };
+    cases.push_back({"wizard, event and water level (step 8 to 10)", {}, [eventSteps](RoundTrip& t) {
+                         eventSteps(t);
+                         EXPECT_EQ(t.wizard().pgm_step(), 10);
+                         t.choose("WIZ_conversion_combo", 1);
+                         t.type("WIZ_length_B_ed", QString::number(12.5 * lengthFactor()));
+                         t.click("wiz_write_btn10");
+                     },
+                     nullptr, standard({{7, {0, 4, 2, 0, 0}}, {6, word(30, 120, 1)}}),
+                     {{100, waterMark},
+                      {101, {0, 1, 0, 32}},
+                      {102, single(12.5f)},
+                      {105, single(998.2f)},
+                      {trigger1, single(float(1.5 / pressFactor()))},
+                      {trigger2, single(float(0.5 / pressFactor()))}},
+                     {}, [](RoundTrip& t) {
+                         EXPECT_TRUE(t.find<QCheckBox>("enable_rec_intervall_check")->isChecked());
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("recording_intervall")->zeit_longword(), 120u);
+                     }});
+    // Event logging without water level, written from step 9.
+    cases.push_back({"wizard, event logging (step 9)", {}, [toStep6](RoundTrip& t) {
+                         toStep6(t, false, true, false);
+                         t.frame("WIZ_event_detect_intervall", 30);
+                         t.click("wiz_next_btn6");
+                         t.choose("WIZ_event_type_combo", 3);
+                         t.choose("WIZ_trigger_CH_Combo", 2);
+                         t.type("WIZ_valu1_ed", QStringLiteral("2"));
+                         t.click("wiz_next_btn7");
+                         t.tick("wiz_enable_rec_intervall_check", false);
+                         t.click("wiz_next_btn8");
+                         t.click("wiz_write_btn9");
+                     },
+                     nullptr, standard({{7, {0, 16, 4, 0, 0}}, {6, word(30, 30, 1)}}),
+                     {{trigger1, single(float(2 / pressFactor()))}}, {}, nullptr});
+    // Water level only on a logger that holds one: step 10 shows its values and a write without
+    // retyping keeps them.
+    cases.push_back({"wizard, water level kept (step 10)", {5, 0x0007, holdWaterLevel}, [toStep6](RoundTrip& t) {
+                         toStep6(t, true, false, true);
+                         EXPECT_EQ(t.find<QLineEdit>("WIZ_length_B_ed")->text(), t.find<QLineEdit>("length_B_ed")->text());
+                         EXPECT_FALSE(t.find<QLineEdit>("WIZ_density_ed")->text().isEmpty());
+                         t.click("wiz_write_btn10");
+                     },
+                     nullptr, standard({{7, word(1)}, {9, longword(60)}}),
+                     {{100, waterMark},
+                      {101, {0, 2, 0, 32}},
+                      {102, single(3.0f)},
+                      {103, single(250.0f)},
+                      {104, single(0.5f)},
+                      {105, single(1000.0f)}},
+                     {}, nullptr});
+    // The overflow calculation: step 10 → 11 (form and values) → 12 (its event timing) → write.
+    cases.push_back({"wizard, overflow (steps 11 and 12)", {}, [toStep6](RoundTrip& t) {
+                         toStep6(t, false, false, true);
+                         t.choose("WIZ_conversion_combo", 3);
+                         EXPECT_EQ(t.wizard().pgm_step(), 11);
+                         t.choose("wiz_formfactor_combo", 2);
+                         t.type("wiz_form_widt_ed", QString::number(0.4 * lengthFactor()));
+                         t.choose("wiz_trigger_CH_Combo2", 1);
+                         t.type("wiz_valu1_ed_2", QString::number(0.3 * pressFactor()));
+                         t.type("wiz_valu2_ed_2", QString::number(0.1 * pressFactor()));
+                         t.type("wiz_valu3_ed", QString::number(0.2 * pressFactor()));
+                         t.click("wiz_write_btn11");
+                         EXPECT_EQ(t.wizard().pgm_step(), 12);
+                         t.frame("WIZ_event_detect_intervall2", 10);
+                         t.tick("wiz_enable_rec_intervall_check2", true);
+                         t.frame("wiz_recording_intervall2", 60);
+                         t.click("wiz_write_btn12");
+                     },
+                     nullptr, standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     overflow(2, 0.87f, 0.4f, 998.2f, 0.2f, 0.3f, 0.1f),
+                     {}, [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 3);
+                         EXPECT_EQ(t.find<QComboBox>("formfactor_combo")->currentIndex(), 2);
+                     }});
+    return cases;
+}
+
+void runCases(RoundTrip& t, const std::vector<Case>& cases)
+{
+    const QString only = qEnvironmentVariable("QUARLO_CASE"); // while working on one case
+    for (const Case& c : cases) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
+            continue;
+        runCase(t, c);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        t.ports.clear();
+    }
+}
+
+TEST_F(RoundTrip, ProgrammingPagesReachTheLoggerAsSet)
+{
+    runCases(*this, pageCases());
+}
+
+TEST_F(RoundTrip, StoredConfigurationsAndFilesReachTheLoggerAsHeld)
+{
+    runCases(*this, storedCases(cfg->base));
+}
+
+TEST_F(RoundTrip, EveryWizardPathThatWritesCarriesEveryAnswer)
+{
+    runCases(*this, wizardCases());
+}
+
+} // namespace
