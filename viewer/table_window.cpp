@@ -382,7 +382,11 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     connect(exp, &QAction::triggered, this, [this] { export_table(); });
     QAction* copy = data->addAction(tr_("copy_data", "Copy Data into ClipBoard"));
     copy->setObjectName(QStringLiteral("copy_action"));
-    connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(clipboard_text()); });
+    connect(copy, &QAction::triggered, this, [this] {
+        // A page without data leaves the clipboard as it was.
+        if (const auto text = clipboard_text())
+            QApplication::clipboard()->setText(*text);
+    });
     QMenu* print = menuBar()->addMenu(tr_("print", "Print"));
     print->setObjectName(QStringLiteral("print_menu"));
     const auto print_action = [this, print](const char* name, const char* key, const char* def, void (Tany_table_from::*handler)()) {
@@ -758,14 +762,16 @@ void Tany_table_from::collect_rows(viewer::GridRows& header, viewer::GridRows& d
     }
 }
 
-QString Tany_table_from::clipboard_text() const
+std::optional<QString> Tany_table_from::clipboard_text() const
 {
     if (page_control->currentWidget() == info_tab)
         return info_edit->toPlainText();
     viewer::GridRows header, data;
     bool grids = false;
     collect_rows(header, data, grids);
-    return grids ? viewer::clipboard_text(header, data) : QString();
+    if (!grids)
+        return std::nullopt;
+    return viewer::clipboard_text(header, data);
 }
 
 QString Tany_table_from::export_table()

@@ -1,5 +1,8 @@
 #include "viewer_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 #include "viewer/new_viewer.h"
 #include "viewer/table_window.h"
 
@@ -93,7 +96,15 @@ TEST_F(ViewerTest, TableExportWritesTheTabInFront)
     platform::setPromptService(nullptr);
     lines = TUnicodeFile::readLines(path, UTF16LE);
     EXPECT_EQ(lines->size(), 5);
-    EXPECT_TRUE(w->clipboard_text().startsWith("File and Device Information"));
+    EXPECT_TRUE(w->clipboard_text().value_or("").startsWith("File and Device Information"));
+    // A page without data copies nothing and leaves the clipboard as it was.
+    auto* user_page = w->findChild<QWidget*>("user_data_sheet");
+    ASSERT_TRUE(user_page);
+    w->pages()->addTab(user_page, "User Measurements");
+    w->pages()->setCurrentWidget(user_page);
+    QApplication::clipboard()->setText("kept");
+    w->findChild<QAction*>("copy_action")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
 }
 
 TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
