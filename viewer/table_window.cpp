@@ -710,9 +710,16 @@ void Tany_table_from::select_data(int row, int channel)
     for (std::size_t i = 0; i < f_layout.channels.size(); ++i)
         if (f_layout.channels[i] == channel)
             col = 4 + int(i);
-    page_control->setCurrentWidget(data_tab);
-    if (row >= 0 && row < f_data_model->rowCount())
-        data_grid->setCurrentIndex(f_data_model->index(row, col));
+    // The cell is selected on both grids; the page the user chose stays in front.
+    const auto select = [row](QTableView* grid, QAbstractItemModel* model, int column) {
+        if (!grid || !model || row < 0 || row >= model->rowCount() || column >= model->columnCount())
+            return;
+        const QModelIndex cell = model->index(row, column);
+        grid->setCurrentIndex(cell);
+        grid->scrollTo(cell, QAbstractItemView::PositionAtTop);
+    };
+    select(data_grid, f_data_model, col);
+    select(wl_grid, f_wl_model, 4);
 }
 
 bool Tany_table_from::event(QEvent* e)

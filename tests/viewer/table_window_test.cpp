@@ -107,6 +107,23 @@ TEST_F(ViewerTest, TableExportWritesTheTabInFront)
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
 }
 
+TEST_F(ViewerTest, SelectingFromTheChartKeepsThePageInFront)
+{
+    Tnew_viewer_form v;
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    ASSERT_TRUE(w);
+    QWidget* info = w->findChild<QWidget*>("info_tab");
+    w->pages()->setCurrentWidget(info);
+    w->select_data(2, 3);
+    EXPECT_EQ(w->pages()->currentWidget(), info);
+    auto* grid = w->findChild<QTableView*>("data_grid");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    // Channel 3 (T) is the second channel column.
+    EXPECT_EQ(grid->currentIndex().column(), 5);
+}
+
 TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
 {
     QWidget stored;
