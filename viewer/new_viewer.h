@@ -152,6 +152,8 @@ public:
     void _show_grid(viewer::ValueAxis axis, bool on);
     void _draw_cursor(bool on) { f_draw_cursor = on; }
     void fill_chart_tools();
+    // The axis page's group titles and the unit names beside its edits.
+    void show_axis_units();
     void load_extrema();
     void save_extrema();
     void set_axis_automatic(viewer::ValueAxis axis, bool on);
@@ -341,7 +343,7 @@ private:
     bool f_record_overview_visible = true;
     bool f_tables_visible = true;
     bool f_full_screen = false;
-    int f_table_height = 250;
+    int f_table_height = 420;
     bool f_WL_calculated = false;
     bool f_GSMLogger_present = false;
     int f_high_index = -1;

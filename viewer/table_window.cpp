@@ -300,6 +300,7 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     data_tab = new QWidget;
     data_tab->setObjectName(QStringLiteral("data_tab"));
     auto* dl = new QVBoxLayout(data_tab);
+    dl->setContentsMargins(2, 2, 2, 2);
     auto* split = new QSplitter(Qt::Vertical, data_tab);
     header_grid = header_table(split, "header_grid");
     f_data_model = new viewer::TCellModel(viewer::data_rows(rec), viewer::table_columns(f_layout),
@@ -314,6 +315,9 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     data_grid->setMinimumHeight(2 * 16 + 2 * data_grid->frameWidth() + data_grid->horizontalScrollBar()->sizeHint().height());
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    // The header starts with its four rows (numbers, names, units, columns) in view.
+    const int header_rows = 4 * header_grid->verticalHeader()->defaultSectionSize() + 2 * header_grid->frameWidth();
+    split->setSizes({header_rows, 10 * header_rows});
     couple_columns(header_grid, data_grid);
     page_control->addTab(data_tab, tr_("Data", "Data"));
 

@@ -7,6 +7,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
+#include "core/Translator.h"
 #include "core/YUtils.h"
 
 #include <QCheckBox>
@@ -52,6 +53,18 @@ constexpr std::array<AxisNames, 3> kAxes{{
      "decimals_right2ndaxis", "grid_check_2r"},
 }};
 
+QString tr_(const char* key, const char* english)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
+}
+
+QString axis_title(ValueAxis a)
+{
+    return a == ValueAxis::Left    ? tr_("Left Axis", "Left Axis")
+           : a == ValueAxis::Right ? tr_("Right Axis", "Right Axis")
+                                   : tr_("Right Axis", "Right Axis") + QStringLiteral("[2]");
+}
+
 viewer::AxisId chart_axis(ValueAxis a)
 {
     return a == ValueAxis::Left ? viewer::AxisId::Left
@@ -69,38 +82,47 @@ void Tnew_viewer_form::build_axis_pages()
     for (const AxisNames& n : kAxes) {
         auto* box = new QGroupBox(axis_page);
         box->setObjectName(QLatin1String(n.group));
+        box->setTitle(axis_title(n.axis));
         auto* g = new QGridLayout(box);
         const auto edit = [&](const char* name) {
             auto* e = new QLineEdit(box);
             e->setObjectName(QLatin1String(name));
             return e;
         };
-        auto* automatic = new QCheckBox(QStringLiteral("Automatic"), box);
+        auto* automatic = new QCheckBox(tr_("Automatic", "Automatic"), box);
         automatic->setObjectName(QLatin1String(n.automatic));
         automatic->setChecked(true);
         QLineEdit* mx = edit(n.max_edit);
         QLineEdit* mn = edit(n.min_edit);
         QLineEdit* inc = edit(n.increment);
-        auto* set_max = new QPushButton(QStringLiteral("Apply"), box);
+        auto* set_max = new QPushButton(tr_("apply", "Apply"), box);
         set_max->setObjectName(QLatin1String(n.max_btn));
-        auto* set_min = new QPushButton(QStringLiteral("Apply"), box);
+        auto* set_min = new QPushButton(tr_("apply", "Apply"), box);
         set_min->setObjectName(QLatin1String(n.min_btn));
         auto* reset = new QPushButton(QStringLiteral("reset"), box);
         reset->setObjectName(QLatin1String(n.reset));
         auto* dec = new QSpinBox(box);
         dec->setObjectName(QLatin1String(n.decimals));
         dec->setRange(0, 10);
-        g->addWidget(automatic, 0, 0, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("Max"), box), 1, 0);
+        // The unit labels beside the edits are named after them ("left_max_unit").
+        const auto unit_label = [&](const char* edit) {
+            auto* l = new QLabel(box);
+            l->setObjectName(QLatin1String(edit) + QStringLiteral("_unit"));
+            return l;
+        };
+        g->addWidget(automatic, 0, 0, 1, 4);
+        g->addWidget(new QLabel(tr_("Max", "Max"), box), 1, 0);
         g->addWidget(mx, 1, 1);
-        g->addWidget(set_max, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Min"), box), 2, 0);
+        g->addWidget(unit_label(n.max_edit), 1, 2);
+        g->addWidget(set_max, 1, 3);
+        g->addWidget(new QLabel(tr_("Min", "Min"), box), 2, 0);
         g->addWidget(mn, 2, 1);
-        g->addWidget(set_min, 2, 2);
-        g->addWidget(new QLabel(QStringLiteral("Increment"), box), 3, 0);
+        g->addWidget(unit_label(n.min_edit), 2, 2);
+        g->addWidget(set_min, 2, 3);
+        g->addWidget(new QLabel(tr_("Increment", "Increment"), box), 3, 0);
         g->addWidget(inc, 3, 1);
-        g->addWidget(reset, 3, 2);
-        g->addWidget(new QLabel(QStringLiteral("Decimals"), box), 4, 0);
+        g->addWidget(reset, 3, 3);
+        g->addWidget(new QLabel(tr_("Decimals", "Decimals"), box), 4, 0);
         g->addWidget(dec, 4, 1);
         al->addWidget(box);
         const ValueAxis a = n.axis;
@@ -450,6 +472,7 @@ void Tnew_viewer_form::fill_chart_tools()
         if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
             c->setChecked(on);
     findChild<QCheckBox*>(QStringLiteral("static_hint_check"))->setVisible(f_hint_option);
+    show_axis_units();
     const std::array<std::pair<double, int>, 3> inc_dec{
         {{f_left_increment, f_left_digits}, {f_right_increment, f_right_digits}, {f_right2nd_increment, f_right2nd_digits}}};
     for (std::size_t i = 0; i < kAxes.size(); ++i) {
@@ -462,6 +485,21 @@ void Tnew_viewer_form::fill_chart_tools()
         findChild<QSpinBox*>(QLatin1String(n.decimals))->setValue(inc_dec[i].second);
     }
     NO_COLOR_CHANGES_allowed = false;
+}
+
+void Tnew_viewer_form::show_axis_units()
+{
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    for (const AxisNames& n : kAxes) {
+        const QString name = n.axis == ValueAxis::Left    ? (f_WL_calculated ? u.length_name : u.press_name)
+                             : n.axis == ValueAxis::Right ? u.temp_name
+                                                          : u.cond_name;
+        for (const char* edit : {n.min_edit, n.max_edit})
+            if (auto* l = findChild<QLabel*>(QLatin1String(edit) + QStringLiteral("_unit")))
+                l->setText(name);
+        if (auto* box = findChild<QGroupBox*>(QLatin1String(n.group)))
+            box->setTitle(axis_title(n.axis));
+    }
 }
 
 void Tnew_viewer_form::load_extrema()
