@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QToolButton>
 
@@ -162,4 +163,16 @@ TEST_F(ViewerTest, PanelsBuiltBeforeShowingSpanTheListAndTheAxisPageNamesItsUnit
         {"left_max_unit", "bar"}, {"left_min_unit", "bar"}, {"right_max_unit", "°C"}, {"right2nd_min_unit", "mS/cm"}};
     for (const auto& [label, unit] : units)
         EXPECT_EQ(v.findChild<QLabel*>(label)->text(), QString::fromUtf8(unit)) << label;
+}
+
+TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
+{
+    Tnew_viewer_form v;
+    v.show();
+    QWidget main_window;
+    main_window.show();
+    QTimer::singleShot(0, &main_window, [&] { main_window.close(); });
+    // Had the viewer kept the program running, only this would end the loop.
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
 }
