@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using viewer::ValueAxis;
 
 namespace {
@@ -367,8 +369,11 @@ void Tnew_viewer_form::apply_axis_state()
         QCPAxis* axis = Chart->axis(chart_axis(a));
         const bool automatic = f_axes.is_automatic(a);
         if (!automatic) {
-            const double lo = viewer::to_shown(a, viewer::min_of(f_axes.ranges, a), u, f_WL_calculated);
-            const double hi = viewer::to_shown(a, viewer::max_of(f_axes.ranges, a), u, f_WL_calculated);
+            double lo = viewer::to_shown(a, viewer::min_of(f_axes.ranges, a), u, f_WL_calculated);
+            double hi = viewer::to_shown(a, viewer::max_of(f_axes.ranges, a), u, f_WL_calculated);
+            // A minimum entered equal to the maximum still draws the axis around that value.
+            if (!(hi - lo > std::max(std::fabs(lo), std::fabs(hi)) * 1e-12))
+                lo -= 0.5, hi += 0.5;
             axis->setRange(-kWide, kWide);
             axis->setRange(lo, hi);
             Chart->value_ticker(chart_axis(a)).banded = false;

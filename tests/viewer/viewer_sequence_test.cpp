@@ -260,8 +260,11 @@ public:
             } else {
                 // A fixed axis shows exactly its stored range.
                 const ValueAxis va = ValueAxis(int(a));
-                const double lo = viewer::to_shown(va, viewer::min_of(s.ranges, va), u, false);
-                const double hi = viewer::to_shown(va, viewer::max_of(s.ranges, va), u, false);
+                double lo = viewer::to_shown(va, viewer::min_of(s.ranges, va), u, false);
+                double hi = viewer::to_shown(va, viewer::max_of(s.ranges, va), u, false);
+                // A range of no width (a maximum entered below the minimum) is drawn around its value.
+                if (lo == hi)
+                    lo -= 0.5, hi += 0.5;
                 EXPECT_NEAR(r.lower, lo, 1e-9 * std::max(1.0, std::fabs(lo))) << "axis " << int(a);
                 EXPECT_NEAR(r.upper, hi, 1e-9 * std::max(1.0, std::fabs(hi))) << "axis " << int(a);
             }
@@ -451,7 +454,7 @@ TEST_F(ViewerSequenceTest, RecordingsLoadedBeforeTheViewerShowsStayInViewThrough
 TEST_F(ViewerSequenceTest, ARandomWalkKeepsTheInvariants)
 {
     const quint32 seed = qEnvironmentVariableIsSet("QUARLO_WALK_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("QUARLO_WALK_SEED"))
+                             ? qgetenv("QUARLO_WALK_SEED").toUInt()
                              : QRandomGenerator::global()->generate();
     std::cout << "random walk seed " << seed << " (QUARLO_WALK_SEED repeats it)" << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
