@@ -122,6 +122,15 @@ public:
         const QPoint half(int(plot.width() * share / 2), int(plot.height() * share / 2));
         drag(c - half, c + half);
     }
+    // Panning with the right button held.
+    void pan()
+    {
+        const QPoint c = chart().axisRect()->rect().center();
+        mouse(QEvent::MouseButtonPress, c, Qt::RightButton, Qt::RightButton);
+        mouse(QEvent::MouseMove, c + QPoint(40, 25), Qt::NoButton, Qt::RightButton);
+        mouse(QEvent::MouseButtonRelease, c + QPoint(40, 25), Qt::RightButton, Qt::NoButton);
+        settle();
+    }
     void undo_zoom()
     {
         const QPoint c = chart().axisRect()->rect().center();
@@ -395,6 +404,7 @@ TEST_F(ViewerSequenceTest, NavigationFixesTheAxesUntilReset)
         {"move up", [](ViewerSequenceTest& t) { t.click("move_up"); }},
         {"zoom -", [](ViewerSequenceTest& t) { t.click("zoom_minus"); }},
         {"wheel", [](ViewerSequenceTest& t) { t.wheel(120); }},
+        {"pan", [](ViewerSequenceTest& t) { t.pan(); }},
     };
     for (const Step& s : steps) {
         s.act(*this);
@@ -469,6 +479,7 @@ TEST_F(ViewerSequenceTest, ARandomWalkKeepsTheInvariants)
         {"zoom -", [](ViewerSequenceTest& t) { t.click("zoom_minus"); }},
         {"move left", [](ViewerSequenceTest& t) { t.click("move_left"); }},
         {"move down", [](ViewerSequenceTest& t) { t.click("move_down"); }},
+        {"pan", [](ViewerSequenceTest& t) { t.pan(); }},
         {"lock", [](ViewerSequenceTest& t) { t.click("lock_icon"); }},
         {"axis dialog", [](ViewerSequenceTest& t) { t.axis_dialog(); }},
         {"left max typed", [](ViewerSequenceTest& t) { t.type_left_max("4"); }},
