@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QScreen>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -175,4 +176,21 @@ TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
     // Had the viewer kept the program running, only this would end the loop.
     QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(ViewerTest, TheViewerComesBackOntoItsScreen)
+{
+    Tnew_viewer_form v;
+    v.show();
+    const QRect screen = v.screen()->availableGeometry();
+    v.setGeometry(screen.right() + 500, screen.bottom() + 300, screen.width() + 800, 400);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(v.frameGeometry())) << v.frameGeometry().x() << "," << v.frameGeometry().y() << " "
+                                                    << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+    // Opening the chart tools does not push it beyond the screen.
+    v.findChild<QToolButton*>("chart_tool_SpeedButton")->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_LE(v.frameGeometry().width(), screen.width());
 }
