@@ -1,6 +1,7 @@
 #include "axis_state.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace viewer {
 
@@ -80,6 +81,38 @@ void set_bottom_min(AxisRanges& r, double t)
 void set_bottom_max(AxisRanges& r, double t)
 {
     r.bottom_max = t < r.bottom_min ? r.bottom_min + kHour : t;
+}
+
+ChartAxis chart_axis_of(ValueAxis a)
+{
+    return ChartAxis(int(a));
+}
+
+void AxisState::fix(ChartAxis a, double lo_, double hi_)
+{
+    if (lo_ > hi_)
+        std::swap(lo_, hi_);
+    if (a == ChartAxis::Bottom)
+        ranges.bottom_min = lo_, ranges.bottom_max = hi_;
+    else
+        set_range(ranges, ValueAxis(int(a)), lo_, hi_);
+    set_automatic(a, false);
+}
+
+void AxisState::apply_mode(int mode)
+{
+    const bool on = axis_mode_rules(mode).value_axes_automatic;
+    for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Right2nd})
+        set_automatic(a, on);
+}
+
+bool AxisState::undo_zoom()
+{
+    if (!f_before_zoom)
+        return false;
+    std::tie(ranges, automatic) = *f_before_zoom;
+    f_before_zoom.reset();
+    return true;
 }
 
 int checked_axis_mode(int mode)

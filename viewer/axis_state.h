@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
+#include <utility>
+
 namespace viewer {
 
 enum class ValueAxis { Left = 0, Right = 1, Right2nd = 2 };
@@ -35,6 +39,36 @@ double max_of(const AxisRanges& r, ValueAxis axis);
 // maximum before the minimum the minimum plus one hour.
 void set_bottom_min(AxisRanges& r, double t);
 void set_bottom_max(AxisRanges& r, double t);
+
+// The one owner of what the chart's axes show: each axis either follows its
+// data (automatic) or keeps the stored range. Every rebuild of the chart
+// applies this; navigation stores the range it leaves together with clearing
+// the automatic flag, so a rebuild never brings back an older range.
+enum class ChartAxis { Left = 0, Right = 1, Right2nd = 2, Bottom = 3 };
+inline constexpr int kChartAxisCount = 4;
+ChartAxis chart_axis_of(ValueAxis a);
+
+struct AxisState {
+    AxisRanges ranges;
+    std::array<bool, kChartAxisCount> automatic{true, true, true, true};
+
+    bool is_automatic(ChartAxis a) const { return automatic[std::size_t(a)]; }
+    bool is_automatic(ValueAxis a) const { return is_automatic(chart_axis_of(a)); }
+    // The axis keeps [lo, hi] (base units; TDateTime days for the time axis).
+    void fix(ChartAxis a, double lo, double hi);
+    void set_automatic(ChartAxis a, bool on) { automatic[std::size_t(a)] = on; }
+    // Mode 0 makes the three value axes automatic, modes 1 and 2 fix them at their stored ranges.
+    void apply_mode(int mode);
+    // Every axis follows its data again.
+    void reset() { automatic.fill(true); }
+
+    // The rubber-band zoom can be undone once: what the axes were before it.
+    void begin_zoom() { f_before_zoom = std::pair{ranges, automatic}; }
+    bool undo_zoom();
+
+private:
+    std::optional<std::pair<AxisRanges, std::array<bool, kChartAxisCount>>> f_before_zoom;
+};
 
 // The three axis modes behind the lock icon.
 struct AxisMode {

@@ -21,6 +21,9 @@
 
 namespace {
 
+// A dragged rectangle smaller than this either way is a click, not a zoom.
+constexpr int kMinZoomPixels = 16;
+
 QString tr_(const char* key, const char* english)
 {
     return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
@@ -60,14 +63,19 @@ protected:
             if (f_pan && (m->buttons() & Qt::RightButton)) {
                 pan(m->pos() - f_last);
                 f_last = m->pos();
+                f_panned = true;
             } else if (m->buttons() == Qt::NoButton) {
                 f_v.ChartMouseMove(m->pos().x(), m->pos().y());
             }
             return false;
         }
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
                 f_pan = false;
+                // Where the user panned to stays across rebuilds.
+                if (std::exchange(f_panned, false))
+                    f_v.fix_axes_as_shown(viewer::axis_mode_rules(f_v._axis_mode()).vertical_pan, true);
+            }
             return false;
         case QEvent::Leave:
             QToolTip::hideText();
@@ -104,6 +112,7 @@ private:
     Tnew_viewer_form& f_v;
     viewer::TViewerChart& f_chart;
     bool f_pan = false;
+    bool f_panned = false;
     QPoint f_last;
 };
 
@@ -131,17 +140,21 @@ void Tnew_viewer_form::install_chart_events()
             auto* m = dynamic_cast<QMouseEvent*>(e);
             if (!m || !viewer::axis_mode_rules(f_axis_mode).zoom)
                 return;
-            if (m->pos().x() < events->f_press.x() || m->pos().y() < events->f_press.y()) {
+            // A click that slips a few pixels is no rectangle.
+            const QPoint drag = m->pos() - events->f_press;
+            if (std::abs(drag.x()) < kMinZoomPixels && std::abs(drag.y()) < kMinZoomPixels)
+                return;
+            if (drag.x() < 0 || drag.y() < 0) {
                 ChartUndoZoom();
                 return;
             }
-            if (r.width() < 3 || r.height() < 3)
+            if (r.width() < kMinZoomPixels || r.height() < kMinZoomPixels)
                 return;
             ChartZoom();
             Chart->bottom()->setRange(Chart->bottom()->pixelToCoord(r.left()), Chart->bottom()->pixelToCoord(r.right()));
             for (QCPAxis* a : {Chart->left(), Chart->right(), Chart->custom1()})
                 a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
-            Chart->replot();
+            fix_axes_as_shown(true, true);
         });
     });
 }
@@ -210,24 +223,13 @@ void Tnew_viewer_form::ChartMouseWheel(int delta)
 
 void Tnew_viewer_form::ChartZoom()
 {
-    f_left_auto_zoom = f_left_auto;
-    f_rigth_auto = f_right_auto;
-    f_2ndright_auto = f_right2nd_auto;
-    f_left_auto = f_right_auto = f_right2nd_auto = false;
-    for (const char* name : {"left_axis_auto", "right_axis_auto", "right2nd_axis_auto"})
-        if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
-            c->setChecked(false);
+    f_axes.begin_zoom();
 }
 
 void Tnew_viewer_form::ChartUndoZoom()
 {
-    set_axis_automatic(viewer::ValueAxis::Left, f_left_auto_zoom);
-    set_axis_automatic(viewer::ValueAxis::Right, f_rigth_auto);
-    set_axis_automatic(viewer::ValueAxis::Right2nd, f_2ndright_auto);
-    Chart->rescale(false, false, false, f_bottom_auto);
-    if (!f_left_auto || !f_right_auto || !f_right2nd_auto)
-        apply_axis_extrema();
-    Chart->replot();
+    f_axes.undo_zoom();
+    apply_axis_state();
 }
 
 std::pair<QCPAbstractPlottable*, int> Tnew_viewer_form::series_point_at(int x, int y) const

@@ -52,6 +52,13 @@ QString bool_text(bool b)
     return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+bool has_name_key(platform::IniFile& file, const QString& section)
+{
+    const auto values = file.readSectionValues(section);
+    return std::any_of(values.begin(), values.end(),
+                       [](const auto& kv) { return kv.first.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0; });
+}
+
 } // namespace
 
 T_graf_setting_manager& T_graf_setting_manager::getInstance()
@@ -96,6 +103,9 @@ void T_graf_setting_manager::save_settings()
 {
     const QStringList before = m_file.readSections();
     for (const T_graf_setting& s : m_list) {
+        // A section without a name would be no look's; the file gets none.
+        if (s._name.isEmpty())
+            continue;
         const QString& sec = s._name;
         m_file.writeString(sec, QStringLiteral("name"), s._name);
         m_file.writeString(sec, QStringLiteral("Channel"), s._channel);
@@ -111,6 +121,9 @@ void T_graf_setting_manager::save_settings()
         m_file.writeString(sec, QStringLiteral("back_gnd_color"), ColorToString(s._back_ground));
     }
     for (const QString& section : before) {
+        // Only looks are ours to remove; a section without a name key is the user's.
+        if (!has_name_key(m_file, section))
+            continue;
         const bool kept = std::any_of(m_list.begin(), m_list.end(), [&](const T_graf_setting& s) {
             return s._name.compare(section, Qt::CaseInsensitive) == 0;
         });

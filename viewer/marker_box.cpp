@@ -256,7 +256,8 @@ T_Marker_Box::Placed T_Marker_Box::place(const T_Marker_Click& c, const QString&
     return first_moves ? Placed::Marker1 : Placed::Marker2;
 }
 
-void T_Marker_Box::reexpress(const T_Marker_Units& units)
+void T_Marker_Box::reexpress(const T_Marker_Units& units,
+                             const std::function<std::optional<double>(const T_Marker&)>& value_of)
 {
     T_Marker& m1 = *f_Marker1;
     T_Marker& m2 = *f_Marker2;
@@ -274,15 +275,19 @@ void T_Marker_Box::reexpress(const T_Marker_Units& units)
         else if (ch == 10 || ch == 11)
             target = units.cond;
         if (target) {
-            const auto convert = [&](double v) {
+            const auto convert = [&](const T_Marker& m) {
+                if (value_of)
+                    if (const auto drawn = value_of(m))
+                        return *drawn;
+                const double v = m._value();
                 if (temperature)
                     return viewer::celsius_to_unit(target->_namen(), viewer::celsius_from_unit(old._namen(), v));
                 // A box without a unit yet has factor 1; a zero factor would lose the value.
                 return old._factor() != 0 ? v / old._factor() * target->_factor() : v;
             };
-            m1._value(convert(m1._value()));
+            m1._value(convert(m1));
             if (!m2._first())
-                m2._value(convert(m2._value()));
+                m2._value(convert(m2));
             f_labels.value1 = with_unit(m1._value(), *target);
             if (!m2._first())
                 f_labels.diff_value = with_unit(std::fabs(m1._value() - m2._value()), *target);

@@ -115,8 +115,12 @@ public:
     // marker was placed); without it the click positions are used.
     Placed place(const T_Marker_Click& click, const QString& time_format, const T_Marker_Units& units,
                  const std::function<std::optional<QPointF>(const T_Marker&)>& pixel_of = {});
-    // After a change of the viewer's units: the values and their texts in the new units.
-    void reexpress(const T_Marker_Units& units);
+    // After a change of the viewer's units: the values and their texts in the
+    // new units. `value_of` gives a marker's point value as the rebuilt chart
+    // draws it (a unit factor alone misses conversions such as the recording's
+    // density); where it has none, the value is converted by the unit factors.
+    void reexpress(const T_Marker_Units& units,
+                   const std::function<std::optional<double>(const T_Marker&)>& value_of = {});
 
     T_Marker_Captions captions() const override;
 

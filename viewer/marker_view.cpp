@@ -176,7 +176,17 @@ void Tnew_viewer_form::place_marker(QCPAbstractPlottable* series, int index, int
 
 void Tnew_viewer_form::reexpress_markers()
 {
-    A_Marker_Box->reexpress(T_Marker_Units::current(f_WL_calculated));
+    // Each marker takes its point's value from the rebuilt series.
+    const auto value_of = [this](const T_Marker& m) -> std::optional<double> {
+        QCPGraph* s = Chart->series(m._series_name());
+        if (!s || s->data()->isEmpty())
+            return std::nullopt;
+        const auto it = s->data()->findBegin(m._t(), false);
+        if (it == s->data()->constEnd() || it->key != m._t())
+            return std::nullopt;
+        return it->value;
+    };
+    A_Marker_Box->reexpress(T_Marker_Units::current(f_WL_calculated), value_of);
     show_marker_labels();
 }
 

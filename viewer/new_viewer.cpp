@@ -6,6 +6,7 @@
 #include "graf_settings.h"
 #include "marker_box.h"
 #include "new_viewer_texts.h"
+#include "screen_fit.h"
 #include "time_axis.h"
 #include "viewer_links.h"
 #include "table_window.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -116,6 +118,10 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
     build_colour_pages();
     install_chart_events();
     setAcceptDrops(true);
+    // Closing the main window ends the program even while the viewer is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // What the panels need must not push the window beyond the screen.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     A_TableGenerator = std::make_unique<T_TableGenerator>(*this);
     T_TableGenerator* g = A_TableGenerator.get();
     add_all_tables = [g](bool floating) { g->add_all_tables(floating); };
@@ -482,6 +488,46 @@ void Tnew_viewer_form::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!e->spontaneous())
         guarded([this] { FormShow(); });
+    fit_to_screen();
+}
+
+void Tnew_viewer_form::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    queue_fit_to_screen();
+}
+
+void Tnew_viewer_form::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    queue_fit_to_screen();
+}
+
+void Tnew_viewer_form::queue_fit_to_screen()
+{
+    if (std::exchange(f_fit_queued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        f_fit_queued = false;
+        fit_to_screen();
+    });
+}
+
+void Tnew_viewer_form::fit_to_screen()
+{
+    if (!isVisible() || isFullScreen())
+        return;
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = viewer::fitted_frame(frame, s->availableGeometry());
+    if (fitted == frame)
+        return;
+    const QRect inner = geometry();
+    const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                          frame.bottom() - inner.bottom());
+    setGeometry(fitted.marginsRemoved(border));
 }
 
 void Tnew_viewer_form::closeEvent(QCloseEvent* e)
@@ -493,8 +539,8 @@ void Tnew_viewer_form::closeEvent(QCloseEvent* e)
 void Tnew_viewer_form::FormShow()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    f_ranges.bottom_min = Now() - 1.0 / 24;
-    f_ranges.bottom_max = Now() + 1.0 / 24;
+    f_axes.ranges.bottom_min = Now() - 1.0 / 24;
+    f_axes.ranges.bottom_max = Now() + 1.0 / 24;
     load_extrema();
     if (const auto look = ini.read_chart_props(QStringLiteral("Chart")))
         viewer::apply_chart_look(*Chart, *look);
@@ -539,7 +585,7 @@ void Tnew_viewer_form::FormShow()
     Chart->value_ticker(viewer::AxisId::Left).decimals = f_left_digits;
     Chart->value_ticker(viewer::AxisId::Right).decimals = f_right_digits;
     Chart->value_ticker(viewer::AxisId::Custom1).decimals = f_right2nd_digits;
-    f_bottom_auto = true;
+    f_axes.set_automatic(viewer::ChartAxis::Bottom, true);
     _axis_mode(ini.axismode());
     update_highlight_image();
     T_graf_setting_manager::getInstance().read_settings();
@@ -765,16 +811,12 @@ void Tnew_viewer_form::generate_graf(int highlight)
     Chart->show_model(f_model);
     Chart->time_ticker().format = f_bottom_axis_time_format;
     apply_axes_after_build();
-    if (!f_model.series.empty())
-        f_first_load = false;
     Chart->replot();
 }
 
 void Tnew_viewer_form::apply_axes_after_build()
 {
-    Chart->rescale(f_left_auto, f_right_auto, f_right2nd_auto, f_bottom_auto);
-    if (!f_left_auto || !f_right_auto || !f_right2nd_auto || !f_bottom_auto)
-        apply_axis_extrema();
+    apply_axis_state();
     if (!f_WL_calculated) {
         const QCPRange r = Chart->right()->range();
         const QCPRange r2 = Chart->custom1()->range();
@@ -783,9 +825,13 @@ void Tnew_viewer_form::apply_axes_after_build()
         Chart->right()->setProperty("label_size", width);
         Chart->custom1()->setProperty("label_size", width);
     }
-    // The stored ranges start from what the first chart with recordings shows.
-    if (f_first_load && !f_model.series.empty() && f_left_auto && f_right_auto)
+    // The stored ranges start from what the first chart with recordings shows
+    // on screen; a chart built while the viewer is hidden would be overwritten
+    // by the ranges read when it is shown.
+    if (f_first_load && !f_model.series.empty() && isVisible()) {
         take_axis_extrema();
+        f_first_load = false;
+    }
 }
 
 // ---------------------------------------------------------------- tables

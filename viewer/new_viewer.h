@@ -124,7 +124,14 @@ public:
     void set_axis_range(viewer::ValueAxis axis, double shown_min, double shown_max);
     double axis_min(viewer::ValueAxis axis) const;
     double axis_max(viewer::ValueAxis axis) const;
-    const viewer::AxisRanges& stored_ranges() const { return f_ranges; }
+    const viewer::AxisRanges& stored_ranges() const { return f_axes.ranges; }
+    const viewer::AxisState& axis_state() const { return f_axes; }
+    // Puts the axis state on the chart: automatic axes fit their data, the others show their stored range.
+    void apply_axis_state();
+    // The ranges the chart shows now become the stored, fixed ranges (navigation).
+    void fix_axes_as_shown(bool value_axes, bool time_axis);
+    // What the value and time axes show now, in base units.
+    viewer::AxisRanges shown_base_ranges() const;
     double _bottom_min();
     double _bottom_max();
     void _bottom_min(double t);
@@ -145,6 +152,8 @@ public:
     void _show_grid(viewer::ValueAxis axis, bool on);
     void _draw_cursor(bool on) { f_draw_cursor = on; }
     void fill_chart_tools();
+    // The axis page's group titles and the unit names beside its edits.
+    void show_axis_units();
     void load_extrema();
     void save_extrema();
     void set_axis_automatic(viewer::ValueAxis axis, bool on);
@@ -244,11 +253,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
 private:
     void build_layout();
+    // The window stays inside the screen area it may use; checked after
+    // every move and resize, once the event loop is back.
+    void fit_to_screen();
+    void queue_fit_to_screen();
+    bool f_fit_queued = false;
     void build_menus();
     void FormShow();
     void FormClose();
@@ -327,7 +343,7 @@ private:
     bool f_record_overview_visible = true;
     bool f_tables_visible = true;
     bool f_full_screen = false;
-    int f_table_height = 250;
+    int f_table_height = 420;
     bool f_WL_calculated = false;
     bool f_GSMLogger_present = false;
     int f_high_index = -1;
@@ -345,8 +361,7 @@ private:
     QPointer<QWidget> located_tab_sheet;
 
     // Axis state, kept between showing and closing.
-    viewer::AxisRanges f_ranges;
-    bool f_left_auto = true, f_right_auto = true, f_right2nd_auto = true, f_bottom_auto = true;
+    viewer::AxisState f_axes;
     double f_left_increment = 1, f_right_increment = 1, f_right2nd_increment = 0;
     int f_axis_mode = 0;
     int f_left_digits = 3, f_right_digits = 3, f_right2nd_digits = 2;
@@ -371,7 +386,6 @@ private:
     bool f_Marker_Box_Is_Active = false;
     QPointer<QObject> f_marker_items[2];
     bool bottom_axis_auto_check = false;
-    bool f_left_auto_zoom = true, f_rigth_auto = true, f_2ndright_auto = true;
     int old_index = -1;
     int point_number = -1;
     QColor sel_color;

@@ -40,6 +40,14 @@ const QColor kHighlighted(0xFF, 0xFF, 0xA8);  // $00A8FFFF
 const QColor kHoverLowered(0xCA, 0xFF, 0xFF); // $00FFFFCA
 const QColor kHoverRaised(0x00, 0x80, 0xC0);  // $00C08000
 const char* kIndexProperty = "record_index";
+// Marks the children of a record panel that take the panel's width less 20.
+const char* kSpansPanel = "spans_panel";
+
+// Short date, a blank and the long time, midnight too.
+QString start_text(TDateTime t)
+{
+    return DateToStr(t) + QLatin1Char(' ') + TimeToStr(t);
+}
 const char* kLoweredProperty = "lowered";
 // Tree node data: the channel number and whether the recording logged it.
 constexpr int kChannelRole = Qt::UserRole;
@@ -157,12 +165,13 @@ void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
     auto* header = new QLabel(r.record_number, panel);
     header->setToolTip(r.file_name);
     header->setGeometry(10, 5, width - 20, 20);
+    header->setProperty(kSpansPanel, true);
     header->setFrameShape(QFrame::Panel);
     header->setFrameShadow(QFrame::Sunken);
     header->setStyleSheet(QStringLiteral("background-color: #EAECF2"));
     auto* identity = new QLabel(tr_("dev_id", "DeviceID") + QStringLiteral(": ") + r.device_info.Identity, panel);
     identity->move(10, 26);
-    auto* start = new QLabel(tr_("start", "Start") + QStringLiteral(": ") + DateTimeToStr(r.start_time), panel);
+    auto* start = new QLabel(tr_("start", "Start") + QStringLiteral(": ") + start_text(r.start_time), panel);
     start->move(10, 40);
     for (QLabel* l : {header, identity, start})
         l->installEventFilter(this), l->setProperty(kIndexProperty, i);
@@ -226,6 +235,7 @@ void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
     tree->setProperty(kIndexProperty, i);
     tree->setHeaderHidden(true);
     tree->setGeometry(10, kCollapsed + 5, width - 20, 175);
+    tree->setProperty(kSpansPanel, true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     T_Channel_names& names = T_Channel_names::getInstance();
     names.set_gsmTyp(r.device_info.GSMTyp);
@@ -255,6 +265,14 @@ bool Tnew_viewer_form::eventFilter(QObject* watched, QEvent* e)
 {
     static constexpr std::array<QEvent::Type, 5> kHandled{QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                                           QEvent::MouseButtonDblClick, QEvent::Enter, QEvent::Leave};
+    // The header and the channel tree span the panel, whatever width the list gets once it is laid out.
+    if (e->type() == QEvent::Resize && watched->objectName().startsWith(QLatin1String("record_panel_"))) {
+        const int width = static_cast<QWidget*>(watched)->width();
+        for (QWidget* w : watched->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->property(kSpansPanel).toBool())
+                w->resize(width - 20, w->height());
+        return QMainWindow::eventFilter(watched, e);
+    }
     if (f_cleaning || std::find(kHandled.begin(), kHandled.end(), e->type()) == kHandled.end())
         return QMainWindow::eventFilter(watched, e);
     const QVariant idx = watched->property(kIndexProperty);
@@ -460,7 +478,7 @@ void Tnew_viewer_form::remove_record_btn_click(int index)
         return;
     T_MesuredData& r = *records().at(index);
     const QString text = tr_("remove_item", "Do you want to remove selected item?") + QStringLiteral("\n\r")
-                         + r.record_number + QStringLiteral("\n\r") + DateTimeToStr(r.start_time);
+                         + r.record_number + QStringLiteral("\n\r") + start_text(r.start_time);
     if (platform::messageBox(this, windowTitle(), text, platform::PromptIcon::Warning,
                              {platform::mrYes, platform::mrNo})
         != platform::mrYes)

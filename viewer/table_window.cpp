@@ -301,6 +301,7 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     data_tab = new QWidget;
     data_tab->setObjectName(QStringLiteral("data_tab"));
     auto* dl = new QVBoxLayout(data_tab);
+    dl->setContentsMargins(2, 2, 2, 2);
     auto* split = new QSplitter(Qt::Vertical, data_tab);
     header_grid = header_table(split, "header_grid");
     f_data_model = new viewer::TCellModel(viewer::data_rows(rec), viewer::table_columns(f_layout),
@@ -315,6 +316,9 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     data_grid->setMinimumHeight(2 * 16 + 2 * data_grid->frameWidth() + data_grid->horizontalScrollBar()->sizeHint().height());
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    // The header starts with its four rows (numbers, names, units, columns) in view.
+    const int header_rows = 4 * header_grid->verticalHeader()->defaultSectionSize() + 2 * header_grid->frameWidth();
+    split->setSizes({header_rows, 10 * header_rows});
     couple_columns(header_grid, data_grid);
     page_control->addTab(data_tab, tr_("Data", "Data"));
 
@@ -383,7 +387,11 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     connect(exp, &QAction::triggered, this, [this] { export_table(); });
     QAction* copy = data->addAction(tr_("copy_data", "Copy Data into ClipBoard"));
     copy->setObjectName(QStringLiteral("copy_action"));
-    connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(clipboard_text()); });
+    connect(copy, &QAction::triggered, this, [this] {
+        // A page without data leaves the clipboard as it was.
+        if (const auto text = clipboard_text())
+            QApplication::clipboard()->setText(*text);
+    });
     QMenu* print = menuBar()->addMenu(tr_("print", "Print"));
     print->setObjectName(QStringLiteral("print_menu"));
     const auto print_action = [this, print](const char* name, const char* key, const char* def, void (Tany_table_from::*handler)()) {
@@ -703,9 +711,16 @@ void Tany_table_from::select_data(int row, int channel)
     for (std::size_t i = 0; i < f_layout.channels.size(); ++i)
         if (f_layout.channels[i] == channel)
             col = 4 + int(i);
-    page_control->setCurrentWidget(data_tab);
-    if (row >= 0 && row < f_data_model->rowCount())
-        data_grid->setCurrentIndex(f_data_model->index(row, col));
+    // The cell is selected on both grids; the page the user chose stays in front.
+    const auto select = [row](QTableView* grid, QAbstractItemModel* model, int column) {
+        if (!grid || !model || row < 0 || row >= model->rowCount() || column >= model->columnCount())
+            return;
+        const QModelIndex cell = model->index(row, column);
+        grid->setCurrentIndex(cell);
+        grid->scrollTo(cell, QAbstractItemView::PositionAtTop);
+    };
+    select(data_grid, f_data_model, col);
+    select(wl_grid, f_wl_model, 4);
 }
 
 bool Tany_table_from::event(QEvent* e)
@@ -755,14 +770,16 @@ void Tany_table_from::collect_rows(viewer::GridRows& header, viewer::GridRows& d
     }
 }
 
-QString Tany_table_from::clipboard_text() const
+std::optional<QString> Tany_table_from::clipboard_text() const
 {
     if (page_control->currentWidget() == info_tab)
         return info_edit->toPlainText();
     viewer::GridRows header, data;
     bool grids = false;
     collect_rows(header, data, grids);
-    return grids ? viewer::clipboard_text(header, data) : QString();
+    if (!grids)
+        return std::nullopt;
+    return viewer::clipboard_text(header, data);
 }
 
 QString Tany_table_from::export_table()

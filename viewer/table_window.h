@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 
@@ -77,7 +78,8 @@ public:
     QPoint undocked_position() const { return {undockedleft, undockedtop}; }
     // Export for Excel into the export folder's "Excel" folder; the path written, or empty.
     QString export_table();
-    QString clipboard_text() const;
+    // What "Copy Data into ClipBoard" copies; none on a page that has nothing to copy.
+    std::optional<QString> clipboard_text() const;
     void select_data(int row, int channel);
     // Print menu. A print to a PDF file opens the file when it was written;
     // a print that fails is reported.

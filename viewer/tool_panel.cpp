@@ -205,7 +205,7 @@ void Tnew_viewer_form::apply_timeaxis_format()
 void Tnew_viewer_form::bottom_automaticClick(bool on)
 {
     bottom_axis_auto_check = true;
-    f_bottom_auto = on;
+    f_axes.set_automatic(viewer::ChartAxis::Bottom, on);
     if (on) {
         auto* increment = findChild<QComboBox*>(QStringLiteral("increment_bottom"));
         NO_COLOR_CHANGES_allowed = true;
@@ -226,8 +226,8 @@ void Tnew_viewer_form::bottom_automaticClick(bool on)
     if (r.lower == 0)
         r.lower = Now() - 1.0 / 24;
     Chart->bottom()->setRange(r);
-    f_ranges.bottom_max = r.upper;
-    f_ranges.bottom_min = r.lower;
+    f_axes.ranges.bottom_max = r.upper;
+    f_axes.ranges.bottom_min = r.lower;
     show_bottom_range(r.lower, r.upper);
     Chart->replot();
     bottom_axis_auto_check = false;
@@ -243,12 +243,11 @@ void Tnew_viewer_form::bottom_pickers_changed()
         return ToTDateTime(QDateTime(date, time));
     };
     // Choosing a range ends the automatic time axis.
-    f_bottom_auto = false;
-    findChild<QCheckBox*>(QStringLiteral("bottom_automatic"))->setChecked(false);
     const double lo = value("bottom_min_date", "bottom_min_time");
     const double hi = value("bottom_max_date", "bottom_max_time");
-    viewer::set_bottom_min(f_ranges, lo);
-    viewer::set_bottom_max(f_ranges, hi);
-    Chart->bottom()->setRange(f_ranges.bottom_min, f_ranges.bottom_max);
-    Chart->replot();
+    viewer::AxisRanges r = f_axes.ranges;
+    viewer::set_bottom_min(r, lo);
+    viewer::set_bottom_max(r, hi);
+    f_axes.fix(viewer::ChartAxis::Bottom, r.bottom_min, r.bottom_max);
+    apply_axis_state();
 }

@@ -7,6 +7,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
+#include "core/Translator.h"
 #include "core/YUtils.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using viewer::ValueAxis;
 
@@ -52,6 +55,18 @@ constexpr std::array<AxisNames, 3> kAxes{{
      "decimals_right2ndaxis", "grid_check_2r"},
 }};
 
+QString tr_(const char* key, const char* english)
+{
+    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
+}
+
+QString axis_title(ValueAxis a)
+{
+    return a == ValueAxis::Left    ? tr_("Left Axis", "Left Axis")
+           : a == ValueAxis::Right ? tr_("Right Axis", "Right Axis")
+                                   : tr_("Right Axis", "Right Axis") + QStringLiteral("[2]");
+}
+
 viewer::AxisId chart_axis(ValueAxis a)
 {
     return a == ValueAxis::Left ? viewer::AxisId::Left
@@ -69,38 +84,47 @@ void Tnew_viewer_form::build_axis_pages()
     for (const AxisNames& n : kAxes) {
         auto* box = new QGroupBox(axis_page);
         box->setObjectName(QLatin1String(n.group));
+        box->setTitle(axis_title(n.axis));
         auto* g = new QGridLayout(box);
         const auto edit = [&](const char* name) {
             auto* e = new QLineEdit(box);
             e->setObjectName(QLatin1String(name));
             return e;
         };
-        auto* automatic = new QCheckBox(QStringLiteral("Automatic"), box);
+        auto* automatic = new QCheckBox(tr_("Automatic", "Automatic"), box);
         automatic->setObjectName(QLatin1String(n.automatic));
         automatic->setChecked(true);
         QLineEdit* mx = edit(n.max_edit);
         QLineEdit* mn = edit(n.min_edit);
         QLineEdit* inc = edit(n.increment);
-        auto* set_max = new QPushButton(QStringLiteral("Apply"), box);
+        auto* set_max = new QPushButton(tr_("apply", "Apply"), box);
         set_max->setObjectName(QLatin1String(n.max_btn));
-        auto* set_min = new QPushButton(QStringLiteral("Apply"), box);
+        auto* set_min = new QPushButton(tr_("apply", "Apply"), box);
         set_min->setObjectName(QLatin1String(n.min_btn));
         auto* reset = new QPushButton(QStringLiteral("reset"), box);
         reset->setObjectName(QLatin1String(n.reset));
         auto* dec = new QSpinBox(box);
         dec->setObjectName(QLatin1String(n.decimals));
         dec->setRange(0, 10);
-        g->addWidget(automatic, 0, 0, 1, 3);
-        g->addWidget(new QLabel(QStringLiteral("Max"), box), 1, 0);
+        // The unit labels beside the edits are named after them ("left_max_unit").
+        const auto unit_label = [&](const char* edit) {
+            auto* l = new QLabel(box);
+            l->setObjectName(QLatin1String(edit) + QStringLiteral("_unit"));
+            return l;
+        };
+        g->addWidget(automatic, 0, 0, 1, 4);
+        g->addWidget(new QLabel(tr_("Max", "Max"), box), 1, 0);
         g->addWidget(mx, 1, 1);
-        g->addWidget(set_max, 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("Min"), box), 2, 0);
+        g->addWidget(unit_label(n.max_edit), 1, 2);
+        g->addWidget(set_max, 1, 3);
+        g->addWidget(new QLabel(tr_("Min", "Min"), box), 2, 0);
         g->addWidget(mn, 2, 1);
-        g->addWidget(set_min, 2, 2);
-        g->addWidget(new QLabel(QStringLiteral("Increment"), box), 3, 0);
+        g->addWidget(unit_label(n.min_edit), 2, 2);
+        g->addWidget(set_min, 2, 3);
+        g->addWidget(new QLabel(tr_("Increment", "Increment"), box), 3, 0);
         g->addWidget(inc, 3, 1);
-        g->addWidget(reset, 3, 2);
-        g->addWidget(new QLabel(QStringLiteral("Decimals"), box), 4, 0);
+        g->addWidget(reset, 3, 3);
+        g->addWidget(new QLabel(tr_("Decimals", "Decimals"), box), 4, 0);
         g->addWidget(dec, 4, 1);
         al->addWidget(box);
         const ValueAxis a = n.axis;
@@ -182,55 +206,55 @@ void Tnew_viewer_form::axis_edit_entered(ValueAxis axis, bool maximum)
 
 double Tnew_viewer_form::axis_min(ValueAxis axis) const
 {
-    return viewer::to_shown(axis, viewer::min_of(f_ranges, axis), viewer::ViewerUnits::current(), f_WL_calculated);
+    return viewer::to_shown(axis, viewer::min_of(f_axes.ranges, axis), viewer::ViewerUnits::current(), f_WL_calculated);
 }
 
 double Tnew_viewer_form::axis_max(ValueAxis axis) const
 {
-    return viewer::to_shown(axis, viewer::max_of(f_ranges, axis), viewer::ViewerUnits::current(), f_WL_calculated);
+    return viewer::to_shown(axis, viewer::max_of(f_axes.ranges, axis), viewer::ViewerUnits::current(), f_WL_calculated);
 }
 
 void Tnew_viewer_form::set_axis_min(ValueAxis axis, double shown)
 {
-    viewer::set_min(f_ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
+    viewer::set_min(f_axes.ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
     apply_axis_extrema();
 }
 
 void Tnew_viewer_form::set_axis_max(ValueAxis axis, double shown)
 {
-    viewer::set_max(f_ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
+    viewer::set_max(f_axes.ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
     apply_axis_extrema();
 }
 
 void Tnew_viewer_form::set_axis_range(ValueAxis axis, double shown_min, double shown_max)
 {
     const viewer::ViewerUnits u = viewer::ViewerUnits::current();
-    viewer::set_range(f_ranges, axis, viewer::to_base(axis, shown_min, u, f_WL_calculated),
+    viewer::set_range(f_axes.ranges, axis, viewer::to_base(axis, shown_min, u, f_WL_calculated),
                       viewer::to_base(axis, shown_max, u, f_WL_calculated));
     apply_axis_extrema();
 }
 
 double Tnew_viewer_form::_bottom_min()
 {
-    f_ranges.bottom_min = Chart->bottom()->range().lower;
-    return f_ranges.bottom_min;
+    f_axes.ranges.bottom_min = Chart->bottom()->range().lower;
+    return f_axes.ranges.bottom_min;
 }
 
 double Tnew_viewer_form::_bottom_max()
 {
-    f_ranges.bottom_max = Chart->bottom()->range().upper;
-    return f_ranges.bottom_max;
+    f_axes.ranges.bottom_max = Chart->bottom()->range().upper;
+    return f_axes.ranges.bottom_max;
 }
 
 void Tnew_viewer_form::_bottom_min(double t)
 {
-    viewer::set_bottom_min(f_ranges, t);
+    viewer::set_bottom_min(f_axes.ranges, t);
     apply_axis_extrema();
 }
 
 void Tnew_viewer_form::_bottom_max(double t)
 {
-    viewer::set_bottom_max(f_ranges, t);
+    viewer::set_bottom_max(f_axes.ranges, t);
     apply_axis_extrema();
 }
 
@@ -269,18 +293,13 @@ QString Tnew_viewer_form::axis_label_format(ValueAxis axis) const
 
 void Tnew_viewer_form::set_axis_automatic(ValueAxis axis, bool on)
 {
-    (axis == ValueAxis::Left ? f_left_auto : axis == ValueAxis::Right ? f_right_auto : f_right2nd_auto) = on;
-    const AxisNames& n = kAxes[std::size_t(axis)];
-    if (auto* c = findChild<QCheckBox*>(QLatin1String(n.automatic)))
-        c->setChecked(on);
-    if (on) {
-        Chart->rescale(axis == ValueAxis::Left, axis == ValueAxis::Right, axis == ValueAxis::Right2nd, false);
-        const QCPRange r = Chart->axis(chart_axis(axis))->range();
-        const int digits = Chart->value_ticker(chart_axis(axis)).decimals;
-        findChild<QLineEdit*>(QLatin1String(n.max_edit))->setText(FloatToStrFixed(r.upper, 15, digits));
-        findChild<QLineEdit*>(QLatin1String(n.min_edit))->setText(FloatToStrFixed(r.lower, 15, digits));
-    }
-    Chart->replot();
+    // Unticked, the axis keeps the range it shows now.
+    if (on)
+        f_axes.set_automatic(viewer::chart_axis_of(axis), true);
+    else
+        f_axes.fix(viewer::chart_axis_of(axis), viewer::min_of(shown_base_ranges(), axis),
+                   viewer::max_of(shown_base_ranges(), axis));
+    apply_axis_state();
 }
 
 void Tnew_viewer_form::_axis_mode(int m)
@@ -297,16 +316,10 @@ void Tnew_viewer_form::_axis_mode(int m)
                                               QStringLiteral("Fixed")};
     lock_icon->setText(kLock[std::size_t(f_axis_mode)]);
     lock_icon->setProperty("image", f_axis_mode);
-    if (rules.value_axes_automatic) {
-        set_axis_automatic(ValueAxis::Left, true);
-        set_axis_automatic(ValueAxis::Right, true);
+    f_axes.apply_mode(f_axis_mode);
+    apply_axis_state();
+    if (rules.value_axes_automatic)
         Chart->setFocus();
-    } else {
-        f_left_auto = f_right_auto = false;
-        for (ValueAxis a : {ValueAxis::Left, ValueAxis::Right})
-            findChild<QCheckBox*>(QLatin1String(kAxes[std::size_t(a)].automatic))->setChecked(false);
-        apply_axis_extrema();
-    }
 }
 
 void Tnew_viewer_form::lock_iconClick()
@@ -316,36 +329,80 @@ void Tnew_viewer_form::lock_iconClick()
 
 void Tnew_viewer_form::apply_axis_extrema()
 {
+    for (const AxisNames& n : kAxes)
+        f_axes.set_automatic(viewer::chart_axis_of(n.axis), false);
+    apply_axis_state();
+}
+
+viewer::AxisRanges Tnew_viewer_form::shown_base_ranges() const
+{
     const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    viewer::AxisRanges r;
+    for (const AxisNames& n : kAxes) {
+        const QCPRange shown = Chart->axis(chart_axis(n.axis))->range();
+        viewer::set_range(r, n.axis, viewer::to_base(n.axis, shown.lower, u, f_WL_calculated),
+                          viewer::to_base(n.axis, shown.upper, u, f_WL_calculated));
+    }
+    r.bottom_min = Chart->bottom()->range().lower;
+    r.bottom_max = Chart->bottom()->range().upper;
+    return r;
+}
+
+void Tnew_viewer_form::fix_axes_as_shown(bool value_axes, bool time_axis)
+{
+    const viewer::AxisRanges r = shown_base_ranges();
+    if (value_axes)
+        for (const AxisNames& n : kAxes)
+            f_axes.fix(viewer::chart_axis_of(n.axis), viewer::min_of(r, n.axis), viewer::max_of(r, n.axis));
+    if (time_axis)
+        f_axes.fix(viewer::ChartAxis::Bottom, r.bottom_min, r.bottom_max);
+    apply_axis_state();
+}
+
+void Tnew_viewer_form::apply_axis_state()
+{
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    Chart->rescale(f_axes.is_automatic(ValueAxis::Left), f_axes.is_automatic(ValueAxis::Right),
+                   f_axes.is_automatic(ValueAxis::Right2nd), f_axes.is_automatic(viewer::ChartAxis::Bottom));
     for (const AxisNames& n : kAxes) {
         const ValueAxis a = n.axis;
-        (a == ValueAxis::Left ? f_left_auto : a == ValueAxis::Right ? f_right_auto : f_right2nd_auto) = false;
-        const double lo = viewer::to_shown(a, viewer::min_of(f_ranges, a), u, f_WL_calculated);
-        const double hi = viewer::to_shown(a, viewer::max_of(f_ranges, a), u, f_WL_calculated);
         QCPAxis* axis = Chart->axis(chart_axis(a));
-        axis->setRange(-kWide, kWide);
-        axis->setRange(lo, hi);
-        Chart->value_ticker(chart_axis(a)).banded = false;
-        const int decimals = a == ValueAxis::Left ? (f_WL_calculated ? u.length_decimals : u.press_decimals)
-                             : a == ValueAxis::Right ? u.temp_decimals
-                                                     : u.cond_decimals;
+        const bool automatic = f_axes.is_automatic(a);
+        if (!automatic) {
+            double lo = viewer::to_shown(a, viewer::min_of(f_axes.ranges, a), u, f_WL_calculated);
+            double hi = viewer::to_shown(a, viewer::max_of(f_axes.ranges, a), u, f_WL_calculated);
+            // A minimum entered equal to the maximum still draws the axis around that value.
+            if (!(hi - lo > std::max(std::fabs(lo), std::fabs(hi)) * 1e-12))
+                lo -= 0.5, hi += 0.5;
+            axis->setRange(-kWide, kWide);
+            axis->setRange(lo, hi);
+            Chart->value_ticker(chart_axis(a)).banded = false;
+        }
+        // A fixed axis shows the unit's decimals, an automatic one the decimals chosen for its labels.
+        const int decimals = !automatic ? (a == ValueAxis::Left    ? (f_WL_calculated ? u.length_decimals : u.press_decimals)
+                                           : a == ValueAxis::Right ? u.temp_decimals
+                                                                   : u.cond_decimals)
+                                        : Chart->value_ticker(chart_axis(a)).decimals;
+        if (auto* c = findChild<QCheckBox*>(QLatin1String(n.automatic)))
+            c->setChecked(automatic);
         if (auto* e = findChild<QLineEdit*>(QLatin1String(n.min_edit)))
-            e->setText(FloatToStrFixed(lo, 15, decimals));
+            e->setText(FloatToStrFixed(axis->range().lower, 15, decimals));
         if (auto* e = findChild<QLineEdit*>(QLatin1String(n.max_edit)))
-            e->setText(FloatToStrFixed(hi, 15, decimals));
+            e->setText(FloatToStrFixed(axis->range().upper, 15, decimals));
     }
-    if (!f_bottom_auto)
-        Chart->bottom()->setRange(f_ranges.bottom_min, f_ranges.bottom_max);
+    if (!f_axes.is_automatic(viewer::ChartAxis::Bottom) && f_axes.ranges.bottom_max > f_axes.ranges.bottom_min)
+        Chart->bottom()->setRange(f_axes.ranges.bottom_min, f_axes.ranges.bottom_max);
+    if (auto* c = findChild<QCheckBox*>(QStringLiteral("bottom_automatic")))
+        c->setChecked(f_axes.is_automatic(viewer::ChartAxis::Bottom));
     Chart->replot();
 }
 
 void Tnew_viewer_form::take_axis_extrema()
 {
-    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    const viewer::AxisRanges shown = shown_base_ranges();
     for (const AxisNames& n : kAxes) {
+        viewer::set_range(f_axes.ranges, n.axis, viewer::min_of(shown, n.axis), viewer::max_of(shown, n.axis));
         const QCPRange r = Chart->axis(chart_axis(n.axis))->range();
-        viewer::set_range(f_ranges, n.axis, viewer::to_base(n.axis, r.lower, u, f_WL_calculated),
-                          viewer::to_base(n.axis, r.upper, u, f_WL_calculated));
         const int digits = Chart->value_ticker(chart_axis(n.axis)).decimals;
         findChild<QLineEdit*>(QLatin1String(n.min_edit))->setText(FloatToStrFixed(r.lower, 15, digits));
         findChild<QLineEdit*>(QLatin1String(n.max_edit))->setText(FloatToStrFixed(r.upper, 15, digits));
@@ -356,9 +413,8 @@ void Tnew_viewer_form::move_time_axis(double percent)
 {
     const QCPRange r = Chart->bottom()->range();
     const auto [lo, hi] = viewer::moved(r.lower, r.upper, percent);
-    Chart->bottom()->setRange(lo, hi);
-    f_ranges.bottom_min = lo, f_ranges.bottom_max = hi;
-    Chart->replot();
+    f_axes.fix(viewer::ChartAxis::Bottom, lo, hi);
+    apply_axis_state();
 }
 
 void Tnew_viewer_form::move_value_axes(double percent)
@@ -367,11 +423,10 @@ void Tnew_viewer_form::move_value_axes(double percent)
     for (const AxisNames& n : kAxes) {
         QCPAxis* axis = Chart->axis(chart_axis(n.axis));
         const auto [lo, hi] = viewer::moved(axis->range().lower, axis->range().upper, percent);
-        axis->setRange(lo, hi);
-        viewer::set_range(f_ranges, n.axis, viewer::to_base(n.axis, lo, u, f_WL_calculated),
-                          viewer::to_base(n.axis, hi, u, f_WL_calculated));
+        f_axes.fix(viewer::chart_axis_of(n.axis), viewer::to_base(n.axis, lo, u, f_WL_calculated),
+                   viewer::to_base(n.axis, hi, u, f_WL_calculated));
     }
-    Chart->replot();
+    apply_axis_state();
 }
 
 void Tnew_viewer_form::zoom_chart(double percent)
@@ -380,24 +435,18 @@ void Tnew_viewer_form::zoom_chart(double percent)
     const double factor = 100.0 / percent;
     for (QCPAxis* a : {Chart->bottom(), Chart->left(), Chart->right(), Chart->custom1()})
         a->scaleRange(factor, a->range().center());
-    Chart->replot();
+    fix_axes_as_shown(true, true);
 }
 
 void Tnew_viewer_form::reset_chartClick()
 {
-    f_left_auto = f_right_auto = f_right2nd_auto = f_bottom_auto = true;
+    f_axes.reset();
+    apply_axis_state();
+    const viewer::AxisRanges shown = shown_base_ranges();
     for (const AxisNames& n : kAxes)
-        findChild<QCheckBox*>(QLatin1String(n.automatic))->setChecked(true);
-    Chart->rescale(true, true, true, true);
-    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
-    for (const AxisNames& n : kAxes) {
-        const QCPRange r = Chart->axis(chart_axis(n.axis))->range();
-        viewer::set_range(f_ranges, n.axis, viewer::to_base(n.axis, r.lower, u, f_WL_calculated),
-                          viewer::to_base(n.axis, r.upper, u, f_WL_calculated));
-    }
-    f_ranges.bottom_min = Chart->bottom()->range().lower;
-    f_ranges.bottom_max = Chart->bottom()->range().upper;
-    Chart->replot();
+        viewer::set_range(f_axes.ranges, n.axis, viewer::min_of(shown, n.axis), viewer::max_of(shown, n.axis));
+    f_axes.ranges.bottom_min = shown.bottom_min;
+    f_axes.ranges.bottom_max = shown.bottom_max;
 }
 
 void Tnew_viewer_form::_show_legend(bool on)
@@ -428,6 +477,7 @@ void Tnew_viewer_form::fill_chart_tools()
         if (auto* c = findChild<QCheckBox*>(QLatin1String(name)))
             c->setChecked(on);
     findChild<QCheckBox*>(QStringLiteral("static_hint_check"))->setVisible(f_hint_option);
+    show_axis_units();
     const std::array<std::pair<double, int>, 3> inc_dec{
         {{f_left_increment, f_left_digits}, {f_right_increment, f_right_digits}, {f_right2nd_increment, f_right2nd_digits}}};
     for (std::size_t i = 0; i < kAxes.size(); ++i) {
@@ -442,18 +492,33 @@ void Tnew_viewer_form::fill_chart_tools()
     NO_COLOR_CHANGES_allowed = false;
 }
 
+void Tnew_viewer_form::show_axis_units()
+{
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    for (const AxisNames& n : kAxes) {
+        const QString name = n.axis == ValueAxis::Left    ? (f_WL_calculated ? u.length_name : u.press_name)
+                             : n.axis == ValueAxis::Right ? u.temp_name
+                                                          : u.cond_name;
+        for (const char* edit : {n.min_edit, n.max_edit})
+            if (auto* l = findChild<QLabel*>(QLatin1String(edit) + QStringLiteral("_unit")))
+                l->setText(name);
+        if (auto* box = findChild<QGroupBox*>(QLatin1String(n.group)))
+            box->setTitle(axis_title(n.axis));
+    }
+}
+
 void Tnew_viewer_form::load_extrema()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    f_ranges.left_min = ini.l_min(), f_ranges.left_max = ini.l_max();
-    f_ranges.right_min = ini.r_min(), f_ranges.right_max = ini.r_max();
-    f_ranges.right2nd_min = ini.r2nd_min(), f_ranges.right2nd_max = ini.r2nd_max();
+    f_axes.ranges.left_min = ini.l_min(), f_axes.ranges.left_max = ini.l_max();
+    f_axes.ranges.right_min = ini.r_min(), f_axes.ranges.right_max = ini.r_max();
+    f_axes.ranges.right2nd_min = ini.r2nd_min(), f_axes.ranges.right2nd_max = ini.r2nd_max();
 }
 
 void Tnew_viewer_form::save_extrema()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    ini.l_min(f_ranges.left_min), ini.l_max(f_ranges.left_max);
-    ini.r_min(f_ranges.right_min), ini.r_max(f_ranges.right_max);
-    ini.r2nd_min(f_ranges.right2nd_min), ini.r2nd_max(f_ranges.right2nd_max);
+    ini.l_min(f_axes.ranges.left_min), ini.l_max(f_axes.ranges.left_max);
+    ini.r_min(f_axes.ranges.right_min), ini.r_max(f_axes.ranges.right_max);
+    ini.r2nd_min(f_axes.ranges.right2nd_min), ini.r2nd_max(f_axes.ranges.right2nd_max);
 }

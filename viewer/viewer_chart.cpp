@@ -59,11 +59,46 @@ QString format_axis_value(double v, int decimals)
     return negative && !zero ? QLatin1Char('-') + text : text;
 }
 
+double min_label_step(const QCPAxis* axis, double extent)
+{
+    if (!axis || !axis->axisRect())
+        return 0;
+    const bool vertical = axis->orientation() == Qt::Vertical;
+    const int length = vertical ? axis->axisRect()->height() : axis->axisRect()->width();
+    if (length <= 0)
+        return 0;
+    return extent * axis->range().size() / length;
+}
+
+double round_step_at_least(double x)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= x * (1 - 1e-12))
+            return m * magnitude;
+    return 10 * magnitude;
+}
+
 double TDateTimeTicker::getTickStep(const QCPRange& range)
 {
-    if (fixed_step > 0 && range.size() / fixed_step <= kMaxTicks)
+    // The room one label takes along the axis: its width, or its height when turned.
+    double extent = 0;
+    if (axis) {
+        const QFontMetricsF fm(axis->tickLabelFont());
+        const bool turned = std::fabs(axis->tickLabelRotation()) > 45;
+        for (double t : {range.lower, range.upper}) {
+            const QStringList lines = getTickLabel(t, QLocale(), QChar(), 0).split(QLatin1Char('\n'));
+            double width = 0;
+            for (const QString& line : lines)
+                width = std::max(width, fm.horizontalAdvance(line));
+            extent = std::max(extent, turned ? fm.height() * double(lines.size()) : width);
+        }
+        extent += 2 * fm.horizontalAdvance(QLatin1Char('0'));
+    }
+    const double least = std::max(min_label_step(axis, extent), range.size() / kMaxTicks);
+    if (fixed_step > 0 && fixed_step >= least)
         return fixed_step;
-    const double wanted = range.size() / std::max(1, mTickCount);
+    const double wanted = std::max(least, fixed_step > 0 ? fixed_step : range.size() / std::max(1, mTickCount));
     for (double s : kTimeSteps)
         if (s >= wanted)
             return s;
@@ -97,9 +132,13 @@ void TValueTicker::generate(const QCPRange& range, const QLocale& locale, QChar 
 
 double TValueTicker::getTickStep(const QCPRange& range)
 {
-    if (fixed_step > 0 && range.size() / fixed_step <= kMaxTicks)
-        return fixed_step;
-    return QCPAxisTicker::getTickStep(range);
+    // A label and a gap of half its height.
+    const double extent = axis ? 1.5 * QFontMetricsF(axis->tickLabelFont()).height() : 0;
+    const double least = std::max(min_label_step(axis, extent), range.size() / kMaxTicks);
+    if (fixed_step > 0)
+        return fixed_step >= least ? fixed_step : fixed_step * round_step_at_least(least / fixed_step);
+    const double step = QCPAxisTicker::getTickStep(range);
+    return step >= least || least <= 0 ? step : round_step_at_least(least);
 }
 
 QString TValueTicker::getTickLabel(double tick, const QLocale&, QChar, int)
@@ -137,11 +176,16 @@ TViewerChart::TViewerChart(QWidget* parent) : QCustomPlot(parent)
     m_custom1Ticker.reset(new TValueTicker);
     yAxis->setTicker(m_leftTicker);
     yAxis2->setTicker(m_rightTicker);
+    m_timeTicker->axis = xAxis;
+    m_leftTicker->axis = yAxis;
+    m_rightTicker->axis = yAxis2;
     yAxis2->setVisible(true);
     m_custom0 = axisRect()->addAxis(QCPAxis::atRight);
     m_custom1 = axisRect()->addAxis(QCPAxis::atRight);
     m_custom0->setTicker(m_custom0Ticker);
     m_custom1->setTicker(m_custom1Ticker);
+    m_custom0Ticker->axis = m_custom0;
+    m_custom1Ticker->axis = m_custom1;
     m_custom0->setVisible(false);
     m_custom1->setVisible(false);
     m_custom0->grid()->setVisible(false);

@@ -17,9 +17,17 @@ namespace viewer {
 // Value labels: grouped thousands, up to `decimals` decimals, the user's separators.
 QString format_axis_value(double v, int decimals);
 
+// The smallest step, in axis units, at which labels of `extent` pixels along
+// the axis (gap included) stay apart; 0 while the axis has no size yet.
+double min_label_step(const QCPAxis* axis, double extent);
+// The smallest of 1, 2, 5 times a power of ten that is at least x (x > 0).
+double round_step_at_least(double x);
+
 // Ticks of the time axis, labelled by a date-time pattern of the program.
+// The step grows where labels would overlap.
 class TDateTimeTicker : public QCPAxisTicker {
 public:
+    const QCPAxis* axis = nullptr; // the axis it labels, for the room its labels have
     QString format = QStringLiteral("dd.mm.yyyy hh:nn:ss");
     double fixed_step = 0; // days; 0 picks a round step
     bool multiline = false; // date and time on lines of their own
@@ -30,9 +38,11 @@ protected:
 };
 
 // Ticks of a value axis: a fixed or automatic step, labels with a number of
-// decimals, and only inside the band of values the axis shows.
+// decimals, and only inside the band of values the axis shows. A fixed step
+// is kept where its labels fit and otherwise raised to a multiple of it.
 class TValueTicker : public QCPAxisTicker {
 public:
+    const QCPAxis* axis = nullptr; // the axis it labels, for the room its labels have
     double fixed_step = 0;
     int decimals = 3;
     bool banded = false;

@@ -56,7 +56,7 @@ TEST(GrafSettings, WritesTheLookSectionAndReadsItBack)
     EXPECT_EQ(again.get_setting_by_sn_and_channel("12345", "p1"), nullptr);
 }
 
-TEST(GrafSettings, SavingMakesTheFileEqualToTheList)
+TEST(GrafSettings, SavingMakesTheLooksEqualToTheListAndKeepsOtherSections)
 {
     testenv::ScopedConfig cfg;
     const QString file = cfg.base + "/graphics.ini";
@@ -77,8 +77,11 @@ TEST(GrafSettings, SavingMakesTheFileEqualToTheList)
     store.erase_setting_by_name("same");
     store.save_settings();
     platform::IniFile ini(file);
-    // "a" and "general" are gone; the remaining "same" now has its own section.
+    // "a" is gone and the remaining "same" has its own section; "general" is
+    // no look (it has no name) and stays as the user wrote it; no nameless section appears.
     EXPECT_FALSE(ini.sectionExists("a"));
-    EXPECT_FALSE(ini.sectionExists("general"));
+    EXPECT_EQ(ini.readString("general", "foo", {}), "1");
+    EXPECT_FALSE(ini.sectionExists(""));
+    EXPECT_FALSE(testenv::readFile(file).contains("[]"));
     EXPECT_EQ(ini.readString("same", "Channel", {}), "P2");
 }

@@ -1,5 +1,8 @@
 #include "viewer_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 #include "viewer/new_viewer.h"
 #include "viewer/table_window.h"
 
@@ -93,7 +96,32 @@ TEST_F(ViewerTest, TableExportWritesTheTabInFront)
     platform::setPromptService(nullptr);
     lines = TUnicodeFile::readLines(path, UTF16LE);
     EXPECT_EQ(lines->size(), 5);
-    EXPECT_TRUE(w->clipboard_text().startsWith("File and Device Information"));
+    EXPECT_TRUE(w->clipboard_text().value_or("").startsWith("File and Device Information"));
+    // A page without data copies nothing and leaves the clipboard as it was.
+    auto* user_page = w->findChild<QWidget*>("user_data_sheet");
+    ASSERT_TRUE(user_page);
+    w->pages()->addTab(user_page, "User Measurements");
+    w->pages()->setCurrentWidget(user_page);
+    QApplication::clipboard()->setText("kept");
+    w->findChild<QAction*>("copy_action")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+TEST_F(ViewerTest, SelectingFromTheChartKeepsThePageInFront)
+{
+    Tnew_viewer_form v;
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    ASSERT_TRUE(w);
+    QWidget* info = w->findChild<QWidget*>("info_tab");
+    w->pages()->setCurrentWidget(info);
+    w->select_data(2, 3);
+    EXPECT_EQ(w->pages()->currentWidget(), info);
+    auto* grid = w->findChild<QTableView*>("data_grid");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    // Channel 3 (T) is the second channel column.
+    EXPECT_EQ(grid->currentIndex().column(), 5);
 }
 
 TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)

@@ -1,6 +1,8 @@
 #include "viewer_fixture.h"
 
 #include "viewer/axis_state.h"
+#include "viewer/screen_fit.h"
+#include "viewer/viewer_chart.h"
 #include "viewer/new_viewer.h"
 
 #include "platform/prompt.h"
@@ -166,4 +168,20 @@ TEST_F(ViewerTest, EmptyingTheListAsksFirst)
     platform::setPromptService(nullptr);
     EXPECT_EQ(loaded().count(), 0);
     EXPECT_EQ(v.chart()->graphCount(), 0);
+}
+
+TEST(AxisState, LabelStepsAreRoundAndTheWindowFitsItsScreen)
+{
+    const std::pair<double, double> steps[] = {{0.3, 0.5}, {1, 1}, {1.2, 2}, {7, 10}, {0.011, 0.02}, {250, 500}};
+    for (const auto& [least, step] : steps)
+        EXPECT_DOUBLE_EQ(viewer::round_step_at_least(least), step) << least;
+    const QRect screen(0, 0, 1600, 860);
+    const std::pair<QRect, QRect> frames[] = {
+        {QRect(10, 10, 800, 600), QRect(10, 10, 800, 600)},     // inside: left as it is
+        {QRect(0, 0, 1805, 860), QRect(0, 0, 1600, 860)},       // wider than the screen
+        {QRect(1500, 700, 800, 600), QRect(800, 260, 800, 600)}, // off to the lower right
+        {QRect(-900, -50, 800, 600), QRect(0, 0, 800, 600)},    // off to the upper left
+    };
+    for (const auto& [frame, fitted] : frames)
+        EXPECT_EQ(viewer::fitted_frame(frame, screen), fitted) << frame.x() << "," << frame.y();
 }

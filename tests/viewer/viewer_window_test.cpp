@@ -6,7 +6,15 @@
 #include "data/db_form_links.h"
 #include "platform/ini_file.h"
 
+#include "core/FormatSettings.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QScreen>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 
 using viewertest::ViewerTest;
@@ -32,7 +40,7 @@ TEST_F(ViewerTest, ShowingAndClosingWritesTheDefaultsOfAFreshConfiguration)
         {"left_decimals", "3"},   {"right2nd_decimals", "2"}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(ini_value("viewer", key), value) << key;
-    EXPECT_EQ(ini_value("gui", "dock_size"), "250");
+    EXPECT_EQ(ini_value("gui", "dock_size"), "420");
     EXPECT_EQ(ini_value("gui", "floating_tables"), "0");
     EXPECT_FALSE(v.isVisible());
 }
@@ -121,4 +129,68 @@ TEST_F(ViewerTest, TheDataWindowOpensFilesInTheInstalledViewer)
     db_form_links().load_file_from_main(b);
     EXPECT_EQ(loaded().count(), 2);
     db_form_links() = {};
+}
+
+TEST_F(ViewerTest, PanelsBuiltBeforeShowingSpanTheListAndTheAxisPageNamesItsUnits)
+{
+    // A recording that starts at midnight.
+    auto r = std::make_unique<T_MesuredData>(wz5test::recording(0x000A));
+    r->start_time = 41060.0;
+    r->viewer_options.selected_channels = 0x000A;
+    loaded().add_measured_data(std::move(r));
+    Tnew_viewer_form v;
+    v.show_record_overview();
+    v.resize(1000, 700);
+    v.show();
+    QApplication::processEvents();
+    auto* panel = v.findChild<QFrame*>("record_panel_0");
+    auto* tree = v.findChild<QTreeWidget*>("channel_tree_0");
+    ASSERT_TRUE(panel && tree);
+    EXPECT_GT(panel->width(), 200);
+    EXPECT_EQ(tree->width(), panel->width() - 20);
+    bool start_found = false;
+    for (QLabel* l : panel->findChildren<QLabel*>())
+        if (l->text().startsWith("Start: ")) {
+            start_found = true;
+            EXPECT_EQ(l->text(), "Start: " + DateToStr(41060.0) + " " + TimeToStr(41060.0));
+            EXPECT_TRUE(l->text().endsWith("00:00:00"));
+        }
+    EXPECT_TRUE(start_found);
+    const std::pair<const char*, const char*> titles[] = {
+        {"left_axis_group", "Left Axis"}, {"right_axis_group", "Right Axis"}, {"right2nd_axis_group", "Right Axis[2]"}};
+    for (const auto& [box, title] : titles)
+        EXPECT_EQ(v.findChild<QGroupBox*>(box)->title(), title);
+    const std::pair<const char*, const char*> units[] = {
+        {"left_max_unit", "bar"}, {"left_min_unit", "bar"}, {"right_max_unit", "°C"}, {"right2nd_min_unit", "mS/cm"}};
+    for (const auto& [label, unit] : units)
+        EXPECT_EQ(v.findChild<QLabel*>(label)->text(), QString::fromUtf8(unit)) << label;
+}
+
+TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
+{
+    Tnew_viewer_form v;
+    v.show();
+    QWidget main_window;
+    main_window.show();
+    QTimer::singleShot(0, &main_window, [&] { main_window.close(); });
+    // Had the viewer kept the program running, only this would end the loop.
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+TEST_F(ViewerTest, TheViewerComesBackOntoItsScreen)
+{
+    Tnew_viewer_form v;
+    v.show();
+    const QRect screen = v.screen()->availableGeometry();
+    v.setGeometry(screen.right() + 500, screen.bottom() + 300, screen.width() + 800, 400);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(v.frameGeometry())) << v.frameGeometry().x() << "," << v.frameGeometry().y() << " "
+                                                    << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+    // Opening the chart tools does not push it beyond the screen.
+    v.findChild<QToolButton*>("chart_tool_SpeedButton")->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_LE(v.frameGeometry().width(), screen.width());
 }

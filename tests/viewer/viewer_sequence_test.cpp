@@ -1,0 +1,507 @@
+// Sequences of user actions on the real viewer with recordings of different
+// ranges, checking after every step that automatic axes show all their data,
+// fixed ranges stay as the user left them, tick labels never overlap, markers
+// sit on their points and the window fits the screen.
+
+#include "viewer_fixture.h"
+
+#include "viewer/new_viewer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+using viewer::ChartAxis;
+using viewer::ValueAxis;
+
+namespace {
+
+// `n` readings a minute apart from `start`: P1 from p0 rising by dp, T from t0
+// rising by dt, and channel 10 (conductivity) when `cond` is set.
+T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp, double t0, double dt, bool cond)
+{
+    T_MesuredData r = wz5test::recording(0x000A);
+    T_MesuredData out;
+    out.device_info = r.device_info;
+    out.device_info.SN = sn;
+    out.device_info.AvailableChannels = cond ? 0x043E : 0x003E;
+    out.device_info.ActiveChannels = cond ? 0x040A : 0x000A;
+    out.record_number = QString::number(sn) + "_1_2012_05_31_14_05_00";
+    out.start_time = start;
+    out.size = r.size;
+    for (int i = 0; i < n; ++i) {
+        auto m = std::make_unique<T_TimeMark>(start + i / 1440.0);
+        m->add_ch_and_val({1, p0 + dp * i});
+        m->add_ch_and_val({3, t0 + dt * i});
+        if (cond)
+            m->add_ch_and_val({10, 0.5 + 0.01 * i});
+        out.add_time_mark(std::move(m));
+    }
+    return out;
+}
+
+class ViewerSequenceTest : public viewertest::ViewerPromptTest {
+public:
+    void SetUp() override
+    {
+        ViewerPromptTest::SetUp();
+        prompts->fallback = platform::mrOk;
+        files << write("a.WZ5", ranged_recording(111, 41060.5, 30, 1.0, 0.02, 10, 0.05, false))
+              << write("b.WZ5", ranged_recording(222, 41060.55, 40, 3.0, 0.05, 20, 0.2, false))
+              << write("c.WZ5", ranged_recording(333, 41060.6, 25, -0.5, 0.01, 5, 0.1, true));
+    }
+
+    void TearDown() override
+    {
+        v.reset();
+        ViewerPromptTest::TearDown();
+    }
+
+    QString write(const QString& name, T_MesuredData r)
+    {
+        const QString path = folder + "/" + name;
+        T_File_Handler::get_instance().write_file(path, {&r});
+        return path;
+    }
+
+    void open_viewer(int recordings, bool load_before_show = false)
+    {
+        v = std::make_unique<Tnew_viewer_form>();
+        v->resize(1000, 700);
+        if (load_before_show)
+            for (int i = 0; i < recordings; ++i)
+                v->load_file_from_main(files[i]);
+        v->show();
+        QApplication::processEvents();
+        if (!load_before_show)
+            for (int i = 0; i < recordings; ++i)
+                v->load_file_from_main(files[i]);
+        settle();
+    }
+
+    void settle()
+    {
+        QApplication::processEvents();
+        v->chart()->replot();
+    }
+
+    viewer::TViewerChart& chart() const { return *v->chart(); }
+
+    // ------------------------------------------------------------ actions
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent e(type, QPointF(at), chart().mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&chart(), &e);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        settle();
+    }
+    // A rubber band over the middle of the plot, `share` of its size.
+    void band_zoom(double share = 0.4)
+    {
+        const QRect plot = chart().axisRect()->rect();
+        const QPoint c = plot.center();
+        const QPoint half(int(plot.width() * share / 2), int(plot.height() * share / 2));
+        drag(c - half, c + half);
+    }
+    // Panning with the right button held.
+    void pan()
+    {
+        const QPoint c = chart().axisRect()->rect().center();
+        mouse(QEvent::MouseButtonPress, c, Qt::RightButton, Qt::RightButton);
+        mouse(QEvent::MouseMove, c + QPoint(40, 25), Qt::NoButton, Qt::RightButton);
+        mouse(QEvent::MouseButtonRelease, c + QPoint(40, 25), Qt::RightButton, Qt::NoButton);
+        settle();
+    }
+    void undo_zoom()
+    {
+        const QPoint c = chart().axisRect()->rect().center();
+        drag(c + QPoint(60, 60), c - QPoint(60, 60));
+    }
+    // A click on a drawn point whose hand slips by a few pixels.
+    void click_curve()
+    {
+        for (int i = 0; i < chart().graphCount(); ++i) {
+            QCPGraph* g = chart().graph(i);
+            if (g->dataCount() == 0)
+                continue;
+            const auto p = g->data()->at(g->dataCount() / 2);
+            const QPoint at(int(g->keyAxis()->coordToPixel(p->key)), int(g->valueAxis()->coordToPixel(p->value)));
+            if (!chart().axisRect()->rect().contains(at))
+                continue;
+            mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            drag(at, at + QPoint(5, -4));
+            return;
+        }
+    }
+    void hover_curve()
+    {
+        for (int i = 0; i < chart().graphCount(); ++i) {
+            QCPGraph* g = chart().graph(i);
+            if (g->dataCount() == 0)
+                continue;
+            const auto p = g->data()->at(0);
+            const QPoint at(int(g->keyAxis()->coordToPixel(p->key)), int(g->valueAxis()->coordToPixel(p->value)));
+            mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            settle();
+            return;
+        }
+    }
+    void wheel(int delta)
+    {
+        const QPointF at = chart().axisRect()->rect().center();
+        QWheelEvent e(at, chart().mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart(), &e);
+        settle();
+    }
+    void click(const char* name)
+    {
+        auto* b = v->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(b) << name;
+        b->click();
+        settle();
+    }
+    void type_left_max(const QString& text)
+    {
+        auto* e = v->findChild<QLineEdit*>("left_max");
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+        settle();
+    }
+    void axis_dialog()
+    {
+        prompts->pushResult(platform::mrOk);
+        v->ChartClickAxis(chart().left(), 5, 5);
+        settle();
+    }
+    void toggle_channel(int record, int child)
+    {
+        auto* tree = v->findChild<QTreeWidget*>(QString("channel_tree_%1").arg(record));
+        if (!tree)
+            return;
+        QTreeWidgetItem* node = tree->topLevelItem(0)->child(child);
+        tree->setCurrentItem(node);
+        v->channel_tree_mouse_down(record, node, false);
+        settle();
+    }
+    void switch_units(const QString& name, double factor, int decimals)
+    {
+        T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT(name, factor, decimals);
+        prompts->pushResult(platform::mrOk);
+        v->chart_units_actionExecute();
+        settle();
+    }
+    void place_marker(int graph, int point)
+    {
+        if (graph >= chart().graphCount() || chart().graph(graph)->dataCount() <= point)
+            return;
+        v->set_marker_box_active(true);
+        QCPGraph* g = chart().graph(graph);
+        const auto p = g->data()->at(point);
+        v->place_marker(g, point, int(g->keyAxis()->coordToPixel(p->key)), int(g->valueAxis()->coordToPixel(p->value)));
+        settle();
+    }
+
+    // ------------------------------------------------------------ invariants
+
+    QCPAxis* axis_of(ChartAxis a) const
+    {
+        switch (a) {
+        case ChartAxis::Left:
+            return chart().left();
+        case ChartAxis::Right:
+            return chart().right();
+        case ChartAxis::Right2nd:
+            return chart().custom1();
+        case ChartAxis::Bottom:
+            break;
+        }
+        return chart().bottom();
+    }
+
+    static bool contains(const QCPRange& r, double x)
+    {
+        const double eps = std::max(1e-9, r.size() * 1e-9);
+        return x >= r.lower - eps && x <= r.upper + eps;
+    }
+
+    void check_invariants(const std::string& step)
+    {
+        SCOPED_TRACE("after " + step);
+        const viewer::AxisState& s = v->axis_state();
+        const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+        for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Right2nd, ChartAxis::Bottom}) {
+            QCPAxis* axis = axis_of(a);
+            const QCPRange r = axis->range();
+            if (s.is_automatic(a)) {
+                // An automatic axis shows every point of its series.
+                for (int i = 0; i < chart().graphCount(); ++i) {
+                    QCPGraph* g = chart().graph(i);
+                    if (a != ChartAxis::Bottom && g->valueAxis() != axis)
+                        continue;
+                    for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+                        ASSERT_TRUE(contains(r, a == ChartAxis::Bottom ? it->key : it->value))
+                            << "axis " << int(a) << " [" << r.lower << ", " << r.upper << "] misses "
+                            << (a == ChartAxis::Bottom ? it->key : it->value) << " of " << g->name().toStdString();
+                }
+            } else if (a == ChartAxis::Bottom) {
+                EXPECT_DOUBLE_EQ(r.lower, s.ranges.bottom_min);
+                EXPECT_DOUBLE_EQ(r.upper, s.ranges.bottom_max);
+            } else {
+                // A fixed axis shows exactly its stored range.
+                const ValueAxis va = ValueAxis(int(a));
+                double lo = viewer::to_shown(va, viewer::min_of(s.ranges, va), u, false);
+                double hi = viewer::to_shown(va, viewer::max_of(s.ranges, va), u, false);
+                // A range of no width (a maximum entered below the minimum) is drawn around its value.
+                if (lo == hi)
+                    lo -= 0.5, hi += 0.5;
+                EXPECT_NEAR(r.lower, lo, 1e-9 * std::max(1.0, std::fabs(lo))) << "axis " << int(a);
+                EXPECT_NEAR(r.upper, hi, 1e-9 * std::max(1.0, std::fabs(hi))) << "axis " << int(a);
+            }
+            // The "Automatic" boxes show the state.
+            static const char* kBoxes[] = {"left_axis_auto", "right_axis_auto", "right2nd_axis_auto", "bottom_automatic"};
+            EXPECT_EQ(v->findChild<QCheckBox*>(kBoxes[int(a)])->isChecked(), s.is_automatic(a)) << "box " << int(a);
+            check_labels_apart(axis);
+        }
+        check_markers();
+        const QRect screen = v->screen()->availableGeometry();
+        EXPECT_LE(v->frameGeometry().width(), screen.width());
+        EXPECT_LE(v->frameGeometry().height(), screen.height());
+    }
+
+    void check_labels_apart(QCPAxis* axis)
+    {
+        if (!axis->visible() || !axis->tickLabels())
+            return;
+        const QVector<double> ticks = axis->tickVector();
+        const QVector<QString> labels = axis->tickVectorLabels();
+        const QFontMetricsF fm(axis->tickLabelFont());
+        const bool vertical = axis->orientation() == Qt::Vertical;
+        double last_pos = 0, last_half = 0;
+        bool any = false;
+        for (int i = 0; i < ticks.size(); ++i) {
+            if (!axis->range().contains(ticks[i]))
+                continue;
+            const double pos = axis->coordToPixel(ticks[i]);
+            double half = 0;
+            for (const QString& line : labels.value(i).split('\n'))
+                half = std::max(half, vertical ? fm.height() / 2 : fm.horizontalAdvance(line) / 2);
+            if (any)
+                ASSERT_GE(std::fabs(pos - last_pos), half + last_half)
+                    << "labels " << labels.value(i - 1).toStdString() << " and " << labels.value(i).toStdString()
+                    << " overlap";
+            last_pos = pos, last_half = half, any = true;
+        }
+    }
+
+    void check_markers()
+    {
+        if (!v->marker_box_active())
+            return;
+        for (const T_Marker* m : {&v->marker_box()._Marker1(), &v->marker_box()._Marker2()}) {
+            if (m->_first())
+                continue;
+            QCPGraph* g = chart().series(m->_series_name());
+            if (!g)
+                continue;
+            const auto it = g->data()->findBegin(m->_t(), false);
+            ASSERT_NE(it, g->data()->constEnd());
+            EXPECT_NEAR(m->_value(), it->value, 1e-9) << m->_series_name().toStdString();
+        }
+    }
+
+    QStringList files;
+    std::unique_ptr<Tnew_viewer_form> v;
+};
+
+struct Step {
+    const char* name;
+    std::function<void(ViewerSequenceTest&)> act;
+};
+
+} // namespace
+
+// A step that rebuilds the chart leaves every axis as it was.
+#define EXPECT_SAME_RANGES(before)                                                                                      \
+    for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Right2nd, ChartAxis::Bottom})                      \
+        if (!v->axis_state().is_automatic(a)) {                                                                        \
+            EXPECT_DOUBLE_EQ(axis_of(a)->range().lower, before[int(a)].lower) << "axis " << int(a);                   \
+            EXPECT_DOUBLE_EQ(axis_of(a)->range().upper, before[int(a)].upper) << "axis " << int(a);                   \
+        }
+
+TEST_F(ViewerSequenceTest, AZoomedRangeStaysThroughEveryRebuild)
+{
+    open_viewer(2);
+    band_zoom();
+    check_invariants("zoom");
+    ASSERT_FALSE(v->axis_state().is_automatic(ChartAxis::Left));
+    const std::array<QCPRange, 4> zoomed{chart().left()->range(), chart().right()->range(), chart().custom1()->range(),
+                                         chart().bottom()->range()};
+    const std::vector<Step> rebuilds{
+        {"Repaint", [](ViewerSequenceTest& t) { t.click("repaint_img"); }},
+        {"click on a record panel", [](ViewerSequenceTest& t) { t.v->record_panel_click(1), t.settle(); }},
+        {"click on it again", [](ViewerSequenceTest& t) { t.v->record_panel_click(1), t.settle(); }},
+        {"channel toggle", [](ViewerSequenceTest& t) { t.toggle_channel(0, 2); }},
+        {"highlight", [](ViewerSequenceTest& t) { t.v->highlight_btn_click(1), t.settle(); }},
+        {"hover", [](ViewerSequenceTest& t) { t.hover_curve(); }},
+        {"click on a curve", [](ViewerSequenceTest& t) { t.click_curve(); }},
+    };
+    for (const Step& s : rebuilds) {
+        s.act(*this);
+        check_invariants(s.name);
+        EXPECT_SAME_RANGES(zoomed);
+    }
+    // Undoing the zoom brings back the automatic axes.
+    undo_zoom();
+    check_invariants("undo zoom");
+    EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Left));
+}
+
+TEST_F(ViewerSequenceTest, TheLockBackAtAutoMakesAllValueAxesAutomatic)
+{
+    open_viewer(1);
+    for (int i = 0; i < 3; ++i) {
+        click("lock_icon");
+        check_invariants("lock");
+    }
+    ASSERT_EQ(v->_axis_mode(), 0);
+    for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Right2nd})
+        EXPECT_TRUE(v->axis_state().is_automatic(a));
+    // Recordings of other ranges widen every automatic axis.
+    v->load_file_from_main(files[1]);
+    v->load_file_from_main(files[2]);
+    settle();
+    check_invariants("two more recordings");
+    EXPECT_LE(chart().left()->range().lower, -0.5);
+    EXPECT_GE(chart().left()->range().upper, 4.95);
+}
+
+TEST_F(ViewerSequenceTest, NavigationFixesTheAxesUntilReset)
+{
+    open_viewer(2);
+    const std::vector<Step> steps{
+        {"zoom +", [](ViewerSequenceTest& t) { t.click("zoom_plus"); }},
+        {"move right", [](ViewerSequenceTest& t) { t.click("move_right"); }},
+        {"move up", [](ViewerSequenceTest& t) { t.click("move_up"); }},
+        {"zoom -", [](ViewerSequenceTest& t) { t.click("zoom_minus"); }},
+        {"wheel", [](ViewerSequenceTest& t) { t.wheel(120); }},
+        {"pan", [](ViewerSequenceTest& t) { t.pan(); }},
+    };
+    for (const Step& s : steps) {
+        s.act(*this);
+        check_invariants(s.name);
+        for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Bottom})
+            EXPECT_FALSE(v->axis_state().is_automatic(a)) << s.name;
+        const std::array<QCPRange, 4> left{chart().left()->range(), chart().right()->range(),
+                                           chart().custom1()->range(), chart().bottom()->range()};
+        click("repaint_img");
+        check_invariants(std::string(s.name) + ", Repaint");
+        EXPECT_SAME_RANGES(left);
+    }
+    click("reset_chart");
+    check_invariants("Reset");
+    for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Right2nd, ChartAxis::Bottom})
+        EXPECT_TRUE(v->axis_state().is_automatic(a));
+}
+
+TEST_F(ViewerSequenceTest, AMarkerTakesItsPointsValueAfterAUnitSwitch)
+{
+    open_viewer(1);
+    // The recording's density is 998.2 kg/m³, so metres of water are not bar × 10.1972.
+    const QString name = "S_0_" + loaded().at(0)->record_number + "_1";
+    QCPGraph* p = chart().series(name);
+    ASSERT_TRUE(p);
+    place_marker(0, 10);
+    check_invariants("marker");
+    switch_units("mWs", 10.1972, 3);
+    check_invariants("mWs");
+    const double bar = 1.0 + 0.02 * 10;
+    // Stored readings and density are single precision.
+    EXPECT_NEAR(v->marker_box()._Marker1()._value(), bar * 100000.0 / (998.2 * TIniHandler::getInstance().G()), 1e-5);
+    switch_units("mbar", 1000, 1);
+    check_invariants("mbar");
+    EXPECT_NEAR(v->marker_box()._Marker1()._value(), bar * 1000, 1e-3);
+}
+
+TEST_F(ViewerSequenceTest, RecordingsLoadedBeforeTheViewerShowsStayInViewThroughClicksAndUnits)
+{
+    open_viewer(2, true);
+    check_invariants("open");
+    click_curve();
+    check_invariants("click on a curve");
+    EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Left));
+    switch_units("mbar", 1000, 1);
+    check_invariants("mbar");
+    EXPECT_GE(chart().left()->range().upper, 4950);
+    switch_units("bar", 1, 3);
+    check_invariants("bar");
+    // In the fixed modes the stored ranges are those the first chart on screen showed.
+    click("lock_icon");
+    check_invariants("lock 1");
+    EXPECT_LE(chart().left()->range().lower, 1.0);
+    EXPECT_GE(chart().left()->range().upper, 4.95);
+}
+
+TEST_F(ViewerSequenceTest, ARandomWalkKeepsTheInvariants)
+{
+    const quint32 seed = qEnvironmentVariableIsSet("QUARLO_WALK_SEED")
+                             ? qgetenv("QUARLO_WALK_SEED").toUInt()
+                             : QRandomGenerator::global()->generate();
+    std::cout << "random walk seed " << seed << " (QUARLO_WALK_SEED repeats it)" << std::endl;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    QRandomGenerator rng(seed);
+    open_viewer(3);
+    const std::vector<Step> steps{
+        {"rubber band", [](ViewerSequenceTest& t) { t.band_zoom(0.3); }},
+        {"undo zoom", [](ViewerSequenceTest& t) { t.undo_zoom(); }},
+        {"wheel in", [](ViewerSequenceTest& t) { t.wheel(120); }},
+        {"wheel out", [](ViewerSequenceTest& t) { t.wheel(-120); }},
+        {"zoom +", [](ViewerSequenceTest& t) { t.click("zoom_plus"); }},
+        {"zoom -", [](ViewerSequenceTest& t) { t.click("zoom_minus"); }},
+        {"move left", [](ViewerSequenceTest& t) { t.click("move_left"); }},
+        {"move down", [](ViewerSequenceTest& t) { t.click("move_down"); }},
+        {"pan", [](ViewerSequenceTest& t) { t.pan(); }},
+        {"lock", [](ViewerSequenceTest& t) { t.click("lock_icon"); }},
+        {"axis dialog", [](ViewerSequenceTest& t) { t.axis_dialog(); }},
+        {"left max typed", [](ViewerSequenceTest& t) { t.type_left_max("4"); }},
+        {"left automatic", [](ViewerSequenceTest& t) { t.click("left_axis_auto"); }},
+        {"hide/show record 1", [](ViewerSequenceTest& t) { t.v->record_panel_click(1), t.settle(); }},
+        {"toggle a channel", [](ViewerSequenceTest& t) { t.toggle_channel(2, 2); }},
+        {"highlight", [](ViewerSequenceTest& t) { t.v->highlight_btn_click(0), t.settle(); }},
+        {"hover", [](ViewerSequenceTest& t) { t.hover_curve(); }},
+        {"click on a curve", [](ViewerSequenceTest& t) { t.click_curve(); }},
+        {"mbar", [](ViewerSequenceTest& t) { t.switch_units("mbar", 1000, 1); }},
+        {"mWs", [](ViewerSequenceTest& t) { t.switch_units("mWs", 10.1972, 3); }},
+        {"bar", [](ViewerSequenceTest& t) { t.switch_units("bar", 1, 3); }},
+        {"marker", [](ViewerSequenceTest& t) { t.place_marker(0, 5); }},
+        {"Repaint", [](ViewerSequenceTest& t) { t.click("repaint_img"); }},
+        {"Reset", [](ViewerSequenceTest& t) { t.click("reset_chart"); }},
+        {"Chart Tools", [](ViewerSequenceTest& t) { t.click("chart_tool_SpeedButton"); }},
+    };
+    for (int i = 0; i < 60 && !HasFatalFailure(); ++i) {
+        const Step& s = steps[rng.bounded(quint32(steps.size()))];
+        s.act(*this);
+        check_invariants(std::to_string(i) + " " + s.name);
+        if (HasFailure())
+            break;
+    }
+}
