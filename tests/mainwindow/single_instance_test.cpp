@@ -64,6 +64,7 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
     }
     std::atomic<bool> stop{false};
     std::vector<QByteArray> slowAnswers(2);
+    std::atomic<int> slowDone{0};
     std::vector<std::thread> slow;
     for (int k = 0; k < 2; ++k)
         slow.emplace_back([&, k] {
@@ -76,11 +77,12 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
             }
             slowAnswers[std::size_t(k)] = readAnswer(fd);
             ::close(fd);
+            ++slowDone;
         });
 
     // A normal second start, and one that closes its sending side after its message.
     QString reply;
-    qint64 replyMs = -1;
+    std::atomic<qint64> replyMs{-1};
     std::thread normal([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         QElapsedTimer t;
@@ -116,13 +118,13 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
     halfClosed.join();
     stop = true;
     // The slow ones are answered at their time-out, before they finish.
-    ASSERT_TRUE(waitUntil([&] { return !slowAnswers[0].isEmpty() && !slowAnswers[1].isEmpty(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return slowDone == 2; }, 5000));
     for (std::thread& t : slow)
         t.join();
 
     EXPECT_TRUE(all) << received.join('|').toStdString();
     EXPECT_EQ(reply, "*shutdown");
-    EXPECT_LT(replyMs, 1000);
+    EXPECT_LT(replyMs.load(), 1000);
     EXPECT_LT(longestPollMs, 100);
     EXPECT_EQ(halfClosedAnswer, single_instance::encode("*shutdown"));
     for (const QByteArray& a : slowAnswers)
