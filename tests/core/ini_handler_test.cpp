@@ -459,6 +459,7 @@ TEST(IniWindows, AbsurdStoredNumbersAreHeldToTheirRangeAndWindowsStayOnScreen)
     testenv::writeFile(iniPath(cfg), "[device_status]\ndelay=-2147483648\n"
                                      "[Device]\nBus_Addr=4096\n"
                                      "[logFile]\nFileSize=-5\n"
+                                     "[length_units]\ncnt=2147483647\n"
                                      "[gui]\nQWidget_left=-30000\nQWidget_top=-30000\nQWidget_width=2147483647\n"
                                      "QWidget_height=2147483647\n"
                                      "table_left=2147483647\ntable_top=5\n"
@@ -470,6 +471,7 @@ TEST(IniWindows, AbsurdStoredNumbersAreHeldToTheirRangeAndWindowsStayOnScreen)
     EXPECT_EQ(ini.LogFilesize(), 1024);
     EXPECT_EQ(ini.opendialog_left(), -32767);
     EXPECT_EQ(ini.opendialog_width(), 32767);
+    EXPECT_LE(ini.length_factors().size(), 64u);
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget w;
