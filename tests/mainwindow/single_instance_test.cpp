@@ -125,6 +125,8 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
     EXPECT_TRUE(all) << received.join('|').toStdString();
     EXPECT_EQ(reply, "*shutdown");
     EXPECT_LT(replyMs.load(), 1000);
+    RecordProperty("normal answer ms", int(replyMs.load()));
+    RecordProperty("longest poll ms", int(longestPollMs));
     EXPECT_LT(longestPollMs, 100);
     EXPECT_EQ(halfClosedAnswer, single_instance::encode("*shutdown"));
     for (const QByteArray& a : slowAnswers)
