@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kLevelPrecision = 12; // significant digits before exponent notation
 const QString kForbiddenNameChars = QStringLiteral("/\\:*?\"<>|");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -122,17 +121,19 @@ std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t active
     if (b1 && b2 && !b0) {
         const auto p1 = reading(1);
         const auto p2 = reading(2);
-        p = p1 && p2 ? std::optional<double>(*p1 - *p2) : std::nullopt;
+        p = p1 && p2 ? std::optional<double>(pressure_difference(*p1, *p2)) : std::nullopt;
     }
     return p;
 }
 
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
 {
+    const QString written = QString::number(outcome.converted) + QStringLiteral("  Files successfully converted");
+    // The count of files written leads the notes, so a run that wrote nothing says so on its first line.
     if (!outcome.log.isEmpty())
-        return outcome.log;
+        return QStringList{written, QString()} + outcome.log;
     return {QStringLiteral("Converting Files:  ") + FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), now),
-            QString(), QString::number(outcome.converted) + QStringLiteral("  Files successfully converted")};
+            QString(), written};
 }
 
 // ---------------------------------------------------------------- the run
@@ -198,7 +199,7 @@ int T_Batch_Conversion::build_level_lines()
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
                                          FormatDateTime(f_settings.date_format, mark.time()),
                                          FormatDateTime(f_settings.time_format, mark.time()),
-                                         FloatToStrFixed(level * f_unit.factor, kLevelPrecision, f_unit.decimals)}
+                                         wl_level_text(level, f_unit.factor, f_unit.decimals)}
                                  .join(sep);
         }
     }

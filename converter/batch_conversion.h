@@ -108,6 +108,6 @@ private:
     int f_skipped_marks = 0;
 };
 
-// The report: the run's log lines, or, when there are none, the time of the
-// run, an empty line and the number of files converted.
+// The report: the number of files converted, an empty line and the run's log
+// lines; without log lines, the time of the run, an empty line and that number.
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now);

@@ -114,13 +114,23 @@ std::optional<QStringList> TUnicodeFile::readLines(const QString& fileName, TCod
     return lines;
 }
 
+std::optional<QStringList> TUnicodeFile::tryReadOwnLines(const QString& fileName)
+{
+    if (const auto bytes = readBytes(fileName); bytes && (bytes->isEmpty() || bytes->startsWith("\xFF\xFE")))
+        return decode(*bytes, UTF16LE);
+    return std::nullopt;
+}
+
+QString TUnicodeFile::readErrorText(const QString& fileName)
+{
+    return kReadError + fileName;
+}
+
 std::optional<QStringList> TUnicodeFile::readOwnLines(const QString& fileName)
 {
-    std::optional<QStringList> lines;
-    if (const auto bytes = readBytes(fileName); bytes && (bytes->isEmpty() || bytes->startsWith("\xFF\xFE")))
-        lines = decode(*bytes, UTF16LE);
+    const auto lines = tryReadOwnLines(fileName);
     if (!lines)
-        platform::showMessage(nullptr, kReadError + fileName);
+        platform::showMessage(nullptr, readErrorText(fileName));
     return lines;
 }
 

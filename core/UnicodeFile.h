@@ -27,6 +27,10 @@ public:
     // byte-order mark: a file with bytes but without the mark (another
     // program's UTF-8, say) is refused with the same message as an unreadable one.
     static std::optional<QStringList> readOwnLines(const QString& fileName);
+    // The same without telling the user: the caller reports.
+    static std::optional<QStringList> tryReadOwnLines(const QString& fileName);
+    // The message for a file that could not be read.
+    static QString readErrorText(const QString& fileName);
 
     // Replaces the file as a whole: a failed write leaves the old file untouched.
     // Throws EInOutError.

@@ -15,6 +15,10 @@ inline constexpr int kFormatCount = f_AquaInfo + 1;
 inline constexpr std::array<const char*, kFormatCount> kFormatTokens{"XLS", "XL",  "CSV1", "CSV2",   "XML",     "HYD",
                                                                      "TNO", "WSK", "BNA",  "GWBASE", "AQUAINFO"};
 
+// The same tokens as the favourite buttons store them; read back without regard to case.
+inline constexpr std::array<const char*, kFormatCount> kFavouriteTokens{"XLS", "XL",  "CSV1", "CSV2",   "XML",     "HYD",
+                                                                        "TNO", "WSK", "BNA",  "GWBase", "AquaInfo"};
+
 inline QString format_token(TFormat f)
 {
     return QString::fromLatin1(kFormatTokens[static_cast<std::size_t>(f)]);

@@ -100,7 +100,7 @@ std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)
         e.SN = *sn;
         e.deviceInfo.SN = e.SN;
         e.rec_size = *size;
-        e.StartTime = float_of(t, "StartTDateTime").value_or(0.0);
+        e.StartTime = start_time_of(t).value_or(0.0);
         if (const auto id = text_of(t, "DeviceIdentity"))
             e.deviceInfo.Identity = T_XML_Entity_handler::getInstance().replace_XML_eintities(*id);
         e.deviceInfo.GSMTyp = -1;

@@ -1,6 +1,9 @@
 #include "data/wl_calculation.h"
 
+#include "core/FormatSettings.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,8 +18,35 @@ std::unique_ptr<T_WL_Calculation_list>& holder()
 
 } // namespace
 
+bool has_value(double v)
+{
+    return v != kNoValue && std::isfinite(v);
+}
+
+double pressure_difference(double a, double b)
+{
+    return has_value(a) && has_value(b) ? a - b : kNoValue;
+}
+
+double interpolated(double ta, double va, double tb, double vb, double t)
+{
+    if (!has_value(va) || !has_value(vb))
+        return kNoValue;
+    if (tb == ta)
+        return vb;
+    return va + (t - ta) * (vb - va) / (tb - ta);
+}
+
+QString wl_level_text(double metres, double factor, int decimals)
+{
+    constexpr int kPrecision = 12;
+    return FloatToStrFixed(has_value(metres) ? metres * factor : kNoValue, kPrecision, decimals);
+}
+
 double calc_WL_value(int conversion, double g, double A, double B, double dens, double off, double d_p)
 {
+    if (!has_value(d_p))
+        return kNoValue;
     // A zero or negative density or gravity has no water column; never divide by it.
     const double h = dens > 0 && g > 0 ? d_p * pascalPerBar / (dens * g) : 0.0;
     switch (conversion) {

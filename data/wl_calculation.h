@@ -12,10 +12,27 @@
 #include <memory>
 #include <vector>
 
+// "No value": a reading stored as -9999 (or one that is no number) has no
+// value. A pressure made from it (a difference, an interpolation) has none,
+// and neither has the water level of such a pressure: the level series keeps
+// it as -9999. Exports write their own missing-value form for it, the flows
+// and the viewer's level table and chart leave it out.
+inline constexpr double kNoValue = T_Measurement::kMissingValue;
+bool has_value(double v);
+// a - b; no value when either has none.
+double pressure_difference(double a, double b);
+// The value at t on the line from (ta, va) to (tb, vb); no value when either end has none.
+double interpolated(double ta, double va, double tb, double vb, double t);
+// A level in a length unit as fixed-point text of 12 significant digits with
+// `decimals`; a level without value is the number -9999 with those decimals,
+// in every unit.
+QString wl_level_text(double metres, double factor, int decimals);
+
 // The one water-level formula: the level of pressure d_p (bar) over water of
 // density dens under gravity g, for a conversion (0 height of water, 1 depth
 // to water, 2 height above sea level, 3 overflow), plus the offset.
 // Without a positive density and gravity the water column counts as 0.
+// A pressure without value gives a level without value.
 double calc_WL_value(int conversion, double g, double A, double B, double dens, double off, double d_p);
 
 class T_WL_Calculation {

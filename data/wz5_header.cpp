@@ -144,7 +144,6 @@ void write_native_file(const QString& fileName, const T_MesuredData& rec, const 
 
 namespace {
 constexpr int kCombinedConductivityDecimals = 1;
-constexpr int kCombinedUserValueDecimals = 8;
 } // namespace
 
 QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
@@ -171,9 +170,9 @@ QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_c
     } else {
         out << conductivity_lines(d);
     }
-    for (int n = 0; n < kUserValueCount; ++n)
-        out << element(kElementIndent, QStringLiteral("User_Value_") + QString::number(n),
-                       fixed(d.UserValArr[static_cast<std::size_t>(n)], kCombinedUserValueDecimals));
+    // In the general form, as in a file of one recording: eight decimals would
+    // turn the conversion descriptor, a tiny number, into 0.
+    out << user_value_lines(d);
     out << el("RecordNumber", escaped(rec.record_number))
         << el("RecordSize", FloatToStrFixed(rec.size, kRecordSizeDigits, kRecordSizeDecimals))
         << el("StartTime", FormatDateTime(kStartTimePattern, rec.start_time));
@@ -279,7 +278,7 @@ void read_native_transmitter(const QDomElement& t, T_MesuredData& rec, double co
         rec.record_number = *v;
     if (const auto v = float_of(t, "RecordSize"))
         rec.size = *v;
-    if (const auto v = float_of(t, "StartTDateTime"))
+    if (const auto v = start_time_of(t))
         rec.start_time = *v;
     if (const auto v = text_of(t, "User_Measurements_Included"))
         rec.has_user_meas = *v != QStringLiteral("0");
@@ -354,8 +353,8 @@ void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels
     rec.add_time_marks(std::move(batch));
 }
 
-std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,
-                                                std::vector<T_channel_spec>* channels)
+std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,
+                                                                   std::vector<T_channel_spec>* channels)
 {
     T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
     file.clear_all();
@@ -364,9 +363,9 @@ std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double 
         channels->clear();
     QDomDocument doc;
     const QDomElement transmitters = parse_transmitters(file.XML_header(), doc, fileName);
-    std::unique_ptr<T_MesuredData> rec;
+    std::vector<std::unique_ptr<T_MesuredData>> out;
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
-        rec = std::make_unique<T_MesuredData>();
+        auto rec = std::make_unique<T_MesuredData>();
         rec->file_name = fileName;
         rec->stored2file = true;
         rec->source = false;
@@ -375,8 +374,18 @@ std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double 
         map_samples(*rec, list, file.f_meas);
         if (channels)
             channels->insert(channels->end(), list.begin(), list.end());
+        out.push_back(std::move(rec));
     }
-    return rec;
+    return out;
+}
+
+std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,
+                                                std::vector<T_channel_spec>* channels)
+{
+    std::vector<std::unique_ptr<T_MesuredData>> all = read_native_recordings(fileName, configured_density, channels);
+    if (all.empty())
+        return nullptr;
+    return std::move(all.back());
 }
 
 } // namespace wz5

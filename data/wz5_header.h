@@ -27,7 +27,9 @@ std::vector<T_Meas> native_samples(const T_MesuredData& rec, const std::vector<T
 void write_native_file(const QString& fileName, const T_MesuredData& rec, const T_Short_Names& names);
 
 // The lines of one Transmitter of a file that holds several recordings: the
-// shorter form that ends with the channel list after "StartTime".
+// shorter form without "StartTDateTime" (the reader takes "StartTime"), with
+// the user values in the general form and the water-level set-up before the
+// channel list.
 QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
                                  const T_Short_Names& names);
 // Writes several recordings into one native file, one Transmitter each; the
@@ -43,6 +45,10 @@ std::vector<T_channel_spec> read_channel_list(const QDomElement& transmitter);
 // Files every sample as a reading of each listed channel of its key, in one
 // pass over the samples. Throws EWZ5Error for a key listed more than 15 times.
 void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels, const std::vector<T_Meas>& samples);
+// Reads a native file: one recording per Transmitter, in file order.
+// Throws EWZ5Error for a file that cannot be read or parsed.
+std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,
+                                                                   std::vector<T_channel_spec>* channels = nullptr);
 // Reads a native file; the recording of its last Transmitter, nullptr when
 // there is none. Throws EWZ5Error for a file that cannot be read or parsed.
 std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,

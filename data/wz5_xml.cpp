@@ -9,6 +9,9 @@
 
 #include <QDomDocument>
 
+#include <QRegularExpression>
+
+#include <bit>
 #include <cmath>
 
 std::vector<T_channel_spec> build_channel_list(std::uint16_t active_mask, std::int32_t sn, const T_Short_Names& names)
@@ -298,6 +301,39 @@ void lenient_float(const QDomElement& parent, const char* name, float& target)
     if (const auto t = text_of(parent, name))
         if (const auto v = YString::TryToFloat(*t))
             target = static_cast<float>(*v);
+}
+
+std::optional<double> start_time_of(const QDomElement& transmitter)
+{
+    if (const auto v = float_of(transmitter, "StartTDateTime"))
+        return v;
+    const auto text = text_of(transmitter, "StartTime");
+    if (!text)
+        return std::nullopt;
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})\\s+(\\d{1,2})\\D(\\d{1,2})\\D(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = pattern.match(*text);
+    const QDate date = m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
+    const QTime time = m.hasMatch() ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()) : QTime();
+    if (!date.isValid() || !time.isValid())
+        fail(QStringLiteral("Element \"StartTime\" holds \"%1\", which is no date and time").arg(*text));
+    return ToTDateTime(QDateTime(date, time));
+}
+
+void water_level_from_user_values(const std::array<float, kUserValueCount>& uv, bool& configured, std::int32_t& conversion,
+                                  std::int32_t& form)
+{
+    constexpr std::uint32_t kWaterLevelMark = 0x48324F20;
+    constexpr std::uint32_t kOverflowMode = 1;
+    constexpr std::int32_t kOverflowConversion = 3;
+    configured = std::bit_cast<std::uint32_t>(uv[0]) == kWaterLevelMark;
+    const std::uint32_t descriptor = std::bit_cast<std::uint32_t>(uv[1]);
+    if ((descriptor & 0xFF) == kOverflowMode) {
+        conversion = kOverflowConversion;
+        form = std::int32_t((descriptor >> 8) & 0xFF);
+    } else {
+        conversion = std::int32_t((descriptor >> 16) & 0xFF);
+    }
 }
 
 QByteArray comment_of(const QDomElement& transmitter)

@@ -85,6 +85,10 @@ std::optional<std::int64_t> int_of(const QDomElement& parent, const char* name);
 std::optional<double> float_of(const QDomElement& parent, const char* name);
 // YString::ToFloat ("NAN" in any case too); a text that is no number leaves the value.
 void lenient_float(const QDomElement& parent, const char* name, float& target);
+// The recording's start: "StartTDateTime"; a header without it (as the file
+// of several recordings is written) gives the whole seconds of "StartTime",
+// "dd.mm.yyyy hh:nn:ss" with any time separator. Nothing when neither is there.
+std::optional<double> start_time_of(const QDomElement& transmitter);
 // The comment's element text cut at "&#10;" and at line feeds.
 QByteArray comment_of(const QDomElement& transmitter);
 // Range elements into the ten limits (P1, P2, T, TOB1, TOB2; min, max).
@@ -187,6 +191,12 @@ template <typename D> void read_channels_and_ranges(const QDomElement& t, D& d)
     set_ranges(d, ranges);
 }
 
+// The water-level set-up that the user values carry: user value 0 spells
+// "H2O " when there is one; user value 1 names the conversion (its lowest
+// byte 1: overflow, with the form-factor class in the byte above it).
+void water_level_from_user_values(const std::array<float, kUserValueCount>& uv, bool& configured, std::int32_t& conversion,
+                                  std::int32_t& form);
+
 // The user values, FixedRecordIntervall to FormFactor, and the water-level
 // parameters they carry (else none, with the configured density).
 template <typename D> void read_record_and_water_level(const QDomElement& t, D& d, double configured_density)
@@ -208,6 +218,10 @@ template <typename D> void read_record_and_water_level(const QDomElement& t, D& 
     read_int(t, "Conversion", d.conversion_index);
     d.Overstort_Form = -1;
     read_int(t, "FormFactor", d.Overstort_Form);
+    // A header without these elements (a file of several recordings written
+    // elsewhere) still carries the set-up in its user values.
+    if (!text_of(t, "WaterLevel"))
+        water_level_from_user_values(d.UserValArr, d.ConfigWaterLevel, d.conversion_index, d.Overstort_Form);
     const auto& uv = d.UserValArr;
     if (d.ConfigWaterLevel) {
         d.length_A = uv[3], d.length_B = uv[2], d.offset = uv[4], d.density = uv[5];

@@ -332,8 +332,8 @@ double T_Data_Handler::foreign_value_at(const T_MesuredData& foreign, int a, dou
     const T_Measurement* w1 = valueAt(foreign, a - 1, ch);
     if (!w1)
         return notANumber;
-    const double u = foreign.time_list().at(a).time(), u1 = foreign.time_list().at(a - 1).time();
-    return w1->meas_value + (x - u1) * (w->meas_value - w1->meas_value) / (u - u1);
+    return interpolated(foreign.time_list().at(a - 1).time(), w1->meas_value, foreign.time_list().at(a).time(),
+                        w->meas_value, x);
 }
 
 void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
@@ -384,7 +384,7 @@ void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
                 fv = foreign_value_at(foreign, n, t, c._foreign_channel);
             }
             if (!std::isnan(fv))
-                addLevel(t, m->meas_value - fv);
+                addLevel(t, pressure_difference(m->meas_value, fv));
         }
     }
 }

@@ -42,6 +42,8 @@ constexpr int openAttempts = 5;
 constexpr int identifyTries = 9;
 constexpr int sensorTries = 10;
 constexpr std::int32_t defaultTimeoutMs = 500;
+constexpr std::int32_t standardBaud = 9600;
+constexpr std::int32_t fastBaud = 115200; // "Use 115'200 baud"
 constexpr std::int32_t busLikeTimeoutMs = 2000;
 constexpr std::uint8_t busLikeFirstAddress = 251;
 constexpr std::int32_t bluetoothTimeoutMs = 1500;
@@ -120,7 +122,7 @@ public:
 
     std::int32_t Com_Port_No = 1;
     std::int32_t ComTimeout = handler_const::defaultTimeoutMs;
-    std::int32_t ComBaudrate = 9600;
+    std::int32_t ComBaudrate = handler_const::standardBaud;
     std::int32_t ComParity = 0;
     std::int32_t selected_port = 0;
     T_PortType selected_port_type = ptSerial;

@@ -6,8 +6,8 @@
 #include "core/Translator.h"
 #include "core/logFile.h"
 #include "data/measured_Data.h"
+#include "device/user_meas_captions.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,20 +32,6 @@ constexpr int clientWidth = 487, clientHeight = 505;
 constexpr int editorWidth = 273, editorHeight = 86;
 // Characters the remarks do not take.
 const QString droppedInMemo = QStringLiteral("\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC");
-
-// A caption file that is missing gives no captions; one that cannot be read
-// is reported by the reader and marked as not to be written.
-void readCaptionFile(const QString& path, QStringList& captions, bool& writable)
-{
-    captions.clear();
-    writable = true;
-    if (!QFileInfo::exists(path))
-        return;
-    const auto lines = TUnicodeFile::readOwnLines(path);
-    writable = lines.has_value();
-    if (lines)
-        captions = *lines;
-}
 
 bool writeCaptionFile(const QString& path, const QStringList& lines)
 {
@@ -131,8 +117,12 @@ Tmeas_Form::Tmeas_Form(const QString& dataRoot, QWidget* parent) : QDialog(paren
     build();
     f_header_file.path = f_root + QLatin1Char('/') + headerFile;
     f_rows_file.path = f_root + QLatin1Char('/') + rowsFile;
-    for (CaptionFile* f : {&f_header_file, &f_rows_file})
-        readCaptionFile(f->path, f->captions, f->writable);
+    // A caption file that cannot be read is not written over unless its captions change.
+    const Captions stored = read_captions(f_root);
+    f_header_file.captions = stored.header.lines;
+    f_header_file.writable = stored.header.readable;
+    f_rows_file.captions = stored.rows.lines;
+    f_rows_file.writable = stored.rows.readable;
     show_stored_captions();
     grid->setColumnWidth(0, rowCaptionWidth);
     edit_caption = [this](const QString& text, const QString& caption) -> std::optional<QString> {

@@ -25,8 +25,6 @@ constexpr int defaultColWidth = 100;
 constexpr int rowCaptionWidth = 150;
 constexpr int minColWidth = 120, minRowCaptionWidth = 64;
 constexpr int pixelsPerChar = 8, widthMargin = 10;
-inline const QString headerFile = QStringLiteral("header.txt");
-inline const QString rowsFile = QStringLiteral("rows.txt");
 inline const QString corner = QStringLiteral("*");
 // The width of a caption column holding `captionChars` characters at most.
 int column_width(int captionChars, int minimum);

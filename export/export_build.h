@@ -56,6 +56,8 @@ struct T_Export_Engine::Build {
     int catalogue_id = -1;
     // A GSM logger's recording in the plain form: values unconverted.
     bool gsm = false;
+    // The Delft-FEWS missing value of this export.
+    QString missVal;
     Unit press, temp, cond, length;
     QStringList* out = nullptr;
     T_Time_Texts times;
@@ -71,7 +73,11 @@ struct T_Export_Engine::Build {
     // a channel of the other class keeps its value.
     double value_in_unit(int ch, double v) const;
     QString unit_name(int ch) const;
+    // The level of a water-level entry in the length unit; nothing for an entry without reading.
     QString level_text(const T_TimeMark& wl_mark) const;
+    // A level in the length unit with `decimals`; a level without value in
+    // this format's own missing-value form (the one place that knows them).
+    QString level_value(double metres, int decimals) const;
     // The level of the water-level entry with the mark's key, or nothing.
     QString level_at(const T_TimeMark& mark) const;
     // One text per listed channel: the readings of the mark whose channel is
@@ -91,5 +97,7 @@ QString comment_text(const T_Device_Info& d);
 // five for a negative level; "dry" when the water column over the sensor is
 // at most the threshold; object and sub-identifier from the identity.
 QString tno_value(double metres);
+// The invalid value that the ZRXP blocks declare ("#RINVAL").
+inline constexpr char kZrxpInvalid[] = "-777";
 bool tno_is_dry(double metres, const T_Device_Info& d, double threshold);
 std::pair<QString, QString> tno_identifiers(const QString& identity);

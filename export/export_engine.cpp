@@ -478,6 +478,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
 void T_Export_Engine::run_layout(Build& b)
 {
     m_parts_ok = true;
+    b.missVal = f_missVal;
     begin_layout(b);
     switch (b.format) {
     case f_XLS:
@@ -570,7 +571,10 @@ T_Export_Result T_Export_Engine::execute_and_save()
     TTranslator& tr = TTranslator::getInstance();
     if (!f_visual || !A_MeasuredData)
         return {false, tr.translate(QStringLiteral("no_recording_to_export"), QStringLiteral("No recording to export"))};
-    if (A_MeasuredData->time_list().empty()) {
+    // The table, GWBase, AquaInfo and TNO layouts write their header lines
+    // alone; the others name their series or files after the first time.
+    const bool needsMarks = f_format == f_XML || f_format == f_Hydras || f_format == f_Wiski || f_format == f_BNA;
+    if (needsMarks && A_MeasuredData->time_list().empty()) {
         const QString text =
             tr.translate(QStringLiteral("empty_recording"), QStringLiteral("The recording holds no measurements; nothing was exported")) +
             QStringLiteral(" : ") + f_input_file;

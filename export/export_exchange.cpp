@@ -16,7 +16,6 @@
 namespace {
 constexpr char kZrxpDate[] = "yyyymmdd";
 constexpr char kZrxpTime[] = "hhnnss";
-constexpr char kZrxpRules[] = "#RINVAL-777|*|#RTIMELVLhigh-resolution|*|#RNR-1|*|";
 constexpr char kBnaTime[] = "hh:nn:ss";
 constexpr char kHydrasDate[] = "dd.mm.yyyy";
 constexpr char kHydrasTime[] = "hh:nn:ss";
@@ -31,6 +30,12 @@ constexpr int kPrecision = 12;
 T_Channel_names& names()
 {
     return T_Channel_names::getInstance();
+}
+
+QString zrxp_rules()
+{
+    return QStringLiteral("#RINVAL") + QLatin1String(kZrxpInvalid) +
+           QStringLiteral("|*|#RTIMELVLhigh-resolution|*|#RNR-1|*|");
 }
 
 QString range(float v)
@@ -110,14 +115,14 @@ void T_Export_Engine::layout_zrxp(Build& b)
             out << QStringLiteral("#CTYPEn-min-ip|*|#CUNIT") + b.unit_name(ch) + QStringLiteral("|*|");
         out << (b.wl ? QString() : QStringLiteral("#REXCHANGE") + QString::number(d.SN) + QLatin1Char('_') + longName +
                                        QStringLiteral("|*|")) +
-                   QLatin1String(kZrxpRules);
+                   zrxp_rules();
         if (!other || b.gsm)
             data(rec.time_list(), ch, false);
     };
     if (b.wl) {
         out << QStringLiteral("#SANRChannel 0|*|#CNAME") + b.conv_name + QStringLiteral("|*|")
             << QStringLiteral("#CTYPEn-min-ip|*|#CUNIT") + b.length.name + QStringLiteral("|*|")
-            << QLatin1String(kZrxpRules);
+            << zrxp_rules();
         data(b.rec->WL_time_list(), 0, true);
     }
     for (std::size_t k = 0; k < b.ch1.size(); ++k) {
@@ -181,7 +186,7 @@ void T_Export_Engine::layout_hydras(Build& b)
             const QString stamp = line_times.date(m.time()) + QLatin1Char('\t') + line_times.time(m.time()) +
                                   QLatin1Char('\t');
             if (level) {
-                m_output << stamp + FloatToStrFixed(m.ch_list().front().meas_value * b.length.factor, kPrecision, f_dp);
+                m_output << stamp + b.level_value(m.ch_list().front().meas_value, f_dp);
                 continue;
             }
             for (const T_Measurement& r : m.ch_list())
@@ -231,10 +236,15 @@ void T_Export_Engine::layout_bna(Build& b)
             const QString tail = QStringLiteral("  ") + line_times.time(m.time()) + QStringLiteral("  ") +
                                  line_times.date(m.time()) + (i == 0 ? systemId : QString());
             if (level) {
-                const double v = m.ch_list().front().meas_value * b.length.factor;
-                m_output << YFloat::Str_leading_zeros(v, kBnaLength, kBnaDecimals) + tail;
+                const double v = m.ch_list().front().meas_value;
+                m_output << (has_value(v) ? YFloat::Str_leading_zeros(v * b.length.factor, kBnaLength, kBnaDecimals)
+                                          : b.level_value(v, kBnaDecimals)) +
+                                tail;
                 continue;
             }
+            // A channel of the other class has no value to write: its file stays empty.
+            if (!b.gsm && channel_class(ch) == T_Channel_Class::Other)
+                continue;
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch) {
                     m_output << YFloat::Str_leading_zeros(b.value_in_unit(ch, r.meas_value), kBnaLength, kBnaDecimals) +
@@ -255,8 +265,6 @@ void T_Export_Engine::layout_bna(Build& b)
         for (std::size_t k = 0; k < list.size(); ++k) {
             m_listener->gauge(int(k), int(list.size()));
             const int ch = list[k];
-            if (channel_class(ch) == T_Channel_Class::Other && !b.gsm)
-                continue;
             file(rec, rec.time_list(), ch, false, names().get_longname_by_index(ch));
         }
     };
@@ -270,7 +278,6 @@ void T_Export_Engine::layout_bna(Build& b)
 namespace {
 constexpr char kTnoDate[] = "yyyy\"/\"mm\"/\"dd";
 constexpr char kTnoTime[] = "hh:nn:ss";
-constexpr double kStandardGravity = 9.80665;
 
 const char* const kTnoHeader[] = {"#DATA_SET_NAME_IN= DINO",
                                   "#DATA_SET_NAME_OUT=",
@@ -343,10 +350,12 @@ void T_Export_Engine::layout_tno(Build& b)
             out << QLatin1String(line);
     }
     b.times = T_Time_Texts(QLatin1String(kTnoDate), QLatin1String(kTnoTime));
-    auto line = [&](const T_TimeMark& m, double metres) {
+    // A value without value is no water column at all: it is never "dry".
+    auto line = [&](const T_TimeMark& m, double x) {
+        const bool valued = has_value(x);
         out << id + QLatin1Char(';') + index + QLatin1Char(';') + b.times.date(m.time()) + QLatin1Char(';') +
-                   b.times.time(m.time()) + QLatin1Char(';') + tno_value(metres) + QStringLiteral(";;;;") +
-                   (tno_is_dry(metres, d, f_TNO_dry) ? QStringLiteral("dry") : QString());
+                   b.times.time(m.time()) + QLatin1Char(';') + (valued ? tno_value(x) : b.level_value(x, 0)) +
+                   QStringLiteral(";;;;") + (valued && tno_is_dry(x, d, f_TNO_dry) ? QStringLiteral("dry") : QString());
     };
     if (b.wl) {
         const T_TimeList& wl = b.rec->WL_time_list();
@@ -359,18 +368,14 @@ void T_Export_Engine::layout_tno(Build& b)
     }
     if (!listed(b.ch1, 0))
         return;
-    // P1 - P2 is a pressure in bar: the recording's water-level configuration
-    // makes it the level in metres that the file counts in centimetres.
-    TIniHandler& ini = TIniHandler::getInstance();
-    const double g = ini.G() > 0 ? ini.G() : kStandardGravity;
-    const double density = d.density > 0 ? double(d.density) : ini.density();
+    // The stored readings of channel 0 as they are; only the water-level form computes levels.
     const T_TimeList& marks = b.rec->time_list();
     for (int i = 0; i < marks.count(); ++i) {
         m_listener->gauge(i, marks.count());
         const T_TimeMark& m = marks.at(i);
         for (const T_Measurement& r : m.ch_list())
             if (r.channel_number == 0)
-                line(m, calc_WL_value(d.conversion_index, g, d.length_A, d.length_B, density, d.offset, r.meas_value));
+                line(m, r.meas_value);
     }
 }
 
@@ -463,7 +468,7 @@ void T_Export_Engine::layout_pi_xml(Build& b)
             << QStringLiteral("   <region>") + x(f_region) + QStringLiteral("</region>") << QStringLiteral("   </header>");
         auto event = [&](double t, double v, const QString& text) {
             // A missing reading is written as the declared missing value.
-            const QString value = v == T_Measurement::kMissingValue ? x(f_missVal) : with_point(text);
+            const QString value = has_value(v) ? with_point(text) : x(f_missVal);
             out << QStringLiteral("        \t<event date=\"%1\" time=\"%2\" value=\"%3\" flag=\"0\" />")
                        .arg(date(t), time(t), value);
         };

@@ -9,6 +9,7 @@
 #include "core/codepage1252.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/wl_calculation.h"
 
 #include <cmath>
 
@@ -182,7 +183,25 @@ QString T_Export_Engine::Build::level_text(const T_TimeMark& wl_mark) const
 {
     if (wl_mark.ch_list().empty())
         return {};
-    return FloatToStrFixed(wl_mark.ch_list().front().meas_value * length.factor, kPrecision, length.decimals);
+    return level_value(wl_mark.ch_list().front().meas_value, length.decimals);
+}
+
+QString T_Export_Engine::Build::level_value(double metres, int decimals) const
+{
+    if (has_value(metres))
+        return wl_level_text(metres, length.factor, decimals);
+    switch (format) {
+    case f_XML:
+        return missVal;
+    case f_Wiski:
+        return QLatin1String(kZrxpInvalid);
+    case f_TNO:
+        return tno_value(kNoValue / 100.0); // -9999 in the file's centimetres
+    case f_BNA:
+        return FloatToStrFixed(kNoValue, kPrecision, decimals, TFormatSettings()); // always with "."
+    default:
+        return wl_level_text(kNoValue, 1, decimals);
+    }
 }
 
 QString T_Export_Engine::Build::level_at(const T_TimeMark& mark) const
@@ -477,7 +496,10 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
     const QString& S = o.aqua_separator;
     QStringList& out = *b.out;
     const QString id = aqua_identifier(b.rec->device_info, o);
-    if (b.wl_case == 1) {
+    // The columns hold the first recording's level and temperature only: with
+    // a second recording the rows are those of the first recording's channels
+    // (or of the level alone when none of them is chosen).
+    if (b.ch1.empty()) {
         out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl;
         const T_TimeList& wl = b.rec->WL_time_list();
         for (int i = 0; i < wl.count(); ++i) {
@@ -485,7 +507,7 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
             out << id + S + b.times.date(m.time()) + S +
                        b.times.time(m.time()) + S + b.level_text(m);
         }
-    } else if (b.wl_case == 2) {
+    } else {
         out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl + S + o.aqua_temp;
         const T_TimeList& marks = b.rec->time_list();
         for (int i = 0; i < marks.count(); ++i) {

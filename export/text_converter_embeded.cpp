@@ -527,7 +527,7 @@ void Tembeded_text_converter::set_favourite_from_page()
     if (page < 0 || page >= kFormatCount)
         return;
     TIniHandler& ini = TIniHandler::getInstance();
-    ini.favourite_format(QString::fromLatin1(kFormatTokens[std::size_t(page)]));
+    ini.favourite_format(QString::fromLatin1(kFavouriteTokens[std::size_t(page)]));
     const QString set = tr_("preferred_format", "Preferred Format set to");
     status(tr_("format", "Format"), set + QStringLiteral(" : ") + ini.favourite_format());
     report(set + QStringLiteral(" :") + ini.favourite_format());
@@ -630,6 +630,18 @@ void Tembeded_text_converter::showEvent(QShowEvent* e)
     load_options();
     m_open_dialog.read();
     QDialog::showEvent(e);
+}
+
+void Tembeded_text_converter::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    try {
+        m_engine.select_format(TIniHandler::getInstance().favourite_format());
+    } catch (const std::exception& ex) {
+        TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(ex.what()));
+    }
 }
 
 void Tembeded_text_converter::done(int r)

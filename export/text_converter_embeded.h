@@ -72,6 +72,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Becoming the active window (also when a dialog opened from it closes)
+    // makes the favourite the selected format again.
+    void changeEvent(QEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -2,8 +2,8 @@
 
 #include "core/Translator.h"
 #include "data/channel_names.h"
+#include "platform/program_folder.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
@@ -140,7 +140,7 @@ void T_WL_Calc_Grid::display_calc_list()
     g.setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < kColumns; ++c)
         g.setColumnWidth(c, kWidths[c]);
-    const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/img/WL.bmp");
+    const QString picture = platform::programFolder() + QStringLiteral("/img/WL.bmp");
     const QIcon icon = QFileInfo::exists(picture) ? QIcon(picture) : QIcon();
     for (int i = 0; i < list.count(); ++i) {
         const T_WL_Calculation& c = list.at(i);

@@ -100,7 +100,7 @@ int single_file_calculation(T_MesuredData& rec, int mode, const T_WL_Parameters&
             const T_Measurement* p1 = m.get_value_by_ch(1);
             const T_Measurement* p2 = m.get_value_by_ch(2);
             if (p1 && p2)
-                pressure = p1->meas_value - p2->meas_value;
+                pressure = pressure_difference(p1->meas_value, p2->meas_value);
         } else if (mode >= 0) {
             if (const T_Measurement* r = m.get_value_by_ch(mode))
                 pressure = r->meas_value;
@@ -124,10 +124,7 @@ std::optional<double> interpolate_value(const T_MesuredData& rec, int index, int
     const T_Measurement* a = marks.at(index - 1).get_value_by_ch(ch);
     if (!a)
         return std::nullopt;
-    const double ta = marks.at(index - 1).time(), tb = marks.at(index).time();
-    if (tb == ta)
-        return b->meas_value;
-    return a->meas_value + (t - ta) * (b->meas_value - a->meas_value) / (tb - ta);
+    return interpolated(marks.at(index - 1).time(), a->meas_value, marks.at(index).time(), b->meas_value, t);
 }
 
 int first_common_index(const T_MesuredData& rec1, const T_MesuredData& rec2)
@@ -166,7 +163,7 @@ int two_files_calculation(T_MesuredData& rec1, int c1, const T_MesuredData& rec2
         }
         if (!y2)
             continue;
-        add_level(rec1, t, level(p, g, y1->meas_value - *y2));
+        add_level(rec1, t, level(p, g, pressure_difference(y1->meas_value, *y2)));
         ++count;
     }
     return count;

@@ -4,7 +4,6 @@
 #include "text_converter_embeded.h"
 
 #include "core/FormatSettings.h"
-#include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
@@ -13,12 +12,13 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
+#include "data/wl_calculation.h"
 #include "data/wl_pictures.h"
 #include "platform/opener.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
 
-#include "device/user_meas_form.h"
+#include "device/user_meas_captions.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,14 +59,22 @@ const char* const kConvKeys[kConversions][2] = {{"conv1", "Height of water (E)"}
 const char* const kEventItems[] = {"Intervall", "On @ Value1 / Off @ Value2", "Save if delta CH > Value 1",
                                    "Start Rec when CH > Value 1", "Start Rec when CH < Value 1"};
 constexpr int kEventOnOff = 1;
-// Sub-pages of "Channels" after the two channel pages.
+// Sub-pages of "Channels": the one- and two-recording channel pages, then the information pages.
+constexpr int kOneRecordingPage = 0;
+constexpr int kTwoRecordingPage = 1;
 constexpr int kInfoPage1 = 2;
 constexpr int kInfoPage2 = 3;
-// Tree position = format ordinal; the favourite button stores these tokens.
+// Tree position = format ordinal.
 const char* const kFormatNodes[kFormatCount] = {"XLS Excel", "XL Excel", "CSV-1", "CSV-2",  "XML Delft FEWS", "Hydras",
                                                 "TNO",       "Wiski",    "BNA",   "GWBase", "AquaInfo"};
-const char* const kFavouriteTokens[kFormatCount] = {"XLS", "XL",  "CSV1", "CSV2",   "XML",     "HYD",
-                                                    "TNO", "WSK", "BNA",  "GWBase", "AquaInfo"};
+
+// Only the channel page that fits the loaded recordings shows its tab.
+void show_channel_page(QTabWidget* pages, bool two)
+{
+    pages->setTabVisible(kTwoRecordingPage, two);
+    pages->setTabVisible(kOneRecordingPage, !two);
+    pages->setCurrentIndex(two ? kTwoRecordingPage : kOneRecordingPage);
+}
 
 QString tr_(const char* key, const char* def)
 {
@@ -445,7 +453,7 @@ void Twl_converter::build()
                     tr_("format_selected", "Output Format selected") + QStringLiteral(" -> ") + item->text(0));
     });
     connect(favourite_btn, &QPushButton::clicked, this, [this] {
-        const QString token = QLatin1String(kFavouriteTokens[f_format]);
+        const QString token = QLatin1String(kFavouriteTokens[std::size_t(f_format)]);
         TIniHandler::getInstance().favourite_format(token);
         const QString text = tr_("preferred_format", "Preferred Format set to");
         show_status(tr_("format", "Format"), text + QStringLiteral(" : ") + token);
@@ -577,6 +585,7 @@ void Twl_converter::showEvent(QShowEvent* e)
         l->setEnabled(false);
     method_group->setEnabled(false);
     load_2nd_btn->setVisible(false);
+    show_channel_page(channel_pages, false);
     for (auto& boxes : {file1_checks, file2_checks})
         for (QCheckBox* b : boxes) {
             b->setChecked(false);
@@ -714,22 +723,20 @@ void Twl_converter::show_file_info(int which)
     grid->setRowCount(std::max(0, rec->user_meas_row) + 1);
     grid->setColumnCount(cols + 1);
     // The captions the manual-readings dialog keeps for its first row and column.
-    const QString root = TWorkingDirHandler::getInstance().data_root();
-    const std::optional<QStringList> header = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::headerFile);
-    const std::optional<QStringList> rows = TUnicodeFile::readLines(root + QLatin1Char('/') + user_meas::rowsFile);
-    if (header && rows) {
-        for (int c = 0; c < grid->columnCount() && c < header->size(); ++c)
-            grid->setItem(0, c, new QTableWidgetItem(header->at(c)));
-        int rowWidth = 10;
-        for (int r = 0; r < grid->rowCount() && r < rows->size(); ++r) {
-            grid->setItem(r, 0, new QTableWidgetItem(rows->at(r)));
-            if (r >= 1)
-                rowWidth = std::max(rowWidth, 8 * int(rows->at(r).size()) + 10);
-        }
-        grid->setColumnWidth(0, rowWidth);
-        for (int c = 1; c < grid->columnCount() && c < header->size(); ++c)
-            grid->setColumnWidth(c, 8 * int(header->at(c).size()) + 10);
+    const user_meas::Captions captions = user_meas::read_captions(TWorkingDirHandler::getInstance().data_root());
+    const QStringList& header = captions.header.lines;
+    const QStringList& rows = captions.rows.lines;
+    for (int c = 0; c < grid->columnCount() && c < header.size(); ++c)
+        grid->setItem(0, c, new QTableWidgetItem(header.at(c)));
+    int rowWidth = 10;
+    for (int r = 0; r < grid->rowCount() && r < rows.size(); ++r) {
+        grid->setItem(r, 0, new QTableWidgetItem(rows.at(r)));
+        if (r >= 1)
+            rowWidth = std::max(rowWidth, 8 * int(rows.at(r).size()) + 10);
     }
+    grid->setColumnWidth(0, rowWidth);
+    for (int c = 1; c < grid->columnCount() && c < header.size(); ++c)
+        grid->setColumnWidth(c, 8 * int(header.at(c).size()) + 10);
     if (cols > 0)
         for (int k = 0; k < rec->user_meas_list.size(); ++k)
             grid->setItem(k / cols + 1, k % cols + 1, new QTableWidgetItem(rec->user_meas_list.at(k)));
@@ -945,7 +952,7 @@ bool Twl_converter::init_single_file_checks()
     convert_btn->setEnabled(false);
     if (A_MeasuredData->device_info.ConfigWaterLevel) {
         pages->setCurrentIndex(1);
-        channel_pages->setCurrentIndex(0);
+        channel_pages->setCurrentIndex(kOneRecordingPage);
     }
     load_second_file();
     return true;
@@ -1028,12 +1035,13 @@ void Twl_converter::load_second_file()
     if (path.isEmpty())
         return;
     two_files_involved = true;
+    f_open_dialog.store();
     load_file(2, QStringLiteral("/i=") + path);
     if (!aux_MeasuredData || !A_MeasuredData)
         return;
     fill_channel_boxes(2);
     show_file_info(2);
-    channel_pages->setCurrentIndex(1);
+    show_channel_page(channel_pages, true);
     init_two_file_checks();
     const T_Overlap o = files_overlap(*A_MeasuredData, *aux_MeasuredData);
     const bool ok = o == T_Overlap::Overlap;
@@ -1095,10 +1103,10 @@ void Twl_converter::open_clicked()
         f_open_dialog.store();
         two_files_involved = false;
         aux_MeasuredData.reset();
+        show_channel_page(channel_pages, false);
         load_file(1, QStringLiteral("/i=") + path);
         lock_parameters(false);
-        if (!init_single_file_checks())
-            channel_pages->setCurrentIndex(0);
+        init_single_file_checks();
     } catch (const std::exception& e) {
         show_status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));
     }
@@ -1141,13 +1149,15 @@ void Twl_converter::convert_clicked()
         f_ch_list1.clear();
         f_ch_list2.clear();
         T_Export_Engine& engine = f_converter.engine();
-        // The export takes the format chosen in the tree.
-        engine._format(QStringLiteral("/f=") + format_token(f_format));
+        // The export runs in the preferred format: a format chosen in the tree
+        // takes effect once it is made the favourite.
+        engine._format(QStringLiteral("/f=") + ini.favourite_format());
         const QString format = engine._format();
+        const TFormat chosen = engine.format();
         T_WL_Parameters p = f_params;
         p.density = usable(p.density, ini.density());
         const double g = usable(f_gravity, usable(ini.G(), kStandardGravity));
-        if (format == QLatin1String("TNO")) {
+        if (chosen == f_TNO) {
             T_Device_Info& d = A_MeasuredData->device_info;
             d.length_B = float(p.B), d.length_A = float(p.A), d.offset = float(p.offset), d.density = float(p.density);
         }
@@ -1194,7 +1204,7 @@ void Twl_converter::convert_clicked()
         progress->setVisible(false);
         show_result();
         engine.convert_WL_file(conversion_list->currentIndex(), f_ch_list1, f_ch_list2);
-        if (format != QLatin1String("HYD") && format != QLatin1String("BNA") && !engine.save_file()) {
+        if (chosen != f_Hydras && chosen != f_BNA && !engine.save_file()) {
             show_status(tr_("ERROR", "ERROR"), tr_("cannot_create_dir", "Cannot create directory->") +
                                                    QLatin1Char(' ') + QFileInfo(engine._output_file()).path());
             return;
@@ -1238,7 +1248,7 @@ void Twl_converter::show_result()
     for (int i = 0; i < wl.count(); ++i) {
         const T_TimeMark& m = wl.at(i);
         lines << DateToStr(m.time()) + QLatin1Char('\t') + TimeToStr(m.time()) + QLatin1Char('\t') +
-                     FloatToStrFixed(m.ch_list().front().meas_value * u._factor(), 12, u._decimal());
+                     wl_level_text(m.ch_list().front().meas_value, u._factor(), u._decimal());
     }
     result_memo->setPlainText(lines.join(QLatin1Char('\n')));
 }

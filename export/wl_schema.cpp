@@ -5,6 +5,8 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/input_fields.h"
+#include "core/YUtils.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,12 +78,12 @@ T_UNIT& pressure_unit()
 
 QString in_unit(double value, const T_UNIT& unit)
 {
-    return FloatToStrFixed(value * unit._factor(), 15, unit._decimal());
+    return FloatToStrFixed(value * unit._factor(), 8, unit._decimal());
 }
 
-QString unit_suffix(const T_UNIT& unit)
+QString density_text(double density)
 {
-    return QStringLiteral(" (") + unit._namen() + QLatin1Char(')');
+    return FloatToStrFixed(density, 15, 3);
 }
 
 // A small coloured square beside a trigger value.
@@ -139,7 +142,9 @@ double wl_mws_factor(double gravity, double density)
 T_WLDevicesTool::T_WLDevicesTool(QWidget* a_parent, T_Mesured_Data_List& records)
     : QObject(a_parent), f_records(records)
 {
-    f_panel = new QWidget(a_parent);
+    auto* frame = new QFrame(a_parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f_panel = frame;
     f_panel->setObjectName(QStringLiteral("wl_devices_panel"));
     auto* lay = new QVBoxLayout(f_panel);
     lay->setContentsMargins(10, 10, 10, 10);
@@ -156,12 +161,24 @@ T_WLDevicesTool::T_WLDevicesTool(QWidget* a_parent, T_Mesured_Data_List& records
     connect(f_checkBox, &QCheckBox::clicked, this, [this] { guarded([&] { use_other_click(); }); });
     connect(f_tree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node) { guarded([&] { tree_choice(node); }); });
+    f_tree->installEventFilter(this);
+}
+
+bool T_WLDevicesTool::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == f_tree && e->type() == QEvent::KeyRelease)
+        guarded([&] { tree_choice(f_tree->currentItem()); });
+    return QObject::eventFilter(watched, e);
 }
 
 T_MesuredData* T_WLDevicesTool::master() const
 {
-    return f_master_dev_index >= 0 && f_master_dev_index < f_records.count() ? f_records.at(f_master_dev_index)
-                                                                             : nullptr;
+    return f_master;
+}
+
+int T_WLDevicesTool::_master_dev_index() const
+{
+    return f_master ? f_records.get_index_by_MeasuredData(*f_master) : -1;
 }
 
 int T_WLDevicesTool::selected_master_channel() const
@@ -171,7 +188,7 @@ int T_WLDevicesTool::selected_master_channel() const
 
 void T_WLDevicesTool::set_master_dev_index(int value)
 {
-    f_master_dev_index = value;
+    f_master = value >= 0 && value < f_records.count() ? f_records.at(value) : nullptr;
     f_comboBox->clear();
     f_tree->clear();
     T_MesuredData* m = master();
@@ -230,13 +247,18 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
     const bool channel_node = node->parent()->parent() != nullptr;
     QTreeWidgetItem* rec_node = channel_node ? node->parent() : node;
     auto* foreign = static_cast<T_MesuredData*>(rec_node->data(0, kRecordRole).value<void*>());
-    if (!foreign)
+    // A recording removed from the viewer since the tree was filled is no choice.
+    int foreign_index = -1;
+    for (int i = 0; i < f_records.count() && foreign_index < 0; ++i)
+        if (f_records.at(i) == foreign)
+            foreign_index = i;
+    if (!foreign || foreign_index < 0)
         return;
     if (channel_node)
         list.update_calculation(m, master_ch, foreign, channel_of_text(node->text(0)), true);
     else
         list.update_calculation(m, master_ch, foreign, -1, false);
-    rebuild_chart(f_records.get_index_by_MeasuredData(*foreign));
+    rebuild_chart(foreign_index);
 }
 
 void T_WLDevicesTool::set_a_WLC(const T_WL_Calculation& calc)
@@ -273,7 +295,7 @@ QString Tany_WL_form::caption_for(const T_MesuredData& rec)
 }
 
 Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesured_Data_List& records)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), f_rec(rec), f_meas_index(ind), f_records(records),
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint), f_rec(rec), f_meas_index(ind), f_records(records),
       f_gravity(TIniHandler::getInstance().G()), f_is_wez40AB((rec.device_info.AvailableChannels >> 2) & 1u)
 {
     setObjectName(QStringLiteral("any_WL_form"));
@@ -311,7 +333,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     conversion_combo->addItems({tr_("conv1", "Height of water (E)"), tr_("conv2", "Depth to water (F)"),
                                 tr_("conv3", "Height of water above Sea Level (G)"),
                                 tr_("conv4", "Overstort Calculation")});
-    auto* close_now_btn = new QPushButton(tr_("close", "Close"), conv_group);
+    auto* close_now_btn = new QPushButton(tr_("Close", "&Close"), conv_group);
     close_now_btn->setObjectName(QStringLiteral("close_now_btn"));
     conv_lay->addWidget(conversion_combo, 1);
     conv_lay->addWidget(close_now_btn);
@@ -338,7 +360,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     const char* origNames[4] = {"original_length_B", "original_length_A", "original_offset", "original_density"};
     for (int f = 0; f < 4; ++f) {
         const int row = f + 2;
-        grid->addWidget(new QLabel(labels[f], standard_WL_group), row, 0);
+        auto* label = new QLabel(labels[f], standard_WL_group);
+        label->setWordWrap(true); // long captions take two lines rather than being cut
+        grid->addWidget(label, row, 0);
         fields[f] = new QLineEdit(standard_WL_group);
         fields[f]->setObjectName(QLatin1String(fieldNames[f]));
         fields[f]->setMinimumWidth(90);
@@ -349,9 +373,8 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         else
             unit->setText(QStringLiteral(" (kg/m^3)"));
         grid->addWidget(unit, row, 2);
-        auto* apply = new QPushButton(QStringLiteral("OK"), standard_WL_group);
+        auto* apply = new QPushButton(tr_("apply", "Apply"), standard_WL_group);
         apply->setObjectName(QLatin1String(applyNames[f]));
-        apply->setFixedWidth(40);
         grid->addWidget(apply, row, 3);
         originals[f] = new QLabel(standard_WL_group);
         originals[f]->setObjectName(QLatin1String(origNames[f]));
@@ -362,11 +385,15 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     A_WLDevicesTool = new T_WLDevicesTool(standard_WL_group, records);
     grid->addWidget(A_WLDevicesTool->panel(), 6, 0, 1, 5);
     grid->setRowStretch(6, 1);
+    grid->setColumnStretch(0, 1);
     grid->setColumnStretch(4, 1);
     right->addWidget(standard_WL_group, 1);
 
     build_overstort_group();
     right->addWidget(overstort_group, 1);
+    for (QLineEdit* ed : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], formfactor_ed, form_width_ed,
+                          offset_ed2, density_ed2, valu3_ed})
+        input_fields::attach(ed, input_fields::signed_decimal_KeyPress);
 
     connect(close_now_btn, &QPushButton::clicked, this, &QWidget::close);
     connect(use_original_btn, &QPushButton::clicked, this, [this] { guarded([&] { use_original_btnClick(); }); });
@@ -385,7 +412,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     const bool overflow = f_user_conversion == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);
-    write_user_fields();
+    // The device's values are applied at once, so the chart and the "mWs" factor
+    // no longer follow what an earlier window of this recording applied.
+    apply_user_values();
     recalculate_WL_install_params();
 }
 
@@ -571,24 +600,24 @@ void Tany_WL_form::recalculate_WL_install_params()
     for (int f = 0; f < 3; ++f) {
         fields[f]->setText(in_unit(user[f], len));
         originals[f]->setText(in_unit(orig[f], len));
-        unit_labels[f]->setText(QStringLiteral(" (") + len._namen() + QLatin1Char(')'));
+        unit_labels[f]->setText(len._namen());
     }
-    fields[fDensity]->setText(FloatToStr(f_user_density));
-    originals[fDensity]->setText(FloatToStr(f_orig_density));
+    fields[fDensity]->setText(density_text(f_user_density));
+    originals[fDensity]->setText(density_text(f_orig_density));
 
     const T_UNIT& press = pressure_unit();
     for (QLabel* u : overflow_length_units)
-        u->setText(unit_suffix(len));
+        u->setText(len._namen());
     for (QLabel* u : overflow_press_units)
-        u->setText(unit_suffix(press));
+        u->setText(press._namen());
     form_width_ed->setText(in_unit(f_user_from_width, len));
     offset_ed2->setText(in_unit(f_user_offset, len));
-    density_ed2->setText(FloatToStr(f_user_density));
+    density_ed2->setText(density_text(f_user_density));
     formfactor_ed->setText(FloatToStrFixed(f_user_form_factor, 15, 4));
     original_form_factor->setText(FloatToStrFixed(f_orig_form_factor, 15, 4));
     original_form_width_lbl->setText(in_unit(f_orig_from_width, len));
     original_offset_lbl->setText(in_unit(f_orig_offset, len));
-    original_density_lbl->setText(FloatToStr(f_orig_density));
+    original_density_lbl->setText(density_text(f_orig_density));
     original_val3->setText(in_unit(f_orig_calc_val, press));
     // Trigger values are stored in bar.
     valu1_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal1), press));
@@ -604,7 +633,8 @@ void Tany_WL_form::take_field(int which)
     if (text.isEmpty()) {
         *user[which] = orig[which];
     } else {
-        const std::optional<double> v = TryStrToFloat(text);
+        // Typed or pasted under any locale: "3,5" and "3.5" both count.
+        const std::optional<double> v = YString::TryToFloat(text);
         if (!v) {
             refuse_number(this, text);
             return;

@@ -31,7 +31,8 @@ class T_WLDevicesTool : public QObject {
 public:
     T_WLDevicesTool(QWidget* a_parent, T_Mesured_Data_List& records);
 
-    int _master_dev_index() const { return f_master_dev_index; }
+    // The master's place in the list of loaded recordings now; -1 without a master.
+    int _master_dev_index() const;
     void set_master_dev_index(int value);
     void set_a_WLC(const T_WL_Calculation& calc);
 
@@ -43,6 +44,10 @@ public:
     void use_other_click();
     void tree_choice(QTreeWidgetItem* node);
 
+protected:
+    // A key released in the tree chooses its current node, as a click does.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     T_MesuredData* master() const;
     int selected_master_channel() const;
@@ -52,7 +57,8 @@ private:
     QComboBox* f_comboBox;
     QCheckBox* f_checkBox;
     QTreeWidget* f_tree;
-    int f_master_dev_index = -1;
+    // The recording itself is kept: removing an earlier recording moves its index.
+    T_MesuredData* f_master = nullptr;
 };
 
 class Tany_WL_form : public QWidget {

@@ -543,6 +543,7 @@ void Tmain_Form::build_gui()
     }
     connect(auto_viewer_check, &QCheckBox::clicked, this,
             [](bool on) { TIniHandler::getInstance().autostart_viewer(on); });
+    connect(check_115k, &QCheckBox::clicked, this, [this] { check_115kClick(); });
 
     startup_Timer = named(new QTimer(this), "startup_Timer");
     startup_Timer->setInterval(startupMs);
@@ -695,6 +696,8 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
 void Tmain_Form::take_handlers()
 {
     A_Device_Handler = &T_Device_Handler::getInstance(this);
+    // A renewed handler talks at the speed the box shows.
+    check_115kClick();
     A_Data_Handler = &T_Data_Handler::getInstance(this);
     A_Data_Handler->set_mark_question(this);
     if (!meas_Form) {
@@ -706,6 +709,12 @@ void Tmain_Form::take_handlers()
             connect(help, &QPushButton::clicked, this, [] { T_HelpHandler::get_instance().setHelpmode(true); });
     }
     A_Data_Handler->set_user_meas_form(meas_Form);
+}
+
+void Tmain_Form::check_115kClick()
+{
+    if (A_Device_Handler && check_115k)
+        A_Device_Handler->ComBaudrate = check_115k->isChecked() ? handler_const::fastBaud : handler_const::standardBaud;
 }
 
 void Tmain_Form::build_device_range_view()

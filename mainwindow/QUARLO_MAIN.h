@@ -227,6 +227,7 @@ public:
     void StopRecord1Click();
     void DeviceCalibration1Click();
     void select_all_records();
+    void check_115kClick();
     void record_list_changed(QTreeWidget* list);
     int _set_mark_zustand() const { return f_set_mark_zustand; }
 

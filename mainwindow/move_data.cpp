@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace move_data {
 
@@ -36,20 +37,11 @@ std::optional<QString> below(const QString& path, const QString& root)
 std::optional<QString> move_one(const QString& file, const QStringList& sources, const QString& target,
                                 QString& dest)
 {
-    const QFileInfo fi(file);
-    dest = QDir(target).filePath(fi.fileName());
-    if (fi.isSymLink() || !fi.isFile())
-        return QStringLiteral("not a plain file");
-    std::optional<QString> sub;
-    for (const QString& s : sources)
-        if ((sub = below(file, s)))
-            break;
-    if (!sub)
-        return QStringLiteral("not below a data folder");
-    const QString folder = sub->isEmpty() ? target : QDir(target).filePath(*sub);
-    dest = QDir(folder).filePath(fi.fileName());
-    if (QFileInfo::exists(dest) || QFileInfo(dest).isSymLink())
-        return QStringLiteral("a file of that name is already there");
+    const Destination d = destination_of(file, sources, target);
+    dest = d.path;
+    if (d.refusal)
+        return QString::fromLatin1(refusal_text(*d.refusal));
+    const QString folder = QFileInfo(dest).path();
     if (!QDir().mkpath(folder))
         return QStringLiteral("the folder cannot be made");
     // Across file systems this copies and removes, taking the copy back when
@@ -65,6 +57,52 @@ QString folder_of(const Category& c, const QString& root)
     return QDir::cleanPath(root + QLatin1String(c.subfolder));
 }
 } // namespace
+
+namespace {
+struct RefusalText {
+    const char* text;
+    const char* key;
+};
+// In the order of Refusal.
+constexpr RefusalText kRefusals[] = {
+    {"not a plain file", "move_not_plain"},
+    {"not below a data folder", "move_outside"},
+    {"a file of that name is already there", "move_name_taken"},
+};
+} // namespace
+
+const char* refusal_text(Refusal r)
+{
+    return kRefusals[static_cast<std::size_t>(r)].text;
+}
+
+const char* refusal_key(Refusal r)
+{
+    return kRefusals[static_cast<std::size_t>(r)].key;
+}
+
+Destination destination_of(const QString& file, const QStringList& sources, const QString& target)
+{
+    const QFileInfo fi(file);
+    Destination d{QDir(target).filePath(fi.fileName()), std::nullopt};
+    if (fi.isSymLink() || !fi.isFile()) {
+        d.refusal = Refusal::NotAPlainFile;
+        return d;
+    }
+    std::optional<QString> sub;
+    for (const QString& s : sources)
+        if ((sub = below(file, s)))
+            break;
+    if (!sub) {
+        d.refusal = Refusal::NotBelowADataFolder;
+        return d;
+    }
+    if (!sub->isEmpty())
+        d.path = QDir(QDir(target).filePath(*sub)).filePath(fi.fileName());
+    if (QFileInfo::exists(d.path) || QFileInfo(d.path).isSymLink())
+        d.refusal = Refusal::NameTaken;
+    return d;
+}
 
 const std::array<Category, kCategoryCount>& categories()
 {
@@ -134,14 +172,30 @@ void decide_no()
     ini.set(IniKeys::use_documents_folder_decision_made, true);
 }
 
-QStringList find_files(const Category& c, const QStringList& roots)
+Found find_files(const Category& c, const QStringList& roots, const QString& new_folder)
 {
-    QStringList out;
+    QStringList all;
     T_Overview searcher(nullptr);
+    QStringList sources;
     for (const QString& root : roots) {
         const QString folder = folder_of(c, root);
+        sources << folder;
         if (QFileInfo(folder).isDir())
-            searcher.datei_suchen(folder, QLatin1String(c.mask), out, true);
+            searcher.datei_suchen(folder, QLatin1String(c.mask), all, true);
+    }
+    Found out;
+    QSet<QString> taken; // two roots may hold the same sub-path: the second finds the place taken
+    const QString target = folder_of(c, new_folder);
+    for (const QString& file : all) {
+        Destination d = destination_of(file, sources, target);
+        if (!d.refusal && taken.contains(d.path))
+            d.refusal = Refusal::NameTaken;
+        if (d.refusal) {
+            out.refused.push_back({file, *d.refusal});
+            continue;
+        }
+        taken.insert(d.path);
+        out.files << file;
     }
     return out;
 }

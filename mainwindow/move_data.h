@@ -31,6 +31,24 @@ const std::array<Category, kCategoryCount>& categories();
 // whose file does not exist yet; the time is asked anew for each try.
 QString log_file_name(const QString& folder, const std::function<QDateTime()>& now);
 
+// Why a found file is not moved.
+enum class Refusal {
+    NotAPlainFile,       // a link, or no plain file
+    NotBelowADataFolder, // it lies below none of the data folders (reached through a link)
+    NameTaken,           // a file of that name is already at its new place
+};
+// The English text of the move log, and the translation key of the window.
+const char* refusal_text(Refusal r);
+const char* refusal_key(Refusal r);
+
+// Where `file` goes in `target`: below the same sub-path it had below
+// whichever of `sources` holds it; or why it does not go.
+struct Destination {
+    QString path;
+    std::optional<Refusal> refusal;
+};
+Destination destination_of(const QString& file, const QStringList& sources, const QString& target);
+
 struct MoveResult {
     std::vector<std::pair<QString, QString>> moved; // old path, new path
     QStringList failed;                             // old paths
@@ -50,7 +68,7 @@ struct Plan {
     QStringList roots;                             // the data roots, current convention first
     QString new_folder;
     std::array<bool, kCategoryCount> ticked{};
-    std::array<QStringList, kCategoryCount> files; // full paths found per category
+    std::array<QStringList, kCategoryCount> files; // full paths per category that the move takes
 };
 struct Outcome {
     std::optional<QString> error;
@@ -67,7 +85,16 @@ bool nothing_to_offer(const QString& export_dir, const QString& new_folder, cons
 // "NO": nothing moves, the documents folder is not used, the decision is taken.
 void decide_no();
 
-// The files of one category below the roots (subfolders included).
-QStringList find_files(const Category& c, const QStringList& roots);
+// The files of one category below the roots (subfolders included), split
+// into those a move into the new folder takes and those it would refuse.
+struct Refused {
+    QString path;
+    Refusal why;
+};
+struct Found {
+    QStringList files;
+    std::vector<Refused> refused;
+};
+Found find_files(const Category& c, const QStringList& roots, const QString& new_folder);
 
 } // namespace move_data

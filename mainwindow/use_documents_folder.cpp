@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -285,7 +286,9 @@ void Tuse_documents_folder_Form::search()
 {
     for (int i = 0; i < move_data::kCategoryCount; ++i) {
         const auto n = static_cast<std::size_t>(i);
-        f_plan.files[n] = move_data::find_files(move_data::categories()[n], f_plan.roots);
+        move_data::Found found = move_data::find_files(move_data::categories()[n], f_plan.roots, f_plan.new_folder);
+        f_plan.files[n] = std::move(found.files);
+        f_refused[n] = std::move(found.refused);
         count_lbl[n]->setText(count_text(static_cast<int>(f_plan.files[n].size())));
     }
     for (QCheckBox* c : move_check)
@@ -309,6 +312,15 @@ void Tuse_documents_folder_Form::point_at(int category)
     const QStringList& files = f_plan.files[n];
     files_list->clear();
     files_list->addItems(files);
+    // What stays is named below what moves, greyed, with its reason.
+    for (const move_data::Refused& r : f_refused[n]) {
+        const QString why = tr_("not_moved", "not moved") + QStringLiteral(": ") +
+                            tr_(move_data::refusal_key(r.why), move_data::refusal_text(r.why));
+        auto* item = new QListWidgetItem(r.path + QStringLiteral("  (") + why + QLatin1Char(')'));
+        item->setToolTip(why);
+        item->setForeground(QColor(Qt::darkGray));
+        files_list->addItem(item);
+    }
     list_title_lbl->setText(cat_lbl[n]->text());
     list_count_lbl->setText(QString::number(files.size()));
     const bool moves = move_check[n]->isChecked();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -53,6 +54,8 @@ private:
     QString f_new;
     QString f_data_root;
     move_data::Plan f_plan;
+    // Found per category but not to be moved, with the reason; shown, never moved.
+    std::array<std::vector<move_data::Refused>, move_data::kCategoryCount> f_refused;
 
     QTabWidget* PageControl1 = nullptr;
     QLabel* title_lbl = nullptr;

@@ -72,6 +72,7 @@ public:
     // Measures a text in the current font without placing it.
     virtual void RenderPrintBox(double x, double y, const QString& text) = 0;
     virtual double nRenderHeight() const = 0;
+    virtual double nRenderWidth() const = 0;
     // Text without frame, wrapped within its box when the box has a width.
     virtual void Write(double x, double y, double x2, double y2, const QString& text) = 0;
     // Text in a box framed with the current pen on the current background.

@@ -6,10 +6,9 @@
 #include "core/IniHandler.h"
 #include "print_common.h"
 #include "core/Translator.h"
-#include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
-#include "core/codepage1252.h"
 #include "data/measurement_list.h"
+#include "device/user_meas_captions.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -232,7 +231,7 @@ void Tfilelist_Form::select_data_set(int selectedIndex)
     if (m_entries)
         for (QWidget* w : m_entries->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^expand_\\d+$"))))
             paint(w, w->property("detail").toInt() == m_act_sel ? kChosenColor : palette().color(QPalette::Button));
-    m_comment->setPlainText(Cp1252::decode(d->device_info.Comment).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_comment->setPlainText(device_comment_text(d->device_info.Comment).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!d->has_user_meas) {
         m_grid->hide();
         m_remarks->hide();
@@ -246,9 +245,9 @@ void Tfilelist_Form::select_data_set(int selectedIndex)
     m_grid->clear();
     m_grid->setRowCount(d->user_meas_row + 1);
     m_grid->setColumnCount(d->user_meas_col + 1);
-    const QString root = TWorkingDirHandler::getInstance().data_root();
-    const auto header = TUnicodeFile::readLines(root + QStringLiteral("/header.txt"), UTF16LE).value_or(QStringList());
-    const auto rows = TUnicodeFile::readLines(root + QStringLiteral("/rows.txt"), UTF16LE).value_or(QStringList());
+    const user_meas::Captions captions = user_meas::read_captions(TWorkingDirHandler::getInstance().data_root());
+    const QStringList& header = captions.header.lines;
+    const QStringList& rows = captions.rows.lines;
     for (int c = 0; c < header.size() && c < m_grid->columnCount(); ++c)
         m_grid->setItem(0, c, new QTableWidgetItem(header[c]));
     int firstWidth = 60;

@@ -710,13 +710,15 @@ void Toverstort_Form::calc_flow_segments()
     if (!d)
         return;
     const T_TimeList& wl = d->WL_time_list();
-    std::vector<LevelSample> levels;
+    std::vector<LevelSample> levels, valued;
     for (int i = 0; i < wl.count(); ++i) {
         const auto& ch = wl.at(i).ch_list();
         levels.push_back({wl.at(i).time(), ch.empty() ? T_Measurement::kMissingValue : ch.front().meas_value});
+        if (has_value(levels.back().level))
+            valued.push_back(levels.back()); // a level without value is left out of the flows
     }
     const FlowParams p = flow_params();
-    m_segments = ::calc_flow_segments(levels, m_threshold, p);
+    m_segments = ::calc_flow_segments(valued, m_threshold, p);
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     data_grid_wl->setRowCount(int(levels.size()) + 1);
     for (int i = 0; i < int(levels.size()); ++i) {
@@ -724,9 +726,11 @@ void Toverstort_Form::calc_flow_segments()
         data_grid_wl->setItem(i + 1, 0, cell(QString::number(i + 1)));
         data_grid_wl->setItem(i + 1, 1, cell(DateToStr(s.time)));
         data_grid_wl->setItem(i + 1, 2, cell(TimeToStr(s.time)));
-        data_grid_wl->setItem(i + 1, 3, cell(fixed(s.level * len._factor(), len._decimal(), 12)));
-        data_grid_wl->setItem(i + 1, 4, cell(s.level > m_threshold ? fixed(calc_flow(p, s.level - m_threshold), 4, 12)
-                                                                   : QStringLiteral(" - - - ")));
+        data_grid_wl->setItem(i + 1, 3, cell(has_value(s.level) ? fixed(s.level * len._factor(), len._decimal(), 12)
+                                                                : QString()));
+        data_grid_wl->setItem(i + 1, 4, cell(has_value(s.level) && s.level > m_threshold
+                                                 ? fixed(calc_flow(p, s.level - m_threshold), 4, 12)
+                                                 : QStringLiteral(" - - - ")));
     }
     flow_Grid->setRowCount(int(m_segments.size()) + 1);
     const QString stamp = QStringLiteral("dd.mm.yyyy hh:nn:ss  (zzz)");

@@ -33,8 +33,12 @@ TDateTime crossing_time(const LevelSample& prev, const LevelSample& cur, double 
 std::vector<T_Flow_Segement> calc_flow_segments(const std::vector<LevelSample>& levels, double T, const FlowParams& p)
 {
     std::vector<T_Flow_Segement> out;
+    // Group 0 holds an overflow already running when the series starts: it
+    // was not recorded whole, so the first event is the first rise across T.
     int group = 0;
     bool newEvent = true;
+    // Where the water stood at the last level that was not exactly T.
+    bool wasAbove = false;
     auto flow = [&](double level) { return calc_flow(p, level - T); };
     auto add = [&](TDateTime a, TDateTime b, double qa, double qb) {
         T_Flow_Segement s;
@@ -47,29 +51,32 @@ std::vector<T_Flow_Segement> calc_flow_segments(const std::vector<LevelSample>& 
     };
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelSample& cur = levels[i];
-        if (i == 0) {
-            // an overflow already running when the series starts is the first event
+        if (i > 0) {
+            const LevelSample& prev = levels[i - 1];
             if (cur.level > T) {
-                group = 1;
-                newEvent = false;
+                if (prev.level > T || (prev.level == T && wasAbove)) {
+                    // a level at T between two above it does not interrupt the event
+                    add(prev.time, cur.time, flow(prev.level), flow(cur.level));
+                } else {
+                    // from below, or from T reached from below: an event opens
+                    if (newEvent) {
+                        ++group;
+                        newEvent = false;
+                    }
+                    add(crossing_time(prev, cur, T), cur.time, 0, flow(cur.level));
+                }
+            } else if (prev.level > T) {
+                if (cur.level < T) {
+                    newEvent = true;
+                    add(prev.time, crossing_time(prev, cur, T), flow(prev.level), 0);
+                } else {
+                    // down to exactly T: the water that passed counts, the event goes on
+                    add(prev.time, cur.time, flow(prev.level), 0);
+                }
             }
-            continue;
         }
-        const LevelSample& prev = levels[i - 1];
-        if (cur.level > T && prev.level > T) {
-            add(prev.time, cur.time, flow(prev.level), flow(cur.level));
-        } else if (cur.level > T) {
-            // from below or from exactly the threshold: an event opens
-            if (newEvent) {
-                ++group;
-                newEvent = false;
-            }
-            add(crossing_time(prev, cur, T), cur.time, 0, flow(cur.level));
-        } else if (prev.level > T) {
-            // down to or below the threshold: the event ends
-            newEvent = true;
-            add(prev.time, crossing_time(prev, cur, T), flow(prev.level), 0);
-        }
+        if (cur.level != T)
+            wasAbove = cur.level > T;
     }
     calc_volumes(out);
     return out;
@@ -83,27 +90,34 @@ void calc_volumes(std::vector<T_Flow_Segement>& segments)
 
 FlowSummary summarize(const std::vector<T_Flow_Segement>& segments)
 {
-    std::map<int, FlowEvent> events;
+    struct Sums {
+        FlowEvent event;
+        double meanFlows = 0;
+        int count = 0;
+    };
+    std::map<int, Sums> events;
     for (const auto& s : segments) {
         if (s._grp <= 0)
             continue;
         auto [it, fresh] = events.try_emplace(s._grp);
-        FlowEvent& e = it->second;
+        Sums& e = it->second;
         if (fresh) {
-            e.number = s._grp;
-            e.start = s._start_time;
-            e.end = s._end_time;
+            e.event.number = s._grp;
+            e.event.start = s._start_time;
+            e.event.end = s._end_time;
         }
-        e.start = std::min(e.start, s._start_time);
-        e.end = std::max(e.end, s._end_time);
-        e.volume += s._volume;
+        e.event.start = std::min(e.event.start, s._start_time);
+        e.event.end = std::max(e.event.end, s._end_time);
+        e.event.volume += s._volume;
+        e.meanFlows += (s._start_flow + s._end_flow) / 2.0;
+        ++e.count;
     }
     FlowSummary out;
     for (auto& [n, e] : events) {
-        const double seconds = (e.end - e.start) * kSecondsPerDay;
-        e.mean_flow = seconds > 0 ? e.volume / seconds : 0;
-        out.total += e.volume;
-        out.events.push_back(e);
+        // each segment counts once, whatever its duration
+        e.event.mean_flow = e.meanFlows / e.count;
+        out.total += e.event.volume;
+        out.events.push_back(e.event);
     }
     return out;
 }

@@ -39,19 +39,21 @@ double calc_flow(const FlowParams& p, double h);
 // When the straight line between two samples reaches the level T.
 TDateTime crossing_time(const LevelSample& prev, const LevelSample& cur, double T);
 // The segments above the threshold, with their volumes (trapezoid rule).
+// Segments before the first rise across the threshold are group 0.
 std::vector<T_Flow_Segement> calc_flow_segments(const std::vector<LevelSample>& levels, double T, const FlowParams& p);
 void calc_volumes(std::vector<T_Flow_Segement>& segments);
 
 struct FlowEvent {
     int number = 0;
     TDateTime start = 0, end = 0;
-    double mean_flow = 0; // volume / duration
+    double mean_flow = 0; // mean of the segments' mean flows
     double volume = 0;
 };
 struct FlowSummary {
     std::vector<FlowEvent> events;
     double total = 0;
 };
+// The events 1 to G and their total; group 0 is left out.
 FlowSummary summarize(const std::vector<T_Flow_Segement>& segments);
 
 // The threshold (or any trigger height) in metres: the water column of a

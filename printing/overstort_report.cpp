@@ -4,11 +4,18 @@
 #include "device/device_information.h"
 #include "platform/print_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr TColor kBlue = 0xFF0000;
+// Between two pieces of a line that run past the last tab stop.
+constexpr double kTabGapIn = 0.1;
+// A box of no width would read as a right edge at 0.
+constexpr double kMinPieceIn = 0.01;
+// Room beyond a measured text, so that rounding never wraps it.
+constexpr double kSlackIn = 0.02;
 
 QString fixed(double v, int digits, int precision)
 {
@@ -16,6 +23,19 @@ QString fixed(double v, int digits, int precision)
 }
 
 } // namespace
+
+double tabbed_piece_width(double at, double textWidth, const std::vector<double>& stops, bool last, double room)
+{
+    const double need = textWidth + kSlackIn;
+    // like a tab on screen: on to the first stop beyond the text
+    double width = need + (last ? 0 : kTabGapIn);
+    for (double s : stops)
+        if (s > at + need) {
+            width = s - at;
+            break;
+        }
+    return last ? std::max(std::min(width, room), kMinPieceIn) : width;
+}
 
 QStringList comment_lines(const QByteArray& bytes)
 {
@@ -168,7 +188,9 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
     bool formula = false;
     double px = 0, py = 0, tx = in.dx, ty = e.nTopMargin() + in.dy;
     bool first = true;
-    auto stop = [&](std::size_t k) { return k < in.tab_stops.size() ? in.tab_stops[k] : int(k + 1) * 100; };
+    std::vector<double> stopsIn;
+    for (int px : in.tab_stops)
+        stopsIn.push_back(px / 96.0);
     for (const ReportLine& l : report.lines) {
         if (!in.formula_mark.isEmpty() && l.text.contains(in.formula_mark))
             formula = true;
@@ -190,10 +212,17 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
         } else {
             const QStringList pieces = text.split(QLatin1Char('\t'));
             const double y = first ? e.nTopMargin() + in.dy : vpe::VBOTTOM;
-            e.Write(e.nLeftMargin() + in.dx, y, -stop(0) / 96.0, vpe::VFREE, pieces[0]);
-            for (int k = 1; k < pieces.size(); ++k) {
-                const double width = (stop(std::size_t(k)) - stop(std::size_t(k - 1))) / 96.0;
-                e.Write(e.nRight(), e.nTop(), -std::max(width, 0.5), vpe::VFREE, pieces[k]);
+            const double x0 = e.nLeftMargin() + in.dx;
+            double x = x0;
+            for (int k = 0; k < pieces.size(); ++k) {
+                e.RenderPrintBox(0, 0, pieces[k]);
+                const double width = tabbed_piece_width(x - x0, e.nRenderWidth(), stopsIn, k + 1 == pieces.size(),
+                                                        e.nRightMargin() - x);
+                if (k == 0)
+                    e.Write(x, y, -width, vpe::VFREE, pieces[k]);
+                else
+                    e.Write(x, e.nTop(), -width, vpe::VFREE, pieces[k]);
+                x += width;
             }
             if (formula) {
                 px = e.nRight() - 0.083333333;

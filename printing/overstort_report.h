@@ -57,6 +57,11 @@ struct PdfReportInput {
     double dx = 0, dy = 0;      // inches
     QStringList table_header;   // six column titles
 };
+// The width (inches) of a piece of a tabbed line that starts `at` inches
+// from the line's left edge: up to the first tab stop beyond its text, or
+// just its text past the last stop; the last piece gets no more than the
+// `room` to the margin.
+double tabbed_piece_width(double at, double textWidth, const std::vector<double>& stops, bool last, double room);
 // Draws the report on one A4 page: header line, the report lines down to the
 // end mark, the formula picture and the summary table.
 void write_report_pdf(TVPEngine& engine, const FlowReport& report, const PdfReportInput& in);

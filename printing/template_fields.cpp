@@ -1,9 +1,9 @@
 #include "template_fields.h"
 
 #include "core/FormatSettings.h"
-#include "core/UnicodeFile.h"
 #include "core/codepage1252.h"
 #include "data/measured_Data.h"
+#include "device/user_meas_captions.h"
 
 #include <QFileInfo>
 
@@ -38,6 +38,16 @@ QString withCrLf(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
+} // namespace
+
+QString device_comment_text(const QByteArray& comment)
+{
+    const qsizetype end = comment.indexOf('\xFF');
+    return withCrLf(Cp1252::decode(end < 0 ? comment : comment.left(end)));
+}
+
+namespace {
+
 QString recordingValue(const QString& token, const T_MesuredData& d)
 {
     using namespace field_token;
@@ -50,7 +60,7 @@ QString recordingValue(const QString& token, const T_MesuredData& d)
     if (token == Identity)
         return d.device_info.Identity;
     if (token == DeviceComment)
-        return withCrLf(Cp1252::decode(d.device_info.Comment));
+        return device_comment_text(d.device_info.Comment);
     if (token == UserComment) {
         QString out;
         if (d.has_user_meas)
@@ -204,12 +214,11 @@ std::optional<UserMeasTable> user_meas_table(const QString& hidden, const FieldS
         if (r >= 0 && r < t.rows && c >= 0 && c < t.cols)
             t.cells[std::size_t(r)][c] = s;
     };
-    if (auto header = TUnicodeFile::readLines(dataRoot + QStringLiteral("/header.txt"), UTF16LE))
-        for (int c = 0; c < header->size(); ++c)
-            put(1, c, header->at(c));
-    if (auto rowCaptions = TUnicodeFile::readLines(dataRoot + QStringLiteral("/rows.txt"), UTF16LE))
-        for (int k = 0; k < rowCaptions->size(); ++k)
-            put(k + 1, 0, rowCaptions->at(k));
+    const user_meas::Captions captions = user_meas::read_captions(dataRoot);
+    for (int c = 0; c < captions.header.lines.size(); ++c)
+        put(1, c, captions.header.lines.at(c));
+    for (int k = 0; k < captions.rows.lines.size(); ++k)
+        put(k + 1, 0, captions.rows.lines.at(k));
     for (int i = 0; i < d.user_meas_row; ++i)
         for (int j = 0; j < d.user_meas_col; ++j) {
             const int idx = i * d.user_meas_col + j;

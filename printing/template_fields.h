@@ -36,6 +36,10 @@ struct HighlightToken {
 // The twelve tokens in highlight order.
 const std::vector<HighlightToken>& HighLightList();
 
+// A device comment's bytes as text up to its end mark (the byte 255), its
+// line breaks as CR LF.
+QString device_comment_text(const QByteArray& comment);
+
 // Where the values come from: the loaded recordings in list order and,
 // when the viewer handed one, its markers.
 struct FieldSources {

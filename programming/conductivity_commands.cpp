@@ -55,7 +55,8 @@ T_Conductivity_Calibration::T_Conductivity_Calibration(T_Conductivity_Page& page
     verify_form = new Tverify_conductivity_calibration_Form(parent);
     remember_form = new Tremember_Form(parent);
     temp_coeff_form = new Tset_temp_coeff_form(parent);
-    auto handlerOf = [this]() -> T_Device_Handler& { return handler(); };
+    // The windows may outlive this object: they reach the logger through the host.
+    auto handlerOf = [&host]() -> T_Device_Handler& { return host.device_handler(); };
     meas_form->_device_handler(handlerOf);
     verify_form->_device_handler(handlerOf);
 }
@@ -112,7 +113,7 @@ bool T_Conductivity_Calibration::read_snapshot(Snapshot& s)
     return true;
 }
 
-bool T_Conductivity_Calibration::change_range(int chosen)
+bool T_Conductivity_Calibration::change_range(int chosen, Snapshot& s)
 {
     T_Device& d = handler().device();
     if (!validRange(chosen) || chosen == d.conductivity_meas_range)
@@ -131,6 +132,7 @@ bool T_Conductivity_Calibration::change_range(int chosen)
     d.conductivity_meas_range = chosen;
     const bool ok = handler().set_conductivity_range();
     if (ok) {
+        s.range_changed = true;
         message(translated("meas_range_succ_set", "New Conductivity Measuring-Range successfully set"));
     } else {
         // The sensor kept its range: so does the device object.
@@ -152,6 +154,7 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
     const bool gain_method = method_form->_calib_method();
     T_Device& d = handler().device();
     Snapshot s;
+    s.range = d.conductivity_meas_range;
     range_form->_range(d.conductivity_meas_range);
     wait(true);
     if (!read_snapshot(s))
@@ -176,7 +179,7 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
         }
         if (step(*range_form) != platform::mrOk)
             return Step::Restore;
-        if (!change_range(range_form->_range()))
+        if (!change_range(range_form->_range(), s))
             return Step::Restore;
         wait(false);
         if (!gain_method) {
@@ -283,6 +286,9 @@ void T_Conductivity_Calibration::restore(const Snapshot& s)
     // Only what this run wrote is put back, with the values the sensor held at its start.
     T_Device_Handler& h = handler();
     T_Device& d = h.device();
+    // The range the wizard found goes back to the sensor with the final activation.
+    if (s.range_changed)
+        d.conductivity_meas_range = s.range;
     wait(true);
     for (int r = 1; r <= 4; ++r) {
         const std::size_t ri = std::size_t(r - 1);

@@ -54,9 +54,10 @@ public:
 private:
     // The sensor values a calibration may change, as read at its start, and which of them it has touched.
     struct Snapshot {
+        int range = 0;
         float coefficient = 0, cell_constant = 1;
         std::array<float, 4> gains{};
-        bool coefficient_changed = false, cell_changed = false;
+        bool range_changed = false, coefficient_changed = false, cell_changed = false;
         std::array<bool, 4> gain_changed{};
     };
     enum class Step { Go, Restore, End };
@@ -67,7 +68,7 @@ private:
     int step(QDialog& form);
     bool read_snapshot(Snapshot& s);
     // The range question and write of the wizard; false when the chosen range could not be set.
-    bool change_range(int chosen);
+    bool change_range(int chosen, Snapshot& s);
     Step measure_and_verify(bool gain_method, Snapshot& s);
     void restore(const Snapshot& s);
     void activate_range();

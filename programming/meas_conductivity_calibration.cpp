@@ -44,7 +44,7 @@ void setRow(QTableWidget* g, int row, const QStringList& cells)
 } // namespace
 
 Tmeas_conductivity_calibration_Form::Tmeas_conductivity_calibration_Form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : T_Sampling_Dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("meas_conductivity_calibration_Form"));
     wait_ms = [](int ms) { QThread::msleep(ulong(ms)); };
@@ -109,16 +109,22 @@ Tmeas_conductivity_calibration_Form::Tmeas_conductivity_calibration_Form(QWidget
     connect(start_test_btn, &QPushButton::clicked, this, [this] { start_test_btnClick(); });
     connect(hide_warn_btn, &QPushButton::clicked, this, [this] { hide_warn_btnClick(); });
     connect(accept_btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_btn, &QPushButton::clicked, this, [this] {
-        Timer->stop();
-        reject();
-    });
+    connect(cancel_btn, &QPushButton::clicked, this, &QDialog::reject);
     rename_gui();
     clear_results();
     resize(1100, 540);
 }
 
-Tmeas_conductivity_calibration_Form::~Tmeas_conductivity_calibration_Form() = default;
+Tmeas_conductivity_calibration_Form::~Tmeas_conductivity_calibration_Form()
+{
+    stop_sampling();
+}
+
+void Tmeas_conductivity_calibration_Form::stop_sampling()
+{
+    Timer->stop();
+    start_test_btn->setEnabled(true);
+}
 
 void Tmeas_conductivity_calibration_Form::_user_conductivity_reference(double v)
 {
@@ -181,6 +187,7 @@ void Tmeas_conductivity_calibration_Form::showEvent(QShowEvent* e)
     warn_panel->hide();
     question_panel->hide();
     accept_btn->setEnabled(false);
+    start_test_btn->setEnabled(true);
     QDialog::showEvent(e);
 }
 

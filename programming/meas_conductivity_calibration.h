@@ -5,8 +5,7 @@
 // conductivity_calibration.h).
 
 #include "programming/conductivity_calibration.h"
-
-#include <QDialog>
+#include "programming/sampling_dialog.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +21,7 @@ class T_Device_Handler;
 // One reading of a logger channel at the logger's own address; false when it failed.
 bool read_logger_channel(T_Device_Handler& handler, int channel, float& value);
 
-class Tmeas_conductivity_calibration_Form : public QDialog {
+class Tmeas_conductivity_calibration_Form : public T_Sampling_Dialog {
 public:
     static constexpr int tickMs = 2000;
     static constexpr int betweenChannelsMs = 100;
@@ -64,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void stop_sampling() override;
 
 private:
     void rename_gui();

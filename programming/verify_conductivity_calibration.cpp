@@ -7,7 +7,6 @@
 #include "device/Device_Handler.h"
 #include "platform/prompt.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,7 +20,8 @@
 
 using named_widgets::make;
 
-Tverify_conductivity_calibration_Form::Tverify_conductivity_calibration_Form(QWidget* parent) : QDialog(parent)
+Tverify_conductivity_calibration_Form::Tverify_conductivity_calibration_Form(QWidget* parent)
+    : T_Sampling_Dialog(parent)
 {
     setObjectName(QStringLiteral("verify_conductivity_calibration_Form"));
     wait_ms = [](int ms) { QThread::msleep(ulong(ms)); };
@@ -66,10 +66,7 @@ Tverify_conductivity_calibration_Form::Tverify_conductivity_calibration_Form(QWi
         start_btn->setChecked(f_measuring);
         start_btnClick();
     });
-    connect(ok_btn, &QPushButton::clicked, this, [this] {
-        Timer->stop();
-        accept();
-    });
+    connect(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
     rename_gui();
 }
 
@@ -117,10 +114,14 @@ void Tverify_conductivity_calibration_Form::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
 }
 
-void Tverify_conductivity_calibration_Form::closeEvent(QCloseEvent* e)
+Tverify_conductivity_calibration_Form::~Tverify_conductivity_calibration_Form()
+{
+    stop_sampling();
+}
+
+void Tverify_conductivity_calibration_Form::stop_sampling()
 {
     Timer->stop();
-    QDialog::closeEvent(e);
 }
 
 void Tverify_conductivity_calibration_Form::start_btnClick()

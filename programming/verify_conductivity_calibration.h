@@ -3,7 +3,7 @@
 // calibration, and live readings of temperature, raw and device-compensated
 // conductivity every 2 s.
 
-#include <QDialog>
+#include "programming/sampling_dialog.h"
 
 #include <functional>
 
@@ -13,13 +13,14 @@ class QTableWidget;
 class QTimer;
 class T_Device_Handler;
 
-class Tverify_conductivity_calibration_Form : public QDialog {
+class Tverify_conductivity_calibration_Form : public T_Sampling_Dialog {
 public:
     static constexpr int tickMs = 2000;
     static constexpr int betweenChannelsMs = 100;
     static constexpr int temperatureChannel = 3, rawChannel = 11, compensatedChannel = 10;
 
     explicit Tverify_conductivity_calibration_Form(QWidget* parent = nullptr);
+    ~Tverify_conductivity_calibration_Form() override;
 
     void _device_handler(std::function<T_Device_Handler&()> handler) { f_handler = std::move(handler); }
     void _user_conductivity_reference(double v);
@@ -44,7 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // The measuring flag outlives a closing: the button still reads "Stop" at the next opening.
+    void stop_sampling() override;
 
 private:
     void rename_gui();

@@ -64,20 +64,28 @@ QStringList category_folders(int tag, const TIniHandler& ini)
     return folders;
 }
 
-void scan_folder(const QString& folder, bool subfolders, T_Found_List& list,
-                 const std::function<void(const QString& folder)>& progress)
+namespace {
+
+void scan_into(const QString& folder, bool subfolders, const T_Removal_Guard& guard, T_Category_Data& data,
+               const std::function<void(const QString& folder)>& progress)
 {
     const QString dir = withSlash(folder);
     const std::vector<platform::FolderEntry> entries = platform::listFolder(dir);
+    // In a folder without write permission no entry can be deleted.
+    const bool writable = QFileInfo(dir).isWritable();
     for (const platform::FolderEntry& e : entries) {
         if (e.kind == platform::FolderEntry::Kind::Folder)
             continue;
+        if (e.readOnly || !writable) {
+            data.kept.push_back({dir + e.name, T_Keep_Reason::ReadOnly});
+            continue;
+        }
         T_File_Info info;
         info.pfad = dir;
         info.name = e.name;
         info.size = e.size;
         info.time_stamp = ToTDateTime(QDateTime::fromSecsSinceEpoch(e.mtime));
-        list.push_back({dir + e.name, std::move(info)});
+        data.files.push_back({dir + e.name, std::move(info)});
     }
     if (!subfolders)
         return;
@@ -86,12 +94,48 @@ void scan_folder(const QString& folder, bool subfolders, T_Found_List& list,
             continue;
         if (progress)
             progress(dir);
-        if (e.kind == platform::FolderEntry::Kind::Folder)
-            scan_folder(dir + e.name, true, list, progress);
+        if (e.kind != platform::FolderEntry::Kind::Folder)
+            continue;
+        const QString sub = dir + e.name;
+        if (const auto reason = guard.folder_kept(sub))
+            data.kept.push_back({sub, *reason});
+        else
+            scan_into(sub, true, guard, data, progress);
     }
 }
 
-T_File_Grid file_grid(const T_Found_List& list)
+} // namespace
+
+T_Category_Data scan_category(const QStringList& folders, bool subfolders, const T_Removal_Guard& guard,
+                              const std::function<void(const QString& folder)>& progress)
+{
+    T_Category_Data data;
+    data.folders = folders;
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isDir())
+            continue; // a missing folder gives an empty list
+        if (const auto reason = guard.folder_kept(folder)) {
+            data.kept.push_back({folder, *reason});
+            continue;
+        }
+        data.removable = true;
+        scan_into(folder, subfolders, guard, data, progress);
+    }
+    return data;
+}
+
+QString keep_reason_text(T_Keep_Reason reason)
+{
+    switch (reason) {
+    case T_Keep_Reason::OutsideRoot: return tr("outside_data_root", "lies outside the data folder");
+    case T_Keep_Reason::OtherMount: return tr("other_mount", "lies on another mount");
+    case T_Keep_Reason::Unreachable: return tr("not_reachable", "cannot be opened");
+    case T_Keep_Reason::ReadOnly: return tr("read_only", "is read-only");
+    }
+    return {};
+}
+
+T_File_Grid file_grid(const T_Category_Data& data)
 {
     T_File_Grid g;
     g.headings << QString() << tr("filename", "Filename") << tr("timestamp", "Timestamp") << tr("filesize", "File Size")
@@ -99,12 +143,26 @@ T_File_Grid file_grid(const T_Found_List& list)
     const TFormatSettings& fs = FormatSettings();
     const QString pattern = fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat;
     int n = 0;
-    for (const T_Found_File& f : list)
+    for (const T_Found_File& f : data.files)
         g.rows.push_back({QString::number(++n), f.info.name, FormatDateTime(pattern, f.info.time_stamp, fs),
                           QString::number(f.info.size), f.info.pfad});
     if (g.rows.empty())
         g.rows.push_back(QStringList(g.headings.size(), QString()));
-    g.info = tr("total_files", "Total Files") + QStringLiteral(" : ") + QString::number(list.size());
+    g.info = tr("total_files", "Total Files") + QStringLiteral(" : ") + QString::number(data.files.size());
+    // What stays is named: folders one by one, read-only files by their count.
+    QStringList stays;
+    int readOnly = 0;
+    for (const T_Kept& k : data.kept) {
+        if (k.reason == T_Keep_Reason::ReadOnly)
+            ++readOnly;
+        else
+            stays << k.path + QStringLiteral(" (") + keep_reason_text(k.reason) + QLatin1Char(')');
+    }
+    if (readOnly > 0)
+        stays << QString::number(readOnly) + QLatin1Char(' ') + tr("read_only_files", "read-only files");
+    if (!stays.isEmpty())
+        g.info += QStringLiteral("   ") + tr("not_removed", "Not removed") + QStringLiteral(" : ") +
+                  stays.join(QStringLiteral("; "));
     return g;
 }
 
@@ -120,7 +178,13 @@ T_Removal_Guard::T_Removal_Guard(const QString& dataRoot, const QString& home)
     // A data root that is "/", the home folder or above it allows nothing.
     if (forbidden(m_root))
         m_root.clear();
+    if (!m_root.isEmpty())
+        m_folder = platform::RootedFolder::open(m_root);
+    if (!m_folder)
+        m_root.clear();
 }
+
+T_Removal_Guard::~T_Removal_Guard() = default;
 
 QString T_Removal_Guard::location(const QString& path)
 {
@@ -142,24 +206,89 @@ bool T_Removal_Guard::forbidden(const QString& loc) const
     return loc.isEmpty() || loc == QLatin1String("/") || loc == m_home || isInside(m_home, loc);
 }
 
-bool T_Removal_Guard::may_delete_file(const QString& path) const
+std::optional<QString> T_Removal_Guard::below_root(const QString& loc) const
+{
+    if (m_root.isEmpty() || loc.isEmpty())
+        return std::nullopt;
+    if (loc == m_root)
+        return QString();
+    if (!isInside(loc, m_root))
+        return std::nullopt;
+    return loc.mid(withSlash(m_root).size());
+}
+
+std::optional<T_Keep_Reason> T_Removal_Guard::folder_kept(const QString& folder) const
+{
+    const std::optional<QString> rel = below_root(canonical(folder));
+    if (!rel)
+        return T_Keep_Reason::OutsideRoot;
+    switch (m_folder->reaches(*rel)) {
+    case platform::RootedFolder::Reach::Reached: return std::nullopt;
+    case platform::RootedFolder::Reach::OtherMount: return T_Keep_Reason::OtherMount;
+    case platform::RootedFolder::Reach::Refused: break;
+    }
+    return T_Keep_Reason::Unreachable;
+}
+
+std::optional<QString> T_Removal_Guard::file_below_root(const QString& path) const
 {
     const QString loc = location(path);
-    if (m_root.isEmpty() || loc.isEmpty())
-        return false;
-    const QString folder = QFileInfo(loc).path();
-    return folder == m_root || isInside(folder, m_root);
+    if (loc.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> folder = below_root(QFileInfo(loc).path());
+    if (!folder)
+        return std::nullopt;
+    const QString name = QFileInfo(loc).fileName();
+    return folder->isEmpty() ? name : *folder + QLatin1Char('/') + name;
+}
+
+std::optional<QString> T_Removal_Guard::tree_below_root(const QString& folder) const
+{
+    const QString loc = location(folder);
+    const std::optional<QString> rel = below_root(loc);
+    if (!rel || rel->isEmpty() || forbidden(loc))
+        return std::nullopt;
+    return rel;
+}
+
+bool T_Removal_Guard::may_delete_file(const QString& path) const
+{
+    return file_below_root(path).has_value();
 }
 
 bool T_Removal_Guard::may_remove_tree(const QString& folder) const
 {
-    const QString loc = location(folder);
-    return !m_root.isEmpty() && isInside(loc, m_root) && !forbidden(loc);
+    return tree_below_root(folder).has_value();
 }
 
 bool T_Removal_Guard::may_remove_root() const
 {
     return !m_root.isEmpty() && !forbidden(location(m_dataRoot));
+}
+
+// Each judged once: what is removed is the place judged, reached from the
+// root's handle, whatever the path leads to afterwards.
+bool T_Removal_Guard::delete_file(const QString& path) const
+{
+    const std::optional<QString> rel = file_below_root(path);
+    return rel && m_folder->deleteFile(*rel);
+}
+
+bool T_Removal_Guard::remove_tree(const QString& folder) const
+{
+    const std::optional<QString> rel = tree_below_root(folder);
+    return rel && m_folder->removeTree(*rel);
+}
+
+bool T_Removal_Guard::remove_root() const
+{
+    const QString loc = location(m_dataRoot);
+    if (m_root.isEmpty() || forbidden(loc))
+        return false;
+    // A data root that is itself a link goes as the link; its target stays.
+    if (loc != m_root)
+        return platform::deleteEntry(m_dataRoot);
+    return m_folder->removeSelf();
 }
 
 // ---------------------------------------------------------------- removal
@@ -172,18 +301,15 @@ void delete_selected_categories(const std::array<bool, kCategoryCount>& ticked,
         if (!ticked[i])
             continue;
         for (const T_Found_File& f : data[i].files)
-            if (guard.may_delete_file(f.path))
-                platform::deleteEntry(f.path);
+            guard.delete_file(f.path);
         if (c.tag == kRootCategory)
             continue;
         for (const QString& folder : data[i].folders)
-            if (guard.may_remove_tree(folder))
-                platform::removeTree(folder);
+            guard.remove_tree(folder);
     }
 }
 
 void remove_data_root(const T_Removal_Guard& guard)
 {
-    if (guard.may_remove_root())
-        platform::removeTree(guard.root());
+    guard.remove_root();
 }

@@ -4,12 +4,15 @@
 // the guarded removal.
 
 #include "data/overview_element.h"
+#include "platform/file_tree.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class TIniHandler;
@@ -47,42 +50,75 @@ struct T_Found_File {
 };
 using T_Found_List = std::vector<T_Found_File>;
 
-// A category's folders, read once, and the files listed in them.
+// Why something found stays when its category is deleted.
+enum class T_Keep_Reason {
+    OutsideRoot, // the folder lies outside the data root
+    OtherMount,  // the folder lies on another mount inside it
+    Unreachable, // the folder cannot be opened from the data root
+    ReadOnly,    // the file, or the folder it lies in, is read-only
+};
+struct T_Kept {
+    QString path;
+    T_Keep_Reason reason;
+};
+
+// A category's folders, read once, the files a deletion takes, and what was
+// found but stays.
 struct T_Category_Data {
     QStringList folders;
     T_Found_List files;
+    std::vector<T_Kept> kept;
+    bool removable = false; // at least one of its folders lies in the data root
 };
+
+class T_Removal_Guard;
 
 // The folders of category `tag` (1 to 10) from the configuration store;
 // reading a folder setting creates its default folder.
 QStringList category_folders(int tag, const TIniHandler& ini);
 
-// Appends the files of `folder` to `list` (links as entries of their own),
-// then, with `subfolders`, walks each subfolder depth first (hidden ones and
-// links not); `progress` is told each folder entry met on that walk.
-void scan_folder(const QString& folder, bool subfolders, T_Found_List& list,
-                 const std::function<void(const QString& folder)>& progress = {});
+// Lists the files of `folders` that a deletion takes (links as entries of
+// their own) and, with `subfolders`, walks each subfolder depth first
+// (hidden ones and links not); `progress` is told each folder entry met on
+// that walk. Folders the guard does not let go and read-only files are
+// kept apart with the reason.
+T_Category_Data scan_category(const QStringList& folders, bool subfolders, const T_Removal_Guard& guard,
+                              const std::function<void(const QString& folder)>& progress = {});
 
-// The grid's texts for one list: headings, one row per file (at least one
-// row) and the count line above the grid.
+// The grid's texts for one category: headings, one row per file that goes
+// (at least one row) and the count line above the grid, which names what
+// stays and why.
 struct T_File_Grid {
     QStringList headings;
     std::vector<QStringList> rows;
     QString info;
 };
-T_File_Grid file_grid(const T_Found_List& list);
+T_File_Grid file_grid(const T_Category_Data& data);
+// Why a category that cannot go stays, for its check box.
+QString keep_reason_text(T_Keep_Reason reason);
 
-// Decides what may go: files whose folder lies in the data root, and folder
-// trees strictly inside it, judged by where they really lie (links in the
-// path resolved, the last name not); never "/", the home folder or a folder
-// above it.
+// Decides what may go and removes it: files whose folder lies in the data
+// root, and folder trees strictly inside it, judged by where they really lie
+// (links in the path resolved, the last name not); never "/", the home
+// folder or a folder above it. Removal works through handles opened from
+// the data root downwards, so a name swapped for a link after the judgement
+// leads nowhere, and no other mount below the root is entered.
 class T_Removal_Guard {
 public:
     explicit T_Removal_Guard(const QString& dataRoot, const QString& home = {});
+    ~T_Removal_Guard();
     bool may_delete_file(const QString& path) const;
     bool may_remove_tree(const QString& folder) const;
     bool may_remove_root() const;
     const QString& root() const { return m_dataRoot; }
+
+    // Where the files of `folder` (links resolved all the way, as a listing
+    // finds them) lie: nothing when they may go or the folder is missing.
+    std::optional<T_Keep_Reason> folder_kept(const QString& folder) const;
+
+    bool delete_file(const QString& path) const;
+    bool remove_tree(const QString& folder) const;
+    bool remove_root() const;
 
     // The entry's real place: its folder's canonical path and its own name;
     // empty when the path is relative or its folder does not exist.
@@ -90,9 +126,15 @@ public:
 
 private:
     bool forbidden(const QString& loc) const;
+    // The path below the root of a real place inside it ("" for the root).
+    std::optional<QString> below_root(const QString& loc) const;
+    // Where a file that may go, or a tree strictly inside the root, lies below it.
+    std::optional<QString> file_below_root(const QString& path) const;
+    std::optional<QString> tree_below_root(const QString& folder) const;
     QString m_dataRoot;
     QString m_root; // canonical
     QString m_home; // canonical
+    std::unique_ptr<platform::RootedFolder> m_folder;
 };
 
 // Deletes the ticked categories (index 0 is category 1) in tag order: each

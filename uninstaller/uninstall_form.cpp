@@ -120,6 +120,9 @@ void Tunistall_form::build_controls()
         auto* right = new QVBoxLayout;
         info_lbl = new QLabel(QStringLiteral("------"), advanced_panel);
         info_lbl->setObjectName(QStringLiteral("info_lbl"));
+        // what stays is named here, however long the paths
+        info_lbl->setWordWrap(true);
+        info_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         Grid = new QTableWidget(advanced_panel);
         Grid->setObjectName(QStringLiteral("Grid"));
         Grid->setColumnCount(static_cast<int>(kColumnWidths.size()));
@@ -222,14 +225,29 @@ void Tunistall_form::scan_categories()
         scan_label->setText(scanning + folder);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    const T_Removal_Guard guard(f_user_directory);
     for (const T_Uninstall_Category& c : kCategories) {
         T_Category_Data& d = f_lists[c.tag - 1];
-        guarded([&] { d.folders = category_folders(c.tag, ini); });
-        for (const QString& folder : d.folders)
-            scan_folder(folder, c.subfolders, d.files, progress);
+        QStringList folders;
+        guarded([&] { folders = category_folders(c.tag, ini); });
+        d = scan_category(folders, c.subfolders, guard, progress);
+        mark_removable(c);
     }
     setEnabled(true);
     f_busy = false;
+}
+
+void Tunistall_form::mark_removable(const T_Uninstall_Category& c)
+{
+    // A category none of whose folders may go says so on its box.
+    const T_Category_Data& d = f_lists[c.tag - 1];
+    QCheckBox* box = f_checks[c.tag - 1];
+    if (d.removable || d.kept.empty()) {
+        box->setToolTip(QString());
+        return;
+    }
+    box->setText(tr_(c.checkName, c.caption) + QStringLiteral(" - ") + tr_("not_removable", "not removable"));
+    box->setToolTip(d.kept.front().path + QLatin1Char(' ') + keep_reason_text(d.kept.front().reason));
 }
 
 void Tunistall_form::clear_all_categories()
@@ -278,7 +296,7 @@ void Tunistall_form::application_settings_btnClick(int tag)
 
 void Tunistall_form::show_file_list(int tag)
 {
-    const T_File_Grid g = file_grid(f_lists[tag - 1].files);
+    const T_File_Grid g = file_grid(f_lists[tag - 1]);
     Grid->clearContents();
     Grid->setRowCount(static_cast<int>(g.rows.size()));
     Grid->setHorizontalHeaderLabels(g.headings);

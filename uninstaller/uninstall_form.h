@@ -34,6 +34,7 @@ private:
     void build_controls();
     void translate_captions();
     void scan_categories();
+    void mark_removable(const T_Uninstall_Category& c);
     void std_radioClick();
     void cust_radioClick();
     void proceed_btnClick();

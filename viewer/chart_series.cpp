@@ -381,7 +381,7 @@ private:
             const T_TimeList& marks = r.WL_time_list();
             for (int k = 0; k < marks.count(); ++k) {
                 const T_Measurement* w = marks.at(k).get_value_by_ch(0);
-                if (!w || !std::isfinite(w->meas_value))
+                if (!w || !has_value(w->meas_value))
                     continue;
                 s.x.push_back(marks.at(k).time());
                 s.y.push_back(viewer_level(w->meas_value, in.units));

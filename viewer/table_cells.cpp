@@ -4,6 +4,7 @@
 #include "core/Translator.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/wl_calculation.h"
 
 namespace viewer {
 
@@ -182,7 +183,8 @@ QString wl_cell(const TableLayout& l, const T_MesuredData& rec, int row, int col
         return number_date_time_cell(mark, row, col);
     switch (col) {
     case 4:
-        if (const T_Measurement* m = mark.get_value_by_ch(0))
+        // A level without value is left out.
+        if (const T_Measurement* m = mark.get_value_by_ch(0); m && has_value(m->meas_value))
             return FloatToStrFixed(viewer_level(m->meas_value, l.units), 12, l.length_decimals);
         return {};
     default:

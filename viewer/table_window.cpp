@@ -11,6 +11,7 @@
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "device/Data_Handler.h"
+#include "device/user_meas_captions.h"
 #include "platform/messages.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
@@ -679,17 +680,13 @@ void Tany_table_from::build_user_meas()
     const int rows = std::max(0, r.user_meas_row), cols = std::max(0, r.user_meas_col);
     user_grid->setRowCount(rows + 1);
     user_grid->setColumnCount(cols + 1);
-    const QString root = TWorkingDirHandler::getInstance().data_root();
-    const QString head_file = root + QStringLiteral("/header.txt");
-    const QString rows_file = root + QStringLiteral("/rows.txt");
-    if (QFileInfo::exists(head_file))
-        if (const auto head = TUnicodeFile::readLines(head_file, UTF16LE))
-            for (int c = 0; c < head->size() && c <= cols; ++c)
-                user_grid->setItem(0, c, new QTableWidgetItem(head->at(c)));
-    if (QFileInfo::exists(rows_file))
-        if (const auto first = TUnicodeFile::readLines(rows_file, UTF16LE))
-            for (int k = 0; k < first->size() && k <= rows; ++k)
-                user_grid->setItem(k, 0, new QTableWidgetItem(first->at(k)));
+    const user_meas::Captions captions = user_meas::read_captions(TWorkingDirHandler::getInstance().data_root());
+    const QStringList& head = captions.header.lines;
+    for (int c = 0; c < head.size() && c <= cols; ++c)
+        user_grid->setItem(0, c, new QTableWidgetItem(head.at(c)));
+    const QStringList& first = captions.rows.lines;
+    for (int k = 0; k < first.size() && k <= rows; ++k)
+        user_grid->setItem(k, 0, new QTableWidgetItem(first.at(k)));
     // The stored list may hold fewer cells than its row and column counts claim.
     for (int row = 1; row <= rows; ++row)
         for (int c = 1; c <= cols; ++c) {

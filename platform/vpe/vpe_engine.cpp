@@ -159,7 +159,9 @@ void VpeEngine::addText(const Laid& laid, bool framed, double padIn)
 
 void VpeEngine::RenderPrintBox(double x, double y, const QString& text)
 {
-    m_renderHeightIn = layoutText(x, y, vpe::VFREE, vpe::VFREE, text, 0).rect.height();
+    const QRectF r = layoutText(x, y, vpe::VFREE, vpe::VFREE, text, 0).rect;
+    m_renderHeightIn = r.height();
+    m_renderWidthIn = r.width();
 }
 
 void VpeEngine::Write(double x, double y, double x2, double y2, const QString& text)

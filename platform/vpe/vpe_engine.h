@@ -60,6 +60,7 @@ public:
 
     void RenderPrintBox(double x, double y, const QString& text) override;
     double nRenderHeight() const override { return toUnits(m_renderHeightIn); }
+    double nRenderWidth() const override { return toUnits(m_renderWidthIn); }
     void Write(double x, double y, double x2, double y2, const QString& text) override;
     void WriteBox(double x, double y, double x2, double y2, const QString& text) override;
     void Line(double x, double y, double x2, double y2) override;
@@ -105,6 +106,7 @@ private:
     QFont m_font;
     int m_align = vpe::ALIGN_LEFT;
     double m_renderHeightIn = 0;
+    double m_renderWidthIn = 0;
     QRectF m_last;
     std::vector<Step> m_steps;
     std::unique_ptr<QBuffer> m_metricsBuffer;

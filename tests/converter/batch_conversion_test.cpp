@@ -154,6 +154,22 @@ TEST_F(ConverterTest, LevelTextFollowsTheLengthUnitAndTheDecimalSeparator)
     }
 }
 
+TEST_F(ConverterTest, AReadingWithoutValueGivesTheNumberMinus9999InEveryUnit)
+{
+    for (const int status : {0, 1}) { // computed, and a file that holds levels already
+        T_Mesured_Data_List::resetInstance();
+        auto rec = std::make_unique<T_MesuredData>(convtest::recording(0));
+        rec->device_info.file_status = status;
+        auto m = std::make_unique<T_TimeMark>(convtest::kT0);
+        m->add_ch_and_val({1, T_Measurement::kMissingValue});
+        rec->add_time_mark(std::move(m));
+        T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+        T_Batch_Conversion run(settingsInto("/nowhere"), kG, {100.0, 1});
+        run.build_level_lines();
+        EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;-9999.0"}) << status;
+    }
+}
+
 TEST_F(ConverterTest, AirPressureCompensatedDataUsesTheFormula)
 {
     auto rec = std::make_unique<T_MesuredData>(convtest::recording(1));
@@ -188,7 +204,11 @@ TEST_F(ConverterTest, FilesWithoutLevelsAreLoggedAndNotWritten)
                                   "File : " + inDir + "/notes.txt is no WZ5 or EJU file; not converted"}));
     EXPECT_EQ(o.converted, 1);
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"good.CSV"});
-    EXPECT_EQ(report_lines(o, convtest::kT0), o.log);
+    EXPECT_EQ(report_lines(o, convtest::kT0), QStringList({"1  Files successfully converted", ""}) + o.log);
+
+    // Nothing to convert: the first line says that no file was written.
+    const T_Run_Outcome none = T_Batch_Conversion(s, kG, {1.0, 3}).run({inDir + "/plain.WZ5"});
+    EXPECT_EQ(report_lines(none, convtest::kT0).first(), "0  Files successfully converted");
 }
 
 TEST_F(ConverterTest, MarksWithoutTheReadingAreSkippedWithALogLine)

@@ -5,12 +5,18 @@
 #include "core/IniHandler.h"
 #include "data/file_handler.h"
 #include "data/import_EJU.h"
+#include "data/logger_file.h"
 #include "data/overview.h"
+#include "data/wz5_header.h"
+#include "data/wz5_xml.h"
 #include "platform/prompt.h"
 #include "wz5_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <bit>
+#include <limits>
 
 namespace {
 class FakeQuestion : public T_Conversion_Question {
@@ -222,8 +228,153 @@ TEST_F(FileHandlerTest, SeveralRecordingsShareOneFileWithKeysOfTheirOwn)
     EXPECT_FALSE(text.contains("<GSM>"));
     EXPECT_FALSE(text.contains("BatteryCapacity"));
     EXPECT_FALSE(text.contains("StartTDateTime"));
-    EXPECT_TRUE(text.contains(QString("<User_Value_1>1") + FormatSettings().DecimalSeparator + "50000000<"))
+    EXPECT_TRUE(text.contains(QString("<User_Value_1>1") + FormatSettings().DecimalSeparator + "5<"))
         << text.toStdString();
+}
+
+namespace {
+// A recording with the water-level set-up of `conversion` (-1: none) in its
+// user values and fields, its own channels and start second.
+T_MesuredData levelRecording(int conversion, std::uint16_t active, int sn)
+{
+    T_MesuredData r = wz5test::recording(active);
+    T_Device_Info& d = r.device_info;
+    d.SN = sn;
+    r.start_time = 45000.0 + sn / 86400.0 + 17.0 / 86400.0;
+    r.record_number = QString::number(sn);
+    const std::uint32_t mark = 0x48324F20; // "H2O "
+    const std::uint32_t descriptor = conversion == 3 ? (4u << 8) | 0x01 : (std::uint32_t(conversion) << 16) | 0x20;
+    d.UserValArr = {std::bit_cast<float>(conversion < 0 ? 0u : mark),
+                    std::bit_cast<float>(conversion < 0 ? 0u : descriptor),
+                    10.125f,
+                    101.3f,
+                    -0.35f,
+                    998.2f,
+                    0.123456789f,
+                    std::bit_cast<float>(1u), // the smallest subnormal
+                    -3.40282e38f,
+                    1.0f / 3.0f,
+                    std::numeric_limits<float>::quiet_NaN(),
+                    7.0e-39f};
+    d.ConfigWaterLevel = conversion >= 0;
+    d.conversion_index = conversion < 0 ? 0 : conversion;
+    d.Overstort_Form = conversion == 3 ? 4 : -1;
+    return r;
+}
+
+void expectSameRecording(const T_MesuredData& got, const T_MesuredData& want, const QString& what)
+{
+    SCOPED_TRACE(what.toStdString());
+    const T_Device_Info& g = got.device_info;
+    const T_Device_Info& w = want.device_info;
+    EXPECT_EQ(g.SN, w.SN);
+    EXPECT_NEAR(got.start_time, want.start_time, 0.5 / 86400000.0);
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", got.start_time), FormatDateTime("dd.mm.yyyy hh:nn:ss", want.start_time));
+    for (std::size_t n = 0; n < g.UserValArr.size(); ++n)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(g.UserValArr[n]), std::bit_cast<std::uint32_t>(w.UserValArr[n]))
+            << "user value " << n;
+    EXPECT_EQ(g.ConfigWaterLevel, w.ConfigWaterLevel);
+    EXPECT_EQ(g.conversion_index, w.conversion_index);
+    EXPECT_EQ(g.user_conversion_index, w.user_conversion_index);
+    EXPECT_EQ(g.Overstort_Form, w.Overstort_Form);
+    EXPECT_EQ(g.length_A, w.length_A);
+    EXPECT_EQ(g.length_B, w.length_B);
+    EXPECT_EQ(g.offset, w.offset);
+    EXPECT_EQ(g.density, w.density);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(g.user_calc_value), std::bit_cast<std::uint32_t>(w.user_calc_value));
+    EXPECT_EQ(g.ActiveChannels, w.ActiveChannels);
+    ASSERT_EQ(got.time_list().count(), want.time_list().count());
+    for (int i = 0; i < got.time_list().count(); ++i) {
+        const T_TimeMark& a = got.time_list().at(i);
+        const T_TimeMark& b = want.time_list().at(i);
+        EXPECT_EQ(a.time(), b.time());
+        ASSERT_EQ(a.ch_list().size(), b.ch_list().size());
+        for (std::size_t k = 0; k < a.ch_list().size(); ++k) {
+            EXPECT_EQ(a.ch_list()[k].channel_number, b.ch_list()[k].channel_number);
+            EXPECT_EQ(a.ch_list()[k].meas_value, b.ch_list()[k].meas_value);
+        }
+    }
+}
+} // namespace
+
+TEST_F(FileHandlerTest, EachRecordingOfACombinedFileReadsBackAsFromAFileOfItsOwn)
+{
+    // Both decimal separators, and a time separator other than ":".
+    TFormatSettings comma;
+    comma.DecimalSeparator = QLatin1Char(',');
+    comma.TimeSeparator = QLatin1Char('.');
+    for (const TFormatSettings& fs : {TFormatSettings(), comma}) {
+        ScopedFormatSettings scope(fs);
+        std::vector<T_MesuredData> recs;
+        recs.push_back(levelRecording(0, 0x0006, 101));
+        recs.push_back(levelRecording(1, 0x0001, 102));
+        recs.push_back(levelRecording(2, 0x001E, 103));
+        recs.push_back(levelRecording(3, 0x0003, 104));
+        recs.push_back(levelRecording(-1, 0x0008, 105));
+        std::vector<const T_MesuredData*> list;
+        for (const T_MesuredData& r : recs)
+            list.push_back(&r);
+        const QString combined = folder + "/all.WZ5";
+        handler().write_file(combined, list);
+        const auto back = wz5::read_native_recordings(combined, TIniHandler::getInstance().density());
+        ASSERT_EQ(back.size(), recs.size());
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            const QString single = folder + "/one" + QString::number(i) + ".WZ5";
+            handler().write_single_file(false, "", single, recs[i]);
+            const auto alone = handler().read_file(single);
+            ASSERT_TRUE(alone);
+            expectSameRecording(*back[i], *alone, "recording " + QString::number(i) + " with " + fs.DecimalSeparator);
+        }
+        // The catalogue's scan of the file sees each recording's start.
+        const auto entries = read_overview_entries({folder + "/", "all.WZ5", 1, 46000.5});
+        ASSERT_EQ(entries.size(), recs.size());
+        for (std::size_t i = 0; i < recs.size(); ++i)
+            EXPECT_NEAR(entries[i].StartTime, recs[i].start_time, 0.5 / 86400000.0);
+    }
+}
+
+TEST_F(FileHandlerTest, ACombinedFileWrittenElsewhereReadsItsStartAndSetUpFromWhatItHolds)
+{
+    // The layout without the water-level elements and with user values of eight decimals.
+    T_MesuredData r = levelRecording(1, 0x0006, 106);
+    const auto channels = build_channel_list(r.device_info.ActiveChannels, r.device_info.SN, wz5test::shortNames());
+    QStringList header = wz5::xml::opening_lines(QString());
+    header.removeLast();
+    for (const QString& line : wz5::combined_transmitter(r, channels, wz5test::shortNames())) {
+        if (line.contains("<WaterLevel>") || line.contains("<Conversion>") || line.contains("<FormFactor>"))
+            continue;
+        if (line.contains("<User_Value_0>"))
+            header << "   <User_Value_0>182588" + QString(FormatSettings().DecimalSeparator) + "50000000</User_Value_0>";
+        else
+            header << line;
+    }
+    header << "</Transmitters>" << "</MeasureConfig>";
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+    file.clear_all();
+    file.f_header = header;
+    file.f_meas = wz5::native_samples(r, channels);
+    const QString name = folder + "/elsewhere.WZ5";
+    file.save_file(name);
+
+    const auto back = handler().read_file(name);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", back->start_time), FormatDateTime("dd.mm.yyyy hh:nn:ss", r.start_time));
+    EXPECT_TRUE(back->device_info.ConfigWaterLevel);
+    EXPECT_EQ(back->device_info.conversion_index, 1);
+    EXPECT_EQ(back->device_info.length_B, 10.125f);
+    EXPECT_EQ(back->time_list().count(), 3);
+
+    // A start that is no date and time is refused, naming the element.
+    for (QString& line : file.f_header)
+        if (line.contains("<StartTime>"))
+            line = "   <StartTime>31.02.2020 10:00:00</StartTime>";
+    file.save_file(name);
+    try {
+        handler().read_file(name);
+        ADD_FAILURE() << "an impossible start must be refused";
+    } catch (const EWZ5Error& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains("StartTime")) << e.what();
+    }
 }
 
 TEST_F(FileHandlerTest, SeveralRecordingsInOneFileKeepTheirWaterLevelSetUp)

@@ -38,6 +38,29 @@ TEST(WaterLevelFormula, EveryConversionAndTheDensityCases)
     }
 }
 
+TEST(WaterLevelFormula, AReadingWithoutValueGivesALevelWithoutValue)
+{
+    const double nan = std::nan("");
+    for (int conversion : {-1, 0, 1, 2, 3}) {
+        EXPECT_EQ(calc_WL_value(conversion, 9.80665, 100, 12, 998.2, 0.5, -9999.0), -9999.0) << conversion;
+        EXPECT_EQ(calc_WL_value(conversion, 9.80665, 100, 12, 998.2, 0.5, nan), -9999.0) << conversion;
+    }
+    EXPECT_FALSE(has_value(-9999.0));
+    EXPECT_FALSE(has_value(nan));
+    EXPECT_TRUE(has_value(-9998.9));
+    // A pressure made from a reading without value has none.
+    EXPECT_EQ(pressure_difference(1.5, -9999.0), -9999.0);
+    EXPECT_EQ(pressure_difference(-9999.0, 0.5), -9999.0);
+    EXPECT_DOUBLE_EQ(pressure_difference(1.5, 0.25), 1.25);
+    EXPECT_EQ(interpolated(0, -9999.0, 2, 4.0, 1), -9999.0);
+    EXPECT_EQ(interpolated(0, 2.0, 2, -9999.0, 1), -9999.0);
+    EXPECT_DOUBLE_EQ(interpolated(0, 2.0, 2, 4.0, 1), 3.0);
+    // The mark is written as the number -9999 in every unit.
+    EXPECT_EQ(wl_level_text(-9999.0, 100.0, 1), "-9999.0");
+    EXPECT_EQ(wl_level_text(nan, 3.28084, 2), "-9999.00");
+    EXPECT_EQ(wl_level_text(1.25, 100.0, 1), "125.0");
+}
+
 TEST(WaterLevelCalculationList, FirstCalculationPerMasterWinsAndForeignDecidesExecution)
 {
     T_WL_Calculation_list list;

@@ -199,6 +199,35 @@ TEST_F(DataHandler, WaterLevelCalculationsOfOneAndOfTwoRecordings)
     EXPECT_EQ(wlc.count(), 1);
 }
 
+TEST_F(DataHandler, ALevelFromAReadingWithoutValueHasNoValue)
+{
+    const TDateTime day = 40000;
+    auto& master = addRecording("m", day, 1, "Well");
+    auto& baro = addRecording("b", day, 2, "Baro");
+    master.device_info.density = 1000;
+    const double p1[] = {1.2, T_Measurement::kMissingValue, 1.2, 1.2};
+    const double air[] = {1.0, 1.0, T_Measurement::kMissingValue};
+    for (int k = 0; k < 4; ++k) {
+        auto m = std::make_unique<T_TimeMark>(day + k / 24.0);
+        m->add_ch_and_val({1, p1[k]});
+        master.add_time_mark(std::move(m));
+    }
+    for (int k = 0; k < 3; ++k) { // hours 0, 1 and 3
+        auto b = std::make_unique<T_TimeMark>(day + (k == 2 ? 3 : k) / 24.0);
+        b->add_ch_and_val({1, air[k]});
+        baro.add_time_mark(std::move(b));
+    }
+    wlc.add_calculation(&master, 1, &baro, 1);
+    handler.calculate_wlc_list(false);
+    const T_TimeList& wl = master.WL_time_list();
+    ASSERT_EQ(wl.count(), 4);
+    const double metre = 0.2 * 1e5 / (1000 * TIniHandler::getInstance().G());
+    EXPECT_NEAR(wl.at(0).get_value_by_ch(0)->meas_value, metre, 1e-9);
+    EXPECT_EQ(wl.at(1).get_value_by_ch(0)->meas_value, T_Measurement::kMissingValue) << "the well's reading";
+    EXPECT_EQ(wl.at(2).get_value_by_ch(0)->meas_value, T_Measurement::kMissingValue) << "interpolated from none";
+    EXPECT_EQ(wl.at(3).get_value_by_ch(0)->meas_value, T_Measurement::kMissingValue) << "the barometer's reading";
+}
+
 class CountingPacker : public T_Programming_Services {
 public:
     void pack_configuration(T_Device& d) override

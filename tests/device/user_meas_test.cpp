@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "data/measured_Data.h"
+#include "device/user_meas_captions.h"
 #include "device/user_meas_form.h"
 #include "platform/prompt.h"
 #include "test_env.h"
@@ -96,6 +97,51 @@ TEST_F(UserMeas, CancelAttachesNothingAndKeepsTheCaptionFiles)
 
     TIniHandler::getInstance().prompt_user_meas(false);
     EXPECT_FALSE(attach_user_meas(form, rec)); // not asked at all
+}
+
+// Every window that shows manual readings reads their captions here.
+TEST_F(UserMeas, CaptionsMissingAreEmptyAndUnreadableOnesAreNamedInOneMessage)
+{
+    const QString header = root + "/header.txt", rows = root + "/rows.txt";
+    const QByteArray utf8 = QByteArray("Level\r\nTemp\r\n");
+    const struct {
+        const char* what;
+        std::optional<QByteArray> header, rows; // nothing: the file is missing
+        QStringList headerLines, rowLines;
+        bool headerReadable, rowsReadable;
+        QString message; // empty: no message
+    } cases[] = {
+        {"both missing", {}, {}, {}, {}, true, true, {}},
+        {"both the program's own", ownLines({"*", "Level"}), ownLines({"*", "r1"}), {"*", "Level"}, {"*", "r1"},
+         true, true, {}},
+        {"header not the program's, rows missing", utf8, {}, {}, {}, false, true,
+         "ERROR reading file : " + header},
+        {"both unreadable", utf8, ownLines({"*"}) + "x", {}, {}, false, false,
+         "ERROR reading file : " + header + "\nERROR reading file : " + rows},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(header);
+        QFile::remove(rows);
+        if (c.header)
+            testenv::writeFile(header, *c.header);
+        if (c.rows)
+            testenv::writeFile(rows, *c.rows);
+        auto prompts = std::make_shared<platform::ScriptedPrompts>();
+        platform::setPromptService(prompts);
+        const user_meas::Captions got = user_meas::read_captions(root);
+        platform::setPromptService(nullptr);
+        EXPECT_EQ(got.header.lines, c.headerLines);
+        EXPECT_EQ(got.rows.lines, c.rowLines);
+        EXPECT_EQ(got.header.readable, c.headerReadable);
+        EXPECT_EQ(got.rows.readable, c.rowsReadable);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts->requests.isEmpty());
+        } else {
+            ASSERT_EQ(prompts->requests.size(), 1);
+            EXPECT_EQ(prompts->requests[0].text, c.message);
+        }
+    }
 }
 
 TEST_F(UserMeas, UnreadableCaptionFileIsReportedAndKeptUnlessItsCaptionsChange)

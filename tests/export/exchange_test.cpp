@@ -4,6 +4,7 @@
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
 #include "export/export_build.h"
+#include "export/wl_convert_calc.h"
 
 #include <QDir>
 #include <QProcess>
@@ -80,6 +81,8 @@ TEST_F(ExportTest, ZrxpDataLinesAndGsmUnits)
 TEST_F(ExportTest, BnaWritesOneFilePerChannelWithTheValueTable)
 {
     T_MesuredData rec = march("/data/b.WZ5", {1.234, 12.5, 0.5, 12345.678, -3.5});
+    rec.device_info.ActiveChannels |= 0x0040; // channel 6, of the class without value
+    rec.time_list().at(0).add_ch_and_val({6, 7.0});
     const int row = registerFile(rec);
     TFormatSettings comma;
     comma.DecimalSeparator = ',';
@@ -92,11 +95,18 @@ TEST_F(ExportTest, BnaWritesOneFilePerChannelWithTheValueTable)
     ASSERT_TRUE(e.execute_and_save().written);
     QDir dir(TIniHandler::getInstance().BNA_Dir());
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
     const QString p1 = "Pegel_7_Pressure Sensor1_2013,03,05_14,30,00.TXT";
     const QString t = "Pegel_7_Temperature_2013,03,05_14,30,00.TXT";
     EXPECT_TRUE(files.contains(p1));
     EXPECT_TRUE(files.contains(t));
+    // Channel 6 gets its file, without lines.
+    QStringList other = files;
+    other.removeAll(p1);
+    other.removeAll(t);
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_TRUE(other[0].startsWith("Pegel_7_") && other[0].endsWith("_2013,03,05_14,30,00.TXT"));
+    EXPECT_EQ(QFileInfo(dir.filePath(other[0])).size(), 0);
     EXPECT_EQ(QString::fromLatin1(testenv::readFile(dir.filePath(p1))).split("\r\n"),
               (QStringList{"00001.23  14:30:00  03/05/13  SYS ID  Pegel.7", "00012.50  14:31:00  03/05/13",
                            "00000.50  14:32:00  03/05/13", "12345.68  14:33:00  03/05/13",
@@ -186,13 +196,15 @@ TEST(TnoExport, IdentifiersValuesAndDryTables)
     }
 }
 
-TEST_F(ExportTest, TnoHeaderAndThePressureDifferenceAsALevel)
+TEST_F(ExportTest, TnoHeaderAndTheStoredValuesOfChannel0)
 {
-    T_MesuredData rec = march("/data/t.WZ5", {1.0});
+    T_MesuredData rec = march("/data/t.WZ5", {1.0, 1.0, 1.0, 1.0});
     rec.device_info.Identity = "B45F0123-001";
     rec.device_info.ActiveChannels = 0x0003;
     rec.device_info.density = 998.2f;
-    rec.time_list().at(0).add_ch_and_val({0, 0.1});
+    const double stored[] = {0.1, 0.2, 0.04, T_Measurement::kMissingValue};
+    for (int i = 0; i < 4; ++i)
+        rec.time_list().at(i).add_ch_and_val({0, stored[i]});
     T_Export_Engine e;
     e._visual(true);
     e.messung1(&rec);
@@ -202,19 +214,74 @@ TEST_F(ExportTest, TnoHeaderAndThePressureDifferenceAsALevel)
     EXPECT_EQ(e.tno_dry(), 0.05);
     e._header("/hdr=2");
     EXPECT_EQ(e._header(), "True");
-    e.convert_file();
-    ASSERT_EQ(e.output().size(), 22);
-    EXPECT_EQ(e.output()[20], "#EOH=");
-    // 0.1 bar of water at 998.2 kg/m³ is 1.0215550 m.
-    EXPECT_EQ(e.output()[21], "B45F0123;001;2013/03/05;14:30:00;000102;;;;");
+    // No unit conversion: the stored value in hundredths, whatever the conversion index.
+    for (const int conversion : {0, -1, 7}) {
+        rec.device_info.conversion_index = conversion;
+        e.convert_file();
+        ASSERT_EQ(e.output().size(), 25);
+        EXPECT_EQ(e.output()[20], "#EOH=");
+        const QString dry = conversion == 0 ? "dry" : "";
+        EXPECT_EQ(e.output().mid(21), (QStringList{"B45F0123;001;2013/03/05;14:30:00;000010;;;;",
+                                                   "B45F0123;001;2013/03/05;14:31:00;000020;;;;",
+                                                   "B45F0123;001;2013/03/05;14:32:00;000004;;;;" + dry,
+                                                   "B45F0123;001;2013/03/05;14:33:00;-09999;;;;"}))
+            << "conversion " << conversion;
+    }
 
     e._header("/hdr=0");
     e.convert_file();
-    EXPECT_EQ(e.output().size(), 1) << "without the header the first line is the data line";
+    EXPECT_EQ(e.output().size(), 4) << "without the header the first line is the first data line";
     EXPECT_THROW(e._treshold("/trs=abc"), EConvertError);
     e._treshold("/trs=");
     EXPECT_EQ(e.tno_dry(), 0.0);
     EXPECT_TRUE(e.status_report().back().startsWith("Option /trs= for TNO Export not found !"));
+}
+
+TEST_F(ExportTest, ALevelWithoutValueIsWrittenInEachFormatsMissingValueForm)
+{
+    // 1 m of water per 0.1 bar; the level unit is cm with one decimal.
+    T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+    len._namen("cm");
+    len._factor(100);
+    len._decimal(1);
+    T_MesuredData rec = march("/data/nv.WZ5", {0.1, T_Measurement::kMissingValue, 0.2});
+    T_WL_Parameters p;
+    p.conversion = 0;
+    p.density = 1000;
+    single_file_calculation(rec, 1, p, 10);
+    ASSERT_EQ(rec.WL_time_list().count(), 3);
+    EXPECT_EQ(rec.WL_time_list().at(1).ch_list().front().meas_value, T_Measurement::kMissingValue);
+
+    // The line of the second mark (14:31) and of the first, whose level is 100 cm.
+    const struct {
+        const char* token;
+        QString missing;
+        QString valued;
+    } cases[] = {
+        {"XL", "2\t\t05.03.2013\t14:31:00\t-9999.0\t", "1\t\t05.03.2013\t14:30:00\t100.0\t"},
+        {"XLS", "2\t\t05.03.2013\t14:31:00\t-9999.0\t", "1\t\t05.03.2013\t14:30:00\t100.0\t"},
+        {"CSV2", "2;;05.03.2013;14:31:00;-9999.0;", "1;;05.03.2013;14:30:00;100.0;"},
+        {"CSV1", "05.03.2013;14:31:00;-9999.0", "05.03.2013;14:30:00;100.0"},
+        {"GWBASE", ";05.03.2013 14:31:00;-9999.0", ";05.03.2013 14:30:00;100.0"},
+        {"AQUAINFO", "Pegel.7;05.03.2013;14:31:00;-9999.0", "Pegel.7;05.03.2013;14:30:00;100.0"},
+        {"XML", "        \t<event date=\"2013-03-05\" time=\"14:31:00\" value=\"-999\" flag=\"0\" />",
+         "        \t<event date=\"2013-03-05\" time=\"14:30:00\" value=\"100.0\" flag=\"0\" />"},
+        {"HYD", "05.03.2013\t14:31:00\t-9999.00", "05.03.2013\t14:30:00\t100.00"},
+        {"TNO", "Pegel.7;00;2013/03/05;14:31:00;-09999;;;;", "Pegel.7;00;2013/03/05;14:30:00;000100;;;;"},
+        {"WSK", "20130305143100 -777", "20130305143000 100.0"},
+        {"BNA", "-9999.00  14:31:00  03/05/13", "00100.00  14:30:00  03/05/13  \"SYS ID Pegel.7\""},
+    };
+    T_Export_Engine e;
+    e.messung1(&rec);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        e._format(QStringLiteral("/f=") + c.token);
+        e.convert_WL_file(0, {}, {});
+        const QStringList& out = e.output();
+        EXPECT_TRUE(out.contains(c.missing)) << out.join('\n').toStdString();
+        EXPECT_TRUE(out.contains(c.valued)) << out.join('\n').toStdString();
+        EXPECT_TRUE(out.filter("dry").isEmpty());
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "common/test_env.h"
 #include "core/IniHandler.h"
+#include "core/UnicodeFile.h"
 #include "export/biff8_writer.h"
 #include "export/export_output.h"
 
@@ -227,6 +228,29 @@ TEST_F(ExportTest, GWBaseAndAquaInfoRows)
     EXPECT_EQ(e.output(), QStringList{"Mest_ID;Date;Time;Temp"}) << "no channel 4, header only";
 }
 
+TEST_F(ExportTest, AquaInfoWithASecondRecordingWritesTheFirstRecordingsColumns)
+{
+    T_MesuredData rec = exporttest::three_marks("/data/one.WZ5");
+    rec.device_info.ActiveChannels = 0x001A;
+    for (int i = 0; i < 3; ++i)
+        rec.time_list().at(i).add_ch_and_val({4, 10.0 + i});
+    auto wl = std::make_unique<T_TimeMark>(rec.time_list().at(0).time());
+    wl->add_ch_and_val({0, 1.5});
+    rec.add_WL_time_mark(std::move(wl));
+    T_MesuredData second = exporttest::three_marks("/data/two.WZ5");
+    T_Export_Engine e;
+    e._format("/f=AQUAINFO");
+    e.messung1(&rec);
+    e.messung2(&second);
+    // Both lists: the rows of the first recording, as with its channels alone.
+    e.convert_WL_file(0, {"1"}, {"1"});
+    EXPECT_EQ(e.output(), (QStringList{"MestID;Datum;Uhrzeit;Abst;Temp", "Well 7;31.05.2012;12:00:00;1.500;10.00",
+                                       "Well 7;31.05.2012;12:01:00;;11.00", "Well 7;31.05.2012;12:02:00;;12.00"}));
+    // Only the second recording's channels: the level alone.
+    e.convert_WL_file(0, {}, {"1"});
+    EXPECT_EQ(e.output(), (QStringList{"MestID;Datum;Uhrzeit;Abst", "Well 7;31.05.2012;12:00:00;1.500"}));
+}
+
 TEST_F(ExportTest, WaterLevelTablesJoinTheSecondRecordingBesideTheFirst)
 {
     T_MesuredData rec = exporttest::three_marks("/data/one.WZ5");
@@ -265,19 +289,40 @@ TEST_F(ExportTest, WaterLevelTablesJoinTheSecondRecordingBesideTheFirst)
     EXPECT_THROW(e.convert_WL_file(0, {"15"}, {}), std::exception);
 }
 
-TEST_F(ExportTest, EmptyRecordingsWriteNothingAndSaySo)
+TEST_F(ExportTest, EmptyRecordingsGiveHeaderLinesOrARefusal)
 {
     T_MesuredData rec;
     rec.file_name = "/data/empty.WZ5";
+    rec.device_info.ActiveChannels = 0x0002;
     T_Export_Engine e;
     e._visual(true);
     e._format("/f=XL");
     EXPECT_FALSE(e.execute_and_save().written) << "no recording";
     e.messung1(&rec);
-    const T_Export_Result r = e.execute_and_save();
-    EXPECT_FALSE(r.written);
-    EXPECT_TRUE(r.message.contains("empty.WZ5"));
-    EXPECT_FALSE(QFileInfo::exists(TIniHandler::getInstance().XL_Dir() + "/empty.XL"));
+    // The table, GWBase, AquaInfo and TNO layouts write their header lines;
+    // the others need a first time for their series or file names.
+    const struct {
+        const char* token;
+        int lines; // -1: refused, no file
+    } cases[] = {{"XL", 9},   {"CSV2", 9}, {"CSV1", 5 + 5}, {"GWBASE", 1}, {"AquaInfo", 1},
+                 {"TNO", 21}, {"XLS", 0},  {"XML", -1},    {"HYD", -1},   {"WSK", -1},    {"BNA", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        e._format(QStringLiteral("/f=") + c.token);
+        const T_Export_Result r = e.execute_and_save();
+        EXPECT_EQ(r.written, c.lines >= 0);
+        if (c.lines < 0) {
+            EXPECT_TRUE(r.message.contains("empty.WZ5"));
+            continue;
+        }
+        ASSERT_TRUE(QFileInfo::exists(e._output_file()));
+        if (c.lines > 0) {
+            EXPECT_EQ(TUnicodeFile::readLines(e._output_file())->size(), c.lines);
+        }
+    }
+    EXPECT_TRUE(QDir(TIniHandler::getInstance().HYD_Dir()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(TIniHandler::getInstance().BNA_Dir()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(TIniHandler::getInstance().XML_Dir() + "/empty.XML"));
 }
 
 TEST_F(ExportTest, AnXlsExportLeavesTheChosenCodecForTheNext)

@@ -14,6 +14,7 @@
 #include "platform/prompt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -143,10 +144,13 @@ TEST_F(ConverterWindowTest, ExportingAllRecordingsResetsTheViewerFlagAndTheContr
     empty.file_name = "/data/empty.WZ5";
     TIniHandler::getInstance().favourite_format("CSV1");
     Tembeded_text_converter w;
+    EXPECT_TRUE(w.export_recordings({&a, &empty}).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/a.CSV"));
+    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/empty.CSV")) << "its header lines";
+    TIniHandler::getInstance().favourite_format("XML");
     const QStringList failures = w.export_recordings({&a, &empty});
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains("empty.WZ5"));
-    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/a.CSV"));
     EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
     EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
 }
@@ -263,6 +267,34 @@ TEST_F(ConverterWindowTest, FavouriteButtonStoresTheActivePagesFormat)
     EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Format");
     EXPECT_EQ(child<QLabel>(w, "status_panel_1")->text(), "Preferred Format set to : HYD");
     EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().endsWith("Preferred Format set to :HYD"));
+
+    // The GW-BASE and AquaInfo pages store the tokens in the water-level window's spelling.
+    const struct {
+        TFormat format;
+        const char* button;
+        const char* token;
+    } cases[] = {{f_GWBase, "favourite_btn_GWBase", "GWBase"}, {f_AquaInfo, "favourite_btn_AquaInfo", "AquaInfo"}};
+    for (const auto& c : cases) {
+        child<QTabWidget>(w, "Format_Control")->setCurrentIndex(int(c.format));
+        child<QPushButton>(w, c.button)->click();
+        EXPECT_EQ(TIniHandler::getInstance().favourite_format(), c.token);
+    }
+}
+
+TEST_F(ConverterWindowTest, BecomingActiveSelectsTheFavouriteAgain)
+{
+    TIniHandler::getInstance().favourite_format("AquaInfo");
+    Tembeded_text_converter w;
+    w.show();
+    auto* tree = child<QTreeWidget>(w, "format_tree");
+    emit tree->itemClicked(tree->topLevelItem(0)->child(f_CSV1), 0);
+    ASSERT_EQ(w.engine().format(), f_CSV1);
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(w.engine().format(), f_AquaInfo);
+    EXPECT_EQ(child<QTabWidget>(w, "Format_Control")->currentIndex(), int(f_AquaInfo));
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(f_AquaInfo));
+    w.hide();
 }
 } // namespace
 

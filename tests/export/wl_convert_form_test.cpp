@@ -146,16 +146,27 @@ TEST_F(WlConverterTest, SchemaPictureFollowsTheRecordingAndTheConversion)
     EXPECT_EQ(child<QLabel>("Water_Surface_lbl")->pos(), QPoint(170, 178));
 }
 
-TEST_F(WlConverterTest, TheExportTakesTheFormatOfTheTree)
+TEST_F(WlConverterTest, TheExportRunsInThePreferredFormat)
 {
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.favourite_format("XL");
     open(stored("tree.WZ5", 0x0007));
     auto* tree = child<QTreeWidget>("format_tree");
+    // A format chosen in the tree alone does not change the export.
     emit tree->itemClicked(tree->topLevelItem(0)->child(f_CSV1), 0);
+    prompts->pushResult(platform::mrNo);
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(ini.XL_Dir() + "/tree.XL"));
+    EXPECT_FALSE(QFileInfo::exists(ini.CSV1_Dir() + "/tree.CSV"));
+
+    // Made the favourite, it is the format of the next export.
+    QTest::mouseClick(child<QPushButton>("favourite_btn"), Qt::LeftButton);
+    EXPECT_EQ(ini.favourite_format(), "CSV1");
     prompts->pushResult(platform::mrYes);
     QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
-    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/tree.CSV"));
+    EXPECT_TRUE(QFileInfo::exists(ini.CSV1_Dir() + "/tree.CSV"));
     ASSERT_EQ(opener->opened.size(), 1);
-    EXPECT_EQ(opener->opened[0].toLocalFile(), TIniHandler::getInstance().CSV1_Dir());
+    EXPECT_EQ(opener->opened[0].toLocalFile(), ini.CSV1_Dir());
 }
 
 TEST_F(WlConverterTest, OneRecordingRulesAndTheSecondFileQuestion)
@@ -208,8 +219,13 @@ TEST_F(WlConverterTest, StoredSelectionsAreWrittenAndAppliedAgain)
 
     // Two recordings: 36 keys.
     const QString second = stored("second.WZ5", 0x0004, false);
+    auto* channelPages = child<QTabWidget>("channel_pages");
+    EXPECT_TRUE(channelPages->isTabVisible(0)) << "one recording";
+    EXPECT_FALSE(channelPages->isTabVisible(1)) << "no second recording yet";
     open(stored("first.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}, {platform::mrOk, {}}});
-    EXPECT_TRUE(child<QTabWidget>("channel_pages")->isTabVisible(3)) << "Information File 2";
+    EXPECT_TRUE(channelPages->isTabVisible(3)) << "Information File 2";
+    EXPECT_TRUE(channelPages->isTabVisible(1)) << "two recordings";
+    EXPECT_FALSE(channelPages->isTabVisible(0)) << "the one-recording page is left";
     EXPECT_TRUE(child<QCheckBox>("p1_check1")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("p2_check2")->isChecked());
     tick(child<QCheckBox>("double_CH2_check_dev2"));

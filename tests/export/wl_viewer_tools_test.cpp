@@ -177,8 +177,11 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     EXPECT_FLOAT_EQ(a.device_info.user_length_A, 101.25f);
     auto* density = f->findChild<QLineEdit*>("density_ed");
     ASSERT_NE(density, nullptr);
-    EXPECT_EQ(density->text(), "998.2");
-    EXPECT_EQ(f->findChild<QLabel*>("original_density")->text(), "998.2");
+    EXPECT_EQ(density->text(), "998.200");
+    EXPECT_EQ(f->findChild<QLabel*>("original_density")->text(), "998.200");
+    for (const char* apply : {"apply_B_btn", "apply_A_btn", "apply_offset_btn", "apply_density_btn"})
+        EXPECT_EQ(f->findChild<QPushButton*>(apply)->text(), "Apply") << apply;
+    EXPECT_EQ(f->findChild<QPushButton*>("close_now_btn")->text().remove('&'), "Close");
 
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     press._namen("mWs");
@@ -190,7 +193,7 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
 
     density->setText("0"); // no water column: the usual density instead
     QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
-    EXPECT_EQ(density->text(), "998.2");
+    EXPECT_EQ(density->text(), "998.200");
     EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
 
     // A second open raises the same window, found by its recording; another recording gets its own.
@@ -208,6 +211,34 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     EXPECT_FALSE(b.has_WL_schema);
 }
 
+TEST_F(WlViewerTools, ReopeningAppliesTheDeviceValuesAgain)
+{
+    T_MesuredData& a = add("A1", P1 | P2); // density 998.2
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press._namen("mWs");
+    T_WLGenerator& gen = T_WLGenerator::getInstance();
+    gen.add_WL_Form(0, nullptr);
+    Tany_WL_form* f = gen.form_of(a);
+    ASSERT_NE(f, nullptr);
+    auto* density = f->findChild<QLineEdit*>("density_ed");
+    density->setText("1100");
+    QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
+    EXPECT_NEAR(press._factor(), 9.270147, 5e-7); // 100000 / (9.80665 x 1100)
+    QTest::mouseClick(f->findChild<QPushButton*>("close_now_btn"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(gen.form_of(a), nullptr);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 1100.0f); // closing keeps what was applied
+
+    charts.clear();
+    gen.add_WL_Form(0, nullptr);
+    f = gen.form_of(a);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
+    EXPECT_NEAR(press._factor(), 10.215550, 5e-7); // 100000 / (9.80665 x 998.2)
+    EXPECT_EQ(charts, QList<int>{-1}) << "the chart follows the device's density again";
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
+}
+
 TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDeviceValue)
 {
     T_MesuredData& a = add("A1", P1 | P2);
@@ -223,10 +254,25 @@ TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDevice
     EXPECT_EQ(b->text(), "41.01");
     EXPECT_EQ(f->findChild<QLabel*>("original_length_B")->text(), "41.01");
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f); // showing converts, it stores nothing
+    len._factor(3.280839895); // lengths are shown to 8 significant digits
+    len._decimal(8);
+    platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
+    QCoreApplication::sendPostedEvents(f);
+    EXPECT_EQ(b->text(), "41.01049900");
+    len._factor(3.28084);
+    len._decimal(2);
+    platform::postMessage(f, platform::WM_UPDATE_MSG, 0, 0);
+    QCoreApplication::sendPostedEvents(f);
 
+    b->clear();
+    QTest::keyClicks(b, "3x2.8-08.4"); // signed decimals only: one separator, one minus
+    EXPECT_EQ(b->text(), "32.8-084");
     b->setText("32.8084");
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_NEAR(a.device_info.user_length_B, 10.0, 1e-5);
+    b->setText("16,4042"); // a decimal comma is read too
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_NEAR(a.device_info.user_length_B, 5.0, 1e-5);
     b->setText("");
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
@@ -270,6 +316,7 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
         T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
         Tany_WL_form* f = T_WLGenerator::getInstance().form_of(m);
         ASSERT_NE(f, nullptr);
+        charts.clear(); // opening applies the device's values and rebuilds the chart
         T_WLDevicesTool& tool = f->devices_tool();
         QTreeWidget* tree = tool.tree();
         ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -288,6 +335,51 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
         EXPECT_EQ(calc._execute, c.execute);
         EXPECT_EQ(charts.value(0, -99), c.chart);
     }
+}
+
+TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
+{
+    T_MesuredData& m = add("M", P1 | P2);
+    T_MesuredData& o = add("O", P1 | P2, 40000.2);
+    list().add_calculation(&m, 1, &m, 2);
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    QTreeWidget* tree = T_WLGenerator::getInstance().form_of(m)->devices_tool().tree();
+    QTreeWidgetItem* rec = tree->topLevelItem(0)->child(0);
+    rec->setExpanded(true);
+    tree->setCurrentItem(rec);
+    charts.clear();
+    QTest::keyClick(tree, Qt::Key_Down); // to the recording's first channel, P1
+    const T_WL_Calculation& calc = list().at(0);
+    EXPECT_EQ(calc._foreign_data, &o);
+    EXPECT_EQ(calc._foreign_channel, 1);
+    EXPECT_TRUE(calc._execute);
+    EXPECT_EQ(charts, QList<int>{1});
+}
+
+TEST_F(WlViewerTools, DevicesToolStaysWithItsRecordingWhenAnEarlierOneIsRemoved)
+{
+    add("X", P1 | P2);
+    T_MesuredData& m = add("M", P1 | P2);
+    T_MesuredData& o = add("O", P1 | P2, 40000.2);
+    list().add_calculation(&m, 1, &m, 2);
+    list().add_calculation(&o, 1, &o, 2);
+    T_WLGenerator::getInstance().add_WL_Form(1, nullptr);
+    T_WLDevicesTool& tool = T_WLGenerator::getInstance().form_of(m)->devices_tool();
+    QTreeWidgetItem* removed = tool.tree()->topLevelItem(0)->child(0);
+    QTreeWidgetItem* rec = tool.tree()->topLevelItem(0)->child(1); // X, then O
+    ASSERT_EQ(rec->text(0), "O");
+    T_Mesured_Data_List::getInstance().remove_measured_data_by_Index(0);
+    EXPECT_EQ(tool._master_dev_index(), 0);
+    charts.clear();
+    tool.tree_choice(removed->child(1)); // X is gone: no choice
+    EXPECT_EQ(list().at(0)._foreign_data, &m);
+    EXPECT_TRUE(charts.isEmpty());
+    tool.tree_choice(rec->child(1)); // O's P2
+    EXPECT_EQ(list().at(0)._foreign_data, &o);
+    EXPECT_EQ(list().at(0)._foreign_channel, 2);
+    EXPECT_EQ(list().at(1)._foreign_data, &o) << "O's own calculation is left alone";
+    EXPECT_EQ(list().at(1)._foreign_channel, 2);
+    EXPECT_EQ(charts.last(), 1);
 }
 
 TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
@@ -441,8 +533,8 @@ TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUni
     density2->setText("0");
     QTest::keyClick(density2, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_density, 998.2f);
-    EXPECT_EQ(density2->text(), "998.2");
-    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.2");
+    EXPECT_EQ(density2->text(), "998.200");
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
 }
 
 // Answers the one-channel question window by clicking one of its buttons once it runs.

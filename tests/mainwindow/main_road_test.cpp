@@ -36,6 +36,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -168,6 +169,7 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
     add_logger(1001, {{base, 10, 0x0002, 3}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->check_115k->click();
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         w->treatdeviceasTALV2Logger1->trigger();
@@ -181,6 +183,7 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
         EXPECT_EQ(w->A_Device_Handler, &T_Device_Handler::getInstance());
         EXPECT_EQ(w->A_Data_Handler, &T_Data_Handler::getInstance());
         EXPECT_EQ(current_recordings_source(), w->A_Data_Handler);
+        EXPECT_EQ(w->A_Device_Handler->ComBaudrate, 115200) << "the new pair talks at the speed the box shows";
     }
 }
 
@@ -222,6 +225,47 @@ TEST_F(MainRoadTest, ReadFailingPartWayStoresTheCompleteRecordingsAndSaysSo)
     EXPECT_EQ(files(exportDir).size(), 1);
     ASSERT_FALSE(prompts->requests.isEmpty());
     EXPECT_TRUE(prompts->requests.back().text.contains("incomplete"));
+}
+
+// "Use 115'200 baud": a logger that talks only at one speed is found and read
+// exactly when the box gives the program that speed.
+TEST_F(MainRoadTest, FastBaudBoxSetsTheSpeedOfScanAndRead)
+{
+    auto& sim = add_logger(1151, {{base, 10, 0x0002, 4}});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    EXPECT_FALSE(w->check_115k->isChecked());
+    EXPECT_EQ(w->A_Device_Handler->ComBaudrate, 9600);
+    struct Case {
+        int loggerBaud;
+        bool ticked;
+        bool found;
+    };
+    const Case cases[] = {{115200, true, true}, {115200, false, false}, {9600, false, true}, {9600, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "logger at " << c.loggerBaud << ", box ticked " << c.ticked);
+        sim.setLineSpeed(c.loggerBaud);
+        if (w->check_115k->isChecked() != c.ticked)
+            w->check_115k->click();
+        EXPECT_EQ(w->A_Device_Handler->ComBaudrate, c.ticked ? 115200 : 9600);
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 60000)) << status().toStdString();
+        EXPECT_EQ(w->device_listview->topLevelItemCount(), c.found ? 1 : 0) << status().toStdString();
+        EXPECT_EQ(w->Record_overview1->topLevelItemCount(), c.found ? 1 : 0);
+        if (!c.found)
+            continue;
+        EXPECT_EQ(w->A_Device_Handler->device().SN(), 1151);
+        sim.clearRequests();
+        w->select_all_btn->click();
+        w->read_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; }, 30000))
+            << status().toStdString();
+        const auto requests = sim.requests();
+        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                                [](const quarlo_sim::Request& r) { return r.function == bus::fnReadPage; }))
+            << "the pages were read at this speed";
+    }
+    EXPECT_EQ(files(TIniHandler::getInstance().ExportDir()).size(), 1);
 }
 
 // ------------------------------------------------------------ single instance

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
+
 namespace {
 
 using namespace cattest;
@@ -30,7 +32,7 @@ protected:
     void find()
     {
         for (int i = 0; i < move_data::kCategoryCount; ++i)
-            plan.files[i] = move_data::find_files(move_data::categories()[i], plan.roots);
+            plan.files[i] = move_data::find_files(move_data::categories()[i], plan.roots, plan.new_folder).files;
     }
     void addRow(const QString& folder, const QString& name)
     {
@@ -91,8 +93,8 @@ TEST_F(MoveData, AFileThatCannotMoveStaysWithItsRowAndIsCounted)
     QDir().mkpath(local + "/data");
     ASSERT_TRUE(QFile::link(base + "/outside", local + "/data/linked"));
     addRow(local + "/data", "a.WZ5");
-    find();
-    plan.files[0] << base + "/outside/secret.WZ5"; // a list entry outside the data folders
+    // A list that no longer matches the disk (the search leaves these out)
+    plan.files[0] = QStringList{local + "/data/a.WZ5", local + "/data/linked/secret.WZ5", base + "/outside/secret.WZ5"};
     const move_data::Outcome out = move_data::run(plan, clock);
     ASSERT_FALSE(out.error);
     EXPECT_EQ(out.moved, 0);
@@ -103,6 +105,40 @@ TEST_F(MoveData, AFileThatCannotMoveStaysWithItsRowAndIsCounted)
     EXPECT_EQ(rowsText(), local + "/data/a.WZ5");
     const QString logText = QString::fromLatin1(testenv::readFile(out.log_file));
     EXPECT_EQ(logText.count("NOT MOVED"), out.failed) << logText.toStdString();
+}
+
+TEST_F(MoveData, TheSearchCountsOnlyWhatMovesAndNamesTheRest)
+{
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+    ASSERT_TRUE(testenv::writeFile(local + "/data/taken.WZ5", "new"));
+    ASSERT_TRUE(testenv::writeFile(docs + "/data/taken.WZ5", "already there"));
+    ASSERT_TRUE(testenv::writeFile(local + "/data/twice.WZ5", "local"));
+    ASSERT_TRUE(testenv::writeFile(roaming + "/data/twice.WZ5", "roaming"));
+    ASSERT_TRUE(testenv::writeFile(base + "/outside/secret.WZ5", "s"));
+    ASSERT_TRUE(QFile::link(base + "/outside", local + "/data/linked")); // not searched
+    ASSERT_TRUE(QFile::link(base + "/outside/secret.WZ5", local + "/data/file-link.WZ5"));
+
+    const move_data::Found found = move_data::find_files(move_data::categories()[0], plan.roots, plan.new_folder);
+    QStringList files = found.files;
+    files.sort();
+    EXPECT_EQ(files, (QStringList{local + "/data/a.WZ5", local + "/data/twice.WZ5"}));
+    std::map<QString, move_data::Refusal> refused;
+    for (const auto& r : found.refused)
+        refused[r.path] = r.why;
+    using move_data::Refusal;
+    const std::map<QString, Refusal> expected{
+        {local + "/data/file-link.WZ5", Refusal::NotAPlainFile},
+        {local + "/data/taken.WZ5", Refusal::NameTaken},
+        {roaming + "/data/twice.WZ5", Refusal::NameTaken},
+    };
+    EXPECT_EQ(refused, expected);
+
+    plan.files[0] = found.files;
+    const move_data::Outcome out = move_data::run(plan, clock);
+    EXPECT_EQ(out.moved, 2);
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_EQ(testenv::readFile(docs + "/data/twice.WZ5"), "local");
+    EXPECT_EQ(testenv::readFile(roaming + "/data/twice.WZ5"), "roaming");
 }
 
 TEST_F(MoveData, LogsOfOneMinuteAreNumberedAndAnUnwritableLogMovesNothing)

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTabWidget>
@@ -109,6 +110,28 @@ TEST_F(UseDocumentsFolderTest, ThreePagesShowWhatIsFoundAndYesMovesOnlyTheTicked
     EXPECT_TRUE(ini().use_documents_folder_decision_made());
     EXPECT_TRUE(ini().use_documents_folder_vers5_2());
     EXPECT_EQ(QDir(docs).entryList({"Files_Moved_*_0.txt"}).size(), 1);
+}
+
+TEST_F(UseDocumentsFolderTest, FilesThatWillNotMoveAreNamedButNotCounted)
+{
+    const QString outside = testenv::freshDir("outside");
+    ASSERT_TRUE(testenv::writeFile(outside + "/c.WZ5", "c"));
+    ASSERT_TRUE(QFile::link(outside + "/c.WZ5", local + "/data/c.WZ5"));
+    Tuse_documents_folder_Form f;
+    driving->actors.push_back([&](QDialog& d) {
+        click(d, "next1_btn");
+        EXPECT_EQ(ctl<QLabel>(d, "count_lbl_0")->text(), QStringLiteral("2 Files"));
+        EXPECT_EQ(ctl<QLabel>(d, "list_count_lbl")->text(), QStringLiteral("2"));
+        auto* list = ctl<QListWidget>(d, "files_list");
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(2)->text(), local + "/data/c.WZ5  (not moved: not a plain file)");
+        click(d, "next2_btn");
+        EXPECT_EQ(ctl<QLabel>(d, "question2_lbl")->text(),
+                  QStringLiteral("Total 4 files will be moved to the \"My Documents\"-Folder."));
+        click(d, "no_btn");
+    });
+    EXPECT_EQ(f.show_modal(), platform::mrNo);
+    EXPECT_TRUE(QFileInfo(local + "/data/c.WZ5").isSymLink());
 }
 
 TEST_F(UseDocumentsFolderTest, NoMovesNothingAndRecordsTheDecision)

@@ -34,21 +34,43 @@ TEST(FlowCalc, WorkedExample)
     const auto segs = calc_flow_segments(series({0.9, 1.2, 1.5, 0.8}), 1.0, poleni());
     ASSERT_EQ(segs.size(), 3u);
     const double starts[] = {1.0 / 3.0, 1, 2}, ends[] = {1, 2, 2 + 5.0 / 7.0};
-    const double volumes[] = {190.135, 1412.563, 805.258};
+    const double volumes[] = {190.1348, 1412.5627, 805.2575};
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(segs[i]._start_time / kHour, starts[i], 1e-4) << i;
         EXPECT_NEAR(segs[i]._end_time / kHour, ends[i], 1e-4) << i;
-        EXPECT_NEAR(segs[i]._volume, volumes[i], 5e-4) << i;
+        EXPECT_NEAR(segs[i]._volume, volumes[i], 1e-4) << i;
         EXPECT_EQ(segs[i]._grp, 1);
     }
     EXPECT_EQ(segs[0]._start_flow, 0);
     EXPECT_NEAR(segs[0]._end_flow, calc_flow(poleni(), 0.2), 1e-12);
     EXPECT_EQ(segs[2]._end_flow, 0);
-    const FlowSummary sum = summarize(segs);
-    ASSERT_EQ(sum.events.size(), 1u);
-    EXPECT_NEAR(sum.total, 2407.955, 5e-4);
-    // the mean flow is volume over duration
-    EXPECT_NEAR(sum.events[0].mean_flow, sum.total / ((sum.events[0].end - sum.events[0].start) * 86400), 1e-12);
+}
+
+TEST(FlowCalc, WorkedExampleEventPerMethod)
+{
+    // mean flow: the segments' (start + end) / 2 averaged, each segment once
+    struct Case {
+        FlowMethod method;
+        double volume, mean;
+    } cases[] = {
+        {FlowMethod::Poleni, 2407.9551, 0.2616},
+        {FlowMethod::Thomson, 849.1012, 0.0920},
+        {FlowMethod::Venturi, 815.5757, 0.0886},
+    };
+    for (const auto& c : cases) {
+        FlowParams p = poleni();
+        p.method = c.method;
+        p.theta = 90;
+        const FlowSummary sum = summarize(calc_flow_segments(series({0.9, 1.2, 1.5, 0.8}), 1.0, p));
+        ASSERT_EQ(sum.events.size(), 1u) << int(c.method);
+        const FlowEvent& e = sum.events[0];
+        EXPECT_EQ(e.number, 1);
+        EXPECT_NEAR(e.start / kHour, 1.0 / 3.0, 1e-9);
+        EXPECT_NEAR(e.end / kHour, 2 + 5.0 / 7.0, 1e-9);
+        EXPECT_NEAR(e.volume, c.volume, 1e-4) << int(c.method);
+        EXPECT_NEAR(e.mean_flow, c.mean, 5e-5) << int(c.method);
+        EXPECT_NEAR(sum.total, c.volume, 1e-4) << int(c.method);
+    }
 }
 
 TEST(FlowCalc, Formulas)
@@ -71,37 +93,63 @@ TEST(FlowCalc, EventsAndGroupsTable)
         std::vector<double> levels;
         std::vector<int> groups; // group per segment
         int events;
+        double total; // m³, Poleni μ 0.6, b 1, hourly samples, T 1 m
     } cases[] = {
-        {"always below", {0.1, 0.5, 0.9}, {}, 0},
-        // an overflow running at the start is the first event
-        {"starts above", {1.5, 1.2, 0.5, 1.3, 0.4}, {1, 1, 2, 2}, 2},
-        {"ends above", {0.5, 1.5, 1.6}, {1, 1}, 1},
-        {"two events", {0.5, 1.5, 0.5, 1.5, 0.5}, {1, 1, 2, 2}, 2},
-        // exactly at the threshold after a level above ends the event; a later rise opens the next
-        {"touches threshold", {0.5, 1.5, 1.0, 1.4, 0.5}, {1, 1, 2, 2}, 2},
-        {"rise from threshold", {1.0, 1.4, 0.5}, {1, 1}, 1},
+        {"always below", {0.1, 0.5, 0.9}, {}, 0, 0},
+        // an overflow running at the start is group 0: listed, not counted
+        {"starts above", {1.5, 1.2, 0.5, 1.3, 0.4}, {0, 0, 1, 1}, 1, 371.1311},
+        {"starts above, never falls", {1.5, 1.2, 1.4}, {0, 0}, 0, 0},
+        {"ends above", {0.5, 1.5, 1.6}, {1, 1}, 1, 3172.9948},
+        {"two events", {0.5, 1.5, 0.5, 1.5, 0.5}, {1, 1, 2, 2}, 2, 2254.7211},
+        // down to exactly the threshold and up again is one event; the interval down to it counts
+        {"touches threshold", {0.5, 1.5, 1.0, 1.4, 0.5}, {1, 1, 1, 1}, 1, 2856.2360},
+        {"starts above, touches threshold", {1.5, 1.0, 1.4, 0.5}, {0, 0, 0}, 0, 0},
+        {"rise from threshold", {1.0, 1.4, 0.5}, {1, 1}, 1, 1165.1951},
+        {"rise from threshold reached from below", {0.5, 1.5, 0.5, 1.0, 1.4, 0.5}, {1, 1, 2, 2}, 2, 2292.5557},
     };
     for (const auto& c : cases) {
         std::vector<LevelSample> s;
         for (std::size_t i = 0; i < c.levels.size(); ++i)
             s.push_back({double(i) * kHour, c.levels[i]});
-        const auto segs = calc_flow_segments(s, 1.0, poleni());
+        const auto all = calc_flow_segments(s, 1.0, poleni());
         std::vector<int> groups;
-        for (const auto& seg : segs)
+        for (const auto& seg : all)
             groups.push_back(seg._grp);
         EXPECT_EQ(groups, c.groups) << c.name;
-        EXPECT_EQ(int(summarize(segs).events.size()), c.events) << c.name;
+        const FlowSummary sum = summarize(all);
+        EXPECT_EQ(int(sum.events.size()), c.events) << c.name;
+        EXPECT_NEAR(sum.total, c.total, 2e-4) << c.name;
     }
+}
+
+TEST(FlowCalc, GroupZeroSeriesGivesOneEventFromTheFirstRise)
+{
+    const auto segs = calc_flow_segments(series({1.5, 1.2, 0.5, 1.3, 0.4}), 1.0, poleni());
+    ASSERT_EQ(segs.size(), 4u);
+    // the first sample makes no segment; group 0 runs until the level first falls below
+    EXPECT_NEAR(segs[0]._start_time / kHour, 0, 1e-9);
+    EXPECT_NEAR(segs[1]._end_time / kHour, 1 + 0.2 / 0.7, 1e-9);
+    const FlowSummary sum = summarize(segs);
+    ASSERT_EQ(sum.events.size(), 1u);
+    EXPECT_EQ(sum.events[0].number, 1);
+    EXPECT_NEAR(sum.events[0].start / kHour, 2.625, 1e-9);
+    EXPECT_NEAR(sum.events[0].end / kHour, 3 + 1.0 / 3.0, 1e-9);
+    EXPECT_NEAR(sum.events[0].volume, 371.1311, 1e-4);
+    EXPECT_NEAR(sum.events[0].mean_flow, 0.1455, 5e-5);
+    EXPECT_NEAR(sum.total, 371.1311, 1e-4);
 }
 
 TEST(FlowCalc, TouchingTheThresholdEndsWithAFlowOfZeroAtThatSample)
 {
     const auto segs = calc_flow_segments(series({0.5, 1.5, 1.0, 1.4}), 1.0, poleni());
     ASSERT_EQ(segs.size(), 3u);
+    EXPECT_NEAR(segs[1]._start_time, 1 * kHour, 1e-12);
     EXPECT_NEAR(segs[1]._end_time, 2 * kHour, 1e-12);
     EXPECT_EQ(segs[1]._end_flow, 0);
+    EXPECT_NEAR(segs[1]._volume, 1127.3606, 1e-4);
     EXPECT_NEAR(segs[2]._start_time, 2 * kHour, 1e-12);
     EXPECT_EQ(segs[2]._start_flow, 0);
+    EXPECT_EQ(segs[2]._grp, 1);
 }
 
 TEST(FlowCalc, ZeroThresholdCountsEveryPositiveLevel)

@@ -32,6 +32,30 @@ struct ReportFixture : ::testing::Test {
         in.now = EncodeDate(2026, 5, 4);
         in.translate = [](const QString&, const QString& def) { return def; };
     }
+    // The report as the flow window prints it, with the default tab stops;
+    // the file, or nothing when no PDF came out.
+    QString writePdf(const FlowReport& r)
+    {
+        if (!platform::loadPrintEngine(testenv::binDir()))
+            return {};
+        auto engine = platform::createPrintEngine(nullptr);
+        if (!engine)
+            return {};
+        PdfReportInput p;
+        p.title = report_title(in);
+        p.serial_label = "Device Serial Number";
+        p.identity_label = "Device Identity";
+        p.serial = dev.SN;
+        p.identity = dev.Identity;
+        p.end_mark = "Summary";
+        p.formula_mark = "Formula";
+        p.formula_picture = testenv::binDir() + "/img/poleni_formula.bmp";
+        p.tab_stops = {20, 120, 220, 320};
+        p.table_header = r.grid[0];
+        write_report_pdf(*engine, r, p);
+        const QString file = testenv::freshDir("flowpdf") + "/report.pdf";
+        return engine->WriteDoc(file) ? file : QString();
+    }
     QStringList texts(const FlowReport& r)
     {
         QStringList out;
@@ -102,25 +126,9 @@ TEST_F(ReportFixture, CommentBytesAndMethodLines)
 
 TEST_F(ReportFixture, PdfIsOneA4PageWithTheTextUpToTheSummaryAndTheTable)
 {
-    ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
     dev.Comment = QByteArray("Summary of the site\r");
-    const FlowReport r = generate_report(in, oneEvent(12.3456));
-    auto engine = platform::createPrintEngine(nullptr);
-    ASSERT_TRUE(engine);
-    PdfReportInput p;
-    p.title = report_title(in);
-    p.serial_label = "Device Serial Number";
-    p.identity_label = "Device Identity";
-    p.serial = dev.SN;
-    p.identity = dev.Identity;
-    p.end_mark = "Summary";
-    p.formula_mark = "Formula";
-    p.formula_picture = testenv::binDir() + "/img/poleni_formula.bmp";
-    p.tab_stops = {20, 120, 220, 320};
-    p.table_header = r.grid[0];
-    write_report_pdf(*engine, r, p);
-    const QString file = testenv::freshDir("flowpdf") + "/report.pdf";
-    ASSERT_TRUE(engine->WriteDoc(file));
+    const QString file = writePdf(generate_report(in, oneEvent(12.3456)));
+    ASSERT_FALSE(file.isEmpty());
     const auto info = pdfcheck::info(file);
     EXPECT_EQ(info.pages, 1);
     EXPECT_NEAR(info.width, 595.3, 1);
@@ -132,4 +140,32 @@ TEST_F(ReportFixture, PdfIsOneA4PageWithTheTextUpToTheSummaryAndTheTable)
     EXPECT_TRUE(text.contains("12.3456"));
     EXPECT_TRUE(text.contains("01.05.2026 10:00:00"));
     EXPECT_FALSE(text.contains("=============")); // the text part ends at the heading
+}
+
+TEST_F(ReportFixture, PdfLabelsAndValuesReadWhole)
+{
+    in.now = EncodeDate(2026, 12, 14) + EncodeTime(9, 30, 15, 0);
+    dev.user_calc_value = 0.1f;
+    const QString file = writePdf(generate_report(in, oneEvent(12.3456)));
+    ASSERT_FALSE(file.isEmpty());
+    const QString text = pdfcheck::text(file);
+    // every labelled line: the whole label, the colon and the whole value on one line
+    const QString date = FormatDateTime(FormatSettings().LongDateFormat, in.now);
+    const QString lines[][2] = {
+        {"Date", date},
+        {"Time", TimeToStr(in.now)},
+        {"Device Identity", "Weir North"},
+        {"Device Serial Number", "4711"},
+        {"Density", "998.2000 kg/m^3"},
+        {"Trigger Calculation", "0.100 bar = 1.0216 [m] = 1.022 [m]"},
+        {"Acceleration of gravity", "9.80665 m/s^2"},
+        {"Form Factor", "0.6000"},
+        {"Form Width (b)", "1.0000"},
+    };
+    for (const auto& l : lines) {
+        const QRegularExpression re("(^|\\n) *" + QRegularExpression::escape(l[0]) + " +: +" +
+                                    QRegularExpression::escape(l[1]) + " *\\n");
+        EXPECT_TRUE(re.match(text).hasMatch()) << l[0].toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(QRegularExpression("(^|\\n) *Formula +:").match(text).hasMatch()) << text.toStdString();
 }

@@ -120,6 +120,24 @@ TEST_F(FlowWindow, WorkedExampleThroughTheWindow)
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Date\tTime\t"));
 }
 
+TEST_F(FlowWindow, ALevelWithoutValueIsLeftOutOfTheFlows)
+{
+    // Between the levels 1.2 and 1.5 of the worked example.
+    auto mark = std::make_unique<T_TimeMark>(46000.0 + 1.5 / 24.0);
+    mark->add_ch_and_val(T_Measurement{0, T_Measurement::kMissingValue});
+    rec->add_WL_time_mark(std::move(mark));
+    calculate();
+    ASSERT_EQ(form->segments().size(), 3u);
+    double total = 0;
+    for (const auto& s : form->segments())
+        total += s._volume;
+    EXPECT_NEAR(total, 2407.955, 0.01) << "the same flows as without the mark";
+    auto* grid = form->findChild<QTableWidget*>("data_grid_wl");
+    ASSERT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->item(3, 3)->text(), "");
+    EXPECT_EQ(grid->item(3, 4)->text(), " - - - ");
+}
+
 TEST_F(FlowWindow, ReportCopyAndChartAxisDialog)
 {
     calculate();

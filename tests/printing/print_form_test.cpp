@@ -7,6 +7,8 @@
 #include "test_env.h"
 
 #include "core/IniHandler.h"
+#include "core/UnicodeFile.h"
+#include "core/WorkingDirHandler.h"
 #include "core/markierungen.h"
 #include "data/measurement_list.h"
 #include "platform/opener.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -181,6 +184,51 @@ TEST_F(PrintForm, TableIsAGridWithAThinFirstRowAndAHeaderRow)
     prompts->pushResult(platform::mrCancel);
     click("new_table_btn");
     EXPECT_EQ(form->elements().size(), 1u);
+}
+
+// The readings table takes its captions from the files the readings dialog
+// keeps; a user who never named them has none, and that is no error.
+TEST_F(PrintForm, ReadingsTableWithoutCaptionFilesIsBuiltWithoutAWord)
+{
+    const QString root = TWorkingDirHandler::getInstance().data_root();
+    ASSERT_TRUE(QDir().mkpath(root));
+    QFile::remove(root + "/header.txt");
+    QFile::remove(root + "/rows.txt");
+    auto rec = std::make_unique<T_MesuredData>();
+    rec->record_number = QStringLiteral("1");
+    rec->has_user_meas = true;
+    rec->user_meas_row = 2;
+    rec->user_meas_col = 2;
+    rec->user_meas_list = QStringList{"1.5", "12", "1.7", "11"};
+    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    form->table_define().set_values(2, 2);
+    prompts->pushResult(platform::mrOk);
+    click("new_table_btn"); // build 1
+    prompts->requests.clear(); // the table's own dialog
+    doubleClick("Table_0");
+    form->insert_template(QStringLiteral("%template_user_meas=0;")); // build 2
+    click("left_btn");   // build 3
+    click("center_btn"); // build 4
+    click("right_btn");  // build 5
+    EXPECT_TRUE(prompts->requests.isEmpty());
+    auto* grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rowCount(), 4);
+    ASSERT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->item(1, 1)->text(), "");
+    EXPECT_EQ(grid->item(2, 1)->text(), "1.5");
+    EXPECT_EQ(grid->item(3, 2)->text(), "11");
+
+    // A caption file that is there but not the program's own is named once per build.
+    testenv::writeFile(root + "/header.txt", QByteArray("Level\r\nTemp\r\n"));
+    TUnicodeFile::writeLines(root + "/rows.txt", {"*", "Morning", "Evening"}, UTF16LE);
+    click("left_btn");
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, "ERROR reading file : " + root + "/header.txt");
+    grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+    EXPECT_EQ(grid->item(1, 0)->text(), "*");
+    EXPECT_EQ(grid->item(3, 0)->text(), "Evening");
+    EXPECT_EQ(grid->item(1, 1)->text(), "");
 }
 
 TEST_F(PrintForm, DeleteKeyActsOnlyFromTheListOrThePage)
@@ -355,6 +403,7 @@ struct CallLog : TVPEngine {
     void TextColor(vpe::Color) override {}
     void RenderPrintBox(double, double, const QString&) override {}
     double nRenderHeight() const override { return 0.2; }
+    double nRenderWidth() const override { return 1; }
     void Write(double x, double y, double x2, double y2, const QString& t) override
     {
         log(QStringLiteral("Write %1 %2 %3 %4 %5").arg(x).arg(y).arg(x2).arg(y2).arg(t));

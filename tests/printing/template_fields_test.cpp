@@ -135,3 +135,10 @@ TEST(TemplateFields, UserMeasurementTable)
     EXPECT_FALSE(user_meas_table("%template_user_meas=9;", f.sources, root));
     EXPECT_FALSE(user_meas_table("plain", f.sources, root));
 }
+
+TEST(TemplateFields, DeviceCommentEndsAtItsEndMark)
+{
+    Fixture f;
+    f.b.device_info.Comment = QByteArray("first\rsecond\xFFold bytes", 23);
+    EXPECT_EQ(parse_text("%template_device_comment=1;", f.sources), "first\r\nsecond");
+}

@@ -10,14 +10,19 @@
 #include "programming/verify_conductivity_calibration.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -133,20 +138,32 @@ TEST_F(ConductivityCommands, CancelAtEachStepLeavesTheSensorAsItWas)
     const char* const steps[] = {"select_meas_range_conductivity_Form", "hint_Form_calibration_conductivity",
                                  "specify_calib_reference_Form", "meas_conductivity_calibration_Form",
                                  "verify_conductivity_calibration_Form"};
-    for (bool gain : {true, false})
-        for (const char* step : steps) {
-            gainMethod = gain;
-            cancelAt = QLatin1String(step);
-            shown.clear();
-            page->conductivity_calibration_img->click();
-            EXPECT_EQ(shown.last(), cancelAt) << gain;
-            const auto after = items();
-            for (std::size_t i = 0; i < after.size(); ++i)
-                EXPECT_FLOAT_EQ(after[i], before[i]) << step << " gain " << gain << " item " << i;
-            EXPECT_FLOAT_EQ(dev.handler->device().conductivity_corr_range3, start[2]) << step;
-            EXPECT_FLOAT_EQ(dev.handler->device().Conductivity_TemperatureCoeff_Media, before[4]) << step;
-            EXPECT_TRUE(page->wait_panel->isHidden());
-        }
+    // Range 3 is in force; the wizard either keeps it or is told to switch to range 4 (the question answered OK).
+    for (int chosen : {0, 4})
+        for (bool gain : {true, false})
+            for (const char* step : steps) {
+                SCOPED_TRACE(testing::Message() << step << " gain " << gain << " range chosen " << chosen);
+                gainMethod = gain;
+                chooseRange = chosen;
+                cancelAt = QLatin1String(step);
+                shown.clear();
+                prompts->requests.clear();
+                page->conductivity_calibration_img->click();
+                EXPECT_EQ(shown.last(), cancelAt);
+                const bool switched = chosen != 0 && cancelAt != "select_meas_range_conductivity_Form";
+                EXPECT_EQ(messages().contains("New Conductivity Measuring-Range successfully set"), switched);
+                const auto after = items();
+                for (std::size_t i = 0; i < after.size(); ++i)
+                    EXPECT_FLOAT_EQ(after[i], before[i]) << " item " << i;
+                EXPECT_FLOAT_EQ(dev.handler->device().conductivity_corr_range3, start[2]);
+                EXPECT_FLOAT_EQ(dev.handler->device().Conductivity_TemperatureCoeff_Media, before[4]);
+                EXPECT_EQ(dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorItems[25][0]; }), 3)
+                    << "the sensor's range";
+                EXPECT_EQ(dev.handler->device().conductivity_meas_range, 3);
+                EXPECT_EQ(page->conductivity_meas_range_lbl->text(), "Range 3 -> 0...20000 uS/cm (20 mS/cm)");
+                EXPECT_TRUE(page->wait_panel->isHidden());
+            }
+    chooseRange = 0;
     // the method window's Cancel sends nothing at all
     cancelAt = QStringLiteral("select_calibration_process_Form");
     dev.sim.clearRequests();
@@ -275,6 +292,89 @@ TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)
     v.start_btn->click();
     EXPECT_FALSE(v.measuring());
     EXPECT_EQ(messages().last(), "Initialization of device failed !");
+}
+
+// Every way the two measuring windows can go away stops their readings: no
+// further request reaches the logger, and no run finishes behind the user's back.
+TEST_F(ConductivityCommands, ClosingAMeasuringWindowStopsItsReadings)
+{
+    using Close = std::function<void(std::unique_ptr<QDialog>&)>;
+    const Close escape = [](auto& d) { QTest::keyClick(d.get(), Qt::Key_Escape); };
+    const Close closeBox = [](auto& d) { d->close(); };
+    const Close reject = [](auto& d) { d->reject(); };
+    const Close hide = [](auto& d) { d->hide(); };
+    const Close destroy = [](auto& d) { d.reset(); };
+    auto handlerOf = [this]() -> T_Device_Handler& { return *dev.handler; };
+    constexpr int tickMs = 20;
+    // Long enough for several ticks of a window that kept sampling.
+    auto quietAfterClosing = [this] {
+        dev.sim.clearRequests();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15 * tickMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, tickMs);
+        return dev.requests().isEmpty();
+    };
+    auto sampleSeen = [](QTableWidget* grid) {
+        QElapsedTimer t;
+        t.start();
+        while (!grid->item(0, 1) && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, tickMs);
+        return grid->item(0, 1) != nullptr;
+    };
+
+    const std::pair<const char*, Close> measuringWays[] = {
+        {"Escape", escape},
+        {"Cancel", [](auto& d) { static_cast<Tmeas_conductivity_calibration_Form&>(*d).cancel_btn->click(); }},
+        {"close box", closeBox},
+        {"reject", reject},
+        {"hide", hide},
+        {"destroy", destroy}};
+    for (const auto& [way, close] : measuringWays) {
+        SCOPED_TRACE(way);
+        auto* m = new Tmeas_conductivity_calibration_Form(&sheet);
+        std::unique_ptr<QDialog> d(m);
+        m->_device_handler(handlerOf);
+        m->wait_ms = [](int) {};
+        m->_user_conductivity_reference(20.0);
+        m->_temperature_coeff(2.0);
+        m->Timer->setInterval(tickMs);
+        m->show();
+        m->start_test_btnClick();
+        ASSERT_TRUE(sampleSeen(m->meas_grid));
+        close(d);
+        EXPECT_TRUE(quietAfterClosing());
+        if (!d)
+            continue;
+        EXPECT_FALSE(m->Timer->isActive());
+        EXPECT_FALSE(m->accept_btn->isEnabled());
+        EXPECT_EQ(m->aver_gain_calc_ed->text(), "------------------");
+        EXPECT_TRUE(m->start_test_btn->isEnabled()) << "back to idle: a new test can be run";
+    }
+
+    const std::pair<const char*, Close> verificationWays[] = {
+        {"Escape", escape},
+        {"OK", [](auto& d) { static_cast<Tverify_conductivity_calibration_Form&>(*d).ok_btn->click(); }},
+        {"close box", closeBox},
+        {"reject", reject},
+        {"hide", hide},
+        {"destroy", destroy}};
+    for (const auto& [way, close] : verificationWays) {
+        SCOPED_TRACE(way);
+        auto* v = new Tverify_conductivity_calibration_Form(&sheet);
+        std::unique_ptr<QDialog> d(v);
+        v->_device_handler(handlerOf);
+        v->wait_ms = [](int) {};
+        v->Timer->setInterval(tickMs);
+        v->show();
+        v->start_btn->click();
+        ASSERT_TRUE(v->measuring());
+        ASSERT_TRUE(sampleSeen(v->display_grid));
+        close(d);
+        EXPECT_TRUE(quietAfterClosing());
+        if (d)
+            EXPECT_FALSE(v->Timer->isActive());
+    }
 }
 
 } // namespace

@@ -25,7 +25,12 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <array>
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +223,34 @@ TEST_F(Uninstall, LinksInsideTheRootGoWithoutTheirTargets)
     EXPECT_EQ(tree(outside), (QSet<QString>{"keep.txt", "dir", "dir/inner.txt"}));
 }
 
+TEST_F(Uninstall, WhatCannotGoIsNamedAndNotCounted)
+{
+    TIniHandler::getInstance().file().writeString("general", "ConfigDir", outside);
+    file("templates/locked.xml");
+    ASSERT_TRUE(QFile::setPermissions(root + "/templates/locked.xml", QFile::ReadOwner));
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+
+    // A folder outside the data root: nothing listed, the box and the count line say why.
+    ctl<QToolButton>("data_configurations_btn")->click();
+    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(),
+              "Total Files : 0   Not removed : " + outside + " (lies outside the data folder)");
+    EXPECT_EQ(gridColumn(1), QStringList{QString()});
+    EXPECT_EQ(box(2)->text(), "Configurations - not removable");
+    EXPECT_EQ(box(10)->text(), "Templates");
+    // A read-only file is left out of the list and counted apart.
+    ctl<QToolButton>("data_templates_btn")->click();
+    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(), "Total Files : 1   Not removed : 1 read-only files");
+    EXPECT_EQ(gridColumn(1), QStringList{"t.xml"});
+
+    ctl<QPushButton>("sel_all")->click();
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("unistallButton")->click();
+    EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/templates/locked.xml"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/templates/t.xml"));
+}
+
 TEST_F(Uninstall, CustomizedModeListsEachCategoryAndDeletesAfterConfirmation)
 {
     open();
@@ -326,6 +359,57 @@ TEST_F(Uninstall, SharedExportFoldersAreListedTwiceAndSizesPass4GB)
     ctl<QRadioButton>("cust_radio")->click();
     ctl<QToolButton>("data_export_btn")->click();
     EXPECT_EQ(gridColumn(3)[0], "5368709120");
+}
+
+// A folder swapped for a link while the deletion runs (on another thread):
+// the files outside carry the names of those inside, so a deletion that
+// resolved the path again would find them through the link.
+TEST(RemovalThreads, AFolderSwappedForALinkDuringADeleteLeavesEverythingOutside)
+{
+    constexpr int kRounds = 30;
+    constexpr int kFiles = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString base = testenv::freshDir(QStringLiteral("swap"));
+        const QString root = base + "/QUARLO_5";
+        const QString outside = base + "/outside";
+        const QString sub = root + "/data/sub";
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QStringLiteral("/f%1.WZ5").arg(i);
+            ASSERT_TRUE(testenv::writeFile(sub + name, "in"));
+            ASSERT_TRUE(testenv::writeFile(outside + name, "out"));
+            ASSERT_TRUE(testenv::writeFile(sub + QStringLiteral("/d%1").arg(i % 4) + name, "in"));
+            ASSERT_TRUE(testenv::writeFile(outside + QStringLiteral("/d%1").arg(i % 4) + name, "out"));
+        }
+        const QSet<QString> before = tree(outside);
+
+        const T_Removal_Guard guard(root);
+        std::array<T_Category_Data, kCategoryCount> data;
+        data[2] = scan_category({root + "/data"}, true, guard);
+        ASSERT_EQ(int(data[2].files.size()), 2 * kFiles);
+        std::array<bool, kCategoryCount> ticked{};
+        ticked[2] = true;
+
+        const QByteArray subPath = QFile::encodeName(sub), moved = subPath + ".moved";
+        const QByteArray target = QFile::encodeName(outside);
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop.load()) {
+                if (::rename(subPath.constData(), moved.constData()) != 0)
+                    continue;
+                ::symlink(target.constData(), subPath.constData());
+                ::unlink(subPath.constData());
+                ::rename(moved.constData(), subPath.constData());
+            }
+        });
+        delete_selected_categories(ticked, data, guard);
+        stop = true;
+        swapper.join();
+
+        ASSERT_EQ(tree(outside), before) << "round " << round;
+        for (const QString& f : before)
+            if (QFileInfo(outside + "/" + f).isFile())
+                ASSERT_EQ(testenv::readFile(outside + "/" + f), "out") << f.toStdString();
+    }
 }
 
 TEST(FileGrid, AnEmptyListKeepsOneBlankRow)

@@ -1,5 +1,6 @@
 #include "viewer/chart_series.h"
 #include "viewer/graf_settings.h"
+#include "viewer/table_cells.h"
 
 #include "common/config_env.h"
 #include "data/wl_calculation.h"
@@ -247,6 +248,32 @@ TEST(ChartSeries, OverflowLevelsAreColouredByTheirThresholds)
     EXPECT_TRUE(s.color_each_point);
     EXPECT_EQ(s.point_colors,
               (std::vector<QColor>{kOverflowLow, kOverflowMid, kOverflowMid, kOverflowHigh}));
+}
+
+TEST(ChartSeries, LevelsWithoutValueAreLeftOutOfTheChartAndTheTable)
+{
+    T_Mesured_Data_List list;
+    auto r = recording("5_2", 0x0002, 0);
+    r->device_info.user_conversion_index = 0;
+    const double levels[] = {1.5, T_Measurement::kMissingValue, 2.5};
+    for (int i = 0; i < 3; ++i) {
+        auto m = std::make_unique<T_TimeMark>(45000.0 + i);
+        m->add_ch_and_val({0, levels[i]});
+        r->add_WL_time_mark(std::move(m));
+    }
+    T_MesuredData* rec = list.add_measured_data(std::move(r));
+    ChartInputs in = inputs(list);
+    in.wl_mode = true;
+    const ChartModel m = build_chart(in);
+    ASSERT_EQ(m.series.size(), 1u);
+    EXPECT_EQ(m.series[0].x, (std::vector<double>{45000.0, 45002.0}));
+
+    TableLayout l;
+    l.units = in.units;
+    l.length_decimals = 2;
+    EXPECT_EQ(wl_cell(l, *rec, 0, 4), "1.50");
+    EXPECT_EQ(wl_cell(l, *rec, 1, 4), "");
+    EXPECT_FALSE(wl_cell(l, *rec, 1, 3).isEmpty()) << "the row keeps its time";
 }
 
 TEST(ChartSeries, LabelWidthFollowsTheWiderRightAxis)

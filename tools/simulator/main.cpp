@@ -19,7 +19,7 @@ void usage()
 {
     std::fprintf(stderr, "usage: quarlo_sim [--class N] [--group N] [--serial N] [--address N]\n"
                          "                  [--year N] [--week N] [--sensor] [--echo answer|echo-only|none|no-echo]\n"
-                         "                  [--pace BAUD] [--live SECONDS] [--talv2] [--loggers N]\n"
+                         "                  [--pace BAUD] [--baud BAUD] [--live SECONDS] [--talv2] [--loggers N]\n"
                          "                  [--recordings INTERVALxMOMENTS[@CHANNELS],...]\n"
                          "Prints one pseudo-terminal path per logger, then lines beginning with '#'\n"
                          "that describe the recordings each logger holds.\n");
@@ -142,6 +142,7 @@ int main(int argc, char** argv)
     long loggers = 1;
     long liveInterval = 0;
     long pace = -1;
+    long lineSpeed = 0; // answers at any speed
     EchoMode echo = EchoMode::EchoAndAnswer;
     std::vector<Recording> recordings;
     std::vector<std::pair<std::string, long>> stateValues;
@@ -178,6 +179,8 @@ int main(int argc, char** argv)
         }
         if (arg == "--pace")
             pace = n;
+        else if (arg == "--baud")
+            lineSpeed = n;
         else if (arg == "--live" || arg == "--loggers") {
             if (n <= 0) {
                 usage();
@@ -205,6 +208,7 @@ int main(int argc, char** argv)
         sim->setEchoMode(echo);
         if (pace >= 0)
             sim->setPacing(static_cast<int>(pace));
+        sim->setLineSpeed(static_cast<int>(lineSpeed));
         sim->withLogger([&](SimLogger& l) {
             LoggerState& s = l.state();
             s.sensorPresent = sensor;

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quarlo_sim {
 
@@ -117,6 +118,34 @@ void Simulator::setPacing(int baud)
     pacingBaud_ = baud;
 }
 
+void Simulator::setLineSpeed(int baud)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    lineSpeed_ = baud;
+}
+
+bool Simulator::speedMatches() const
+{
+    int wanted;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wanted = lineSpeed_;
+    }
+    if (wanted == 0)
+        return true;
+    static constexpr std::pair<speed_t, int> speeds[] = {{B1200, 1200},   {B2400, 2400},   {B4800, 4800},
+                                                         {B9600, 9600},   {B19200, 19200}, {B38400, 38400},
+                                                         {B57600, 57600}, {B115200, 115200}};
+    termios t{};
+    if (::tcgetattr(slave_, &t) != 0)
+        return false;
+    const speed_t code = ::cfgetospeed(&t);
+    for (const auto& [c, baud] : speeds)
+        if (c == code)
+            return baud == wanted;
+    return false;
+}
+
 std::vector<Request> Simulator::requests() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -168,6 +197,9 @@ void Simulator::received(const std::uint8_t* data, std::size_t n)
     }
     if (echo == EchoMode::EchoAndAnswer || echo == EchoMode::EchoOnly)
         send(Bytes(data, data + n));
+    // The converter echoes whatever the line carries; the logger hears noise at a wrong speed.
+    if (!speedMatches())
+        return;
     pending_.insert(pending_.end(), data, data + n);
     frameRequests(false);
 }

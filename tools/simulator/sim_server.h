@@ -65,6 +65,10 @@ public:
     void clearFaults();
     // Paces every byte sent as the line would at `baud` (0: as fast as possible).
     void setPacing(int baud);
+    // The logger talks only at `baud`: requests sent while the program's side
+    // of the line is set to another speed arrive as noise and stay unanswered
+    // (0: it answers at any speed).
+    void setLineSpeed(int baud);
 
     std::vector<Request> requests() const;
     void clearRequests();
@@ -82,6 +86,8 @@ private:
     void frameRequests(bool gap);
     void serve(const Bytes& frame);
     void send(const Bytes& bytes);
+    // False when the program's side of the line runs at another speed than the logger's.
+    bool speedMatches() const;
     // Waits `ms` unless stopped first; false when stopped.
     bool wait(int ms);
 
@@ -99,6 +105,7 @@ private:
     std::map<std::uint8_t, Fault> faults_;
     std::map<std::uint8_t, int> tries_;
     int pacingBaud_ = 0;
+    int lineSpeed_ = 0;
     std::chrono::steady_clock::time_point lineFreeAt_{};
     std::vector<Request> requests_;
 };
