@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kForbiddenNameChars = QStringLiteral("/\\:*?\"<>|");
@@ -20,6 +22,20 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString fileLine(const QString& path, const QString& rest)
 {
     return QStringLiteral("File : ") + path + rest;
+}
+
+// A logger's recording is never the output of a conversion: a file of these
+// types is only ever read by the run.
+bool isRecordingFile(const QFileInfo& file)
+{
+    const QString ext = file.suffix().toUpper();
+    return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
+}
+
+bool sameFile(const QFileInfo& a, const QString& b)
+{
+    const QString canonical = a.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -202,7 +218,8 @@ QString T_Batch_Conversion::output_folder(T_Run_Outcome& outcome) const
     return fallback;
 }
 
-void T_Batch_Conversion::write_output_file(const QString& path, const QString& folder, T_Run_Outcome& outcome)
+void T_Batch_Conversion::write_output_file(const QString& path, const QString& folder, const QStringList& selection,
+                                           T_Run_Outcome& outcome)
 {
     const QString name = output_file_name(path, f_settings.file_extension);
     if (name.isEmpty()) {
@@ -211,9 +228,21 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     }
     const QString target = folder + QLatin1Char('/') + name;
     const QFileInfo out(target);
-    if (out.exists() && out.canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
+    if (out.exists() && sameFile(out, path)) {
         outcome.log << fileLine(path, QStringLiteral(" would be replaced by its own output; not converted"));
         return;
+    }
+    // An output replaces only an earlier output: never another file of the
+    // selection, nor a recording already in the folder.
+    if (out.exists() || out.isSymLink()) {
+        const bool selected =
+            std::any_of(selection.begin(), selection.end(), [&out](const QString& s) { return sameFile(out, s); });
+        if (selected || isRecordingFile(out) || !out.isFile()) {
+            outcome.log << fileLine(path, QStringLiteral(" not converted: its output would replace ") + target +
+                                              (selected ? QStringLiteral(", a file of the selection")
+                                                        : QStringLiteral(", which is no output of the converter")));
+            return;
+        }
     }
     QString bytes;
     for (const QString& line : f_output_file)
@@ -264,7 +293,7 @@ T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::f
         if (f_skipped_marks > 0)
             outcome.log << fileLine(
                 path, QStringLiteral(" : %1 time marks without the pressure reading skipped").arg(f_skipped_marks));
-        write_output_file(path, folder, outcome);
+        write_output_file(path, folder, selection, outcome);
     }
     return outcome;
 }

@@ -97,7 +97,8 @@ public:
     int skipped_marks() const { return f_skipped_marks; }
 
 private:
-    void write_output_file(const QString& path, const QString& folder, T_Run_Outcome& outcome);
+    void write_output_file(const QString& path, const QString& folder, const QStringList& selection,
+                           T_Run_Outcome& outcome);
     QString output_folder(T_Run_Outcome& outcome) const;
 
     T_Converter_Settings f_settings;

@@ -124,7 +124,28 @@ namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr std::int64_t kMsPerDay = 86400000;
 constexpr double kUnixEpochDays = 25569.0; // 1970-01-01
+constexpr double kFirstDay = -693593.0;    // 0001-01-01
+constexpr double kLastMoment = 2958465.0 + 86399999.0 / double(kMsPerDay); // 9999-12-31 23:59:59.999
 } // namespace
+
+TDateTime ClampDateTime(TDateTime dt)
+{
+    if (std::isnan(dt))
+        return 0.0;
+    return std::clamp(dt, kFirstDay, kLastMoment);
+}
+
+std::pair<std::int64_t, std::int64_t> DayAndMs(TDateTime dt)
+{
+    dt = ClampDateTime(dt);
+    std::int64_t days = static_cast<std::int64_t>(std::floor(dt));
+    std::int64_t ms = std::llround((dt - std::floor(dt)) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        ++days;
+    }
+    return {days, ms};
+}
 
 TDateTime ToTDateTime(const QDateTime& dt)
 {
@@ -135,12 +156,7 @@ TDateTime ToTDateTime(const QDateTime& dt)
 
 void DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec)
 {
-    std::int64_t days = static_cast<std::int64_t>(std::floor(dt));
-    std::int64_t ms = std::llround((dt - std::floor(dt)) * double(kMsPerDay));
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        ++days;
-    }
+    const auto [days, ms] = DayAndMs(dt);
     const QDate d = kEpoch.addDays(days);
     year = d.year();
     month = d.month();

@@ -12,6 +12,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
+#include <utility>
+
 struct TFormatSettings {
     QChar DecimalSeparator = QLatin1Char('.');
     QChar ThousandSeparator = QLatin1Char('\'');
@@ -56,6 +59,11 @@ TDateTime Now();
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);
 void DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, int& min, int& sec, int& msec);
+// The date-time held to the years 1 to 9999; one that is no number counts as
+// day 0. Every helper that splits a date-time takes it through this first.
+TDateTime ClampDateTime(TDateTime dt);
+// Whole day and millisecond of the day, rounded as the date-time texts round them.
+std::pair<std::int64_t, std::int64_t> DayAndMs(TDateTime dt);
 
 // Formats a date-time by a pattern of the program.
 QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettings& fs = FormatSettings());

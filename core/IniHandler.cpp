@@ -4,12 +4,14 @@
 #include "WorkingDirHandler.h"
 #include "logFile.h"
 #include "platform/program_folder.h"
+#include "window_place.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace IniKeys;
@@ -28,6 +30,7 @@ constexpr double kDefaultDensity = 998.2;
 constexpr double kMaxDensity = 2000.0;
 
 constexpr int kKeep = -1; // window placement: keep what the window has
+constexpr int kMinLogFileSize = 1024;
 constexpr int kChannels = 15;
 
 struct ProfileState {
@@ -127,7 +130,7 @@ void TIniHandler::set(const BoolKey& k, bool v)
 
 int TIniHandler::get(const IntKey& k) const
 {
-    return fFile.readInteger(q(k.section), q(k.key), k.def);
+    return std::clamp(fFile.readInteger(q(k.section), q(k.key), k.def), k.lo, k.hi);
 }
 
 void TIniHandler::set(const IntKey& k, int v)
@@ -325,7 +328,8 @@ Tmy_ARR TIniHandler::readTabStops(const char* section) const
 {
     Tmy_ARR stops{};
     for (int i = 0; i < 4; ++i)
-        stops[i] = fFile.readInteger(q(section), QStringLiteral("position_%1").arg(i), 20 + 100 * i);
+        stops[i] = window_place::clamped_size(
+            fFile.readInteger(q(section), QStringLiteral("position_%1").arg(i), 20 + 100 * i));
     return stops;
 }
 
@@ -358,7 +362,8 @@ void TIniHandler::overstort_report_tab_stops(const Tmy_ARR& stops)
 int TIniHandler::LogFilesize() const
 {
     const int def = profile() == TIniProfile::MainProgram ? kLogFileSize : kOlderLogFileSize;
-    return fFile.readInteger(q(kLogFileSection), q(kLogFileSizeKey), def);
+    // Below a kilobyte every line would move the file aside.
+    return std::max(fFile.readInteger(q(kLogFileSection), q(kLogFileSizeKey), def), kMinLogFileSize);
 }
 
 QString TIniHandler::log_file_dir() const
@@ -407,17 +412,29 @@ void applyState(QWidget& form, int state)
         form.setWindowState(states[state]);
 }
 
-// Applies each stored value that is not "keep", in the order left, top, width, height.
+// Places and sizes the window by the stored bounds, each held to what a window
+// system takes and the whole put back on the primary screen when no screen
+// would show it.
+void placeOnScreen(QWidget& form, QRect bounds, bool moved, bool sized)
+{
+    const QRect placed = window_place::on_screen(bounds);
+    if (moved || placed.topLeft() != bounds.topLeft())
+        form.move(placed.topLeft());
+    if (sized || placed.size() != bounds.size())
+        form.resize(placed.size());
+}
+
+// Applies each stored value that is not "keep".
 void applyBounds(QWidget& form, int left, int top, int width, int height)
 {
-    if (left != kKeep)
-        form.move(left, form.y());
-    if (top != kKeep)
-        form.move(form.x(), top);
-    if (width != kKeep)
-        form.resize(width, form.height());
-    if (height != kKeep)
-        form.resize(form.width(), height);
+    if (left == kKeep && top == kKeep && width == kKeep && height == kKeep)
+        return;
+    using namespace window_place;
+    const QRect bounds(left != kKeep ? clamped_coordinate(left) : form.x(),
+                       top != kKeep ? clamped_coordinate(top) : form.y(),
+                       width != kKeep ? clamped_size(width) : form.width(),
+                       height != kKeep ? clamped_size(height) : form.height());
+    placeOnScreen(form, bounds, left != kKeep || top != kKeep, width != kKeep || height != kKeep);
 }
 
 QString className(const QWidget& form)
@@ -505,9 +522,13 @@ void TIniHandler::load_WL_Schema_size(QWidget& form) const
 void TIniHandler::load_file_converter_size_pos(QWidget& form) const
 {
     const QString s = q(kTextConverterSection);
-    form.move(fFile.readInteger(s, QStringLiteral("left"), 130), fFile.readInteger(s, QStringLiteral("top"), 0));
-    form.resize(fFile.readInteger(s, QStringLiteral("width"), 720),
-                fFile.readInteger(s, QStringLiteral("height"), 570));
+    using namespace window_place;
+    placeOnScreen(form,
+                  QRect(clamped_coordinate(fFile.readInteger(s, QStringLiteral("left"), 130)),
+                        clamped_coordinate(fFile.readInteger(s, QStringLiteral("top"), 0)),
+                        clamped_size(fFile.readInteger(s, QStringLiteral("width"), 720)),
+                        clamped_size(fFile.readInteger(s, QStringLiteral("height"), 570))),
+                  true, true);
 }
 
 void TIniHandler::save_checkbox_state(const QCheckBox& box)

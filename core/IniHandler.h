@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -59,10 +60,13 @@ struct BoolKey {
     const char* key;
     bool def;
 };
+// A stored number outside [lo, hi] reads as the nearest end of that range.
 struct IntKey {
     const char* section;
     const char* key;
     int def;
+    int lo = std::numeric_limits<int>::min();
+    int hi = std::numeric_limits<int>::max();
 };
 struct TextKey {
     const char* section;
@@ -116,24 +120,24 @@ inline constexpr FolderKey DocumentsDir{"general", "Documentsdir", "/ORVELT/QUAR
 
 inline constexpr ToFloatKey G{"physic", "g", "9.80665"};
 
-inline constexpr IntKey COM_PORT{"COM_PORT", "PORT_NUMBER", 1};
-inline constexpr IntKey PREFERRED_COM{"COM_PORT", "PREF_PORT_NUMBER", 1};
+inline constexpr IntKey COM_PORT{"COM_PORT", "PORT_NUMBER", 1, 0, 9999};
+inline constexpr IntKey PREFERRED_COM{"COM_PORT", "PREF_PORT_NUMBER", 1, 0, 9999};
 inline constexpr BoolKey USE_PREF_PORT_ONLY{"COM_PORT", "USE_PREF_ONLY", false};
 
-inline constexpr IntKey wl_schema_width{"gui", "wl_schema", 300};
+inline constexpr IntKey wl_schema_width{"gui", "wl_schema", 300, 0, 32767};
 // The docked tables' height: room for a table window's menus, header and ten rows.
-inline constexpr IntKey viewer_dock_size{"gui", "dock_size", 420};
+inline constexpr IntKey viewer_dock_size{"gui", "dock_size", 420, 0, 32767};
 inline constexpr BoolKey floating_tables{"gui", "floating_tables", false};
 
 inline constexpr BoolKey check_box_selection{"checkbox_state", "store_selection", false};
 inline constexpr BoolKey show_checkbox_dialog{"checkbox_state", "show_dialog", true};
 
-inline constexpr IntKey LogCommunicationMode{"logFile", "communicationMode", 1};
-inline constexpr IntKey LogViewerMode{"logFile", "viewerMode", 1};
-inline constexpr IntKey LogConverterMode{"logFile", "converterMode", 1};
-inline constexpr IntKey LogTranslatorMode{"logFile", "TranslatorMode", 1};
-inline constexpr IntKey LogCoreMode{"logFile", "CoreMode", 1};
-inline constexpr IntKey LogDBMode{"logFile", "DBMode", 1};
+inline constexpr IntKey LogCommunicationMode{"logFile", "communicationMode", 1, 0, 2};
+inline constexpr IntKey LogViewerMode{"logFile", "viewerMode", 1, 0, 2};
+inline constexpr IntKey LogConverterMode{"logFile", "converterMode", 1, 0, 2};
+inline constexpr IntKey LogTranslatorMode{"logFile", "TranslatorMode", 1, 0, 2};
+inline constexpr IntKey LogCoreMode{"logFile", "CoreMode", 1, 0, 2};
+inline constexpr IntKey LogDBMode{"logFile", "DBMode", 1, 0, 2};
 
 inline constexpr BoolKey naming_convention{"file_names", "naming_convention", true};
 inline constexpr TextKey user_text_1{"file_names", "user_text_1", "user1"};
@@ -148,20 +152,20 @@ inline constexpr ToFloatKey r_max{"viewer", "r_max", "30"};
 inline constexpr ToFloatKey r2nd_min{"viewer", "r2nd_min", "0"};
 inline constexpr ToFloatKey r2nd_max{"viewer", "r2nd_max", "10"};
 inline constexpr IntKey axismode{"viewer", "axismode", 0};
-inline constexpr IntKey l_decimals{"viewer", "left_decimals", 3};
-inline constexpr IntKey r_decimals{"viewer", "right_decimals", 3};
-inline constexpr IntKey r2nd_decimals{"viewer", "right2nd_decimals", 2};
+inline constexpr IntKey l_decimals{"viewer", "left_decimals", 3, 0, 15};
+inline constexpr IntKey r_decimals{"viewer", "right_decimals", 3, 0, 15};
+inline constexpr IntKey r2nd_decimals{"viewer", "right2nd_decimals", 2, 0, 15};
 inline constexpr LocaleFloatKey left_increment{"viewer", "left_increment", 1.0};
 inline constexpr LocaleFloatKey right_increment{"viewer", "right_increment", 1.0};
 inline constexpr LocaleFloatKey right2nd_increment{"viewer", "right2nd_increment", 1.0};
 inline constexpr IntKey bottom_increment{"viewer", "bottom_increment", 0};
 inline constexpr BoolKey bottom_multi_line{"viewer", "bottom_multiline", false};
-inline constexpr IntKey bottom_lable_angle{"viewer", "bottom_lable_angle", 0};
+inline constexpr IntKey bottom_lable_angle{"viewer", "bottom_lable_angle", 0, -360, 360};
 inline constexpr IntKey bottom_time_format_index{"viewer", "bottom_format_index", 1};
 inline constexpr TextKey bottom_time_format{"viewer", "bottom_format", "dd.mm.yyyy hh:nn:ss"};
 inline constexpr BoolKey draw_cursor{"viewer", "cursor", false};
 inline constexpr BoolKey show_legend{"viewer", "legend", true};
-inline constexpr IntKey legenden_position{"viewer", "legend_position", 3};
+inline constexpr IntKey legenden_position{"viewer", "legend_position", 3, 0, 3};
 inline constexpr BoolKey show_left_grid{"viewer", "left_grid", true};
 inline constexpr BoolKey show_right_grid{"viewer", "right_grid", true};
 inline constexpr BoolKey show_right2_grid{"viewer", "right_grid2", true};
@@ -177,20 +181,20 @@ inline constexpr BoolKey individual_colors{"viewer", "individual_colors", true};
 inline constexpr ColorKey trigger_on_color{"event", "trigger_on_color", "clRed"};
 inline constexpr ColorKey trigger_off_color{"event", "trigger_off_color", "clGreen"};
 
-inline constexpr IntKey Bus_Addr{"Device", "Bus_Addr", 250};
+inline constexpr IntKey Bus_Addr{"Device", "Bus_Addr", 250, 0, 255};
 inline constexpr BoolKey bus_like{"Device", "Bus_like", false};
 
-inline constexpr IntKey opendialog_left{"Opendialog", "left", 0};
-inline constexpr IntKey opendialog_top{"Opendialog", "top", 0};
-inline constexpr IntKey opendialog_width{"Opendialog", "width", 500};
-inline constexpr IntKey opendialog_height{"Opendialog", "height", 0};
+inline constexpr IntKey opendialog_left{"Opendialog", "left", 0, -32767, 32767};
+inline constexpr IntKey opendialog_top{"Opendialog", "top", 0, -32767, 32767};
+inline constexpr IntKey opendialog_width{"Opendialog", "width", 500, 0, 32767};
+inline constexpr IntKey opendialog_height{"Opendialog", "height", 0, 0, 32767};
 
 inline constexpr BoolKey hint_option{"Chart", "Showhint", true};
 inline constexpr BoolKey static_hint{"Chart", "StaticHint", false};
 
 inline constexpr BoolKey prompt_user_meas{"User_Meas", "prompt", false};
-inline constexpr IntKey user_rows{"User_Meas", "rows", 2};
-inline constexpr IntKey user_cols{"User_Meas", "cols", 2};
+inline constexpr IntKey user_rows{"User_Meas", "rows", 2, 0, 1000};
+inline constexpr IntKey user_cols{"User_Meas", "cols", 2, 0, 1000};
 
 inline constexpr FolderKey XL_Dir{"Text_Converter", "XL", "/QUARLO_5/data_export/Excel"};
 inline constexpr FolderKey CSV1_Dir{"Text_Converter", "CSV1", "/QUARLO_5/data_export/CSV1"};
@@ -204,8 +208,8 @@ inline constexpr FolderKey GWBase_Dir{"Text_Converter", "GWBase", "/QUARLO_5/dat
 inline constexpr FolderKey AquaInfo_Dir{"Text_Converter", "AquaInfo", "/QUARLO_5/data_export/AquaInfo"};
 inline constexpr BoolKey start_from_viewer{"Text_Converter", "start_from_viwer", false};
 inline constexpr TextKey favourite_format{"Text_Converter", "favourite_format", "XL"};
-inline constexpr IntKey Hydras_Level_Stellen{"Text_Converter", "Hydras_Level_Digits", 2};
-inline constexpr IntKey Hydras_Temperatur_Stellen{"Text_Converter", "Hydras_Temperature_Digits", 1};
+inline constexpr IntKey Hydras_Level_Stellen{"Text_Converter", "Hydras_Level_Digits", 2, 0, 15};
+inline constexpr IntKey Hydras_Temperatur_Stellen{"Text_Converter", "Hydras_Temperature_Digits", 1, 0, 15};
 inline constexpr TextKey DelftFEWS_miss_val{"Text_Converter", "DelftFEWS_missVal", "-999"};
 inline constexpr TextKey AquaInfo_MstID{"Text_Converter", "AquaInfo_MstID", "MestID"};
 inline constexpr TextKey AquaInfo_DateMarker{"Text_Converter", "AquaInfo_Date", "Datum"};
@@ -218,8 +222,8 @@ inline constexpr BoolKey AquaInfo_whichID{"Text_Converter", "AquaInfo_wich_ID", 
 inline constexpr FolderKey dbSQLitePath{"dbconfig", "sqlitePath", "/QUARLO_5/SQLite"};
 inline constexpr TextKey dbName{"dbconfig", "databasename", "quarlo5.db3"};
 
-inline constexpr IntKey filter{"filter", "count", 1};
-inline constexpr IntKey devstatus_delay{"device_status", "delay", 5};
+inline constexpr IntKey filter{"filter", "count", 1, 1, 1000};
+inline constexpr IntKey devstatus_delay{"device_status", "delay", 5, 1, 11};
 inline constexpr BoolKey help_update{"help", "update", true};
 
 inline constexpr TextKey _title{"easy_print", "title", "Title"};

@@ -110,6 +110,15 @@ int clampDecimals(int d)
     return std::clamp(d, 0, kMaxDecimals);
 }
 
+// Far more units than any list holds; a count beyond it would read the file
+// for minutes.
+constexpr int kMaxUnits = 64;
+
+int unitCount(const platform::IniFile& file, const QString& section, int def)
+{
+    return std::clamp(file.readInteger(section, QStringLiteral("cnt"), def), 0, kMaxUnits);
+}
+
 // Temperature names are recognised by one letter; the file keeps what it holds.
 QString canonicalName(TUnitKind kind, const QString& name)
 {
@@ -195,7 +204,7 @@ T_UnitList TIniHandler::unit_factors(TUnitKind kind)
     if (kind == TUnitKind::Conductivity && !fFile.sectionExists(section))
         writeEntries(fFile, spec);
     T_UnitList list;
-    const int n = fFile.readInteger(section, u("cnt"), spec.defaultCnt);
+    const int n = unitCount(fFile, section, spec.defaultCnt);
     for (int i = 1; i <= n; ++i) {
         const QString name = canonicalName(kind, fFile.readString(section, indexed("name_", i), QString()));
         const double factor = readFactor(fFile, kind, name, section, indexed("factor_", i));
@@ -209,7 +218,7 @@ void TIniHandler::unit_decimals(TUnitKind kind, const T_UnitList& list)
 {
     const UnitListSpec& spec = listSpec(kind);
     const QString section = u(spec.section);
-    const int n = std::min(fFile.readInteger(section, u("cnt"), spec.defaultCnt), static_cast<int>(list.size()));
+    const int n = std::min(unitCount(fFile, section, spec.defaultCnt), static_cast<int>(list.size()));
     for (int k = 1; k <= n; ++k)
         fFile.writeInteger(section, indexed("decimal_", k), list[k - 1].unit->_decimal());
 }
@@ -236,7 +245,7 @@ void TIniHandler::einheit_mWS(double factor)
     const QString mWs = QStringLiteral("mWs");
     const UnitListSpec& pressure = listSpec(TUnitKind::Pressure);
     const QString section = u(pressure.section);
-    const int n = fFile.readInteger(section, u("cnt"), pressure.defaultCnt);
+    const int n = unitCount(fFile, section, pressure.defaultCnt);
     for (int i = 1; i <= n; ++i) {
         if (fFile.readString(section, indexed("name_", i), QString()) == mWs) {
             fFile.writeString(section, indexed("factor_", i), FloatToStr(factor));

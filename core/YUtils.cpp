@@ -4,6 +4,7 @@
 #include "Translator.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -549,6 +550,7 @@ constexpr std::int64_t kMsPerDay = 86400000;
 // Whole days and milliseconds of the day, the time rounded to milliseconds.
 void splitDateTime(TDateTime dt, std::int64_t& days, std::int64_t& ms)
 {
+    dt = ClampDateTime(dt);
     days = static_cast<std::int64_t>(std::trunc(dt));
     ms = static_cast<std::int64_t>(std::llround(std::fabs(dt - std::trunc(dt)) * double(kMsPerDay)));
 }
@@ -598,6 +600,7 @@ std::uint32_t YDateTime::DateTime2Word(TDateTime dt)
 
 int YDateTime::datetime2seconds(TDateTime dt)
 {
+    dt = ClampDateTime(dt);
     return static_cast<int>(std::nearbyint((dt - std::trunc(dt)) * 86400.0));
 }
 
@@ -610,7 +613,10 @@ std::uint16_t YDateTime::TimeToWord(TDateTime dt)
 
 QString YDateTime::toIntervall(TDateTime dt)
 {
-    return toIntervall(static_cast<int>(std::nearbyint(dt * 86400.0)));
+    // A span of more than about 68 years is shown as the longest an int holds.
+    const double sec = std::nearbyint(std::isnan(dt) ? 0.0 : dt * 86400.0);
+    return toIntervall(static_cast<int>(std::clamp(sec, double(std::numeric_limits<int>::min() + 1),
+                                                   double(std::numeric_limits<int>::max()))));
 }
 
 QString YDateTime::toIntervall(int sec)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -219,7 +220,13 @@ TUnits TDataFile::ReadUnit()
 TRecData TDataFile::ReadData()
 {
     TRecData d;
+    const std::int64_t at = m_pos - oBuffer.size() + m_bufPos;
     d.Time = ReadDouble();
+    // Every date text and export splits the time into day and milliseconds.
+    if (!std::isfinite(d.Time))
+        throw EDataFileError(QStringLiteral("sample at byte offset %1 has a time that is no finite number")
+                                 .arg(at)
+                                 .toStdString());
     d.Channel = ReadByte();
     Skip(kSamplePaddingAfterChannel);
     d.Value = ReadSingle();

@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -384,6 +385,15 @@ void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)
         m.ch = qFromLittleEndian<std::uint16_t>(p);
         m.tim = qFromLittleEndian<double>(p + 2);
         m.val = qFromLittleEndian<double>(p + 10);
+        // Every date text and export splits the time into day and milliseconds.
+        if (!std::isfinite(m.tim)) {
+            const std::int64_t at = p - m_buf.constData();
+            list.clear();
+            throw EWZ5Error(QStringLiteral("Sample at byte offset %1 of \"%2\" has a time that is no finite number")
+                                .arg(at)
+                                .arg(m_name)
+                                .toStdString());
+        }
         p += wz5::kSampleSize;
     }
     m_pos += count * wz5::kSampleSize;

@@ -72,9 +72,11 @@ const T_Measurement& T_ReadingList::at(std::size_t i) const
 
 void T_ReadingList::push_back(const T_Measurement& m)
 {
+    // `m` may be one of our own readings, which growing frees.
+    const T_Measurement reading = m;
     if (m_size == m_capacity)
         reserve(std::max<std::size_t>(4, std::size_t{m_capacity} * 2));
-    m_data[m_size++] = m;
+    m_data[m_size++] = reading;
 }
 
 void T_ReadingList::reserve(std::size_t n)

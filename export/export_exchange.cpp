@@ -335,7 +335,10 @@ void T_Export_Engine::layout_tno(Build& b)
 {
     QStringList& out = *b.out;
     T_Device_Info& d = b.rec->device_info;
-    const auto [id, index] = tno_identifiers(d.Identity);
+    // Plain names, not a structured binding: clang before 16 lets no lambda capture one.
+    const std::pair<QString, QString> ids = tno_identifiers(d.Identity);
+    const QString& id = ids.first;
+    const QString& index = ids.second;
     if (b.wl)
         d.conversion_index = b.conversion;
     if (f_write_header) {

@@ -92,25 +92,9 @@ QString translated(const char* key, const char* def)
     return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
 }
 
-namespace {
-constexpr std::int64_t kMsPerDay = 86400000;
-
-// Day and millisecond of the day, rounded as the date-time texts round them.
-std::pair<std::int64_t, std::int64_t> day_and_ms(double t)
-{
-    std::int64_t day = static_cast<std::int64_t>(std::floor(t));
-    std::int64_t ms = std::llround((t - std::floor(t)) * double(kMsPerDay));
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        ++day;
-    }
-    return {day, ms};
-}
-} // namespace
-
 const QString& T_Time_Texts::date(double t)
 {
-    const std::int64_t day = day_and_ms(t).first;
+    const std::int64_t day = DayAndMs(t).first;
     if (day != m_lastDay) {
         m_lastDay = day;
         m_lastDate = m_datePattern.isEmpty() ? DateToStr(t) : FormatDateTime(m_datePattern, t);
@@ -120,7 +104,7 @@ const QString& T_Time_Texts::date(double t)
 
 const QString& T_Time_Texts::time(double t)
 {
-    const std::int64_t ms = day_and_ms(t).second;
+    const std::int64_t ms = DayAndMs(t).second;
     auto it = m_times.find(ms);
     if (it == m_times.end())
         it = m_times.insert(ms, m_timePattern.isEmpty() ? TimeToStr(t) : FormatDateTime(m_timePattern, t));

@@ -1,12 +1,16 @@
 #include "open_dialog_place.h"
 
 #include "core/IniHandler.h"
+#include "core/window_place.h"
 #include "platform/prompt.h"
 
 void T_Open_Dialog_Place::read()
 {
     const TIniHandler& ini = TIniHandler::getInstance();
     m_rect = QRect(ini.opendialog_left(), ini.opendialog_top(), ini.opendialog_width(), ini.opendialog_height());
+    // A place no screen shows would open the dialog where nobody sees it.
+    if (m_rect.isValid())
+        m_rect = window_place::on_screen(m_rect);
 }
 
 void T_Open_Dialog_Place::store() const

@@ -1,15 +1,22 @@
 #include "single_instance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <deque>
 
 namespace single_instance {
 
@@ -110,15 +117,23 @@ QString send_file_to_running_instance(const QString& path, const QString& text, 
 } // namespace single_instance
 
 namespace {
-// Whether a live server listens on the socket file (a plain connect, answered by the kernel).
-bool someone_serves(const QString& path)
+bool socketAddress(const QString& path, sockaddr_un& address)
 {
     const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
+    address = sockaddr_un{};
     if (native.size() >= qsizetype(sizeof(address.sun_path)))
         return false;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    return true;
+}
+
+// Whether a live server listens on the socket file (a plain connect, answered by the kernel).
+bool someone_serves(const QString& path)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, address))
+        return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
@@ -126,29 +141,194 @@ bool someone_serves(const QString& path)
     ::close(fd);
     return live;
 }
+
+// Whether the bytes hold the closing zero character.
+bool whole(const QByteArray& bytes)
+{
+    return single_instance::decode(bytes).size() * 2 + 2 <= bytes.size();
+}
 } // namespace
 
-T_Single_Instance::T_Single_Instance(const QString& path) : f_path(path) {}
+struct T_Single_Instance::Server {
+    struct Client {
+        int fd = -1;
+        std::unique_ptr<QSocketNotifier> notifier;
+        QByteArray bytes;
+        QDeadlineTimer deadline;
+    };
 
-T_Single_Instance::~T_Single_Instance()
+    int listenFd = -1;
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    int timeoutMs = 0;
+    std::unique_ptr<QSocketNotifier> listenNotifier;
+    QTimer sweepTimer;
+    std::deque<std::unique_ptr<Client>> clients; // oldest first
+    std::deque<QString> texts;
+
+    ~Server()
+    {
+        for (auto& c : clients) {
+            c->notifier.reset();
+            ::close(c->fd);
+        }
+        listenNotifier.reset();
+        ::close(listenFd);
+        // Only our own socket file goes: a later start may have replaced a stale one.
+        struct stat st{};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == device && st.st_ino == inode)
+            ::unlink(QFile::encodeName(path).constData());
+    }
+
+    void acceptAll()
+    {
+        for (;;) {
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR)
+                    continue;
+                return; // nothing waits (or the kernel refused this one)
+            }
+            if (clients.size() >= std::size_t(single_instance::maxPendingClients))
+                answer(clients.front().get(), false); // the one closest to its time-out
+            auto c = std::make_unique<Client>();
+            c->fd = fd;
+            c->deadline = QDeadlineTimer(timeoutMs);
+            c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            Client* raw = c.get();
+            QObject::connect(c->notifier.get(), &QSocketNotifier::activated, c->notifier.get(),
+                             [this, raw] { readFrom(raw); });
+            clients.push_back(std::move(c));
+            readFrom(raw);
+            if (!clients.empty() && !sweepTimer.isActive())
+                sweepTimer.start();
+        }
+    }
+
+    // Takes what the client has sent so far, without waiting.
+    void readFrom(Client* c)
+    {
+        char buffer[single_instance::maxMessageBytes];
+        for (;;) {
+            const qsizetype room = single_instance::maxMessageBytes - c->bytes.size();
+            const ssize_t n = ::recv(c->fd, buffer, std::size_t(room), 0);
+            if (n > 0) {
+                c->bytes.append(buffer, qsizetype(n));
+                if (whole(c->bytes) || c->bytes.size() >= single_instance::maxMessageBytes)
+                    return answer(c, true);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            // The client closed its sending side: what it sent is its message.
+            // One that only looked whether someone serves sent nothing.
+            if (n == 0 && !c->bytes.isEmpty())
+                return answer(c, true);
+            return drop(c);
+        }
+    }
+
+    // "*shutdown" to the client, which is then closed; its text is kept when
+    // it is a whole message.
+    void answer(Client* c, bool keepText)
+    {
+        if (keepText && texts.size() < std::size_t(single_instance::maxQueuedTexts))
+            texts.push_back(single_instance::decode(c->bytes));
+        const QByteArray reply = single_instance::encode(single_instance::shutdownAnswer);
+        // A fresh connection's buffer always takes the 20 bytes.
+        [[maybe_unused]] const ssize_t sent =
+            ::send(c->fd, reply.constData(), std::size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        drop(c);
+    }
+
+    void drop(Client* c)
+    {
+        const auto it = std::find_if(clients.begin(), clients.end(), [c](const auto& p) { return p.get() == c; });
+        if (it == clients.end())
+            return;
+        std::unique_ptr<Client> gone = std::move(*it);
+        clients.erase(it);
+        gone->notifier->setEnabled(false);
+        // The notifier may be the sender of the signal being handled.
+        gone->notifier.release()->deleteLater();
+        ::close(gone->fd);
+        if (clients.empty())
+            sweepTimer.stop();
+    }
+
+    void sweep()
+    {
+        acceptAll();
+        for (std::size_t i = 0; i < clients.size();) {
+            Client* c = clients[i].get();
+            const std::size_t before = clients.size();
+            if (c->deadline.hasExpired())
+                answer(c, false);
+            else
+                readFrom(c);
+            if (clients.size() == before)
+                ++i;
+        }
+    }
+};
+
+T_Single_Instance::T_Single_Instance(const QString& path, int messageTimeoutMs)
+    : f_path(path), f_timeoutMs(messageTimeoutMs)
 {
-    if (f_server)
-        f_server->close();
 }
+
+T_Single_Instance::~T_Single_Instance() = default;
 
 bool T_Single_Instance::create()
 {
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    // An existing socket file (live or stale) keeps listen from replacing it.
-    if (QFileInfo::exists(f_path) || !server->listen(f_path)) {
+    sockaddr_un address;
+    if (!socketAddress(f_path, address))
+        return false;
+    const QByteArray native = QFile::encodeName(f_path);
+    if (QFileInfo::exists(f_path) || QFileInfo(f_path).isSymLink()) {
         // A socket file nobody serves is left over from a crash: take its place.
         if (someone_serves(f_path))
             return false;
-        QLocalServer::removeServer(f_path);
-        if (!server->listen(f_path))
-            return false;
+        ::unlink(native.constData());
     }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // Bound in a folder of this user alone and linked into place, so the socket
+    // is never open to others and a start racing this one finds it taken. A
+    // path too long for that is bound in place (its folder is this user's).
+    QTemporaryDir staging(QFileInfo(f_path).absolutePath() + QStringLiteral("/.loggerpipe-XXXXXX"));
+    sockaddr_un staged;
+    const bool viaStaging = staging.isValid() && socketAddress(staging.filePath(QStringLiteral("s")), staged);
+    const sockaddr_un& bindAt = viaStaging ? staged : address;
+    bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&bindAt), sizeof(bindAt)) == 0 &&
+              ::chmod(bindAt.sun_path, S_IRUSR | S_IWUSR) == 0;
+    if (ok && viaStaging) {
+        ok = ::link(staged.sun_path, native.constData()) == 0;
+        ::unlink(staged.sun_path);
+    }
+    if (!ok || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        return false;
+    }
+    auto server = std::make_unique<Server>();
+    server->listenFd = fd;
+    server->path = f_path;
+    server->timeoutMs = f_timeoutMs;
+    struct stat st{};
+    if (::lstat(native.constData(), &st) == 0) {
+        server->device = st.st_dev;
+        server->inode = st.st_ino;
+    }
+    server->listenNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    Server* raw = server.get();
+    QObject::connect(server->listenNotifier.get(), &QSocketNotifier::activated, server->listenNotifier.get(),
+                     [raw] { raw->acceptAll(); });
+    server->sweepTimer.setInterval(std::max(10, f_timeoutMs / 10));
+    QObject::connect(&server->sweepTimer, &QTimer::timeout, &server->sweepTimer, [raw] { raw->sweep(); });
     f_server = std::move(server);
     return true;
 }
@@ -158,32 +338,10 @@ bool T_Single_Instance::poll(QString& received)
     received.clear();
     if (!f_server)
         return false;
-    f_server->waitForNewConnection(0);
-    while (f_server->hasPendingConnections()) {
-        std::unique_ptr<QLocalSocket> client(f_server->nextPendingConnection());
-        if (!client)
-            continue;
-        QByteArray bytes;
-        // Read until the closing zero, the size limit or the time-out: a client
-        // that never writes cannot hold the window.
-        while (bytes.size() < single_instance::maxMessageBytes &&
-               (client->bytesAvailable() > 0 ||
-                (client->state() == QLocalSocket::ConnectedState &&
-                 client->waitForReadyRead(single_instance::serverReadTimeoutMs)))) {
-            bytes += client->read(single_instance::maxMessageBytes - bytes.size());
-            if (single_instance::decode(bytes).size() * 2 + 2 <= bytes.size())
-                break;
-        }
-        // A start that only looked whether someone serves has gone already.
-        if (bytes.isEmpty() && client->state() != QLocalSocket::ConnectedState)
-            continue;
-        received = single_instance::decode(bytes);
-        client->write(single_instance::encode(single_instance::shutdownAnswer));
-        client->waitForBytesWritten(single_instance::serverReadTimeoutMs);
-        client->disconnectFromServer();
-        if (client->state() != QLocalSocket::UnconnectedState)
-            client->waitForDisconnected(100);
-        return true;
-    }
-    return false;
+    f_server->sweep();
+    if (f_server->texts.empty())
+        return false;
+    received = std::move(f_server->texts.front());
+    f_server->texts.pop_front();
+    return true;
 }

@@ -10,12 +10,17 @@
 
 #include <memory>
 
-class QLocalServer;
 
 namespace single_instance {
 constexpr int maxMessageBytes = 512;
 constexpr int clientTimeoutMs = 2000;
+// A connection's whole message must arrive within this; it is then answered
+// and closed whatever it sent.
 constexpr int serverReadTimeoutMs = 1000;
+// Connections collecting their message at once; one more closes the oldest.
+constexpr int maxPendingClients = 32;
+// Received texts kept until the window's poll takes them.
+constexpr int maxQueuedTexts = 16;
 inline const QString pipeName = QStringLiteral("loggerpipe");
 inline const QString shutdownAnswer = QStringLiteral("*shutdown");
 inline const QString noPipe = QStringLiteral("*No pipe");
@@ -45,19 +50,28 @@ CommandLine parse_command_line(const QStringList& args);
 QString send_file_to_running_instance(const QString& path, const QString& text, int timeoutMs);
 } // namespace single_instance
 
+// The server side never waits for a client: connections are accepted and read
+// as their bytes arrive (in the window's thread, from its event loop and from
+// each poll), each answered "*shutdown" once its message is whole, its sending
+// side closed or its time is up.
 class T_Single_Instance {
 public:
-    explicit T_Single_Instance(const QString& path = single_instance::socket_path());
+    explicit T_Single_Instance(const QString& path = single_instance::socket_path(),
+                               int messageTimeoutMs = single_instance::serverReadTimeoutMs);
     ~T_Single_Instance();
+    T_Single_Instance(const T_Single_Instance&) = delete;
+    T_Single_Instance& operator=(const T_Single_Instance&) = delete;
     // Serves the socket unless another live instance does; a stale socket file is replaced.
     bool create();
     bool serving() const { return f_server != nullptr; }
-    // One waiting client: its cleaned text (empty when none or nothing sent).
-    // The client always gets "*shutdown" and is disconnected.
+    // The text of one client whose whole message arrived (empty when it sent
+    // nothing before closing); false when none waits.
     bool poll(QString& received);
     QString path() const { return f_path; }
 
 private:
+    struct Server;
     QString f_path;
-    std::unique_ptr<QLocalServer> f_server;
+    int f_timeoutMs;
+    std::unique_ptr<Server> f_server;
 };

@@ -1,5 +1,7 @@
 #include "print_template.h"
 
+#include "data/wz5_xml.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +132,67 @@ std::optional<int> toInt(const QString& s)
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
+struct Range {
+    int lo;
+    int hi;
+};
+using namespace template_limits;
+constexpr Range kPageRange{0, kMaxPagePixels};
+constexpr Range kPlaceRange{-kMaxPagePixels, kMaxPagePixels};
+constexpr Range kSizeRange{0, kMaxPagePixels};
+constexpr Range kFontRange{1, kMaxFontSize};
+constexpr Range kRowRange{0, kMaxTableRows};
+constexpr Range kColumnRange{0, kMaxTableColumns};
+
+// The refusal of a number outside its range; empty when it is inside.
+QString outOfRange(const QString& path, const QString& owner, const char* name, qint64 value, Range range)
+{
+    if (value >= range.lo && value <= range.hi)
+        return {};
+    return QStringLiteral("%1: %2 has %3 %4, outside %5 to %6")
+        .arg(path, owner, QLatin1String(name))
+        .arg(value)
+        .arg(range.lo)
+        .arg(range.hi);
+}
+
+// The document as text, by its byte-order mark (UTF-8 without one).
+QString documentText(const QByteArray& bytes)
+{
+    const auto encoding = QStringConverter::encodingForData(bytes, u'<');
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    return decode(bytes);
+}
+
+// The first number of the element's font and table outside its range.
+QString limitsError(const QString& path, const T_print_element& e)
+{
+    const struct {
+        const char* name;
+        int value;
+        Range range;
+    } numbers[] = {
+        {"print_element_fontsize", e._fontsize, kFontRange},
+        {"print_element_row", e._row_cnt, kRowRange},
+        {"print_element_col", e._col_cnt, kColumnRange},
+    };
+    for (const auto& n : numbers)
+        if (QString why = outOfRange(path, e._name, n.name, n.value, n.range); !why.isEmpty())
+            return why;
+    if (qint64(e._row_cnt) * e._col_cnt > kMaxTableCells)
+        return QStringLiteral("%1: %2 has a table of %3 by %4 cells, more than %5")
+            .arg(path, e._name)
+            .arg(e._row_cnt)
+            .arg(e._col_cnt)
+            .arg(kMaxTableCells);
+    // Entries that are no number are drawn with the standard width.
+    for (const QString& w : e._col_widths)
+        if (const auto v = toInt(w))
+            if (QString why = outOfRange(path, e._name, "print_element_colwidths", *v, kSizeRange); !why.isEmpty())
+                return why;
+    return {};
+}
+
 } // namespace
 
 TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into)
@@ -143,19 +206,33 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         r.error = QStringLiteral("cannot open %1").arg(path);
         return r;
     }
+    const QString text = documentText(f.readAll());
+    // The document parser slows down badly on deep nesting and long attribute lists.
+    if (const auto why = wz5::xml::exceeds_markup_limits(text)) {
+        r.error = QStringLiteral("%1 is refused: %2").arg(path, *why);
+        return r;
+    }
     QDomDocument doc;
     QString message;
     int line = 0;
-    if (!doc.setContent(f.readAll(), &message, &line)) {
+    if (!doc.setContent(text, &message, &line)) {
         r.error = QStringLiteral("%1 is no print template: %2 (line %3)").arg(path, message).arg(line);
         return r;
     }
     const QDomElement root = doc.documentElement();
     ChildReader top{root, {}};
-    if (auto w = top.text("page_width"))
-        r.page_width = toInt(*w);
-    if (auto h = top.text("page_height"))
-        r.page_height = toInt(*h);
+    std::optional<int> page[2];
+    const char* pageNames[2] = {"page_width", "page_height"};
+    for (int i = 0; i < 2; ++i) {
+        if (auto t = top.text(pageNames[i]))
+            page[i] = toInt(*t);
+        if (page[i])
+            r.error = outOfRange(path, QStringLiteral("the page"), pageNames[i], *page[i], kPageRange);
+        if (!r.error.isEmpty())
+            return r;
+    }
+    r.page_width = page[0];
+    r.page_height = page[1];
     r.orientation = top.text("paperorientation");
     const QDomElement list = root.firstChildElement(QStringLiteral("print_elements"));
     if (list.isNull()) {
@@ -179,12 +256,16 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         const QString coords[4] = {c.required("print_element_x"), c.required("print_element_y"),
                                    c.required("print_element_w"), c.required("print_element_h")};
         std::int32_t* targets[4] = {&e->_x, &e->_y, &e->_w, &e->_h};
+        const char* coordNames[4] = {"print_element_x", "print_element_y", "print_element_w", "print_element_h"};
         for (int i = 0; i < 4 && c.missing.isEmpty(); ++i) {
             auto v = toInt(coords[i]);
             if (!v) {
                 r.error = QStringLiteral("%1: %2 has no whole number as coordinate").arg(path, e->_name);
                 return r;
             }
+            r.error = outOfRange(path, e->_name, coordNames[i], *v, i < 2 ? kPlaceRange : kSizeRange);
+            if (!r.error.isEmpty())
+                return r;
             *targets[i] = *v;
         }
         const auto storedPath = e->is(print_kind::Graph) ? std::optional<QString>(c.required("print_element_path"))
@@ -233,6 +314,9 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         e->_header_color = colorOr("print_element_header", kWhite);
         const auto widths = c.text("print_element_colwidths");
         e->_col_widths = widths ? widths->split(QLatin1Char('\t')) : QStringList();
+        r.error = limitsError(path, *e);
+        if (!r.error.isEmpty())
+            return r;
         if (e->is(print_kind::Graph) && e->_name.startsWith(QStringLiteral("Graph_")))
             r.highest_graph = std::max(r.highest_graph, e->_name.mid(6).toInt());
         into.push_back(std::move(e));

@@ -40,5 +40,17 @@ struct TemplateReadResult {
     QString error;                    // empty when the whole file was read
 };
 
-// Appends the file's elements; elements read before a failure stay.
+// What a template may hold: far beyond any page or layout of the program, yet
+// small enough that building and drawing the layout stays quick and no size
+// sum overflows.
+namespace template_limits {
+inline constexpr int kMaxPagePixels = 20000;      // page width and height, element size and place
+inline constexpr int kMaxFontSize = 1000;         // points
+inline constexpr int kMaxTableRows = 10000;
+inline constexpr int kMaxTableColumns = 256;
+inline constexpr int kMaxTableCells = 100000;
+} // namespace template_limits
+
+// Appends the file's elements; elements read before a failure stay. A number
+// outside the limits above refuses the rest of the file, naming the element.
 TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into);

@@ -239,6 +239,44 @@ TEST_F(ConverterTest, OutputNeverReplacesItsInput)
     EXPECT_EQ(testenv::readFile(dir + "/a.WZ5"), before);
 }
 
+TEST_F(ConverterTest, OutputNeverReplacesAnotherFileOfTheSelectionOrARecording)
+{
+    // a.WZ5 and a.EJU side by side, converted to "EJU" in their own folder.
+    const QString dir = testenv::freshDir("clash");
+    convtest::writeWz5(dir + "/a.WZ5", convtest::recording(2));
+    write_EJU_recording(convtest::recording(3), dir + "/a.EJU");
+    convtest::writeWz5(dir + "/b.WZ5", convtest::recording(2));
+    write_EJU_recording(convtest::recording(4), dir + "/b.EJU"); // not selected
+    testenv::writeFile(dir + "/c.wz5", "earlier output");
+    convtest::writeWz5(dir + "/sub/c.WZ5", convtest::recording(1));
+    const QStringList files{"/a.WZ5", "/a.EJU", "/b.WZ5", "/b.EJU", "/c.wz5"};
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before << testenv::readFile(dir + f);
+    T_Converter_Settings s = settingsInto(dir);
+    s.file_extension = "EJU";
+    const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3}).run({dir + "/a.WZ5", dir + "/a.EJU", dir + "/b.WZ5"});
+    EXPECT_EQ(o.log, (QStringList{"File : " + dir + "/a.WZ5 not converted: its output would replace " + dir +
+                                      "/a.EJU, a file of the selection",
+                                  "File : " + dir + "/a.EJU would be replaced by its own output; not converted",
+                                  "File : " + dir + "/b.WZ5 not converted: its output would replace " + dir +
+                                      "/b.EJU, which is no output of the converter"}));
+    EXPECT_EQ(o.converted, 0);
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(testenv::readFile(dir + files[i]), before[i]) << files[i].toStdString();
+
+    // A recording in the output folder is not replaced either, whatever the
+    // extension's case; an earlier output of the same name is.
+    s.file_extension = ".wz5";
+    const T_Run_Outcome again = T_Batch_Conversion(s, kG, {1.0, 3}).run({dir + "/sub/c.WZ5"});
+    EXPECT_EQ(again.converted, 0);
+    EXPECT_EQ(testenv::readFile(dir + "/c.wz5"), "earlier output");
+    testenv::writeFile(dir + "/c.CSV", "earlier output");
+    s.file_extension = ".CSV";
+    EXPECT_EQ(T_Batch_Conversion(s, kG, {1.0, 3}).run({dir + "/sub/c.WZ5"}).converted, 1);
+    EXPECT_EQ(testenv::readFile(dir + "/c.CSV").count("\r\n"), 1);
+}
+
 TEST_F(ConverterTest, ADamagedFileStopsTheRunAndKeepsWhatWasWritten)
 {
     const QString inDir = testenv::freshDir("in");

@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
+#include "core/window_place.h"
 #include "platform/known_folders.h"
 #include "test_env.h"
 
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 
@@ -424,6 +427,66 @@ TEST(IniWindows, MissingKeysKeepWhatTheWindowHas)
     EXPECT_EQ(w.height(), 80);
     ini.load_file_converter_size_pos(w);
     EXPECT_EQ(w.size(), QSize(720, 570));
+}
+
+TEST(WindowPlace, AWindowNoScreenShowsGoesBackToThePrimaryScreen)
+{
+    using window_place::on_screen;
+    const QRect left(-1920, 0, 1920, 1040);
+    const QRect primary(0, 0, 1280, 984);
+    const QList<QRect> screens{left, primary};
+    const struct {
+        const char* what;
+        QRect stored;
+        QRect opens;
+    } cases[] = {
+        {"on the primary screen", {100, 100, 400, 300}, {100, 100, 400, 300}},
+        {"on the second screen", {-1800, 50, 400, 300}, {-1800, 50, 400, 300}},
+        {"its title bar just reachable", {1240, 964, 400, 300}, {1240, 964, 400, 300}},
+        {"its title bar just out of reach", {1241, 964, 400, 300}, {440, 342, 400, 300}},
+        {"above every screen", {100, -25, 400, 300}, {440, 342, 400, 300}},
+        {"far away", {-30000, -30000, 400, 300}, {440, 342, 400, 300}},
+        {"wider than all screens", {0, 0, 32767, 300}, {0, 342, 1280, 300}},
+        {"larger than the primary screen", {-32767, -32767, 32767, 32767}, {0, 0, 1280, 984}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(on_screen(c.stored, screens, primary), c.opens) << c.what;
+}
+
+TEST(IniWindows, AbsurdStoredNumbersAreHeldToTheirRangeAndWindowsStayOnScreen)
+{
+    testenv::ScopedConfig cfg(false);
+    testenv::writeFile(iniPath(cfg), "[device_status]\ndelay=-2147483648\n"
+                                     "[Device]\nBus_Addr=4096\n"
+                                     "[logFile]\nFileSize=-5\n"
+                                     "[length_units]\ncnt=2147483647\n"
+                                     "[gui]\nQWidget_left=-30000\nQWidget_top=-30000\nQWidget_width=2147483647\n"
+                                     "QWidget_height=2147483647\n"
+                                     "table_left=2147483647\ntable_top=5\n"
+                                     "[Opendialog]\nleft=-2147483648\ntop=-2147483648\nwidth=2147483647\n"
+                                     "height=2147483647\n");
+    auto& ini = TIniHandler::getInstance();
+    EXPECT_EQ(ini.devstatus_delay(), 1);
+    EXPECT_EQ(ini.Bus_Addr(), 255);
+    EXPECT_EQ(ini.LogFilesize(), 1024);
+    EXPECT_EQ(ini.opendialog_left(), -32767);
+    EXPECT_EQ(ini.opendialog_width(), 32767);
+    EXPECT_LE(ini.length_factors().size(), 64u);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w;
+    ini.load_Form(w);
+    EXPECT_TRUE(screen.contains(w.geometry())) << w.x() << "," << w.y() << " " << w.width() << "x" << w.height();
+    // Stored again where it opened, it is no longer lost.
+    ini.save_Form(w);
+    EXPECT_EQ(ini.file().readInteger("gui", "QWidget_left", 0), w.x());
+    EXPECT_EQ(ini.file().readInteger("gui", "QWidget_width", 0), w.width());
+
+    QWidget table;
+    table.resize(300, 200);
+    ini.load_Table_size(table);
+    EXPECT_TRUE(screen.contains(table.geometry()));
+    EXPECT_EQ(table.size(), QSize(300, 200));
 }
 
 TEST(IniWindows, CheckBoxStateUnderItsName)

@@ -166,6 +166,36 @@ TEST(DateFormatting, PatternsOfTheProgram)
     EXPECT_FALSE(StrToDateTime(QStringLiteral("31.02.2024")).has_value());
 }
 
+TEST(DateFormatting, AnyDoubleGivesADateWithinTheYears1To9999)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString pattern = QStringLiteral("dd.mm.yyyy hh:nn:ss.zzz");
+    const struct {
+        double dt;
+        const char* text;
+    } cases[] = {
+        {nan, "30.12.1899 00:00:00.000"},
+        {inf, "31.12.9999 23:59:59.999"},
+        {1e300, "31.12.9999 23:59:59.999"},
+        {-inf, "01.01.0001 00:00:00.000"},
+        {-1e300, "01.01.0001 00:00:00.000"},
+        {std::numeric_limits<double>::denorm_min(), "30.12.1899 00:00:00.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatDateTime(pattern, c.dt), QLatin1String(c.text));
+        EXPECT_FALSE(DateTimeToStr(c.dt).isEmpty());
+        YDateTime::DateTimeToGsmTime(c.dt);
+        YDateTime::DateTime2Word(c.dt);
+        YDateTime::TimeToWord(c.dt);
+        YDateTime::datetime2seconds(c.dt);
+        EXPECT_FALSE(YDateTime::toIntervall(c.dt).isEmpty());
+    }
+    EXPECT_EQ(DayAndMs(nan), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+    EXPECT_EQ(DayAndMs(inf), (std::pair<std::int64_t, std::int64_t>{2958465, 86399999}));
+}
+
 TEST(LocalTime, AgreesWithQtsLocalTimeToTheMillisecond)
 {
     // Before 1970, a leap day, the end of a year, and now.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -228,6 +229,38 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
         }
         EXPECT_LT(took, kTimeLimit);
         RecordProperty(c.what, int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    }
+}
+
+TEST_F(HostileFiles, SampleTimesThatAreNoNumberAreRefusedNamingTheFile)
+{
+    using ejutest::Bytes;
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(bad);
+        const QString native =
+            write("bad time.WZ5", nativeFile({kTwoChannels}, sample(0, kStart, 1) + sample(1, bad, 2)));
+        try {
+            wz5::read_native_file(native, kDensity);
+            ADD_FAILURE() << "read without error";
+        } catch (const EWZ5Error& e) {
+            EXPECT_NE(std::string(e.what()).find("has a time that is no finite number"), std::string::npos) << e.what();
+            EXPECT_NE(QString::fromStdString(e.what()).indexOf(native), -1) << e.what();
+        }
+
+        QByteArray body = ejutest::block(0, Bytes{}.text("Reader_ST4.10").b);
+        body += ejutest::block(1, Bytes{}.u8(12).u8(3).u8(7).u8(5).u32(99).u8(0).text("id").u16(0).b);
+        Bytes s;
+        s.u32(2).sample(kStart, 1, 1.0f).sample(bad, 1, 2.0f);
+        body += ejutest::block(2, s.b);
+        const QString eju = write("bad time.EJU", ejutest::withCrc(body));
+        try {
+            read_EJU_recording(eju);
+            ADD_FAILURE() << "read without error";
+        } catch (const EEJUError& e) {
+            EXPECT_NE(std::string(e.what()).find("has a time that is no finite number"), std::string::npos) << e.what();
+            EXPECT_NE(QString::fromStdString(e.what()).indexOf(eju), -1) << e.what();
+        }
     }
 }
 

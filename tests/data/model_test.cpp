@@ -68,6 +68,19 @@ TEST(MeasurementModel, MarkFindsReadingsByChannel)
     EXPECT_EQ(m.ch_list()[2].meas_value, 9.0);
 }
 
+TEST(MeasurementModel, AMarkGrowsFromOneOfItsOwnReadings)
+{
+    // Four readings fill the first storage; the fifth, copied from the first,
+    // makes it grow while the reading still lies in the old storage.
+    T_TimeMark m(41000.0);
+    for (int ch = 0; ch < 4; ++ch)
+        m.add_ch_and_val({ch, 0.5 + ch});
+    m.add_ch_and_val(m.ch_list()[0]);
+    ASSERT_EQ(m.ch_list().size(), 5u);
+    EXPECT_EQ(m.ch_list()[4].channel_number, 0);
+    EXPECT_EQ(m.ch_list()[4].meas_value, 0.5);
+}
+
 TEST(MeasurementModel, TimeKeyUsesTheUsersSeparator)
 {
     for (char sep : {',', '.'}) {

@@ -89,7 +89,9 @@ TEST_F(Talv2ContentThreads, ReadsItsItemsAndTheRecordingsWithoutLogging)
 TEST_F(Talv2ContentThreads, HeadersAreReadByFunction68FromAddress250On)
 {
     line->write({base, 10, 0x000E, 9});
-    for (auto [address, function] : {std::pair{250, 68}, {1, 67}}) {
+    for (const std::pair<int, int> c : {std::pair{250, 68}, {1, 67}}) {
+        const int address = c.first; // plain names: clang before 16 lets no lambda capture a binding
+        const int function = c.second;
         SCOPED_TRACE(address);
         line->logger([&](quarlo_sim::SimLogger& l) { return l.state().address = std::uint8_t(address); });
         line->handler->device().Device_Adress = std::uint8_t(address);

@@ -8,6 +8,7 @@
 #include "data/site_manager.h"
 #include "data/wz5_fixture.h"
 #include "export/conversion_question.h"
+#include "export/open_dialog_place.h"
 #include "export/text_converter_embeded.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
@@ -19,6 +20,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +29,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <limits>
 
 using exporttest::ExportTest;
 
@@ -393,4 +398,19 @@ TEST_F(ConverterWindowTest, OpenDialogKeepsItsPlaceAndContextHelpSwitchesTheHelp
     EXPECT_EQ(T_HelpHandler::helpContext(&w), 40);
     EXPECT_EQ(T_HelpHandler::helpContext(open), 175);
     T_HelpHandler::resetInstance();
+}
+
+TEST(OpenDialogPlace, AStoredPlaceNoScreenShowsOpensOnThePrimaryScreen)
+{
+    testenv::ScopedConfig cfg(false);
+    platform::IniFile& file = TIniHandler::getInstance().file();
+    file.writeInteger("Opendialog", "left", std::numeric_limits<int>::min());
+    file.writeInteger("Opendialog", "top", -30000);
+    file.writeInteger("Opendialog", "width", std::numeric_limits<int>::max());
+    file.writeInteger("Opendialog", "height", 400);
+    T_Open_Dialog_Place place;
+    place.read();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(place.rect())) << place.rect().x() << "," << place.rect().y();
+    EXPECT_EQ(place.rect().height(), std::min(400, screen.height()));
 }

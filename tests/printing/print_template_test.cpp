@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QProcess>
+
+#include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,4 +214,79 @@ TEST_F(PrintTemplate, BrokenFilesAreReportedKeepingWhatWasRead)
         EXPECT_FALSE(r.error.isEmpty()) << c.name;
         EXPECT_EQ(back.size(), c.kept) << c.name;
     }
+}
+
+TEST_F(PrintTemplate, AbsurdNumbersAndMarkupAreRefusedNamingTheElement)
+{
+    using namespace template_limits;
+    struct Case {
+        const char* what;
+        std::function<void(T_print_layout&, T_print_element&)> spoil;
+        const char* message; // after the path; empty: read in full
+    };
+    const Case cases[] = {
+        {"all at their limits",
+         [](T_print_layout& l, T_print_element& t) {
+             l.page_width = l.page_height = kMaxPagePixels;
+             t._x = -kMaxPagePixels, t._y = kMaxPagePixels, t._w = t._h = kMaxPagePixels;
+             t._fontsize = kMaxFontSize;
+             t._row_cnt = kMaxTableRows, t._col_cnt = kMaxTableCells / kMaxTableRows;
+             t._col_widths = QStringList(t._col_cnt, QString::number(kMaxPagePixels));
+         },
+         ""},
+        {"a table of 100,000,000 by 1,000 cells",
+         [](T_print_layout&, T_print_element& t) { t._row_cnt = 100000000, t._col_cnt = 1000; },
+         ": Table_1 has print_element_row 100000000, outside 0 to 10000"},
+        {"rows at the largest int", [](T_print_layout&, T_print_element& t) { t._row_cnt = INT_MAX; },
+         ": Table_1 has print_element_row 2147483647, outside 0 to 10000"},
+        {"too many columns", [](T_print_layout&, T_print_element& t) { t._col_cnt = 257; },
+         ": Table_1 has print_element_col 257, outside 0 to 256"},
+        {"too many cells", [](T_print_layout&, T_print_element& t) { t._row_cnt = 10000, t._col_cnt = 11; },
+         ": Table_1 has a table of 10000 by 11 cells, more than 100000"},
+        {"font size", [](T_print_layout&, T_print_element& t) { t._fontsize = INT_MAX; },
+         ": Table_1 has print_element_fontsize 2147483647, outside 1 to 1000"},
+        {"no font size", [](T_print_layout&, T_print_element& t) { t._fontsize = 0; },
+         ": Table_1 has print_element_fontsize 0, outside 1 to 1000"},
+        {"position", [](T_print_layout&, T_print_element& t) { t._x = INT_MIN; },
+         ": Table_1 has print_element_x -2147483648, outside -20000 to 20000"},
+        {"size", [](T_print_layout&, T_print_element& t) { t._h = -1; },
+         ": Table_1 has print_element_h -1, outside 0 to 20000"},
+        {"column width", [](T_print_layout&, T_print_element& t) { t._col_widths = {"60", "2147483647"}; },
+         ": Table_1 has print_element_colwidths 2147483647, outside 0 to 20000"},
+        {"page width", [](T_print_layout& l, T_print_element&) { l.page_width = INT_MAX; },
+         ": the page has page_width 2147483647, outside 0 to 20000"},
+        {"page height", [](T_print_layout& l, T_print_element&) { l.page_height = -5; },
+         ": the page has page_height -5, outside 0 to 20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        T_print_layout layout;
+        layout.page_width = 794, layout.page_height = 1123;
+        layout.elements.push_back(element(print_kind::Text, "Text_0"));
+        layout.elements.push_back(element(print_kind::Table, "Table_1"));
+        layout.elements.back()->_w = layout.elements.back()->_h = 10;
+        c.spoil(layout, *layout.elements.back());
+        const QString path = write(layout);
+        PrintElements back;
+        const auto r = read_template(path, "/e", back);
+        if (*c.message == 0) {
+            EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+            EXPECT_EQ(back.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(r.error, path + QString::fromUtf8(c.message));
+        // What was read before the refused element stays; the page refuses all.
+        const bool page = QByteArray(c.message).contains("the page");
+        EXPECT_EQ(back.size(), page ? 0u : 1u);
+        EXPECT_EQ(r.page_width.has_value(), !page);
+    }
+
+    // The markup limits of the logger files' headers hold here too.
+    const QString deep = dir + QStringLiteral("/deep.xml");
+    ASSERT_TRUE(testenv::writeFile(deep, ("<print_template>" + QString("<a>").repeated(300) +
+                                          QString("</a>").repeated(300) + "<print_elements/></print_template>")
+                                             .toUtf8()));
+    PrintElements none;
+    EXPECT_EQ(read_template(deep, "/e", none).error,
+              deep + QStringLiteral(" is refused: elements are nested more than 256 levels deep"));
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Where a window or dialog opens from bounds kept in the settings: every
+// number held to what a desktop window system takes, and a window that no
+// screen would show put back on the primary screen.
+
+#include <QList>
+#include <QRect>
+
+namespace window_place {
+// The largest place and size a desktop window system takes (16 bits signed).
+inline constexpr int kMaxCoordinate = 32767;
+// Of the window's top band, where its title bar lies, this much must show on
+// some screen for the user to reach it.
+inline constexpr int kGripWidth = 40;
+inline constexpr int kGripHeight = 20;
+
+int clamped_coordinate(int v);
+int clamped_size(int v);
+
+// The bounds as they are when some screen shows the title bar and the window
+// is no larger than all screens together; otherwise centred on the primary
+// screen, no larger than it.
+QRect on_screen(const QRect& bounds, const QList<QRect>& screens, const QRect& primary);
+// The same with the screens of this program (their available areas); the
+// bounds as they are when there is no screen.
+QRect on_screen(const QRect& bounds);
+} // namespace window_place

@@ -1,0 +1,145 @@
+// The single-instance socket under clients that send nothing, send slowly,
+// crowd in or close their sending side: the window's thread never waits for
+// them, and a normal second start still gets its answer at once.
+
+#include "main_fixture.h"
+
+#include "mainwindow/single_instance.h"
+#include "test_env.h"
+
+#include <QElapsedTimer>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using mwtest::waitUntil;
+
+int connectTo(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Everything the server sends until it closes (or two seconds pass).
+QByteArray readAnswer(int fd)
+{
+    timeval limit{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    QByteArray answer;
+    char buffer[64];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, qsizetype(n));
+    return answer;
+}
+
+TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
+{
+    const QString path = testenv::freshDir("crowd") + "/loggerpipe";
+    T_Single_Instance server(path);
+    ASSERT_TRUE(server.create());
+
+    // More silent connections than the server keeps at once, and two that
+    // send a whole message one byte every 300 ms.
+    std::vector<int> silent;
+    for (int i = 0; i < single_instance::maxPendingClients + 8; ++i) {
+        silent.push_back(connectTo(path));
+        ASSERT_GE(silent.back(), 0) << i;
+    }
+    std::atomic<bool> stop{false};
+    std::vector<QByteArray> slowAnswers(2);
+    std::atomic<int> slowDone{0};
+    std::vector<std::thread> slow;
+    for (int k = 0; k < 2; ++k)
+        slow.emplace_back([&, k] {
+            const int fd = connectTo(path);
+            const QByteArray message = single_instance::encode(QStringLiteral("slow%1").arg(k));
+            for (qsizetype i = 0; i < message.size() && !stop; ++i) {
+                if (::send(fd, message.constData() + i, 1, MSG_NOSIGNAL) != 1)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            slowAnswers[std::size_t(k)] = readAnswer(fd);
+            ::close(fd);
+            ++slowDone;
+        });
+
+    // A normal second start, and one that closes its sending side after its message.
+    QString reply;
+    std::atomic<qint64> replyMs{-1};
+    std::thread normal([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QElapsedTimer t;
+        t.start();
+        reply = single_instance::send_file_to_running_instance(path, QStringLiteral("normal "), 3000);
+        replyMs = t.elapsed();
+    });
+    QByteArray halfClosedAnswer;
+    std::thread halfClosed([&] {
+        const int fd = connectTo(path);
+        const QByteArray message = single_instance::encode(QStringLiteral("half"));
+        ::send(fd, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        halfClosedAnswer = readAnswer(fd);
+        ::close(fd);
+    });
+
+    // The window's timer: every poll returns at once.
+    QStringList received;
+    qint64 longestPollMs = 0;
+    const bool all = waitUntil(
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            QString text;
+            while (server.poll(text))
+                received << text;
+            longestPollMs = std::max(longestPollMs, t.elapsed());
+            return received.contains("normal ") && received.contains("half") && replyMs >= 0;
+        },
+        5000);
+    normal.join();
+    halfClosed.join();
+    stop = true;
+    // The slow ones are answered at their time-out, before they finish.
+    EXPECT_TRUE(waitUntil([&] { return slowDone == 2; }, 5000));
+    for (std::thread& t : slow)
+        t.join();
+
+    EXPECT_TRUE(all) << received.join('|').toStdString();
+    EXPECT_EQ(reply, "*shutdown");
+    EXPECT_LT(replyMs.load(), 1000);
+    RecordProperty("normal answer ms", int(replyMs.load()));
+    RecordProperty("longest poll ms", int(longestPollMs));
+    EXPECT_LT(longestPollMs, 100);
+    EXPECT_EQ(halfClosedAnswer, single_instance::encode("*shutdown"));
+    for (const QByteArray& a : slowAnswers)
+        EXPECT_EQ(a, single_instance::encode("*shutdown"));
+    // A message cut off by its time-out opens nothing.
+    for (const QString& r : received)
+        EXPECT_FALSE(r.startsWith("slow")) << r.toStdString();
+
+    // Every silent connection is answered and closed within its time-out.
+    for (int fd : silent) {
+        EXPECT_EQ(readAnswer(fd), single_instance::encode("*shutdown"));
+        ::close(fd);
+    }
+}
+
+} // namespace
