@@ -44,7 +44,6 @@
 #include <QLibrary>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -274,7 +273,9 @@ QWidget* Tmain_Form::build_wizard()
         img->setAlignment(Qt::AlignCenter);
         img->setProperty("tag", 0);
         img->setStyleSheet(QStringLiteral("font-size:28px;color:#20508c"));
+        // The caption is named after its picture without "_img"; a click on either opens the page.
         auto* caption = new QLabel(QString::fromLatin1(t.caption));
+        caption->setObjectName(QString::fromLatin1(t.name).chopped(4));
         auto* pl = new QHBoxLayout(panel);
         pl->addWidget(img);
         pl->addWidget(caption, 1);
@@ -298,6 +299,9 @@ QWidget* Tmain_Form::build_wizard()
     device_status_gauge = gauge("device_status_gauge");
     eco_load_status = named(new QLabel, "eco_load_status");
     accu_volt = named(new QLabel, "accu_volt");
+    // Shown only for a logger whose accumulator reports a charge state.
+    eco_load_status->hide();
+    accu_volt->hide();
     dev_time = named(new QLabel(QStringLiteral("dd.mm.yyyy hh:mm:ss")), "dev_time");
     auto* sl = new QVBoxLayout(status_moving_panel);
     auto* srow = new QHBoxLayout;
@@ -433,10 +437,6 @@ void Tmain_Form::build_menus()
     on(Selectallrecords1, "Selectallrecords1", [this] { select_all_records(); });
     on(Read1, "Read1", [this] { read_btnClick(); });
     on(StopRecord1, "StopRecord1", [this] { StopRecord1Click(); });
-    on(WaterlevelGraph1, "WaterlevelGraf1Click", [this] {
-        waterlevel_graf_Form->reset_graf();
-        waterlevel_graf_Form->show();
-    });
     on(DataGraph1, "DataGraph1", [this] { start_viewer(); });
     on(SiteInfo1, "SiteInfo1", [this] {
         if (links.show_site_info)
@@ -561,6 +561,12 @@ void Tmain_Form::build_gui()
     connect(update_Timer, &QTimer::timeout, this, [this] { guarded("update_TimerTimer", [this] { update_TimerTimer(); }); });
     connect(start_move_panel_timer, &QTimer::timeout, this, [this] { start_move_panel_timerTimer(); });
     connect(move_panel_Timer, &QTimer::timeout, this, [this] { move_panel_TimerTimer(); });
+    accu_animation = named(new QTimer(this), "accu_animation");
+    accu_animation->setInterval(online::accuFrameMs);
+    connect(accu_animation, &QTimer::timeout, this, [this] {
+        accu_frame = (accu_frame + 1) % online::accuFrames;
+        eco_load_status->setPixmap(online::accu_picture(eco_load_status->property("animation").toString(), accu_frame));
+    });
     connect(exchange_guard, &QTimer::timeout, this, [this] { guarded("exchange_guard", [this] { check_exchange_end(); }); });
     connect(pipe_timer, &QTimer::timeout, this, [this] {
         guarded("pipe_timerTimer", [this] {
@@ -816,7 +822,7 @@ void Tmain_Form::help_files()
 {
     QString helpDir;
     try {
-        helpDir = TWorkingDirHandler::getInstance().folder(QStringLiteral("/help"));
+        helpDir = TWorkingDirHandler::getInstance().folder(helpSubfolder);
     } catch (const EFolderError& e) {
         platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
         return;
@@ -833,10 +839,15 @@ void Tmain_Form::help_files()
     }
     if (ini.help_update())
         ini.help_update(false);
-    T_HelpHandler& help = T_HelpHandler::get_instance();
-    help.setHelpmode(false);
+    T_HelpHandler::get_instance().setHelpmode(false);
+    set_help_file(helpDir);
+}
+
+void Tmain_Form::set_help_file(const QString& helpDir)
+{
     const bool german = TTranslator::getInstance().Language() == QStringLiteral("Deutsch");
-    help.set_HelpFile(helpDir + (german ? QStringLiteral("/quarlo5_DE.chm") : QStringLiteral("/quarlo5_E.chm")));
+    T_HelpHandler::get_instance().set_HelpFile(helpDir + (german ? QStringLiteral("/quarlo5_DE.chm")
+                                                                 : QStringLiteral("/quarlo5_E.chm")));
 }
 
 void Tmain_Form::startup_TimerTimer()
@@ -980,7 +991,11 @@ void Tmain_Form::log(int category, int mode, const QString& text)
 
 void Tmain_Form::start_viewer()
 {
-    online_mode = false;
+    if (stop_online_measurement()) {
+        const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
+        show_status(tr_("Com", "Com"),
+                    state + QStringLiteral("  ") + tr_("online_deactivated", "Online Mode deactivated"));
+    }
     viewer_visible = true;
     if (links.show_viewer)
         links.show_viewer();

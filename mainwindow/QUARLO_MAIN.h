@@ -6,6 +6,7 @@
 
 #include "channel_ranges.h"
 #include "main_links.h"
+#include "main_online.h"
 
 #include "device/Device_Handler.h"
 #include "device/set_mark_question.h"
@@ -63,6 +64,8 @@ constexpr int startupMs = 500;
 constexpr int updateMs = 1000;
 constexpr int pipeMs = 400;
 constexpr int panelDelayUnitMs = 5000;
+// The help files are kept in the data root, not loose in the shared data folder.
+inline const QString helpSubfolder = QStringLiteral("/QUARLO_5/help");
 constexpr int slideMs = 40;
 constexpr int slideStep = 10;
 constexpr int statusPanelHeight = 115;
@@ -89,6 +92,8 @@ enum StatusCode : int {
 enum RecordState : int { rsStopped = 0, rsPrepared = 1, rsActive = 2, rsMemoryFull = 3, rsBattery = 4, rsComplete = 5 };
 // LED images.
 enum Led : int { ledOff = 0, ledPort = 1, ledDevice = 2, ledDeviceAlt = 3 };
+// The accumulator's voltage is read on this channel.
+inline constexpr std::uint8_t accuVoltageChannel = 6;
 // Sphere images of the record state.
 enum Sphere : int { sphereStopped = 0, spherePrepared = 1, sphereActive = 2 };
 inline const QColor warnRed(255, 130, 130);
@@ -181,10 +186,17 @@ public:
     // ---- online measurement, channel lists and ranges
     bool set_online_mode(bool on);
     bool press_online_btn();
+    // Ends a running online measurement as its button does (captions, display, port); true when one ran.
+    bool stop_online_measurement();
     QString read_channel_value(int ch);
     void read_battery_capacity();
     void read_device_clock_and_status();
     void show_snapshot_values();
+    // Reads and shows the charge state and voltage of a logger with an accumulator.
+    void show_accu_status();
+    // The help file of the loaded language in `helpDir`.
+    void set_help_file(const QString& helpDir);
+    online::T_Accu_Satus F_Accu_Satus;
     void online_tick();
     void build_channel_lists();
     void build_channel_ranges();
@@ -393,6 +405,8 @@ public:
     QTimer* pipe_timer = nullptr;
     QTimer* start_move_panel_timer = nullptr;
     QTimer* move_panel_Timer = nullptr;
+    QTimer* accu_animation = nullptr;
+    int accu_frame = 0;
 
     // The small windows the main window shows.
     Tset_mark_Form* set_mark_Form = nullptr;

@@ -116,11 +116,12 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
     tool_pages = new T_Wizard_Tool_Pages(main);
     add_back_pictures();
     for (const Tile& t : tiles)
-        if (auto* img = main.findChild<QLabel*>(QLatin1String(t.name))) {
-            img->setProperty("tag", t.page);
-            img->installEventFilter(this);
-            img->setCursor(Qt::PointingHandCursor);
-        }
+        for (const QString& name : {QString::fromLatin1(t.name), QString::fromLatin1(t.name).chopped(4)})
+            if (auto* img = main.findChild<QLabel*>(name)) {
+                img->setProperty("tag", t.page);
+                img->installEventFilter(this);
+                img->setCursor(Qt::PointingHandCursor);
+            }
     QObject::connect(main.wizard_control, &QTabWidget::currentChanged, this, [this] {
         f_main.wiz_read_direct = false;
         if (f_main.wizard_control->currentWidget() != f_main.prog_tab || f_step != 0)
@@ -720,6 +721,10 @@ void T_Main_Wizard::build_steps()
     auto* values = new QVBoxLayout;
     values->addLayout(wl);
     values->addWidget(wiz_formula_img = make<QLabel>(page(10), "wiz_formula_img"));
+    values->addWidget(wiz_show_wl_graph_btn = makeText<QPushButton>(page(10), "wiz_show_wl_graph_btn",
+                                                                    p.waterlevel_graf_btn->text()),
+                      0, Qt::AlignLeft);
+    QObject::connect(wiz_show_wl_graph_btn, &QPushButton::clicked, &p, [&p] { p.waterlevel_graf_btnClick(); });
     values->addStretch(1);
     auto* wlRow = new QHBoxLayout;
     wlRow->addLayout(values, 1);

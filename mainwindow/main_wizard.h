@@ -105,6 +105,7 @@ public:
     QLineEdit* WIZ_offset_ed = nullptr;
     QLineEdit* WIZ_density_ed = nullptr;
     QLabel* wiz_formula_img = nullptr;
+    QPushButton* wiz_show_wl_graph_btn = nullptr;
     QLabel* wiz_wl_img = nullptr;
     QComboBox* wiz_formfactor_combo = nullptr;
     QLineEdit* wiz_form_factor_ed = nullptr;

@@ -147,8 +147,8 @@ void T_Wizard_Tool_Pages::build_reading()
     QWidget* page = f_main.wiz_read;
     drop_layout(page);
     auto* v = new QVBoxLayout(page);
-    wiz_read_last_btn = makeText<QPushButton>(page, "wiz_read_last_btn", tr_("read_last_record", "Read Last Record"));
-    wiz_read_records_btn = makeText<QPushButton>(page, "wiz_read_records_btn", tr_("read_records", "Read Records"));
+    wiz_read_last_btn = makeText<QPushButton>(page, "wiz_read_last_rec_btn", tr_("read_last_record", "Read Last Record"));
+    wiz_read_records_btn = makeText<QPushButton>(page, "wiz_read_several_records", tr_("read_records", "Read Records"));
     auto* top = new QHBoxLayout;
     top->addWidget(wiz_read_last_btn);
     top->addWidget(wiz_read_records_btn);
@@ -317,7 +317,7 @@ void T_Wizard_Tool_Pages::build_search()
     QWidget* page = f_main.db_tab;
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    wiz_scan_hd_btn = makeText<QPushButton>(page, "wiz_scan_hd_btn", tr_("scan_harddisc", "Scan Harddisc"));
+    wiz_scan_hd_btn = makeText<QPushButton>(page, "scan_hd_btn", tr_("scan_harddisc", "Scan Harddisc"));
     wiz_db_gauge = make<QProgressBar>(page, "wiz_db_gauge");
     wiz_db_gauge->hide();
     wiz_db_status_lbl = make<QLabel>(page, "wiz_db_status_lbl");
