@@ -44,7 +44,9 @@
 #include <QLibrary>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -196,14 +198,17 @@ QWidget* Tmain_Form::build_read_page()
     check_115k = named(new QCheckBox(QStringLiteral("Use 115'200 baud")), "check_115k");
     file_view_panel = named(new QWidget, "file_view_panel");
     file_view_panel->setFixedWidth(file_view::kWidth + 4);
-    arbeitsverz_lbl = named(new QLabel, "arbeitsverz_lbl");
+    // An edit, so a long folder scrolls in place instead of widening the page.
+    arbeitsverz_lbl = named(new QLineEdit, "arbeitsverz_lbl");
+    arbeitsverz_lbl->setReadOnly(true);
     eplore_btn = named(new QPushButton(QStringLiteral("...")), "eplore_btn");
     eplore_btn->setFixedWidth(30);
     channel_group_box = named(new QWidget, "channel_group_box");
     online_btn = named(new QPushButton(QStringLiteral("online")), "online_btn");
     // The channel list owns every control of its panel, so the button sits beside it.
     read_channel_panel = named(new QFrame, "read_channel_panel");
-    read_channel_panel->setMinimumSize(300, 200);
+    // Wide enough for the channels' long names beside their values.
+    read_channel_panel->setMinimumSize(380, 200);
     auto* cl = new QVBoxLayout(channel_group_box);
     cl->addWidget(read_channel_panel, 1);
     cl->addWidget(online_btn);
@@ -214,25 +219,29 @@ QWidget* Tmain_Form::build_read_page()
     voltage_lbl = named(new QLabel, "voltage_lbl");
     voltage_lbl->hide();
 
-    auto* buttons = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{scan_button, refresh_btn, read_btn, select_all_btn})
-        buttons->addWidget(w);
-    buttons->addWidget(new QLabel(QStringLiteral("Battery")));
-    buttons->addWidget(battery);
-    buttons->addWidget(auto_viewer_check);
-    buttons->addWidget(check_115k);
-    buttons->addWidget(gsm_img);
-    buttons->addWidget(voltage_lbl);
-    buttons->addStretch();
+    // The commands sit under the record list, so the list keeps the width its columns need.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(scan_button, 0, 0);
+    buttons->addWidget(refresh_btn, 0, 1);
+    buttons->addWidget(read_btn, 1, 0);
+    buttons->addWidget(select_all_btn, 1, 1);
+    auto* batteryRow = new QHBoxLayout;
+    batteryRow->addWidget(named(new QLabel(QStringLiteral("Battery")), "battery_lbl"));
+    batteryRow->addWidget(battery, 1);
+    buttons->addLayout(batteryRow, 2, 0, 1, 2);
+    buttons->addWidget(auto_viewer_check, 3, 0, 1, 2);
+    buttons->addWidget(check_115k, 4, 0, 1, 2);
+    buttons->addWidget(gsm_img, 5, 0);
+    buttons->addWidget(voltage_lbl, 5, 1);
     auto* folder = new QHBoxLayout;
     folder->addWidget(arbeitsverz_lbl, 1);
     folder->addWidget(eplore_btn);
     auto* left = new QVBoxLayout;
     left->addWidget(Record_overview1, 1);
     left->addLayout(folder);
+    left->addLayout(buttons);
     auto* layout = new QHBoxLayout(read_Tab);
     layout->addLayout(left, 1);
-    layout->addLayout(buttons);
     layout->addWidget(channel_group_box);
     layout->addWidget(file_view_panel);
     return read_Tab;
@@ -987,6 +996,31 @@ void Tmain_Form::guarded(const char* what, const std::function<void()>& f)
 void Tmain_Form::log(int category, int mode, const QString& text)
 {
     TLogFile::getInstance().addEvent(static_cast<TCategory>(category), static_cast<TMode>(mode), text);
+}
+
+void Tmain_Form::make_pages_scrollable()
+{
+    constexpr int pageMargin = 6;
+    // A window at its minimum size scrolls a page rather than squeezing its controls.
+    for (int i = 0; i < mainPageControl->count(); ++i) {
+        QWidget* page = mainPageControl->widget(i);
+        QLayout* content = page->layout();
+        if (!content || page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("_scroll"),
+                                                      Qt::FindDirectChildrenOnly))
+            continue;
+        auto* inner = new QWidget;
+        inner->setObjectName(page->objectName() + QStringLiteral("_content"));
+        inner->setLayout(content); // takes the layout and its controls off the page
+        content->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
+        auto* area = new QScrollArea(page);
+        area->setObjectName(page->objectName() + QStringLiteral("_scroll"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(inner);
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(area);
+    }
 }
 
 void Tmain_Form::start_viewer()

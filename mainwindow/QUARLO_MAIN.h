@@ -24,6 +24,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -196,6 +197,8 @@ public:
     void show_accu_status();
     // The help file of the loaded language in `helpDir`.
     void set_help_file(const QString& helpDir);
+    // Puts each page's controls into a scroll area (run once every page is built).
+    void make_pages_scrollable();
     online::T_Accu_Satus F_Accu_Satus;
     void online_tick();
     void build_channel_lists();
@@ -361,7 +364,7 @@ public:
     QCheckBox* auto_viewer_check = nullptr;
     QCheckBox* check_115k = nullptr;
     QWidget* file_view_panel = nullptr;
-    QLabel* arbeitsverz_lbl = nullptr;
+    QLineEdit* arbeitsverz_lbl = nullptr;
     QPushButton* eplore_btn = nullptr;
     QWidget* channel_group_box = nullptr;
     QWidget* read_channel_panel = nullptr;

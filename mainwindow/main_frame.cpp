@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>

@@ -163,6 +163,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     };
     main.links.show_settings = [run_settings] { run_settings(false); };
     m->settings_on_folder_page = [run_settings] { return run_settings(true); };
+    main.make_pages_scrollable();
 }
 
 void TProgramWindows::settings_accepted(const QString& language_before)

@@ -217,6 +217,7 @@ void T_Wizard_Tool_Pages::build_chart()
 
 void T_Wizard_Tool_Pages::build_online()
 {
+    constexpr int gaugeWidth = 120;
     QWidget* page = f_main.online_tab;
     drop_layout(page);
     auto* v = new QVBoxLayout(page);
@@ -259,10 +260,11 @@ void T_Wizard_Tool_Pages::build_online()
     });
     buttons->addStretch(1);
     for (QProgressBar* gauge : {f_main.battery2, f_main.wiz_online_bat_cap_gauge}) {
-        gauge->setFixedWidth(160);
+        gauge->setFixedWidth(gaugeWidth);
         buttons->addWidget(gauge);
     }
-    left->addLayout(buttons);
+    // The buttons span the page, under the channel list too, so none is squeezed.
+    v->addLayout(buttons);
 
     QCustomPlot* dp = f_main.wiz_dp_Chart;
     QCPGraph* g = dp->addGraph();

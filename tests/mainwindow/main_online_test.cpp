@@ -632,4 +632,66 @@ TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
     EXPECT_NEAR(g._offset, 0.1, 1e-5);
 }
 
+// After a read and while online, at the default size, the Read Data page shows
+// the online values of P1 and P2 where a person sees them. With QUARLO_SHOT_DIR
+// set, every page is saved as a picture for a person to look at.
+TEST_F(OnlineTest, OnlineValuesShowOnTheReadPageAfterAReadAtTheDefaultSize)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    w->select_all_btn->click();
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read" && idle(); }, 30000))
+        << qPrintable(status());
+    ASSERT_TRUE(w->press_online_btn());
+    for (int tick = 0; tick < 3; ++tick)
+        w->online_tick();
+    ASSERT_EQ(w->size(), QSize(1024, 720));
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    QApplication::processEvents();
+    for (const char* name : {"read_channel_list_channel_meas1", "read_channel_list_channel_meas2"}) {
+        auto* value = w->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_TRUE(value->isVisible()) << name;
+        EXPECT_FALSE(value->text().isEmpty() || value->text() == "----") << name;
+        // Nothing of the page lies over the value.
+        const QRect on_window(value->mapTo(w.get(), QPoint(0, 0)), value->size());
+        EXPECT_EQ(w->childAt(on_window.center()), value) << name;
+    }
+    const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    auto save = [&](const QString& name) {
+        QApplication::processEvents();
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    for (int i = 0; i < w->mainPageControl->count(); ++i) {
+        if (!w->mainPageControl->isTabVisible(i))
+            continue;
+        w->mainPageControl->setCurrentIndex(i);
+        QWidget* page = w->mainPageControl->widget(i);
+        if (page == w->wizard_tab) {
+            for (int k = 0; k < w->wizard_control->count(); ++k) {
+                w->wizard_control->setCurrentIndex(k);
+                save(QStringLiteral("wizard_") + w->wizard_control->widget(k)->objectName());
+            }
+            w->wizard_control->setCurrentIndex(0);
+            continue;
+        }
+        if (page == w->write_Tab) {
+            auto* inner = page->findChild<QTabWidget*>(QStringLiteral("dev_page_control"));
+            for (int k = 0; inner && k < inner->count(); ++k) {
+                if (!inner->isTabVisible(k))
+                    continue;
+                inner->setCurrentIndex(k);
+                save(QStringLiteral("programming_") + inner->widget(k)->objectName());
+            }
+            continue;
+        }
+        save(page->objectName());
+    }
+}
+
 } // namespace
