@@ -12,6 +12,8 @@
 #include "mainwindow/channel_ranges.h"
 #include "mainwindow/large_display.h"
 #include "programming/conductivity_chart.h"
+#include "mainwindow/config_form.h"
+#include "device/mess_werte.h"
 #include "mainwindow/main_online.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wiring.h"
@@ -30,7 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <qcustomplot.h>
@@ -692,6 +697,42 @@ TEST_F(OnlineTest, OnlineValuesShowOnTheReadPageAfterAReadAtTheDefaultSize)
         }
         save(page->objectName());
     }
+}
+
+// Settings OK renews what depends on the settings: the viewer's texts, the
+// filter length of every channel, the panel delay; the pages stay where they were.
+TEST_F(OnlineTest, SettingsOkRenewsWhatDependsOnTheSettings)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    int viewer_renamed = 0;
+    w->links.viewer_rename_gui = [&] { ++viewer_renamed; };
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<Tconfig_Form*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll.stop();
+        dlg->findChild<QSpinBox*>(QStringLiteral("filter_val_count"))->setValue(2);
+        dlg->findChild<QSlider*>(QStringLiteral("delay_TrackBar"))->setValue(3);
+        dlg->findChild<QPushButton*>(QStringLiteral("ok_btn"))->click();
+    });
+    poll.start(10);
+    ASSERT_TRUE(w->links.show_settings);
+    w->links.show_settings();
+    EXPECT_EQ(viewer_renamed, 1);
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->read_Tab);
+    EXPECT_EQ(w->start_move_panel_timer->interval(), 3 * main_const::panelDelayUnitMs);
+    int channels = 0;
+    for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste())
+        if (e.werte) {
+            EXPECT_EQ(e.werte->_filter(), 2) << e.ch;
+            ++channels;
+        }
+    EXPECT_GT(channels, 0);
 }
 
 } // namespace
