@@ -282,9 +282,10 @@ QWidget* Tmain_Form::build_wizard()
         img->setAlignment(Qt::AlignCenter);
         img->setProperty("tag", 0);
         img->setStyleSheet(QStringLiteral("font-size:28px;color:#20508c"));
-        // The caption is named after its picture without "_img"; a click on either opens the page.
+        // The caption is named after its picture without "_img" ("Status": check_dev_lbl); a click on
+        // either runs the tile.
         auto* caption = new QLabel(QString::fromLatin1(t.caption));
-        caption->setObjectName(QString::fromLatin1(t.name).chopped(4));
+        caption->setObjectName(t.page == 0 ? QStringLiteral("check_dev_lbl") : QString::fromLatin1(t.name).chopped(4));
         auto* pl = new QHBoxLayout(panel);
         pl->addWidget(img);
         pl->addWidget(caption, 1);

@@ -138,6 +138,8 @@ private:
     void take_memory_and_clock();
     void enable_step5_next();
     void enable_rec_controls8(bool on);
+    // The recording check of step 12: its own interval, the step-8 copy and the programming page.
+    void recording_check12_changed();
     void copy_overflow_values();
     // Takes the answers of the step a write button sits on and writes.
     void write_from(int step);
