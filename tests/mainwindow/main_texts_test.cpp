@@ -8,6 +8,7 @@
 #include "core/UnicodeFile.h"
 #include "mainwindow/main_texts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QTreeWidget>
@@ -155,6 +156,11 @@ TEST_F(MainTextsTest, RenamingRefillsTheFixedListsAndKeepsOnlyTheirStatedSelecti
     EXPECT_EQ(conversion->currentIndex(), 2);
     EXPECT_EQ(wiz_conversion->currentIndex(), 2);
     EXPECT_EQ(m.read_btn->text(), bracket(QStringLiteral("read")));
+    // The drop-down lists of the long entries are as wide as their longest entry.
+    for (QComboBox* box : {event, conversion, wiz_conversion})
+        EXPECT_GE(box->view()->minimumWidth(),
+                  box->fontMetrics().horizontalAdvance(box->itemText(box->count() - 1)))
+            << qPrintable(box->objectName());
     EXPECT_EQ(m.Record_overview1->headerItem()->text(3), bracket(QStringLiteral("Size")) + QStringLiteral(" %"));
 }
 
