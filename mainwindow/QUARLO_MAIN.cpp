@@ -867,7 +867,7 @@ void Tmain_Form::startup_TimerTimer()
     if (!ini.autoprobe()) {
         enable_gui(true);
         show_status(tr_("device", "device"),
-                    tr_("no_auto", "No devices automatically detected. Press F1 for manual scan COM Ports"));
+                    tr_("no_auto", "No devices automatically detected. Press F2 for manual scan COM Ports"));
     } else {
         scan_ports();
     }

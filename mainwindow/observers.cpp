@@ -275,7 +275,7 @@ void T_FilListView_Manager::start_dir_scan(const QString& path)
     f_scanning = true;
     f_list->clear();
     const QFileInfoList files =
-        QDir(path).entryInfoList({QStringLiteral("*.WZ5")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        QDir(path).entryInfoList({QStringLiteral("*.WZ5")}, QDir::Files, QDir::Name); // ".wz5" too
     for (const QFileInfo& fi : files) {
         if (!f_scanning)
             break;

@@ -8,6 +8,8 @@
 #include "device/Device_Handler.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/observers.h"
+
+#include <QTreeWidget>
 #include "mainwindow/small_dialogs.h"
 #include "platform/program_folder.h"
 #include "core/IniHandler.h"
@@ -40,7 +42,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBann
     windows = std::make_unique<main_wiring::TProgramWindows>(*w);
     w->show();
     ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
-    EXPECT_EQ(status(), "device / No devices automatically detected. Press F1 for manual scan COM Ports");
+    EXPECT_EQ(status(), "device / No devices automatically detected. Press F2 for manual scan COM Ports");
     EXPECT_TRUE(w->ReadData1->menuAction()->isEnabled());
     EXPECT_TRUE(w->File1->menuAction()->isEnabled());
     EXPECT_TRUE(QFileInfo(ini.ExportDir() + "/back").isDir());
@@ -202,6 +204,22 @@ TEST(SetMarkForm, AnswersTwoOneAndZeroAndStartsTickedEachTime)
         form.exec();
         EXPECT_EQ(form.status(), s.status);
     }
+}
+
+TEST(FileListView, ListsRecordingsWhateverTheCaseOfTheirExtension)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("file_list"));
+    for (const char* name : {"a.WZ5", "b.wz5", "c.Wz5", "d.txt"})
+        testenv::writeFile(dir + QLatin1Char('/') + QLatin1String(name), "x");
+    QTreeWidget list;
+    T_FilListView_Manager files;
+    files.set_file_list(&list);
+    files.start_dir_scan(dir);
+    QStringList names;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        names << list.topLevelItem(i)->text(0);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.WZ5", "b.wz5", "c.Wz5"}));
 }
 
 TEST(BatteryGauges, PaintRedBelowTwentyPercent)
