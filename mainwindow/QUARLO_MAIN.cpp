@@ -475,9 +475,18 @@ void Tmain_Form::build_menus()
             links.show_talv2_data_table();
     });
     on(About1, "About1", [this] { about_form->exec(); });
-    on(HelpIndex1, "HelpIndex1", [] {
+    on(HelpIndex1, "HelpIndex1", [this] {
+        T_HelpHandler& help = T_HelpHandler::get_instance();
         bool call = false;
-        T_HelpHandler::get_instance().CommonFormHelp(HELP_CONTEXT, 40, call);
+        if (help.CommonFormHelp(HELP_CONTEXT, helpIndexContext, call))
+            return;
+        // No help pages ship with the program: say so, and where they were looked for.
+        const QString looked_for = T_HelpHandler::topicPath(help.helpFile(), HH_HELP_CONTEXT, helpIndexContext);
+        log(catCore, lError, QStringLiteral("Help not found: ") + looked_for);
+        platform::messageBox(this, tr_("help", "Help"),
+                             tr_("no_help", "No help pages are installed with this program.") + QStringLiteral("\n") +
+                                 tr_("help_looked_for", "Looked for:") + QLatin1Char(' ') + looked_for,
+                             platform::PromptIcon::Information);
     });
     on(ContextHelp1, "ContextHelp1", [this] {
         T_HelpHandler::get_instance().set_Form(this);
@@ -749,7 +758,7 @@ void Tmain_Form::write_start_banner()
                    quarlo_version::build_text() + QStringLiteral(") ---------------------------"));
     QString logs;
     try {
-        logs = TWorkingDirHandler::getInstance().folder(QString()) + QStringLiteral("/logs");
+        logs = TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/logs");
     } catch (const std::exception& e) {
         logs = QString::fromUtf8(e.what());
     }

@@ -67,6 +67,8 @@ constexpr int pipeMs = 400;
 constexpr int panelDelayUnitMs = 5000;
 // The help files are kept in the data root, not loose in the shared data folder.
 inline const QString helpSubfolder = QStringLiteral("/QUARLO_5/help");
+// The help context of "Help Index".
+inline constexpr int helpIndexContext = 40;
 constexpr int slideMs = 40;
 constexpr int slideStep = 10;
 constexpr int statusPanelHeight = 115;

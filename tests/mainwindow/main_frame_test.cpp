@@ -9,6 +9,8 @@
 #include "mainwindow/main_programming.h"
 #include "mainwindow/observers.h"
 
+#include <QRegularExpression>
+
 #include <QTreeWidget>
 #include "mainwindow/small_dialogs.h"
 #include "platform/program_folder.h"
@@ -53,7 +55,23 @@ TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBann
     const QString text = QString::fromLatin1(testenv::readFile(logFile));
     EXPECT_TRUE(text.contains("----------------------       Start Quarlo 5     Version: 5.3(")) << text.toStdString();
     EXPECT_TRUE(text.contains("Logfile : ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Logfile : [^\r\n]*/QUARLO_5/logs"))) << text.toStdString();
     EXPECT_EQ(ini.Bus_Addr(), 250) << "the stored bus address is always 250";
+}
+
+// No help pages ship: "Help Index" says so and names the page it looked for,
+// in the help folder of the data root.
+TEST_F(MainWindowTest, HelpIndexWithoutHelpPagesSaysWhichPageItLookedFor)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    prompts->requests.clear();
+    w->HelpIndex1->trigger();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    const QString text = prompts->requests[0].text;
+    EXPECT_TRUE(text.startsWith("No help pages are installed with this program.")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("/QUARLO_5/help/quarlo5_E/40.html")) << qPrintable(text);
+    EXPECT_TRUE(opener->opened.isEmpty());
 }
 
 TEST_F(MainWindowTest, StartsAndClosesTwiceInOneProcess)
