@@ -735,4 +735,29 @@ TEST_F(OnlineTest, SettingsOkRenewsWhatDependsOnTheSettings)
     EXPECT_GT(channels, 0);
 }
 
+// The device list draws the port's and the device's pictures; a device that is
+// not supported says so in the list itself.
+TEST_F(OnlineTest, TheDeviceListShowsPicturesAndAnUnsupportedDevice)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }, 30000));
+    QTreeWidgetItem* item = w->device_listview->topLevelItem(0);
+    EXPECT_FALSE(item->icon(main_const::dcPort).isNull());
+    EXPECT_FALSE(item->icon(main_const::dcDevice).isNull()) << "class 5 group 5 has picture 6";
+    EXPECT_NE(w->device_listview->itemWidget(item, main_const::dcActivate), nullptr);
+
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 1;
+        return 0;
+    });
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }, 30000));
+    item = w->device_listview->topLevelItem(0);
+    EXPECT_EQ(item->text(main_const::dcIdentity), "NORDA60 not supported !");
+    EXPECT_EQ(item->text(main_const::dcActivate), "not supported device!");
+    EXPECT_TRUE(item->icon(main_const::dcDevice).isNull());
+}
+
 } // namespace
