@@ -166,6 +166,8 @@ public:
     void allow_write_configuration(bool fits);
     void set_status_led(int n);
     int status_led() const { return led_index_shown; }
+    // The balloon tips of the conductivity commands.
+    T_btn_observer* conductivity_tips() const { return conductivity_btn_observer.get(); }
     bool gui_enabled() const { return f_gui_on; }
     void handle_message(const platform::Message& m);
     void save_all_settings();

@@ -445,7 +445,7 @@ void register_tips(T_btn_observer* observer, Tmain_Form& f, const Tip* tips, std
     if (!observer)
         return;
     for (std::size_t i = 0; i < n; ++i)
-        for (QLabel* picture : controls_of<QLabel>(f, tips[i].picture)) {
+        for (QWidget* picture : controls_of<QWidget>(f, tips[i].picture)) {
             // Registering again replaces the texts of the language before.
             observer->un_register_btn(picture);
             observer->register_btn(picture, 1, tr_(tips[i].tip_key, tips[i].tip_def),

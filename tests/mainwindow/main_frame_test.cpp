@@ -285,6 +285,27 @@ TEST(ButtonObserver, KeepsOneEntryAndShowsTheTipOnlyForTheImage)
     EXPECT_FALSE(o.hover_shown(img));
 }
 
+// The conductivity commands are picture buttons: each shows its balloon tip.
+TEST_F(MainWindowTest, TheConductivityPictureButtonsShowTheirBalloonTips)
+{
+    start();
+    T_btn_observer* tips = w->conductivity_tips();
+    ASSERT_NE(tips, nullptr);
+    for (const char* name : {"conductivity_set_range_img", "conductivity_temperature_coeff_img",
+                             "conductivity_calibration_img", "factory_reset_Img"}) {
+        auto* picture = w->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(picture, nullptr) << name;
+        ASSERT_NE(tips->entry(picture), nullptr) << name;
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(picture, &enter);
+        ASSERT_NE(tips->balloon(), nullptr) << name;
+        EXPECT_FALSE(tips->balloon()->text().isEmpty());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(picture, &leave);
+        EXPECT_EQ(tips->balloon(), nullptr);
+    }
+}
+
 TEST(ButtonObserver, HoverShowsTheInstalledPictureOrAFrameWithoutIt)
 {
     QTemporaryDir bare; // a program folder without img/
