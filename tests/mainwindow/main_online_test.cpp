@@ -630,11 +630,16 @@ TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
     EXPECT_EQ(windows->wizard->WIZ_offset_ed->text(), p.offset_ed->text());
     EXPECT_NEAR(p.offset, 0.1, 1e-5);
 
-    // The menu item opens the same graph with the page's configuration.
+    // The menu item opens the same graph with the page's configuration, and so does
+    // the wizard's water-level step.
     g.close();
     w->WaterlevelGraph1->trigger();
     EXPECT_TRUE(g.isVisible());
     EXPECT_NEAR(g._offset, 0.1, 1e-5);
+    g.close();
+    ASSERT_NE(windows->wizard->wiz_show_wl_graph_btn, nullptr);
+    windows->wizard->wiz_show_wl_graph_btn->click();
+    EXPECT_TRUE(g.isVisible());
 }
 
 // After a read and while online, at the default size, the Read Data page shows
