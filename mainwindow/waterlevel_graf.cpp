@@ -204,7 +204,7 @@ void Twaterlevel_graf_Form::build()
 
     blink = new QTimer(this);
     blink->setInterval(750);
-    connect(blink, &QTimer::timeout, this, [this] { F_lbl->setVisible(!F_lbl->isVisible()); });
+    connect(blink, &QTimer::timeout, this, [this] { F_lbl->setHidden(!F_lbl->isHidden()); });
     connect(reset, &QPushButton::clicked, this, [this] { reset_graf(); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { zoom(true); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { zoom(false); });

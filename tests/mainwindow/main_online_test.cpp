@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,6 +213,22 @@ TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
     EXPECT_EQ(form.findChild<QLabel*>("calc_value_lbl")->text(), "Calculated value for:");
     EXPECT_EQ(form.findChild<QLabel*>("water_surface_lbl")->text(), "Water Surface");
     EXPECT_EQ(form.windowTitle(), "Water Level");
+}
+
+// The large "F" blinks while the hand-measurement edit has the focus, whatever page shows.
+TEST(WaterLevel, TheFBlinksWhileTheHandMeasurementEditHasTheFocus)
+{
+    Twaterlevel_graf_Form form;
+    form.show();
+    auto* F = form.findChild<QLabel*>("F_lbl");
+    ASSERT_NE(F, nullptr);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(form.handmessung_F, &in);
+    EXPECT_TRUE(waitUntil([&] { return F->isHidden(); }, 3000)) << "blinks";
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(form.handmessung_F, &out);
+    EXPECT_FALSE(F->isHidden());
+    EXPECT_FALSE(waitUntil([&] { return F->isHidden(); }, 1000)) << "stays after the focus left";
 }
 
 TEST(ChannelRanges, RowsAndIntervalDots)
