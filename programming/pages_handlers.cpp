@@ -177,7 +177,8 @@ void TProgramming_Pages::show_event_logging()
 
     const bool event = d.RecordModus >= 2;
     enable_eventcontrol->setChecked(event);
-    event_log_tab->setVisible(true);
+    // The page's tab is offered; the page itself shows only when chosen.
+    dev_page_control->setTabVisible(dev_page_control->indexOf(event_log_tab), true);
     enable_event_controls(event);
 
     QString mode;

@@ -687,6 +687,14 @@ TEST_F(OnlineTest, OnlineValuesShowOnTheReadPageAfterAReadAtTheDefaultSize)
         const QRect on_window(value->mapTo(w.get(), QPoint(0, 0)), value->size());
         EXPECT_EQ(w->childAt(on_window.center()), value) << name;
     }
+    // Every page control shows its current page alone, the programming pages too.
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+        for (int k = 0; k < tabs->count(); ++k)
+            if (k != tabs->currentIndex())
+                EXPECT_TRUE(tabs->widget(k)->isHidden()) << qPrintable(tabs->widget(k)->objectName());
+    }
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
     const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR");
     if (dir.isEmpty())
         return;
