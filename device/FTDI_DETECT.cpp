@@ -56,6 +56,21 @@ QString moduleFileFromDep(const QString& moduleDir, const QString& name)
     return {};
 }
 
+// The module's entry in modules.builtin: the driver is part of the kernel itself.
+QString builtinEntry(const QString& moduleDir, const QString& name)
+{
+    QFile list(moduleDir + QStringLiteral("/modules.builtin"));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString file = name + QStringLiteral(".ko");
+    while (!list.atEnd()) {
+        const QString line = QString::fromUtf8(list.readLine()).trimmed();
+        if (QFileInfo(line).fileName() == file)
+            return line;
+    }
+    return {};
+}
+
 T_Driver_Info fromModuleFile(const QString& path, const QString& name)
 {
     T_Driver_Info info;
@@ -72,6 +87,8 @@ T_Driver_Info fromModuleFile(const QString& path, const QString& name)
         info.ProductVersion = modinfoValue(image, "version");
         info.LegalCopyright = modinfoValue(image, "license");
     }
+    if (info.FileDescription.isEmpty())
+        info.FileDescription = QStringLiteral("loadable kernel module");
     return info;
 }
 
@@ -128,6 +145,14 @@ bool T_FTDI_DETECT::search_drivers()
     const QString loaded = _sysdir + QStringLiteral("/module/") + name;
     if (QFileInfo(loaded).isDir())
         _detected.emplace_back(name, fromLoadedModule(loaded, name));
+    if (const QString builtin = builtinEntry(_moduledir, name); !builtin.isEmpty()) {
+        T_Driver_Info info;
+        info.path = _moduledir + QLatin1Char('/') + builtin;
+        info.InternalName = name;
+        info.ProductName = name;
+        info.FileDescription = QStringLiteral("built into the kernel");
+        _detected.emplace_back(name, info);
+    }
     const QString file = moduleFileFromDep(_moduledir, name);
     if (!file.isEmpty() && QFileInfo::exists(file))
         _detected.emplace_back(name, fromModuleFile(file, name));

@@ -1,7 +1,8 @@
 #pragma once
 // Whether the USB-serial driver of the interface converter is present: the
-// ftdi_sio kernel module, loaded (below /sys/module) or installed (in the
-// module tree of the running kernel). Only looks at files.
+// ftdi_sio kernel module, loaded (below /sys/module), built into the kernel
+// (modules.builtin) or installed as a loadable module (in the module tree of
+// the running kernel). Only looks at files.
 
 #include <QString>
 

@@ -37,6 +37,8 @@ constexpr int kCheckWidth = 16;
 constexpr int kNameLeftWithCheck = 20;
 constexpr int kNameLeft = 5;
 constexpr int kNameTop = 1;
+// The value keeps clear of the row's frame.
+constexpr int kMeasRightInset = 3;
 
 constexpr RowGeometry kSmall{25, 20, 2, 50, 18, 8, 149, 148, 18};
 constexpr RowGeometry kLarge{55, 50, 17, 90, 48, 18, 249, 248, 48};
@@ -185,7 +187,7 @@ void T_Channel_List::addRow(int k, int ch, bool active)
     meas->setObjectName(controlName(kMeas, ch));
     meas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFontSize(*meas, g.fontSize);
-    meas->setGeometry(rowWidth - g.measWidth, 1, g.measWidth, g.measHeight);
+    meas->setGeometry(rowWidth - g.measWidth - kMeasRightInset, 1, g.measWidth, g.measHeight);
 
     for (QWidget* w : row->findChildren<QWidget*>())
         setTag(*w, ch);
@@ -271,7 +273,7 @@ void T_Channel_List::relayout()
         if (auto* edit = control<QLineEdit>(kLongName, entry.ch))
             edit->resize(row->width() - edit->x() - g.editReserve, edit->height());
         if (auto* meas = control<QLabel>(kMeas, entry.ch))
-            meas->move(row->width() - meas->width(), meas->y());
+            meas->move(row->width() - meas->width() - kMeasRightInset, meas->y());
     }
 }
 

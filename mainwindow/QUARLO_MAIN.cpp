@@ -44,8 +44,9 @@
 #include <QLibrary>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -197,14 +198,17 @@ QWidget* Tmain_Form::build_read_page()
     check_115k = named(new QCheckBox(QStringLiteral("Use 115'200 baud")), "check_115k");
     file_view_panel = named(new QWidget, "file_view_panel");
     file_view_panel->setFixedWidth(file_view::kWidth + 4);
-    arbeitsverz_lbl = named(new QLabel, "arbeitsverz_lbl");
+    // An edit, so a long folder scrolls in place instead of widening the page.
+    arbeitsverz_lbl = named(new QLineEdit, "arbeitsverz_lbl");
+    arbeitsverz_lbl->setReadOnly(true);
     eplore_btn = named(new QPushButton(QStringLiteral("...")), "eplore_btn");
     eplore_btn->setFixedWidth(30);
     channel_group_box = named(new QWidget, "channel_group_box");
     online_btn = named(new QPushButton(QStringLiteral("online")), "online_btn");
     // The channel list owns every control of its panel, so the button sits beside it.
     read_channel_panel = named(new QFrame, "read_channel_panel");
-    read_channel_panel->setMinimumSize(300, 200);
+    // Wide enough for the channels' long names beside their values.
+    read_channel_panel->setMinimumSize(380, 200);
     auto* cl = new QVBoxLayout(channel_group_box);
     cl->addWidget(read_channel_panel, 1);
     cl->addWidget(online_btn);
@@ -215,25 +219,29 @@ QWidget* Tmain_Form::build_read_page()
     voltage_lbl = named(new QLabel, "voltage_lbl");
     voltage_lbl->hide();
 
-    auto* buttons = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{scan_button, refresh_btn, read_btn, select_all_btn})
-        buttons->addWidget(w);
-    buttons->addWidget(new QLabel(QStringLiteral("Battery")));
-    buttons->addWidget(battery);
-    buttons->addWidget(auto_viewer_check);
-    buttons->addWidget(check_115k);
-    buttons->addWidget(gsm_img);
-    buttons->addWidget(voltage_lbl);
-    buttons->addStretch();
+    // The commands sit under the record list, so the list keeps the width its columns need.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(scan_button, 0, 0);
+    buttons->addWidget(refresh_btn, 0, 1);
+    buttons->addWidget(read_btn, 1, 0);
+    buttons->addWidget(select_all_btn, 1, 1);
+    auto* batteryRow = new QHBoxLayout;
+    batteryRow->addWidget(named(new QLabel(QStringLiteral("Battery")), "battery_lbl"));
+    batteryRow->addWidget(battery, 1);
+    buttons->addLayout(batteryRow, 2, 0, 1, 2);
+    buttons->addWidget(auto_viewer_check, 3, 0, 1, 2);
+    buttons->addWidget(check_115k, 4, 0, 1, 2);
+    buttons->addWidget(gsm_img, 5, 0);
+    buttons->addWidget(voltage_lbl, 5, 1);
     auto* folder = new QHBoxLayout;
     folder->addWidget(arbeitsverz_lbl, 1);
     folder->addWidget(eplore_btn);
     auto* left = new QVBoxLayout;
     left->addWidget(Record_overview1, 1);
     left->addLayout(folder);
+    left->addLayout(buttons);
     auto* layout = new QHBoxLayout(read_Tab);
     layout->addLayout(left, 1);
-    layout->addLayout(buttons);
     layout->addWidget(channel_group_box);
     layout->addWidget(file_view_panel);
     return read_Tab;
@@ -274,7 +282,10 @@ QWidget* Tmain_Form::build_wizard()
         img->setAlignment(Qt::AlignCenter);
         img->setProperty("tag", 0);
         img->setStyleSheet(QStringLiteral("font-size:28px;color:#20508c"));
+        // The caption is named after its picture without "_img" ("Status": check_dev_lbl); a click on
+        // either runs the tile.
         auto* caption = new QLabel(QString::fromLatin1(t.caption));
+        caption->setObjectName(t.page == 0 ? QStringLiteral("check_dev_lbl") : QString::fromLatin1(t.name).chopped(4));
         auto* pl = new QHBoxLayout(panel);
         pl->addWidget(img);
         pl->addWidget(caption, 1);
@@ -298,6 +309,9 @@ QWidget* Tmain_Form::build_wizard()
     device_status_gauge = gauge("device_status_gauge");
     eco_load_status = named(new QLabel, "eco_load_status");
     accu_volt = named(new QLabel, "accu_volt");
+    // Shown only for a logger whose accumulator reports a charge state.
+    eco_load_status->hide();
+    accu_volt->hide();
     dev_time = named(new QLabel(QStringLiteral("dd.mm.yyyy hh:mm:ss")), "dev_time");
     auto* sl = new QVBoxLayout(status_moving_panel);
     auto* srow = new QHBoxLayout;
@@ -433,10 +447,6 @@ void Tmain_Form::build_menus()
     on(Selectallrecords1, "Selectallrecords1", [this] { select_all_records(); });
     on(Read1, "Read1", [this] { read_btnClick(); });
     on(StopRecord1, "StopRecord1", [this] { StopRecord1Click(); });
-    on(WaterlevelGraph1, "WaterlevelGraf1Click", [this] {
-        waterlevel_graf_Form->reset_graf();
-        waterlevel_graf_Form->show();
-    });
     on(DataGraph1, "DataGraph1", [this] { start_viewer(); });
     on(SiteInfo1, "SiteInfo1", [this] {
         if (links.show_site_info)
@@ -465,9 +475,18 @@ void Tmain_Form::build_menus()
             links.show_talv2_data_table();
     });
     on(About1, "About1", [this] { about_form->exec(); });
-    on(HelpIndex1, "HelpIndex1", [] {
+    on(HelpIndex1, "HelpIndex1", [this] {
+        T_HelpHandler& help = T_HelpHandler::get_instance();
         bool call = false;
-        T_HelpHandler::get_instance().CommonFormHelp(HELP_CONTEXT, 40, call);
+        if (help.CommonFormHelp(HELP_CONTEXT, helpIndexContext, call))
+            return;
+        // No help pages ship with the program: say so, and where they were looked for.
+        const QString looked_for = T_HelpHandler::topicPath(help.helpFile(), HH_HELP_CONTEXT, helpIndexContext);
+        log(catCore, lError, QStringLiteral("Help not found: ") + looked_for);
+        platform::messageBox(this, tr_("help", "Help"),
+                             tr_("no_help", "No help pages are installed with this program.") + QStringLiteral("\n") +
+                                 tr_("help_looked_for", "Looked for:") + QLatin1Char(' ') + looked_for,
+                             platform::PromptIcon::Information);
     });
     on(ContextHelp1, "ContextHelp1", [this] {
         T_HelpHandler::get_instance().set_Form(this);
@@ -562,6 +581,12 @@ void Tmain_Form::build_gui()
     connect(update_Timer, &QTimer::timeout, this, [this] { guarded("update_TimerTimer", [this] { update_TimerTimer(); }); });
     connect(start_move_panel_timer, &QTimer::timeout, this, [this] { start_move_panel_timerTimer(); });
     connect(move_panel_Timer, &QTimer::timeout, this, [this] { move_panel_TimerTimer(); });
+    accu_animation = named(new QTimer(this), "accu_animation");
+    accu_animation->setInterval(online::accuFrameMs);
+    connect(accu_animation, &QTimer::timeout, this, [this] {
+        accu_frame = (accu_frame + 1) % online::accuFrames;
+        eco_load_status->setPixmap(online::accu_picture(eco_load_status->property("animation").toString(), accu_frame));
+    });
     connect(exchange_guard, &QTimer::timeout, this, [this] { guarded("exchange_guard", [this] { check_exchange_end(); }); });
     connect(pipe_timer, &QTimer::timeout, this, [this] {
         guarded("pipe_timerTimer", [this] {
@@ -742,7 +767,7 @@ void Tmain_Form::write_start_banner()
                    quarlo_version::build_text() + QStringLiteral(") ---------------------------"));
     QString logs;
     try {
-        logs = TWorkingDirHandler::getInstance().folder(QString()) + QStringLiteral("/logs");
+        logs = TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/logs");
     } catch (const std::exception& e) {
         logs = QString::fromUtf8(e.what());
     }
@@ -825,7 +850,7 @@ void Tmain_Form::help_files()
 {
     QString helpDir;
     try {
-        helpDir = TWorkingDirHandler::getInstance().folder(QStringLiteral("/help"));
+        helpDir = TWorkingDirHandler::getInstance().folder(helpSubfolder);
     } catch (const EFolderError& e) {
         platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
         return;
@@ -842,10 +867,15 @@ void Tmain_Form::help_files()
     }
     if (ini.help_update())
         ini.help_update(false);
-    T_HelpHandler& help = T_HelpHandler::get_instance();
-    help.setHelpmode(false);
+    T_HelpHandler::get_instance().setHelpmode(false);
+    set_help_file(helpDir);
+}
+
+void Tmain_Form::set_help_file(const QString& helpDir)
+{
     const bool german = TTranslator::getInstance().Language() == QStringLiteral("Deutsch");
-    help.set_HelpFile(helpDir + (german ? QStringLiteral("/quarlo5_DE.chm") : QStringLiteral("/quarlo5_E.chm")));
+    T_HelpHandler::get_instance().set_HelpFile(helpDir + (german ? QStringLiteral("/quarlo5_DE.chm")
+                                                                 : QStringLiteral("/quarlo5_E.chm")));
 }
 
 void Tmain_Form::startup_TimerTimer()
@@ -855,7 +885,7 @@ void Tmain_Form::startup_TimerTimer()
     if (!ini.autoprobe()) {
         enable_gui(true);
         show_status(tr_("device", "device"),
-                    tr_("no_auto", "No devices automatically detected. Press F1 for manual scan COM Ports"));
+                    tr_("no_auto", "No devices automatically detected. Press F2 for manual scan COM Ports"));
     } else {
         scan_ports();
     }
@@ -987,9 +1017,38 @@ void Tmain_Form::log(int category, int mode, const QString& text)
     TLogFile::getInstance().addEvent(static_cast<TCategory>(category), static_cast<TMode>(mode), text);
 }
 
+void Tmain_Form::make_pages_scrollable()
+{
+    constexpr int pageMargin = 6;
+    // A window at its minimum size scrolls a page rather than squeezing its controls.
+    for (int i = 0; i < mainPageControl->count(); ++i) {
+        QWidget* page = mainPageControl->widget(i);
+        QLayout* content = page->layout();
+        if (!content || page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("_scroll"),
+                                                      Qt::FindDirectChildrenOnly))
+            continue;
+        auto* inner = new QWidget;
+        inner->setObjectName(page->objectName() + QStringLiteral("_content"));
+        inner->setLayout(content); // takes the layout and its controls off the page
+        content->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
+        auto* area = new QScrollArea(page);
+        area->setObjectName(page->objectName() + QStringLiteral("_scroll"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(inner);
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(area);
+    }
+}
+
 void Tmain_Form::start_viewer()
 {
-    online_mode = false;
+    if (stop_online_measurement()) {
+        const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
+        show_status(tr_("Com", "Com"),
+                    state + QStringLiteral("  ") + tr_("online_deactivated", "Online Mode deactivated"));
+    }
     viewer_visible = true;
     if (links.show_viewer)
         links.show_viewer();

@@ -6,6 +6,7 @@
 
 #include "channel_ranges.h"
 #include "main_links.h"
+#include "main_online.h"
 
 #include "device/Device_Handler.h"
 #include "device/set_mark_question.h"
@@ -23,6 +24,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -63,6 +65,10 @@ constexpr int startupMs = 500;
 constexpr int updateMs = 1000;
 constexpr int pipeMs = 400;
 constexpr int panelDelayUnitMs = 5000;
+// The help files are kept in the data root, not loose in the shared data folder.
+inline const QString helpSubfolder = QStringLiteral("/QUARLO_5/help");
+// The help context of "Help Index".
+inline constexpr int helpIndexContext = 40;
 constexpr int slideMs = 40;
 constexpr int slideStep = 10;
 constexpr int statusPanelHeight = 115;
@@ -89,6 +95,8 @@ enum StatusCode : int {
 enum RecordState : int { rsStopped = 0, rsPrepared = 1, rsActive = 2, rsMemoryFull = 3, rsBattery = 4, rsComplete = 5 };
 // LED images.
 enum Led : int { ledOff = 0, ledPort = 1, ledDevice = 2, ledDeviceAlt = 3 };
+// The accumulator's voltage is read on this channel.
+inline constexpr std::uint8_t accuVoltageChannel = 6;
 // Sphere images of the record state.
 enum Sphere : int { sphereStopped = 0, spherePrepared = 1, sphereActive = 2 };
 inline const QColor warnRed(255, 130, 130);
@@ -158,6 +166,8 @@ public:
     void allow_write_configuration(bool fits);
     void set_status_led(int n);
     int status_led() const { return led_index_shown; }
+    // The balloon tips of the conductivity commands.
+    T_btn_observer* conductivity_tips() const { return conductivity_btn_observer.get(); }
     bool gui_enabled() const { return f_gui_on; }
     void handle_message(const platform::Message& m);
     void save_all_settings();
@@ -181,10 +191,19 @@ public:
     // ---- online measurement, channel lists and ranges
     bool set_online_mode(bool on);
     bool press_online_btn();
+    // Ends a running online measurement as its button does (captions, display, port); true when one ran.
+    bool stop_online_measurement();
     QString read_channel_value(int ch);
     void read_battery_capacity();
     void read_device_clock_and_status();
     void show_snapshot_values();
+    // Reads and shows the charge state and voltage of a logger with an accumulator.
+    void show_accu_status();
+    // The help file of the loaded language in `helpDir`.
+    void set_help_file(const QString& helpDir);
+    // Puts each page's controls into a scroll area (run once every page is built).
+    void make_pages_scrollable();
+    online::T_Accu_Satus F_Accu_Satus;
     void online_tick();
     void build_channel_lists();
     void build_channel_ranges();
@@ -350,7 +369,7 @@ public:
     QCheckBox* auto_viewer_check = nullptr;
     QCheckBox* check_115k = nullptr;
     QWidget* file_view_panel = nullptr;
-    QLabel* arbeitsverz_lbl = nullptr;
+    QLineEdit* arbeitsverz_lbl = nullptr;
     QPushButton* eplore_btn = nullptr;
     QWidget* channel_group_box = nullptr;
     QWidget* read_channel_panel = nullptr;
@@ -394,6 +413,8 @@ public:
     QTimer* pipe_timer = nullptr;
     QTimer* start_move_panel_timer = nullptr;
     QTimer* move_panel_Timer = nullptr;
+    QTimer* accu_animation = nullptr;
+    int accu_frame = 0;
 
     // The small windows the main window shows.
     Tset_mark_Form* set_mark_Form = nullptr;

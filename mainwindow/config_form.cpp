@@ -1,4 +1,5 @@
 #include "mainwindow/config_form.h"
+#include "mainwindow/first_start_dialogs.h"
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
@@ -95,7 +96,8 @@ QString with_db_extension(const QString& name)
 }
 
 // The maker's download page of the USB adapter's driver.
-const QString kDriverUrl = QStringLiteral("https://www.orvelt.example/downloads/w672-usb-driver");
+// The same driver page as the first start's USB-driver dialog.
+const QString& kDriverUrl = first_start::kDriverDownloadUrl;
 
 QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets)
 {
@@ -307,6 +309,11 @@ void Tconfig_Form::build()
     buttons->addWidget(ok_btn);
     buttons->addWidget(cancel_btn);
     root->addLayout(buttons);
+    // Enter in an edit takes that edit's value; it presses no button of the dialog.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
     connect(grid, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 1 && row - 1 != act_sel)

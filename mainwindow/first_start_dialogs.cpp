@@ -289,9 +289,14 @@ void Tfirst_start_FTDI_Chip_Form::showEvent(QShowEvent* e)
             f.setPointSize(10);
             drv_detail_Memo->setFont(f);
             drv_detail_Memo->setStyleSheet(QStringLiteral("color: red;"));
+            // Say where the driver was looked for: loaded, built into the kernel, or as a module.
             drv_detail_Memo->setPlainText(
                 tr_("no_ftdi", "There are no FTDI-Chip USB Drivers installed on this Computer") + QStringLiteral(" !\n") +
-                tr_("install_ftdi", "In order to use USB Converter W672 FTDI-Chip drivers should be installed."));
+                tr_("install_ftdi", "In order to use USB Converter W672 FTDI-Chip drivers should be installed.") +
+                QStringLiteral("\n\n") + tr_("ftdi_looked_for", "Looked for the kernel driver") + QStringLiteral(" ") +
+                QString::fromLatin1(T_FTDI_DETECT::moduleName) + QStringLiteral(": ") + detect._sysdir +
+                QStringLiteral("/module, ") + detect._moduledir + QStringLiteral("/modules.builtin, ") +
+                detect._moduledir + QStringLiteral("/modules.dep"));
             abbort_config_btn->show();
         }
         next_btn->show();

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -373,7 +374,8 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral("COM[") + port_text() +
                                            QLatin1Char(']'));
         const bool was_read = f_exchange_is_read;
-        online_mode = false;
+        // The line is gone: online measurement ends as if its button was pressed.
+        stop_online_measurement();
         hide_progress();
         enable_gui(true);
         enable_device_controls(true);
@@ -577,6 +579,7 @@ void Tmain_Form::move_panel_TimerTimer()
     status_moving_panel->move(status_moving_panel->x(), status_moving_panel->y() - slideStep);
     if (status_moving_panel->y() + status_moving_panel->height() < 0) {
         move_panel_Timer->stop();
+        accu_animation->stop();
         eco_load_status->hide();
         accu_volt->hide();
         status_moving_panel->hide();

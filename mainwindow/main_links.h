@@ -16,6 +16,8 @@ struct TMainWindowLinks {
     std::function<void(const QString& path)> viewer_load_file;
     std::function<void()> viewer_show_record_overview;
     std::function<void(const QStringList& files)> viewer_drag_drop;
+    // Sets the viewer's texts from the language now loaded.
+    std::function<void()> viewer_rename_gui;
     // The site window: the logger just read and its battery at the read.
     std::function<void(int sn)> site_sn;
     std::function<void(double battery)> site_add_history;

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -79,8 +80,10 @@ void Tmain_Form::build_menu_commands()
     // The large display switches online measurement like the main window's button.
     display_form = new Tdisplay_form([this] { return press_online_btn(); }, [this] { return online_mode; }, this);
     on(ShowLargeDisplay1, "ShowLargeDisplay1Click", [this] {
+        display_form->setWindowState(display_form->windowState() & ~Qt::WindowMinimized);
         display_form->show();
         display_form->raise();
+        display_form->activateWindow();
     });
 
     // Settings: the units of the live displays.

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -195,7 +196,6 @@ bool Tmain_Form::press_online_btn()
     } else if (!online_mode) {
         show_status(tr_("Com", "Com"),
                     state + QStringLiteral("  ") + tr_("online_deactivated", "Online Mode deactivated"));
-        wiz_start_meas_btn->setText(tr_("Start Online Meas", "Start Online Meas"));
         led_index = ledOff;
     } else {
         show_status(tr_("Com", "Com"), state + tr_("online_active", "  Online Mode active"));
@@ -203,6 +203,17 @@ bool Tmain_Form::press_online_btn()
     }
     set_status_led(led_index);
     return online_mode;
+}
+
+bool Tmain_Form::stop_online_measurement()
+{
+    if (!online_mode)
+        return false;
+    online_mode = false;
+    set_online_mode(false);
+    led_index = ledOff;
+    set_status_led(led_index);
+    return true;
 }
 
 // ------------------------------------------------------------------ reads
@@ -570,6 +581,8 @@ void Tmain_Form::show_snapshot_values()
             ++row;
         }
         read_device_clock_and_status();
+        if (online::has_accumulator(dev.Class, dev.Group))
+            show_accu_status();
         if (!bluetooth)
             h.ClosePort();
     }
@@ -577,7 +590,93 @@ void Tmain_Form::show_snapshot_values()
     device_status_gauge->show();
 }
 
+void Tmain_Form::show_accu_status()
+{
+    F_Accu_Satus = {};
+    accu_animation->stop();
+    eco_load_status->clear();
+    eco_load_status->setProperty("animation", QString());
+    T_Device_Handler& h = *A_Device_Handler;
+    const std::uint8_t address = h.device().Device_Adress;
+    std::optional<std::uint8_t> charge;
+    std::uint8_t d[5] = {};
+    if (h.bus().F92_WQ(address, bus::parCharge, d[0], d[1], d[2], d[3], d[4]) == bus::rsOk)
+        charge = d[4];
+    std::optional<float> voltage;
+    float value = 0;
+    std::uint8_t stat = 0;
+    if (h.bus().F73_WQ(address, accuVoltageChannel, value, stat) == bus::rsOk)
+        voltage = value;
+    const online::T_Accu_View v = online::accu_view(charge, voltage);
+    F_Accu_Satus = v.status;
+    eco_load_status->setVisible(v.visible);
+    accu_volt->setVisible(v.visible);
+    if (!v.voltage_text.isEmpty())
+        accu_volt->setText(v.voltage_text);
+    eco_load_status->setProperty("animation", v.animation);
+    eco_load_status->setToolTip(v.animation);
+    accu_frame = 0;
+    eco_load_status->setPixmap(online::accu_picture(v.animation, accu_frame));
+    if (!v.animation.isEmpty())
+        accu_animation->start();
+}
+
 namespace online {
+
+bool has_accumulator(int device_class, int group)
+{
+    return device_class == 5 && group >= 7 && group <= 9;
+}
+
+T_Accu_View accu_view(std::optional<std::uint8_t> charge_byte, std::optional<float> voltage)
+{
+    // Without a voltage reading the accumulator counts as low.
+    constexpr float lowVoltage = 3.2f;
+    T_Accu_View v;
+    if (charge_byte) {
+        v.status.charging = (*charge_byte >> 2 & 1) != 0;
+        v.status.fast_charging = (*charge_byte >> 1 & 1) != 0;
+        v.status.failure = (*charge_byte & 1) != 0;
+    }
+    v.visible = v.status.charging || v.status.fast_charging || v.status.failure;
+    if (voltage)
+        v.voltage_text = QString::number(double(*voltage), 'f', 1) + QStringLiteral(" [V]");
+    const float volts = voltage.value_or(lowVoltage);
+    if (v.status.charging && !v.status.fast_charging)
+        v.animation = volts <= lowVoltage ? QStringLiteral("POWERLOW") : QStringLiteral("STATISCH");
+    if (v.status.fast_charging)
+        v.animation = QStringLiteral("FAST");
+    if (v.status.failure)
+        v.animation = QStringLiteral("FAILURE");
+    return v;
+}
+
+QPixmap accu_picture(const QString& animation, int frame)
+{
+    QPixmap pm(44, 22);
+    pm.fill(Qt::transparent);
+    if (animation.isEmpty())
+        return pm;
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawRect(1, 1, 38, 19);
+    p.fillRect(40, 7, 3, 8, Qt::black);
+    const bool failure = animation == QLatin1String("FAILURE");
+    const QColor fill = failure                                  ? QColor(220, 0, 0)
+                        : animation == QLatin1String("POWERLOW") ? QColor(255, 150, 0)
+                                                                 : QColor(40, 180, 40);
+    if (failure) {
+        if (frame % 2 == 0) {
+            p.setPen(QPen(fill, 3));
+            p.drawLine(10, 4, 30, 17);
+            p.drawLine(10, 17, 30, 4);
+        }
+        return pm;
+    }
+    const int steps = animation == QLatin1String("FAST") ? (frame * 2) % accuFrames + 1 : frame + 1;
+    p.fillRect(4, 4, 33 * steps / accuFrames, 14, fill);
+    return pm;
+}
 
 std::optional<std::pair<double, double>> device_limits(const T_Device& dev, int ch)
 {

@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "core/unit_factors.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <cstdint>
@@ -45,6 +46,29 @@ inline bool clock_is_off(TDateTime device, TDateTime pc)
 {
     return device - pc > clockToleranceDays || pc - device > clockToleranceDays;
 }
+// The accumulator state of class 5 loggers of groups 7, 8 and 9: the three
+// flags of byte 4 of device parameter 0, in this order.
+struct T_Accu_Satus {
+    bool charging = false;      // bit 2
+    bool fast_charging = false; // bit 1
+    bool failure = false;       // bit 0
+};
+bool has_accumulator(int device_class, int group);
+// What the device-status panel shows of it: the animation (empty: none) and the voltage label.
+struct T_Accu_View {
+    T_Accu_Satus status;
+    bool visible = false;  // animation and voltage label
+    QString animation;     // "POWERLOW", "STATISCH", "FAST", "FAILURE" or empty
+    QString voltage_text;  // "3.9 [V]", empty when channel 6 was not read
+};
+// `charge_byte` is byte 4 of parameter 0 (none: the read failed), `voltage` channel 6 in volts.
+T_Accu_View accu_view(std::optional<std::uint8_t> charge_byte, std::optional<float> voltage);
+// One frame of the animation: a cell filling up while charging (green, orange
+// when low, quicker steps when fast), a red blinking cross on failure.
+inline constexpr int accuFrameMs = 400;
+inline constexpr int accuFrames = 4;
+QPixmap accu_picture(const QString& animation, int frame);
+
 // The measuring range of a channel in device units; none for channels without one.
 std::optional<std::pair<double, double>> device_limits(const T_Device& dev, int ch);
 

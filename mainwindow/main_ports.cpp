@@ -22,6 +22,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -69,6 +72,42 @@ T_Device_Row device_row(const T_Found_Device& d, const QString& detected)
 namespace {
 
 const char* const kPortIndex = "port_index";
+
+// The device list's pictures: ports 0 to 5 (serial, USB, Bluetooth; each plain
+// and selected) and the device pictures 6 to 13, drawn small.
+QIcon device_list_image(int index)
+{
+    static QHash<int, QIcon> made;
+    if (const auto it = made.constFind(index); it != made.constEnd())
+        return *it;
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    if (index >= 0 && index <= 5) {
+        static const char* const kinds[] = {"RS", "RS", "USB", "USB", "BT", "BT"};
+        const bool selected = index % 2 == 1;
+        p.setPen(Qt::darkGray);
+        p.setBrush(selected ? QColor(60, 170, 60) : QColor(235, 235, 235));
+        p.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 2, 2);
+        p.setPen(selected ? Qt::white : Qt::black);
+        p.drawText(QRect(0, 2, 16, 12), Qt::AlignCenter, QString::fromLatin1(kinds[index]));
+    } else if (index >= 6) {
+        // A logger body, its cap coloured by the picture's number.
+        const QColor cap = QColor::fromHsv((index - 6) * 45 % 360, 160, 200);
+        p.setPen(Qt::darkGray);
+        p.setBrush(QColor(210, 210, 210));
+        p.drawRoundedRect(QRectF(4.5, 4.5, 7, 11), 1.5, 1.5);
+        p.setBrush(cap);
+        p.drawRect(QRectF(3.5, 0.5, 9, 4));
+    }
+    p.end();
+    return made[index] = QIcon(pm);
+}
 
 QString try_detect_text(int number)
 {
@@ -286,10 +325,17 @@ void Tmain_Form::add_device_entry(int port_index)
     item->setText(dcIdentity, row.identity);
     item->setText(dcDetected, row.detected);
     item->setData(dcPort, Qt::UserRole, port_icon(port.port_type, false));
+    item->setIcon(dcPort, device_list_image(port_icon(port.port_type, false)));
     item->setData(dcDevice, Qt::UserRole, row.picture);
+    if (row.picture >= 0)
+        item->setIcon(dcDevice, device_list_image(row.picture));
     item->setData(dcPort, Qt::UserRole + 1, port_index);
-    if (!row.note.isEmpty())
+    if (!row.note.isEmpty()) {
+        // The note stands where the Activate button would: this device cannot be used.
         item->setToolTip(dcIdentity, row.note);
+        item->setText(dcActivate, row.note);
+        return;
+    }
     auto* activate = new QPushButton(tr_("Activate", "Activate"));
     activate->setObjectName(QStringLiteral("activate_btn_%1").arg(port.port_number));
     activate->setProperty(kPortIndex, port_index);
@@ -315,7 +361,9 @@ void Tmain_Form::repaint_device_list()
         const QBrush brush(on ? notStoredGreen : QColor(Qt::white));
         for (int c = 0; c < device_listview->columnCount(); ++c)
             item->setBackground(c, brush);
-        item->setData(dcPort, Qt::UserRole, port_icon(f_found[std::size_t(i)].port_type, on));
+        const int icon = port_icon(f_found[std::size_t(i)].port_type, on);
+        item->setData(dcPort, Qt::UserRole, icon);
+        item->setIcon(dcPort, device_list_image(icon));
     }
     device_listview->viewport()->update();
 }

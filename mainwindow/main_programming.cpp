@@ -38,6 +38,19 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     LoadConfiguration1->setObjectName(QStringLiteral("LoadConfiguration1"));
     QObject::connect(SaveConfiguration1, &QAction::triggered, pages, [pages] { pages->SaveConfiguration1Click(); });
     QObject::connect(LoadConfiguration1, &QAction::triggered, pages, [pages] { pages->LoadConfiguration1Click(); });
+    // "Waterlevel Graph": the live graph with the page's water-level configuration.
+    QObject::connect(main.WaterlevelGraph1, &QAction::triggered, pages,
+                     [this, pages] { open_waterlevel_graf(pages->init_waterlevel_graf()); });
+    if (Twaterlevel_graf_Form* graph = main.waterlevel_graf_Form) {
+        graph->adapt_lengthB_to_hand_meas = [this, pages](double value) {
+            pages->adapt_lengthB_to_hand_meas(value);
+            hand_measurement_taken();
+        };
+        graph->adapt_offset_to_hand_meas = [this, pages](double value) {
+            pages->adapt_offset_to_hand_meas(value);
+            hand_measurement_taken();
+        };
+    }
 
     // "Device Calibration": the pressure zero window for the logger read last.
     f_calib = new Tcalib_form([this]() -> T_Device_Handler& { return device_handler(); },
@@ -233,12 +246,27 @@ T_Data_Handler& T_Main_Programming::data_handler()
 
 void T_Main_Programming::show_waterlevel_graf(const T_Live_Graph_Setup& setup)
 {
+    // The graph lives on online readings.
+    if (f_main.waterlevel_graf_Form && !f_main.online_mode && f_main.online_btn)
+        f_main.online_btn->click();
+    open_waterlevel_graf(setup);
+}
+
+void T_Main_Programming::hand_measurement_taken()
+{
+    if (Twaterlevel_graf_Form* graph = f_main.waterlevel_graf_Form) {
+        graph->_B = f_pages->length_b;
+        graph->_offset = f_pages->offset;
+    }
+    for (const auto& hook : on_hand_measurement)
+        hook();
+}
+
+void T_Main_Programming::open_waterlevel_graf(const T_Live_Graph_Setup& setup)
+{
     Twaterlevel_graf_Form* graph = f_main.waterlevel_graf_Form;
     if (!graph)
         return;
-    // The graph lives on online readings.
-    if (!f_main.online_mode && f_main.online_btn)
-        f_main.online_btn->click();
     graph->reset_graf();
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
     const T_UNIT& length = units._selected_length_Unit();
@@ -252,9 +280,12 @@ void T_Main_Programming::show_waterlevel_graf(const T_Live_Graph_Setup& setup)
     graph->_rho = setup.density;
     graph->_g = setup.g;
     graph->Calc_index = setup.calc_index;
+    graph->set_title(setup.conversion_text + QStringLiteral("[ ") + length._namen() + QStringLiteral(" ]"));
     graph->rename_GUI();
     graph->show();
+    graph->showNormal();
     graph->raise();
+    graph->activateWindow();
 }
 
 void T_Main_Programming::show_overflow_explanation()

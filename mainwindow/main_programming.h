@@ -6,7 +6,9 @@
 #include "programming/conductivity_page.h"
 #include "programming/programming_host.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class Tmain_Form;
@@ -38,6 +40,16 @@ public:
     void build_channel_ranges() override;
     void set_waterlevel_graf_case() override;
     void show_waterlevel_graf(const T_Live_Graph_Setup& setup) override;
+    // Clears, configures and shows the live water-level graph.
+    void open_waterlevel_graf(const T_Live_Graph_Setup& setup);
+    // Run after the graph handed back B or the offset (the wizard copies the page's edits).
+    std::vector<std::function<void()>> on_hand_measurement;
+
+private:
+    // The graph takes the page's new B and offset; the hooks follow.
+    void hand_measurement_taken();
+
+public:
     void show_overflow_explanation() override;
     void enable_menu_item(const char* name, bool on) override;
     std::optional<std::pair<double, double>> p1_range_bar() const override;

@@ -445,7 +445,7 @@ void register_tips(T_btn_observer* observer, Tmain_Form& f, const Tip* tips, std
     if (!observer)
         return;
     for (std::size_t i = 0; i < n; ++i)
-        for (QLabel* picture : controls_of<QLabel>(f, tips[i].picture)) {
+        for (QWidget* picture : controls_of<QWidget>(f, tips[i].picture)) {
             // Registering again replaces the texts of the language before.
             observer->un_register_btn(picture);
             observer->register_btn(picture, 1, tr_(tips[i].tip_key, tips[i].tip_def),
@@ -525,6 +525,12 @@ void rename_gui(Tmain_Form& f)
     TIniHandler& ini = TIniHandler::getInstance();
     TTranslator& tr = TTranslator::getInstance();
     tr.setLanguage(ini.Language());
+    // The lists with long entries are widened again once they hold the new texts.
+    const char* const widened[] = {"event_type_combo", "WIZ_event_type_combo", "conversion_combo", "WIZ_conversion_combo"};
+    T_ComboBox_Observer& combos = T_ComboBox_Observer::getInstance();
+    for (const char* name : widened)
+        for (QComboBox* c : controls_of<QComboBox>(f, name))
+            combos.un_register_combobox(c);
     f.setWindowTitle(QStringLiteral("Quarlo ") + main_const::version);
 
     for (const TextRow& row : kRows)
@@ -603,6 +609,10 @@ void rename_gui(Tmain_Form& f)
     }
     register_tips(f.A_btn_observer.get(), f, kTileTips, std::size(kTileTips));
     register_tips(f.conductivity_btn_observer.get(), f, kConductivityTips, std::size(kConductivityTips));
+    for (const char* name : widened)
+        for (QComboBox* c : controls_of<QComboBox>(f, name))
+            combos.register_combobox(c);
+    combos.check_all_boxes();
 }
 
 } // namespace main_texts

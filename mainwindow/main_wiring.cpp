@@ -2,13 +2,22 @@
 
 #include "QUARLO_MAIN.h"
 #include "main_programming.h"
+#include "programming/programming_pages.h"
 #include "config_form.h"
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
 #include <QListWidget>
 #include "main_texts.h"
 #include "main_wizard.h"
 
 #include "core/HelpHandler.h"
+#include "core/Translator.h"
+#include "core/WorkingDirHandler.h"
+#include "device/Channel_List_Observer.h"
+#include "device/mess_werte.h"
+#include "main_wizard_tools.h"
 #include "core/IniHandler.h"
 #include "core/choose_dir.h"
 #include "core/logForm.h"
@@ -47,6 +56,12 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         w->setWindowFlag(Qt::Window, true);
     programming = std::make_unique<T_Main_Programming>(main);
     wizard = new T_Main_Wizard(main, programming->pages());
+    // A hand measurement of the live graph reaches the wizard's copies of the edits too.
+    programming->on_hand_measurement.push_back([this] {
+        TProgramming_Pages& p = programming->pages();
+        wizard->WIZ_length_B_ed->setText(p.length_B_ed->text());
+        wizard->WIZ_offset_ed->setText(p.offset_ed->text());
+    });
 
     // The file view and the viewer reach the data handler in force at each use.
     set_recordings_source_provider([m]() -> T_Recordings_Source* { return m->A_Data_Handler; });
@@ -130,19 +145,54 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         for (const T_Com_Port_Description& p : m->f_Port_List)
             settings->com_list->addItem(QString::number(p.port_number));
     });
-    auto run_settings = [settings, m](bool folder_page) {
+    auto run_settings = [this, settings, m](bool folder_page) {
+        m->fill_port_lists();
         settings->bus_adress(m->bus_adresse);
+        const int page = m->mainPageControl->currentIndex();
+        const int wizard_page = m->wizard_control->currentIndex();
+        const QString language = TTranslator::getInstance().Language();
         if (folder_page)
             settings->selection(3);
         if (settings->exec() != QDialog::Accepted)
             return false;
+        settings_accepted(language);
         m->bus_adresse = settings->bus_adress();
-        main_texts::rename_gui(*m);
-        m->arbeitsverz_lbl->setText(TIniHandler::getInstance().ExportDir());
+        m->mainPageControl->setCurrentIndex(page);
+        m->wizard_control->setCurrentIndex(wizard_page);
         return true;
     };
     main.links.show_settings = [run_settings] { run_settings(false); };
     m->settings_on_folder_page = [run_settings] { return run_settings(true); };
+    main.make_pages_scrollable();
+}
+
+void TProgramWindows::settings_accepted(const QString& language_before)
+{
+    Tmain_Form& m = f_main;
+    TIniHandler& ini = TIniHandler::getInstance();
+    main_texts::rename_gui(m);
+    if (TTranslator::getInstance().Language() != language_before) {
+        try {
+            m.set_help_file(TWorkingDirHandler::getInstance().folder(main_const::helpSubfolder));
+        } catch (const EFolderError&) {
+            // The help folder was reported when the program started.
+        }
+    }
+    site_info_form->rename_gui();
+    if (m.links.viewer_rename_gui)
+        m.links.viewer_rename_gui();
+    programming->pages().show_max_recording_time();
+    if (wizard && wizard->com_page) {
+        wizard->com_page->wiz_fill_port_list();
+        wizard->com_page->wiz_load_com_port_settings();
+    }
+    m.arbeitsverz_lbl->setText(ini.ExportDir());
+    if (config_Form->db_changed())
+        m.restart_site_info_gui();
+    for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste())
+        if (e.werte)
+            e.werte->_filter(ini.filter());
+    m.start_move_panel_timer->setInterval(ini.devstatus_delay() * main_const::panelDelayUnitMs);
 }
 
 TProgramWindows::~TProgramWindows()

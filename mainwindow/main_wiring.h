@@ -3,6 +3,8 @@
 // lower folders leave to the program: made once, after the main window, and
 // undone in reverse order when the program ends.
 
+#include <QString>
+
 #include <memory>
 
 class Tmain_Form;
@@ -39,6 +41,9 @@ public:
     T_Main_Wizard* wizard = nullptr; // owned by the main window
 
 private:
+    // The Settings dialog's OK: the texts, help file, lists and values that depend on the settings.
+    void settings_accepted(const QString& language_before);
+
     Tmain_Form& f_main;
     std::unique_ptr<T_Conversion_Question> f_question;
     std::unique_ptr<T_Export_Converter> f_converter;

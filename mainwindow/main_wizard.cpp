@@ -58,7 +58,7 @@ struct Tile {
 };
 constexpr Tile tiles[] = {{"wiz_menu_read_img", 1},   {"wiz_menu_prog_img", 2}, {"wiz_menu_chart_img", 3},
                           {"wiz_menu_online_img", 4}, {"wiz_menu_db_img", 5},   {"wiz_menu_convert_img", 6},
-                          {"wiz_menu_usb_img", 7}};
+                          {"wiz_menu_usb_img", 7},    {"wiz_menu_checkstatus_img", 0}};
 
 const char* const stepTitles[T_Main_Wizard::kSteps + 1] = {
     "Scanning Channels", "Device Identity",         "Start Mode",        "Save Intervall",
@@ -116,11 +116,13 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
     tool_pages = new T_Wizard_Tool_Pages(main);
     add_back_pictures();
     for (const Tile& t : tiles)
-        if (auto* img = main.findChild<QLabel*>(QLatin1String(t.name))) {
-            img->setProperty("tag", t.page);
-            img->installEventFilter(this);
-            img->setCursor(Qt::PointingHandCursor);
-        }
+        for (const QString& name : {QString::fromLatin1(t.name), t.page == 0 ? QStringLiteral("check_dev_lbl")
+                                                                               : QString::fromLatin1(t.name).chopped(4)})
+            if (auto* img = main.findChild<QLabel*>(name)) {
+                img->setProperty("tag", t.page);
+                img->installEventFilter(this);
+                img->setCursor(Qt::PointingHandCursor);
+            }
     QObject::connect(main.wizard_control, &QTabWidget::currentChanged, this, [this] {
         f_main.wiz_read_direct = false;
         if (f_main.wizard_control->currentWidget() != f_main.prog_tab || f_step != 0)
@@ -166,8 +168,13 @@ bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
             });
             return true;
         }
-        guarded([this, page] {
-            if (page == 2) {
+        const bool status_tile = watched->objectName() == QLatin1String("wiz_menu_checkstatus_img") ||
+                                 watched->objectName() == QLatin1String("check_dev_lbl");
+        guarded([this, page, status_tile] {
+            if (status_tile) {
+                // "Check Device Status": a scan, which brings the device-status panel back.
+                f_main.Scannow1->trigger();
+            } else if (page == 2) {
                 programming_tile();
             } else if (page == 7) {
                 com_port_tile();
@@ -466,6 +473,16 @@ void T_Main_Wizard::enable_rec_controls8(bool on)
     wiz_recording_intervall_tracker->setEnabled(on);
 }
 
+void T_Main_Wizard::recording_check12_changed()
+{
+    const bool on = wiz_enable_rec_intervall_check2->isChecked();
+    wiz_recording_intervall2->setEnabled(on);
+    wiz_recording_intervall_tracker2->setEnabled(on);
+    wiz_enable_rec_intervall_check->setChecked(on);
+    enable_rec_controls8(on);
+    f_pages.enable_rec_intervall_check->setChecked(on);
+}
+
 void T_Main_Wizard::next_of_step5()
 {
     const bool event = wiz_enable_and_cfg_event_check->isChecked();
@@ -563,7 +580,7 @@ void T_Main_Wizard::write_from(int step)
             p.enable_eventcontrol->setChecked(true);
             p.enable_eventcontrolClick();
             set_step(12);
-            enable_rec_controls8(wiz_enable_rec_intervall_check2->isChecked());
+            recording_check12_changed();
             return;
         }
         break;
@@ -764,6 +781,10 @@ void T_Main_Wizard::build_steps()
     auto* values = new QVBoxLayout;
     values->addLayout(wl);
     values->addWidget(wiz_formula_img = make<QLabel>(page(10), "wiz_formula_img"));
+    values->addWidget(wiz_show_wl_graph_btn = makeText<QPushButton>(page(10), "wiz_show_wl_graph_btn",
+                                                                    p.waterlevel_graf_btn->text()),
+                      0, Qt::AlignLeft);
+    QObject::connect(wiz_show_wl_graph_btn, &QPushButton::clicked, &p, [&p] { p.waterlevel_graf_btnClick(); });
     values->addStretch(1);
     auto* wlRow = new QHBoxLayout;
     wlRow->addLayout(values, 1);
@@ -912,14 +933,7 @@ void T_Main_Wizard::connect_handlers()
         enable_rec_controls8(wiz_enable_rec_intervall_check->isChecked());
         p.enable_rec_intervall_check->setChecked(wiz_enable_rec_intervall_check->isChecked());
     });
-    on(wiz_enable_rec_intervall_check2, [this, &p] {
-        const bool on = wiz_enable_rec_intervall_check2->isChecked();
-        wiz_recording_intervall2->setEnabled(on);
-        wiz_recording_intervall_tracker2->setEnabled(on);
-        wiz_enable_rec_intervall_check->setChecked(on);
-        enable_rec_controls8(on);
-        p.enable_rec_intervall_check->setChecked(on);
-    });
+    on(wiz_enable_rec_intervall_check2, [this] { recording_check12_changed(); });
     // Trigger channels: the index goes to every other trigger combo.
     for (QComboBox* c : {WIZ_trigger_CH_Combo, wiz_trigger_CH_Combo2})
         QObject::connect(c, &QComboBox::activated, this, [this, &p, c](int index) {

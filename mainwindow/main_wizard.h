@@ -105,6 +105,7 @@ public:
     QLineEdit* WIZ_offset_ed = nullptr;
     QLineEdit* WIZ_density_ed = nullptr;
     QLabel* wiz_formula_img = nullptr;
+    QPushButton* wiz_show_wl_graph_btn = nullptr;
     QLabel* wiz_wl_img = nullptr;
     QComboBox* wiz_formfactor_combo = nullptr;
     QLineEdit* wiz_form_factor_ed = nullptr;
@@ -141,6 +142,8 @@ private:
     void take_memory_and_clock();
     void enable_step5_next();
     void enable_rec_controls8(bool on);
+    // The recording check of step 12: its own interval, the step-8 copy and the programming page.
+    void recording_check12_changed();
     void copy_overflow_values();
     // Takes the answers of the step a write button sits on and writes.
     void write_from(int step);

@@ -147,8 +147,8 @@ void T_Wizard_Tool_Pages::build_reading()
     QWidget* page = f_main.wiz_read;
     drop_layout(page);
     auto* v = new QVBoxLayout(page);
-    wiz_read_last_btn = makeText<QPushButton>(page, "wiz_read_last_btn", tr_("read_last_record", "Read Last Record"));
-    wiz_read_records_btn = makeText<QPushButton>(page, "wiz_read_records_btn", tr_("read_records", "Read Records"));
+    wiz_read_last_btn = makeText<QPushButton>(page, "wiz_read_last_rec_btn", tr_("read_last_record", "Read Last Record"));
+    wiz_read_records_btn = makeText<QPushButton>(page, "wiz_read_several_records", tr_("read_records", "Read Records"));
     auto* top = new QHBoxLayout;
     top->addWidget(wiz_read_last_btn);
     top->addWidget(wiz_read_records_btn);
@@ -217,6 +217,7 @@ void T_Wizard_Tool_Pages::build_chart()
 
 void T_Wizard_Tool_Pages::build_online()
 {
+    constexpr int gaugeWidth = 120;
     QWidget* page = f_main.online_tab;
     drop_layout(page);
     auto* v = new QVBoxLayout(page);
@@ -259,10 +260,11 @@ void T_Wizard_Tool_Pages::build_online()
     });
     buttons->addStretch(1);
     for (QProgressBar* gauge : {f_main.battery2, f_main.wiz_online_bat_cap_gauge}) {
-        gauge->setFixedWidth(160);
+        gauge->setFixedWidth(gaugeWidth);
         buttons->addWidget(gauge);
     }
-    left->addLayout(buttons);
+    // The buttons span the page, under the channel list too, so none is squeezed.
+    v->addLayout(buttons);
 
     QCustomPlot* dp = f_main.wiz_dp_Chart;
     QCPGraph* g = dp->addGraph();
@@ -317,7 +319,7 @@ void T_Wizard_Tool_Pages::build_search()
     QWidget* page = f_main.db_tab;
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    wiz_scan_hd_btn = makeText<QPushButton>(page, "wiz_scan_hd_btn", tr_("scan_harddisc", "Scan Harddisc"));
+    wiz_scan_hd_btn = makeText<QPushButton>(page, "scan_hd_btn", tr_("scan_harddisc", "Scan Harddisc"));
     wiz_db_gauge = make<QProgressBar>(page, "wiz_db_gauge");
     wiz_db_gauge->hide();
     wiz_db_status_lbl = make<QLabel>(page, "wiz_db_status_lbl");

@@ -54,18 +54,18 @@ bool T_btn_observer::is_registered(const QObject* o) const
     return o && f_list.count(o->objectName()) != 0;
 }
 
-const T_Observed_Btn* T_btn_observer::entry(const QLabel* a_btn) const
+const T_Observed_Btn* T_btn_observer::entry(const QWidget* a_btn) const
 {
     const auto it = a_btn ? f_list.find(a_btn->objectName()) : f_list.end();
     return it == f_list.end() ? nullptr : &it->second;
 }
 
-bool T_btn_observer::hover_shown(const QLabel* image) const
+bool T_btn_observer::hover_shown(const QWidget* image) const
 {
     return image && image->property("hover").toBool();
 }
 
-void T_btn_observer::register_btn(QLabel* a_btn, int index, const QString& text, const QString& title)
+void T_btn_observer::register_btn(QWidget* a_btn, int index, const QString& text, const QString& title)
 {
     if (!a_btn || is_registered(a_btn))
         return;
@@ -76,7 +76,7 @@ void T_btn_observer::register_btn(QLabel* a_btn, int index, const QString& text,
             l->installEventFilter(this);
 }
 
-void T_btn_observer::un_register_btn(QLabel* a_btn)
+void T_btn_observer::un_register_btn(QWidget* a_btn)
 {
     if (!is_registered(a_btn))
         return;
@@ -88,7 +88,7 @@ void T_btn_observer::un_register_btn(QLabel* a_btn)
             l->removeEventFilter(this);
 }
 
-void T_btn_observer::btn_show_tool_tip(QLabel* a_btn, bool show_tip)
+void T_btn_observer::btn_show_tool_tip(QWidget* a_btn, bool show_tip)
 {
     if (!a_btn)
         return;
@@ -104,7 +104,7 @@ void T_btn_observer::hide_all_btn()
             set_hover(e._object, false);
 }
 
-void T_btn_observer::set_hover(QLabel* image, bool on)
+void T_btn_observer::set_hover(QWidget* image, bool on)
 {
     image->setProperty("hover", on);
     // The picture lies behind the button's own glyph, stretched to the button.
@@ -127,7 +127,7 @@ bool T_btn_observer::eventFilter(QObject* watched, QEvent* e)
     case QEvent::Enter: btn_mouse_enter(watched); break;
     case QEvent::Leave:
         if (is_registered(watched))
-            btn_mouse_leave(static_cast<QLabel*>(watched));
+            btn_mouse_leave(static_cast<QWidget*>(watched));
         break;
     case QEvent::MouseButtonRelease:
         if (is_registered(watched))
@@ -140,10 +140,13 @@ bool T_btn_observer::eventFilter(QObject* watched, QEvent* e)
 
 void T_btn_observer::btn_mouse_enter(QObject* sender)
 {
-    auto* image = qobject_cast<QLabel*>(sender);
+    auto* image = qobject_cast<QWidget*>(sender);
     if (!image)
         return;
-    const bool picture = !image->pixmap().isNull() || is_registered(image);
+    auto* label = qobject_cast<QLabel*>(image);
+    const bool picture = (label && !label->pixmap().isNull()) || is_registered(image);
+    if (!label && !picture)
+        return;
     QWidget* parent = image->parentWidget();
     if (picture && tag_of(image) == 0) {
         set_hover(image, true);
@@ -161,7 +164,7 @@ void T_btn_observer::btn_mouse_enter(QObject* sender)
     parent->update();
 }
 
-void T_btn_observer::btn_mouse_leave(QLabel* image)
+void T_btn_observer::btn_mouse_leave(QWidget* image)
 {
     if (f_balloon) {
         delete f_balloon.data();
@@ -275,7 +278,7 @@ void T_FilListView_Manager::start_dir_scan(const QString& path)
     f_scanning = true;
     f_list->clear();
     const QFileInfoList files =
-        QDir(path).entryInfoList({QStringLiteral("*.WZ5")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        QDir(path).entryInfoList({QStringLiteral("*.WZ5")}, QDir::Files, QDir::Name); // ".wz5" too
     for (const QFileInfo& fi : files) {
         if (!f_scanning)
             break;

@@ -39,7 +39,7 @@ inline QColor gauge_colour(int percent)
 } // namespace observers
 
 struct T_Observed_Btn {
-    QPointer<QLabel> _object;
+    QPointer<QWidget> _object; // a picture label or a picture button
     int _index = 0;
     QString _title;
     QString _text;
@@ -55,25 +55,25 @@ public:
     T_btn_observer();
     ~T_btn_observer() override;
 
-    void register_btn(QLabel* a_btn, int index, const QString& text, const QString& title);
-    void un_register_btn(QLabel* a_btn);
-    void btn_show_tool_tip(QLabel* a_btn, bool show_tip);
+    void register_btn(QWidget* a_btn, int index, const QString& text, const QString& title);
+    void un_register_btn(QWidget* a_btn);
+    void btn_show_tool_tip(QWidget* a_btn, bool show_tip);
     void hide_all_btn();
 
-    const T_Observed_Btn* entry(const QLabel* a_btn) const;
+    const T_Observed_Btn* entry(const QWidget* a_btn) const;
     // The balloon shown now, or null.
     QLabel* balloon() const { return f_balloon; }
-    bool hover_shown(const QLabel* image) const;
+    bool hover_shown(const QWidget* image) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void btn_mouse_enter(QObject* sender);
-    void btn_mouse_leave(QLabel* image);
+    void btn_mouse_leave(QWidget* image);
     void btn_click(QObject* sender);
     void create_balloon_tip(QWidget* control, int index, const QString& title, const QString& text);
-    void set_hover(QLabel* image, bool on);
+    void set_hover(QWidget* image, bool on);
     bool is_registered(const QObject* o) const;
 
     std::map<QString, T_Observed_Btn> f_list;

@@ -3,6 +3,8 @@
 #include "main_texts.h"
 
 #include "core/FormatSettings.h"
+#include "core/Translator.h"
+#include "core/input_fields.h"
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -71,7 +74,8 @@ void Twaterlevel_graf_Form::build()
     };
     pages = named(new QTabWidget, "PageControl1");
     auto* chartPage = new QWidget;
-    auto* levelGroup = named(new QGroupBox(QStringLiteral("Calculated Level")), "level_group");
+    level_group = named(new QGroupBox(QStringLiteral("Calculated Level")), "level_group");
+    auto* levelGroup = level_group;
     cal_level_lbl = named(new QLabel, "cal_level_lbl");
     value_lbl = named(new QLabel(QStringLiteral("0")), "value_lbl");
     value_lbl->setStyleSheet(QStringLiteral("font-size:28px;color:blue;font-weight:bold"));
@@ -96,16 +100,24 @@ void Twaterlevel_graf_Form::build()
     ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
     Chart->xAxis->setTicker(ticker);
     Chart->plotLayout()->insertRow(0);
-    Chart->plotLayout()->addElement(0, 0, new QCPTextElement(Chart, QStringLiteral("Level")));
+    title = new QCPTextElement(Chart, QStringLiteral("Level"));
+    Chart->plotLayout()->addElement(0, 0, title);
+    Chart->setInteractions({});
+    connect(Chart, &QCustomPlot::axisClick, this, [this](QCPAxis* axis, QCPAxis::SelectablePart, QMouseEvent*) {
+        if (axis == Chart->yAxis)
+            show_min_max();
+    });
     max_ed = named(new QLineEdit, "max_ed");
     min_ed = named(new QLineEdit, "min_ed");
     auto* cl = new QGridLayout(chartPage);
     cl->addWidget(levelGroup, 0, 0);
     cl->addWidget(air_group, 0, 1);
-    cl->addWidget(new QLabel(QStringLiteral("Maximum")), 1, 0);
+    max_lbl = named(new QLabel(QStringLiteral("Maximum")), "max_lbl");
+    min_lbl = named(new QLabel(QStringLiteral("Minimum")), "min_lbl");
+    cl->addWidget(max_lbl, 1, 0);
     cl->addWidget(max_ed, 1, 1);
     cl->addWidget(Chart, 2, 0, 1, 2);
-    cl->addWidget(new QLabel(QStringLiteral("Minimum")), 3, 0);
+    cl->addWidget(min_lbl, 3, 0);
     cl->addWidget(min_ed, 3, 1);
     cl->setRowStretch(2, 1);
 
@@ -116,28 +128,52 @@ void Twaterlevel_graf_Form::build()
     curr_E = named(new QLabel, "curr_E");
     result_B = named(new QLabel, "result_B");
     accept_inst_length = named(new QPushButton(QStringLiteral("Accept")), "accept_inst_length");
+    well_img = named(new QLabel, "well_img");
+    well_img->setPixmap(well_picture());
+    ref_plane_lbl = named(new QLabel(QStringLiteral("Reference Plane")), "ref_plane_lbl");
+    ref_plane_lbl2 = named(new QLabel(QStringLiteral("Reference Plane")), "ref_plane_lbl2");
+    water_surface_lbl = named(new QLabel(QStringLiteral("Water Surface")), "water_surface_lbl");
+    inst_ref_lbl = named(new QLabel(QStringLiteral("Reference Measurement")), "inst_ref_lbl");
+    curr_E_lbl = named(new QLabel(QStringLiteral("Current Value for E")), "curr_E_lbl");
+    calc_value_lbl = named(new QLabel(QStringLiteral("Calculated Value for ")), "calc_value_lbl");
+    inst_B_lbl = named(new QLabel(QStringLiteral("Installation Length (B)")), "inst_B_lbl");
+    inst_B_lbl2 = named(new QLabel(QStringLiteral("Installation Length (B)")), "inst_B_lbl2");
     auto* il = new QGridLayout(instPage);
-    il->addWidget(new QLabel(QStringLiteral("Reference Plane")), 0, 0);
-    il->addWidget(F_lbl, 1, 0);
-    il->addWidget(handmessung_F, 1, 1);
-    il->addWidget(new QLabel(QStringLiteral("Current Value for E")), 2, 0);
-    il->addWidget(curr_E, 2, 1);
-    il->addWidget(new QLabel(QStringLiteral("Calculated Value for ")), 3, 0);
-    il->addWidget(result_B, 3, 1);
-    il->addWidget(accept_inst_length, 4, 1);
-    il->setRowStretch(5, 1);
+    il->addWidget(well_img, 0, 0, 6, 1);
+    il->addWidget(ref_plane_lbl, 0, 1);
+    il->addWidget(inst_B_lbl, 0, 2);
+    il->addWidget(inst_ref_lbl, 1, 1);
+    auto* fRow = new QHBoxLayout;
+    fRow->addWidget(F_lbl);
+    fRow->addWidget(handmessung_F, 1);
+    il->addLayout(fRow, 1, 2);
+    il->addWidget(water_surface_lbl, 2, 1);
+    il->addWidget(curr_E_lbl, 3, 1);
+    il->addWidget(curr_E, 3, 2);
+    auto* bRow = new QHBoxLayout;
+    bRow->addWidget(calc_value_lbl);
+    bRow->addWidget(inst_B_lbl2);
+    il->addLayout(bRow, 4, 1);
+    il->addWidget(result_B, 4, 2);
+    il->addWidget(accept_inst_length, 5, 2);
+    il->addWidget(ref_plane_lbl2, 6, 1);
+    il->setRowStretch(7, 1);
+    il->setColumnStretch(2, 1);
 
     auto* refPage = new QWidget;
     ref_meas_ed = named(new QLineEdit, "ref_meas_ed");
     curr_abstich = named(new QLabel, "curr_abstich");
     calc_offset_lbl = named(new QLabel, "calc_offset_lbl");
     accept_btn = named(new QPushButton(QStringLiteral("Accept")), "accept_btn");
+    ref_meas_lbl = named(new QLabel(QStringLiteral("Reference Measurement")), "ref_meas_lbl");
+    curr_F_lbl = named(new QLabel(QStringLiteral("Current Value for F")), "curr_F_lbl");
+    calc_offset_title = named(new QLabel(QStringLiteral("Calculated Offset")), "calc_offset_title");
     auto* rl = new QGridLayout(refPage);
-    rl->addWidget(new QLabel(QStringLiteral("Reference Measurement")), 0, 0);
+    rl->addWidget(ref_meas_lbl, 0, 0);
     rl->addWidget(ref_meas_ed, 0, 1);
-    rl->addWidget(new QLabel(QStringLiteral("Current Value for F")), 1, 0);
+    rl->addWidget(curr_F_lbl, 1, 0);
     rl->addWidget(curr_abstich, 1, 1);
-    rl->addWidget(new QLabel(QStringLiteral("Calculated Offset")), 2, 0);
+    rl->addWidget(calc_offset_title, 2, 0);
     rl->addWidget(calc_offset_lbl, 2, 1);
     rl->addWidget(accept_btn, 3, 1);
     rl->setRowStretch(4, 1);
@@ -146,11 +182,17 @@ void Twaterlevel_graf_Form::build()
     pages->addTab(instPage, QStringLiteral("Installation"));
     pages->addTab(refPage, QStringLiteral("Refenrence Measurement"));
 
-    auto* reset = named(new QPushButton(QStringLiteral("reset Graph")), "reset_btn");
+    reset_btn = named(new QPushButton(QStringLiteral("reset Graph")), "reset_btn");
+    auto* reset = reset_btn;
     auto* zoomOut = named(new QPushButton(QStringLiteral("-")), "zoom_out_btn");
     auto* zoomIn = named(new QPushButton(QStringLiteral("+")), "zoom_in_btn");
-    auto* autoBtn = named(new QPushButton(QStringLiteral("auto")), "auto_btn");
-    auto* hideBtn = named(new QPushButton(QStringLiteral("hide Window")), "hide_btn");
+    auto_btn = named(new QPushButton(QStringLiteral("auto")), "auto_btn");
+    auto* autoBtn = auto_btn;
+    hide_btn = named(new QPushButton(QStringLiteral("hide Window")), "hide_btn");
+    auto* hideBtn = hide_btn;
+    for (QLineEdit* e : {ambiente_p_ed, max_ed, min_ed, handmessung_F, ref_meas_ed})
+        input_fields::attach(e, input_fields::signed_decimal_KeyPress);
+    handmessung_F->installEventFilter(this);
     auto* bar = new QHBoxLayout;
     for (QPushButton* b : {reset, zoomOut, zoomIn, autoBtn})
         bar->addWidget(b);
@@ -162,11 +204,12 @@ void Twaterlevel_graf_Form::build()
 
     blink = new QTimer(this);
     blink->setInterval(750);
-    connect(blink, &QTimer::timeout, this, [this] { F_lbl->setVisible(!F_lbl->isVisible()); });
+    connect(blink, &QTimer::timeout, this, [this] { F_lbl->setHidden(!F_lbl->isHidden()); });
     connect(reset, &QPushButton::clicked, this, [this] { reset_graf(); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { zoom(true); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { zoom(false); });
     connect(autoBtn, &QPushButton::clicked, this, [this] {
+        f_auto_axis = true;
         Chart->rescaleAxes();
         Chart->replot();
         show_min_max();
@@ -191,12 +234,6 @@ void Twaterlevel_graf_Form::build()
             handmessung_F->setFocus();
         if (i == 2)
             ref_meas_ed->setFocus();
-        if (i == 1)
-            blink->start();
-        else {
-            blink->stop();
-            F_lbl->show();
-        }
     });
 }
 
@@ -260,7 +297,10 @@ double Twaterlevel_graf_Form::calc_level()
     }
     value_lbl->setText(length_text(r.level));
     Chart->graph(0)->addData(double(QDateTime::currentSecsSinceEpoch()), r.rounded);
-    Chart->rescaleAxes();
+    // A zoom or typed limits hold until "auto".
+    Chart->xAxis->rescale();
+    if (f_auto_axis)
+        Chart->yAxis->rescale();
     Chart->replot(QCustomPlot::rpQueuedReplot);
     ++f_cnt;
     if (f_cnt <= 4)
@@ -288,6 +328,7 @@ void Twaterlevel_graf_Form::zoom(bool out)
         r = QCPRange(r.lower - tenth, r.upper + tenth);
     else if (r.lower + tenth < r.upper - tenth)
         r = QCPRange(r.lower + tenth, r.upper - tenth);
+    f_auto_axis = false;
     Chart->yAxis->setRange(r);
     Chart->replot();
     show_min_max();
@@ -299,18 +340,98 @@ void Twaterlevel_graf_Form::set_axis_from_edits()
     auto mn = TryStrToFloat(min_ed->text());
     if (!mx && !mn)
         return;
+    f_auto_axis = false;
     Chart->yAxis->setRange(mn.value_or(*mx), mx.value_or(*mn));
     Chart->replot();
 }
 
 void Twaterlevel_graf_Form::rename_GUI()
 {
+    TTranslator::getInstance().setLanguage(TIniHandler::getInstance().Language());
     setWindowTitle(tr_("Water Level", "Water Level"));
+    level_group->setTitle(tr_("Calculated Level", "Calculated Level"));
+    air_group->setTitle(tr_("Airpressure", "Airpressure"));
+    if (!f_title_set)
+        title->setText(tr_("level", "level"));
     pages->setTabText(0, tr_("Waterlevel Graph", "Waterlevel Graph"));
     pages->setTabText(1, tr_("inst", "Installation"));
     pages->setTabText(2, tr_("ref_meas", "Reference Measurement"));
+    for (QLabel* l : {ref_meas_lbl, inst_ref_lbl})
+        l->setText(tr_("ref_meas", "Reference Measurement"));
+    calc_offset_title->setText(tr_("calc_offset", "Calculated Offset"));
+    curr_F_lbl->setText(tr_("curr_val_F", "Current Value for F"));
     accept_btn->setText(tr_("accept", "Accept"));
     accept_inst_length->setText(tr_("accept", "Accept"));
+    max_lbl->setText(tr_("Max", "Max"));
+    min_lbl->setText(tr_("Min", "Min"));
+    for (QLabel* l : {ref_plane_lbl, ref_plane_lbl2})
+        l->setText(tr_("Reference Level", "Reference Level"));
+    water_surface_lbl->setText(tr_("Water Surface", "Water Surface"));
+    reset_btn->setText(tr_("clear_wiz_online_chart", "Clear Graph"));
+    auto_btn->setText(tr_("auto", "Auto"));
+    hide_btn->setText(tr_("Close Window", "Close Window"));
+    for (QLabel* l : {inst_B_lbl, inst_B_lbl2})
+        l->setText(tr_("inst_B", "Installation Length") + QStringLiteral(" (B)"));
+    calc_value_lbl->setText(tr_("calc_value_for", "Calculated value for") + QStringLiteral(":"));
+    curr_E_lbl->setText(tr_("curr_value_E", "Current Value for E"));
+}
+
+void Twaterlevel_graf_Form::set_title(const QString& text)
+{
+    f_title_set = true;
+    title->setText(text);
+    Chart->replot();
+}
+
+bool Twaterlevel_graf_Form::eventFilter(QObject* o, QEvent* e)
+{
+    // The "F" blinks while the hand measurement is being typed.
+    if (o == handmessung_F && e->type() == QEvent::FocusIn)
+        blink->start();
+    if (o == handmessung_F && e->type() == QEvent::FocusOut) {
+        blink->stop();
+        F_lbl->show();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Twaterlevel_graf_Form::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Chart->setInteractions({});
+        show_min_max();
+    }
+}
+
+void Twaterlevel_graf_Form::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    F_lbl->show();
+}
+
+// The well: the reference plane at the top, the water surface below it, B down to the sensor.
+QPixmap Twaterlevel_graf_Form::well_picture()
+{
+    QPixmap pm(120, 220);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(0, 20, 120, 6, QColor(120, 90, 60));   // ground at the reference plane
+    p.fillRect(40, 26, 40, 190, QColor(230, 230, 230)); // the well
+    p.fillRect(40, 90, 40, 126, QColor(120, 190, 255)); // water
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(40, 20, 40, 216);
+    p.drawLine(80, 20, 80, 216);
+    p.drawLine(60, 10, 60, 190);                        // the cable
+    p.fillRect(55, 190, 10, 20, Qt::darkGray);          // the sensor
+    p.setPen(QPen(Qt::red, 2));
+    p.drawLine(20, 23, 20, 90);                         // F: reference plane to water surface
+    p.drawText(6, 60, QStringLiteral("F"));
+    p.setPen(QPen(Qt::darkBlue, 2));
+    p.drawLine(100, 23, 100, 200);                      // B: reference plane to the sensor
+    p.drawText(104, 120, QStringLiteral("B"));
+    return pm;
 }
 
 void Twaterlevel_graf_Form::set_pressure_unit(double factor, const QString& unitName, const QString& ambientPressure)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QCustomPlot;
+class QCPTextElement;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -88,8 +89,15 @@ public:
     QLabel* calc_offset_lbl = nullptr;
     QPushButton* accept_btn = nullptr;
 
+    // The chart's title: the conversion and the length unit.
+    void set_title(const QString& text);
+    bool auto_axis() const { return f_auto_axis; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void build();
@@ -103,6 +111,28 @@ private:
     double f_B_calc = 0;
     double f_offset_calc = 0;
     QTabWidget* pages = nullptr;
+    static QPixmap well_picture();
+    bool f_auto_axis = true;
+    bool f_title_set = false;
     QLabel* F_lbl = nullptr;
     QTimer* blink = nullptr;
+    QGroupBox* level_group = nullptr;
+    QCPTextElement* title = nullptr;
+    QLabel* max_lbl = nullptr;
+    QLabel* min_lbl = nullptr;
+    QLabel* well_img = nullptr;
+    QLabel* ref_plane_lbl = nullptr;
+    QLabel* ref_plane_lbl2 = nullptr;
+    QLabel* water_surface_lbl = nullptr;
+    QLabel* inst_ref_lbl = nullptr;
+    QLabel* curr_E_lbl = nullptr;
+    QLabel* calc_value_lbl = nullptr;
+    QLabel* inst_B_lbl = nullptr;
+    QLabel* inst_B_lbl2 = nullptr;
+    QLabel* ref_meas_lbl = nullptr;
+    QLabel* curr_F_lbl = nullptr;
+    QLabel* calc_offset_title = nullptr;
+    QPushButton* reset_btn = nullptr;
+    QPushButton* auto_btn = nullptr;
+    QPushButton* hide_btn = nullptr;
 };

@@ -48,6 +48,7 @@ namespace {
 
 constexpr int valuePrecision = 7;
 constexpr int densityPrecision = 8, densityDecimals = 3;
+constexpr int handBackPrecision = 12;
 constexpr int cupPrecision = 8, cupDecimals = 2;
 constexpr int intervalDots = 16;
 constexpr int secondsPerDay = 86400;
@@ -425,7 +426,7 @@ void TProgramming_Pages::show_wl_configuration()
         d.ConfigWaterLevel = true;
         dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), true);
         wl_config_check->setChecked(true);
-        waterlevel_graf_btn->setEnabled(true);
+        enable_waterlevel_graf(true);
         for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, unit_form_width})
             l->setText(len._namen());
         length_A = d.UserValArr[uvHeightA];
@@ -436,7 +437,7 @@ void TProgramming_Pages::show_wl_configuration()
     } else {
         d.ConfigWaterLevel = false;
         dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), false);
-        waterlevel_graf_btn->setEnabled(false);
+        enable_waterlevel_graf(false);
         wl_config_check->setChecked(false);
         length_A = length_b = offset = 0;
         density = float(TIniHandler::getInstance().density());
@@ -752,7 +753,7 @@ void TProgramming_Pages::conversion_comboChange()
 {
     const int i = conversion_combo->currentIndex();
     if (i >= 0 && i < overflowConversion) {
-        waterlevel_graf_btn->setEnabled(wl_config_check->isChecked());
+        enable_waterlevel_graf(wl_config_check->isChecked());
         formula_img->setPixmap(wl_formula_picture(i));
         wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, i));
         standard_WL_group->show();
@@ -764,7 +765,7 @@ void TProgramming_Pages::conversion_comboChange()
             event_type_combo2->setCurrentIndex(1);
             adapt_event_controls_to_type(event_type_combo2);
             enable_event_controls(true);
-            waterlevel_graf_btn->setEnabled(false);
+            enable_waterlevel_graf(false);
             wl_img->setPixmap(wl_schema_picture(f_is_wez_40AB, i));
         }
         standard_WL_group->hide();
@@ -821,6 +822,27 @@ QString TProgramming_Pages::form_factor_shown(double f) const
 QString TProgramming_Pages::density_text(double rho) const
 {
     return FloatToStrFixed(rho, densityPrecision, densityDecimals);
+}
+
+void TProgramming_Pages::enable_waterlevel_graf(bool on)
+{
+    waterlevel_graf_btn->setEnabled(on);
+    f_host.enable_menu_item("WaterlevelGraf1", on);
+}
+
+void TProgramming_Pages::adapt_lengthB_to_hand_meas(double value)
+{
+    const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
+    length_B_ed->setText(FloatToStrFixed(value, handBackPrecision, length._decimal()));
+    read_length_B();
+}
+
+void TProgramming_Pages::adapt_offset_to_hand_meas(double value)
+{
+    const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
+    offset_ed->setText(FloatToStrFixed(value, handBackPrecision, length._decimal()));
+    offset_ed2->setText(offset_ed->text());
+    read_offset(offset_ed);
 }
 
 void TProgramming_Pages::read_length_B()

@@ -135,6 +135,11 @@ public:
     void show_wl_schema_picture();
     void read_length_B();
     void read_height_A();
+    // The live water-level graph hands back B or the offset in the selected length unit.
+    void adapt_lengthB_to_hand_meas(double value);
+    void adapt_offset_to_hand_meas(double value);
+    // The "show waterlevel graph" button and the "Waterlevel Graph" menu item go together.
+    void enable_waterlevel_graf(bool on);
     void read_offset(QLineEdit* edit);
     void read_density(QLineEdit* edit);
     // The windows the event and water-level pages open.

@@ -25,6 +25,7 @@ public:
         main.links.viewer_load_file = [v](const QString& path) { v->load_file_from_main(path); };
         main.links.viewer_show_record_overview = [v] { v->show_record_overview(); };
         main.links.viewer_drag_drop = [v](const QStringList& files) { v->Load_OLE_Drag_Drop(files); };
+        main.links.viewer_rename_gui = [v] { v->renameGUI(); };
         viewer_links().viewer_closed = [&main] { main.viewer_visible = false; };
         // The flow window is made after the viewer; it is looked up at each use.
         viewer_links().show_flow = [](int index) {
@@ -43,6 +44,7 @@ public:
         f_main.links.viewer_load_file = nullptr;
         f_main.links.viewer_show_record_overview = nullptr;
         f_main.links.viewer_drag_drop = nullptr;
+        f_main.links.viewer_rename_gui = nullptr;
         viewer_links() = {};
         wl_viewer_hooks() = {};
         T_WL_Calculation_list::getInstance().set_display(nullptr);

@@ -16,6 +16,9 @@ void start_viewer()
     if (!v)
         return;
     if (v->isVisible()) {
+        // A minimised viewer comes back as it was before.
+        if (v->isMinimized())
+            v->setWindowState((v->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         v->raise();
         v->activateWindow();
         return;

@@ -54,6 +54,17 @@ TEST_F(DriverCheck, FindsLoadedModuleAndModuleFileUnderOneName)
     EXPECT_EQ(file.LegalCopyright, "GPL");
 }
 
+TEST_F(DriverCheck, ADriverBuiltIntoTheKernelCounts)
+{
+    testenv::writeFile(root + "/modules/modules.builtin",
+                       "kernel/drivers/usb/serial/usbserial.ko\nkernel/drivers/usb/serial/ftdi_sio.ko\n");
+    auto& d = T_FTDI_DETECT::getInstance();
+    ASSERT_TRUE(d.search_drivers());
+    ASSERT_EQ(d._detected.size(), 1u);
+    EXPECT_EQ(d._detected[0].second.FileDescription, "built into the kernel");
+    EXPECT_EQ(d._detected[0].second.path, root + "/modules/kernel/drivers/usb/serial/ftdi_sio.ko");
+}
+
 TEST(DriverInfo, ToStringHasTenTabbedLines)
 {
     T_Driver_Info info;

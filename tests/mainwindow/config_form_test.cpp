@@ -83,6 +83,18 @@ TEST_F(ConfigFormTest, CancelLeavesTheFileByteForByteAndOkWritesOnlyTheChangedKe
             << l.constData();
 }
 
+TEST_F(ConfigFormTest, EnterInTheDataPathEditPressesNoButton)
+{
+    auto f = open_dialog();
+    int chosen = 0;
+    QObject::connect(ctl<QPushButton>(*f, "choose_dir_btn"), &QPushButton::clicked, [&] { ++chosen; });
+    QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
+    path->setFocus();
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(ConfigFormTest, SelectionBusAddressAndPortChoice)
 {
     auto f = open_dialog();

@@ -8,6 +8,10 @@
 #include "device/Device_Handler.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/observers.h"
+
+#include <QRegularExpression>
+
+#include <QTreeWidget>
 #include "mainwindow/small_dialogs.h"
 #include "platform/program_folder.h"
 #include "core/IniHandler.h"
@@ -40,7 +44,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBann
     windows = std::make_unique<main_wiring::TProgramWindows>(*w);
     w->show();
     ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
-    EXPECT_EQ(status(), "device / No devices automatically detected. Press F1 for manual scan COM Ports");
+    EXPECT_EQ(status(), "device / No devices automatically detected. Press F2 for manual scan COM Ports");
     EXPECT_TRUE(w->ReadData1->menuAction()->isEnabled());
     EXPECT_TRUE(w->File1->menuAction()->isEnabled());
     EXPECT_TRUE(QFileInfo(ini.ExportDir() + "/back").isDir());
@@ -51,7 +55,23 @@ TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBann
     const QString text = QString::fromLatin1(testenv::readFile(logFile));
     EXPECT_TRUE(text.contains("----------------------       Start Quarlo 5     Version: 5.3(")) << text.toStdString();
     EXPECT_TRUE(text.contains("Logfile : ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Logfile : [^\r\n]*/QUARLO_5/logs"))) << text.toStdString();
     EXPECT_EQ(ini.Bus_Addr(), 250) << "the stored bus address is always 250";
+}
+
+// No help pages ship: "Help Index" says so and names the page it looked for,
+// in the help folder of the data root.
+TEST_F(MainWindowTest, HelpIndexWithoutHelpPagesSaysWhichPageItLookedFor)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    prompts->requests.clear();
+    w->HelpIndex1->trigger();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    const QString text = prompts->requests[0].text;
+    EXPECT_TRUE(text.startsWith("No help pages are installed with this program.")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("/QUARLO_5/help/quarlo5_E/40.html")) << qPrintable(text);
+    EXPECT_TRUE(opener->opened.isEmpty());
 }
 
 TEST_F(MainWindowTest, StartsAndClosesTwiceInOneProcess)
@@ -204,6 +224,22 @@ TEST(SetMarkForm, AnswersTwoOneAndZeroAndStartsTickedEachTime)
     }
 }
 
+TEST(FileListView, ListsRecordingsWhateverTheCaseOfTheirExtension)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("file_list"));
+    for (const char* name : {"a.WZ5", "b.wz5", "c.Wz5", "d.txt"})
+        testenv::writeFile(dir + QLatin1Char('/') + QLatin1String(name), "x");
+    QTreeWidget list;
+    T_FilListView_Manager files;
+    files.set_file_list(&list);
+    files.start_dir_scan(dir);
+    QStringList names;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        names << list.topLevelItem(i)->text(0);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.WZ5", "b.wz5", "c.Wz5"}));
+}
+
 TEST(BatteryGauges, PaintRedBelowTwentyPercent)
 {
     QProgressBar a, b;
@@ -247,6 +283,27 @@ TEST(ButtonObserver, KeepsOneEntryAndShowsTheTipOnlyForTheImage)
     QApplication::sendEvent(img, &leave);
     EXPECT_EQ(o.balloon(), nullptr);
     EXPECT_FALSE(o.hover_shown(img));
+}
+
+// The conductivity commands are picture buttons: each shows its balloon tip.
+TEST_F(MainWindowTest, TheConductivityPictureButtonsShowTheirBalloonTips)
+{
+    start();
+    T_btn_observer* tips = w->conductivity_tips();
+    ASSERT_NE(tips, nullptr);
+    for (const char* name : {"conductivity_set_range_img", "conductivity_temperature_coeff_img",
+                             "conductivity_calibration_img", "factory_reset_Img"}) {
+        auto* picture = w->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(picture, nullptr) << name;
+        ASSERT_NE(tips->entry(picture), nullptr) << name;
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(picture, &enter);
+        ASSERT_NE(tips->balloon(), nullptr) << name;
+        EXPECT_FALSE(tips->balloon()->text().isEmpty());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(picture, &leave);
+        EXPECT_EQ(tips->balloon(), nullptr);
+    }
 }
 
 TEST(ButtonObserver, HoverShowsTheInstalledPictureOrAFrameWithoutIt)

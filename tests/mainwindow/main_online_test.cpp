@@ -12,7 +12,14 @@
 #include "mainwindow/channel_ranges.h"
 #include "mainwindow/large_display.h"
 #include "programming/conductivity_chart.h"
+#include "mainwindow/config_form.h"
+#include "device/mess_werte.h"
 #include "mainwindow/main_online.h"
+#include "mainwindow/main_programming.h"
+#include "mainwindow/main_wiring.h"
+#include "mainwindow/main_wizard.h"
+#include "programming/programming_pages.h"
+#include "core/YUtils.h"
 #include "mainwindow/waterlevel_graf.h"
 #include "platform/serial_port.h"
 #include "programming/conductivity_chart.h"
@@ -22,9 +29,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <qcustomplot.h>
@@ -160,6 +172,63 @@ TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
     EXPECT_NEAR(form.calc_level(), 2.0, 1e-3);
     EXPECT_EQ(form.ambiente_p_ed->text(), "0");
     EXPECT_FALSE(form.accept_inst_length->isEnabled()) << "no hand measurement typed";
+}
+
+// The user's zoom and typed limits hold while values arrive, until "auto";
+// number edits take no letters; the captions are the window's own.
+TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
+{
+    Twaterlevel_graf_Form form;
+    form._rho = 1000;
+    form._g = 10;
+    auto click = [&](const char* name) { form.findChild<QPushButton*>(QLatin1String(name))->click(); };
+    for (double dp : {0.1, 0.2}) {
+        form._delta_p = dp;
+        form.calc_level();
+    }
+    click("zoom_out_btn");
+    const QCPRange zoomed = form.Chart->yAxis->range();
+    form._delta_p = 0.5;
+    form.calc_level();
+    EXPECT_EQ(form.Chart->yAxis->range(), zoomed) << "a new value keeps the zoom";
+    form.max_ed->setText("9");
+    form.min_ed->setText("-1");
+    QTest::keyClick(form.max_ed, Qt::Key_Return);
+    form.calc_level();
+    EXPECT_EQ(form.Chart->yAxis->range(), QCPRange(-1, 9));
+    click("auto_btn");
+    form._delta_p = 0.8;
+    form.calc_level();
+    EXPECT_NEAR(form.Chart->yAxis->range().upper, 8.0, 1e-9) << "auto follows the values again";
+
+    form.handmessung_F->clear();
+    QTest::keyClicks(form.handmessung_F, "x7a.5");
+    EXPECT_EQ(form.handmessung_F->text(), QStringLiteral("7") + FormatSettings().DecimalSeparator + "5");
+
+    form.rename_GUI();
+    EXPECT_EQ(form.findChild<QPushButton*>("reset_btn")->text(), "Clear Graph");
+    EXPECT_EQ(form.findChild<QPushButton*>("auto_btn")->text(), "Auto");
+    EXPECT_EQ(form.findChild<QPushButton*>("hide_btn")->text(), "Close Window");
+    EXPECT_EQ(form.findChild<QLabel*>("inst_B_lbl")->text(), "Installation Length (B)");
+    EXPECT_EQ(form.findChild<QLabel*>("calc_value_lbl")->text(), "Calculated value for:");
+    EXPECT_EQ(form.findChild<QLabel*>("water_surface_lbl")->text(), "Water Surface");
+    EXPECT_EQ(form.windowTitle(), "Water Level");
+}
+
+// The large "F" blinks while the hand-measurement edit has the focus, whatever page shows.
+TEST(WaterLevel, TheFBlinksWhileTheHandMeasurementEditHasTheFocus)
+{
+    Twaterlevel_graf_Form form;
+    form.show();
+    auto* F = form.findChild<QLabel*>("F_lbl");
+    ASSERT_NE(F, nullptr);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(form.handmessung_F, &in);
+    EXPECT_TRUE(waitUntil([&] { return F->isHidden(); }, 3000)) << "blinks";
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(form.handmessung_F, &out);
+    EXPECT_FALSE(F->isHidden());
+    EXPECT_FALSE(waitUntil([&] { return F->isHidden(); }, 1000)) << "stays after the focus left";
 }
 
 TEST(ChannelRanges, RowsAndIntervalDots)
@@ -427,6 +496,298 @@ TEST_F(OnlineTest, TickFeedsTheConductivityChart)
     w->findChild<QPushButton*>(QStringLiteral("clear_wiz_online_chart_btn"))->click();
     EXPECT_EQ(chart->series(10)->dataCount(), 0);
     w->press_online_btn();
+}
+
+
+// A lost line and the viewer both end online measurement as its button does:
+// the buttons offer the start again and the status no longer claims it runs.
+TEST_F(OnlineTest, ALostLineOrTheViewerEndsOnlineMeasurementWhole)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    auto offersStart = [&] {
+        return w->online_btn->text() == "Start Online Meas" && w->wiz_start_meas_btn->text() == "Start Online Meas" &&
+               !w->online_btn->isChecked() && !w->online_mode;
+    };
+
+    ASSERT_TRUE(w->press_online_btn());
+    EXPECT_EQ(w->online_btn->text(), "Stop Online Meas");
+    sim.setFault(bus::fnReadParameter, {quarlo_sim::FaultKind::Silence});
+    w->read_device_clock_and_status();
+    QApplication::sendPostedEvents(w.get());
+    EXPECT_TRUE(offersStart());
+    EXPECT_EQ(w->status_led(), main_const::ledOff);
+    sim.clearFaults();
+    // Pressing the button now starts online measurement, not a COM error.
+    ASSERT_TRUE(w->press_online_btn()) << qPrintable(status());
+    EXPECT_TRUE(status().endsWith("Online Mode active")) << qPrintable(status());
+
+    w->start_viewer();
+    EXPECT_TRUE(offersStart());
+    EXPECT_TRUE(status().endsWith("Online Mode deactivated")) << qPrintable(status());
+}
+
+TEST(Accumulator, FlagsOfParameterZeroAndTheVoltageChooseTheAnimation)
+{
+    struct Case {
+        std::optional<std::uint8_t> byte4;
+        std::optional<float> volts;
+        bool visible;
+        const char* animation;
+        const char* volt_text;
+    };
+    const Case cases[] = {
+        {std::uint8_t(0x00), 3.9f, false, "", "3.9 [V]"},
+        {std::uint8_t(0x04), 3.9f, true, "STATISCH", "3.9 [V]"},
+        {std::uint8_t(0x04), 3.2f, true, "POWERLOW", "3.2 [V]"},
+        {std::uint8_t(0x04), std::nullopt, true, "POWERLOW", ""}, // no voltage counts as 3.2
+        {std::uint8_t(0x06), 3.9f, true, "FAST", "3.9 [V]"},
+        {std::uint8_t(0x02), 3.0f, true, "FAST", "3.0 [V]"},
+        {std::uint8_t(0x07), 3.9f, true, "FAILURE", "3.9 [V]"},
+        {std::uint8_t(0xF8), 3.9f, false, "", "3.9 [V]"}, // other bits are no flags
+        {std::nullopt, 3.9f, false, "", "3.9 [V]"},
+    };
+    for (const Case& c : cases) {
+        const online::T_Accu_View v = online::accu_view(c.byte4, c.volts);
+        EXPECT_EQ(v.visible, c.visible) << int(c.byte4.value_or(0xFF));
+        EXPECT_EQ(v.animation, QLatin1String(c.animation)) << int(c.byte4.value_or(0xFF));
+        EXPECT_EQ(v.voltage_text, QLatin1String(c.volt_text));
+    }
+    const online::T_Accu_View fast = online::accu_view(std::uint8_t(0x07), 4.0f);
+    EXPECT_TRUE(fast.status.charging && fast.status.fast_charging && fast.status.failure);
+    EXPECT_TRUE(online::has_accumulator(5, 7) && online::has_accumulator(5, 9));
+    EXPECT_FALSE(online::has_accumulator(5, 6) || online::has_accumulator(5, 10) || online::has_accumulator(30, 8));
+}
+
+TEST_F(OnlineTest, TheSnapshotShowsTheAccumulatorOfALoggerThatHasOne)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 8;
+        quarlo_sim::playAccumulator(l.state(), {true, false, false, 3.9f});
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    EXPECT_TRUE(w->F_Accu_Satus.charging);
+    EXPECT_FALSE(w->F_Accu_Satus.fast_charging || w->F_Accu_Satus.failure);
+    EXPECT_FALSE(w->eco_load_status->isHidden());
+    EXPECT_EQ(w->eco_load_status->property("animation").toString(), "STATISCH");
+    EXPECT_EQ(w->accu_volt->text(), "3.9 [V]");
+    EXPECT_TRUE(w->accu_animation->isActive());
+    std::vector<int> charge = requested(bus::fnReadParameter);
+    EXPECT_NE(std::find(charge.begin(), charge.end(), int(bus::parCharge)), charge.end());
+
+    // A failure overrides the charging picture; a logger without an accumulator is not asked.
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        quarlo_sim::playAccumulator(l.state(), {true, true, true, 3.1f});
+        return 0;
+    });
+    w->show_snapshot_values();
+    EXPECT_EQ(w->eco_load_status->property("animation").toString(), "FAILURE");
+    EXPECT_EQ(w->accu_volt->text(), "3.1 [V]");
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 5;
+        return 0;
+    });
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    sim.clearRequests();
+    w->show_snapshot_values();
+    charge = requested(bus::fnReadParameter);
+    EXPECT_EQ(std::find(charge.begin(), charge.end(), int(bus::parCharge)), charge.end());
+}
+
+// A hand measurement on the live graph, fed by the logger's channel 0, reaches
+// the programming page's B and offset and their wizard copies.
+TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    TProgramming_Pages& p = windows->programming->pages();
+    const QString sep = FormatSettings().DecimalSeparator;
+    // Depth to water (F) with B 10 m, offset 0, density 1000 kg/m³.
+    if (!p.wl_config_check->isChecked())
+        p.wl_config_check->click();
+    p.conversion_combo->setCurrentIndex(1);
+    emit p.conversion_combo->activated(1); // as the user picks it
+    p.length_B_ed->setText("10");
+    p.offset_ed->setText("0");
+    p.density_ed->setText("1000");
+    EXPECT_TRUE(w->WaterlevelGraph1->isEnabled()) << "the menu item follows the page's button";
+    ASSERT_TRUE(p.waterlevel_graf_btn->isEnabled());
+    p.waterlevel_graf_btn->click();
+    Twaterlevel_graf_Form& g = *w->waterlevel_graf_Form;
+    ASSERT_TRUE(g.isVisible());
+    ASSERT_TRUE(w->online_mode);
+    QTest::keyClicks(g.handmessung_F, "7" + sep + "5");
+    w->online_tick();
+    ASSERT_EQ(g.count(), 1) << "channel 0 feeds the graph";
+    // Channel 0 is P1 - P2 = 1.25 - 0.5 bar: E = 0.75 bar x 100000 / (1000 x g); B = E + F,
+    // shown with the metre's three decimals.
+    const double E = 0.75 * 100000 / (1000 * TIniHandler::getInstance().G());
+    const double B = std::round((E + 7.5) * 1000) / 1000;
+    g.accept_inst_length->click();
+    EXPECT_EQ(p.length_B_ed->text(), FloatToStrFixed(B, 12, 3));
+    EXPECT_NEAR(p.length_b, B, 1e-5);
+    EXPECT_EQ(windows->wizard->WIZ_length_B_ed->text(), p.length_B_ed->text());
+    EXPECT_NEAR(g._B, B, 1e-5);
+
+    // With the new B the depth to water reads B - E; the well is measured 0.1 m deeper.
+    QTest::keyClicks(g.ref_meas_ed, FloatToStrFixed(B - E + 0.1, 12, 6));
+    w->online_tick();
+    g.accept_btn->click();
+    EXPECT_EQ(p.offset_ed->text(), FloatToStrFixed(0.1, 12, 3));
+    EXPECT_EQ(p.offset_ed2->text(), p.offset_ed->text());
+    EXPECT_EQ(windows->wizard->WIZ_offset_ed->text(), p.offset_ed->text());
+    EXPECT_NEAR(p.offset, 0.1, 1e-5);
+
+    // The menu item opens the same graph with the page's configuration, and so does
+    // the wizard's water-level step.
+    g.close();
+    w->WaterlevelGraph1->trigger();
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_NEAR(g._offset, 0.1, 1e-5);
+    g.close();
+    ASSERT_NE(windows->wizard->wiz_show_wl_graph_btn, nullptr);
+    windows->wizard->wiz_show_wl_graph_btn->click();
+    EXPECT_TRUE(g.isVisible());
+}
+
+// After a read and while online, at the default size, the Read Data page shows
+// the online values of P1 and P2 where a person sees them. With QUARLO_SHOT_DIR
+// set, every page is saved as a picture for a person to look at.
+TEST_F(OnlineTest, OnlineValuesShowOnTheReadPageAfterAReadAtTheDefaultSize)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    w->select_all_btn->click();
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read" && idle(); }, 30000))
+        << qPrintable(status());
+    ASSERT_TRUE(w->press_online_btn());
+    for (int tick = 0; tick < 3; ++tick)
+        w->online_tick();
+    ASSERT_EQ(w->size(), QSize(1024, 720));
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    QApplication::processEvents();
+    for (const char* name : {"read_channel_list_channel_meas1", "read_channel_list_channel_meas2"}) {
+        auto* value = w->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_TRUE(value->isVisible()) << name;
+        EXPECT_FALSE(value->text().isEmpty() || value->text() == "----") << name;
+        // Nothing of the page lies over the value.
+        const QRect on_window(value->mapTo(w.get(), QPoint(0, 0)), value->size());
+        EXPECT_EQ(w->childAt(on_window.center()), value) << name;
+    }
+    // Every page control shows its current page alone, the programming pages too.
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+        for (int k = 0; k < tabs->count(); ++k)
+            if (k != tabs->currentIndex())
+                EXPECT_TRUE(tabs->widget(k)->isHidden()) << qPrintable(tabs->widget(k)->objectName());
+    }
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    auto save = [&](const QString& name) {
+        QApplication::processEvents();
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    for (int i = 0; i < w->mainPageControl->count(); ++i) {
+        if (!w->mainPageControl->isTabVisible(i))
+            continue;
+        w->mainPageControl->setCurrentIndex(i);
+        QWidget* page = w->mainPageControl->widget(i);
+        if (page == w->wizard_tab) {
+            for (int k = 0; k < w->wizard_control->count(); ++k) {
+                w->wizard_control->setCurrentIndex(k);
+                save(QStringLiteral("wizard_") + w->wizard_control->widget(k)->objectName());
+            }
+            w->wizard_control->setCurrentIndex(0);
+            continue;
+        }
+        if (page == w->write_Tab) {
+            auto* inner = page->findChild<QTabWidget*>(QStringLiteral("dev_page_control"));
+            for (int k = 0; inner && k < inner->count(); ++k) {
+                if (!inner->isTabVisible(k))
+                    continue;
+                inner->setCurrentIndex(k);
+                save(QStringLiteral("programming_") + inner->widget(k)->objectName());
+            }
+            continue;
+        }
+        save(page->objectName());
+    }
+}
+
+// Settings OK renews what depends on the settings: the viewer's texts, the
+// filter length of every channel, the panel delay; the pages stay where they were.
+TEST_F(OnlineTest, SettingsOkRenewsWhatDependsOnTheSettings)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    int viewer_renamed = 0;
+    w->links.viewer_rename_gui = [&] { ++viewer_renamed; };
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<Tconfig_Form*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll.stop();
+        dlg->findChild<QSpinBox*>(QStringLiteral("filter_val_count"))->setValue(2);
+        dlg->findChild<QSlider*>(QStringLiteral("delay_TrackBar"))->setValue(3);
+        dlg->findChild<QPushButton*>(QStringLiteral("ok_btn"))->click();
+    });
+    poll.start(10);
+    ASSERT_TRUE(w->links.show_settings);
+    w->links.show_settings();
+    EXPECT_EQ(viewer_renamed, 1);
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->read_Tab);
+    EXPECT_EQ(w->start_move_panel_timer->interval(), 3 * main_const::panelDelayUnitMs);
+    int channels = 0;
+    for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste())
+        if (e.werte) {
+            EXPECT_EQ(e.werte->_filter(), 2) << e.ch;
+            ++channels;
+        }
+    EXPECT_GT(channels, 0);
+}
+
+// The device list draws the port's and the device's pictures; a device that is
+// not supported says so in the list itself.
+TEST_F(OnlineTest, TheDeviceListShowsPicturesAndAnUnsupportedDevice)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }, 30000));
+    QTreeWidgetItem* item = w->device_listview->topLevelItem(0);
+    EXPECT_FALSE(item->icon(main_const::dcPort).isNull());
+    EXPECT_FALSE(item->icon(main_const::dcDevice).isNull()) << "class 5 group 5 has picture 6";
+    EXPECT_NE(w->device_listview->itemWidget(item, main_const::dcActivate), nullptr);
+
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 1;
+        return 0;
+    });
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }, 30000));
+    item = w->device_listview->topLevelItem(0);
+    EXPECT_EQ(item->text(main_const::dcIdentity), "NORDA60 not supported !");
+    EXPECT_EQ(item->text(main_const::dcActivate), "not supported device!");
+    EXPECT_TRUE(item->icon(main_const::dcDevice).isNull());
 }
 
 } // namespace

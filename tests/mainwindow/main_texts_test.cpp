@@ -8,6 +8,7 @@
 #include "core/UnicodeFile.h"
 #include "mainwindow/main_texts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QTreeWidget>
@@ -94,6 +95,42 @@ TEST_F(MainTextsTest, EveryTableControlAndMenuShowsItsKeyInThePseudoLanguage)
     EXPECT_TRUE(about->text().startsWith(bracket(QStringLiteral("about")) + QLatin1Char(' '))) << qPrintable(about->text());
 }
 
+// The shipped English file holds every key of the text table (the keys whose
+// English text is the control's own caption included), and the rows of the
+// wizard's buttons and tiles name controls of the window.
+TEST_F(MainTextsTest, EveryTableRowNamesAControlWhoseKeyIsInTheEnglishFile)
+{
+    QSet<QString> keys;
+    const QString file = QStringLiteral(QUARLO_SOURCE_DIR "/languages/english.lang");
+    for (const QString& line : TUnicodeFile::readLines(file).value_or(QStringList()))
+        keys.insert(line.section(QLatin1Char('='), 0, 0).toLower());
+    ASSERT_FALSE(keys.isEmpty());
+    Tmain_Form& m = start();
+    std::size_t n = 0;
+    const main_texts::TextRow* rows = main_texts::text_rows(n);
+    QStringList missing, absent;
+    for (std::size_t i = 0; i < n; ++i) {
+        QList<QObject*> found;
+        for (QObject* o : m.findChildren<QObject*>(QLatin1String(rows[i].control)))
+            if (main_texts::of_window(o, m))
+                found << o;
+        if (found.isEmpty())
+            absent << QLatin1String(rows[i].control);
+        if (keys.contains(QString::fromLatin1(rows[i].key).toLower()))
+            continue;
+        const QString text = rows[i].def ? QString::fromUtf8(rows[i].def)
+                             : found.isEmpty() ? QString()
+                                               : found[0]->property(rows[i].kind == main_texts::TextRow::Kind::Hint
+                                                                        ? "quarlo_design_hint"
+                                                                        : "quarlo_design_text").toString();
+        missing << QString::fromLatin1(rows[i].key) + QLatin1Char('=') + text;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char('\n')));
+    for (const char* name : {"wiz_read_last_rec_btn", "wiz_read_several_records", "scan_hd_btn", "wiz_menu_read",
+                             "wiz_menu_usb", "wiz_show_wl_graph_btn"})
+        EXPECT_FALSE(absent.contains(QLatin1String(name))) << name;
+}
+
 TEST_F(MainTextsTest, RenamingRefillsTheFixedListsAndKeepsOnlyTheirStatedSelection)
 {
     Tmain_Form& m = start();
@@ -119,6 +156,11 @@ TEST_F(MainTextsTest, RenamingRefillsTheFixedListsAndKeepsOnlyTheirStatedSelecti
     EXPECT_EQ(conversion->currentIndex(), 2);
     EXPECT_EQ(wiz_conversion->currentIndex(), 2);
     EXPECT_EQ(m.read_btn->text(), bracket(QStringLiteral("read")));
+    // The drop-down lists of the long entries are as wide as their longest entry.
+    for (QComboBox* box : {event, conversion, wiz_conversion})
+        EXPECT_GE(box->view()->minimumWidth(),
+                  box->fontMetrics().horizontalAdvance(box->itemText(box->count() - 1)))
+            << qPrintable(box->objectName());
     EXPECT_EQ(m.Record_overview1->headerItem()->text(3), bracket(QStringLiteral("Size")) + QStringLiteral(" %"));
 }
 

@@ -185,11 +185,18 @@ TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConvers
     ASSERT_EQ(wizard().pgm_step(), 11);
     wizard().wiz_form_widt_ed->setText(QStringLiteral("1,25"));
 
-    // Event logging was not chosen: no write yet, but step 12 with it switched on.
+    // Event logging was not chosen: no write yet, but step 12 with it switched on;
+    // step 12's own recording check decides over its interval and the page's check.
+    wizard().wiz_enable_rec_intervall_check2->setChecked(false);
+    wizard().wiz_recording_intervall2->setEnabled(true);
+    pages().enable_rec_intervall_check->setChecked(true);
     click("wiz_write_btn11");
     EXPECT_EQ(wizard().pgm_step(), 12);
     EXPECT_TRUE(prompts->requests.isEmpty());
     EXPECT_TRUE(pages().enable_eventcontrol->isChecked());
+    EXPECT_FALSE(wizard().wiz_recording_intervall2->isEnabled());
+    EXPECT_FALSE(wizard().wiz_recording_intervall_tracker2->isEnabled());
+    EXPECT_FALSE(pages().enable_rec_intervall_check->isChecked());
 
     prompts->pushResult(platform::mrCancel); // the confirmation window
     click("wiz_write_btn12");
@@ -230,6 +237,28 @@ TEST_F(MainWizardTest, IntervalOnlyWriteFromStep4ClearsEventAndWaterLevel)
     EXPECT_TRUE(v.sync_clock);
     EXPECT_FALSE(v.event_control);
     EXPECT_FALSE(v.wl_config);
+}
+
+// A tile's caption does what its picture does; "Check Device Status" scans and
+// brings back the device-status panel after it slid away.
+TEST_F(MainWizardTest, TileCaptionsOpenTheirPagesAndTheStatusTileBringsThePanelBack)
+{
+    open();
+    QTest::mouseClick(find<QLabel>("wiz_menu_online"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->online_tab);
+    w->wizard_control->setCurrentWidget(w->wiz_menu);
+    QTest::mouseClick(find<QLabel>("wiz_menu_db"), Qt::LeftButton);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->db_tab);
+    w->wizard_control->setCurrentWidget(w->wiz_menu);
+
+    w->status_moving_panel->hide();
+    QTest::mouseClick(find<QLabel>("check_dev_lbl"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return idle(); }));
+    EXPECT_FALSE(w->status_moving_panel->isHidden());
+    w->status_moving_panel->hide();
+    QTest::mouseClick(find<QLabel>("wiz_menu_checkstatus_img"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return idle(); }));
+    EXPECT_FALSE(w->status_moving_panel->isHidden());
 }
 
 TEST_F(MainWizardTest, ProgrammingTileEntersSimpleModeAndBackPictureLeavesIt)

@@ -13,7 +13,7 @@ TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
     QProcess sim;
     sim.start(testenv::binDir() + QStringLiteral("/quarlo_sim"),
               {QStringLiteral("--class"), QStringLiteral("5"), QStringLiteral("--group"), QStringLiteral("8"),
-               QStringLiteral("--serial"), QStringLiteral("4711")});
+               QStringLiteral("--serial"), QStringLiteral("4711"), QStringLiteral("--accu"), QStringLiteral("fast@3.7")});
     ASSERT_TRUE(sim.waitForStarted(5000));
     while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
     }
@@ -32,6 +32,14 @@ TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
         std::int32_t sn = 0;
         ASSERT_EQ(bus.F69(bus::loggerAddress, sn), 0);
         EXPECT_EQ(sn, 4711);
+        // The accumulator: fast charging (charge flags 0b110 in byte 4 of parameter 0), 3.7 V on channel 6.
+        std::uint8_t p[5] = {};
+        ASSERT_EQ(bus.F92_WQ(bus::loggerAddress, bus::parCharge, p[0], p[1], p[2], p[3], p[4]), 0);
+        EXPECT_EQ(p[4] & 0x07, 0x06);
+        float volts = 0;
+        std::uint8_t stat = 0;
+        ASSERT_EQ(bus.F73_WQ(bus::loggerAddress, 6, volts, stat), 0);
+        EXPECT_FLOAT_EQ(volts, 3.7f);
     }
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(5000));

@@ -123,6 +123,11 @@ TEST_F(ViewerTest, TheDataWindowOpensFilesInTheInstalledViewer)
     db_form_links().start_viewer();
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(loaded().count(), 1);
+    // Asked for again while minimised, it comes back.
+    v->showMinimized();
+    ASSERT_TRUE(v->isMinimized());
+    db_form_links().start_viewer();
+    EXPECT_FALSE(v->isMinimized());
     ASSERT_TRUE(db_form_links().viewer_holds_file);
     EXPECT_TRUE(db_form_links().viewer_holds_file(a));
     const QString b = wz5("b.WZ5", 222, 0x0002);

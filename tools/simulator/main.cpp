@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ void usage()
                          "                  [--year N] [--week N] [--sensor] [--echo answer|echo-only|none|no-echo]\n"
                          "                  [--pace BAUD] [--baud BAUD] [--live SECONDS] [--talv2] [--loggers N]\n"
                          "                  [--recordings INTERVALxMOMENTS[@CHANNELS],...]\n"
+                         "                  [--accu charging|fast|failure|none[@VOLTS]]\n"
                          "Prints one pseudo-terminal path per logger, then lines beginning with '#'\n"
                          "that describe the recordings each logger holds.\n");
 }
@@ -117,6 +119,30 @@ void describe(int index, const std::string& path, const std::vector<quarlo_sim::
     }
 }
 
+// "charging", "fast", "failure" or "none", optionally "@VOLTS": the accumulator a class 5 logger of groups 7 to 9 reports.
+bool parseAccumulator(const std::string& text, quarlo_sim::AccumulatorState& out)
+{
+    const std::size_t at = text.find('@');
+    const std::string state = text.substr(0, at);
+    out = {};
+    if (state == "charging")
+        out.charging = true;
+    else if (state == "fast")
+        out.charging = out.fastCharging = true;
+    else if (state == "failure")
+        out.failure = true;
+    else if (state != "none")
+        return false;
+    if (at != std::string::npos) {
+        char* end = nullptr;
+        const double volts = std::strtod(text.c_str() + at + 1, &end);
+        if (!end || *end != '\0' || end == text.c_str() + at + 1 || volts < 0 || volts > 20)
+            return false;
+        out.volts = static_cast<float>(volts);
+    }
+    return true;
+}
+
 bool number(const char* text, long& out)
 {
     char* end = nullptr;
@@ -145,6 +171,7 @@ int main(int argc, char** argv)
     long lineSpeed = 0; // answers at any speed
     EchoMode echo = EchoMode::EchoAndAnswer;
     std::vector<Recording> recordings;
+    std::optional<AccumulatorState> accumulator;
     std::vector<std::pair<std::string, long>> stateValues;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -164,6 +191,15 @@ int main(int argc, char** argv)
                    : v == "none"    ? EchoMode::Nothing
                    : v == "no-echo" ? EchoMode::AnswerOnly
                                     : EchoMode::EchoAndAnswer;
+            continue;
+        }
+        if (arg == "--accu") {
+            quarlo_sim::AccumulatorState a;
+            if (!parseAccumulator(value, a)) {
+                usage();
+                return 2;
+            }
+            accumulator = a;
             continue;
         }
         if (arg == "--recordings") {
@@ -239,6 +275,8 @@ int main(int argc, char** argv)
                 held[static_cast<std::size_t>(k)] = writeRecordings(l, recordings);
             if (liveInterval > 0)
                 startLiveRecording(l, static_cast<std::uint32_t>(liveInterval));
+            if (accumulator)
+                playAccumulator(s, *accumulator);
         });
         std::string error;
         if (!sim->start(&error)) {

@@ -17,7 +17,27 @@ constexpr std::uint8_t statusBits = 1; // byte of the record-state bits
 constexpr std::uint8_t bitPrepared = 0x20;
 constexpr std::uint8_t bitActive = 0x40;
 
+// A group 5 logger measures the difference of its two pressure cells as channel 0.
+std::optional<ChannelValue> channelValue(const LoggerState& s, std::uint8_t channel)
+{
+    if (const auto it = s.channels.find(channel); it != s.channels.end())
+        return it->second;
+    const auto p1 = s.channels.find(1);
+    const auto p2 = s.channels.find(2);
+    if (channel == 0 && s.group == 5 && p1 != s.channels.end() && p2 != s.channels.end())
+        return ChannelValue{p1->second.value - p2->second.value, 0};
+    return std::nullopt;
+}
+
 } // namespace
+
+void playAccumulator(LoggerState& s, const AccumulatorState& a)
+{
+    std::uint8_t& flags = s.parameters[0][4];
+    flags = static_cast<std::uint8_t>((flags & ~0x07u) | (a.charging ? 0x04u : 0u) | (a.fastCharging ? 0x02u : 0u) |
+                                      (a.failure ? 0x01u : 0u));
+    s.channels[6] = {a.volts, 0};
+}
 
 SimLogger::SimLogger()
 {
@@ -90,11 +110,11 @@ SimLogger::SimLogger()
                           return 0;
                       }};
     functions_[73] = {3, -1, false, [&s](const Request& r, Bytes& out) -> std::uint8_t {
-                          const auto it = s.channels.find(r.data[0]);
-                          if (it == s.channels.end())
+                          const std::optional<ChannelValue> v = channelValue(s, r.data[0]);
+                          if (!v)
                               return exIllegalAddress;
-                          putF32(out, it->second.value);
-                          out.push_back(it->second.status);
+                          putF32(out, v->value);
+                          out.push_back(v->status);
                           return 0;
                       }};
     functions_[92] = {3, -1, false, [this, item5](const Request& r, Bytes& out) -> std::uint8_t {

@@ -64,6 +64,16 @@ struct LoggerState {
     std::set<std::uint8_t> sensorLockedItems;
 };
 
+// A logger with an accumulator (class 5, groups 7 to 9) reports its charge
+// flags in byte 4 of parameter 0 and the accumulator's voltage on channel 6.
+struct AccumulatorState {
+    bool charging = false;
+    bool fastCharging = false;
+    bool failure = false;
+    float volts = 3.9f;
+};
+void playAccumulator(LoggerState& s, const AccumulatorState& a);
+
 class SimLogger {
 public:
     SimLogger();
