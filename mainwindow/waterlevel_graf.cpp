@@ -7,6 +7,7 @@
 #include "core/input_fields.h"
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
+#include "data/wl_calculation.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -32,7 +33,12 @@ T_Level_Result compute_level(const T_Level_Input& in)
     T_Level_Result r;
     double delta_p = in.delta_p;
     if (in.case_ == 1 || in.case_ == 2)
-        delta_p = in.p1 - in.p2;
+        delta_p = pressure_difference(in.p1, in.p2);
+    if (!has_value(delta_p)) {
+        r.no_value = true;
+        r.level = r.rounded = kNoValue;
+        return r;
+    }
     double level = 0;
     const bool can = in.rho != 0 && in.g != 0;
     if (can) {
@@ -286,6 +292,12 @@ double Twaterlevel_graf_Form::calc_level()
     if (r.close) {
         close();
         return 0;
+    }
+    if (r.no_value) {
+        // A reading without value draws no point and shows no level.
+        for (QLabel* l : {curr_abstich, curr_E, value_lbl})
+            l->clear();
+        return r.level;
     }
     curr_abstich->setText(length_text(r.F));
     curr_E->setText(length_text(r.h));

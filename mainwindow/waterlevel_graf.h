@@ -38,6 +38,7 @@ struct T_Level_Result {
     double B_calc = 0;     // installation length from the hand measurement (m)
     std::optional<double> offset_calc;
     bool close = false;    // overflow: the window closes
+    bool no_value = false; // the pressure has no value: no level, no point
 };
 T_Level_Result compute_level(const T_Level_Input& in);
 

@@ -157,6 +157,13 @@ TEST(WaterLevel, CalcLevelCases)
     in.rho = 1000;
     in.calc_index = 3;
     EXPECT_TRUE(compute_level(in).close);
+    // A reading without value (-9999) gives no level, never a number made from it.
+    for (const T_Level_Input& none : {input(0, 0, 0, -9999, 1, 10), input(1, -9999, 1.0, 0, 0, 0),
+                                      input(2, 1.2, -9999, 0, 2, 10)}) {
+        const T_Level_Result nr = compute_level(none);
+        EXPECT_TRUE(nr.no_value);
+        EXPECT_EQ(nr.level, -9999);
+    }
 }
 
 TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
@@ -172,6 +179,14 @@ TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
     EXPECT_NEAR(form.calc_level(), 2.0, 1e-3);
     EXPECT_EQ(form.ambiente_p_ed->text(), "0");
     EXPECT_FALSE(form.accept_inst_length->isEnabled()) << "no hand measurement typed";
+
+    // An online reading without value draws no point.
+    const int points = form.Chart->graph(0)->dataCount();
+    form.set_case(0);
+    form._delta_p = -9999;
+    form.calc_level();
+    EXPECT_EQ(form.Chart->graph(0)->dataCount(), points);
+    EXPECT_TRUE(form.value_lbl->text().isEmpty());
 }
 
 // The user's zoom and typed limits hold while values arrive, until "auto";
