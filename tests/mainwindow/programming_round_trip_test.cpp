@@ -320,32 +320,27 @@ void runCase(RoundTrip& t, const Case& c)
     if (c.readBack)
         c.readBack(t);
     // Each programming page shows alone: no other page's controls drawn over it.
+    // With QUARLO_SHOT_DIR set, each page is also saved as a picture for a person to look at.
+    const QString shotDir = qEnvironmentVariable("QUARLO_SHOT_DIR");
     t.w->mainPageControl->setCurrentWidget(t.w->write_Tab);
+    if (!shotDir.isEmpty())
+        t.w->resize(1200, 760);
     QTabWidget* pagesShown = t.w->dev_page_control;
     for (int i = 0; i < pagesShown->count(); ++i) {
         if (!pagesShown->isTabVisible(i))
             continue;
         pagesShown->setCurrentIndex(i);
         QApplication::processEvents();
-        for (int j = 0; j < pagesShown->count(); ++j)
-            if (j != i)
+        for (int j = 0; j < pagesShown->count(); ++j) {
+            if (j != i) {
                 EXPECT_FALSE(pagesShown->widget(j)->isVisible())
                     << pagesShown->widget(j)->objectName().toStdString() << " over "
                     << pagesShown->widget(i)->objectName().toStdString();
-    }
-    // Pictures of every programming page after the read, for a person to look at.
-    if (const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR"); !dir.isEmpty()) {
-        t.w->mainPageControl->setCurrentWidget(t.w->write_Tab);
-        t.w->resize(1200, 760);
-        QTabWidget* tabs = t.w->dev_page_control;
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabVisible(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            QApplication::processEvents();
-            t.w->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(c.name).replace(' ', '_'),
-                                                              tabs->widget(i)->objectName()));
+            }
         }
+        if (!shotDir.isEmpty())
+            t.w->grab().save(QStringLiteral("%1/%2-%3.png").arg(shotDir, QString::fromLatin1(c.name).replace(' ', '_'),
+                                                                pagesShown->widget(i)->objectName()));
     }
     t.close();
     t.sim.reset();
