@@ -128,7 +128,13 @@ QWidget* Tmain_Form::build_status_panel()
     status_left_lbl = named(new QLabel, "status_left_lbl");
     status_left_lbl->setMinimumWidth(120);
     status_middle_lbl = named(new QLabel, "status_middle_lbl");
+    // A long message gives way to the clock instead of pushing it out of a narrow window.
+    status_middle_lbl->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status_right_lbl = named(new QLabel, "status_right_lbl");
+    // The clock keeps its room whatever the line shows and before its first tick.
+    status_right_lbl->setMinimumWidth(
+        status_right_lbl->fontMetrics().horizontalAdvance(DateToStr(Now()) + QLatin1Char(' ') + TimeToStr(Now())) +
+        8);
     progress_panel = named(new QWidget, "progress_panel");
     progress1 = named(new QProgressBar, "progress1");
     progress1->setTextVisible(false);

@@ -69,6 +69,7 @@ void Tmain_Form::show_status(const QString& stat, const QString& msg)
 {
     status_left_lbl->setText(stat);
     status_middle_lbl->setText(msg);
+    status_middle_lbl->setToolTip(msg); // the whole message where the line is too narrow for it
 }
 
 void Tmain_Form::set_status_led(int n)
