@@ -685,7 +685,7 @@ void Tany_WL_form::use_original_btnClick()
 bool Tany_WL_form::event(QEvent* e)
 {
     if (e->type() == platform::MessageEvent::type()) {
-        const unsigned msg = static_cast<platform::MessageEvent*>(e)->message.msg;
+        const unsigned msg = static_cast<platform::MessageEvent*>(e)->message().msg;
         guarded([&] {
             if (msg == platform::WM_UPDATE_MSG)
                 recalculate_WL_install_params();

@@ -196,7 +196,7 @@ void Tmain_Form::check_exchange_end()
 bool Tmain_Form::event(QEvent* e)
 {
     if (e->type() == platform::MessageEvent::type()) {
-        const platform::Message m = static_cast<platform::MessageEvent*>(e)->message;
+        const platform::Message m = static_cast<platform::MessageEvent*>(e)->message();
         guarded("message", [this, m] { handle_message(m); });
         return true;
     }

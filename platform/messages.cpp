@@ -13,6 +13,17 @@ QEvent::Type MessageEvent::type()
     return t;
 }
 
+MessageEvent::MessageEvent(const Message& m) : QEvent(type()), m_message(m)
+{
+    handoffRelease(this);
+}
+
+const Message& MessageEvent::message() const
+{
+    handoffAcquire(this);
+    return m_message;
+}
+
 void postMessage(QObject* receiver, unsigned msg, std::intptr_t wParam, std::intptr_t lParam)
 {
     if (!receiver)
@@ -50,7 +61,7 @@ bool MessageRecorder::event(QEvent* e)
 {
     if (e->type() == MessageEvent::type()) {
         QMutexLocker lock(&m_mutex);
-        m_messages.push_back(static_cast<MessageEvent*>(e)->message);
+        m_messages.push_back(static_cast<MessageEvent*>(e)->message());
         return true;
     }
     return QObject::event(e);

@@ -37,9 +37,13 @@ struct Message {
 
 class MessageEvent : public QEvent {
 public:
-    explicit MessageEvent(const Message& m) : QEvent(type()), message(m) {}
+    explicit MessageEvent(const Message& m);
     static QEvent::Type type();
-    Message message;
+    // The message, read by the receiving thread: all the sender did before posting is seen.
+    const Message& message() const;
+
+private:
+    Message m_message;
 };
 
 // The handle a Part calls a window handle: a guarded pointer, so a message

@@ -8,9 +8,26 @@
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
 #endif
 
 namespace platform {
+
+// What a thread did before handing `token` over through Qt is visible to the
+// thread that takes it: the edge Qt's own locking makes, told to the sanitizer.
+inline void handoffRelease([[maybe_unused]] const void* token)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(const_cast<void*>(token));
+#endif
+}
+inline void handoffAcquire([[maybe_unused]] const void* token)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(const_cast<void*>(token));
+#endif
+}
 
 class QtHandoffScope {
 public:

@@ -877,7 +877,7 @@ void Toverstort_Form::copy_to_clipboard(QTableWidget* grid)
 bool Toverstort_Form::event(QEvent* e)
 {
     if (e->type() == platform::MessageEvent::type()) {
-        if (static_cast<platform::MessageEvent*>(e)->message.msg == platform::WM_UPDATE_MSG)
+        if (static_cast<platform::MessageEvent*>(e)->message().msg == platform::WM_UPDATE_MSG)
             guarded([this] {
                 recalculate_WL_install_params();
                 m_updateLevels();

@@ -1171,7 +1171,7 @@ void Tprinting_form::insert_template(const QString& field)
 bool Tprinting_form::event(QEvent* e)
 {
     if (e->type() == platform::MessageEvent::type()) {
-        const auto& m = static_cast<platform::MessageEvent*>(e)->message;
+        const auto& m = static_cast<platform::MessageEvent*>(e)->message();
         if (m.msg == platform::WM_POSITION_MSG) {
             QLineEdit* target = m.wParam == 1 ? m_x : m.wParam == 2 ? m_y : m.wParam == 3 ? m_h : m.wParam == 4 ? m_w : nullptr;
             if (target)

@@ -614,7 +614,7 @@ bool TProgramming_Pages::event(QEvent* e)
 {
     if (e->type() != platform::MessageEvent::type())
         return QWidget::event(e);
-    const platform::Message m = static_cast<platform::MessageEvent*>(e)->message;
+    const platform::Message m = static_cast<platform::MessageEvent*>(e)->message();
     if (m.msg == platform::WM_LOGGING_TABLE && A_visual_table) {
         guarded([this, m] {
             if (m.wParam == visual_table::wpDragEnded) {

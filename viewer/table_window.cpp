@@ -728,7 +728,7 @@ bool Tany_table_from::event(QEvent* e)
     if (e->type() != platform::MessageEvent::type())
         return QMainWindow::event(e);
     try {
-        const platform::Message& m = static_cast<platform::MessageEvent*>(e)->message;
+        const platform::Message& m = static_cast<platform::MessageEvent*>(e)->message();
         switch (m.msg) {
         case platform::WM_UPDATE_MSG:
             refresh_units();

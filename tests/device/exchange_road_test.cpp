@@ -164,7 +164,7 @@ public:
     {
         if (e->type() != platform::MessageEvent::type())
             return QObject::event(e);
-        if (!isTerminal(static_cast<platform::MessageEvent*>(e)->message))
+        if (!isTerminal(static_cast<platform::MessageEvent*>(e)->message()))
             return true;
         ++ends;
         portsOpen += device->_port_open() ? 1 : 0;
