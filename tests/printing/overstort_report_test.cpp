@@ -169,3 +169,39 @@ TEST_F(ReportFixture, PdfLabelsAndValuesReadWhole)
     }
     EXPECT_TRUE(QRegularExpression("(^|\\n) *Formula +:").match(text).hasMatch()) << text.toStdString();
 }
+
+TEST_F(ReportFixture, PdfTableGoesOnOverPagesWithItsHeaderAndTheTotal)
+{
+    // 70 events of k + 0.5 m³: the total is 70 · 71 / 2 + 35 = 2520
+    FlowSummary s;
+    for (int k = 1; k <= 70; ++k) {
+        FlowEvent e;
+        e.number = k;
+        e.start = EncodeDate(2026, 5, 1) + k / 24.0;
+        e.end = e.start + 10.0 / 1440;
+        e.volume = k + 0.5;
+        e.mean_flow = 0.0123;
+        s.events.push_back(e);
+        s.total += e.volume;
+    }
+    const QString file = writePdf(generate_report(in, s));
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList pages = pdfcheck::text(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(pdfcheck::info(file).pages, pages.size());
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains("Overflow Calculation (Poleni) / Device Serial Number : 4711")) << page.toStdString();
+        EXPECT_TRUE(QRegularExpression("No +Start +End +Duration \\(d/h:m:s\\) +Flow \\[m\\^3/s\\] +Volume\\[m\\^3\\]")
+                        .match(page)
+                        .hasMatch())
+            << page.toStdString();
+    }
+    const QString all = pages.join(QLatin1Char('\n'));
+    for (int k = 1; k <= 70; ++k) {
+        const QRegularExpression row(QStringLiteral("\\n *%1 +\\d\\d\\.05\\.2026 \\S+ +.*ø 0\\.0123 +%2\\.5000 *\\n")
+                                         .arg(k)
+                                         .arg(k));
+        EXPECT_EQ(all.count(row), 1) << "event " << k;
+    }
+    EXPECT_TRUE(QRegularExpression("Total +2520\\.0000m\\^3").match(pages.last()).hasMatch()) << pages.last().toStdString();
+}

@@ -376,6 +376,8 @@ struct CallLog : TVPEngine {
     void RulersMeasure(int) override {}
     void DevPrintQuality(int) override {}
     void CurrentPage(int) override {}
+    void PageBreak() override { log("PageBreak"); }
+    int PageCount() const override { return 1; }
     void Preview() override {}
     void RefreshDoc() override {}
     bool WriteDoc(const QString&) override { log("WriteDoc"); return true; }
