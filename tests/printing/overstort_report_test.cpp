@@ -8,6 +8,8 @@
 #include "platform/print_engine.h"
 #include "printing/overstort_report.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,4 +206,25 @@ TEST_F(ReportFixture, PdfTableGoesOnOverPagesWithItsHeaderAndTheTotal)
         EXPECT_EQ(all.count(row), 1) << "event " << k;
     }
     EXPECT_TRUE(QRegularExpression("Total +2520\\.0000m\\^3").match(pages.last()).hasMatch()) << pages.last().toStdString();
+}
+
+TEST(FlowFormulaPictures, EachHoldsItsWholeFormulaClearOfTheEdges)
+{
+    for (const char* name : {"poleni_formula.bmp", "thomson_formula.bmp", "venturi_formula.bmp"}) {
+        SCOPED_TRACE(name);
+        const QImage img = QImage(testenv::binDir() + "/img/" + name).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(img.isNull());
+        constexpr int band = 3;
+        int ink = 0, edgeInk = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) > 200)
+                    continue;
+                ++ink;
+                if (x < band || y < band || x >= img.width() - band || y >= img.height() - band)
+                    ++edgeInk;
+            }
+        EXPECT_GT(ink, 100);
+        EXPECT_EQ(edgeInk, 0);
+    }
 }
