@@ -228,3 +228,22 @@ TEST(FlowFormulaPictures, EachHoldsItsWholeFormulaClearOfTheEdges)
         EXPECT_EQ(edgeInk, 0);
     }
 }
+
+TEST_F(ReportFixture, PdfTextGoesOnOverPagesAndTheFormulaPictureStandsOnItsLinesPage)
+{
+    QByteArray comment;
+    for (int i = 1; i <= 60; ++i)
+        comment += "comment line " + QByteArray::number(i) + "\r";
+    dev.Comment = comment;
+    const QString file = writePdf(generate_report(in, oneEvent(12.3456)));
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList pages = pdfcheck::text(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("comment line 1\n"));
+    EXPECT_TRUE(pages[1].contains("comment line 60"));
+    EXPECT_TRUE(QRegularExpression("(^|\\n) *Formula +:").match(pages[1]).hasMatch());
+    EXPECT_TRUE(pages[1].contains("12.3456"));
+    // pdfimages lists the picture with its page number first
+    const QString images = pdfcheck::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    EXPECT_TRUE(QRegularExpression("\\n +2 +0 +image ").match(images).hasMatch()) << images.toStdString();
+}
