@@ -261,7 +261,11 @@ int Tuse_documents_folder_Form::show_modal()
 void Tuse_documents_folder_Form::showEvent(QShowEvent* e)
 {
     set_captions();
-    existing_dir_lbl->setText(QDir::toNativeSeparators(f_existing));
+    // the folders the files are moved from, not the export setting, which may lie elsewhere
+    QStringList roots;
+    for (const QString& r : f_plan.roots)
+        roots << QDir::toNativeSeparators(r);
+    existing_dir_lbl->setText(roots.join(QLatin1Char('\n')));
     new_dir_lbl->setText(QDir::toNativeSeparators(f_new));
     for (QCheckBox* c : move_check)
         c->setChecked(true);
@@ -350,12 +354,12 @@ void Tuse_documents_folder_Form::yes()
             done(platform::mrCancel);
             return;
         }
+        QString moved = QStringLiteral("%1 files were moved to %2").arg(out.moved).arg(QDir::toNativeSeparators(f_new));
         if (out.failed > 0)
-            platform::messageBox(this, QString(),
-                                 QStringLiteral("%1 files could not be moved; they are listed in %2")
-                                     .arg(out.failed)
-                                     .arg(QDir::toNativeSeparators(out.log_file)),
-                                 platform::PromptIcon::Warning);
+            moved += QStringLiteral("; %1 files could not be moved").arg(out.failed);
+        platform::messageBox(this, QString(),
+                             moved + QStringLiteral("; they are listed in %1").arg(QDir::toNativeSeparators(out.log_file)),
+                             out.failed > 0 ? platform::PromptIcon::Warning : platform::PromptIcon::Information);
     } catch (const std::exception& e) {
         TLogFile::getInstance().addEvent(catCore, lError, QString::fromUtf8(e.what()));
         platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);

@@ -38,7 +38,12 @@ public:
     virtual void UnitTransformation(int unitsPerUnit) = 0;
     virtual void RulersMeasure(int measure) = 0;
     virtual void DevPrintQuality(int quality) = 0;
+    // Makes page `page` (from 1) the one that takes the next objects.
     virtual void CurrentPage(int page) = 0;
+    // Adds a page after the last and makes it current; the next object placed
+    // below "the object placed last" starts at the top margin.
+    virtual void PageBreak() = 0;
+    virtual int PageCount() const = 0;
     virtual void Preview() = 0;
     virtual void RefreshDoc() = 0;
     // Writes the document; a name ending in ".pdf" makes a PDF. False when it could not be written.

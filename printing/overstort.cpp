@@ -719,6 +719,8 @@ void Toverstort_Form::calc_flow_segments()
     }
     const FlowParams p = flow_params();
     m_segments = ::calc_flow_segments(valued, m_threshold, p);
+    m_segmentsMethod = p.method;
+    m_segmentsAngle = angle_ed->text();
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     data_grid_wl->setRowCount(int(levels.size()) + 1);
     for (int i = 0; i < int(levels.size()); ++i) {
@@ -770,10 +772,11 @@ void Toverstort_Form::fill_chart()
 ReportInput Toverstort_Form::report_input() const
 {
     ReportInput in;
-    in.method = method();
+    // the report speaks of the calculation it shows, whichever page is selected now
+    in.method = m_segmentsMethod;
     in.device = m_data ? &m_data->device_info : nullptr;
     in.g = m_g;
-    in.angle_text = angle_ed->text();
+    in.angle_text = m_segmentsAngle;
     in.press_unit = &T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     in.length_unit = &T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     in.now = Now();
@@ -837,7 +840,7 @@ void Toverstort_Form::generate_pdf(bool preview)
     p.end_mark = tr_("summary", "Summary");
     p.formula_mark = tr_("formula", "Formula");
     const char* pictures[3] = {"poleni_formula.bmp", "thomson_formula.bmp", "venturi_formula.bmp"};
-    p.formula_picture = platform::programFolder() + QStringLiteral("/img/") + QLatin1String(pictures[int(method()) - 1]);
+    p.formula_picture = platform::programFolder() + QStringLiteral("/img/") + QLatin1String(pictures[int(in.method) - 1]);
     p.tab_stops.assign(m_tabs.begin(), m_tabs.end());
     p.dx = (report_edit->document()->documentMargin() + 5) / 96.0;
     p.dy = (report_edit->document()->documentMargin() + 40) / 96.0;

@@ -99,6 +99,9 @@ private:
     double m_thomsonMu = 0, m_venturiMu = 0, m_venturiB = 0;
     double m_g = 9.80665, m_sqrt2g = 0, m_threshold = 0;
     std::vector<T_Flow_Segement> m_segments;
+    // The method and angle text the segments were computed with.
+    FlowMethod m_segmentsMethod = FlowMethod::Poleni;
+    QString m_segmentsAngle;
     FlowReport m_report;
     std::array<int, 4> m_tabs{20, 120, 220, 320};
     std::function<void()> m_updateLevels;

@@ -73,6 +73,9 @@ std::vector<T_Flow_Segement> calc_flow_segments(const std::vector<LevelSample>& 
                     // down to exactly T: the water that passed counts, the event goes on
                     add(prev.time, cur.time, flow(prev.level), 0);
                 }
+            } else if (cur.level < T && prev.level == T && wasAbove) {
+                // on below T after reaching it from above: that event is over
+                newEvent = true;
             }
         }
         if (cur.level != T)

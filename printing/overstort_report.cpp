@@ -174,28 +174,47 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
     e.nRightMargin(e.PageWidth() - 0.393);
     e.RenderPrintBox(0, 0, QStringLiteral("x"));
     const double lh = -e.nRenderHeight();
+    const double lineH = std::abs(lh);
+    // as much room below the last line as above the first
+    const double pageEnd = e.PageHeight() - e.nTopMargin();
     e.BkgMode(vpe::VBKG_SOLID);
     e.BkgColor(kWhite);
     e.FontSize(6);
-    e.Write(e.nLeftMargin(), e.nTopMargin(), e.nRightMargin() - 2.7, lh,
-            in.title + QStringLiteral(" / ") + in.serial_label + QStringLiteral(" : ") + QString::number(in.serial) +
-                QStringLiteral(" / ") + in.identity_label + QStringLiteral(" : ") + in.identity);
-    e.TextAlignment(vpe::ALIGN_RIGHT);
-    e.Write(e.nRightMargin() - 2.6, e.nTopMargin(), e.nRightMargin(), lh, QStringLiteral("Orvelt"));
-    e.TextAlignment(vpe::ALIGN_LEFT);
-    e.Line(e.nLeftMargin(), e.nTopMargin() - lh / 2, e.nRightMargin(), e.nTopMargin() - lh / 2);
+    auto pageHeader = [&] {
+        e.Write(e.nLeftMargin(), e.nTopMargin(), e.nRightMargin() - 2.7, lh,
+                in.title + QStringLiteral(" / ") + in.serial_label + QStringLiteral(" : ") + QString::number(in.serial) +
+                    QStringLiteral(" / ") + in.identity_label + QStringLiteral(" : ") + in.identity);
+        e.TextAlignment(vpe::ALIGN_RIGHT);
+        e.Write(e.nRightMargin() - 2.6, e.nTopMargin(), e.nRightMargin(), lh, QStringLiteral("Orvelt"));
+        e.TextAlignment(vpe::ALIGN_LEFT);
+        e.Line(e.nLeftMargin(), e.nTopMargin() - lh / 2, e.nRightMargin(), e.nTopMargin() - lh / 2);
+    };
+    pageHeader();
+    // A further page with the header line of the first; returns where its content starts.
+    auto newPage = [&] {
+        e.PageBreak();
+        e.TextBold(false);
+        e.TextItalic(false);
+        e.TextUnderline(false);
+        e.SetFont(QStringLiteral("Arial"), 6);
+        e.FontSize(6);
+        e.TextColor(kBlack);
+        e.BkgMode(vpe::VBKG_SOLID);
+        e.BkgColor(kWhite);
+        e.PenSize(0.01);
+        e.SetPen(0.01, vpe::PS_SOLID, kBlack);
+        pageHeader();
+        return e.nTopMargin() + 2 * lineH;
+    };
 
     bool formula = false;
     double px = 0, py = 0, tx = in.dx, ty = e.nTopMargin() + in.dy;
+    int formulaPage = 1;
     bool first = true;
     std::vector<double> stopsIn;
     for (int px : in.tab_stops)
         stopsIn.push_back(px / 96.0);
-    for (const ReportLine& l : report.lines) {
-        if (!in.formula_mark.isEmpty() && l.text.contains(in.formula_mark))
-            formula = true;
-        // only the heading line itself ends the text part
-        const bool end = l.text.trimmed() == in.end_mark;
+    auto lineFont = [&e](const ReportLine& l) {
         e.TextBold(l.bold);
         e.TextItalic(false);
         e.TextUnderline(false);
@@ -203,15 +222,30 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
         e.FontSize(l.size);
         e.TextColor(l.color);
         e.TextAlignment(vpe::ALIGN_LEFT);
+    };
+    for (const ReportLine& l : report.lines) {
+        if (!in.formula_mark.isEmpty() && l.text.contains(in.formula_mark))
+            formula = true;
+        // only the heading line itself ends the text part
+        const bool end = l.text.trimmed() == in.end_mark;
+        lineFont(l);
         const QString text = l.text.isEmpty() ? QStringLiteral(" ") : l.text;
+        double below = vpe::VBOTTOM;
+        if (!first) {
+            e.RenderPrintBox(0, 0, text);
+            if (e.nBottom() + std::abs(e.nRenderHeight()) > pageEnd) {
+                below = newPage();
+                lineFont(l);
+            }
+        }
         if (!text.contains(QLatin1Char('\t'))) {
             if (first)
                 e.Write(e.nLeftMargin() + in.dx, e.nTopMargin() + in.dy, e.nRightMargin(), vpe::VFREE, text);
             else
-                e.Write(e.nLeftMargin() + in.dx, vpe::VBOTTOM, vpe::VFREE, vpe::VFREE, text);
+                e.Write(e.nLeftMargin() + in.dx, below, vpe::VFREE, vpe::VFREE, text);
         } else {
             const QStringList pieces = text.split(QLatin1Char('\t'));
-            const double y = first ? e.nTopMargin() + in.dy : vpe::VBOTTOM;
+            const double y = first ? e.nTopMargin() + in.dy : below;
             const double x0 = e.nLeftMargin() + in.dx;
             double x = x0;
             for (int k = 0; k < pieces.size(); ++k) {
@@ -227,6 +261,7 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
             if (formula) {
                 px = e.nRight() - 0.083333333;
                 py = e.nTop() - 0.083333333;
+                formulaPage = e.PageCount();
             }
         }
         first = false;
@@ -238,30 +273,54 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
     }
     e.PenSize(0);
     e.SetPen(0, vpe::PS_SOLID, kWhite);
-    if (formula)
+    if (formula) {
+        // the picture stands beside its line, on that line's page
+        e.CurrentPage(formulaPage);
         e.Picture(px, py, vpe::VFREE, vpe::VFREE, in.formula_picture);
+        e.CurrentPage(e.PageCount());
+    }
     e.SetPen(0.01, vpe::PS_SOLID, kBlack);
 
-    // the summary table
-    const double y = ty + 0.15;
+    // the summary table; it goes on over further pages, each with its header row
     const TColor grey = 0xE6E6E6;
-    e.BkgColor(grey);
-    e.BkgMode(vpe::VBKG_SOLID);
-    e.SetFont(QStringLiteral("Arial"), 10);
-    e.FontSize(10);
-    e.TextColor(kBlack);
-    e.TextAlignment(vpe::ALIGN_LEFT);
     const QStringList& head = in.table_header;
-    e.WriteBox(e.nLeftMargin() + tx, y, -0.5, lh, QStringLiteral("No"));
-    for (int c = 1; c < 6; ++c)
-        e.WriteBox(e.nRight(), e.nTop(), -1.33, e.nBottom(), c < head.size() ? head[c] : QString());
-    e.TextAlignment(vpe::ALIGN_RIGHT);
-    e.TextBold(false);
-    e.SetFont(QStringLiteral("Arial"), 9);
-    e.FontSize(9);
-    e.TextColor(kBlack);
+    auto headerRow = [&](double y) {
+        e.BkgColor(grey);
+        e.BkgMode(vpe::VBKG_SOLID);
+        e.SetFont(QStringLiteral("Arial"), 10);
+        e.FontSize(10);
+        e.TextColor(kBlack);
+        e.TextAlignment(vpe::ALIGN_LEFT);
+        e.WriteBox(e.nLeftMargin() + tx, y, -0.5, lh, QStringLiteral("No"));
+        for (int c = 1; c < 6; ++c)
+            e.WriteBox(e.nRight(), e.nTop(), -1.33, e.nBottom(), c < head.size() ? head[c] : QString());
+    };
+    auto rowFont = [&e] {
+        e.TextAlignment(vpe::ALIGN_RIGHT);
+        e.TextBold(false);
+        e.SetFont(QStringLiteral("Arial"), 9);
+        e.FontSize(9);
+        e.TextColor(kBlack);
+    };
+    // Before a row: when it would run past the page, the table goes on on a new one.
+    auto roomForRow = [&] {
+        if (e.nBottom() + lineH <= pageEnd)
+            return;
+        const double y = newPage();
+        e.TextBold(true);
+        headerRow(y);
+        rowFont();
+    };
+    double y = ty + 0.15;
+    if (y + 2 * lineH > pageEnd) {
+        y = newPage();
+        e.TextBold(true);
+    }
+    headerRow(y);
+    rowFont();
     const int rows = int(report.grid.size());
     for (int r = 1; r <= rows - 2; ++r) {
+        roomForRow();
         e.BkgColor(r % 2 ? kWhite : grey);
         e.BkgMode(vpe::VBKG_SOLID);
         const QStringList& cells = report.grid[std::size_t(r)];
@@ -269,6 +328,7 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
         for (int c = 1; c < 6; ++c)
             e.WriteBox(e.nRight(), e.nTop(), -1.33, e.nBottom(), cells.value(c));
     }
+    roomForRow();
     const QStringList& total = report.grid.back();
     e.TextBold(true);
     e.BkgColor(grey);

@@ -1,6 +1,6 @@
 #pragma once
 // The flow report: its lines with their fonts, the summary grid and the
-// one-page PDF made from both.
+// A4 PDF made from both.
 
 #include "overstort_calc.h"
 #include "print_element.h"
@@ -62,6 +62,8 @@ struct PdfReportInput {
 // just its text past the last stop; the last piece gets no more than the
 // `room` to the margin.
 double tabbed_piece_width(double at, double textWidth, const std::vector<double>& stops, bool last, double room);
-// Draws the report on one A4 page: header line, the report lines down to the
-// end mark, the formula picture and the summary table.
+// Draws the report on A4 pages: header line, the report lines down to the
+// end mark, the formula picture and the summary table. What does not fit
+// goes on on further pages, each with the header line; the table there
+// starts with its header row again.
 void write_report_pdf(TVPEngine& engine, const FlowReport& report, const PdfReportInput& in);

@@ -143,6 +143,7 @@ constexpr Range kSizeRange{0, kMaxPagePixels};
 constexpr Range kFontRange{1, kMaxFontSize};
 constexpr Range kRowRange{0, kMaxTableRows};
 constexpr Range kColumnRange{0, kMaxTableColumns};
+constexpr Range kGraphNumberRange{0, kMaxGraphNumber};
 
 // The refusal of a number outside its range; empty when it is inside.
 QString outOfRange(const QString& path, const QString& owner, const char* name, qint64 value, Range range)
@@ -239,9 +240,18 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         r.error = QStringLiteral("%1 holds no print_elements").arg(path);
         return r;
     }
+    int elements = 0;
+    qint64 cells = 0;
     for (QDomElement pe = list.firstChildElement(QStringLiteral("print_element")); !pe.isNull();
          pe = pe.nextSiblingElement(QStringLiteral("print_element"))) {
         ChildReader c{pe, {}};
+        if (++elements > kMaxElements) {
+            r.error = QStringLiteral("%1: %2 is print element %3, more than %4 in one template")
+                          .arg(path, c.text("print_element_name").value_or(QString()))
+                          .arg(elements)
+                          .arg(kMaxElements);
+            return r;
+        }
         auto e = std::make_unique<T_print_element>();
         e->_type = c.required("print_element_type");
         if (e->is(print_kind::Text))
@@ -317,8 +327,23 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         r.error = limitsError(path, *e);
         if (!r.error.isEmpty())
             return r;
-        if (e->is(print_kind::Graph) && e->_name.startsWith(QStringLiteral("Graph_")))
-            r.highest_graph = std::max(r.highest_graph, e->_name.mid(6).toInt());
+        if (e->is(print_kind::Table)) {
+            cells += qint64(e->_row_cnt) * e->_col_cnt;
+            if (cells > kMaxTemplateCells) {
+                r.error = QStringLiteral("%1: %2 brings the tables to %3 cells, more than %4 in one template")
+                              .arg(path, e->_name)
+                              .arg(cells)
+                              .arg(kMaxTemplateCells);
+                return r;
+            }
+        }
+        if (e->is(print_kind::Graph) && e->_name.startsWith(QStringLiteral("Graph_"))) {
+            const qint64 number = e->_name.mid(6).toLongLong();
+            r.error = outOfRange(path, e->_name, "chart number", number, kGraphNumberRange);
+            if (!r.error.isEmpty())
+                return r;
+            r.highest_graph = std::max(r.highest_graph, int(number));
+        }
         into.push_back(std::move(e));
     }
     return r;

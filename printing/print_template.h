@@ -49,8 +49,14 @@ inline constexpr int kMaxFontSize = 1000;         // points
 inline constexpr int kMaxTableRows = 10000;
 inline constexpr int kMaxTableColumns = 256;
 inline constexpr int kMaxTableCells = 100000;
+// The whole template: each element and table cell is built as a control.
+inline constexpr int kMaxElements = 1000;
+inline constexpr int kMaxTemplateCells = kMaxTableCells; // all tables together
+// The number in a "Graph_" name: the chart counter goes on from it.
+inline constexpr int kMaxGraphNumber = 1000000;
 } // namespace template_limits
 
 // Appends the file's elements; elements read before a failure stay. A number
-// outside the limits above refuses the rest of the file, naming the element.
+// outside the limits above, or an element beyond the template's bounds,
+// refuses the rest of the file, naming the element and the limit.
 TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into);

@@ -16,12 +16,32 @@ static QImage canvas(int w, int h)
     return img;
 }
 
-static void formula(const QString& dir, const char* name, const QString& text)
+// A flow formula: the text and a raised, smaller exponent, in the largest
+// size up to 13 pt that leaves a margin on every side of the picture.
+static void formula(const QString& dir, const char* name, const QString& text, const QString& exponent)
 {
     QImage img = canvas(260, 40);
+    constexpr int margin = 6;
     QPainter p(&img);
-    p.setFont(QFont(QStringLiteral("DejaVu Serif"), 13));
-    p.drawText(img.rect(), Qt::AlignCenter, text);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (int size = 13; size >= 6; --size) {
+        const QFont font(QStringLiteral("DejaVu Serif"), size);
+        QFont small = font;
+        small.setPointSizeF(size * 0.7);
+        const QFontMetrics fm(font), fs(small);
+        const int width = fm.horizontalAdvance(text) + fs.horizontalAdvance(exponent) + 1;
+        const int raise = fm.ascent() / 2;
+        const int height = fm.ascent() + fm.descent() + raise / 2;
+        if (size > 6 && (width > img.width() - 2 * margin || height > img.height() - 2 * margin))
+            continue;
+        const int x = (img.width() - width) / 2;
+        const int base = (img.height() + height) / 2 - fm.descent();
+        p.setFont(font);
+        p.drawText(x, base, text);
+        p.setFont(small);
+        p.drawText(x + fm.horizontalAdvance(text) + 1, base - raise, exponent);
+        break;
+    }
     p.end();
     img.save(dir + QLatin1Char('/') + QLatin1String(name), "BMP");
 }
@@ -370,9 +390,9 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    formula(dir, "poleni_formula.bmp", QStringLiteral("Q = 2/3 · μ · √(2g) · b · h^(3/2)"));
-    formula(dir, "thomson_formula.bmp", QStringLiteral("Q = 8/15 · μ · tan(Θ/2) · √(2g) · h^(5/2)"));
-    formula(dir, "venturi_formula.bmp", QStringLiteral("Q = μ · b · h^(3/2)"));
+    formula(dir, "poleni_formula.bmp", QStringLiteral("Q = 2/3 · μ · √(2g) · b · h"), QStringLiteral("1.5"));
+    formula(dir, "thomson_formula.bmp", QStringLiteral("Q = 8/15 · μ · tan(Θ/2) · √(2g) · h"), QStringLiteral("2.5"));
+    formula(dir, "venturi_formula.bmp", QStringLiteral("Q = μ · b · h"), QStringLiteral("1.5"));
     // The three water-level conversions (p: pressure in bar, ρ: density, g: gravity).
     columnFormula(dir, "wl_formula_E.bmp", QStringLiteral("E = "), QStringLiteral(" + offset"));
     columnFormula(dir, "wl_formula_F.bmp", QStringLiteral("F = B − "), QStringLiteral(" + offset"));

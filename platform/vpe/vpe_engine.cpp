@@ -18,6 +18,7 @@ namespace {
 constexpr int kPdfDpi = 1200;
 constexpr double kPreviewDpi = 96;
 constexpr double kBoxPadIn = 0.02;
+constexpr int kPreviewGapPx = 12;
 } // namespace
 
 VpeEngine::VpeEngine(QWidget* parent) : m_parent(parent)
@@ -34,7 +35,8 @@ VpeEngine::~VpeEngine() = default;
 
 void VpeEngine::OpenDoc()
 {
-    m_steps.clear();
+    m_pages.assign(1, {});
+    m_page = 0;
     m_last = QRectF();
     m_rightIn = pageSizeIn().width() - 1.0;
 }
@@ -129,7 +131,7 @@ void VpeEngine::addText(const Laid& laid, bool framed, double padIn)
     const double penIn = m_penIn;
     const QFont font = m_font;
     const int align = m_align;
-    m_steps.push_back([=](QPainter& p, double dpi) {
+    m_pages[m_page].push_back([=](QPainter& p, double dpi) {
         const QRectF d(r.left() * dpi, r.top() * dpi, r.width() * dpi, r.height() * dpi);
         if (solid)
             p.fillRect(d, bkg);
@@ -179,7 +181,7 @@ void VpeEngine::Line(double x, double y, double x2, double y2)
     const QLineF l(toInches(x), toInches(y), toInches(x2), toInches(y2));
     const QColor pen = m_penColor;
     const double penIn = m_penIn;
-    m_steps.push_back([=](QPainter& p, double dpi) {
+    m_pages[m_page].push_back([=](QPainter& p, double dpi) {
         p.setPen(QPen(pen, penIn * dpi));
         p.drawLine(QLineF(l.p1() * dpi, l.p2() * dpi));
     });
@@ -192,7 +194,7 @@ void VpeEngine::Box(double x, double y, double x2, double y2)
     const bool solid = m_solid;
     const QColor bkg = m_bkg, pen = m_penColor;
     const double penIn = m_penIn;
-    m_steps.push_back([=](QPainter& p, double dpi) {
+    m_pages[m_page].push_back([=](QPainter& p, double dpi) {
         const QRectF d(r.left() * dpi, r.top() * dpi, r.width() * dpi, r.height() * dpi);
         if (solid)
             p.fillRect(d, bkg);
@@ -218,14 +220,27 @@ void VpeEngine::Picture(double x, double y, double x2, double y2, const QString&
     m_last = r;
     if (image.isNull())
         return; // a missing picture leaves its place empty
-    m_steps.push_back([=](QPainter& p, double dpi) {
+    m_pages[m_page].push_back([=](QPainter& p, double dpi) {
         p.drawImage(QRectF(r.left() * dpi, r.top() * dpi, r.width() * dpi, r.height() * dpi), image);
     });
 }
 
-void VpeEngine::render(QPainter& p, double dpi) const
+void VpeEngine::CurrentPage(int page)
 {
-    for (const Step& s : m_steps)
+    if (page >= 1 && page <= PageCount())
+        m_page = std::size_t(page - 1);
+}
+
+void VpeEngine::PageBreak()
+{
+    m_pages.emplace_back();
+    m_page = m_pages.size() - 1;
+    m_last = QRectF(m_leftIn, m_topIn, 0, 0);
+}
+
+void VpeEngine::render(QPainter& p, double dpi, int page) const
+{
+    for (const Step& s : m_pages[std::size_t(page)])
         s(p, dpi);
 }
 
@@ -244,7 +259,11 @@ bool VpeEngine::WriteDoc(const QString& fileName)
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setCreator(QStringLiteral("Quarlo 5"));
         QPainter painter(&pdf);
-        render(painter, kPdfDpi);
+        for (int page = 0; page < PageCount(); ++page) {
+            if (page > 0 && !pdf.newPage())
+                return false;
+            render(painter, kPdfDpi, page);
+        }
         if (!painter.end())
             return false;
     }
@@ -253,15 +272,25 @@ bool VpeEngine::WriteDoc(const QString& fileName)
 
 void VpeEngine::Preview()
 {
+    // the pages one below the other, a gap between them
     const QSizeF in = pageSizeIn();
-    QImage page(QSize(int(in.width() * kPreviewDpi), int(in.height() * kPreviewDpi)), QImage::Format_RGB32);
+    const int w = int(in.width() * kPreviewDpi), h = int(in.height() * kPreviewDpi);
+    const int pages = PageCount();
+    QImage page(QSize(w, pages * h + (pages - 1) * kPreviewGapPx), QImage::Format_RGB32);
     page.setDotsPerMeterX(int(kPreviewDpi / 0.0254));
     page.setDotsPerMeterY(int(kPreviewDpi / 0.0254));
-    page.fill(Qt::white);
+    page.fill(Qt::gray);
     {
         QPainter p(&page);
         p.setRenderHint(QPainter::Antialiasing);
-        render(p, kPreviewDpi);
+        for (int i = 0; i < pages; ++i) {
+            p.save();
+            p.translate(0, i * (h + kPreviewGapPx));
+            p.setClipRect(0, 0, w, h);
+            p.fillRect(0, 0, w, h, Qt::white);
+            render(p, kPreviewDpi, i);
+            p.restore();
+        }
     }
     auto* dlg = new QDialog(m_parent);
     dlg->setObjectName(QStringLiteral("vpe_preview"));

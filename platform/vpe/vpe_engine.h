@@ -29,7 +29,9 @@ public:
     void UnitTransformation(int unitsPerUnit) override;
     void RulersMeasure(int) override {}
     void DevPrintQuality(int) override {}
-    void CurrentPage(int) override {}
+    void CurrentPage(int page) override;
+    void PageBreak() override;
+    int PageCount() const override { return int(m_pages.size()); }
     void Preview() override;
     void RefreshDoc() override;
     bool WriteDoc(const QString& fileName) override;
@@ -72,8 +74,8 @@ public:
     double nTop() const override { return toUnits(m_last.top()); }
     double nBottom() const override { return toUnits(m_last.bottom()); }
 
-    // Plays the document onto a painter whose device has `dpi` dots per inch.
-    void render(QPainter& p, double dpi) const;
+    // Plays one page (from 0) onto a painter whose device has `dpi` dots per inch.
+    void render(QPainter& p, double dpi, int page) const;
     QSizeF pageSizeIn() const;
 
 private:
@@ -108,7 +110,8 @@ private:
     double m_renderHeightIn = 0;
     double m_renderWidthIn = 0;
     QRectF m_last;
-    std::vector<Step> m_steps;
+    std::vector<std::vector<Step>> m_pages{1}; // the drawing steps of each page
+    std::size_t m_page = 0;                     // the current page
     std::unique_ptr<QBuffer> m_metricsBuffer;
     std::unique_ptr<QPdfWriter> m_metricsDevice; // text is measured as the PDF will set it
 };

@@ -66,12 +66,12 @@ TEST_F(UseDocumentsFolderTest, NothingToOfferWhenTheExportFolderIsTheDataFolder)
 
 TEST_F(UseDocumentsFolderTest, ThreePagesShowWhatIsFoundAndYesMovesOnlyTheTickedCategories)
 {
-    const QString exportDir = ini().ExportDir();
     const QString csv2Before = ini().get(IniKeys::CSV2_Dir);
     Tuse_documents_folder_Form f;
     driving->actors.push_back([&](QDialog& d) {
         EXPECT_EQ(visibleTabs(d), QStringList{"1"});
-        EXPECT_EQ(ctl<QLabel>(d, "existing_dir_lbl")->text(), exportDir);
+        // the folders the files come from
+        EXPECT_EQ(ctl<QLabel>(d, "existing_dir_lbl")->text(), local + "\n" + roaming);
         EXPECT_EQ(ctl<QLabel>(d, "new_dir_lbl")->text(), docs);
         click(d, "next1_btn");
         EXPECT_EQ(visibleTabs(d), QStringList{"2"});
@@ -101,6 +101,10 @@ TEST_F(UseDocumentsFolderTest, ThreePagesShowWhatIsFoundAndYesMovesOnlyTheTicked
         click(d, "yes_btn");
     });
     EXPECT_EQ(f.show_modal(), platform::mrYes);
+    const QStringList logs = QDir(docs).entryList({"Files_Moved_*_0.txt"});
+    ASSERT_EQ(logs.size(), 1);
+    ASSERT_EQ(driving->requests.size(), 1);
+    EXPECT_EQ(driving->requests[0].text, "3 files were moved to " + docs + "; they are listed in " + docs + "/" + logs[0]);
     EXPECT_TRUE(QFileInfo::exists(docs + "/data/site1/a.WZ5"));
     EXPECT_TRUE(QFileInfo::exists(docs + "/data/b.WZ5"));
     EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/CSV1/x.csv"));

@@ -158,3 +158,80 @@ TEST(FlowCalc, ZeroThresholdCountsEveryPositiveLevel)
     ASSERT_EQ(segs.size(), 2u);
     EXPECT_EQ(segs[0]._grp, 1);
 }
+
+TEST(FlowCalc, ThresholdTouchedFromAboveAndBelow)
+{
+    // Hourly levels around T = 1 m, Poleni μ 0.6, b 1 m. A fall to exactly T
+    // and on below ends the event; a touch of T that turns back changes nothing.
+    struct Event {
+        double start, end; // hours
+        double mean, volume;
+    };
+    struct Case {
+        const char* name;
+        std::vector<double> levels;
+        std::vector<int> groups;
+        std::vector<Event> events;
+    } cases[] = {
+        {"down to T and on below, then a new rise", {0.9, 1.2, 1.0, 0.9, 1.3, 0.8, 0.7}, {1, 1, 2, 2},
+         {{1.0 / 3.0, 2, 0.0792, 475.3369}, {3.25, 4.6, 0.1455, 707.3323}}},
+        {"down to T, below, up (middle)", {0.5, 1.5, 1.0, 0.5, 1.4, 0.5}, {1, 1, 2, 2},
+         {{0.5, 2, 0.3132, 1691.0408}, {3 + 5.0 / 9.0, 4 + 4.0 / 9.0, 0.2241, 717.0432}}},
+        {"at T twice, then below", {0.5, 1.5, 1.0, 1.0, 0.5, 1.5, 0.5}, {1, 1, 2, 2},
+         {{0.5, 2, 0.3132, 1691.0408}, {4.5, 5.5, 0.3132, 1127.3606}}},
+        {"at T twice, then above", {0.5, 1.5, 1.0, 1.0, 1.5, 0.5}, {1, 1, 1, 1}, {{0.5, 4.5, 0.3132, 3382.0817}}},
+        {"up to T and back below", {0.5, 1.0, 0.5, 1.5, 0.5}, {1, 1}, {{2.5, 3.5, 0.3132, 1127.3606}}},
+        {"starts at T, falls", {1.0, 0.5, 1.5, 0.5}, {1, 1}, {{1.5, 2.5, 0.3132, 1127.3606}}},
+        {"starts above, down to T, below", {1.5, 1.0, 0.5, 1.5, 0.5}, {0, 1, 1}, {{2.5, 3.5, 0.3132, 1127.3606}}},
+        {"ends at T from above", {0.5, 1.5, 1.0}, {1, 1}, {{0.5, 2, 0.3132, 1691.0408}}},
+        {"ends at T from below", {0.5, 1.5, 0.5, 1.0}, {1, 1}, {{0.5, 1.5, 0.3132, 1127.3606}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<LevelSample> s;
+        for (std::size_t i = 0; i < c.levels.size(); ++i)
+            s.push_back({double(i) * kHour, c.levels[i]});
+        const auto segs = calc_flow_segments(s, 1.0, poleni());
+        std::vector<int> groups;
+        for (const auto& seg : segs)
+            groups.push_back(seg._grp);
+        EXPECT_EQ(groups, c.groups) << c.name;
+        const FlowSummary sum = summarize(segs);
+        ASSERT_EQ(sum.events.size(), c.events.size()) << c.name;
+        double total = 0;
+        for (std::size_t k = 0; k < c.events.size(); ++k) {
+            const FlowEvent& e = sum.events[k];
+            const Event& x = c.events[k];
+            EXPECT_EQ(e.number, int(k) + 1) << c.name;
+            EXPECT_NEAR(e.start / kHour, x.start, 1e-9) << c.name << " event " << k + 1;
+            EXPECT_NEAR(e.end / kHour, x.end, 1e-9) << c.name << " event " << k + 1;
+            EXPECT_NEAR(e.mean_flow, x.mean, 5e-5) << c.name << " event " << k + 1;
+            EXPECT_NEAR(e.volume, x.volume, 1e-4) << c.name << " event " << k + 1;
+            total += x.volume;
+        }
+        EXPECT_NEAR(sum.total, total, 2e-4) << c.name;
+    }
+}
+
+TEST(FlowCalc, PressureEqualToTheTriggerEndsTheEvent)
+{
+    // P1 every 10 min in bar, trigger 0.1 bar, ρ 1000, offset 0: the third
+    // level is bit for bit the threshold. Venturi μ 0.45, b 1 m.
+    const double pressures[] = {0.05, 0.15, 0.1, 0.05, 0.03, 0.14, 0.05};
+    const double T = water_column(0.1, kG, 1000);
+    std::vector<LevelSample> s;
+    constexpr double kTenMinutes = kHour / 6;
+    for (int i = 0; i < 7; ++i)
+        s.push_back({i * kTenMinutes, water_column(pressures[i], kG, 1000)});
+    ASSERT_EQ(s[2].level, T);
+    const FlowParams venturi{FlowMethod::Venturi, 0.45, 1.0, 0, std::sqrt(2 * kG)};
+    const FlowSummary sum = summarize(calc_flow_segments(s, T, venturi));
+    ASSERT_EQ(sum.events.size(), 2u);
+    const double minute = kHour / 60;
+    EXPECT_NEAR(sum.events[0].start / minute, 5, 1e-6);
+    EXPECT_NEAR(sum.events[0].end / minute, 20, 1e-6);
+    EXPECT_NEAR(sum.events[0].volume, 73.7223, 1e-4);
+    EXPECT_NEAR(sum.events[1].start / minute, 40 + 70.0 / 11.0, 1e-6);
+    EXPECT_NEAR(sum.events[1].end / minute, 50 + 40.0 / 9.0, 1e-6);
+    EXPECT_NEAR(sum.events[1].volume, 28.4183, 1e-4);
+    EXPECT_NEAR(sum.total, 102.1406, 1e-4);
+}

@@ -8,6 +8,8 @@
 #include "platform/print_engine.h"
 #include "printing/overstort_report.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,4 +170,80 @@ TEST_F(ReportFixture, PdfLabelsAndValuesReadWhole)
         EXPECT_TRUE(re.match(text).hasMatch()) << l[0].toStdString() << "\n" << text.toStdString();
     }
     EXPECT_TRUE(QRegularExpression("(^|\\n) *Formula +:").match(text).hasMatch()) << text.toStdString();
+}
+
+TEST_F(ReportFixture, PdfTableGoesOnOverPagesWithItsHeaderAndTheTotal)
+{
+    // 70 events of k + 0.5 m³: the total is 70 · 71 / 2 + 35 = 2520
+    FlowSummary s;
+    for (int k = 1; k <= 70; ++k) {
+        FlowEvent e;
+        e.number = k;
+        e.start = EncodeDate(2026, 5, 1) + k / 24.0;
+        e.end = e.start + 10.0 / 1440;
+        e.volume = k + 0.5;
+        e.mean_flow = 0.0123;
+        s.events.push_back(e);
+        s.total += e.volume;
+    }
+    const QString file = writePdf(generate_report(in, s));
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList pages = pdfcheck::text(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(pdfcheck::info(file).pages, pages.size());
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains("Overflow Calculation (Poleni) / Device Serial Number : 4711")) << page.toStdString();
+        EXPECT_TRUE(QRegularExpression("No +Start +End +Duration \\(d/h:m:s\\) +Flow \\[m\\^3/s\\] +Volume\\[m\\^3\\]")
+                        .match(page)
+                        .hasMatch())
+            << page.toStdString();
+    }
+    const QString all = pages.join(QLatin1Char('\n'));
+    for (int k = 1; k <= 70; ++k) {
+        const QRegularExpression row(QStringLiteral("\\n *%1 +\\d\\d\\.05\\.2026 \\S+ +.*ø 0\\.0123 +%2\\.5000 *\\n")
+                                         .arg(k)
+                                         .arg(k));
+        EXPECT_EQ(all.count(row), 1) << "event " << k;
+    }
+    EXPECT_TRUE(QRegularExpression("Total +2520\\.0000m\\^3").match(pages.last()).hasMatch()) << pages.last().toStdString();
+}
+
+TEST(FlowFormulaPictures, EachHoldsItsWholeFormulaClearOfTheEdges)
+{
+    for (const char* name : {"poleni_formula.bmp", "thomson_formula.bmp", "venturi_formula.bmp"}) {
+        SCOPED_TRACE(name);
+        const QImage img = QImage(testenv::binDir() + "/img/" + name).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(img.isNull());
+        constexpr int band = 3;
+        int ink = 0, edgeInk = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qGray(img.pixel(x, y)) > 200)
+                    continue;
+                ++ink;
+                if (x < band || y < band || x >= img.width() - band || y >= img.height() - band)
+                    ++edgeInk;
+            }
+        EXPECT_GT(ink, 100);
+        EXPECT_EQ(edgeInk, 0);
+    }
+}
+
+TEST_F(ReportFixture, PdfTextGoesOnOverPagesAndTheFormulaPictureStandsOnItsLinesPage)
+{
+    QByteArray comment;
+    for (int i = 1; i <= 60; ++i)
+        comment += "comment line " + QByteArray::number(i) + "\r";
+    dev.Comment = comment;
+    const QString file = writePdf(generate_report(in, oneEvent(12.3456)));
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList pages = pdfcheck::text(file).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("comment line 1\n"));
+    EXPECT_TRUE(pages[1].contains("comment line 60"));
+    EXPECT_TRUE(QRegularExpression("(^|\\n) *Formula +:").match(pages[1]).hasMatch());
+    EXPECT_TRUE(pages[1].contains("12.3456"));
+    // pdfimages lists the picture with its page number first
+    const QString images = pdfcheck::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    EXPECT_TRUE(QRegularExpression("\\n +2 +0 +image ").match(images).hasMatch()) << images.toStdString();
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,40 @@ TEST_F(FlowWindow, PdfIsSavedAndOpenedOrPreviewedWithoutDialog)
     prompts->pushPath(QString()); // cancelled: nothing written
     form->generate_pdf(false);
     EXPECT_EQ(opener->opened.size(), 1);
+}
+
+TEST_F(FlowWindow, PdfSpeaksOfTheCalculationWhicheverPageIsSelectedNow)
+{
+    QDir().mkpath(config.programFolder + "/img");
+    for (const char* name : {"/img/poleni_formula.bmp", "/img/thomson_formula.bmp"})
+        ASSERT_TRUE(QFile::copy(testenv::binDir() + name, config.programFolder + name));
+    calculate();
+    form->findChild<QTabWidget*>("CalcPageControl")->setCurrentIndex(1); // "Thomson", not calculated
+    const QString file = TIniHandler::getInstance().ExportDir() + "/pdf/flow.pdf";
+    prompts->pushPath(file);
+    QTest::mouseClick(form->findChild<QPushButton*>("generate_pdf"), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(file));
+    const QString text = pdfcheck::text(file);
+    EXPECT_TRUE(text.contains("Overflow Calculation (Poleni) / Device Serial Number : 12345")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Thomson"));
+    EXPECT_TRUE(text.contains("2407.95"));
+    // the formula picture is Poleni's: the picture in the PDF is nearer to it than to Thomson's
+    const QString dir = testenv::freshDir("flowimages");
+    pdfcheck::run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, dir + "/img"});
+    const QImage inPdf = QImage(dir + "/img-000.png").convertToFormat(QImage::Format_RGB32);
+    const QImage poleni = QImage(config.programFolder + "/img/poleni_formula.bmp").convertToFormat(QImage::Format_RGB32);
+    const QImage thomson = QImage(config.programFolder + "/img/thomson_formula.bmp").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(inPdf.size(), poleni.size())
+        << pdfcheck::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).toStdString();
+    ASSERT_EQ(thomson.size(), poleni.size());
+    auto distance = [&inPdf](const QImage& other) {
+        qint64 d = 0;
+        for (int y = 0; y < other.height(); ++y)
+            for (int x = 0; x < other.width(); ++x)
+                d += std::abs(qGray(inPdf.pixel(x, y)) - qGray(other.pixel(x, y)));
+        return d;
+    };
+    EXPECT_LT(distance(poleni), distance(thomson));
 }
 
 TEST_F(FlowWindow, TabStopMarkerStopsAtZeroAndIsStoredOnClose)

@@ -310,6 +310,28 @@ TEST_F(PrintForm, TemplateLoadContinuesGraphNumbersAndTextCounter)
     EXPECT_EQ(other.elements().back()->_name, "Text_2");
 }
 
+TEST_F(PrintForm, ChartNumberBeyondTheBoundIsRefusedAndTheNextChartIsNumberedSanely)
+{
+    T_print_layout layout;
+    layout.elements.push_back(std::make_unique<T_print_element>());
+    layout.elements.back()->_type = print_kind::Graph;
+    layout.elements.back()->_name = QStringLiteral("Graph_2147483647");
+    const QString path = testenv::freshDir("tmpl") + "/t.XML";
+    ASSERT_TRUE(testenv::writeFile(path, template_bytes(layout, {exportDir, exportDir})));
+    prompts->pushPath(path);
+    form->findChild<QAction*>(QStringLiteral("load_item"))->trigger();
+    ASSERT_EQ(prompts->requests.size(), 2); // the open dialog and the refusal
+    EXPECT_EQ(prompts->requests[1].text, path + ": Graph_2147483647 has chart number 2147483647, outside 0 to 1000000");
+    EXPECT_TRUE(form->elements().empty());
+
+    const int next = form->graph_cnt() + 1; // the viewer writes the chart under this number
+    writeSvg(exportDir + QStringLiteral("/temp_%1.svg").arg(next), QSize(100, 50));
+    form->load_graf();
+    ASSERT_EQ(form->elements().size(), 1u);
+    EXPECT_GE(next, 1);
+    EXPECT_EQ(form->elements()[0]->_name, QStringLiteral("Graph_%1").arg(next));
+}
+
 TEST_F(PrintForm, PictureFromElsewhereIsCopiedIntoTheGraphicsFolder)
 {
     const QString outside = testenv::freshDir("outside") + "/pic.png";
@@ -376,6 +398,8 @@ struct CallLog : TVPEngine {
     void RulersMeasure(int) override {}
     void DevPrintQuality(int) override {}
     void CurrentPage(int) override {}
+    void PageBreak() override { log("PageBreak"); }
+    int PageCount() const override { return 1; }
     void Preview() override {}
     void RefreshDoc() override {}
     bool WriteDoc(const QString&) override { log("WriteDoc"); return true; }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSize>
 
 #include <climits>
 #include <functional>
@@ -289,4 +290,65 @@ TEST_F(PrintTemplate, AbsurdNumbersAndMarkupAreRefusedNamingTheElement)
     PrintElements none;
     EXPECT_EQ(read_template(deep, "/e", none).error,
               deep + QStringLiteral(" is refused: elements are nested more than 256 levels deep"));
+}
+
+TEST_F(PrintTemplate, WholeTemplateIsBoundedInElementsAndCells)
+{
+    using namespace template_limits;
+    struct Case {
+        const char* what;
+        std::vector<QSize> tables; // columns × rows of each table, after the text boxes
+        int texts;
+        const char* message; // after the path; empty: read in full
+        size_t kept;
+    } cases[] = {
+        {"cells of all tables at the bound", {{5, 10000}, {5, 10000}}, 0, "", 2},
+        {"one cell beyond", {{5, 10000}, {5, 10000}, {1, 1}}, 0,
+         ": Table_2 brings the tables to 100001 cells, more than 100000 in one template", 2},
+        {"twenty tables each at the per-table bound", std::vector<QSize>(20, QSize(10, 10000)), 0,
+         ": Table_1 brings the tables to 200000 cells, more than 100000 in one template", 1},
+        {"elements at the bound", {{1, 1}}, 999, "", 1000},
+        {"one element beyond", {{1, 1}}, 1000, ": Table_0 is print element 1001, more than 1000 in one template", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        T_print_layout layout;
+        for (int i = 0; i < c.texts; ++i)
+            layout.elements.push_back(element(print_kind::Text, QStringLiteral("Text_%1").arg(i)));
+        for (std::size_t i = 0; i < c.tables.size(); ++i) {
+            layout.elements.push_back(element(print_kind::Table, QStringLiteral("Table_%1").arg(i)));
+            layout.elements.back()->_col_cnt = c.tables[i].width();
+            layout.elements.back()->_row_cnt = c.tables[i].height();
+            layout.elements.back()->_col_widths = QStringList(c.tables[i].width(), QStringLiteral("60"));
+        }
+        const QString path = write(layout);
+        PrintElements back;
+        const auto r = read_template(path, "/e", back);
+        EXPECT_EQ(r.error, *c.message ? path + QString::fromUtf8(c.message) : QString());
+        EXPECT_EQ(back.size(), c.kept);
+    }
+}
+
+TEST_F(PrintTemplate, ChartNumberOfAGraphNameIsBounded)
+{
+    const struct {
+        const char* name;
+        const char* message;
+        int highest;
+    } cases[] = {
+        {"Graph_1000000", "", 1000000},
+        {"Graph_2147483647", ": Graph_2147483647 has chart number 2147483647, outside 0 to 1000000", 0},
+        {"Graph_99999999999", ": Graph_99999999999 has chart number 99999999999, outside 0 to 1000000", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        T_print_layout layout;
+        layout.elements.push_back(element(print_kind::Graph, c.name));
+        layout.elements.back()->_path = QStringLiteral("/exp/one/temp_1.svg");
+        const QString path = write(layout);
+        PrintElements back;
+        const auto r = read_template(path, "/e", back);
+        EXPECT_EQ(r.error, *c.message ? path + QString::fromUtf8(c.message) : QString());
+        EXPECT_EQ(r.highest_graph, c.highest);
+    }
 }
