@@ -179,7 +179,7 @@ TEST_F(ExportTest, TableValuesFollowTheViewerUnitsAndTheLocale)
     ASSERT_EQ(out.size(), 12);
     EXPECT_EQ(out[7], ";;;;mbar;K");
     EXPECT_EQ(out[9], "1;;31.05.2012;12:00:00;1234,6;293,15;");
-    EXPECT_EQ(out[10], "2;;31.05.2012;12:01:00;-9999000,0;;") << "a missing value is written like any other";
+    EXPECT_EQ(out[10], "2;;31.05.2012;12:01:00;-9999,0;;") << "no value stays no value in any unit";
 }
 
 TEST_F(ExportTest, GsmRecordingsAreWrittenUnconvertedWithoutUnits)
