@@ -285,7 +285,9 @@ TEST_F(ConverterTest, ADamagedFileStopsTheRunAndKeepsWhatWasWritten)
     testenv::writeFile(inDir + "/broken.WZ5", "not a logger file");
     convtest::writeWz5(inDir + "/last.WZ5", convtest::recording(2));
     T_Batch_Conversion run(settingsInto(out), kG, {1.0, 3});
-    EXPECT_THROW(run.run({inDir + "/first.WZ5", inDir + "/broken.WZ5", inDir + "/last.WZ5"}), EConversionError);
+    const T_Run_Outcome o = run.run({inDir + "/first.WZ5", inDir + "/broken.WZ5", inDir + "/last.WZ5"});
+    EXPECT_TRUE(o.stopped.startsWith(inDir + "/broken.WZ5: "));
+    EXPECT_EQ(o.not_reached, QStringList{inDir + "/last.WZ5"});
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"first.CSV"});
 }
 
