@@ -17,6 +17,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QDialog>
 #include <QTest>
 #include <QToolButton>
 
@@ -277,6 +282,21 @@ TEST_F(ConverterWindow, AFailureStopsTheRunWithItsMessageThenAReportAndARemovedF
     ctl<QPushButton>("clear_selection_btn")->click();
     ctl<QPushButton>("start_convert_btn")->click();
     EXPECT_TRUE(win->file_list_to_convert().isEmpty()) << "cleared files stay out too";
+}
+
+TEST_F(ConverterWindow, TheReportShowsEachLineWhole)
+{
+    open();
+    auto* form = win->findChild<QDialog*>("report_Form");
+    auto* memo = win->findChild<QPlainTextEdit*>("report_Memo");
+    ASSERT_TRUE(form && memo);
+    memo->setPlainText("File : /a/very/long/path/to/a/folder/of/logger/files/from/the/field/campaign/of/this/year/"
+                       "well_with_a_long_name.WZ5 does not contain a waterlevel conversion");
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << "nothing hidden to the right";
+    EXPECT_GT(memo->document()->firstBlock().layout()->lineCount(), 1) << "the line wraps in view";
+    form->hide();
 }
 
 } // namespace
