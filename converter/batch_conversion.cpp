@@ -42,18 +42,21 @@ bool sameFile(const QFileInfo& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// A path with its folder's links resolved (and the file's, when it exists),
-// folded to lower case: the names the programs use are compared without
-// regard to case.
-QString comparable(const QString& path)
+// A path with its folder's links resolved, and the file's when it exists.
+QString resolved(const QString& path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty())
-        return canonical.toLower();
+        return canonical;
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName())
-        .toLower();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
+}
+
+// The names the programs use are compared without regard to case.
+QString comparable(const QString& path)
+{
+    return resolved(path).toLower();
 }
 
 bool isIn(const QString& path, const QString& folder)
@@ -325,7 +328,7 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     ++outcome.converted;
     outcome.written << target + QStringLiteral(" (from ") + path + QLatin1Char(')');
     // A later file of the same name replaces the earlier output; the report says which conversion is gone.
-    const QString key = comparable(target);
+    const QString key = resolved(target);
     const auto earlier = f_written_from.constFind(key);
     if (earlier != f_written_from.constEnd())
         outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + *earlier +

@@ -119,7 +119,7 @@ private:
     T_Level_Unit f_unit;
     QStringList f_output_file;
     int f_skipped_marks = 0;
-    // The outputs of this run (folded to lower case) and the input each came from.
+    // The outputs of this run and the input each came from.
     QHash<QString, QString> f_written_from;
 };
 
