@@ -5,11 +5,15 @@
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
 #include "core/codepage1252.h"
+#include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/measurement_list.h"
+#include "data/sqlite_catalogue.h"
 #include "data/wl_calculation.h"
 #include "platform/atomic_file.h"
+#include "platform/program_folder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -38,7 +42,58 @@ bool sameFile(const QFileInfo& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
+// A path with its folder's links resolved, and the file's when it exists.
+QString resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
+}
+
+// The names the programs use are compared without regard to case.
+QString comparable(const QString& path)
+{
+    return resolved(path).toLower();
+}
+
+bool isIn(const QString& path, const QString& folder)
+{
+    const QString f = comparable(folder);
+    return path.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
+// The output is a read-only file: the user keeps it as it is. Its mode bits
+// decide, not whether this process could write it anyway.
+bool isReadOnly(const QFileInfo& file)
+{
+    constexpr QFile::Permissions kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return file.isFile() && !(file.permissions() & kWrite);
+}
+
 } // namespace
+
+bool is_program_file(const QString& path)
+{
+    const QString p = comparable(path);
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString root = ini.userdirectory();
+    for (const QString& folder : {platform::programFolder(), ini.TemplateDir(), ini.log_file_dir(),
+                                  root + QStringLiteral("/help")})
+        if (isIn(p, folder))
+            return true;
+    QStringList files{ini.fileName(), T_SQLite::script_path()};
+    for (const QString& name : T_Channel_names::file_names())
+        files << root + QLatin1Char('/') + name;
+    for (const QString& f : files)
+        if (p == comparable(f))
+            return true;
+    // The catalogue and the journals the database keeps beside it.
+    const QString db = comparable(T_SQLite::database_path());
+    return p == db || p.startsWith(db + QLatin1Char('-'));
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -129,6 +184,15 @@ std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t active
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
 {
     const QString written = QString::number(outcome.converted) + QStringLiteral("  Files successfully converted");
+    if (!outcome.stopped.isEmpty()) {
+        QStringList lines{written, QString(), QStringLiteral("Conversion stopped: ") + outcome.stopped};
+        for (const QString& w : outcome.written)
+            lines << QStringLiteral("Written : ") + w;
+        lines << outcome.log;
+        for (const QString& p : outcome.not_reached)
+            lines << fileLine(p, QStringLiteral(" not converted: the conversion stopped before it"));
+        return lines;
+    }
     // The count of files written leads the notes, so a run that wrote nothing says so on its first line.
     if (!outcome.log.isEmpty())
         return QStringList{written, QString()} + outcome.log;
@@ -232,6 +296,16 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
         outcome.log << fileLine(path, QStringLiteral(" would be replaced by its own output; not converted"));
         return;
     }
+    if (is_program_file(target)) {
+        outcome.log << fileLine(path, QStringLiteral(" not converted: its output would replace ") + target +
+                                          QStringLiteral(", a file of the program"));
+        return;
+    }
+    if (isReadOnly(out)) {
+        outcome.log << fileLine(path, QStringLiteral(" not converted: its output would replace ") + target +
+                                          QStringLiteral(", which is read-only"));
+        return;
+    }
     // An output replaces only an earlier output: never another file of the
     // selection, nor a recording already in the folder.
     if (out.exists() || out.isSymLink()) {
@@ -249,51 +323,72 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
         bytes += line + kCrLf;
     QString error;
     if (!platform::writeFileAtomic(target, Cp1252::encode(bytes), &error))
-        throw EConversionError(target + QStringLiteral(": ") + error);
+        throw EConversionError(target + QStringLiteral(": ") + error + QStringLiteral(" (output of ") + path +
+                               QLatin1Char(')'));
     ++outcome.converted;
+    outcome.written << target + QStringLiteral(" (from ") + path + QLatin1Char(')');
+    // A later file of the same name replaces the earlier output; the report says which conversion is gone.
+    const QString key = resolved(target);
+    const auto earlier = f_written_from.constFind(key);
+    if (earlier != f_written_from.constEnd())
+        outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + *earlier +
+                           QStringLiteral(" replaced by the output of ") + path;
+    f_written_from.insert(key, path);
+}
+
+void T_Batch_Conversion::convert_one(const QString& path, const QString& folder, const QStringList& selection,
+                                     T_Run_Outcome& outcome)
+{
+    if (!read_input_file(path)) {
+        outcome.log << fileLine(path, QStringLiteral(" is no WZ5 or EJU file; not converted"));
+        return;
+    }
+    if (T_Mesured_Data_List::getInstance().count() == 0) {
+        outcome.log << fileLine(path, QStringLiteral(" holds no recording; not converted"));
+        return;
+    }
+    const int result = build_level_lines();
+    const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
+    const int status = list.at(list.count() - 1)->device_info.file_status;
+    switch (result) {
+    case lrNoWaterLevel:
+        outcome.log << fileLine(path, QStringLiteral(" does not contain a waterlevel conversion"));
+        return;
+    case lrGsmLogger: outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file")); return;
+    case lrPrecomputed:
+        if (status == 1)
+            outcome.log << QStringLiteral("EJU-File : ") + path +
+                               QStringLiteral(" contains water level converted data already. No water level "
+                                              "calculation required");
+        else
+            outcome.log << QStringLiteral("EJU-File : ") + path +
+                               QStringLiteral(" contains air pressure compensated data.");
+        break;
+    default: break;
+    }
+    if (f_skipped_marks > 0)
+        outcome.log << fileLine(
+            path, QStringLiteral(" : %1 time marks without the pressure reading skipped").arg(f_skipped_marks));
+    write_output_file(path, folder, selection, outcome);
 }
 
 T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::function<void(int index)>& progress)
 {
     T_Run_Outcome outcome;
+    f_written_from.clear();
     if (selection.isEmpty())
         return outcome;
     const QString folder = output_folder(outcome);
     for (int i = 0; i < selection.size(); ++i) {
-        const QString& path = selection[i];
         if (progress)
             progress(i);
-        if (!read_input_file(path)) {
-            outcome.log << fileLine(path, QStringLiteral(" is no WZ5 or EJU file; not converted"));
-            continue;
-        }
-        if (T_Mesured_Data_List::getInstance().count() == 0) {
-            outcome.log << fileLine(path, QStringLiteral(" holds no recording; not converted"));
-            continue;
-        }
-        const int result = build_level_lines();
-        const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
-        const int status = list.at(list.count() - 1)->device_info.file_status;
-        switch (result) {
-        case lrNoWaterLevel:
-            outcome.log << fileLine(path, QStringLiteral(" does not contain a waterlevel conversion"));
-            continue;
-        case lrGsmLogger: outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file")); continue;
-        case lrPrecomputed:
-            if (status == 1)
-                outcome.log << QStringLiteral("EJU-File : ") + path +
-                                   QStringLiteral(" contains water level converted data already. No water level "
-                                                  "calculation required");
-            else
-                outcome.log << QStringLiteral("EJU-File : ") + path +
-                                   QStringLiteral(" contains air pressure compensated data.");
+        try {
+            convert_one(selection[i], folder, selection, outcome);
+        } catch (const EConversionError& e) {
+            outcome.stopped = e.text();
+            outcome.not_reached = selection.mid(i + 1);
             break;
-        default: break;
         }
-        if (f_skipped_marks > 0)
-            outcome.log << fileLine(
-                path, QStringLiteral(" : %1 time marks without the pressure reading skipped").arg(f_skipped_marks));
-        write_output_file(path, folder, selection, outcome);
     }
     return outcome;
 }

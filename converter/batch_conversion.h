@@ -6,6 +6,7 @@
 #include "core/YUtils.h"
 #include "data/measured_Data.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,12 @@ QString output_file_name(const QString& inputPath, const QString& extension);
 // Nothing when a reading the rule needs is missing.
 std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t activeChannels);
 
+// A file the programs keep for themselves: the settings, the catalogue and
+// its journals, the schema script, the channel-name files of the data root,
+// and every file of the program's folder, the templates, the help files and
+// the log files. A conversion never writes one.
+bool is_program_file(const QString& path);
+
 // A failure that stops the run at a file; the text is for the user.
 class EConversionError : public std::runtime_error {
 public:
@@ -73,8 +80,13 @@ private:
 };
 
 struct T_Run_Outcome {
-    QStringList log;   // report lines, in the order of the selection
-    int converted = 0; // output files written
+    QStringList log;     // report lines, in the order of the selection
+    int converted = 0;   // output files written
+    QStringList written; // "output (from input)", in the order written
+    // A run stopped by a file that could not be read or written: the
+    // failure, and the paths the run did not reach.
+    QString stopped;
+    QStringList not_reached;
 };
 
 class T_Batch_Conversion {
@@ -82,8 +94,8 @@ public:
     T_Batch_Conversion(T_Converter_Settings settings, double gravity, T_Level_Unit unit);
 
     // Converts every path in order; `progress` is told the index before each
-    // file. Throws EConversionError when a file cannot be read or written:
-    // the files written before it stay.
+    // file. A file that cannot be read or written stops the run: the outcome
+    // names it in `stopped`, and the files written before it stay.
     T_Run_Outcome run(const QStringList& selection, const std::function<void(int index)>& progress = {});
 
     // Reads one file into the emptied measurement list; false (and nothing
@@ -100,14 +112,19 @@ private:
     void write_output_file(const QString& path, const QString& folder, const QStringList& selection,
                            T_Run_Outcome& outcome);
     QString output_folder(T_Run_Outcome& outcome) const;
+    void convert_one(const QString& path, const QString& folder, const QStringList& selection, T_Run_Outcome& outcome);
 
     T_Converter_Settings f_settings;
     double f_gravity;
     T_Level_Unit f_unit;
     QStringList f_output_file;
     int f_skipped_marks = 0;
+    // The outputs of this run and the input each came from.
+    QHash<QString, QString> f_written_from;
 };
 
 // The report: the number of files converted, an empty line and the run's log
 // lines; without log lines, the time of the run, an empty line and that number.
+// A stopped run names the failure, the files written, the log lines and the
+// files it did not reach.
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now);

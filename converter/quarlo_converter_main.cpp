@@ -261,9 +261,25 @@ void Tquarlo_converter_main_frm::add_selected_files()
 
 void Tquarlo_converter_main_frm::remove_selected_files()
 {
-    for (const QListWidgetItem* item : selection_ListBox->selectedItems())
+    QStringList removed;
+    for (const QListWidgetItem* item : selection_ListBox->selectedItems()) {
         f_file_list_to_convert.removeAll(item->text());
+        removed << item->text();
+    }
+    unhighlight(removed);
     show_selection();
+}
+
+void Tquarlo_converter_main_frm::unhighlight(const QStringList& paths)
+{
+    // Convert adds the highlighted files first: a file the user took out of
+    // the selection must not come back until it is highlighted again.
+    const QString folder = input_FileListBox->directory();
+    for (int i = 0; i < input_FileListBox->count(); ++i) {
+        QListWidgetItem* item = input_FileListBox->item(i);
+        if (paths.contains(folder + QLatin1Char('/') + item->text(), Qt::CaseInsensitive))
+            item->setSelected(false);
+    }
 }
 
 void Tquarlo_converter_main_frm::select_add_allClick()
@@ -274,6 +290,7 @@ void Tquarlo_converter_main_frm::select_add_allClick()
 
 void Tquarlo_converter_main_frm::clear_selection_btnClick()
 {
+    unhighlight(f_file_list_to_convert);
     f_file_list_to_convert.clear();
     show_selection();
 }
@@ -300,8 +317,7 @@ void Tquarlo_converter_main_frm::start_convert_btnClick()
             Gauge->setValue(i);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-    } catch (const EConversionError& e) {
-        failure = e.text();
+        failure = outcome.stopped;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -312,7 +328,9 @@ void Tquarlo_converter_main_frm::start_convert_btnClick()
     if (!failure.isEmpty()) {
         TLogFile::getInstance().addEvent(catConverter, lError, failure);
         platform::messageBox(this, windowTitle(), failure, platform::PromptIcon::Error);
-        return;
+        // A stopped run still tells what it wrote and what it left.
+        if (outcome.stopped.isEmpty())
+            return;
     }
     f_log_list = outcome.log;
     show_report(report_lines(outcome, Now()));

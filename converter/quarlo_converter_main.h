@@ -40,6 +40,7 @@ private:
     void build_controls();
     void add_selected_files();
     void remove_selected_files();
+    void unhighlight(const QStringList& paths);
     void show_selection();
     void select_add_allClick();
     void clear_selection_btnClick();

@@ -243,8 +243,10 @@ Treport_Form::Treport_Form(QWidget* parent) : QDialog(parent)
     setFixedSize(kReportSize);
     report_Memo = new QPlainTextEdit(this);
     report_Memo->setObjectName(QStringLiteral("report_Memo"));
-    report_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    report_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Each line shows whole: a reason at the end of a long path stays in view.
+    report_Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    report_Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    report_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     report_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_Memo->setTabChangesFocus(false);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -113,6 +113,14 @@ void T_Channel_names::resetInstance()
     holder().reset();
 }
 
+QStringList T_Channel_names::file_names()
+{
+    QStringList names{kShortFile, kLongFile, kAltWLFile, kAltCHFile};
+    for (int n = 0; n < kGsmSets; ++n)
+        names << gsmShortFile(n) << gsmLongFile(n);
+    return names;
+}
+
 void T_Channel_names::copy_shipped_files() const
 {
     auto copy = [&](const QString& name, bool overwrite) {

@@ -45,6 +45,9 @@ public:
     // 0 for "WL"; else the first short, then long name equal without regard to case; else -1.
     int get_chindex_by_name(const QString& name) const;
 
+    // The names of the store's files in the data root.
+    static QStringList file_names();
+
     // -1 selects the standard set, n >= 0 the set of GSM type n.
     int gsmTyp() const { return m_gsmTyp; }
     void set_gsmTyp(int n);

@@ -49,6 +49,7 @@ void T_EJU::fill_data()
 {
     TejuData& d = f_EJU_DATA;
     d.zeit.clear();
+    d.sampled.clear();
     for (auto& w : d.werte)
         w.clear();
     double previous = 0;
@@ -57,6 +58,7 @@ void T_EJU::fill_data()
         for (const TRecData& s : r.data) {
             if (!anyInstant || s.Time != previous) {
                 d.zeit.push_back(s.Time);
+                d.sampled.push_back(0);
                 for (auto& w : d.werte)
                     w.push_back(0.0f);
                 anyInstant = true;
@@ -65,6 +67,7 @@ void T_EJU::fill_data()
             if (s.Channel < eju::kChannels) {
                 d.zeit.back() = s.Time;
                 d.werte[s.Channel].back() = s.Value;
+                d.sampled.back() |= static_cast<std::uint16_t>(1u << s.Channel);
             }
         }
     }
@@ -281,10 +284,12 @@ void fillTimeMarks(T_MesuredData& rec, const TejuData& data)
     batch.reserve(data.zeit.size() * static_cast<std::size_t>(std::popcount(active)));
     for (std::size_t i = 0; i < data.zeit.size(); ++i) {
         const double t = data.zeit[i];
-        if (active == 0)
+        // A channel without a sample at this instant has no reading there.
+        const std::uint16_t present = active & data.sampled[i];
+        if (present == 0)
             batch.add_instant(t, i);
         for (int ch = 0; ch < eju::kChannels; ++ch)
-            if (active & (1u << ch))
+            if (present & (1u << ch))
                 batch.add(t, T_Measurement{ch, data.werte[static_cast<std::size_t>(ch)][i]}, i);
     }
     rec.add_time_marks(std::move(batch));

@@ -42,9 +42,12 @@ struct T_Event_Config {
 
 // The samples as instants: one time per instant and, per channel 0..14, one
 // value per instant (0 where the channel has no sample at that instant).
+// `sampled` holds per instant the mask of the channels that have a sample
+// there, so a 0 that stands for no sample never becomes a reading.
 struct TejuData {
     std::vector<double> zeit;
     std::array<std::vector<float>, eju::kChannels> werte;
+    std::vector<std::uint16_t> sampled;
 };
 
 class T_EJU {

@@ -68,7 +68,15 @@ struct T_Export_Engine::Build {
 
     // Reads the viewer units in force.
     void load_units();
+    // The reading in its class's viewer unit with that unit's decimals (or
+    // `decimals`); a reading without value (the no-value mark or a number
+    // that is not finite) in this format's missing-value form; nothing for a
+    // channel of the other class.
     QString value_text(int ch, double v) const;
+    QString value_text(int ch, double v, int decimals) const;
+    int decimals_of(int ch) const;
+    // A GSM logger's stored reading in the general number format, or the missing-value form.
+    QString stored_text(double v) const;
     // The reading in its class's viewer unit (unconverted for a GSM recording);
     // a channel of the other class keeps its value.
     double value_in_unit(int ch, double v) const;
@@ -76,8 +84,11 @@ struct T_Export_Engine::Build {
     // The level of a water-level entry in the length unit; nothing for an entry without reading.
     QString level_text(const T_TimeMark& wl_mark) const;
     // A level in the length unit with `decimals`; a level without value in
-    // this format's own missing-value form (the one place that knows them).
+    // this format's missing-value form.
     QString level_value(double metres, int decimals) const;
+    // This format's form of a value without value, levels and readings alike
+    // (the one place that knows them).
+    QString missing_text(int decimals) const;
     // The level of the water-level entry with the mark's key, or nothing.
     QString level_at(const T_TimeMark& mark) const;
     // One text per listed channel: the readings of the mark whose channel is

@@ -466,6 +466,12 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
         b.rec2 = aux_MeasuredData;
     }
     b.wl_case = b.ch1.empty() ? (b.ch2.empty() ? 1 : 0) : (b.ch2.empty() ? 2 : 3);
+    // The table and GWBase rows walk the first recording's chosen channels: without one they hold nothing.
+    const bool rowsOfFirst = f_format == f_XL || f_format == f_XLS || f_format == f_CSV2 || f_format == f_GWBase;
+    if (b.wl_case == 0 && rowsOfFirst)
+        throw std::runtime_error(translated("no_first_channels",
+                                            "Choose at least one channel of the first recording; nothing was exported")
+                                     .toStdString());
     if (f_format == f_Hydras) {
         m_options.load_hydras();
         _dp(QLatin1String(kDpSwitch) + QString::number(m_options.hyd_level_digits));

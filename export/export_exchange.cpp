@@ -101,7 +101,7 @@ void T_Export_Engine::layout_zrxp(Build& b)
             }
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch)
-                    out << stamp + (b.gsm ? FloatToStr(r.meas_value) : b.value_text(ch, r.meas_value));
+                    out << stamp + (b.gsm ? b.stored_text(r.meas_value) : b.value_text(ch, r.meas_value));
         }
     };
     auto block = [&](const T_MesuredData& rec, int ch) {
@@ -159,18 +159,12 @@ void T_Export_Engine::layout_hydras(Build& b)
     T_Time_Texts name_times{QString::fromLatin1(kBnaNameDate), QString::fromLatin1(kBnaNameTime)};
     auto value = [&](int ch, double v) -> QString {
         if (b.gsm)
-            return FloatToStr(v);
-        switch (channel_class(ch)) {
-        case T_Channel_Class::Pressure:
-            return FloatToStrFixed(b.value_in_unit(ch, v), kPrecision, f_dp);
-        case T_Channel_Class::Temperature:
-            return FloatToStrFixed(b.value_in_unit(ch, v), kPrecision, f_dt);
-        case T_Channel_Class::Conductivity:
-            return FloatToStrFixed(b.value_in_unit(ch, v), kPrecision, b.cond.decimals);
-        case T_Channel_Class::Other:
-            break;
-        }
-        return {};
+            return b.stored_text(v);
+        const T_Channel_Class c = channel_class(ch);
+        return b.value_text(ch, v,
+                            c == T_Channel_Class::Pressure      ? f_dp
+                            : c == T_Channel_Class::Temperature ? f_dt
+                                                                : b.decimals_of(ch));
     };
     // One file: `label` names the quantity in the file name when the sensor has no name.
     auto file = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level, const QString& sensor,
@@ -226,6 +220,11 @@ void T_Export_Engine::layout_bna(Build& b)
                                   : QStringLiteral("  SYS ID  ") + b.rec->device_info.Identity;
     T_Time_Texts line_times{QString::fromLatin1(kBnaDate), QString::fromLatin1(kBnaTime)};
     T_Time_Texts name_times{QString::fromLatin1(kBnaNameDate), QString::fromLatin1(kBnaNameTime)};
+    // The zero-filled field of a value already in its unit; a value without value in BNA's missing-value form.
+    auto field = [&](double stored, double inUnit) {
+        return has_value(stored) ? YFloat::Str_leading_zeros(inUnit, kBnaLength, kBnaDecimals)
+                                 : b.missing_text(kBnaDecimals);
+    };
     // One file: the readings of `ch` (or the levels) of a list of marks.
     auto file = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level, const QString& name) {
         if (marks.empty())
@@ -237,9 +236,7 @@ void T_Export_Engine::layout_bna(Build& b)
                                  line_times.date(m.time()) + (i == 0 ? systemId : QString());
             if (level) {
                 const double v = m.ch_list().front().meas_value;
-                m_output << (has_value(v) ? YFloat::Str_leading_zeros(v * b.length.factor, kBnaLength, kBnaDecimals)
-                                          : b.level_value(v, kBnaDecimals)) +
-                                tail;
+                m_output << field(v, v * b.length.factor) + tail;
                 continue;
             }
             // A channel of the other class has no value to write: its file stays empty.
@@ -247,8 +244,7 @@ void T_Export_Engine::layout_bna(Build& b)
                 continue;
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch) {
-                    m_output << YFloat::Str_leading_zeros(b.value_in_unit(ch, r.meas_value), kBnaLength, kBnaDecimals) +
-                                    tail;
+                    m_output << field(r.meas_value, b.value_in_unit(ch, r.meas_value)) + tail;
                 }
         }
         const double first = marks.at(0).time();

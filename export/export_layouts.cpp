@@ -147,21 +147,40 @@ double T_Export_Engine::Build::value_in_unit(int ch, double v) const
     return v;
 }
 
-QString T_Export_Engine::Build::value_text(int ch, double v) const
+int T_Export_Engine::Build::decimals_of(int ch) const
 {
     if (gsm)
-        return FloatToStrFixed(v, kPrecision, kGsmDecimals);
+        return kGsmDecimals;
     switch (channel_class(ch)) {
     case T_Channel_Class::Pressure:
-        return FloatToStrFixed(value_in_unit(ch, v), kPrecision, press.decimals);
+        return press.decimals;
     case T_Channel_Class::Temperature:
-        return FloatToStrFixed(value_in_unit(ch, v), kPrecision, temp.decimals);
+        return temp.decimals;
     case T_Channel_Class::Conductivity:
-        return FloatToStrFixed(value_in_unit(ch, v), kPrecision, cond.decimals);
+        return cond.decimals;
     case T_Channel_Class::Other:
         break;
     }
-    return {};
+    return 0;
+}
+
+QString T_Export_Engine::Build::value_text(int ch, double v) const
+{
+    return value_text(ch, v, decimals_of(ch));
+}
+
+QString T_Export_Engine::Build::value_text(int ch, double v, int decimals) const
+{
+    if (!gsm && channel_class(ch) == T_Channel_Class::Other)
+        return {};
+    if (!has_value(v))
+        return missing_text(decimals);
+    return FloatToStrFixed(value_in_unit(ch, v), kPrecision, decimals);
+}
+
+QString T_Export_Engine::Build::stored_text(double v) const
+{
+    return has_value(v) ? FloatToStr(v) : missing_text(0);
 }
 
 QString T_Export_Engine::Build::unit_name(int ch) const
@@ -190,6 +209,11 @@ QString T_Export_Engine::Build::level_value(double metres, int decimals) const
 {
     if (has_value(metres))
         return wl_level_text(metres, length.factor, decimals);
+    return missing_text(decimals);
+}
+
+QString T_Export_Engine::Build::missing_text(int decimals) const
+{
     switch (format) {
     case f_XML:
         return missVal;

@@ -226,6 +226,31 @@ TEST_F(ConverterTest, MarksWithoutTheReadingAreSkippedWithALogLine)
     EXPECT_EQ(testenv::readFile(out + "/gap.CSV").count("\r\n"), 3);
 }
 
+TEST_F(ConverterTest, EjuAndWz5CopiesOfARecordingGiveTheSameLines)
+{
+    // P1 and T; the second mark has a T reading but no P1 reading.
+    T_MesuredData rec = convtest::recording(0);
+    rec.device_info.ActiveChannels = 0x000A;
+    for (int i = 0; i < 3; ++i) {
+        auto m = std::make_unique<T_TimeMark>(convtest::kT0 + i / 1440.0);
+        if (i != 1)
+            m->add_ch_and_val({1, 0.1 * (i + 1)});
+        m->add_ch_and_val({3, 12.5});
+        rec.add_time_mark(std::move(m));
+    }
+    const QString in = testenv::freshDir("in");
+    const QString out = testenv::freshDir("out");
+    convtest::writeWz5(in + "/w.WZ5", rec);
+    write_EJU_recording(rec, in + "/e.EJU");
+    const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in + "/w.WZ5", in + "/e.EJU"});
+    EXPECT_EQ(o.log, (QStringList{"File : " + in + "/w.WZ5 : 1 time marks without the pressure reading skipped",
+                                  "File : " + in + "/e.EJU : 1 time marks without the pressure reading skipped"}));
+    // Height of water: the 0.5 m offset plus p * 100000 / (1000 * 9.80665) m.
+    const QByteArray lines = "Well 7;01;15.03.2023;12:00:00;1.520\r\nWell 7;01;15.03.2023;12:02:00;3.559\r\n";
+    EXPECT_EQ(testenv::readFile(out + "/w.CSV"), lines);
+    EXPECT_EQ(testenv::readFile(out + "/e.CSV"), lines);
+}
+
 TEST_F(ConverterTest, OutputNeverReplacesItsInput)
 {
     const QString dir = testenv::freshDir("same");
@@ -285,7 +310,9 @@ TEST_F(ConverterTest, ADamagedFileStopsTheRunAndKeepsWhatWasWritten)
     testenv::writeFile(inDir + "/broken.WZ5", "not a logger file");
     convtest::writeWz5(inDir + "/last.WZ5", convtest::recording(2));
     T_Batch_Conversion run(settingsInto(out), kG, {1.0, 3});
-    EXPECT_THROW(run.run({inDir + "/first.WZ5", inDir + "/broken.WZ5", inDir + "/last.WZ5"}), EConversionError);
+    const T_Run_Outcome o = run.run({inDir + "/first.WZ5", inDir + "/broken.WZ5", inDir + "/last.WZ5"});
+    EXPECT_TRUE(o.stopped.startsWith(inDir + "/broken.WZ5: "));
+    EXPECT_EQ(o.not_reached, QStringList{inDir + "/last.WZ5"});
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"first.CSV"});
 }
 

@@ -17,6 +17,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QDialog>
 #include <QTest>
 #include <QToolButton>
 
@@ -242,17 +247,56 @@ TEST_F(ConverterWindow, LevelsUseTheConfiguredGravityAndLengthUnit)
                   FormatDateTime(FormatSettings().LongTimeFormat, convtest::kT0).toLatin1() + ";253.874\r\n");
 }
 
-TEST_F(ConverterWindow, AFailureStopsTheRunWithItsMessageAndNoReport)
+TEST_F(ConverterWindow, AFailureStopsTheRunWithItsMessageThenAReportAndARemovedFileStaysOut)
 {
     const QString in = testenv::freshDir("in");
+    convtest::writeWz5(in + "/a.WZ5", convtest::recording(2));
     testenv::writeFile(in + "/broken.WZ5", "no logger file");
+    convtest::writeWz5(in + "/c.WZ5", convtest::recording(2));
     open();
-    pick(in, {"broken.WZ5"});
+    pick(in, {});
+    ctl<QToolButton>("select_add_all")->click();
     ctl<QPushButton>("start_convert_btn")->click();
-    ASSERT_EQ(prompts->requests.size(), 1);
+    ASSERT_EQ(prompts->requests.size(), 2);
     EXPECT_EQ(prompts->requests[0].icon, platform::PromptIcon::Error);
-    EXPECT_TRUE(lastPromptText().startsWith(in + "/broken.WZ5: "));
+    EXPECT_TRUE(prompts->requests[0].text.startsWith(in + "/broken.WZ5: "));
+    const QStringList report = lastPromptText().split('\n');
+    ASSERT_EQ(report.size(), 5) << lastPromptText().toStdString();
+    EXPECT_EQ(report[0], "1  Files successfully converted");
+    EXPECT_TRUE(report[2].startsWith("Conversion stopped: " + in + "/broken.WZ5: "));
+    EXPECT_EQ(report[3], "Written : " + root + "/Data_Output/a.CSV (from " + in + "/a.WZ5)");
+    EXPECT_EQ(report[4], "File : " + in + "/c.WZ5 not converted: the conversion stopped before it");
     EXPECT_TRUE(ctl<QPushButton>("start_convert_btn")->isEnabled());
+
+    // Taken out of the selection, the file stays out at the next Convert.
+    auto* sel = ctl<QListWidget>("selection_ListBox");
+    sel->findItems(in + "/broken.WZ5", Qt::MatchExactly).first()->setSelected(true);
+    ctl<QToolButton>("remove_btn")->click();
+    ctl<QPushButton>("start_convert_btn")->click();
+    EXPECT_EQ(win->file_list_to_convert(), (QStringList{in + "/a.WZ5", in + "/c.WZ5"}));
+    EXPECT_TRUE(lastPromptText().endsWith("\n2  Files successfully converted")) << lastPromptText().toStdString();
+    // Highlighted again, it comes back.
+    pick(in, {"broken.WZ5"});
+    ctl<QToolButton>("add_btn")->click();
+    EXPECT_EQ(win->file_list_to_convert().size(), 3);
+    ctl<QPushButton>("clear_selection_btn")->click();
+    ctl<QPushButton>("start_convert_btn")->click();
+    EXPECT_TRUE(win->file_list_to_convert().isEmpty()) << "cleared files stay out too";
+}
+
+TEST_F(ConverterWindow, TheReportShowsEachLineWhole)
+{
+    open();
+    auto* form = win->findChild<QDialog*>("report_Form");
+    auto* memo = win->findChild<QPlainTextEdit*>("report_Memo");
+    ASSERT_TRUE(form && memo);
+    memo->setPlainText("File : /a/very/long/path/to/a/folder/of/logger/files/from/the/field/campaign/of/this/year/"
+                       "well_with_a_long_name.WZ5 does not contain a waterlevel conversion");
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << "nothing hidden to the right";
+    EXPECT_GT(memo->document()->firstBlock().layout()->lineCount(), 1) << "the line wraps in view";
+    form->hide();
 }
 
 } // namespace

@@ -198,9 +198,9 @@ TEST(EjuImport, FixtureMadeByIndependentScript)
     EXPECT_EQ(rec->viewer_options.selected_channels, 0x000A);
     ASSERT_EQ(rec->time_list().count(), 2);
     const T_TimeMark& second = rec->time_list().at(1);
-    ASSERT_EQ(second.ch_list().size(), 2u);
+    ASSERT_EQ(second.ch_list().size(), 1u);
     EXPECT_EQ(second.get_value_by_ch(1)->meas_value, 2.5);
-    EXPECT_EQ(second.get_value_by_ch(3)->meas_value, 0.0); // no sample there: 0
+    EXPECT_EQ(second.get_value_by_ch(3), nullptr) << "no sample there: no reading";
     EXPECT_EQ(rec->time_list().at(0).get_value_by_ch(3)->meas_value, 12.25);
 }
 

@@ -179,7 +179,7 @@ TEST_F(ExportTest, TableValuesFollowTheViewerUnitsAndTheLocale)
     ASSERT_EQ(out.size(), 12);
     EXPECT_EQ(out[7], ";;;;mbar;K");
     EXPECT_EQ(out[9], "1;;31.05.2012;12:00:00;1234,6;293,15;");
-    EXPECT_EQ(out[10], "2;;31.05.2012;12:01:00;-9999000,0;;") << "a missing value is written like any other";
+    EXPECT_EQ(out[10], "2;;31.05.2012;12:01:00;-9999,0;;") << "no value stays no value in any unit";
 }
 
 TEST_F(ExportTest, GsmRecordingsAreWrittenUnconvertedWithoutUnits)
@@ -287,6 +287,23 @@ TEST_F(ExportTest, WaterLevelTablesJoinTheSecondRecordingBesideTheFirst)
     ASSERT_EQ(e.output().size(), 9 + 2);
     EXPECT_EQ(e.output()[6], "\t\t\t\t") << "the overflow conversion has no name";
     EXPECT_THROW(e.convert_WL_file(0, {"15"}, {}), std::exception);
+
+    // Only channels of the second recording: the rows of these layouts walk
+    // the first recording's channels, so the export is refused, not left empty.
+    const int row = registerFile(rec);
+    for (const char* token : {"XL", "XLS", "CSV2", "GWBASE"}) {
+        SCOPED_TRACE(token);
+        e._format(QStringLiteral("/f=") + token);
+        try {
+            e.convert_WL_file(0, {}, {"1"});
+            ADD_FAILURE() << "case 0 must be refused";
+        } catch (const std::exception& x) {
+            EXPECT_STREQ(x.what(), "Choose at least one channel of the first recording; nothing was exported");
+        }
+        EXPECT_TRUE(e.output().isEmpty());
+    }
+    EXPECT_EQ(cli(QStringLiteral("select conversion from devices where id = %1").arg(row)), "")
+        << "a refused export marks nothing";
 }
 
 TEST_F(ExportTest, EmptyRecordingsGiveHeaderLinesOrARefusal)
