@@ -215,6 +215,13 @@ TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
     form._delta_p = 0.8;
     form.calc_level();
     EXPECT_NEAR(form.Chart->yAxis->range().upper, 8.0, 1e-9) << "auto follows the values again";
+    // The limit edits follow the automatic axis, not the values of the first few readings.
+    EXPECT_NEAR(TryStrToFloat(form.max_ed->text()).value_or(-1), 8.0, 1e-9) << qPrintable(form.max_ed->text());
+    EXPECT_NEAR(TryStrToFloat(form.min_ed->text()).value_or(-1), form.Chart->yAxis->range().lower, 1e-3);
+    // Every value of the reference page stands with its unit.
+    form.set_length_unit(100, QStringLiteral("cm"));
+    for (const char* unit : {"ref_meas_unit", "curr_F_unit", "calc_offset_unit"})
+        EXPECT_EQ(form.findChild<QLabel*>(QLatin1String(unit))->text(), "cm") << unit;
 
     form.handmessung_F->clear();
     QTest::keyClicks(form.handmessung_F, "x7a.5");
