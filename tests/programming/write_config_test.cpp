@@ -166,6 +166,8 @@ TEST_F(WriteConfiguration, ConfirmationOpensWithinTheScreenWithItsFirstRowInView
         EXPECT_GE(grid->visualItemRect(grid->item(0, 0)).top(), 0) << "the title row is not cut";
         if (items == 6)
             EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0) << "a short list shows whole";
+        if (qEnvironmentVariableIsSet("QUARLO_SHOT_DIR"))
+            form.grab().save(qEnvironmentVariable("QUARLO_SHOT_DIR") + QStringLiteral("/confirm-%1.png").arg(items));
         form.hide();
     }
 }
