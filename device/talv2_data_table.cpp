@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -144,6 +145,12 @@ Ttalv2_data_table::Ttalv2_data_table(T_Mesured_Data_List& list, QWidget* parent)
 
 void Ttalv2_data_table::showEvent(QShowEvent* e)
 {
+    // Centred on the screen unless the settings keep a place of the user's.
+    if (const QScreen* s = screen()) {
+        QRect centred(QPoint(), size());
+        centred.moveCenter(s->availableGeometry().center());
+        move(centred.topLeft());
+    }
     TIniHandler::getInstance().load_Form(*this);
     fill();
     QMainWindow::showEvent(e);

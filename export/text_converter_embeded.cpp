@@ -42,6 +42,9 @@
 #include <cstring>
 
 namespace {
+
+constexpr int formatTreeWidth = 160;
+
 struct FormatPage {
     const char* page;
     const char* caption_key;
@@ -155,7 +158,7 @@ void Tembeded_text_converter::build()
     format_title = named(new QLabel, "format_title");
     format_tree = named(new QTreeWidget, "format_tree");
     format_tree->setHeaderHidden(true);
-    format_tree->setMinimumWidth(160);
+    format_tree->setMinimumWidth(formatTreeWidth);
     left->addWidget(format_title);
     left->addWidget(format_tree, 1);
     open_btn = named(new QPushButton, "open_btn");
@@ -358,6 +361,8 @@ void Tembeded_text_converter::build()
         status_panels[i]->setFrameShape(QFrame::StyledPanel);
         barRow->addWidget(status_panels[i], i == 0 ? 1 : 8);
     }
+    // A message naming a long path wraps rather than running past the window's edge.
+    status_panels[1]->setWordWrap(true);
     top->addWidget(bar);
     setMinimumSize(598, 557);
     resize(712, 619);
@@ -468,6 +473,10 @@ void Tembeded_text_converter::fill_format_tree()
     for (const FormatPage& p : kPages)
         new QTreeWidgetItem(root, {QLatin1String(p.node)});
     root->setExpanded(true);
+    // Wide enough for its longest caption in the language in use.
+    format_tree->setMinimumWidth(
+        std::max(formatTreeWidth, static_cast<QAbstractItemView*>(format_tree)->sizeHintForColumn(0) +
+                                      2 * format_tree->frameWidth() + 4));
     mouse_activity = was;
 }
 
@@ -783,6 +792,7 @@ void Tembeded_text_converter::status(const QString& category, const QString& mes
 {
     status_panels[0]->setText(category);
     status_panels[1]->setText(message);
+    status_panels[1]->setToolTip(message);
 }
 
 void Tembeded_text_converter::report(const QString& line)

@@ -207,6 +207,8 @@ QWidget* Tmain_Form::build_read_page()
     // An edit, so a long folder scrolls in place instead of widening the page.
     arbeitsverz_lbl = named(new QLineEdit, "arbeitsverz_lbl");
     arbeitsverz_lbl->setReadOnly(true);
+    // The whole folder shows in the hint however far it scrolls.
+    connect(arbeitsverz_lbl, &QLineEdit::textChanged, arbeitsverz_lbl, &QWidget::setToolTip);
     eplore_btn = named(new QPushButton(QStringLiteral("...")), "eplore_btn");
     eplore_btn->setFixedWidth(30);
     channel_group_box = named(new QWidget, "channel_group_box");
@@ -294,7 +296,9 @@ QWidget* Tmain_Form::build_wizard()
         caption->setObjectName(t.page == 0 ? QStringLiteral("check_dev_lbl") : QString::fromLatin1(t.name).chopped(4));
         auto* pl = new QHBoxLayout(panel);
         pl->addWidget(img);
-        pl->addWidget(caption, 1);
+        // The caption is only as wide as its text, so a click beside it runs no tile.
+        pl->addWidget(caption);
+        pl->addStretch(1);
         wizard_tiles << img;
         const int page = t.page;
         QObject::connect(caption, &QLabel::linkActivated, this, [this, page] { wizard_control->setCurrentIndex(page); });
@@ -315,9 +319,11 @@ QWidget* Tmain_Form::build_wizard()
     device_status_gauge = gauge("device_status_gauge");
     eco_load_status = named(new QLabel, "eco_load_status");
     accu_volt = named(new QLabel, "accu_volt");
+    accu_state_lbl = named(new QLabel, "accu_state_lbl");
     // Shown only for a logger whose accumulator reports a charge state.
     eco_load_status->hide();
     accu_volt->hide();
+    accu_state_lbl->hide();
     dev_time = named(new QLabel(QStringLiteral("dd.mm.yyyy hh:mm:ss")), "dev_time");
     auto* sl = new QVBoxLayout(status_moving_panel);
     auto* srow = new QHBoxLayout;
@@ -330,13 +336,22 @@ QWidget* Tmain_Form::build_wizard()
     sl->addWidget(cur_val_title);
     sl->addWidget(cur_values, 1);
     sl->addWidget(device_status_gauge);
+    status_moving_panel->setFixedWidth(300);
+    // The tiles keep their places when the panel has slid away.
+    QSizePolicy keep = status_moving_panel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    status_moving_panel->setSizePolicy(keep);
+    // The accumulator stays in view under the tiles as long as its logger is the one selected.
     auto* arow = new QHBoxLayout;
     arow->addWidget(eco_load_status);
     arow->addWidget(accu_volt);
-    sl->addLayout(arow);
-    status_moving_panel->setFixedWidth(300);
+    arow->addWidget(accu_state_lbl);
+    arow->addStretch(1);
+    auto* tilesAndAccu = new QVBoxLayout;
+    tilesAndAccu->addLayout(tileGrid, 1);
+    tilesAndAccu->addLayout(arow);
     auto* menuLayout = new QHBoxLayout(wiz_menu);
-    menuLayout->addLayout(tileGrid, 1);
+    menuLayout->addLayout(tilesAndAccu, 1);
     menuLayout->addWidget(status_moving_panel);
 
     Record_overview2 = record_list("Record_overview2");
@@ -486,18 +501,29 @@ void Tmain_Form::build_menus()
         bool call = false;
         if (help.CommonFormHelp(HELP_CONTEXT, helpIndexContext, call))
             return;
-        // No help pages ship with the program: say so, and where they were looked for.
-        const QString looked_for = T_HelpHandler::topicPath(help.helpFile(), HH_HELP_CONTEXT, helpIndexContext);
-        log(catCore, lError, QStringLiteral("Help not found: ") + looked_for);
-        platform::messageBox(this, tr_("help", "Help"),
-                             tr_("no_help", "No help pages are installed with this program.") + QStringLiteral("\n") +
-                                 tr_("help_looked_for", "Looked for:") + QLatin1Char(' ') + looked_for,
-                             platform::PromptIcon::Information);
+        say_no_help(T_HelpHandler::topicPath(help.helpFile(), HH_HELP_CONTEXT, helpIndexContext));
     });
     on(ContextHelp1, "ContextHelp1", [this] {
-        T_HelpHandler::get_instance().set_Form(this);
-        T_HelpHandler::get_instance().setHelpmode(true);
+        T_HelpHandler& help = T_HelpHandler::get_instance();
+        // Without the help pages a click in what's-this mode would find nothing: say so at once.
+        const QString index = T_HelpHandler::topicPath(help.helpFile(), HH_HELP_CONTEXT, helpIndexContext);
+        if (!QFileInfo(QFileInfo(index).path()).isDir()) {
+            say_no_help(QFileInfo(index).path());
+            return;
+        }
+        help.set_Form(this);
+        help.setHelpmode(true);
     });
+}
+
+void Tmain_Form::say_no_help(const QString& looked_for)
+{
+    // No help pages ship with the program: say so, and where they were looked for.
+    log(catCore, lError, QStringLiteral("Help not found: ") + looked_for);
+    platform::messageBox(this, tr_("help", "Help"),
+                         tr_("no_help", "No help pages are installed with this program.") + QStringLiteral("\n") +
+                             tr_("help_looked_for", "Looked for:") + QLatin1Char(' ') + looked_for,
+                         platform::PromptIcon::Information);
 }
 
 void Tmain_Form::build_gui()
@@ -801,7 +827,6 @@ void Tmain_Form::showEvent(QShowEvent* e)
 void Tmain_Form::FormShow()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    OpenDownloadFolder1->setEnabled(false);
     main_texts::rename_gui(*this);
     // 3
     A_Device_Handler = &T_Device_Handler::getInstance(this);
@@ -833,9 +858,14 @@ void Tmain_Form::FormShow()
         }
         enable_gui(true);
         online_mode = false;
-        start_viewer();
-        if (links.viewer_load_file)
-            links.viewer_load_file(single_instance::clean_pipe_text(Filename));
+        // The viewer opens once the main window is on the screen, so that it stands in front of it.
+        QTimer::singleShot(0, this, [this] {
+            guarded("start_viewer", [this] {
+                start_viewer();
+                if (links.viewer_load_file)
+                    links.viewer_load_file(single_instance::clean_pipe_text(Filename));
+            });
+        });
     } else {
         startup_Timer->start();
     }

@@ -350,6 +350,7 @@ public:
     QProgressBar* device_status_gauge = nullptr;
     QLabel* eco_load_status = nullptr;
     QLabel* accu_volt = nullptr;
+    QLabel* accu_state_lbl = nullptr;
     QLabel* dev_time = nullptr;
 
     QTreeWidget* Record_overview1 = nullptr;
@@ -476,6 +477,9 @@ private:
     // ports
     void add_device_entry(int port_index);
     void choose_port(int port_index);
+    void forget_device_records();
+    void say_no_help(const QString& looked_for);
+    void say_not_opened(const QString& what);
     void enter_talv2_mode(bool on);
     void renew_handlers();
     void repaint_device_list();

@@ -71,6 +71,13 @@ const FormatEntry kFormats[] = {
     {"GWBase", "GWBase", &TIniHandler::GWBase_Dir, &TIniHandler::GWBase_Dir},
 };
 
+// The port number behind a row of the port list (a row without one is named by its number).
+int port_number_of(const QListWidgetItem* row)
+{
+    const QVariant number = row->data(Qt::UserRole);
+    return number.isValid() ? number.toInt() : row->text().toInt();
+}
+
 // Characters a file or folder name cannot hold; a folder path keeps its "/".
 const QString kNameRefused = QStringLiteral("\"*/\\:<>?|");
 const QString kPathRefused = QStringLiteral("\"*:<>?|\\");
@@ -291,13 +298,20 @@ void Tconfig_Form::build()
     delay_lbl = new QLabel(this);
     delay_TrackBar = static_cast<QSlider*>(named(new QSlider(Qt::Horizontal, this), "delay_TrackBar"));
     delay_TrackBar->setRange(1, 11);
+    // The panel slides away after five seconds per step.
+    delay_value_lbl = static_cast<QLabel*>(named(new QLabel(this), "delay_value_lbl"));
+    connect(delay_TrackBar, &QSlider::valueChanged, this, &Tconfig_Form::show_delay_value);
     auto* ends = new QHBoxLayout;
     short_lbl = new QLabel(this);
     long_lbl = new QLabel(this);
     ends->addWidget(short_lbl);
     ends->addStretch();
     ends->addWidget(long_lbl);
-    l->addWidget(delay_lbl);
+    auto* delay_row = new QHBoxLayout;
+    delay_row->addWidget(delay_lbl);
+    delay_row->addWidget(delay_value_lbl);
+    delay_row->addStretch();
+    l->addLayout(delay_row);
     l->addWidget(delay_TrackBar);
     l->addLayout(ends);
     l->addStretch();
@@ -469,12 +483,7 @@ void Tconfig_Form::translate_and_load()
     user_2_ed->setText(ini.user_text_2());
     f_prototyp = ini.name_prototype();
     enable_default_com->setChecked(ini.USE_PREF_PORT_ONLY());
-    com_list->setCurrentRow(-1);
-    const auto found = com_list->findItems(QString::number(ini.PREFERRED_COM()), Qt::MatchExactly);
-    if (!found.isEmpty())
-        com_list->setCurrentItem(found.first());
-    else
-        com_list->clearSelection();
+    select_preferred_port();
     enable_port_list(enable_default_com->isChecked());
     prompt_check->setChecked(ini.prompt_user_meas());
     filter_val_count->setValue(ini.filter());
@@ -512,6 +521,7 @@ void Tconfig_Form::showEvent(QShowEvent* e)
         dbName_edit->setText(fdbName);
         sqLitePath_edit->setText(fSQLitePath);
         delay_TrackBar->setValue(ini.devstatus_delay());
+        show_delay_value();
         fill_database_list();
         f_loading = false;
         grid->setFocus();
@@ -825,7 +835,7 @@ void Tconfig_Form::ok_clicked()
     QUARLO_PUT(automatic_onlinemode, automatic_online_group.value());
     QUARLO_PUT(USE_PREF_PORT_ONLY, enable_default_com->isChecked());
     QListWidgetItem* port = com_list->currentItem();
-    QUARLO_PUT(PREFERRED_COM, port && port->isSelected() ? port->text().toInt() : 1);
+    QUARLO_PUT(PREFERRED_COM, port && port->isSelected() ? port_number_of(port) : 1);
     QUARLO_PUT(naming_convention, default_name_check->isChecked());
     QUARLO_PUT(user_text_1, without(user_1_ed->text(), kNameRefused));
     QUARLO_PUT(user_text_2, without(user_2_ed->text(), kNameRefused));
@@ -837,4 +847,33 @@ void Tconfig_Form::ok_clicked()
     QUARLO_PUT(filter, filter_val_count->value());
     QUARLO_PUT(devstatus_delay, delay_TrackBar->value());
 #undef QUARLO_PUT
+}
+
+void Tconfig_Form::show_delay_value()
+{
+    // The device-status panel slides away after five seconds per step.
+    delay_value_lbl->setText(QString::number(delay_TrackBar->value() * 5) + QStringLiteral(" s"));
+}
+
+void Tconfig_Form::fill_com_list(const std::vector<std::pair<QString, int>>& ports)
+{
+    com_list->clear();
+    // The ports show by their device paths, as in the wizard; the number stays behind each row.
+    for (const auto& [name, number] : ports) {
+        auto* row = new QListWidgetItem(name.isEmpty() ? QString::number(number) : name, com_list);
+        row->setData(Qt::UserRole, number);
+    }
+    select_preferred_port();
+}
+
+void Tconfig_Form::select_preferred_port()
+{
+    const int preferred = TIniHandler::getInstance().PREFERRED_COM();
+    com_list->setCurrentRow(-1);
+    com_list->clearSelection();
+    for (int row = 0; row < com_list->count(); ++row)
+        if (port_number_of(com_list->item(row)) == preferred) {
+            com_list->setCurrentRow(row);
+            break;
+        }
 }

@@ -71,12 +71,17 @@ public:
     void element_mouse_move(QWidget* panel, int x);
     void element_mouse_up(QWidget* panel);
 
+    // The port list: each port's shown name and number.
+    void fill_com_list(const std::vector<std::pair<QString, int>>& ports);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void show_delay_value();
+    void select_preferred_port();
     void build();
     void translate_and_load();
     void show_selected_page();
@@ -161,6 +166,7 @@ private:
     QListWidget* drv_list = nullptr;
     QPlainTextEdit* drv_detail_Memo = nullptr;
     QLabel* delay_lbl = nullptr;
+    QLabel* delay_value_lbl = nullptr;
     QLabel* short_lbl = nullptr;
     QLabel* long_lbl = nullptr;
     QSlider* delay_TrackBar = nullptr;

@@ -580,9 +580,6 @@ void Tmain_Form::move_panel_TimerTimer()
     status_moving_panel->move(status_moving_panel->x(), status_moving_panel->y() - slideStep);
     if (status_moving_panel->y() + status_moving_panel->height() < 0) {
         move_panel_Timer->stop();
-        accu_animation->stop();
-        eco_load_status->hide();
-        accu_volt->hide();
         status_moving_panel->hide();
     }
 }

@@ -116,14 +116,34 @@ void Tmain_Form::build_menu_commands()
     // Support and help.
     QAction* remote = item(Support1, "RemoteDesktopISLOnline1", QStringLiteral("Remote Desktop ISLOnline"));
     Support1->insertAction(OpenDownloadFolder1, remote);
-    on(remote, "RemoteDesktopISLOnline1Click",
-       [] { platform::opener().openUrl(QUrl::fromUserInput(TIniHandler::getInstance().url())); });
-    on(OpenDownloadFolder1, "OpenDownloadFolder1Click",
-       [] { platform::opener().openFile(platform::knownFolderPath(platform::KnownFolder::Downloads)); });
-    // No installer entry exists on this platform: the command does nothing.
-    item(Help1, "CheckforUpdates1", QStringLiteral("Check for Updates"));
-    connect(eplore_btn, &QPushButton::clicked, this,
-            [this] { guarded("eplore_btnClick", [this] { platform::opener().openFile(arbeitsverz_lbl->text()); }); });
+    // No remote-support service stands behind this program: the command says so and names the maker's site.
+    on(remote, "RemoteDesktopISLOnline1Click", [this] {
+        platform::messageBox(this, tr_("islOnline", "Remote Desktop"),
+                             tr_("no_remote_desktop", "Remote desktop support is not offered by this program.") +
+                                 QStringLiteral("\n") + tr_("maker_site", "The maker's web site:") + QLatin1Char(' ') +
+                                 TIniHandler::getInstance().url(),
+                             platform::PromptIcon::Information);
+    });
+    on(OpenDownloadFolder1, "OpenDownloadFolder1Click", [this] {
+        const QString folder = platform::knownFolderPath(platform::KnownFolder::Downloads);
+        if (folder.isEmpty() || !platform::opener().openFile(folder))
+            say_not_opened(folder);
+    });
+    // Updates come with the system's packages, not through an installer entry.
+    QAction* updates = item(Help1, "CheckforUpdates1", QStringLiteral("Check for Updates"));
+    on(updates, "CheckforUpdates1Click", [this] {
+        platform::messageBox(
+            this, tr_("check4updates", "Check for Updates"),
+            tr_("no_update_check",
+                "This program does not look for updates itself: they come with the system's packages."),
+            platform::PromptIcon::Information);
+    });
+    connect(eplore_btn, &QPushButton::clicked, this, [this] {
+        guarded("eplore_btnClick", [this] {
+            if (!platform::opener().openFile(arbeitsverz_lbl->text()))
+                say_not_opened(arbeitsverz_lbl->text());
+        });
+    });
     arbeitsverz_lbl->installEventFilter(this);
 }
 
@@ -147,4 +167,11 @@ void Tmain_Form::DeviceCalibration1Click()
     }
     if (links.show_calibration)
         links.show_calibration(h.device().AvailableChannels, h.device().SN());
+}
+
+void Tmain_Form::say_not_opened(const QString& what)
+{
+    log(catCore, lError, QStringLiteral("Could not open: ") + what);
+    platform::messageBox(this, QString(), tr_("not_opened", "Could not open:") + QLatin1Char(' ') + what,
+                         platform::PromptIcon::Warning);
 }

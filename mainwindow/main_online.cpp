@@ -614,7 +614,9 @@ void Tmain_Form::show_accu_status()
     if (!v.voltage_text.isEmpty())
         accu_volt->setText(v.voltage_text);
     eco_load_status->setProperty("animation", v.animation);
-    eco_load_status->setToolTip(v.animation);
+    eco_load_status->setToolTip(v.explanation);
+    accu_state_lbl->setText(v.explanation);
+    accu_state_lbl->setVisible(v.visible);
     accu_frame = 0;
     eco_load_status->setPixmap(online::accu_picture(v.animation, accu_frame));
     if (!v.animation.isEmpty())
@@ -642,12 +644,20 @@ T_Accu_View accu_view(std::optional<std::uint8_t> charge_byte, std::optional<flo
     if (voltage)
         v.voltage_text = QString::number(double(*voltage), 'f', 1) + QStringLiteral(" [V]");
     const float volts = voltage.value_or(lowVoltage);
-    if (v.status.charging && !v.status.fast_charging)
-        v.animation = volts <= lowVoltage ? QStringLiteral("POWERLOW") : QStringLiteral("STATISCH");
-    if (v.status.fast_charging)
+    if (v.status.charging && !v.status.fast_charging) {
+        const bool low = volts <= lowVoltage;
+        v.animation = low ? QStringLiteral("POWERLOW") : QStringLiteral("STATISCH");
+        v.explanation = low ? tr_("accu_low", "Accumulator is charging, its voltage is low")
+                            : tr_("accu_charging", "Accumulator is charging");
+    }
+    if (v.status.fast_charging) {
         v.animation = QStringLiteral("FAST");
-    if (v.status.failure)
+        v.explanation = tr_("accu_fast", "Accumulator is fast charging");
+    }
+    if (v.status.failure) {
         v.animation = QStringLiteral("FAILURE");
+        v.explanation = tr_("accu_failure", "Accumulator failure: please have the logger checked");
+    }
     return v;
 }
 

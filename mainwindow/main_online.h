@@ -60,6 +60,7 @@ struct T_Accu_View {
     bool visible = false;  // animation and voltage label
     QString animation;     // "POWERLOW", "STATISCH", "FAST", "FAILURE" or empty
     QString voltage_text;  // "3.9 [V]", empty when channel 6 was not read
+    QString explanation;   // the state in the user's language, empty when no flag is set
 };
 // `charge_byte` is byte 4 of parameter 0 (none: the read failed), `voltage` channel 6 in volts.
 T_Accu_View accu_view(std::optional<std::uint8_t> charge_byte, std::optional<float> voltage);

@@ -147,9 +147,7 @@ void Tmain_Form::scan_ports()
     online_mode = false;
     set_online_mode(false);
     f_cancel_scan = false;
-    T_BatteryGauge_Observer::getInstance().set_Capacity(0);
-    Record_overview1->clear();
-    Record_overview2->clear();
+    forget_device_records();
     // 2
     f_Port_List = h._Port_List();
     dev.Device_Adress = std::uint8_t(bus_adresse);
@@ -283,6 +281,8 @@ void Tmain_Form::scan_ports()
         show_status(tr_("device", "device"), tr_("scan_completed", "Scanning ports completed") + QLatin1Char(' ') +
                                                  tr_("nodevice", "No device found on Port") + QStringLiteral(" :") +
                                                  QString::number(act_port_no));
+        // Nothing will be read: the gauge TALV2 mode showed for the read has nothing to count.
+        hide_progress();
         enable_gui(true);
         fill_port_lists();
         scan_form->hide();
@@ -330,6 +330,11 @@ void Tmain_Form::add_device_entry(int port_index)
     if (row.picture >= 0)
         item->setIcon(dcDevice, device_list_image(row.picture));
     item->setData(dcPort, Qt::UserRole + 1, port_index);
+    // A column narrower than its texts (a long date format, an identity) widens, never cutting them.
+    for (const int c : {dcDevice, dcIdentity, dcDetected})
+        device_listview->setColumnWidth(
+            c, std::max(device_listview->columnWidth(c),
+                        static_cast<QAbstractItemView*>(device_listview)->sizeHintForColumn(c)));
     if (!row.note.isEmpty()) {
         // The note stands where the Activate button would: this device cannot be used.
         item->setToolTip(dcIdentity, row.note);
@@ -388,10 +393,24 @@ void Tmain_Form::fill_port_lists()
 
 // ------------------------------------------------------- choosing a device
 
+void Tmain_Form::forget_device_records()
+{
+    T_BatteryGauge_Observer::getInstance().set_Capacity(0);
+    Record_overview1->clear();
+    Record_overview2->clear();
+    voltage_lbl->clear();
+    accu_animation->stop();
+    for (QLabel* accu : {eco_load_status, accu_volt, accu_state_lbl})
+        accu->hide();
+    F_Accu_Satus = {};
+}
+
 void Tmain_Form::choose_port(int port_index)
 {
     if (port_index < 0 || port_index >= int(f_found.size()))
         return;
+    // The records and battery shown belong to the logger read last; a failed read must not leave them.
+    forget_device_records();
     const T_Found_Device& d = f_found[std::size_t(port_index)];
     act_port_no = d.port_number;
     for (T_Com_Port_Description& port : f_Port_List)

@@ -141,9 +141,10 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     // The dialog is the main window's child, so these outlive nothing they use.
     Tconfig_Form* settings = config_Form;
     m->on_port_lists.push_back([settings, m] {
-        settings->com_list->clear();
+        std::vector<std::pair<QString, int>> ports;
         for (const T_Com_Port_Description& p : m->f_Port_List)
-            settings->com_list->addItem(QString::number(p.port_number));
+            ports.emplace_back(p.port_name, p.port_number);
+        settings->fill_com_list(ports);
     });
     auto run_settings = [this, settings, m](bool folder_page) {
         m->fill_port_lists();

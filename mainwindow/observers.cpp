@@ -224,6 +224,9 @@ void T_FilListView_Manager::set_file_list(QTreeWidget* list)
     list->setColumnWidth(1, w / 5);
     list->setColumnWidth(2, w / 3);
     list->setColumnWidth(3, w / 4);
+    // A share of a list not yet laid out can be narrower than the column's caption.
+    for (int c = 0; c < 4; ++c)
+        list->setColumnWidth(c, std::max(list->columnWidth(c), list->header()->sectionSizeHint(c)));
     list->headerItem()->setTextAlignment(1, Qt::AlignRight);
     list->setSortingEnabled(false);
     list->header()->setSectionsClickable(true);

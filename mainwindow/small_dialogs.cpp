@@ -316,6 +316,10 @@ Tabout_form::Tabout_form(QWidget* parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("Build")));
     grid->addWidget(build_lbl);
     grid->addStretch();
+    // The window has no frame to close it by: a button says how, beside the click on the picture.
+    auto* close = named(new QPushButton(tr_("ok", "Ok")), "close_btn");
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    grid->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
     layout->addLayout(grid);

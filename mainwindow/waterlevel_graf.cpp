@@ -181,8 +181,15 @@ void Twaterlevel_graf_Form::build()
     rl->addWidget(curr_abstich, 1, 1);
     rl->addWidget(calc_offset_title, 2, 0);
     rl->addWidget(calc_offset_lbl, 2, 1);
+    for (int row = 0; row < 3; ++row) {
+        static const char* const unitNames[] = {"ref_meas_unit", "curr_F_unit", "calc_offset_unit"};
+        auto* unit = named(new QLabel, unitNames[row]);
+        ref_units << unit;
+        rl->addWidget(unit, row, 2);
+    }
     rl->addWidget(accept_btn, 3, 1);
     rl->setRowStretch(4, 1);
+    rl->setColumnStretch(3, 1);
 
     pages->addTab(chartPage, QStringLiteral("Chart"));
     pages->addTab(instPage, QStringLiteral("Installation"));
@@ -315,7 +322,8 @@ double Twaterlevel_graf_Form::calc_level()
         Chart->yAxis->rescale();
     Chart->replot(QCustomPlot::rpQueuedReplot);
     ++f_cnt;
-    if (f_cnt <= 4)
+    // While the axis scales itself the edits follow it, unless a limit is being typed.
+    if (f_cnt <= 4 || (f_auto_axis && !max_ed->hasFocus() && !min_ed->hasFocus()))
         show_min_max();
     return r.rounded;
 }
@@ -457,6 +465,8 @@ void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitNa
 {
     _length_factor = factor;
     calc_level_unit->setText(unitName);
+    for (QLabel* unit : ref_units)
+        unit->setText(unitName);
 }
 
 void Twaterlevel_graf_Form::closeEvent(QCloseEvent* e)

@@ -312,7 +312,6 @@ void TProgramming_Pages::writeconfiguration1Click()
     platform::PromptRequest request;
     request.title = translated("confirm_config", "Confirm Device Configuration");
     request.custom = [&form](QWidget*) {
-        form.showMaximized();
         return form.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel;
     };
     const int result = platform::prompts().ask(this, request).result;

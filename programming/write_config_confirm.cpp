@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -198,8 +200,36 @@ void Twrite_config_confirm_Form::fit_column_widths()
 void Twrite_config_confirm_Form::showEvent(QShowEvent* e)
 {
     rename_gui();
+    fit_to_screen();
     QDialog::showEvent(e);
     placeButtons();
+}
+
+void Twrite_config_confirm_Form::fit_to_screen()
+{
+    // As large as the rows need, never larger than the screen (title bar included), centred on it.
+    const QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
+    if (!s)
+        return;
+    const QRect avail = s->availableGeometry();
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int frame = 2 * grid->frameWidth();
+    const int scroll = grid->verticalScrollBar()->sizeHint().width();
+    const int wanted_width =
+        std::max({grid->horizontalHeader()->length() + frame + scroll, top_panel->sizeHint().width(),
+                  f_ok->width() + f_cancel->width() + 4 * buttonMargin}) +
+        m.left() + m.right();
+    const int wanted_height = top_panel->height() + grid->horizontalHeader()->height() +
+                              grid->verticalHeader()->length() + frame + bottom_panel->minimumHeight() + 2 * spacing +
+                              m.top() + m.bottom();
+    const QSize room = avail.size() - QSize(titleAllowance, titleAllowance);
+    const QSize fitted(std::clamp(wanted_width, std::min(leastWidth, room.width()), room.width()),
+                       std::min(wanted_height, room.height()));
+    resize(fitted);
+    QRect place(QPoint(), fitted);
+    place.moveCenter(avail.center());
+    move(place.topLeft());
 }
 
 void Twrite_config_confirm_Form::resizeEvent(QResizeEvent* e)

@@ -21,6 +21,9 @@ public:
     static constexpr int topPanelWarning = 137;
     static constexpr int buttonMargin = 9;
     static constexpr int spacerHeight = 8;
+    // Room kept free on the screen for the window's frame and title bar.
+    static constexpr int titleAllowance = 48;
+    static constexpr int leastWidth = 640;
 
     explicit Twrite_config_confirm_Form(QWidget* parent = nullptr);
 
@@ -39,6 +42,7 @@ public:
     void show_zeilen();
     void fit_column_widths();
     void rename_gui();
+    void fit_to_screen();
 
     QPushButton* ok_btn() const { return f_ok; }
 

@@ -240,8 +240,11 @@ void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
     T_Channel_names& names = T_Channel_names::getInstance();
     names.set_gsmTyp(r.device_info.GSMTyp);
     auto* root = new QTreeWidgetItem(tree, {QStringLiteral("SN : ") + QString::number(r.device_info.SN)});
+    // A channel the recording logged is listed even where its header leaves it out of the available ones,
+    // since the chart plots it.
+    const unsigned listed = r.device_info.AvailableChannels | r.device_info.ActiveChannels;
     for (int ch = 0; ch < 15; ++ch) {
-        if (!(r.device_info.AvailableChannels & (1u << ch)))
+        if (!(listed & (1u << ch)))
             continue;
         auto* node = new QTreeWidgetItem(root, {names.get_shortname_by_index(ch) + QStringLiteral(" | ")
                                                 + names.get_longname_by_index(ch)});

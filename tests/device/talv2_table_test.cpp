@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,20 @@ TEST_F(Talv2TableTest, EachValueStandsUnderItsOwnChannel)
     EXPECT_EQ(rows[3][2], FormatDateTime(FormatSettings().LongTimeFormat, kDay + 1.0 / 24));
 
     EXPECT_EQ(talv2::export_bytes({{"a", "°"}, {"b"}}), QByteArray("a\t\xB0\r\nb\r\n"));
+}
+
+TEST_F(Talv2TableTest, OpensCentredOnTheScreenUntilThePlaceIsKept)
+{
+    Ttalv2_data_table w(list());
+    w.show();
+    const QRect screen = w.screen()->availableGeometry();
+    // Within the few pixels of the frame the window system adds.
+    EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 8);
+    w.move(screen.topLeft() + QPoint(10, 20));
+    w.close();
+    w.show();
+    EXPECT_EQ(w.pos(), screen.topLeft() + QPoint(10, 20)) << "the place the user left it in";
+    w.close();
 }
 
 TEST_F(Talv2TableTest, TextListsEveryRecordingAndTheTableTheFirst)

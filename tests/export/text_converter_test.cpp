@@ -67,6 +67,31 @@ TEST_F(ConverterWindowTest, TheTreeRootDisablesConvertAndAFormatNodeSelectsItsPa
     EXPECT_EQ(child<QTabWidget>(w, "Format_Control")->currentIndex(), int(f_CSV1));
 }
 
+TEST_F(ConverterWindowTest, TheFormatTreeAndALongStatusMessageShowWhole)
+{
+    Tembeded_text_converter w;
+    w.show();
+    QApplication::processEvents();
+    auto* tree = child<QTreeWidget>(w, "format_tree");
+    EXPECT_GE(tree->viewport()->width(), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0))
+        << "Supported File-Formats";
+    // A conversion into a folder with a long path: the success line names it and stays inside the window.
+    const QString folder = testenv::freshDir("converted") + "/" + QString(90, QLatin1Char('d'));
+    TIniHandler::getInstance().GWBase_Dir(folder);
+    w.set_format("/f=GWBASE");
+    w.set_input_file("/i=" + storedFile("long.WZ5"));
+    child<QLineEdit>(w, "GWBase_export_ed")->setText(folder);
+    w.set_visual(true);
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* line = child<QLabel>(w, "status_panel_1");
+    ASSERT_TRUE(line->text().contains(QString(90, QLatin1Char('d')))) << qPrintable(line->text());
+    EXPECT_LE(line->x() + line->width(), line->parentWidget()->width());
+    EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "wrapped onto lines of its own";
+    EXPECT_EQ(line->toolTip(), line->text());
+    w.reject();
+}
+
 TEST_F(ConverterWindowTest, ConvertWritesTheFileAndEnablesTheControlsAgain)
 {
     Tembeded_text_converter w;

@@ -7,15 +7,18 @@
 #include "device/FTDI_DETECT.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QClipboard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -120,6 +123,28 @@ TEST_F(ConfigFormTest, SelectionBusAddressAndPortChoice)
     EXPECT_FALSE(TIniHandler::getInstance().autoprobe());
     EXPECT_TRUE(TIniHandler::getInstance().USE_PREF_PORT_ONLY());
     EXPECT_EQ(TIniHandler::getInstance().PREFERRED_COM(), 1); // no entry selected
+}
+
+TEST_F(ConfigFormTest, PortsShowByTheirPathsAndTheDelayByItsSeconds)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.PREFERRED_COM(241);
+    ini.devstatus_delay(4);
+    auto f = std::make_unique<Tconfig_Form>();
+    f->fill_com_list({{QStringLiteral("/dev/ttyS0"), 1}, {QStringLiteral("/dev/pts/1"), 241}});
+    f->show();
+    ASSERT_NE(f->com_list->currentItem(), nullptr);
+    EXPECT_EQ(f->com_list->currentItem()->text(), "/dev/pts/1") << "the preferred port is chosen by its number";
+    auto* delay = ctl<QLabel>(*f, "delay_value_lbl");
+    EXPECT_EQ(delay->text(), "20 s");
+    ctl<QSlider>(*f, "delay_TrackBar")->setValue(11);
+    EXPECT_EQ(delay->text(), "55 s");
+    ctl<QCheckBox>(*f, "enable_default_com")->setChecked(true);
+    f->com_list->setCurrentRow(0);
+    f->com_list->currentItem()->setSelected(true);
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_EQ(ini.PREFERRED_COM(), 1);
+    EXPECT_EQ(ini.devstatus_delay(), 11);
 }
 
 TEST_F(ConfigFormTest, FormatTreeShowsTheChosenFormatsFolderAndTheRootClears)

@@ -11,22 +11,25 @@
 
 #include <QRegularExpression>
 
-#include <QTreeWidget>
-#include "mainwindow/small_dialogs.h"
-#include "platform/program_folder.h"
+#include "core/HelpHandler.h"
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
 #include "device/user_meas_form.h"
+#include "mainwindow/small_dialogs.h"
+#include "platform/program_folder.h"
 #include "viewer/viewer_links.h"
+#include <QTreeWidget>
 
-#include <QCheckBox>
-#include <QFileInfo>
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -72,6 +75,55 @@ TEST_F(MainWindowTest, HelpIndexWithoutHelpPagesSaysWhichPageItLookedFor)
     EXPECT_TRUE(text.startsWith("No help pages are installed with this program.")) << qPrintable(text);
     EXPECT_TRUE(text.contains("/QUARLO_5/help/quarlo5_E/40.html")) << qPrintable(text);
     EXPECT_TRUE(opener->opened.isEmpty());
+}
+
+// The support and help commands either do their job or say what they do not do here.
+TEST_F(MainWindowTest, SupportAndHelpCommandsSayWhatTheyDoNotDoHere)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    struct Case {
+        const char* action;
+        bool opener_works;
+        const char* text_starts;
+        int opened;
+    };
+    const Case cases[] = {
+        {"ContextHelp1", true, "No help pages are installed with this program.", 0},
+        {"CheckforUpdates1", true, "This program does not look for updates itself", 0},
+        {"RemoteDesktopISLOnline1", true, "Remote desktop support is not offered by this program.", 0},
+        {"OpenDownloadFolder1", true, nullptr, 1},
+        {"OpenDownloadFolder1", false, "Could not open:", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        prompts->requests.clear();
+        opener->opened.clear();
+        opener->result = c.opener_works;
+        auto* action = w->findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(opener->opened.size(), c.opened);
+        if (!c.text_starts) {
+            EXPECT_TRUE(prompts->requests.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_TRUE(prompts->requests[0].text.startsWith(QString::fromLatin1(c.text_starts)))
+            << qPrintable(prompts->requests[0].text);
+    }
+    EXPECT_FALSE(T_HelpHandler::get_instance().helpmode()) << "no what's-this mode that can find nothing";
+    // The About window closes by a button as well as by a click on its picture.
+    auto* about = w->findChild<QDialog*>(QStringLiteral("about_form"));
+    ASSERT_NE(about, nullptr);
+    QTimer::singleShot(0, about, [about] {
+        if (auto* b = about->findChild<QPushButton*>(QStringLiteral("close_btn")))
+            b->click();
+    });
+    w->About1->trigger();
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_EQ(about->result(), QDialog::Accepted);
 }
 
 TEST_F(MainWindowTest, StartsAndClosesTwiceInOneProcess)
@@ -335,6 +387,25 @@ TEST(ButtonObserver, HoverShowsTheInstalledPictureOrAFrameWithoutIt)
 namespace {
 
 using namespace mwtest;
+
+TEST_F(MainWindowTest, AFileOnTheCommandLineOpensInTheViewerOnceTheMainWindowShows)
+{
+    const QString file = testenv::freshDir("cmdline") + "/rec.WZ5";
+    ASSERT_TRUE(testenv::writeFile(file, "x"));
+    start({file});
+    // The viewer comes after the main window is on the screen, so it stands in front.
+    int shown = 0;
+    bool main_was_visible = false;
+    QStringList loaded;
+    w->links.show_viewer = [&] {
+        ++shown;
+        main_was_visible = w->isVisible();
+    };
+    w->links.viewer_load_file = [&](const QString& path) { loaded << path; };
+    ASSERT_TRUE(waitUntil([&] { return shown == 1 && !loaded.isEmpty(); }, 3000));
+    EXPECT_TRUE(main_was_visible);
+    EXPECT_EQ(loaded, QStringList{file});
+}
 
 TEST_F(MainWindowTest, ChartViewerPageOpensTheViewerAndKeepsThePreviousPage)
 {

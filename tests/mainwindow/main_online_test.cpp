@@ -215,6 +215,13 @@ TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
     form._delta_p = 0.8;
     form.calc_level();
     EXPECT_NEAR(form.Chart->yAxis->range().upper, 8.0, 1e-9) << "auto follows the values again";
+    // The limit edits follow the automatic axis, not the values of the first few readings.
+    EXPECT_NEAR(TryStrToFloat(form.max_ed->text()).value_or(-1), 8.0, 1e-9) << qPrintable(form.max_ed->text());
+    EXPECT_NEAR(TryStrToFloat(form.min_ed->text()).value_or(-1), form.Chart->yAxis->range().lower, 1e-3);
+    // Every value of the reference page stands with its unit.
+    form.set_length_unit(100, QStringLiteral("cm"));
+    for (const char* unit : {"ref_meas_unit", "curr_F_unit", "calc_offset_unit"})
+        EXPECT_EQ(form.findChild<QLabel*>(QLatin1String(unit))->text(), "cm") << unit;
 
     form.handmessung_F->clear();
     QTest::keyClicks(form.handmessung_F, "x7a.5");
@@ -552,23 +559,26 @@ TEST(Accumulator, FlagsOfParameterZeroAndTheVoltageChooseTheAnimation)
         bool visible;
         const char* animation;
         const char* volt_text;
+        const char* words;
     };
     const Case cases[] = {
-        {std::uint8_t(0x00), 3.9f, false, "", "3.9 [V]"},
-        {std::uint8_t(0x04), 3.9f, true, "STATISCH", "3.9 [V]"},
-        {std::uint8_t(0x04), 3.2f, true, "POWERLOW", "3.2 [V]"},
-        {std::uint8_t(0x04), std::nullopt, true, "POWERLOW", ""}, // no voltage counts as 3.2
-        {std::uint8_t(0x06), 3.9f, true, "FAST", "3.9 [V]"},
-        {std::uint8_t(0x02), 3.0f, true, "FAST", "3.0 [V]"},
-        {std::uint8_t(0x07), 3.9f, true, "FAILURE", "3.9 [V]"},
-        {std::uint8_t(0xF8), 3.9f, false, "", "3.9 [V]"}, // other bits are no flags
-        {std::nullopt, 3.9f, false, "", "3.9 [V]"},
+        {std::uint8_t(0x00), 3.9f, false, "", "3.9 [V]", ""},
+        {std::uint8_t(0x04), 3.9f, true, "STATISCH", "3.9 [V]", "Accumulator is charging"},
+        {std::uint8_t(0x04), 3.2f, true, "POWERLOW", "3.2 [V]", "Accumulator is charging, its voltage is low"},
+        // no voltage counts as 3.2
+        {std::uint8_t(0x04), std::nullopt, true, "POWERLOW", "", "Accumulator is charging, its voltage is low"},
+        {std::uint8_t(0x06), 3.9f, true, "FAST", "3.9 [V]", "Accumulator is fast charging"},
+        {std::uint8_t(0x02), 3.0f, true, "FAST", "3.0 [V]", "Accumulator is fast charging"},
+        {std::uint8_t(0x07), 3.9f, true, "FAILURE", "3.9 [V]", "Accumulator failure: please have the logger checked"},
+        {std::uint8_t(0xF8), 3.9f, false, "", "3.9 [V]", ""}, // other bits are no flags
+        {std::nullopt, 3.9f, false, "", "3.9 [V]", ""},
     };
     for (const Case& c : cases) {
         const online::T_Accu_View v = online::accu_view(c.byte4, c.volts);
         EXPECT_EQ(v.visible, c.visible) << int(c.byte4.value_or(0xFF));
         EXPECT_EQ(v.animation, QLatin1String(c.animation)) << int(c.byte4.value_or(0xFF));
         EXPECT_EQ(v.voltage_text, QLatin1String(c.volt_text));
+        EXPECT_EQ(v.explanation, QString::fromUtf8(c.words));
     }
     const online::T_Accu_View fast = online::accu_view(std::uint8_t(0x07), 4.0f);
     EXPECT_TRUE(fast.status.charging && fast.status.fast_charging && fast.status.failure);
@@ -592,6 +602,14 @@ TEST_F(OnlineTest, TheSnapshotShowsTheAccumulatorOfALoggerThatHasOne)
     EXPECT_FALSE(w->eco_load_status->isHidden());
     EXPECT_EQ(w->eco_load_status->property("animation").toString(), "STATISCH");
     EXPECT_EQ(w->accu_volt->text(), "3.9 [V]");
+    EXPECT_EQ(w->accu_state_lbl->text(), "Accumulator is charging");
+    EXPECT_EQ(w->eco_load_status->toolTip(), "Accumulator is charging");
+    EXPECT_TRUE(w->accu_animation->isActive());
+    // The state stays in view after the device-status panel has slid away.
+    w->move_panel_Timer->setInterval(1);
+    w->start_move_panel_timer->start(1);
+    ASSERT_TRUE(waitUntil([&] { return w->status_moving_panel->isHidden(); }, 10000));
+    EXPECT_FALSE(w->accu_state_lbl->isHidden());
     EXPECT_TRUE(w->accu_animation->isActive());
     std::vector<int> charge = requested(bus::fnReadParameter);
     EXPECT_NE(std::find(charge.begin(), charge.end(), int(bus::parCharge)), charge.end());
@@ -610,6 +628,8 @@ TEST_F(OnlineTest, TheSnapshotShowsTheAccumulatorOfALoggerThatHasOne)
     });
     w->scan_button->click();
     ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    EXPECT_TRUE(w->accu_state_lbl->isHidden()) << "the state of the logger before is gone";
+    EXPECT_TRUE(w->eco_load_status->isHidden());
     sim.clearRequests();
     w->show_snapshot_values();
     charge = requested(bus::fnReadParameter);

@@ -6,19 +6,21 @@
 #include "modal.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 #include "core/YUtils.h"
+#include "core/physical_units.h"
 #include "data/file_handler.h"
 #include "data/sqlite_catalogue.h"
+#include "device/Channel_List_Observer.h"
 #include "device/Data_Handler.h"
 #include "device/bus_catalogue.h"
 #include "mainwindow/main_wizard.h"
 #include "mainwindow/main_wizard_pages.h"
-#include "core/IniHandler.h"
-#include "device/Channel_List_Observer.h"
-#include "core/physical_units.h"
+#include "mainwindow/observers.h"
 #include "mainwindow/single_instance.h"
 #include "platform/serial_port.h"
 #include "sim_server.h"
+#include "sim_talv2.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,13 +51,17 @@ constexpr std::uint32_t base = 500000000; // logger time in 2015
 class MainRoadTest : public MainWindowTest {
 protected:
     // A logger of class 5 group 5 on a new pseudo-terminal, listed as the next extra port.
-    quarlo_sim::Simulator& add_logger(int serial, std::initializer_list<Recording> recordings)
+    quarlo_sim::Simulator& add_logger(int serial, std::initializer_list<Recording> recordings,
+                                      std::unique_ptr<quarlo_sim::SimLogger> personality = nullptr)
     {
-        auto sim = std::make_unique<quarlo_sim::Simulator>();
+        const bool own_class = personality != nullptr;
+        auto sim = std::make_unique<quarlo_sim::Simulator>(personality ? std::move(personality)
+                                                                       : std::make_unique<quarlo_sim::SimLogger>());
         std::string error;
         EXPECT_TRUE(sim->start(&error)) << error;
         sim->withLogger([&](quarlo_sim::SimLogger& l) {
-            l.state().group = 5;
+            if (!own_class)
+                l.state().group = 5;
             l.state().serial = serial;
             l.memory().format({2, 41, 2});
             l.memory().setIdentity("ROAD " + std::to_string(serial));
@@ -148,6 +154,11 @@ TEST_F(MainRoadTest, TwoLoggersGiveTwoRowsWithTheConfiguredPortActive)
     EXPECT_EQ(w->device_listview->topLevelItem(0)->background(0).color(), QColor(Qt::white));
     EXPECT_TRUE(active->text(main_const::dcIdentity).startsWith("ROAD 1002"));
     EXPECT_EQ(w->device_listview->topLevelItem(0)->text(main_const::dcIdentity), main_const::noIdentity);
+    // Every text of a row shows whole in its column, the detection time in the locale's format too.
+    for (const int c : {main_const::dcDevice, main_const::dcIdentity, main_const::dcDetected})
+        EXPECT_GE(w->device_listview->columnWidth(c),
+                  static_cast<QAbstractItemView*>(w->device_listview)->sizeHintForColumn(c))
+            << c;
 
     // The first row's Activate button switches to that logger and stores its port.
     auto* activate = qobject_cast<QPushButton*>(
@@ -185,6 +196,61 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
         EXPECT_EQ(current_recordings_source(), w->A_Data_Handler);
         EXPECT_EQ(w->A_Device_Handler->ComBaudrate, 115200) << "the new pair talks at the speed the box shows";
     }
+}
+
+TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
+{
+    add_logger(1001, {{base, 10, 0x0002, 3}});
+    add_logger(2002, {{base, 60, 0x0003, 4}, {base + 5000, 60, 0x0003, 5}},
+               std::make_unique<quarlo_sim::SimTalv2Logger>());
+    TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000))
+        << status().toStdString();
+    auto* activate = qobject_cast<QPushButton*>(
+        w->device_listview->itemWidget(w->device_listview->topLevelItem(1), main_const::dcActivate));
+    ASSERT_NE(activate, nullptr);
+    activate->click();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }, 30000));
+    EXPECT_TRUE(w->is_TALV2);
+    EXPECT_FALSE(status().contains("ERROR")) << status().toStdString();
+    EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 2);
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), 2002);
+}
+
+TEST_F(MainRoadTest, ActivatingALoggerThatIsGoneForgetsTheRecordsAndBatteryOfTheOneBefore)
+{
+    add_logger(1001, {{base, 10, 0x0002, 3}});
+    add_logger(1002, {{base, 10, 0x0002, 3}, {base + 5000, 10, 0x0002, 4}});
+    TIniHandler::getInstance().COM_PORT(platform::extraPortBase + 1);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 2; }, 30000))
+        << status().toStdString();
+    T_BatteryGauge_Observer::getInstance().set_Capacity(80);
+
+    sims[0]->setEchoMode(quarlo_sim::EchoMode::Nothing);
+    auto* activate = qobject_cast<QPushButton*>(
+        w->device_listview->itemWidget(w->device_listview->topLevelItem(0), main_const::dcActivate));
+    ASSERT_NE(activate, nullptr);
+    activate->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && status().contains("Com ERROR"); }, 30000)) << status().toStdString();
+    EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 0);
+    EXPECT_EQ(w->Record_overview2->topLevelItemCount(), 0);
+    EXPECT_EQ(T_BatteryGauge_Observer::getInstance()._Capacity(), 0);
+}
+
+TEST_F(MainRoadTest, TalvTwoSwitchWithoutAnyLoggerLeavesNoProgressGauge)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->treatdeviceasTALV2Logger1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 30000));
+    EXPECT_TRUE(status().contains("No device found")) << status().toStdString();
+    EXPECT_FALSE(w->progress_panel->isVisibleTo(w.get()));
 }
 
 TEST_F(MainRoadTest, PreferredPortAbsentIsReportedWithoutOpeningAnything)

@@ -8,10 +8,13 @@
 #include "core/OrveltTimeFrame.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTimeEdit>
 
 using namespace config_record;
@@ -140,6 +143,33 @@ TEST_F(WriteConfiguration, BatteryWarningForFastConductivityLogging)
         EXPECT_EQ(okButton->x() < cancel->x(), warning == 1) << interval;
     }
     form.hide();
+}
+
+TEST_F(WriteConfiguration, ConfirmationOpensWithinTheScreenWithItsFirstRowInView)
+{
+    Twrite_config_confirm_Form& form = pages->confirm_form();
+    for (const int items : {6, 90}) {
+        SCOPED_TRACE(items);
+        form.clear_zeilen();
+        form.add_zeile(T_Zeile::Title, true, "Device Identity", "", "", "");
+        for (int k = 0; k < items; ++k)
+            form.add_zeile(T_Zeile::Item, true, QStringLiteral("Setting %1").arg(k), "value", "unit", "");
+        form.show_zeilen();
+        form.show();
+        QCoreApplication::processEvents();
+        const QRect screen = form.screen()->availableGeometry();
+        EXPECT_FALSE(form.isMaximized());
+        EXPECT_TRUE(screen.contains(form.frameGeometry())) << form.frameGeometry().height();
+        auto* grid = form.findChild<QTableWidget*>("grid");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+        EXPECT_GE(grid->visualItemRect(grid->item(0, 0)).top(), 0) << "the title row is not cut";
+        if (items == 6)
+            EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0) << "a short list shows whole";
+        if (qEnvironmentVariableIsSet("QUARLO_SHOT_DIR"))
+            form.grab().save(qEnvironmentVariable("QUARLO_SHOT_DIR") + QStringLiteral("/confirm-%1.png").arg(items));
+        form.hide();
+    }
 }
 
 TEST_F(WriteConfiguration, CancelFromTheWizardReturnsThere)

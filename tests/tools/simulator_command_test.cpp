@@ -70,10 +70,13 @@ TEST(SimulatorCommand, ServesSeveralLoggersAndDescribesTheirRecordings)
         T_Bus bus;
         bus.set_sleep_open_port(0);
         ASSERT_EQ(bus.OpenComPort(platform::extraPortBase + k, 500, 9600, 0), 0);
-        std::uint8_t id[6] = {};
-        ASSERT_EQ(bus.F48(bus::loggerAddress, id[0], id[1], id[2], id[3], id[4], id[5]), 0);
-        EXPECT_EQ(id[0], 9) << "the TALV2 personality";
-        EXPECT_EQ(id[1], 5);
+        // The scan finds it at the ordinary address, TALV2 mode talks to it at 254.
+        for (const std::uint8_t address : {std::uint8_t(bus::loggerAddress), std::uint8_t(254)}) {
+            std::uint8_t id[6] = {};
+            ASSERT_EQ(bus.F48(address, id[0], id[1], id[2], id[3], id[4], id[5]), 0) << int(address);
+            EXPECT_EQ(id[0], 9) << "the TALV2 personality";
+            EXPECT_EQ(id[1], 5);
+        }
         std::int32_t sn = 0;
         ASSERT_EQ(bus.F69(bus::loggerAddress, sn), 0);
         EXPECT_EQ(sn, 100 + k);

@@ -1,3 +1,4 @@
+#include "data/channel_names.h"
 #include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
@@ -169,6 +170,23 @@ TEST_F(ViewerTest, PanelsBuiltBeforeShowingSpanTheListAndTheAxisPageNamesItsUnit
         {"left_max_unit", "bar"}, {"left_min_unit", "bar"}, {"right_max_unit", "°C"}, {"right2nd_min_unit", "mS/cm"}};
     for (const auto& [label, unit] : units)
         EXPECT_EQ(v.findChild<QLabel*>(label)->text(), QString::fromUtf8(unit)) << label;
+}
+
+TEST_F(ViewerTest, TheChannelTreeListsEveryLoggedChannelEvenWhereTheHeaderLeavesItOut)
+{
+    auto r = std::make_unique<T_MesuredData>(wz5test::recording(0x000F));
+    r->device_info.AvailableChannels = 0x0007; // P1-P2, P1, P2: T is logged but not named available
+    r->viewer_options.selected_channels = 0x000F;
+    loaded().add_measured_data(std::move(r));
+    Tnew_viewer_form v;
+    v.show_record_overview();
+    auto* tree = v.findChild<QTreeWidget*>("channel_tree_0");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 4);
+    const QString t = T_Channel_names::getInstance().get_shortname_by_index(3);
+    EXPECT_TRUE(root->child(3)->text(0).startsWith(t + " | ")) << qPrintable(root->child(3)->text(0));
 }
 
 TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)

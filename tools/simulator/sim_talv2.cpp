@@ -11,6 +11,11 @@ SimTalv2Logger::SimTalv2Logger()
     setBattery(75, 3.55f);
 }
 
+bool SimTalv2Logger::listensAt(std::uint8_t address) const
+{
+    return address == talv2Address || SimLogger::listensAt(address);
+}
+
 void SimTalv2Logger::setActiveChannels(std::uint16_t mask)
 {
     Item5& item = state().gsmItems[itemChannels];

@@ -14,7 +14,11 @@ public:
     static constexpr std::uint8_t itemBattery = 19;
     static constexpr std::uint8_t coeffBatteryVoltage = 30;
 
+    // The program talks to the TALV2 logger at this bus address, beside the ordinary one the scan uses.
+    static constexpr std::uint8_t talv2Address = 254;
+
     SimTalv2Logger();
+    bool listensAt(std::uint8_t address) const override;
     // Item 11 keeps the mask's low byte in byte 0 and its high byte in byte 3.
     void setActiveChannels(std::uint16_t mask);
     void setModemType(std::uint8_t type);
