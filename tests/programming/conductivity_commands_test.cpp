@@ -302,6 +302,21 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
         if (written) // back to the start for the next entry
             ASSERT_TRUE(dev.handler->write_temperature_coefficent_medium(0.0191f));
     }
+    // Written, but the range that activates it refused: the old coefficient goes back to the sensor,
+    // and the page shows what the sensor holds.
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.insert(25), 0; });
+    prompts->requests.clear();
+    cal->run_step = [&](QDialog& d) {
+        typeInto(cal->temp_coeff_form->temp_coeff_ed, "1.8");
+        cal->temp_coeff_form->ok_btn->click();
+        return d.result();
+    };
+    page->conductivity_temperature_coeff_img->click();
+    EXPECT_EQ(messages(), QStringList{"ERROR Temperature coefficient for media was not written to device"});
+    EXPECT_NEAR(items()[4], 0.0191f, 1e-7);
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "1.9100 %/K");
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.clear(), 0; });
+
     // The calibration's reference window: the same range, the same refusal.
     Tspecify_calib_reference_Form& f = *cal->reference_form;
     f._range(3);
