@@ -569,6 +569,15 @@ std::vector<Case> pageCases()
                      {},
                      [](RoundTrip& t) {
                          EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 2);
+                         // In the smallest window each number edit still shows a whole value.
+                         t.w->resize(800, 600);
+                         t.w->dev_page_control->setCurrentWidget(t.find("WL_config_tab"));
+                         QApplication::processEvents();
+                         for (const char* name : {"length_B_ed", "height_A_ed", "offset_ed", "density_ed"}) {
+                             auto* e = t.find<QLineEdit>(name);
+                             EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(QStringLiteral("1000.000")))
+                                 << name;
+                         }
                      }});
     // Overflow with form factor class III (1.13), values 1 and 2 typed on the water-level page.
     cases.push_back({"overflow, values typed on the water-level page", {}, [](RoundTrip& t) {
