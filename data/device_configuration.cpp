@@ -7,6 +7,9 @@
 
 #include <QDomDocument>
 
+#include <cmath>
+#include <optional>
+
 namespace wz5 {
 
 using namespace xml;
@@ -85,6 +88,17 @@ void require_configuration_elements(const QDomElement& t, const QString& fileNam
         throw EWZ5Error(QStringLiteral("The configuration file %1 lacks the elements %2")
                             .arg(fileName, missing.join(QStringLiteral(", ")))
                             .toStdString());
+    // A user value that is no finite number would be written to the logger as it stands, or
+    // silently replaced by the connected logger's.
+    for (int n = 0; n < kUserValueCount; ++n) {
+        const QString name = QStringLiteral("User_Value_") + QString::number(n);
+        const QString text = t.firstChildElement(name).text().trimmed();
+        const std::optional<double> v = YString::TryToFloat(text);
+        if (!v || !std::isfinite(*v))
+            throw EWZ5Error(QStringLiteral("The configuration file %1 holds \"%2\" in the element %3, which is no number")
+                                .arg(fileName, text, name)
+                                .toStdString());
+    }
 }
 
 void read_logging_table(const QDomElement& last, T_Device_Configuration& c)

@@ -4,6 +4,7 @@
 #include "core/YUtils.h"
 #include "core/logFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -78,12 +79,31 @@ std::vector<TextWrite> config_write::identity_writes(const QByteArray& identity,
     return out;
 }
 
+int config_write::comment_capacity(const T_Device& d)
+{
+    // The text pages after the identity page, up to the last physical page.
+    return std::max(0, d.text_physical_Page - 1) * bus::pageSize;
+}
+
 std::optional<QString> config_write::check_configuration(const T_Device& d)
 {
-    if (uses16BitInterval(d) && !fitsWord(d.RecFixCounter))
+    // An interval the record mode does not use is never looked at by the logger.
+    const bool fixedUsed = (d.RecordModus & 1) != 0;
+    if (fixedUsed && uses16BitInterval(d) && !fitsWord(d.RecFixCounter))
         return QStringLiteral("fixed interval %1 s does not fit the device's 16-bit parameter").arg(d.RecFixCounter);
-    if (!d.write_logging_table())
+    if (d.text_physical_Page > 0 && d.Comment.size() > comment_capacity(d))
+        return QStringLiteral("comment of %1 bytes does not fit the %2 bytes of the comment pages")
+            .arg(d.Comment.size())
+            .arg(comment_capacity(d));
+    if (!d.write_logging_table()) {
+        const bool eventUsed = (d.RecordModus >> 1) != 0;
+        if (eventUsed && d.RecModCounter == 0)
+            return QStringLiteral("event detection interval of 0 s");
+        // Equal counters mean no interval after the event; a zero one was asked for.
+        if (eventUsed && d.RecFastModCounter == 0)
+            return QStringLiteral("recording interval after event of 0 s");
         return std::nullopt;
+    }
     if (d.Class != conductivityLikeClass || (d.Group != loggingTableGroup6 && d.Group != loggingTableGroup8))
         return QStringLiteral("class %1 group %2 keeps no logging table").arg(d.Class).arg(d.Group);
     if (d.LoggingTable.size() < std::size_t(bus::loggingTableSegments))

@@ -45,6 +45,8 @@ std::vector<TextWrite> comment_writes(const QByteArray& stream, int firstTextPag
 QByteArray identity_bytes(const QByteArray& identity);
 // The identity page writes: at least one 0xFF always follows the identity.
 std::vector<TextWrite> identity_writes(const QByteArray& identity, int idPage);
+// Bytes the comment pages hold, from the page layout the device model has.
+int comment_capacity(const T_Device& device);
 // Why the device model cannot be written as it stands, or nothing when it can.
 std::optional<QString> check_configuration(const T_Device& device);
 } // namespace config_write

@@ -564,6 +564,16 @@ void Tmain_Form::build_gui()
     int* previous = new int(0);
     connect(mainPageControl, &QTabWidget::currentChanged, this, [this, previous](int index) {
         if (mainPageControl->widget(index) == dummy_viewer_sheet) {
+            if (!mainPageControl->isTabVisible(*previous)) {
+                // The page shown was hidden (busy state) and the tab widget moved on by itself:
+                // only the user's choice opens the viewer.
+                for (int i = index - 1; i >= 0; --i)
+                    if (mainPageControl->isTabVisible(i)) {
+                        mainPageControl->setCurrentIndex(i);
+                        break;
+                    }
+                return;
+            }
             mainPageControl->setCurrentIndex(*previous);
             guarded("mainPageControlChange", [this] { start_viewer(); });
             return;

@@ -45,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <vector>
 
 using named_widgets::make;
 using named_widgets::makeText;
@@ -84,6 +85,16 @@ void copyItems(QComboBox* from, QComboBox* to)
 void copyFrame(const TOrveltTimeFrame* from, TOrveltTimeFrame* to)
 {
     to->set_zeit_longword(from->zeit_longword());
+}
+
+// Every change of `from` by the user is copied into each control of `to`.
+template <class W, class Signal, class Copy>
+void mirror(QObject* context, W* from, Signal changed, const std::vector<W*>& to, Copy copy)
+{
+    QObject::connect(from, changed, context, [from, copy, to] {
+        for (W* t : to)
+            copy(from, t);
+    });
 }
 
 QSlider* tracker(QWidget* parent, const char* name, int max)
@@ -373,6 +384,16 @@ void T_Main_Wizard::wiz_show_pgm_step()
         copyItems(p.event_type_combo2, wiz_event_type_combo2);
         copyItems(p.trigger_CH_Combo, wiz_trigger_CH_Combo2);
         break;
+    case 12: {
+        // The event timing as given so far, on the step that asks it again.
+        const QSignalBlocker block(wiz_enable_rec_intervall_check2);
+        copyFrame(p.event_detect_intervall, WIZ_event_detect_intervall2);
+        copyFrame(p.recording_intervall, wiz_recording_intervall2);
+        wiz_enable_rec_intervall_check2->setChecked(p.enable_rec_intervall_check->isChecked());
+        wiz_recording_intervall2->setEnabled(wiz_enable_rec_intervall_check2->isChecked());
+        wiz_recording_intervall_tracker2->setEnabled(wiz_enable_rec_intervall_check2->isChecked());
+        break;
+    }
     case 10: {
         WIZ_wl_config_check->setChecked(true);
         const QSignalBlocker block(WIZ_conversion_combo);
@@ -969,6 +990,50 @@ void T_Main_Wizard::connect_handlers()
     on(wiz_dev_id_btn, [this] { edit_device_identity(); });
     QObject::connect(WIZ_event_detect_intervall, &TOrveltTimeFrame::OnChange, this,
                      [this] { guarded([this] { detection_limit_hint(); }); });
+    keep_answers_on_pages();
+}
+
+// The programming pages are the wizard's one record of answers: every answer goes there
+// as it is given, so a step entered again, Back and every write find the answer last given.
+void T_Main_Wizard::keep_answers_on_pages()
+{
+    TProgramming_Pages& p = f_pages;
+    const std::pair<TOrveltTimeFrame*, std::vector<TOrveltTimeFrame*>> frames[] = {
+        {WIZ_event_detect_intervall, {p.event_detect_intervall}},
+        {WIZ_event_detect_intervall2, {WIZ_event_detect_intervall, p.event_detect_intervall}},
+        {wiz_recording_intervall, {p.recording_intervall}},
+        {wiz_recording_intervall2, {p.recording_intervall}}};
+    for (const auto& frame : frames)
+        mirror(this, frame.first, &TOrveltTimeFrame::OnChange, frame.second, copyFrame);
+    const auto bars = [this](QSlider* from, QSlider* to) {
+        QObject::connect(from, &QSlider::valueChanged, this, [this, to](int pos) {
+            // Not while the pages are filled from a device.
+            if (!f_main.ignore_trackbar)
+                to->setValue(pos);
+        });
+    };
+    bars(WIZ_eventdetect_intervall_tracker, p.eventdetect_intervall_tracker);
+    bars(wiz_recording_intervall_tracker, p.recording_intervall_tracker);
+    const std::pair<QLineEdit*, std::vector<QLineEdit*>> edits[] = {
+        {WIZ_valu1_ed, {p.valu1_ed, p.valu1_ed_2, wiz_valu1_ed_2}},
+        {WIZ_valu2_ed, {p.valu2_ed, p.valu2_ed_2, wiz_valu2_ed_2}},
+        {wiz_valu1_ed_2, {p.valu1_ed, p.valu1_ed_2, WIZ_valu1_ed}},
+        {wiz_valu2_ed_2, {p.valu2_ed, p.valu2_ed_2, WIZ_valu2_ed}},
+        {wiz_valu3_ed, {p.valu3_ed}},
+        {WIZ_length_B_ed, {p.length_B_ed}},
+        {WIZ_height_A_ed, {p.height_A_ed}},
+        {WIZ_offset_ed, {p.offset_ed, p.offset_ed2, wiz_offset_ed2}},
+        {wiz_offset_ed2, {p.offset_ed, p.offset_ed2, WIZ_offset_ed}},
+        {WIZ_density_ed, {p.density_ed, p.density_ed2, wiz_density_ed2}},
+        {wiz_density_ed2, {p.density_ed, p.density_ed2, WIZ_density_ed}},
+        {wiz_form_factor_ed, {p.form_factor_ed}},
+        {wiz_form_widt_ed, {p.form_widt_ed}}};
+    for (const auto& edit : edits)
+        mirror(this, edit.first, &QLineEdit::textEdited, edit.second,
+               [](const QLineEdit* f, QLineEdit* t) { t->setText(f->text()); });
+    QObject::connect(wiz_mean_value_spinED, &QSpinBox::valueChanged, p.mean_value_spinED, &QSpinBox::setValue);
+    QObject::connect(wiz_mem_linear, &QRadioButton::toggled, this, [this] { take_memory_and_clock(); });
+    QObject::connect(wiz_synch_clock_check, &QCheckBox::toggled, this, [this] { take_memory_and_clock(); });
 }
 
 void T_Main_Wizard::edit_device_identity()

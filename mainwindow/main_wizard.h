@@ -140,6 +140,7 @@ private:
     // The answers of step 4 onto the programming pages.
     void take_fixed_interval();
     void take_memory_and_clock();
+    void keep_answers_on_pages();
     void enable_step5_next();
     void enable_rec_controls8(bool on);
     // The recording check of step 12: its own interval, the step-8 copy and the programming page.

@@ -342,8 +342,10 @@ void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
         return;
     }
     if (!h.set_conductivity_range()) {
-        // Not activated: the page keeps showing the coefficient in force.
-        d.Conductivity_TemperatureCoeff_Media = old;
+        // Not activated: the old coefficient goes back; where that fails too the page shows what
+        // the sensor holds now (the write keeps the new one in the device object).
+        h.write_temperature_coefficent_medium(old);
+        f_page.show_conductivity_settings();
         message(notWritten);
         return;
     }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 using named_widgets::make;
 using named_widgets::makeText;
@@ -33,6 +34,7 @@ constexpr double upperLimits[4] = {0.2, 2, 20, 200};
 const char* const radioTexts[4] = {" 0...200 uS/cm", " 0...2000 uS/cm", " 0...20000 uS/cm", " 0...200000 uS/cm"};
 const char* const limitTexts[4] = {"(0.2 mS/cm)", "(2 mS/cm)", "(20 mS/cm)", "(200 mS/cm)"};
 const char* const limitNames[4] = {"0.2", "2", "20", "200"};
+constexpr double minCoefficient = 0, maxCoefficient = 20; // %/K, as the windows say
 } // namespace
 
 double range_upper_limit(int range)
@@ -66,9 +68,46 @@ ReferenceCheck check_reference(int range, const QString& text)
     return c;
 }
 
+std::optional<double> temperature_coefficient_entry(const QString& text, double last)
+{
+    if (text.trimmed().isEmpty())
+        return last;
+    const std::optional<double> v = TryStrToFloat(text.trimmed());
+    if (!v || !std::isfinite(*v) || *v < minCoefficient || *v > maxCoefficient)
+        return std::nullopt;
+    return v;
+}
+
+QString temperature_coefficient_refusal()
+{
+    return translated("coeff_range", "The temperature coefficient must be a number from 0 to 20 %/K") +
+           QStringLiteral(" !");
+}
+
 } // namespace cond_steps
 
 namespace {
+
+// Digits, one sign and either decimal separator: a separator of the wrong format must stay
+// visible, so the entry is refused instead of being read as another number.
+void coefficient_KeyPress(QObject*, QChar& key)
+{
+    const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
+    if (!digit && key != input_fields::Backspace && key != QLatin1Char('-') && key != QLatin1Char('.') &&
+        key != QLatin1Char(','))
+        key = QChar(0);
+}
+
+// OK only for an entry in the window's own range.
+void refuse_unless_coefficient(QWidget* window, QLineEdit* edit, double last, const std::function<void()>& accept)
+{
+    if (cond_steps::temperature_coefficient_entry(edit->text(), last)) {
+        accept();
+        return;
+    }
+    platform::messageBox(window, QString(), cond_steps::temperature_coefficient_refusal(), platform::PromptIcon::Error);
+    edit->setFocus();
+}
 
 // Simple drawings stand in for the artwork: a beaker with the sensor, and a scale.
 QPixmap beaker(bool sensorIn, bool chosen)
@@ -310,7 +349,7 @@ Tspecify_calib_reference_Form::Tspecify_calib_reference_Form(QWidget* parent) : 
     resize(460, 260);
 
     input_fields::attach(input_conductivity_calib_solution_ed, input_fields::unsigned_decimal_KeyPress, true);
-    input_fields::attach(input_temp_coeff_calib_solution_ed, input_fields::signed_decimal_KeyPress, true);
+    input_fields::attach(input_temp_coeff_calib_solution_ed, coefficient_KeyPress, true);
     hint_window = new QLabel(this, Qt::ToolTip);
     hint_window->setObjectName(QStringLiteral("hint_window"));
     hint_window->setStyleSheet(QStringLiteral("background-color: rgb(255,255,128); border: 1px solid black;"));
@@ -318,7 +357,10 @@ Tspecify_calib_reference_Form::Tspecify_calib_reference_Form(QWidget* parent) : 
     hint_window->hide();
     connect(input_conductivity_calib_solution_ed, &QLineEdit::textEdited, this, [this] { validate(); });
     connect(input_conductivity_calib_solution_ed, &QLineEdit::editingFinished, this, [this] { validate(); });
-    connect(next_btn, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
+    connect(next_btn, &QPushButton::clicked, this, [this] {
+        refuse_unless_coefficient(this, input_temp_coeff_calib_solution_ed, f_coefficient,
+                                  [this] { done(platform::mrOk); });
+    });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
 }
 
@@ -357,8 +399,8 @@ void Tspecify_calib_reference_Form::validate()
 
 double Tspecify_calib_reference_Form::_temperature_coefficent() const
 {
-    const std::optional<double> v = TryStrToFloat(input_temp_coeff_calib_solution_ed->text().trimmed());
-    return v ? *v : f_coefficient;
+    return cond_steps::temperature_coefficient_entry(input_temp_coeff_calib_solution_ed->text(), f_coefficient)
+        .value_or(f_coefficient);
 }
 
 void Tspecify_calib_reference_Form::_temperature_coefficent(double percent_per_kelvin)
@@ -435,8 +477,9 @@ Tset_temp_coeff_form::Tset_temp_coeff_form(QWidget* parent) : QDialog(parent)
     ok_btn = make<QPushButton>(this, "ok_btn");
     cancel_btn = make<QPushButton>(this, "cancel_btn");
     layout->addLayout(buttonRow(ok_btn, cancel_btn));
-    input_fields::attach(temp_coeff_ed, input_fields::signed_decimal_KeyPress, true);
-    connect(ok_btn, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
+    input_fields::attach(temp_coeff_ed, coefficient_KeyPress, true);
+    connect(ok_btn, &QPushButton::clicked, this,
+            [this] { refuse_unless_coefficient(this, temp_coeff_ed, f_percent, [this] { done(platform::mrOk); }); });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
 }
 
@@ -448,8 +491,7 @@ void Tset_temp_coeff_form::_temp_coeff(double fraction_per_kelvin)
 
 double Tset_temp_coeff_form::_temp_coeff() const
 {
-    const std::optional<double> v = TryStrToFloat(temp_coeff_ed->text().trimmed());
-    return v ? *v : f_percent;
+    return cond_steps::temperature_coefficient_entry(temp_coeff_ed->text(), f_percent).value_or(f_percent);
 }
 
 void Tset_temp_coeff_form::showEvent(QShowEvent* e)

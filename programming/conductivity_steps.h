@@ -5,6 +5,8 @@
 // coefficient of the medium.
 
 #include <QDialog>
+
+#include <optional>
 #include <QString>
 
 class QFrame;
@@ -27,6 +29,12 @@ struct ReferenceCheck {
     QString hint;
 };
 ReferenceCheck check_reference(int range, const QString& text);
+
+// The temperature coefficient typed in %/K: an empty entry keeps `last`; text that is no number
+// in the user's format, or lies outside 0..20 %/K, gives nothing.
+std::optional<double> temperature_coefficient_entry(const QString& text, double last);
+// The refusal shown for such an entry.
+QString temperature_coefficient_refusal();
 
 } // namespace cond_steps
 

@@ -291,6 +291,8 @@ QStringList word_overflows(const T_Page_Values& v, bool interval_in_parameter_5)
 QByteArray comment_stream(const QStringList& lines)
 {
     QByteArray out = wz5::xml::comment_bytes(lines);
+    // The logger ends the comment at the first 0xFF ("ÿ" in the code page): it cannot hold one inside.
+    out.removeIf([](char c) { return std::uint8_t(c) == endOfComment; });
     out.append(char(endOfComment));
     return out;
 }

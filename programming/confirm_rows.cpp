@@ -177,7 +177,11 @@ T_Confirm_Rows confirmation_rows(const T_Confirm_Input& in)
                translated("too_large_16bit", "must not exceed 65535 s !"));
         out.ok_enabled = false;
     }
-    if (!in.overflows.isEmpty())
+    if (!in.refusal.isEmpty()) {
+        r.item(translated("cfg_not_correct", "Configuration NOT correct !"), in.refusal);
+        out.ok_enabled = false;
+    }
+    if (!in.overflows.isEmpty() || !in.refusal.isEmpty())
         r.spacer();
     eventRows(r, in);
     waterLevelRows(r, in);

@@ -66,6 +66,8 @@ struct T_Confirm_Input {
     QStringList overflows;
     // Why the logging table cannot be written (table mode only); empty when it can.
     QString table_problem;
+    // Why the write would refuse the configuration; empty when it would take it.
+    QString refusal;
 };
 
 struct T_Confirm_Rows {

@@ -19,6 +19,8 @@
 #include "device/Channel_List_Observer.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
+#include "device/config_write.h"
+#include "platform/codepage1252.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
 
@@ -271,13 +273,22 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.v2_caption = valu2_lbl_2->text(), in.v2_text = valu2_ed_2->text(), in.v2_unit = unit_val_2_2->text();
     in.v3_caption = valu3_lbl->text(), in.v3_text = valu3_ed->text(), in.v3_unit = unit_val_3->text();
     in.id_caption = dev_id_groupbox->title();
-    in.id_text = dev_id_ed->text();
     in.comment_caption = dev_comment_group_box->title();
-    in.comment_text = dev_comment->toPlainText();
+    const T_Page_Values values = page_values();
     const bool p5 = (d.Class == 5 && d.Group == 6) || !d.babVersion0310;
-    in.overflows = word_overflows(page_values(), p5);
+    in.overflows = word_overflows(values, p5);
     if (f_logging_mode_allowed == lmTable)
         in.table_problem = logging_table::table_problem(d).value_or(QString());
+    // The pages packed as the write will pack them: the texts as the logger will hold them,
+    // and whatever the write would refuse refused here.
+    T_Device trial = d;
+    const std::optional<QString> unpacked = config_record::pack_configuration(values, trial);
+    std::optional<QString> refused = unpacked;
+    if (!refused && in.overflows.isEmpty())
+        refused = config_write::check_configuration(trial);
+    in.refusal = refused.value_or(QString());
+    in.id_text = unpacked ? dev_id_ed->text() : Cp1252::decode(config_write::identity_bytes(trial.IdentityBytes()));
+    in.comment_text = unpacked ? dev_comment->toPlainText() : comment_lines(trial.Comment).join(QLatin1Char('\n'));
     return in;
 }
 

@@ -309,7 +309,10 @@ void TProgramming_Pages::read_value(QLineEdit* edit, double& field)
 void TProgramming_Pages::keep_value_edits_in_step()
 {
     const std::pair<QLineEdit*, QLineEdit*> pairs[] = {{valu1_ed, valu1_ed_2}, {valu2_ed, valu2_ed_2}};
-    for (const auto& [a, b] : pairs) {
+    for (const auto& pair : pairs) {
+        // Plain names: a lambda may not capture a structured binding under every compiler.
+        QLineEdit* a = pair.first;
+        QLineEdit* b = pair.second;
         connect(a, &QLineEdit::textEdited, b, [b](const QString& text) { b->setText(text); });
         connect(b, &QLineEdit::textEdited, a, [a](const QString& text) { a->setText(text); });
     }

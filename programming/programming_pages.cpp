@@ -86,6 +86,8 @@ QLineEdit* makeValueEdit(QWidget* parent, const char* name)
 {
     QLineEdit* e = make<QLineEdit>(parent, name);
     e->setAlignment(Qt::AlignRight);
+    // Room for a value such as "-1234.567" however narrow the window gets.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 12);
     e->setMaximumWidth(120);
     input_fields::attach(e, input_fields::signed_decimal_KeyPress);
     return e;

@@ -246,6 +246,21 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
          [](auto&, T_Device& d) { d.RecFixCounter = 65536; },
          {WM_DEVICE_STATUS, 13, 2},
          0},
+        // Event logging that would never record, and a comment the text pages cannot hold.
+        {"event detection of 0 s", 4, [](auto&, T_Device& d) { d.RecModCounter = 0; }, {WM_DEVICE_STATUS, 13, 2}, 0},
+        {"interval after the event of 0 s",
+         4,
+         [](auto&, T_Device& d) { d.RecFastModCounter = 0; },
+         {WM_DEVICE_STATUS, 13, 2},
+         0},
+        {"comment of 66 bytes on one text page",
+         4,
+         [](auto&, T_Device& d) {
+             d.text_physical_Page = 2; // the identity page and one text page of 64 bytes
+             d.Comment = QByteArray(63, 'x') + "\r\n\xFF";
+         },
+         {WM_DEVICE_STATUS, 13, 2},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +269,12 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
             return 0;
         });
         setLogger(c.group, 3, 9);
-        dev.handler->device().set_write_logging_table(false);
-        dev.handler->device().RecFixCounter = 600;
+        T_Device& d = dev.handler->device();
+        d.set_write_logging_table(false);
+        d.RecFixCounter = 600;
+        d.RecModCounter = 10;
+        d.RecFastModCounter = 0x0102;
+        d.Comment = QByteArray("Hi\xFF");
         dev.withLogger([&](quarlo_sim::SimLogger& l) {
             c.setup(l.state(), dev.handler->device());
             return 0;

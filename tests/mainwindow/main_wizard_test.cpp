@@ -185,17 +185,22 @@ TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConvers
     ASSERT_EQ(wizard().pgm_step(), 11);
     wizard().wiz_form_widt_ed->setText(QStringLiteral("1,25"));
 
-    // Event logging was not chosen: no write yet, but step 12 with it switched on;
-    // step 12's own recording check decides over its interval and the page's check.
+    // Event logging was not chosen: no write yet, but step 12 with it switched on; step 12 shows the
+    // recording check as given so far (on the page), its interval and track bar following it.
     wizard().wiz_enable_rec_intervall_check2->setChecked(false);
-    wizard().wiz_recording_intervall2->setEnabled(true);
+    wizard().wiz_recording_intervall2->setEnabled(false);
     pages().enable_rec_intervall_check->setChecked(true);
     click("wiz_write_btn11");
     EXPECT_EQ(wizard().pgm_step(), 12);
     EXPECT_TRUE(prompts->requests.isEmpty());
     EXPECT_TRUE(pages().enable_eventcontrol->isChecked());
+    EXPECT_TRUE(wizard().wiz_enable_rec_intervall_check2->isChecked());
+    EXPECT_TRUE(wizard().wiz_recording_intervall2->isEnabled());
+    EXPECT_TRUE(wizard().wiz_recording_intervall_tracker2->isEnabled());
+    EXPECT_TRUE(pages().enable_rec_intervall_check->isChecked());
+    // Its own check decides from then on, for the page too.
+    click("wiz_enable_rec_intervall_check2");
     EXPECT_FALSE(wizard().wiz_recording_intervall2->isEnabled());
-    EXPECT_FALSE(wizard().wiz_recording_intervall_tracker2->isEnabled());
     EXPECT_FALSE(pages().enable_rec_intervall_check->isChecked());
 
     prompts->pushResult(platform::mrCancel); // the confirmation window

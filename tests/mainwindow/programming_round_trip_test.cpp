@@ -10,6 +10,7 @@
 #include "core/OrveltTimeFrame.h"
 #include "core/physical_units.h"
 #include "data/device_configuration.h"
+#include "data/logger_file.h"
 #include "data/channel_names.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
@@ -116,6 +117,7 @@ public:
     using MainWindowTest::w;
     using MainWindowTest::ports;
     using MainWindowTest::prompts;
+    using MainWindowTest::idle;
     void TearDown() override
     {
         close();
@@ -200,6 +202,28 @@ public:
         emit c->activated(index);
     }
     void frame(const char* name, std::uint32_t seconds) { find<TOrveltTimeFrame>(name)->set_zeit_longword(seconds); }
+    // Types an interval of less than a day into a frame's hour, minute and second fields, as a user does.
+    void typeInterval(const char* name, std::uint32_t seconds)
+    {
+        auto* f = find<TOrveltTimeFrame>(name);
+        const std::pair<const char*, std::uint32_t> fields[] = {
+            {"hour_ed", seconds / 3600}, {"min_ed", seconds / 60 % 60}, {"sec_ed", seconds % 60}};
+        for (const auto& [field, value] : fields) {
+            auto* e = f->findChild<QLineEdit*>(QLatin1String(field));
+            ASSERT_TRUE(e && e->isEnabled()) << name << " " << field;
+            e->selectAll();
+            QTest::keyClicks(e, QString::number(value));
+        }
+        ASSERT_EQ(f->zeit_longword(), seconds) << name;
+    }
+    // The logger received no write of any kind: no parameter, coefficient or text page.
+    bool nothingWritten() const
+    {
+        for (const auto& r : sim->requests())
+            if (r.function == 93 || r.function == 31 || r.function == 36)
+                return false;
+        return true;
+    }
 
     // Confirms the next write with OK.
     void confirmNextWrite() { prompts->pushResult(platform::mrOk); }
@@ -315,6 +339,10 @@ void runCase(RoundTrip& t, const Case& c)
     // (b) the confirmation showed what was sent
     for (const auto& [title, value] : c.rows)
         EXPECT_TRUE(t.hasRow(title, value)) << "row " << title.toStdString() << " = " << value.toStdString();
+
+    // A write opens no viewer: the recordings it shows are not what the write produced.
+    EXPECT_FALSE(t.w->viewer_visible);
+    EXPECT_NE(t.w->mainPageControl->currentWidget(), t.w->dummy_viewer_sheet);
 
     // (c) the pages after the table of contents was read back
     if (c.readBack)
@@ -541,6 +569,15 @@ std::vector<Case> pageCases()
                      {},
                      [](RoundTrip& t) {
                          EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 2);
+                         // In the smallest window each number edit still shows a whole value.
+                         t.w->resize(800, 600);
+                         t.w->dev_page_control->setCurrentWidget(t.find("WL_config_tab"));
+                         QApplication::processEvents();
+                         for (const char* name : {"length_B_ed", "height_A_ed", "offset_ed", "density_ed"}) {
+                             auto* e = t.find<QLineEdit>(name);
+                             EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(QStringLiteral("1000.000")))
+                                 << name;
+                         }
                      }});
     // Overflow with form factor class III (1.13), values 1 and 2 typed on the water-level page.
     cases.push_back({"overflow, values typed on the water-level page", {}, [](RoundTrip& t) {
@@ -615,6 +652,42 @@ std::vector<Case> pageCases()
                          EXPECT_EQ(t.find<QLineEdit>("dev_id_ed")->text(), "WELL 7");
                          EXPECT_EQ(t.find<QPlainTextEdit>("dev_comment")->toPlainText().trimmed(), "ab");
                      }});
+    // "ÿ" is the byte 0xFF that ends a text page's text: it is left out of the comment and the identity
+    // alike, the rest of the comment reaches the logger, and the confirmation shows what it will hold.
+    cases.push_back({"comment and identity with the end byte", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.click("edit_dev_ID");
+                         t.type("dev_id_ed", QStringLiteral("W\u00FF7"));
+                         t.find<QPlainTextEdit>("dev_comment")->setPlainText(QStringLiteral("Pegel Ha\u00FF\nNord"));
+                     },
+                     "write_2_btn", standard({{7, word(1)}}), {},
+                     {{"", "W7"}, {"", "Pegel Ha\nNord"}},
+                     [](RoundTrip& t) {
+                         const Received got = t.received();
+                         using P = std::pair<std::uint8_t, std::uint8_t>;
+                         const std::map<std::pair<int, int>, P> expected{
+                             {{41, 0}, {'P', 'e'}},   {{41, 2}, {'g', 'e'}},   {{41, 4}, {'l', ' '}},
+                             {{41, 6}, {'H', 'a'}},   {{41, 8}, {0x0D, 0x0A}}, {{41, 10}, {'N', 'o'}},
+                             {{41, 12}, {'r', 'd'}},  {{41, 14}, {0x0D, 0x0A}}, {{41, 16}, {0xFF, 0xFF}},
+                             {{40, 0}, {'W', '7'}},   {{40, 2}, {0xFF, 0xFF}}};
+                         EXPECT_EQ(got.text, expected);
+                         EXPECT_EQ(t.find<QPlainTextEdit>("dev_comment")->toPlainText().trimmed(), "Pegel Ha\nNord");
+                     }});
+    // A fixed interval the record mode does not use is neither checked nor refused: a class 5 group 6
+    // logger with 7 days left in the cleared fixed-interval frame logs by event, parameter 5 carrying
+    // the low 16 bits of 604 800 s (0x3A80).
+    cases.push_back({"unused fixed interval beyond 16 bits", {6}, [](RoundTrip& t) {
+                         t.tick("normal_mode", true);
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 604800);
+                         t.tick("Fix_saveInterval_check", false);
+                         t.tick("enable_eventcontrol", true);
+                         t.choose("event_type_combo", 0);
+                         t.frame("event_detect_intervall", 30);
+                     },
+                     "write_4_btn", standard({{7, word(2)}, {5, word(0x3A80)}, {6, word(30, 30, 1)}}), {}, {},
+                     nullptr});
     return cases;
 }
 
@@ -651,6 +724,14 @@ void holdWaterLevel(quarlo_sim::SimLogger& s)
     st.parameters[9] = longword(60);
 }
 
+T_Short_Names channelNames()
+{
+    T_Short_Names names;
+    for (int ch = 0; ch < 15; ++ch)
+        names[std::size_t(ch)] = T_Channel_names::getInstance().get_shortname_by_index(ch);
+    return names;
+}
+
 // A configuration file of a table-logging logger (class 5 group 8): two segments.
 QString tableFile(const QString& folder)
 {
@@ -674,12 +755,9 @@ QString tableFile(const QString& folder)
     c.LoggingTable = {{10, 60}, {5, 3600}};
     for (int i = 2; i < 15; ++i)
         c.LoggingTable.push_back({0, 0});
-    T_Short_Names names;
-    for (int ch = 0; ch < 15; ++ch)
-        names[std::size_t(ch)] = T_Channel_names::getInstance().get_shortname_by_index(ch);
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/table.xml");
-    wz5::write_config_file(path, c, names);
+    wz5::write_config_file(path, c, channelNames());
     return path;
 }
 
@@ -757,9 +835,9 @@ std::vector<Case> wizardCases()
                          EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 300u);
                      }});
     // Event logging and water level: step 8 goes on to step 10 and writes there.
-    const auto eventSteps = [toStep6](RoundTrip& t) {
+    const auto eventSteps = [toStep6](RoundTrip& t, std::uint32_t afterEvent) {
         toStep6(t, false, true, true);
-        t.frame("WIZ_event_detect_intervall", 30);
+        t.typeInterval("WIZ_event_detect_intervall", 30);
         t.click("wiz_next_btn6");
         t.choose("WIZ_event_type_combo", 1);
         t.choose("WIZ_trigger_CH_Combo", 1);
@@ -767,11 +845,11 @@ std::vector<Case> wizardCases()
         t.type("WIZ_valu2_ed", QStringLiteral("0.5"));
         t.click("wiz_next_btn7");
         t.tick("wiz_enable_rec_intervall_check", true);
-        t.frame("wiz_recording_intervall", 120);
+        t.typeInterval("wiz_recording_intervall", afterEvent);
         t.click("wiz_next_btn8");
     };
     cases.push_back({"wizard, event and water level (step 8 to 10)", {}, [eventSteps](RoundTrip& t) {
-                         eventSteps(t);
+                         eventSteps(t, 120);
                          EXPECT_EQ(t.wizard().pgm_step(), 10);
                          t.choose("WIZ_conversion_combo", 1);
                          t.type("WIZ_length_B_ed", QString::number(12.5 * lengthFactor()));
@@ -819,19 +897,23 @@ std::vector<Case> wizardCases()
                       {104, single(0.5f)},
                       {105, single(1000.0f)}},
                      {}, nullptr});
+    // Step 10 → 11 (form class II, width 0.4 m, values 0.3, 0.1 and 0.2 bar) → its write opens step 12.
+    const auto overflowToStep12 = [](RoundTrip& t) {
+        t.choose("WIZ_conversion_combo", 3);
+        EXPECT_EQ(t.wizard().pgm_step(), 11);
+        t.choose("wiz_formfactor_combo", 2);
+        t.type("wiz_form_widt_ed", QString::number(0.4 * lengthFactor()));
+        t.choose("wiz_trigger_CH_Combo2", 1);
+        t.type("wiz_valu1_ed_2", QString::number(0.3 * pressFactor()));
+        t.type("wiz_valu2_ed_2", QString::number(0.1 * pressFactor()));
+        t.type("wiz_valu3_ed", QString::number(0.2 * pressFactor()));
+        t.click("wiz_write_btn11");
+        EXPECT_EQ(t.wizard().pgm_step(), 12);
+    };
     // The overflow calculation: step 10 → 11 (form and values) → 12 (its event timing) → write.
-    cases.push_back({"wizard, overflow (steps 11 and 12)", {}, [toStep6](RoundTrip& t) {
+    cases.push_back({"wizard, overflow (steps 11 and 12)", {}, [toStep6, overflowToStep12](RoundTrip& t) {
                          toStep6(t, false, false, true);
-                         t.choose("WIZ_conversion_combo", 3);
-                         EXPECT_EQ(t.wizard().pgm_step(), 11);
-                         t.choose("wiz_formfactor_combo", 2);
-                         t.type("wiz_form_widt_ed", QString::number(0.4 * lengthFactor()));
-                         t.choose("wiz_trigger_CH_Combo2", 1);
-                         t.type("wiz_valu1_ed_2", QString::number(0.3 * pressFactor()));
-                         t.type("wiz_valu2_ed_2", QString::number(0.1 * pressFactor()));
-                         t.type("wiz_valu3_ed", QString::number(0.2 * pressFactor()));
-                         t.click("wiz_write_btn11");
-                         EXPECT_EQ(t.wizard().pgm_step(), 12);
+                         overflowToStep12(t);
                          t.frame("WIZ_event_detect_intervall2", 10);
                          t.tick("wiz_enable_rec_intervall_check2", true);
                          t.frame("wiz_recording_intervall2", 60);
@@ -843,7 +925,199 @@ std::vector<Case> wizardCases()
                          EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 3);
                          EXPECT_EQ(t.find<QComboBox>("formfactor_combo")->currentIndex(), 2);
                      }});
+
+    // Back at each step: every answer stays until the user changes it, and the write carries the last.
+    // Steps 2 to 4: 5 min, endless memory (the logger's is linear), back to step 3 for 10 min, back to
+    // step 2 and forward again.
+    cases.push_back({"wizard, back at steps 2 to 4", {}, [](RoundTrip& t) {
+                         t.w->mainPageControl->setCurrentWidget(t.w->wizard_tab);
+                         t.wizard().set_step(1);
+                         t.click("wiz_next_btn1");
+                         t.click("wiz_next_btn2");
+                         t.tick("wiz_Fix_saveInterval_check", true);
+                         t.typeInterval("wiz_fixed_intervall", 300);
+                         t.click("wiz_next_btn3");
+                         t.click("wiz_mem_endless");
+                         t.click("wiz_back_btn4");
+                         t.typeInterval("wiz_fixed_intervall", 600);
+                         t.click("wiz_next_btn3");
+                         EXPECT_TRUE(t.find<QRadioButton>("wiz_mem_endless")->isChecked());
+                         for (const char* b : {"wiz_back_btn4", "wiz_back_btn3", "wiz_next_btn2"})
+                             t.click(b);
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("wiz_fixed_intervall")->zeit_longword(), 600u);
+                         t.click("wiz_next_btn3");
+                         t.click("wiz_write_btn4");
+                     },
+                     nullptr, standard({{7, word(1)}, {9, longword(600)}, {1, word(0x0100)}}), {}, {}, nullptr});
+    // Steps 6 to 10 (event logging and water level): 8 s after the event, on to step 10 and back to 8,
+    // which still shows 8 s; back to 6 for a 40 s detection, value 1 corrected on 7, 6 s after the event.
+    cases.push_back({"wizard, back at steps 6 to 10", {}, [eventSteps](RoundTrip& t) {
+                         eventSteps(t, 8);
+                         ASSERT_EQ(t.wizard().pgm_step(), 10);
+                         t.click("wiz_back_btn10");
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("wiz_recording_intervall")->zeit_longword(), 8u);
+                         t.click("wiz_back_btn8");
+                         t.click("wiz_back_btn7");
+                         t.typeInterval("WIZ_event_detect_intervall", 40);
+                         t.click("wiz_next_btn6");
+                         EXPECT_EQ(t.find<QComboBox>("WIZ_event_type_combo")->currentIndex(), 1);
+                         EXPECT_EQ(t.find<QLineEdit>("WIZ_valu1_ed")->text(), "1.5");
+                         t.type("WIZ_valu1_ed", QStringLiteral("1.6"));
+                         t.click("wiz_next_btn7");
+                         EXPECT_TRUE(t.find<QCheckBox>("wiz_enable_rec_intervall_check")->isChecked());
+                         t.typeInterval("wiz_recording_intervall", 6);
+                         t.click("wiz_next_btn8");
+                         t.choose("WIZ_conversion_combo", 1);
+                         t.type("WIZ_length_B_ed", QString::number(12.5 * lengthFactor()));
+                         t.click("wiz_write_btn10");
+                     },
+                     nullptr, standard({{7, {0, 4, 2, 0, 0}}, {6, word(40, 6, 1)}}),
+                     {{100, waterMark},
+                      {101, {0, 1, 0, 32}},
+                      {102, single(12.5f)},
+                      {105, single(998.2f)},
+                      {trigger1, single(float(1.6 / pressFactor()))},
+                      {trigger2, single(float(0.5 / pressFactor()))}},
+                     {}, nullptr});
+    // Overflow without event logging: step 11 writes into step 12 (30 s detection, 5 s after the event),
+    // back to 11, value 1 corrected, written from 11: the timing of step 12 goes with it.
+    cases.push_back({"wizard, overflow, back from step 12", {}, [toStep6, overflowToStep12](RoundTrip& t) {
+                         toStep6(t, false, false, true);
+                         overflowToStep12(t);
+                         t.typeInterval("WIZ_event_detect_intervall2", 30);
+                         t.tick("wiz_enable_rec_intervall_check2", true);
+                         t.typeInterval("wiz_recording_intervall2", 5);
+                         t.click("wiz_back_btn12");
+                         ASSERT_EQ(t.wizard().pgm_step(), 11);
+                         t.type("wiz_valu1_ed_2", QString::number(0.35 * pressFactor()));
+                         t.click("wiz_write_btn11");
+                     },
+                     nullptr, standard({{7, {0, 4, 2, 0, 0}}, {6, word(30, 5, 1)}}),
+                     overflow(2, 0.87f, 0.4f, 998.2f, 0.2f, 0.35f, 0.1f),
+                     {{"", "00:00:30"}, {"", "00:00:05"}}, nullptr});
     return cases;
+}
+
+// ---- what the logger cannot take ----------------------------------------------
+
+// A configuration file for the default logger (class 5 group 5) with `element` holding `text`.
+QString fileWith(const QString& folder, const QString& element, const QString& text)
+{
+    T_Device_Configuration c;
+    c.SN = 4242;
+    c.Class = 5;
+    c.Group = 5;
+    c.AvailableChannels = 0x0007;
+    c.ActiveChannels = 0x0007;
+    c.RecFixCounter = 60;
+    c.RecordModus = 1;
+    c.RecSaveCounter = 1;
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/%1.xml").arg(element);
+    QStringList lines = wz5::config_document(c, channelNames());
+    const QString open = QLatin1Char('<') + element + QLatin1Char('>');
+    bool replaced = false;
+    for (QString& line : lines)
+        if (const qsizetype from = line.indexOf(open); from >= 0) {
+            line = line.left(from) + open + text + QStringLiteral("</") + element + QLatin1Char('>');
+            replaced = true;
+        }
+    EXPECT_TRUE(replaced) << element.toStdString();
+    T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
+    file.clear_all();
+    file.f_header = lines;
+    file.save_config(path);
+    return path;
+}
+
+// One configuration the logger cannot take: what the user does, and the words naming the reason in
+// the confirmation's refusing row (or, without a write button, in the message refusing the file).
+struct Refusal {
+    const char* name;
+    Logger logger;
+    std::function<void(RoundTrip&)> set;
+    const char* button;
+    QString reason;
+};
+
+std::vector<Refusal> refusals(const QString& base)
+{
+    const auto fixed60 = [](RoundTrip& t) {
+        t.tick("Fix_saveInterval_check", true);
+        t.frame("fixed_intervall", 60);
+    };
+    const auto event = [](RoundTrip& t, std::uint32_t detect, bool after, std::uint32_t afterSeconds) {
+        t.tick("enable_eventcontrol", true);
+        t.choose("event_type_combo", 0);
+        t.frame("event_detect_intervall", detect);
+        t.tick("enable_rec_intervall_check", after);
+        t.frame("recording_intervall", afterSeconds);
+    };
+    return {
+        {"fixed interval of 7 days on the 16-bit parameter", {6}, [](RoundTrip& t) {
+             t.tick("normal_mode", true);
+             t.tick("Fix_saveInterval_check", true);
+             t.frame("fixed_intervall", 604800);
+         },
+         "write_2_btn", QStringLiteral("fixed interval")},
+        {"logging-table segment of 70 000 counts", {8}, [](RoundTrip& t) {
+             t.tick("table_mode", true);
+             emit t.find<QTableWidget>("logging_table_Grid")->cellClicked(0, 1);
+             t.find<QTimeEdit>("intervall_display")->setTime(QTime(0, 0, 1));
+             t.type("count_edit", QStringLiteral("70000"));
+         },
+         "write_5_btn", QStringLiteral("count 70000")},
+        {"event detection interval of 0 s", {}, [event](RoundTrip& t) { event(t, 0, false, 0); }, "write_4_btn",
+         QStringLiteral("event detection interval of 0 s")},
+        {"interval after the event ticked at 0 s", {}, [event](RoundTrip& t) { event(t, 30, true, 0); },
+         "write_4_btn", QStringLiteral("after event of 0 s")},
+        // One text page of 64 bytes: 70 characters, CR LF and the end byte are 73.
+        {"comment longer than its page", {}, [fixed60](RoundTrip& t) {
+             fixed60(t);
+             t.find<QPlainTextEdit>("dev_comment")->setPlainText(QString(70, QLatin1Char('x')));
+         },
+         "write_2_btn", QStringLiteral("comment of 73 bytes does not fit the 64 bytes")},
+        {"user value NaN in a file", {}, [base](RoundTrip& t) {
+             t.prompts->pushPath(fileWith(base + QStringLiteral("/refused"), QStringLiteral("User_Value_3"),
+                                          QStringLiteral("NaN")));
+             t.press("LoadConfiguration1");
+         },
+         nullptr, QStringLiteral("User_Value_3")},
+        {"user value that is no number in a file", {}, [base](RoundTrip& t) {
+             t.prompts->pushPath(fileWith(base + QStringLiteral("/refused"), QStringLiteral("User_Value_5"),
+                                          QStringLiteral("abc")));
+             t.press("LoadConfiguration1");
+         },
+         nullptr, QStringLiteral("User_Value_5")},
+    };
+}
+
+void runRefusal(RoundTrip& t, const Refusal& c)
+{
+    SCOPED_TRACE(c.name);
+    t.connectLogger(c.logger);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    c.set(t);
+    bool named = false;
+    if (c.button) {
+        t.confirmNextWrite();
+        t.press(c.button);
+        EXPECT_FALSE(t.pages().confirm_form().ok_btn()->isEnabled());
+        for (const T_Zeile& z : t.pages().confirm_form().zeilen())
+            named = named || (z._title == QLatin1String("Configuration NOT correct !") &&
+                              (z._value + QLatin1Char(' ') + z._unit).contains(c.reason));
+    } else {
+        for (const auto& r : t.prompts->requests)
+            named = named || r.text.contains(c.reason);
+    }
+    EXPECT_TRUE(named) << c.reason.toStdString();
+    QTest::qWait(200);
+    EXPECT_TRUE(t.idle());
+    EXPECT_TRUE(t.nothingWritten());
+    t.close();
+    t.sim.reset();
+    t.ports.clear();
 }
 
 void runCases(RoundTrip& t, const std::vector<Case>& cases)
@@ -872,6 +1146,15 @@ TEST_F(RoundTrip, StoredConfigurationsAndFilesReachTheLoggerAsHeld)
 TEST_F(RoundTrip, EveryWizardPathThatWritesCarriesEveryAnswer)
 {
     runCases(*this, wizardCases());
+}
+
+TEST_F(RoundTrip, WhatTheLoggerCannotTakeIsRefusedAndNothingIsSent)
+{
+    for (const Refusal& c : refusals(cfg->base)) {
+        runRefusal(*this, c);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace

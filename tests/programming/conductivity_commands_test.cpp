@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -265,6 +266,66 @@ TEST_F(ConductivityCommands, WritesTheCoefficientOfTheMedium)
     EXPECT_NEAR(items()[4], 0.018, 1e-7);
     EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "1.8000 %/K");
     EXPECT_EQ(messages(), QStringList{"Temperature coefficient for media succesfully written to device"});
+}
+
+// Both windows call their range "( 0 ... 20 %/K )" and read the user's format (a point here): an entry
+// outside the range, or with a comma, is refused on OK and reaches no sensor; 0 and 20 are taken.
+TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
+{
+    const QString refusal = QStringLiteral("The temperature coefficient must be a number from 0 to 20 %/K !");
+    const auto typeInto = [](QLineEdit* e, const char* text) {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, QLatin1String(text));
+        EXPECT_EQ(e->text(), QLatin1String(text)); // kept as typed, never read as another number
+    };
+    const std::pair<const char*, std::optional<float>> entries[] = {
+        {"2,5", std::nullopt}, {"999", std::nullopt}, {"-5", std::nullopt}, {"20.01", std::nullopt},
+        {"20", 0.2f},          {"0", 0.0f}};
+    for (const auto& [entry, written] : entries) {
+        SCOPED_TRACE(entry);
+        prompts->requests.clear();
+        int afterOk = -1;
+        cal->run_step = [&, entry = entry](QDialog& d) {
+            typeInto(cal->temp_coeff_form->temp_coeff_ed, entry);
+            d.setResult(0);
+            cal->temp_coeff_form->ok_btn->click();
+            afterOk = d.result();
+            if (afterOk == 0)
+                cal->temp_coeff_form->cancel_btn->click();
+            return d.result();
+        };
+        page->conductivity_temperature_coeff_img->click();
+        EXPECT_EQ(afterOk == platform::mrOk, written.has_value());
+        EXPECT_EQ(messages().contains(refusal), !written.has_value());
+        EXPECT_NEAR(items()[4], written.value_or(0.0191f), 1e-7);
+        if (written) // back to the start for the next entry
+            ASSERT_TRUE(dev.handler->write_temperature_coefficent_medium(0.0191f));
+    }
+    // Written, but the range that activates it refused: the old coefficient goes back to the sensor,
+    // and the page shows what the sensor holds.
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.insert(25), 0; });
+    prompts->requests.clear();
+    cal->run_step = [&](QDialog& d) {
+        typeInto(cal->temp_coeff_form->temp_coeff_ed, "1.8");
+        cal->temp_coeff_form->ok_btn->click();
+        return d.result();
+    };
+    page->conductivity_temperature_coeff_img->click();
+    EXPECT_EQ(messages(), QStringList{"ERROR Temperature coefficient for media was not written to device"});
+    EXPECT_NEAR(items()[4], 0.0191f, 1e-7);
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "1.9100 %/K");
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.clear(), 0; });
+
+    // The calibration's reference window: the same range, the same refusal.
+    Tspecify_calib_reference_Form& f = *cal->reference_form;
+    f._range(3);
+    prompts->requests.clear();
+    typeInto(f.input_temp_coeff_calib_solution_ed, "2,5");
+    f.setResult(0);
+    f.next_btn->click();
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_TRUE(messages().contains(refusal));
 }
 
 TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)

@@ -57,6 +57,7 @@ TEST_F(WriteConfiguration, ConfigurationThatWouldNotRecordCannotBeConfirmed)
                           {false, false, 0, true, true},
                           {true, true, 0, false, false},
                           {true, false, 60, false, false}};
+    find<TOrveltTimeFrame>("event_detect_intervall")->set_zeit_longword(30); // event logging that records
     for (const Case& c : cases) {
         find<QCheckBox>("Fix_saveInterval_check")->setChecked(c.fixed);
         find<QCheckBox>("enable_eventcontrol")->setChecked(c.event);
