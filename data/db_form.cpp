@@ -422,13 +422,34 @@ void Tdb_Form::Scan1Click()
         serial_grid->hide();
         file_grid->hide();
         logic().set_owner(this);
-        logic().scan(*dir, scan_gauge, scan_lbl, serial_grid);
+        const T_Scan_Result result = logic().scan(*dir, scan_gauge, scan_lbl, serial_grid);
         serial_grid->show();
         file_grid->show();
         if (db_form_links().restart_site_info_gui)
             db_form_links().restart_site_info_gui();
+        restart_pages();
+        show_scan_result(result);
+        return;
     }
     restart_pages();
+}
+
+void Tdb_Form::show_scan_result(const T_Scan_Result& result)
+{
+    // The folder being searched gives way to what the scan did.
+    const QString summary = tr_("scan_result", "Data : %1 files found, %2 registered, %3 skipped, %4 backup copies left out")
+                                .arg(result.files + result.backups)
+                                .arg(result.registered)
+                                .arg(result.skipped)
+                                .arg(result.backups);
+    scan_lbl->setText(summary);
+    scan_lbl->setToolTip(result.reasons.join(QLatin1Char('\n')));
+    if (result.skipped > 0)
+        platform::messageBox(this, windowTitle(),
+                             summary + QStringLiteral("\n\n") +
+                                 tr_("scan_skipped", "These files could not be read and were not registered:") +
+                                 QLatin1Char('\n') + result.reasons.join(QLatin1Char('\n')),
+                             platform::PromptIcon::Warning, {platform::mrOk});
 }
 
 void Tdb_Form::show_btnClick()
@@ -658,10 +679,15 @@ bool Tdb_Form::confirm(const QString& text)
 void Tdb_Form::serial_delClick()
 {
     const QString sn = cell(serial_grid, 1, edit_serial_row());
+    const QStringList details = logic().serial_removal_details(sn);
     if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?") +
-                 QStringLiteral("\r\n\r\n") + tr_("Serial Number", "Serial Number") + QStringLiteral(" : ->  ") + sn))
+                 QStringLiteral("\r\n\r\n") + tr_("Serial Number", "Serial Number") + QStringLiteral(" : ->  ") + sn +
+                 (details.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + details.join(QStringLiteral("\r\n")))))
         return;
     logic().delete_serialnumber_entry(sn);
+    // The site window must not go on editing a site that is gone.
+    if (db_form_links().restart_site_info_gui)
+        db_form_links().restart_site_info_gui();
     restart_pages();
 }
 
@@ -693,7 +719,11 @@ void Tdb_Form::file_lastClick()
 
 void Tdb_Form::file_delClick()
 {
-    if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?")))
+    const QString name = cell(file_grid2, colName, f_sel_file);
+    if (name.isEmpty())
+        return;
+    if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?") +
+                 QStringLiteral("\r\n\r\n") + cell(file_grid2, colPath, f_sel_file) + QLatin1Char('/') + name))
         return;
     logic().delete_file_entry(file_grid2, f_sel_file);
     const int row = edit_serial_row();

@@ -65,6 +65,7 @@ protected:
 
 private:
     void rename_gui();
+    void show_scan_result(const T_Scan_Result& result);
     void reload_pages();
     // After a scan or a removal: both pages on their first serial number.
     void restart_pages();
