@@ -208,6 +208,8 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     pl->addWidget(shw_view, r, 2);
     view_panel->setGeometry(kPanelLeft, 200, kPanelWidth, kPanelHeight);
     view_panel->installEventFilter(this);
+    // The panel floats over the grids: it comes when the user asks for it ("...").
+    view_panel->hide();
 
     // Edit page.
     auto* edit = new QWidget;
@@ -488,10 +490,12 @@ void Tdb_Form::fill_details(int row)
     const auto percent = TryStrToFloat(size.left(size.indexOf(QLatin1Char('%'))).trimmed());
     rec_size_gauge->setValue(percent ? static_cast<int>(std::trunc(*percent)) : 0);
     const QString start_text = cell(file_grid, colStart, row);
-    const TDateTime start = start_text.isEmpty() ? 0 : StrToDateTime(start_text).value_or(0);
+    const std::optional<TDateTime> start =
+        start_text.isEmpty() ? std::nullopt : StrToDateTime(start_text);
     const TFormatSettings& fs = FormatSettings();
-    start_date_ed->setText(FormatDateTime(fs.ShortDateFormat, start));
-    start_time_ed->setText(FormatDateTime(fs.LongTimeFormat, start));
+    // A row without a file has no start: its date stays empty, not the first day of the calendar.
+    start_date_ed->setText(start ? FormatDateTime(fs.ShortDateFormat, *start) : QString());
+    start_time_ed->setText(start ? FormatDateTime(fs.LongTimeFormat, *start) : QString());
     file_name_ed->setText(cell(file_grid, colName, row));
     file_path_ed->setText(cell(file_grid, colPath, row));
     file_size_ed->setText(cell(file_grid, colSize, row));
@@ -504,10 +508,10 @@ void Tdb_Form::eplore_btnClick()
     platform::opener().openFile(file_path_ed->text());
 }
 
-void Tdb_Form::open_in_viewer(int row)
+bool Tdb_Form::open_in_viewer(int row)
 {
     if (row <= 0 || row >= row_count(file_grid))
-        return;
+        return false;
     const QString path = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
     const TDbFormLinks& links = db_form_links();
     if (QFileInfo(path).isFile()) {
@@ -515,24 +519,35 @@ void Tdb_Form::open_in_viewer(int row)
             links.load_file_from_main(path);
         if (links.start_viewer)
             links.start_viewer();
-        return;
+        return true;
     }
     platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + path,
                          platform::PromptIcon::Warning, {platform::mrOk});
+    return false;
+}
+
+void Tdb_Form::leave_for_viewer()
+{
+    // Shown modally, the window would keep the viewer behind it and out of reach.
+    if (isModal())
+        Close1Click();
 }
 
 void Tdb_Form::shw_viewClick()
 {
-    open_in_viewer(selection_top(file_grid));
+    const bool opened = open_in_viewer(selection_top(file_grid));
     if (db_form_links().start_viewer)
         db_form_links().start_viewer();
+    if (opened)
+        leave_for_viewer();
 }
 
 void Tdb_Form::file_gridDblClick()
 {
     const int top = selection_top(file_grid);
     fill_details(top);
-    open_in_viewer(top);
+    if (open_in_viewer(top))
+        leave_for_viewer();
 }
 
 void Tdb_Form::serial_gridMouseDown(int row)

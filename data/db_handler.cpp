@@ -264,6 +264,13 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
             file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), int(texts[c].size()) * pt));
     }
     show_arrows(file_grid);
+    // Titles with their sort arrow and texts such as a long type stay whole;
+    // a column never narrows below the width it was given.
+    for (int c = 0; c < file_grid->columnCount(); ++c) {
+        const int given = file_grid->columnWidth(c);
+        file_grid->resizeColumnToContents(c);
+        file_grid->setColumnWidth(c, std::max(given, file_grid->columnWidth(c)));
+    }
     file_grid->viewport()->update();
 }
 

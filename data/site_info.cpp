@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -87,6 +88,9 @@ const QColor kCurrentBackground(0xB0, 0xE6, 0xFF);
 const QColor kHintBackground(0xFF, 0xFF, 0x80);
 const QColor kHistoryBar(0xFF, 0xFF, 0x00);
 constexpr int kCancelOffset = 39;
+// Room for every tab and a picture beside the fields, within a 1366 x 768 screen.
+constexpr QSize kStartSize(1000, 640);
+constexpr int kPictureMinWidth = 320;
 // The parts of the window that each have their own Save button.
 constexpr unsigned kSiteEdits = 1, kDelftEdits = 2, kWiskiEdits = 4, kTnoEdits = 8;
 constexpr int kNoteColumnWidths[] = {48, 160, 100};
@@ -109,6 +113,7 @@ Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), A_Site_Ma
 {
     setObjectName(QStringLiteral("site_info_form"));
     setWindowTitle(QStringLiteral("Site Info"));
+    resize(kStartSize);
     auto* layout = new QVBoxLayout(this);
     PageControl = named(new QTabWidget(this), "PageControl");
     layout->addWidget(PageControl);
@@ -248,6 +253,7 @@ void Tsite_info_form::buildSiteSheet(QWidget* page)
     img_ScrollBox = named(new QScrollArea(page), "img_ScrollBox");
     Image1 = named(new QLabel, "Image1");
     img_ScrollBox->setWidget(Image1);
+    img_ScrollBox->setMinimumWidth(kPictureMinWidth);
     Image1->installEventFilter(this);
     grid->addWidget(img_ScrollBox, 0, 4, 6, 1);
     grid->setColumnStretch(4, 1);
@@ -1044,6 +1050,15 @@ void Tsite_info_form::rename_gui()
 void Tsite_info_form::showEvent(QShowEvent* event)
 {
     TSaveForm::showEvent(event);
+    // A placement kept from a larger screen is pulled back onto this one.
+    if (const QScreen* shown_on = screen()) {
+        const QRect avail = shown_on->availableGeometry();
+        const QRect frame = frameGeometry();
+        const QSize border = frame.size() - size();
+        resize(size().boundedTo(avail.size() - border));
+        move(std::clamp(pos().x(), avail.left(), std::max(avail.left(), avail.right() - frameGeometry().width())),
+             std::clamp(pos().y(), avail.top(), std::max(avail.top(), avail.bottom() - frameGeometry().height())));
+    }
     enable_saving();
     load_serials();
     rename_gui();
