@@ -28,7 +28,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -184,7 +188,6 @@ public:
     std::unique_ptr<T_FileView> view;
     std::unique_ptr<Tsite_info_form> site;
     std::unique_ptr<Tdb_Form> data;
-    QString note; // what a case wants to report in its checks
 };
 
 const std::vector<Case>& cases()
@@ -197,7 +200,7 @@ const std::vector<Case>& cases()
              a.read("c.WZ5", 2);
              a.scan();
              a.scan();
-             a.note = a.scanLine();
+             EXPECT_EQ(a.scanLine(), "Data : 6 files found, 0 registered, 0 skipped, 3 backup copies left out");
          },
          {{"", "select count(*) from devices", "3"},
           {"", "select count(*) from devices where file_path like '%/back%'", "0"}}},
@@ -208,6 +211,8 @@ const std::vector<Case>& cases()
              QFile::copy(a.exportDir + "/a.WZ5", a.exportDir + "/copy/a.WZ5");
              testenv::writeFile(a.exportDir + "/bad.WZ5", "no recording");
              a.scan();
+             EXPECT_EQ(a.scanLine(), "Data : 4 files found, 1 registered, 1 skipped, 1 backup copies left out");
+             EXPECT_TRUE(a.lastQuestion().contains(a.exportDir + "/bad.WZ5")) << a.lastQuestion().toStdString();
              QFile::remove(a.exportDir + "/bad.WZ5");
          },
          {{"", "select count(*) from devices", "2"}}},
@@ -216,6 +221,7 @@ const std::vector<Case>& cases()
              a.read("a.WZ5");
              a.restart();
              a.read("a.WZ5");
+             EXPECT_EQ(a.recordingsOnDisk(), "a.WZ5");
          },
          {{"", "select count(*) from devices", "1"}}},
         {"ANoteTypedBeforeTheCatalogueChangesStaysInItsCatalogue",
@@ -251,7 +257,7 @@ const std::vector<Case>& cases()
              a.type("namen_ed", "Well 3 / East");
              a.prompts->pushResult(platform::mrYes);
              a.switchTo("second.db3");
-             a.note = a.lastQuestion();
+             EXPECT_TRUE(a.lastQuestion().contains("222222")) << a.lastQuestion().toStdString();
          },
          {{"quarlo5.db3", "select namen from location_info", "Well 3 / East"},
           {"second.db3", "select namen from location_info", ""}}},
@@ -282,8 +288,8 @@ const std::vector<Case>& cases()
              a.prompts->pushResult(platform::mrNo);
              a.site->close();
              a.site->show();
-             a.note = a.w<QLineEdit>(a.site.get(), "namen_ed")->text() + "|" +
-                      a.w<QLineEdit>(a.site.get(), "swater_ed")->text();
+             EXPECT_EQ(a.w<QLineEdit>(a.site.get(), "namen_ed")->text(), "");
+             EXPECT_EQ(a.w<QLineEdit>(a.site.get(), "swater_ed")->text(), "");
          },
          {{"", "select namen from location_info", ""}, {"", "select swater from wiski", ""}}},
         {"CancelKeepsTheWindowOpenWithTheEdits",
@@ -293,7 +299,8 @@ const std::vector<Case>& cases()
              a.type("namen_ed", "Pending");
              a.prompts->pushResult(platform::mrCancel);
              a.site->close();
-             a.note = QString::number(a.site->isVisible()) + "|" + a.w<QLineEdit>(a.site.get(), "namen_ed")->text();
+             EXPECT_TRUE(a.site->isVisible());
+             EXPECT_EQ(a.w<QLineEdit>(a.site.get(), "namen_ed")->text(), "Pending");
          },
          {{"", "select namen from location_info", ""}}},
         {"RemovingASerialNamesWhatGoesAndTheSiteWindowLetsItGo",
@@ -307,7 +314,10 @@ const std::vector<Case>& cases()
              a.data->show();
              a.prompts->pushResult(platform::mrYes);
              a.data->serial_delClick();
-             a.note = a.lastQuestion();
+             for (const char* part :
+                  {"111111", "1 file entries", "1 notes", "0 pictures", "0 entries of the connection"})
+                 EXPECT_TRUE(a.lastQuestion().contains(part)) << part << " in " << a.lastQuestion().toStdString();
+             EXPECT_FALSE(a.w<QPushButton>(a.site.get(), "save_btn")->isEnabled());
              a.cat().add_SN("444444");
          },
          {{"", "select count(*) from location_info where namen = 'Orphan'", "0"},
@@ -330,7 +340,11 @@ const std::vector<Case>& cases()
              a.site->show();
              a.site->set_sn(12345);
              a.addNote("kept");
-             a.note = QFileInfo(T_DB_Handler::getInstance().replace_with_new_database()).fileName();
+             const QString kept = T_DB_Handler::getInstance().replace_with_new_database();
+             EXPECT_TRUE(QRegularExpression("/quarlo5_\\d{8}_\\d{6}\\.db3$").match(kept).hasMatch())
+                 << kept.toStdString();
+             EXPECT_EQ(cattest::sqlite3(kept, "select count(*) from devices"), "1");
+             EXPECT_EQ(cattest::sqlite3(kept, "select remark from location_notes"), "kept");
          },
          {{"", "select count(*) from serials", "0"}, {"", "select count(*) from devices", "0"}}},
     };
@@ -347,32 +361,6 @@ TEST_P(Agreement, CatalogueAgreesWithTheFilesAndWithWhatWasTyped)
     // One row per recording on disk, whatever the case did.
     if (cli("select count(*) from devices") != "0") {
         EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
-    }
-
-    const std::string name = GetParam().name;
-    if (name == "ReadThenScanTwiceKeepsOneRowPerFileAndNoBackups")
-        EXPECT_EQ(note, "Data : 6 files found, 0 registered, 0 skipped, 3 backup copies left out");
-    if (name == "ScanCountsWhatItSkipsAndRegistersACopyElsewhere") {
-        EXPECT_EQ(scanLine(), "Data : 4 files found, 1 registered, 1 skipped, 1 backup copies left out");
-        EXPECT_TRUE(lastQuestion().contains(exportDir + "/bad.WZ5")) << lastQuestion().toStdString();
-    }
-    if (name == "TheSameRecordingReadAfterARestartIsNotStoredAgain")
-        EXPECT_EQ(recordingsOnDisk(), "a.WZ5");
-    if (name == "UnsavedSiteEditsOfTheOldCatalogueAreAskedForAndSavedThere")
-        EXPECT_TRUE(note.contains("222222")) << note.toStdString();
-    if (name == "ClosingWithUnsavedEditsAndNoShowsWhatIsStoredWhenReopened")
-        EXPECT_EQ(note, "|");
-    if (name == "CancelKeepsTheWindowOpenWithTheEdits")
-        EXPECT_EQ(note, "1|Pending");
-    if (name == "RemovingASerialNamesWhatGoesAndTheSiteWindowLetsItGo") {
-        for (const char* part : {"111111", "1 file entries", "1 notes", "0 pictures", "0 entries of the connection"})
-            EXPECT_TRUE(note.contains(part)) << part << " in " << note.toStdString();
-        EXPECT_FALSE(w<QPushButton>(site.get(), "save_btn")->isEnabled());
-    }
-    if (name == "CreatingOverAnExistingCatalogueKeepsTheOldFile") {
-        EXPECT_TRUE(QRegularExpression("^quarlo5_\\d{8}_\\d{6}\\.db3$").match(note).hasMatch()) << note.toStdString();
-        EXPECT_EQ(cattest::sqlite3(folder + "/" + note, "select count(*) from devices"), "1");
-        EXPECT_EQ(cattest::sqlite3(folder + "/" + note, "select remark from location_notes"), "kept");
     }
 }
 
@@ -405,4 +393,39 @@ TEST_F(Agreement, PicturesAreReadScaledAndNonPicturesRefused)
     EXPECT_EQ(cli("select image from images"), dir + "/camera.jpg");
 }
 
+} // namespace
+namespace {
+// At 1366 x 768: the site window fits with every tab and a picture column;
+// the data window's titles and types are whole, and its detail panel waits
+// to be asked for and shows no date for a serial number without files.
+TEST_F(Agreement, WindowsFitASmallScreen)
+{
+    read("a.WZ5", 0, 111111);
+    site->show();
+    site->set_sn(111111);
+    EXPECT_LE(site->width(), 1366);
+    EXPECT_LE(site->height(), 768 - 40 - 30); // a task bar and the title bar
+    auto* tabs = w<QTabWidget>(site.get(), "PageControl");
+    QTabBar* bar = tabs->tabBar();
+    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width());
+    EXPECT_GE(w<QWidget>(site.get(), "img_ScrollBox")->width(), 300);
+
+    data->resize(1366, 740);
+    data->show();
+    auto* grid = w<QTableWidget>(data.get(), "file_grid");
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        if (grid->item(0, c) && !grid->item(0, c)->text().isEmpty()) {
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(grid->item(0, c)->text())) << c;
+        }
+    }
+    EXPECT_FALSE(w<QWidget>(data.get(), "view_panel")->isVisible());
+
+    cat().add_SN("222222");
+    data->close();
+    data->show();
+    data->serial_gridSelectCell(1, 2);
+    EXPECT_EQ(w<QLineEdit>(data.get(), "sn_ed")->text(), "222222");
+    EXPECT_EQ(w<QLineEdit>(data.get(), "start_date_ed")->text(), "");
+}
 } // namespace
