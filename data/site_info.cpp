@@ -497,7 +497,7 @@ bool Tsite_info_form::leave_site(bool can_cancel)
     const int answer = platform::messageBox(
         this, windowTitle(),
         tr_(QStringLiteral("site_unsaved"),
-            QStringLiteral("The site information of serial number %1 has changes that are not saved.\r\n"
+            QStringLiteral("The site information of serial number %1 has changes that are not saved. "
                            "Do you want to save them?"))
             .arg(f_sn),
         platform::PromptIcon::Question, buttons);
