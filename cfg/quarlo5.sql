@@ -2,7 +2,7 @@
 -- logger serial number. Tables that exist stay as they are. The script is
 -- cut at every semicolon, so no comment or text may hold one.
 CREATE TABLE IF NOT EXISTS serials (
-  sn_id INTEGER PRIMARY KEY,
+  sn_id INTEGER PRIMARY KEY AUTOINCREMENT,
   sn INTEGER NOT NULL UNIQUE
 );
 CREATE TABLE IF NOT EXISTS devices (

@@ -208,6 +208,8 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     pl->addWidget(shw_view, r, 2);
     view_panel->setGeometry(kPanelLeft, 200, kPanelWidth, kPanelHeight);
     view_panel->installEventFilter(this);
+    // The panel floats over the grids: it comes when the user asks for it ("...").
+    view_panel->hide();
 
     // Edit page.
     auto* edit = new QWidget;
@@ -422,13 +424,34 @@ void Tdb_Form::Scan1Click()
         serial_grid->hide();
         file_grid->hide();
         logic().set_owner(this);
-        logic().scan(*dir, scan_gauge, scan_lbl, serial_grid);
+        const T_Scan_Result result = logic().scan(*dir, scan_gauge, scan_lbl, serial_grid);
         serial_grid->show();
         file_grid->show();
         if (db_form_links().restart_site_info_gui)
             db_form_links().restart_site_info_gui();
+        restart_pages();
+        show_scan_result(result);
+        return;
     }
     restart_pages();
+}
+
+void Tdb_Form::show_scan_result(const T_Scan_Result& result)
+{
+    // The folder being searched gives way to what the scan did.
+    const QString summary = tr_("scan_result", "Data : %1 files found, %2 registered, %3 skipped, %4 backup copies left out")
+                                .arg(result.files + result.backups)
+                                .arg(result.registered)
+                                .arg(result.skipped)
+                                .arg(result.backups);
+    scan_lbl->setText(summary);
+    scan_lbl->setToolTip(result.reasons.join(QLatin1Char('\n')));
+    if (result.skipped > 0)
+        platform::messageBox(this, windowTitle(),
+                             summary + QStringLiteral("\n\n") +
+                                 tr_("scan_skipped", "These files could not be read and were not registered:") +
+                                 QLatin1Char('\n') + result.reasons.join(QLatin1Char('\n')),
+                             platform::PromptIcon::Warning, {platform::mrOk});
 }
 
 void Tdb_Form::show_btnClick()
@@ -467,10 +490,12 @@ void Tdb_Form::fill_details(int row)
     const auto percent = TryStrToFloat(size.left(size.indexOf(QLatin1Char('%'))).trimmed());
     rec_size_gauge->setValue(percent ? static_cast<int>(std::trunc(*percent)) : 0);
     const QString start_text = cell(file_grid, colStart, row);
-    const TDateTime start = start_text.isEmpty() ? 0 : StrToDateTime(start_text).value_or(0);
+    const std::optional<TDateTime> start =
+        start_text.isEmpty() ? std::nullopt : StrToDateTime(start_text);
     const TFormatSettings& fs = FormatSettings();
-    start_date_ed->setText(FormatDateTime(fs.ShortDateFormat, start));
-    start_time_ed->setText(FormatDateTime(fs.LongTimeFormat, start));
+    // A row without a file has no start: its date stays empty, not the first day of the calendar.
+    start_date_ed->setText(start ? FormatDateTime(fs.ShortDateFormat, *start) : QString());
+    start_time_ed->setText(start ? FormatDateTime(fs.LongTimeFormat, *start) : QString());
     file_name_ed->setText(cell(file_grid, colName, row));
     file_path_ed->setText(cell(file_grid, colPath, row));
     file_size_ed->setText(cell(file_grid, colSize, row));
@@ -483,10 +508,10 @@ void Tdb_Form::eplore_btnClick()
     platform::opener().openFile(file_path_ed->text());
 }
 
-void Tdb_Form::open_in_viewer(int row)
+bool Tdb_Form::open_in_viewer(int row)
 {
     if (row <= 0 || row >= row_count(file_grid))
-        return;
+        return false;
     const QString path = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
     const TDbFormLinks& links = db_form_links();
     if (QFileInfo(path).isFile()) {
@@ -494,24 +519,35 @@ void Tdb_Form::open_in_viewer(int row)
             links.load_file_from_main(path);
         if (links.start_viewer)
             links.start_viewer();
-        return;
+        return true;
     }
     platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + path,
                          platform::PromptIcon::Warning, {platform::mrOk});
+    return false;
+}
+
+void Tdb_Form::leave_for_viewer()
+{
+    // Shown modally, the window would keep the viewer behind it and out of reach.
+    if (isModal())
+        Close1Click();
 }
 
 void Tdb_Form::shw_viewClick()
 {
-    open_in_viewer(selection_top(file_grid));
+    const bool opened = open_in_viewer(selection_top(file_grid));
     if (db_form_links().start_viewer)
         db_form_links().start_viewer();
+    if (opened)
+        leave_for_viewer();
 }
 
 void Tdb_Form::file_gridDblClick()
 {
     const int top = selection_top(file_grid);
     fill_details(top);
-    open_in_viewer(top);
+    if (open_in_viewer(top))
+        leave_for_viewer();
 }
 
 void Tdb_Form::serial_gridMouseDown(int row)
@@ -658,10 +694,15 @@ bool Tdb_Form::confirm(const QString& text)
 void Tdb_Form::serial_delClick()
 {
     const QString sn = cell(serial_grid, 1, edit_serial_row());
+    const QStringList details = logic().serial_removal_details(sn);
     if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?") +
-                 QStringLiteral("\r\n\r\n") + tr_("Serial Number", "Serial Number") + QStringLiteral(" : ->  ") + sn))
+                 QStringLiteral("\r\n\r\n") + tr_("Serial Number", "Serial Number") + QStringLiteral(" : ->  ") + sn +
+                 (details.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + details.join(QStringLiteral("\r\n")))))
         return;
     logic().delete_serialnumber_entry(sn);
+    // The site window must not go on editing a site that is gone.
+    if (db_form_links().restart_site_info_gui)
+        db_form_links().restart_site_info_gui();
     restart_pages();
 }
 
@@ -693,7 +734,11 @@ void Tdb_Form::file_lastClick()
 
 void Tdb_Form::file_delClick()
 {
-    if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?")))
+    const QString name = cell(file_grid2, colName, f_sel_file);
+    if (name.isEmpty())
+        return;
+    if (!confirm(tr_("remove_sn", "Do you want to remove the selected Item(s) from the Database ?") +
+                 QStringLiteral("\r\n\r\n") + cell(file_grid2, colPath, f_sel_file) + QLatin1Char('/') + name))
         return;
     logic().delete_file_entry(file_grid2, f_sel_file);
     const int row = edit_serial_row();

@@ -65,11 +65,14 @@ protected:
 
 private:
     void rename_gui();
+    void show_scan_result(const T_Scan_Result& result);
     void reload_pages();
     // After a scan or a removal: both pages on their first serial number.
     void restart_pages();
     void fill_details(int row);
-    void open_in_viewer(int row);
+    // True when the file was handed to the viewer.
+    bool open_in_viewer(int row);
+    void leave_for_viewer();
     void select_file_row(int row);
     void select_serial_row(int row);
     // The Edit page's serial buttons: that page alone moves.

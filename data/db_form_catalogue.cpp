@@ -3,6 +3,9 @@
 
 #include "db_form_links.h"
 #include "db_handler.h"
+#include "sqlite_catalogue.h"
+
+#include "core/Translator.h"
 
 #include <QTableWidget>
 
@@ -40,15 +43,30 @@ public:
         else if (row > 0)
             h().file_grid_mouse_down(row - 1, col, right_button, file_grid);
     }
-    void scan(const QString& directory, QProgressBar* progress, QLabel* label, QTableWidget* serial_grid) override
+    T_Scan_Result scan(const QString& directory, QProgressBar* progress, QLabel* label,
+                       QTableWidget* serial_grid) override
     {
-        h().scan(directory, progress, label, serial_grid);
+        return h().scan(directory, progress, label, serial_grid);
     }
     void delete_file_entry(const QTableWidget* file_grid, int row) override
     {
         h().delete_file_entry(T_DB_Handler::entry_id(file_grid, row - 1));
     }
     void delete_serialnumber_entry(const QString& sn) override { h().delete_serialnumber_entry(sn); }
+    QStringList serial_removal_details(const QString& sn) override
+    {
+        const T_SQLite::SiteRowCounts c = T_SQLite::get_instance().count_entries_by_SN(sn);
+        const auto tr = [](const char* key, const char* def) {
+            return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
+        };
+        return {tr("remove_sn_with", "Removed with it from the Database (the files stay on disk):"),
+                QStringLiteral("  %1 ").arg(c.files) + tr("remove_sn_files", "file entries"),
+                QStringLiteral("  ") + tr("remove_sn_site", "the site information: name, coordinates, remark"),
+                QStringLiteral("  %1 ").arg(c.images) + tr("remove_sn_images", "pictures"),
+                QStringLiteral("  %1 ").arg(c.notes) + tr("remove_sn_notes", "notes"),
+                QStringLiteral("  ") + tr("remove_sn_export", "the settings for data export"),
+                QStringLiteral("  %1 ").arg(c.reads) + tr("remove_sn_reads", "entries of the connection history")};
+    }
     void set_owner(QObject*) override {}
 
 private:

@@ -4,6 +4,8 @@
 // viewer and the folder dialog. The programs connect them at start; tests
 // plug in their own.
 
+#include "overview_element.h"
+
 #include <QString>
 
 #include <functional>
@@ -31,11 +33,15 @@ public:
     // Row 0 is a click on a title.
     virtual void file_gridMouseDown(bool right_button, int col, int row, QTableWidget* file_grid,
                                     QTableWidget* serial_grid) = 0;
-    virtual void scan(const QString& directory, QProgressBar* progress, QLabel* label, QTableWidget* serial_grid) = 0;
+    virtual T_Scan_Result scan(const QString& directory, QProgressBar* progress, QLabel* label,
+                               QTableWidget* serial_grid) = 0;
     // Removes the catalogue row shown in that file-grid row; the file stays
     // on disk.
     virtual void delete_file_entry(const QTableWidget* file_grid, int row) = 0;
     virtual void delete_serialnumber_entry(const QString& sn) = 0;
+    // What goes with sn when it is removed, as lines for the question; empty
+    // when nothing is known.
+    virtual QStringList serial_removal_details(const QString& sn) { (void)sn; return {}; }
     virtual void set_owner(QObject* owner) = 0;
 };
 

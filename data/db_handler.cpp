@@ -1,6 +1,7 @@
 #include "db_handler.h"
 
 #include "channel_names.h"
+#include "file_view.h"
 #include "overview.h"
 #include "sqlite_catalogue.h"
 
@@ -12,11 +13,13 @@
 #include "platform/program_folder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -142,6 +145,11 @@ void T_DB_Handler::create_new_databse()
     db().Create_new_database();
 }
 
+QString T_DB_Handler::replace_with_new_database()
+{
+    return db().replace_with_new_database();
+}
+
 void T_DB_Handler::restart_database()
 {
     db().restart_database();
@@ -256,6 +264,13 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
             file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), int(texts[c].size()) * pt));
     }
     show_arrows(file_grid);
+    // Titles with their sort arrow and texts such as a long type stay whole;
+    // a column never narrows below the width it was given.
+    for (int c = 0; c < file_grid->columnCount(); ++c) {
+        const int given = file_grid->columnWidth(c);
+        file_grid->resizeColumnToContents(c);
+        file_grid->setColumnWidth(c, std::max(given, file_grid->columnWidth(c)));
+    }
     file_grid->viewport()->update();
 }
 
@@ -369,8 +384,15 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
             label->setText(QStringLiteral("Data : Scanning ") + folder);
         QApplication::processEvents();
     };
-    const std::vector<T_File_Info> files =
-        find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering);
+    std::vector<T_File_Info> files;
+    for (T_File_Info& f : find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering)) {
+        // The copy kept in the backup folder beside each stored recording is registered with its original.
+        if (QDir(f.pfad).dirName().compare(QLatin1String(file_view::kBackFolder), Qt::CaseInsensitive) == 0) {
+            ++result.backups;
+            continue;
+        }
+        files.push_back(std::move(f));
+    }
     result.files = static_cast<int>(files.size());
     if (bar && !files.empty()) {
         bar->setRange(0, result.files - 1);
@@ -389,9 +411,9 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
             std::move(entries.begin(), entries.end(), std::back_inserter(found));
         } catch (const std::exception& e) {
             ++result.skipped;
+            result.reasons << f.pfad + f.name + QStringLiteral(": ") + QString::fromStdString(e.what());
             TLogFile::getInstance().addEvent(catDB, lError,
-                                             QStringLiteral("File skipped by the scan: ") + f.pfad + f.name +
-                                                 QStringLiteral(": ") + QString::fromStdString(e.what()));
+                                             QStringLiteral("File skipped by the scan: ") + result.reasons.back());
         }
     }
 

@@ -38,12 +38,6 @@ const std::array<FileColumn, kFileColumnCount>& file_columns();
 int size_bar_width(double rec_size, int column_width);
 } // namespace db_handler
 
-struct T_Scan_Result {
-    bool started = false; // false while another scan runs
-    int files = 0;
-    int registered = 0; // new file rows
-    int skipped = 0;    // files whose header could not be read
-};
 
 class T_DB_Handler {
 public:
@@ -52,6 +46,9 @@ public:
     static void resetInstance();
 
     void create_new_databse();
+    // A new empty catalogue where an existing one was; returns the name the
+    // old file is kept under.
+    QString replace_with_new_database();
     void restart_database();
     void check_if_files_exist(const QString& new_my_documents_root_folder);
 

@@ -1,7 +1,9 @@
 #include "file_view.h"
 
 #include "file_handler.h"
+#include "measured_Data.h"
 #include "recordings_source.h"
+#include "sqlite_catalogue.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -52,6 +54,22 @@ QString safe_unique_name(const QString& path, const QString& ext)
     }
 }
 
+QString stored_copy(const T_MesuredData& rec)
+{
+    QStringList paths;
+    try {
+        paths = T_SQLite::get_instance().find_recording(QString::number(rec.device_info.SN), rec.start_time, rec.size);
+    } catch (const std::exception& e) {
+        // Without the catalogue the recording is stored as a new file.
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
+        return {};
+    }
+    for (const QString& p : paths)
+        if (QFileInfo(p).isFile())
+            return p;
+    return {};
+}
+
 QString panel_name(const QString& record_number)
 {
     return QStringLiteral("P") + QString(record_number).replace(QLatin1Char('-'), QLatin1Char('_'));
@@ -79,6 +97,14 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir)
 {
     T_Recordings_Source* source = current_recordings_source();
     TIniHandler& ini = TIniHandler::getInstance();
+    // The same recording read again (the list of stored files not built at
+    // start) is already stored: it gets no second file and no second entry.
+    if (const QString stored = stored_copy(rec); !stored.isEmpty()) {
+        rec.file_name = stored;
+        rec.stored2file = true;
+        rec.has_table = false;
+        return {};
+    }
     const QString ext = ini.ext();
     const QString backName = safe_unique_name(exportDir + QLatin1Char('/') + kBackFolder + QLatin1Char('/') +
                                                   source->get_filename(true, rec.record_number),

@@ -25,6 +25,9 @@ inline constexpr char kBackFolder[] = "back";
 // The path without the characters a file name may not hold, made unique
 // beside the files that exist: name-0.ext, name-1.ext, ...
 QString safe_unique_name(const QString& path, const QString& ext);
+// The stored file of the same recording (serial number, start time, record
+// size) that the catalogue lists and that exists; empty when none.
+QString stored_copy(const T_MesuredData& rec);
 // "P" and the record number with every "-" as "_".
 QString panel_name(const QString& record_number);
 } // namespace file_view

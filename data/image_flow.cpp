@@ -42,12 +42,25 @@ void T_IMG::set_name(const QString& name)
 {
     f_name = name;
     QImageReader reader(name);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    // A camera picture of many megapixels is read at a size the window can
+    // show, so it neither exceeds the reader's memory limit nor fills the memory.
+    if (natural.isValid() && (natural.width() > kMaxReadSide || natural.height() > kMaxReadSide))
+        reader.setScaledSize(natural.scaled(kMaxReadSide, kMaxReadSide, Qt::KeepAspectRatio));
     QImage image;
     if (reader.read(&image)) {
         f_image = image;
-        f_width = image.width();
-        f_height = image.height();
+        const QSize size = natural.isValid() ? natural : image.size();
+        f_width = size.width();
+        f_height = size.height();
     }
+}
+
+bool T_IMG::is_picture(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.canRead() && reader.size().isValid();
 }
 
 T_ImageFlow::T_ImageFlow(QWidget* AOwner) : QWidget(AOwner)

@@ -22,8 +22,13 @@ public:
     explicit T_IMG(const QString& name) { set_name(name); }
 
     const QString& _name() const { return f_name; }
-    // Stores the path and, when the file can be read, loads its picture and size.
+    // Longest side of a picture as it is held; larger ones are read scaled down.
+    static constexpr int kMaxReadSide = 2048;
+    // Stores the path and, when the file can be read, loads its picture and
+    // its natural size.
     void set_name(const QString& name);
+    // Whether the file holds a picture the program can read.
+    static bool is_picture(const QString& path);
     const QImage& _image() const { return f_image; }
     void set_image(const QImage& image) { f_image = image; }
     int _width() const { return f_width; }

@@ -5,6 +5,7 @@
 #include "device/device_information.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -29,4 +30,14 @@ struct T_File_Info {
     QString name;
     std::int64_t size = 0;
     double time_stamp = 0;
+};
+
+// What a folder scan into the catalogue found and did.
+struct T_Scan_Result {
+    bool started = false; // false while another scan runs
+    int files = 0;
+    int registered = 0; // new file rows
+    int skipped = 0;    // files whose header could not be read
+    int backups = 0;    // copies in a backup folder, which are no recordings of their own
+    QStringList reasons; // per skipped file: its path and why
 };

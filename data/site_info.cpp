@@ -4,6 +4,7 @@
 #include "image_flow.h"
 #include "site_info_view.h"
 #include "site_manager.h"
+#include "sqlite_catalogue.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -32,9 +33,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,6 +88,11 @@ const QColor kCurrentBackground(0xB0, 0xE6, 0xFF);
 const QColor kHintBackground(0xFF, 0xFF, 0x80);
 const QColor kHistoryBar(0xFF, 0xFF, 0x00);
 constexpr int kCancelOffset = 39;
+// Room for every tab and a picture beside the fields, within a 1366 x 768 screen.
+constexpr QSize kStartSize(1000, 640);
+constexpr int kPictureMinWidth = 320;
+// The parts of the window that each have their own Save button.
+constexpr unsigned kSiteEdits = 1, kDelftEdits = 2, kWiskiEdits = 4, kTnoEdits = 8;
 constexpr int kNoteColumnWidths[] = {48, 160, 100};
 
 template <class W> W* named(W* w, const char* name)
@@ -105,6 +113,7 @@ Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), A_Site_Ma
 {
     setObjectName(QStringLiteral("site_info_form"));
     setWindowTitle(QStringLiteral("Site Info"));
+    resize(kStartSize);
     auto* layout = new QVBoxLayout(this);
     PageControl = named(new QTabWidget(this), "PageControl");
     layout->addWidget(PageControl);
@@ -143,9 +152,36 @@ Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), A_Site_Ma
     set_viewing();
     a_image_flow = new T_ImageFlow(flow_panel);
     a_image_flow->set_monitor(Image1);
+
+    const auto watch = [this](QLineEdit* e, unsigned group) {
+        connect(e, &QLineEdit::textEdited, this, [this, group] { mark_unsaved(group); });
+    };
+    for (QLineEdit* e : {namen_ed, latitudeFloat_edit, longitudeFloat_edit, latitudeDegree_edit, longitudeDegree_edit,
+                         altitude_edit})
+        watch(e, kSiteEdits);
+    for (QLineEdit* e : {long_name_ed, station_name_ed, source_organisation_ed, source_system_ed, region_ed})
+        watch(e, kDelftEdits);
+    watch(sname_ed, kWiskiEdits);
+    watch(swater_ed, kWiskiEdits);
+    watch(treshold_ed, kTnoEdits);
+    connect(header_check, &QCheckBox::clicked, this, [this] { mark_unsaved(kTnoEdits); });
+    connect(remark_memo->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
+        if (changed)
+            mark_unsaved(kSiteEdits);
+    });
+    // Edits still pending belong to the catalogue they were typed in.
+    T_SQLite::set_switch_listener(this, [this] {
+        guard(this, [this] {
+            leave_site(false);
+            forget_site();
+        });
+    });
 }
 
-Tsite_info_form::~Tsite_info_form() = default;
+Tsite_info_form::~Tsite_info_form()
+{
+    T_SQLite::set_switch_listener(this, {});
+}
 
 QString Tsite_info_form::tr_(const QString& key, const QString& def) const
 {
@@ -217,6 +253,7 @@ void Tsite_info_form::buildSiteSheet(QWidget* page)
     img_ScrollBox = named(new QScrollArea(page), "img_ScrollBox");
     Image1 = named(new QLabel, "Image1");
     img_ScrollBox->setWidget(Image1);
+    img_ScrollBox->setMinimumWidth(kPictureMinWidth);
     Image1->installEventFilter(this);
     grid->addWidget(img_ScrollBox, 0, 4, 6, 1);
     grid->setColumnStretch(4, 1);
@@ -232,8 +269,19 @@ void Tsite_info_form::buildSiteSheet(QWidget* page)
     input_fields::attach(longitudeFloat_edit, input_fields::signed_decimal_KeyPress, true);
 
     connect(all_serials, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item)
-            guard(this, [&] { set_sn(item->text().toInt()); });
+        if (!item)
+            return;
+        guard(this, [&] {
+            const int v = item->text().toInt();
+            if (leave_site(true)) {
+                load_sn(v);
+                return;
+            }
+            // Cancelled: the list goes back to the serial number still shown.
+            const auto shown = all_serials->findItems(QString::number(f_sn), Qt::MatchExactly);
+            if (!shown.isEmpty())
+                all_serials->setCurrentItem(shown.first());
+        });
     });
     connect(coordFormat_combo, &QComboBox::activated, this, [this](int i) { guard(this, [&] { format_changed(i); }); });
     connect(google_btn, &QPushButton::clicked, this, guarded(this, [this] { open_map_page(); }));
@@ -406,6 +454,7 @@ void Tsite_info_form::clear_fields()
     longitudeFloat_edit->setText(QStringLiteral("0"));
     altitude_edit->clear();
     remark_memo->clear();
+    remark_memo->document()->setModified(false);
     Image1->clear();
     Image1->adjustSize();
     for (QLineEdit* e :
@@ -428,7 +477,62 @@ void Tsite_info_form::load_serials()
 
 void Tsite_info_form::set_sn(int v)
 {
+    leave_site(false);
+    load_sn(v);
+}
+
+bool Tsite_info_form::leave_site(bool can_cancel)
+{
     store_notes_if_changed();
+    if (f_unsaved == 0)
+        return true;
+    // A serial number removed meanwhile has no site left to save into.
+    if (f_sn_id <= 0 || T_SQLite::get_instance().get_SN_ID(QString::number(f_sn)) != f_sn_id) {
+        f_unsaved = 0;
+        return true;
+    }
+    QList<platform::ModalResult> buttons{platform::mrYes, platform::mrNo};
+    if (can_cancel)
+        buttons << platform::mrCancel;
+    const int answer = platform::messageBox(
+        this, windowTitle(),
+        tr_(QStringLiteral("site_unsaved"),
+            QStringLiteral("The site information of serial number %1 has changes that are not saved. "
+                           "Do you want to save them?"))
+            .arg(f_sn),
+        platform::PromptIcon::Question, buttons);
+    if (answer == platform::mrCancel)
+        return false;
+    if (answer == platform::mrYes) {
+        const unsigned pending = f_unsaved;
+        bool saved = (pending & kSiteEdits) == 0 || save_site();
+        if (pending & kDelftEdits)
+            save_delft();
+        if (pending & kWiskiEdits)
+            save_wiski();
+        if ((pending & kTnoEdits) && !save_tno())
+            saved = false;
+        // A value that could not be read keeps the window where it is, when it may.
+        if (!saved && can_cancel)
+            return false;
+    }
+    f_unsaved = 0;
+    return true;
+}
+
+void Tsite_info_form::forget_site()
+{
+    clear_fields();
+    all_serials->clear();
+    f_sn_id = -1;
+    f_unsaved = 0;
+    // The notes read belong to the catalogue left: none of them is stored again.
+    f_chronology_loaded = false;
+    enable_saving();
+}
+
+void Tsite_info_form::load_sn(int v)
+{
     f_sn = v;
     A_Site_Manager._SN(v);
     clear_fields();
@@ -483,6 +587,8 @@ void Tsite_info_form::set_sn(int v)
     header_check->setChecked(A_Site_Manager.TNO_Settings.f_header_Include);
     treshold_ed->setText(FloatToStr(A_Site_Manager.TNO_Settings.f_Treshold_Value));
     draw_history();
+    remark_memo->document()->setModified(false);
+    f_unsaved = 0;
 }
 
 void Tsite_info_form::format_changed(int index)
@@ -556,14 +662,14 @@ std::optional<double> Tsite_info_form::number(QLineEdit* edit)
     }
 }
 
-void Tsite_info_form::save_site()
+bool Tsite_info_form::save_site()
 {
     const auto pos = position();
     if (!pos)
-        return;
+        return false;
     const auto altitude = number(altitude_edit);
     if (!altitude)
-        return;
+        return false;
     T_Site_Info& info = A_Site_Manager.Site_Info;
     info.f_namen = namen_ed->text();
     info.f_latitude = pos->first;
@@ -572,6 +678,9 @@ void Tsite_info_form::save_site()
     info.f_Remark = remark_memo->toPlainText();
     info.f_sn_id = f_sn_id;
     A_Site_Manager.store_Site_Info();
+    f_unsaved &= ~kSiteEdits;
+    remark_memo->document()->setModified(false);
+    return true;
 }
 
 void Tsite_info_form::open_map_link()
@@ -752,8 +861,16 @@ void Tsite_info_form::add_image()
                                                    QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
+    if (!T_IMG::is_picture(path)) {
+        platform::messageBox(this, windowTitle(),
+                             tr_(QStringLiteral("no_picture"), QStringLiteral("This file is no picture:")) +
+                                 QLatin1Char('\n') + path,
+                             platform::PromptIcon::Warning, {platform::mrOk});
+        return;
+    }
     f_image_path = path;
     A_Site_Manager.Site_Info.add_image(path);
+    mark_unsaved(kSiteEdits);
     a_image_flow->add_img(std::make_unique<T_IMG>(path));
     a_image_flow->paint_list();
     a_image_flow->set_act_index(a_image_flow->count() - 1);
@@ -766,6 +883,7 @@ void Tsite_info_form::remove_image()
     if (name.isEmpty())
         return;
     A_Site_Manager.Site_Info.remove_image(name);
+    mark_unsaved(kSiteEdits);
     a_image_flow->remove_img_by_name(name);
     a_image_flow->paint_list();
     a_image_flow->set_act_index(std::max(old - 1, 0));
@@ -783,6 +901,7 @@ void Tsite_info_form::save_delft()
     d.f_Region = region_ed->text();
     d.f_sn_id = f_sn_id;
     A_Site_Manager.store_delftFEWS_settings();
+    f_unsaved &= ~kDelftEdits;
 }
 
 void Tsite_info_form::save_wiski()
@@ -792,20 +911,23 @@ void Tsite_info_form::save_wiski()
     w.f_swater = swater_ed->text();
     w.f_sn_id = f_sn_id;
     A_Site_Manager.store_WISKI_settings();
+    f_unsaved &= ~kWiskiEdits;
 }
 
-void Tsite_info_form::save_tno()
+bool Tsite_info_form::save_tno()
 {
     if (treshold_ed->text().isEmpty())
         treshold_ed->setText(QStringLiteral("0"));
     const auto threshold = number(treshold_ed);
     if (!threshold)
-        return;
+        return false;
     T_TNO_Settings& t = A_Site_Manager.TNO_Settings;
     t.f_header_Include = header_check->isChecked();
     t.f_Treshold_Value = *threshold;
     t.f_sn_id = f_sn_id;
     A_Site_Manager.store_TNO_settings();
+    f_unsaved &= ~kTnoEdits;
+    return true;
 }
 
 bool Tsite_info_form::delft_key(QLineEdit* edit, QChar c)
@@ -876,10 +998,9 @@ void Tsite_info_form::draw_history()
 
 void Tsite_info_form::restart_gui()
 {
-    clear_fields();
+    leave_site(false);
+    forget_site();
     load_serials();
-    f_sn_id = -1;
-    enable_saving();
 }
 
 // Nothing can be stored before a serial number is shown: a row without one
@@ -929,6 +1050,15 @@ void Tsite_info_form::rename_gui()
 void Tsite_info_form::showEvent(QShowEvent* event)
 {
     TSaveForm::showEvent(event);
+    // A placement kept from a larger screen is pulled back onto this one.
+    if (const QScreen* shown_on = screen()) {
+        const QRect avail = shown_on->availableGeometry();
+        const QRect frame = frameGeometry();
+        const QSize border = frame.size() - size();
+        resize(size().boundedTo(avail.size() - border));
+        move(std::clamp(pos().x(), avail.left(), std::max(avail.left(), avail.right() - frameGeometry().width())),
+             std::clamp(pos().y(), avail.top(), std::max(avail.top(), avail.bottom() - frameGeometry().height())));
+    }
     enable_saving();
     load_serials();
     rename_gui();
@@ -938,7 +1068,14 @@ void Tsite_info_form::showEvent(QShowEvent* event)
 
 void Tsite_info_form::closeEvent(QCloseEvent* event)
 {
-    store_notes_if_changed();
+    const bool had_edits = f_unsaved != 0;
+    if (!leave_site(true)) {
+        event->ignore();
+        return;
+    }
+    // Reopened, the window shows what is stored, not edits that were dropped.
+    if (had_edits && f_sn_id > 0)
+        load_sn(f_sn);
     TSaveForm::closeEvent(event);
 }
 

@@ -41,8 +41,11 @@ public:
     ~Tsite_info_form() override;
 
     int _sn() const { return f_sn; }
-    // Shows the site data of that serial number.
+    // Shows the site data of that serial number; edits not yet saved are
+    // first saved or dropped, as the user answers.
     void set_sn(int v);
+    // Edits of the site page or an export-settings group not yet saved.
+    bool has_unsaved_edits() const { return f_unsaved != 0; }
     // A read of the logger with its battery level in percent, stored at once.
     void add_connect_history_item(double batt);
     // Clears the fields (not the picture strip) and reloads the serial list.
@@ -77,12 +80,20 @@ private:
 
     void clear_fields();
     void load_serials();
+    void load_sn(int v);
+    // Before the shown serial number is left: notes are stored, unsaved edits
+    // saved or dropped as the user answers. False when the user cancelled.
+    bool leave_site(bool can_cancel);
+    void mark_unsaved(unsigned group) { f_unsaved |= group; }
+    // Forgets everything of the shown serial number; saving stays off until
+    // another is shown.
+    void forget_site();
     void format_changed(int index);
     // Latitude and longitude from the visible form; nullopt after telling the user.
     std::optional<std::pair<double, double>> position();
     // The edit's number in the user's form; nullopt after telling the user.
     std::optional<double> number(QLineEdit* edit);
-    void save_site();
+    bool save_site();
     void enable_saving();
     void open_map_link();
     void open_map_page();
@@ -104,7 +115,7 @@ private:
 
     void save_delft();
     void save_wiski();
-    void save_tno();
+    bool save_tno();
     // True when the key is to be dropped.
     bool delft_key(QLineEdit* edit, QChar c);
     void close_hint();
@@ -117,6 +128,7 @@ private:
     bool f_chronology_loaded = false;
     int f_chronology_index = -1;
     bool f_ed_mode = false;
+    unsigned f_unsaved = 0; // groups of edits not yet saved
     QString f_image_path;
     QPointer<QLabel> fHintWindow;
     int xs = 0, ys = 0;

@@ -8,6 +8,7 @@
 #include "core/logFile.h"
 #include "platform/program_folder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ std::mutex& holder_lock()
 std::pair<QString, QString> split_path(const QString& path)
 {
     const QFileInfo fi(path);
-    QString folder = fi.path();
+    QString folder = QDir::cleanPath(fi.path());
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return {folder, fi.fileName()};
@@ -68,6 +69,38 @@ QString decode_script_text(const QByteArray& bytes)
 
 constexpr const char* kDependentTables[] = {"location_info", "images", "location_notes", "delft_fews",
                                             "tno",           "wiski",  "read_connect"};
+
+std::vector<std::pair<const void*, std::function<void()>>>& switch_listeners()
+{
+    static std::vector<std::pair<const void*, std::function<void()>>> listeners;
+    return listeners;
+}
+
+// Start times match to the second, as the logger's table of contents shows them.
+constexpr double kSecond = 1.0 / 86400.0;
+} // namespace
+
+void T_SQLite::set_switch_listener(const void* owner, std::function<void()> before_switch)
+{
+    auto& all = switch_listeners();
+    std::erase_if(all, [owner](const auto& l) { return l.first == owner; });
+    if (before_switch)
+        all.emplace_back(owner, std::move(before_switch));
+}
+
+namespace {
+void notify_switch()
+{
+    // A copy: a listener may remove itself while it runs.
+    const auto listeners = switch_listeners();
+    for (const auto& l : listeners) {
+        try {
+            l.second();
+        } catch (const std::exception& e) {
+            TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+        }
+    }
+}
 } // namespace
 
 T_SQLite& T_SQLite::get_instance()
@@ -114,11 +147,41 @@ void T_SQLite::open()
 
 void T_SQLite::restart_database()
 {
+    notify_switch();
     // The new file is opened before the old one closes, so a file that cannot
     // be opened leaves the catalogue usable on the old one.
     std::lock_guard guard(m_lock);
     auto fresh = std::make_unique<TSQLiteDatabasePlus>(database_path());
     m_db = std::move(fresh);
+}
+
+QString T_SQLite::replace_with_new_database()
+{
+    notify_switch();
+    const QString path = database_path();
+    QString kept;
+    std::lock_guard guard(m_lock);
+    if (QFileInfo::exists(path)) {
+        const QFileInfo fi(path);
+        const QString stem = fi.completeBaseName() + QLatin1Char('_') +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        kept = fi.absolutePath() + QLatin1Char('/') + stem + QLatin1String(kDbExtension);
+        for (int n = 1; QFileInfo::exists(kept); ++n)
+            kept = fi.absolutePath() + QLatin1Char('/') + stem + QLatin1Char('_') + QString::number(n) +
+                   QLatin1String(kDbExtension);
+        // The open connection follows the renamed file until the new one replaces it.
+        if (!QFile::rename(path, kept))
+            throw ESQLiteException(QStringLiteral("Cannot rename %1 to %2").arg(path, kept), 0);
+    }
+    try {
+        m_db = std::make_unique<TSQLiteDatabasePlus>(path);
+    } catch (...) {
+        if (!kept.isEmpty())
+            QFile::rename(kept, path);
+        throw;
+    }
+    Create_new_database();
+    return kept;
 }
 
 void T_SQLite::Create_new_database()
@@ -219,9 +282,20 @@ int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
         // The serial number and its default site rows go in together or not at all.
         db.exec(QStringLiteral("SAVEPOINT add_sn"));
         try {
-            sql = QStringLiteral("insert into serials (sn) values (?)");
-            db.exec(sql, {sn});
-            const std::int64_t id = db.last_insert_rowid();
+            // An id once given is never given again, also in a catalogue whose
+            // serials table reuses ids: above every id still referenced and
+            // every id the table has handed out.
+            QString highest = QStringLiteral("select max(m) from (select max(sn_id) as m from serials union all "
+                                             "select max(sn_id) from devices");
+            for (const char* table : kDependentTables)
+                highest += QStringLiteral(" union all select max(sn_id) from %1").arg(QLatin1String(table));
+            if (!db.query(QStringLiteral("select name from sqlite_master where name = 'sqlite_sequence'")).eof())
+                highest += QStringLiteral(" union all select seq from sqlite_sequence where name = 'serials'");
+            highest += QLatin1Char(')');
+            sql = highest;
+            const std::int64_t id = db.query(sql).int_field(0) + 1;
+            sql = QStringLiteral("insert into serials (sn_id, sn) values (?, ?)");
+            db.exec(sql, {id, sn});
             sql = QStringLiteral("insert into location_info (sn_id, namen, longitude, latitude, altitude, remark) "
                                  "values (?, '', 0, 0, 0, ?)");
             db.exec(sql, {id, remark});
@@ -263,13 +337,11 @@ int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_iden
 {
     const auto [folder, name] = split_path(file_path);
     std::lock_guard guard(m_lock);
-    // The file's size and time stamp are left out, so a file that was stored
-    // and registered here and is then found by a scan stays one row.
-    const auto existing = run_query(
-        QStringLiteral("select id from devices where typ = ? and device_identity = ? and start_time = ? and "
-                       "rec_size = ? and available_ch = ? and active_ch = ? and file_path = ? and file_name = ?"),
-        {typ, device_identity, start_time, rec_size, std::int64_t{available_ch}, std::int64_t{active_ch}, folder,
-         name});
+    // One row per file and transmitter: a stored file that a scan finds again
+    // differs in its time stamp and in the last digits of its start time.
+    const auto existing = run_query(QStringLiteral("select id from devices where sn_id = ? and typ = ? and "
+                                                   "file_path in (?, ?) and file_name = ?"),
+                                    {std::int64_t{sn_id}, typ, folder, folder + QLatin1Char('/'), name});
     if (!existing || !existing->eof())
         return -1;
     if (!exec_logged(QStringLiteral("insert into devices (sn_id, typ, device_identity, start_time, rec_size, "
@@ -389,6 +461,41 @@ void T_SQLite::delete_all_entries_by_SN(const QString& sn)
     exec_logged(QStringLiteral("delete from serials where sn = ?"), {sn});
     for (const char* table : kDependentTables)
         exec_logged(QStringLiteral("delete from %1 where sn_id = ?").arg(QLatin1String(table)), {sn_id});
+}
+
+T_SQLite::SiteRowCounts T_SQLite::count_entries_by_SN(const QString& sn)
+{
+    SiteRowCounts counts;
+    std::lock_guard guard(m_lock);
+    const auto count = [&](const char* table) {
+        const auto q = run_query(QStringLiteral("select count(*) from serials s join %1 t on s.sn_id = t.sn_id "
+                                                "where s.sn = ?")
+                                     .arg(QLatin1String(table)),
+                                 {sn});
+        return q && !q->eof() ? static_cast<int>(q->int_field(0)) : 0;
+    };
+    counts.files = count("devices");
+    counts.notes = count("location_notes");
+    counts.images = count("images");
+    counts.reads = count("read_connect");
+    return counts;
+}
+
+QStringList T_SQLite::find_recording(const QString& sn, double start_time, double rec_size)
+{
+    QStringList out;
+    std::lock_guard guard(m_lock);
+    auto q = run_query(QStringLiteral("select d.file_path, d.file_name from serials s join devices d on "
+                                      "s.sn_id = d.sn_id where s.sn = ? and abs(d.start_time - ?) < ? and "
+                                      "abs(d.rec_size - ?) < 1e-9 order by d.id"),
+                       {sn, start_time, kSecond / 2, rec_size});
+    try {
+        for (; q && !q->eof(); q->next())
+            out << join_path(q->text_field(0), q->text_field(1));
+    } catch (const ESQLiteException& e) {
+        log_query_error(QStringLiteral("find_recording"), e.text());
+    }
+    return out;
 }
 
 void T_SQLite::relocate_file(const QString& old_folder, const QString& name, const QString& new_folder)

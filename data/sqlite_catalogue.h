@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,8 +43,17 @@ public:
     // a failing statement is logged and ends the script.
     void Create_new_database();
     // Opens the configured file again; throws as get_instance, and then the
-    // file open before stays in use.
+    // file open before stays in use. The listeners run first, on the old file.
     void restart_database();
+
+    // Called before the open catalogue is left for another, so that edits
+    // still pending are stored where they were typed. An empty function
+    // removes the owner's listener.
+    static void set_switch_listener(const void* owner, std::function<void()> before_switch);
+    // A new empty catalogue in place of the configured file: an existing file
+    // is kept under a new name in its folder, returned (empty when there was
+    // none). Throws ESQLiteException when it cannot be set aside or opened.
+    QString replace_with_new_database();
 
     // All serial numbers, ascending; empty when the query fails.
     QStringList get_serials();
@@ -52,8 +63,9 @@ public:
     int add_SN_by_OverviewElement(const T_OverviewElement& element);
     // 0 when sn is not registered; throws on failure.
     int get_SN_ID(const QString& sn);
-    // -1 when a row for this file and recording exists (file size and time
-    // stamp aside) or the row could not be written (logged); else the new id.
+    // -1 when this serial number's transmitter of type typ is registered for
+    // this file (folder and name) already, or the row could not be written
+    // (logged); else the new id.
     int add_file(int sn_id, const QString& typ, const QString& device_identity, double start_time, double rec_size,
                  int available_ch, int active_ch, const QString& file_path, std::int64_t file_size, double file_stamp,
                  int gsm_typ);
@@ -70,6 +82,14 @@ public:
     void update_conversion(const QString& sn, const QString& identity, const QString& conv);
     void delete_file_entry_by_ID(int id);
     void delete_all_entries_by_SN(const QString& sn);
+    // How many rows of each kind delete_all_entries_by_SN would remove with sn.
+    struct SiteRowCounts {
+        int files = 0, notes = 0, images = 0, reads = 0;
+    };
+    SiteRowCounts count_entries_by_SN(const QString& sn);
+    // Full paths of the files stored for this recording of sn (start time to
+    // the second, record size).
+    QStringList find_recording(const QString& sn, double start_time, double rec_size);
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);

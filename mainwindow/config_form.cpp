@@ -793,14 +793,34 @@ void Tconfig_Form::apply_database_choice()
     if (QFileInfo::exists(file) && !is_new) {
         T_DB_Handler::getInstance().restart_database();
     } else if (QFileInfo::exists(file)) {
-        const int answer = platform::messageBox(
+        // No, the answer that keeps the data, is what Enter gives.
+        const int answer = platform::messageBoxDefault(
             this, QStringLiteral("WARNING"),
             QStringLiteral("A Database :\n%1\nalready exists. Overwriting an existing Database will delete all Data !\n"
                            "Do you wish to overwrite the Database ?")
                 .arg(ini.dbName()),
-            platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo});
+            platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}, platform::mrNo);
         if (answer == platform::mrYes) {
-            T_DB_Handler::getInstance().create_new_databse();
+            // The old catalogue is not destroyed: it is kept under a new name, and the user is told where.
+            QString kept;
+            try {
+                kept = T_DB_Handler::getInstance().replace_with_new_database();
+            } catch (const std::exception& e) {
+                // Nothing was replaced: the catalogue that was open stays in use.
+                platform::messageBox(this, QStringLiteral("WARNING"), QString::fromUtf8(e.what()),
+                                     platform::PromptIcon::Error, {platform::mrOk});
+                ini.dbSQLitePath(fSQLitePath);
+                ini.dbName(fdbName);
+                fchanged = false;
+                return;
+            }
+            if (!kept.isEmpty())
+                platform::messageBox(this, QStringLiteral("WARNING"),
+                                     TTranslator::getInstance().translate(
+                                         QStringLiteral("db_kept"),
+                                         QStringLiteral("A new empty Database was created. The old one was kept as:")) +
+                                         QLatin1Char('\n') + kept,
+                                     platform::PromptIcon::Information, {platform::mrOk});
         } else {
             // NO keeps the catalogue that was open: its folder and name stay stored.
             ini.dbSQLitePath(fSQLitePath);

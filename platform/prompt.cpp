@@ -96,6 +96,8 @@ public:
         if (!buttons)
             buttons = QMessageBox::Ok;
         box.setStandardButtons(buttons);
+        if (r.default_button != mrNone)
+            box.setDefaultButton(toButton(r.default_button));
         const int res = box.exec();
         return {fromButton(res), {}};
     }
@@ -123,12 +125,19 @@ void setPromptService(std::shared_ptr<PromptService> service)
 
 int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon, QList<ModalResult> buttons)
 {
+    return messageBoxDefault(parent, title, text, icon, std::move(buttons), mrNone);
+}
+
+int messageBoxDefault(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
+                      QList<ModalResult> buttons, ModalResult default_button)
+{
     PromptRequest r;
     r.kind = PromptRequest::Kind::Message;
     r.title = title;
     r.text = text;
     r.icon = icon;
     r.buttons = std::move(buttons);
+    r.default_button = default_button;
     return prompts().ask(parent, r).result;
 }
 

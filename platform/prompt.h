@@ -42,6 +42,7 @@ struct PromptRequest {
     // A message dialog of the caller's own: the real service shows it in
     // place of a standard message box and returns its modal result.
     std::function<int(QWidget* parent)> custom;
+    ModalResult default_button = mrNone; // the button Enter presses; none: the style's choice
 };
 
 struct PromptAnswer {
@@ -74,6 +75,9 @@ void setPromptService(std::shared_ptr<PromptService> service);
 // Convenience calls over prompts().
 int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon = PromptIcon::Information,
                QList<ModalResult> buttons = {});
+// The same with the button that Enter presses.
+int messageBoxDefault(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
+                      QList<ModalResult> buttons, ModalResult default_button);
 void showMessage(QWidget* parent, const QString& text);
 QString getOpenFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter);

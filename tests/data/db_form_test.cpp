@@ -70,7 +70,11 @@ public:
             serial_grid->setCurrentCell(row - 1, 1);
     }
     void file_gridMouseDown(bool, int, int, QTableWidget*, QTableWidget*) override {}
-    void scan(const QString& directory, QProgressBar*, QLabel*, QTableWidget*) override { scanned << directory; }
+    T_Scan_Result scan(const QString& directory, QProgressBar*, QLabel*, QTableWidget*) override
+    {
+        scanned << directory;
+        return {};
+    }
     void delete_file_entry(const QTableWidget* file_grid, int row) override
     {
         const QTableWidgetItem* item = file_grid->item(row - 1, 0);

@@ -56,6 +56,8 @@ protected:
     {
         auto rec = std::make_unique<T_MesuredData>(wz5test::recording(active));
         rec->record_number = recNo;
+        // Each recording added is another one: an hour later than the one before.
+        rec->start_time += T_Mesured_Data_List::getInstance().count() / 24.0;
         source.names[recNo] = fileName;
         return T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
     }

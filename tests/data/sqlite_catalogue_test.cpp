@@ -36,7 +36,7 @@ TEST_F(CatalogueTest, NewCatalogueHoldsTheNineTablesAndPassesTheIntegrityCheck)
     EXPECT_TRUE(QFileInfo::exists(T_SQLite::script_path())) << "the script is copied into the data root";
     EXPECT_EQ(cli("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(cli("select group_concat(name, ' ') from (select name from sqlite_master where type = 'table' "
-                  "order by name)"),
+                  "and name not like 'sqlite_%' order by name)"),
               "delft_fews devices images location_info location_notes read_connect serials tno wiski");
     // Running the script again leaves what is stored.
     db().add_SN("7");
@@ -50,7 +50,9 @@ TEST_F(CatalogueTest, NewCatalogueHoldsTheNineTablesAndPassesTheIntegrityCheck)
     p.start("sqlite3", {fresh});
     p.waitForFinished(30000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(cattest::sqlite3(fresh, "select count(*) from sqlite_master where type = 'table'"), "9");
+    EXPECT_EQ(cattest::sqlite3(fresh, "select count(*) from sqlite_master where type = 'table' and name not like "
+                                      "'sqlite_%'"),
+              "9");
 }
 
 TEST_F(CatalogueTest, ScriptSkipsForeignKeyChecksAndStopsAtTheFirstFailingStatement)
@@ -136,8 +138,9 @@ TEST_F(CatalogueTest, AddFileRegistersAFileOnceWhateverItsSizeAndTimeStamp)
     EXPECT_EQ(addFile("Well", "/d/a.WZ5", start, 45000.1, 100), -1);
     EXPECT_EQ(addFile("Well", "/d/a.WZ5", start, 45111.7, 2048), -1) << "a rescan of a file stored here";
     EXPECT_GT(addFile("Well", "/d/copy/a.WZ5", start), 0) << "another path is another file";
-    EXPECT_GT(addFile("Well", "/d/a.WZ5", start + 1), 0) << "another recording in the same file";
-    EXPECT_EQ(cli("select count(*) from devices"), "3");
+    EXPECT_EQ(addFile("Well", "/d/a.WZ5", start + 1), -1) << "one row per file, matched by folder and name";
+    EXPECT_EQ(addFile("Well", "/d//a.WZ5", start), -1) << "the same folder written another way";
+    EXPECT_EQ(cli("select count(*) from devices"), "2");
     EXPECT_EQ(cli("select file_path || '|' || file_name || '|' || conversion from devices where id = 1"), "/d|a.WZ5|");
 
     T_OverviewElement key;

@@ -4,6 +4,7 @@
 #include "main_fixture.h"
 
 #include "mainwindow/config_form.h"
+#include "data/db_handler.h"
 #include "device/FTDI_DETECT.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -216,6 +218,56 @@ TEST_F(ConfigFormTest, NewDatabaseOverAnExistingFileAsksAndNoKeepsTheOldChoice)
     EXPECT_EQ(prompts->requests[0].title, QStringLiteral("WARNING"));
     EXPECT_EQ(ini.dbName(), QStringLiteral("main"));
     EXPECT_FALSE(f->db_changed());
+}
+
+// Over an existing catalogue, Enter answers No; Yes makes a new empty
+// catalogue and keeps the old file under a name the user is told.
+TEST_F(ConfigFormTest, NewDatabaseOverAnExistingFileKeepsTheOldFileAside)
+{
+    const auto sql = [](const QString& db, const QString& statement) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {db, statement});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    struct Answer {
+        platform::ModalResult result;
+        const char* name_after;
+        const char* serials_in_file; // rows of the file named "other.db3" afterwards
+        int files_kept;              // other_*.db3 beside it
+    };
+    const Answer answers[] = {{platform::mrNo, "main", "1", 0}, {platform::mrYes, "other.db3", "0", 1}};
+    testenv::writeFile(T_SQLite::script_path(), testenv::readFile(testenv::binDir() + QStringLiteral("/cfg/quarlo5.sql")));
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.result);
+        TIniHandler& ini = TIniHandler::getInstance();
+        const QString folder = cfg->base + QStringLiteral("/sql%1").arg(a.result);
+        QDir().mkpath(folder);
+        ini.dbSQLitePath(folder);
+        ini.dbName(QStringLiteral("main"));
+        T_DB_Handler::getInstance().restart_database();
+        const QString other = folder + QStringLiteral("/other.db3");
+        sql(other, QStringLiteral("create table serials (sn_id INTEGER PRIMARY KEY, sn INTEGER); "
+                                  "insert into serials values (1, 4711)"));
+        auto f = open_dialog();
+        ctl<QComboBox>(*f, "dbDatabase_combo")->setCurrentIndex(0);
+        ctl<QLineEdit>(*f, "dbName_edit")->setText(QStringLiteral("other.db3"));
+        prompts->requests.clear();
+        prompts->pushResult(a.result);
+        ctl<QPushButton>(*f, "ok_btn")->click();
+        ASSERT_GE(prompts->requests.size(), 1);
+        EXPECT_EQ(prompts->requests[0].default_button, platform::mrNo);
+        EXPECT_EQ(ini.dbName(), QLatin1String(a.name_after));
+        EXPECT_EQ(sql(other, QStringLiteral("select count(*) from serials")), QLatin1String(a.serials_in_file));
+        const QStringList kept = QDir(folder).entryList({QStringLiteral("other_*.db3")});
+        ASSERT_EQ(kept.size(), a.files_kept);
+        if (a.files_kept) {
+            EXPECT_EQ(sql(folder + QLatin1Char('/') + kept[0], QStringLiteral("select sn from serials")),
+                      QStringLiteral("4711"));
+            ASSERT_EQ(prompts->requests.size(), 2);
+            EXPECT_TRUE(prompts->requests[1].text.contains(folder + QLatin1Char('/') + kept[0]));
+        }
+    }
 }
 
 TEST_F(ConfigFormTest, MainWindowOpensItOnTheFolderPageFromTheWorkingFolderLabel)
