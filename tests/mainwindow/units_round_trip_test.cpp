@@ -31,7 +31,7 @@ using namespace mwtest;
 using Bytes4 = std::array<std::uint8_t, 4>;
 
 constexpr std::uint32_t loggerClock = 500000000;
-constexpr int trigger1 = 96, trigger2 = 97, userB = 102, userA = 103, userOffset = 104, userDensity = 105;
+constexpr int trigger1 = 96, trigger2 = 97;
 
 Bytes4 single(float v)
 {
@@ -49,13 +49,13 @@ struct Choice {
     const char* item;
 };
 
-// What the logger holds: event logging of type `modus` on the channel of `channelBit`
-// with two trigger values, and a depth-to-water configuration (B, A, offset in m).
+// What the logger holds: event logging of type `modus` on the channel of
+// `channelBit`, and its coefficients (trigger values 96, 97; user values 100..).
 struct Held {
+    int group;
     std::uint16_t available;
     std::uint8_t modus, channelBit;
-    float value1, value2;
-    float B = 12.3456789f, A = 0.0f, offset = 0.0123456f, density = 1000.0f;
+    std::map<int, Bytes4> coefficients;
 };
 
 struct Case {
@@ -100,20 +100,14 @@ protected:
         ASSERT_TRUE(sim->start(&error)) << error;
         sim->withLogger([&](quarlo_sim::SimLogger& s) {
             auto& st = s.state();
-            st.group = 5;
+            st.group = std::uint8_t(h.group);
             st.serial = 4242;
             st.parameters[8] = {std::uint8_t(h.available >> 8), std::uint8_t(h.available),
                                 std::uint8_t(h.available >> 8), std::uint8_t(h.available), 80};
             st.parameters[7] = {0, h.modus, h.channelBit, 0, 0};
             st.parameters[6] = {0, 10, 0, 60, 1};
-            st.coefficients[trigger1] = h.value1;
-            st.coefficients[trigger2] = h.value2;
-            st.coefficients[100] = fromBytes({72, 50, 79, 32});
-            st.coefficients[101] = fromBytes({0, 1, 0, 32}); // depth to water (F)
-            st.coefficients[userB] = h.B;
-            st.coefficients[userA] = h.A;
-            st.coefficients[userOffset] = h.offset;
-            st.coefficients[userDensity] = h.density;
+            for (const auto& [n, b] : h.coefficients)
+                st.coefficients[std::uint8_t(n)] = fromBytes(b);
             s.memory().format({2, 41, 2});
             s.memory().write({loggerClock - 1000, 10, h.available, 3});
             s.setLoggerTime(loggerClock);
@@ -208,13 +202,29 @@ std::string hex(Bytes4 b)
     return buf;
 }
 
-// Pressure logger: event type 1 (on at value 1, off at value 2) on P1.
-const Held pressureLogger{0x0007, 4, 2, 0.12345f, 0.05432f};
-// Temperature logger: "Start Rec when CH > Value 1" on channel 3 at 12.5 °C.
-const Held temperatureLogger{0x000F, 16, 8, 12.5f, 0.0f};
+const Bytes4 waterMark{72, 50, 79, 32};
+// Event type 1 (on at value 1, off at value 2) on P1 at 0.12345 / 0.05432 bar; depth to
+// water (F) with B 12.3456789 m, A 0, offset 0.0123456 m, density 1000.
+const Held pressureLogger{5, 0x0007, 4, 2,
+                          {{trigger1, single(0.12345f)}, {trigger2, single(0.05432f)}, {100, waterMark},
+                           {101, {0, 1, 0, 32}}, {102, single(12.3456789f)}, {103, single(0.0f)},
+                           {104, single(0.0123456f)}, {105, single(1000.0f)}}};
+// "Start Rec when CH > Value 1" on channel 3 at 12.5 °C, the same water level.
+const Held temperatureLogger{5, 0x000F, 16, 8,
+                             {{trigger1, single(12.5f)}, {trigger2, single(0.0f)}, {100, waterMark},
+                              {101, {0, 1, 0, 32}}, {102, single(12.3456789f)}, {103, single(0.0f)},
+                              {104, single(0.0123456f)}, {105, single(1000.0f)}}};
+// An overflow of form factor class I (0.85), width 0.4 m, value 3 0.2 bar on P1.
+const Held overflowLogger{5, 0x0007, 4, 2,
+                          {{trigger1, single(0.12345f)}, {trigger2, single(0.05f)}, {100, waterMark},
+                           {101, {0, 0, 1, 1}}, {102, single(0.85f)}, {103, single(0.4f)},
+                           {104, single(0.0f)}, {105, single(1000.0f)}, {106, single(0.2f)}}};
+// Event type 1 on the conductivity channel 10 of a class 5 group 10 logger (bit 7) at 1.234 / 0.5 mS/cm.
+const Held conductivityLogger{10, 0x0407, 4, 0x80, {{trigger1, single(1.234f)}, {trigger2, single(0.5f)}}};
 
 // Expected texts: stored value × factor of the unit, fixed with the unit's decimals
-// (bar 3, mbar 1, m 3, cm 1; K = °C + 273.15).
+// (bar 3, mbar 1, m 3, cm 1, uS/cm 2, × 1000; K = °C + 273.15). The form factor has no
+// unit and takes the length decimals only.
 const std::vector<Case> kCases = {
     {"mbar and cm",
      pressureLogger,
@@ -260,6 +270,19 @@ const std::vector<Case> kCases = {
      {{{"Temperature_combo", "K"}, {"decimals_temperature", "2"}}},
      false,
      {{"valu1_ed", "285.65"}, {"unit_val_1", "K"}, {"length_B_ed", "12.346"}}},
+    {"overflow in mbar and cm",
+     overflowLogger,
+     {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}},
+     false,
+     {{"valu1_ed", "123.5"},
+      {"valu1_ed_2", "123.5"},
+      {"valu3_ed", "200.0"},
+      {"form_widt_ed", "40.0"},
+      {"form_factor_ed", "0.9"},
+      {"unit_form_width", "cm"},
+      {"wiz_form_widt_ed", "40.0"}}},
+    {"uS/cm", conductivityLogger, {{{"conductivity_combo", "uS/cm"}}}, false,
+     {{"valu1_ed", "1234.00"}, {"valu2_ed", "500.00"}, {"unit_val_1", "uS/cm"}}},
 };
 
 TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes)
@@ -278,22 +301,22 @@ TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes
             EXPECT_EQ(shown(name), text) << name.toStdString();
 
         const std::map<int, Bytes4> got = write();
-        const std::map<int, float> stored{{trigger1, c.held.value1}, {trigger2, c.held.value2},
-                                          {userB, c.held.B},         {userA, c.held.A},
-                                          {userOffset, c.held.offset}, {userDensity, c.held.density}};
-        for (const auto& [n, v] : stored) {
+        for (const auto& [n, b] : c.held.coefficients) {
             ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
-            EXPECT_EQ(hex(got.at(n)), hex(single(v))) << "coefficient " << n;
+            EXPECT_EQ(hex(got.at(n)), hex(b)) << "coefficient " << n;
         }
         if (qEnvironmentVariableIsSet("QUARLO_REQUEST_LOG"))
             for (const auto& [n, b] : got)
                 std::printf("%s| coefficient %d: %s\n", c.name, n, hex(b).c_str());
         // The confirmation showed what was sent, in the units shown.
         EXPECT_TRUE(hasRow(QStringLiteral("Value 1"), c.shown.at(QStringLiteral("valu1_ed"))));
-        EXPECT_TRUE(hasRow(QStringLiteral("Installation Length (B)"), c.shown.at(QStringLiteral("length_B_ed"))));
+        if (c.shown.count(QStringLiteral("length_B_ed")))
+            EXPECT_TRUE(hasRow(QStringLiteral("Installation Length (B)"), c.shown.at(QStringLiteral("length_B_ed"))));
         // Read back, the pages show the same texts.
         EXPECT_EQ(shown(QStringLiteral("valu1_ed")), c.shown.at(QStringLiteral("valu1_ed")));
-        EXPECT_EQ(shown(QStringLiteral("length_B_ed")), c.shown.at(QStringLiteral("length_B_ed")));
+        for (const char* name : {"length_B_ed", "form_widt_ed"})
+            if (c.shown.count(QLatin1String(name)))
+                EXPECT_EQ(shown(QLatin1String(name)), c.shown.at(QLatin1String(name))) << name;
         close();
         sim.reset();
         resetUnits();
