@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,6 +40,7 @@ struct Case {
     const char* marker2;
     const char* difference;
     double last_point;
+    const char* table_last; // the table's last P1 cell
     int temp_decimals;
 };
 
@@ -46,12 +49,12 @@ struct Case {
 // × 100000 / (1025 · 9.80665), 3 decimals (10.125 bar = 100.728, 12.125 bar = 120.625, 2 bar = 19.897).
 const Case kCases[] = {
     {"mbar, OK", {{"pressure_combo", "mbar"}}, false, -1, false, "10125.0 mbar", "12125.0 mbar", "2000.0 mbar",
-     12125.0, 2},
+     12125.0, "12125.0", 2},
     {"mbar, Escape", {{"pressure_combo", "mbar"}, {"Temperature_combo", "K"}}, true, -1, false, "10.125 bar",
-     "12.125 bar", "2.000 bar", 12.125, 2},
-    {"right axis decimals 7, OK", {}, false, 7, false, "10.125 bar", "12.125 bar", "2.000 bar", 12.125, 2},
+     "12.125 bar", "2.000 bar", 12.125, "12.125", 2},
+    {"right axis decimals 7, OK", {}, false, 7, false, "10.125 bar", "12.125 bar", "2.000 bar", 12.125, "12.125", 2},
     {"mWs while the recording is hidden", {{"pressure_combo", "mWs"}}, false, -1, true, "100.728 mWs",
-     "120.625 mWs", "19.897 mWs", 120.625, 2},
+     "120.625 mWs", "19.897 mWs", 120.625, "120.625", 2},
 };
 
 class ViewerUnitsDialog : public ViewerTest {
@@ -138,6 +141,10 @@ TEST_F(ViewerUnitsDialog, OkReExpressesEverythingAndLeavingWithoutOkNothing)
         loaded().at(0)->selected = true;
         v.generate_graf(-1);
         EXPECT_NEAR(v.chart()->graph(0)->data()->at(2)->value, c.last_point, 5e-4);
+        auto* table = v.table_page_control()->widget(1)->findChild<QTableView*>("data_grid");
+        ASSERT_TRUE(table);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(table->model()->index(2, 4).data().toString(), c.table_last);
         EXPECT_EQ(T_PHYSICAL_UNITS::getInstance()._viewer_selected_temp_unit()._decimal(), c.temp_decimals);
         EXPECT_EQ(T_PHYSICAL_UNITS::getInstance()._viewer_selected_temp_unit()._namen(), QStringLiteral("°C"));
         if (!c.escape) {
