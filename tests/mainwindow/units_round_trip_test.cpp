@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <qcustomplot.h>
+
 #include <bit>
 #include <map>
 
@@ -321,6 +323,36 @@ TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes
         sim.reset();
         resetUnits();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The live graph keeps what it drew: a length change re-expresses the points,
+// the shown level and the title's unit (2 m of water in cm: 200.0).
+TEST_F(UnitsRoundTrip, TheLiveGraphsPointsFollowALengthChange)
+{
+    Twaterlevel_graf_Form graph;
+    graph.set_length_unit(1, QStringLiteral("m"));
+    graph.set_title(QStringLiteral("Height of water[ m ]"));
+    graph._rho = 1000;
+    graph._g = 10;
+    graph._delta_p = 0.2; // 2 m of water
+    graph.calc_level();
+    ASSERT_EQ(graph.Chart->graph(0)->dataCount(), 1);
+    EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.000"));
+
+    T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100, 1);
+    graph.set_length_unit(100, QStringLiteral("cm"));
+    EXPECT_DOUBLE_EQ(graph.Chart->graph(0)->data()->at(0)->value, 200.0);
+    EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("200.0"));
+    EXPECT_EQ(graph.calc_level_unit->text(), QStringLiteral("cm"));
+    auto* title = qobject_cast<QCPTextElement*>(graph.Chart->plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Height of water[ cm ]"));
+    graph.calc_level();
+    EXPECT_DOUBLE_EQ(graph.Chart->graph(0)->data()->at(1)->value, 200.0) << "new points in the same unit";
 }
 
 } // namespace
