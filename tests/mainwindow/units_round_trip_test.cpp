@@ -9,6 +9,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/physical_units.h"
+#include "data/device_configuration.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
 #include "mainwindow/waterlevel_graf.h"
@@ -353,6 +354,28 @@ TEST_F(UnitsRoundTrip, TheLiveGraphsPointsFollowALengthChange)
     EXPECT_EQ(title->text(), QStringLiteral("Height of water[ cm ]"));
     graph.calc_level();
     EXPECT_DOUBLE_EQ(graph.Chart->graph(0)->data()->at(1)->value, 200.0) << "new points in the same unit";
+}
+
+} // namespace
+
+namespace {
+
+// A configuration file saved after a unit change holds the stored values too.
+TEST_F(UnitsRoundTrip, AConfigurationFileSavedAfterAUnitChangeHoldsTheStoredValues)
+{
+    connectLogger(pressureLogger);
+    if (HasFatalFailure())
+        return;
+    changeUnits({{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}, false);
+    const QString path = cfg->base + QStringLiteral("/unit_change.xml");
+    driving->pushPath(path);
+    w->findChild<QAction*>(QStringLiteral("SaveConfiguration1"))->trigger();
+    T_Device_Configuration saved;
+    wz5::read_config_file(path, saved, 998.2);
+    EXPECT_EQ(saved.RecVal1, 0.12345f);
+    EXPECT_EQ(saved.RecVal2, 0.05432f);
+    EXPECT_EQ(saved.UserValArr[2], 12.3456789f);
+    EXPECT_EQ(saved.UserValArr[4], 0.0123456f);
 }
 
 } // namespace
