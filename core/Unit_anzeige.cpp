@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,12 +149,11 @@ QGridLayout* group(QWidget* parent, const GroupSpec& s, QGroupBox*& box, QLabel*
     return grid;
 }
 
+// Decimals outside what the selector offers (from an older configuration)
+// show as the nearest it offers, so OK never refuses a value nobody typed.
 void showDecimals(QComboBox* box, int decimals)
 {
-    const int index = box->findText(QString::number(decimals));
-    box->setCurrentIndex(index);
-    if (index < 0)
-        box->setEditText(QString::number(decimals));
+    box->setCurrentIndex(std::clamp(decimals, 0, Tunit_Form::kMaxDecimals));
 }
 
 std::optional<double> positiveFactor(std::optional<double> v)
@@ -174,6 +174,8 @@ Tunit_Form::Tunit_Form(QWidget* Aowner, TUnitSet set, TUnitsMainWindow* mainWind
     resize(767, 513);
     setMinimumSize(767, 513);
     buildControls();
+    takeCopy();
+    f_shown = setUnitsNow();
     fillControls();
     setCaptionAndPicture();
 }
@@ -284,7 +286,9 @@ void Tunit_Form::set_device_allows_conductivity(bool allowed)
 
 // ---------------------------------------------------------------- units
 
-const T_UnitList& Tunit_Form::listOf(TUnitKind kind) const
+namespace {
+
+const T_UnitList& storedList(TUnitKind kind)
 {
     const auto& units = T_PHYSICAL_UNITS::getInstance();
     switch (kind) {
@@ -296,7 +300,27 @@ const T_UnitList& Tunit_Form::listOf(TUnitKind kind) const
     return units._conductivity_units();
 }
 
-T_UNIT* Tunit_Form::setUnit(TUnitKind kind) const
+T_UNIT& storedUserUnit(TUnitKind kind)
+{
+    auto& u = T_PHYSICAL_UNITS::getInstance();
+    if (kind == TUnitKind::Pressure)
+        return u._user_press_unit();
+    if (kind == TUnitKind::Length)
+        return u._user_length_unit();
+    return u._user_conductivity_unit();
+}
+
+constexpr TUnitKind kKinds[] = {TUnitKind::Pressure, TUnitKind::Length, TUnitKind::Temperature,
+                                TUnitKind::Conductivity};
+
+std::size_t at(TUnitKind kind)
+{
+    return static_cast<std::size_t>(kind);
+}
+
+} // namespace
+
+T_UNIT* Tunit_Form::storedSetUnit(TUnitKind kind) const
 {
     auto& u = T_PHYSICAL_UNITS::getInstance();
     const bool viewer = f_set == TUnitSet::Viewer;
@@ -311,27 +335,68 @@ T_UNIT* Tunit_Form::setUnit(TUnitKind kind) const
     return viewer ? &u._viewer_selected_conductivity_Unit() : &u._selected_conductivity_Unit();
 }
 
-T_UNIT& Tunit_Form::userUnit(TUnitKind kind) const
+std::array<T_UNIT, 4> Tunit_Form::setUnitsNow() const
 {
-    auto& u = T_PHYSICAL_UNITS::getInstance();
-    if (kind == TUnitKind::Pressure)
-        return u._user_press_unit();
-    if (kind == TUnitKind::Length)
-        return u._user_length_unit();
-    return u._user_conductivity_unit();
+    std::array<T_UNIT, 4> now{};
+    for (TUnitKind k : kKinds)
+        if (const T_UNIT* u = storedSetUnit(k))
+            now[at(k)] = *u;
+    return now;
 }
 
-T_UNIT* Tunit_Form::entryOf(const Row& row) const
+void Tunit_Form::takeCopy()
 {
-    const T_UnitList& list = listOf(row.kind);
+    for (TUnitKind k : kKinds) {
+        f_lists[at(k)].clear();
+        for (const T_UnitEntry& e : storedList(k))
+            f_lists[at(k)].push_back(*e.unit);
+    }
+    f_set_units = setUnitsNow();
+    f_unit = nullptr;
+}
+
+// The copy goes into the singleton: the decimals of every list entry, the
+// user-defined units whole and the chosen units of the caller's set.
+void Tunit_Form::commitCopy()
+{
+    for (TUnitKind k : kKinds) {
+        const T_UnitList& stored = storedList(k);
+        const std::vector<T_UNIT>& copy = f_lists[at(k)];
+        const std::size_t n = std::min(stored.size(), copy.size());
+        for (std::size_t i = 0; i < n; ++i)
+            stored[i].unit->_decimal(copy[i]._decimal());
+        if (k != TUnitKind::Temperature && !copy.empty())
+            storedUserUnit(k) = copy.back();
+        if (T_UNIT* u = storedSetUnit(k))
+            *u = f_set_units[at(k)];
+    }
+}
+
+T_UNIT* Tunit_Form::setUnit(TUnitKind kind)
+{
+    return f_set == TUnitSet::None ? nullptr : &f_set_units[at(kind)];
+}
+
+T_UNIT& Tunit_Form::userUnit(TUnitKind kind)
+{
+    std::vector<T_UNIT>& list = f_lists[at(kind)];
+    // The singleton always ends these lists with the user-defined unit.
+    if (list.empty())
+        list.push_back(storedUserUnit(kind));
+    return list.back();
+}
+
+T_UNIT* Tunit_Form::entryOf(const Row& row)
+{
+    std::vector<T_UNIT>& list = f_lists[at(row.kind)];
     if (row.kind == TUnitKind::Temperature) {
-        for (const T_UnitEntry& e : list)
-            if (e.unit->_namen() == row.combo->currentText())
-                return e.unit.get();
+        for (T_UNIT& u : list)
+            if (u._namen() == row.combo->currentText())
+                return &u;
         return nullptr;
     }
     const int index = row.combo->currentIndex();
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[index].unit.get() : nullptr;
+    return index >= 0 && index < static_cast<int>(list.size()) ? &list[std::size_t(index)] : nullptr;
 }
 
 std::optional<int> Tunit_Form::decimalsOf(const QComboBox* box) const
@@ -350,10 +415,10 @@ void Tunit_Form::fillControls()
             continue;
         units.fill_combo_with_items(*r.combo, physOf(r.kind), true);
         r.combo->setCurrentIndex(0);
-        const T_UnitList& list = listOf(r.kind);
+        std::vector<T_UNIT>& list = f_lists[at(r.kind)];
         if (list.empty())
             continue;
-        f_unit = list.front().unit.get();
+        f_unit = &list.front();
         r.factor->setText(FloatToStr(f_unit->_factor()));
         showDecimals(r.decimals, f_unit->_decimal());
     }
@@ -431,26 +496,34 @@ void Tunit_Form::unitChosen(Row& row)
         *chosen = *entry;
     if (row.kind == TUnitKind::Temperature)
         row.base->setText(temperatureBase((chosen ? chosen : entry)->_namen()));
-    if (chosen && f_set == TUnitSet::Programming)
-        tellMainWindow(row.kind, *chosen);
 }
 
-void Tunit_Form::tellMainWindow(TUnitKind kind, const T_UNIT& unit)
+void Tunit_Form::tellMainWindow(const T_UnitChange& change)
 {
+    const T_UNIT& unit = change.after;
     const double factor = unit._factor();
-    if (kind == TUnitKind::Length) {
-        if (f_main)
-            f_main->show_length_unit(unit._namen(), fixed(factor * f_main->length_b(), unit._decimal()),
-                                     fixed(factor * f_main->length_A(), unit._decimal()),
-                                     fixed(factor * f_main->offset(), unit._decimal()));
-        if (f_graph)
-            f_graph->set_length_unit(factor, unit._namen());
-        return;
-    }
-    if (f_main)
-        f_main->follow_unit_change();
-    if (kind == TUnitKind::Pressure && f_graph)
+    if (change.kind == TUnitKind::Length && f_graph)
+        f_graph->set_length_unit(factor, unit._namen());
+    if (change.kind == TUnitKind::Pressure && f_graph)
         f_graph->set_pressure_unit(factor, unit._namen(), fixed(kTypicalAirPressureBar * factor, unit._decimal()));
+    if (f_main)
+        f_main->programming_unit_changed(change);
+}
+
+// However the dialog ends, the windows of the programming set show what the
+// units are now: changed by OK, or by "Init", or not at all.
+void Tunit_Form::done(int result)
+{
+    QDialog::done(result);
+    if (f_set != TUnitSet::Programming)
+        return;
+    const std::array<T_UNIT, 4> now = setUnitsNow();
+    for (TUnitKind k : kKinds)
+        if (!(now[at(k)] == f_shown[at(k)])) {
+            const T_UnitChange change{k, f_shown[at(k)], now[at(k)]};
+            f_shown[at(k)] = now[at(k)];
+            tellMainWindow(change);
+        }
 }
 
 void Tunit_Form::decimalsChanged(Row* row)
@@ -539,6 +612,7 @@ void Tunit_Form::okClicked()
                         *chosen = user;
         }
         takeOverDecimals();
+        commitCopy();
         T_PHYSICAL_UNITS::getInstance().save_selected_units();
         if (!gravity_ed->text().isEmpty()) {
             const std::optional<double> g = TryStrToFloat(gravity_ed->text());
@@ -557,6 +631,7 @@ void Tunit_Form::initClicked()
     try {
         TIniHandler::getInstance().init_physical_units();
         T_PHYSICAL_UNITS::getInstance().init_units();
+        takeCopy();
         fillControls();
     } catch (const std::exception& e) {
         TmsgDialog::createDialog(QString::fromLocal8Bit(e.what()), mtError, {mbOk}, TmsgDialog::kWidth,

@@ -1,8 +1,9 @@
 #pragma once
 // The "UNITS" dialog: display units and decimals of pressure, temperature,
 // length and conductivity for one of the two unit sets, the user-defined
-// units and g. A choice takes effect in memory at once; OK checks every edit
-// first and then writes everything to the configuration.
+// units and g. The dialog works on a copy of the units: OK checks every edit,
+// takes the copy over and writes everything to the configuration; leaving it
+// otherwise changes nothing (only "Init" takes effect at once).
 
 #include "unit_factors.h"
 #include "unit_targets.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <array>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -30,15 +32,18 @@ public:
     static constexpr double kTypicalAirPressureBar = 0.98;
     static constexpr int kMaxDecimals = 5;
 
-    // `mainWindow` and `graph` are told about programming-set choices; both may be null.
+    // `mainWindow` and `graph` are told about changed programming units when the
+    // dialog ends; both may be null.
     Tunit_Form(QWidget* Aowner, TUnitSet set, TUnitsMainWindow* mainWindow = nullptr, TLiveLevelGraph* graph = nullptr);
 
     void renameGUI();
     void set_device_allows_conductivity(bool allowed);
     QWidget* _call_by() const { return f_call_by; }
     TUnitSet unitSet() const { return f_set; }
-    // The list entry last chosen or edited.
+    // The list entry last chosen or edited (in the dialog's copy).
     const T_UNIT* unit() const { return f_unit; }
+
+    void done(int result) override;
 
 private:
     struct Row {
@@ -71,13 +76,17 @@ private:
     void userFactorEntered(UserRow& row);
     void okClicked();
     void initClicked();
-    void tellMainWindow(TUnitKind kind, const T_UNIT& unit);
+    void takeCopy();
+    void commitCopy();
+    void tellMainWindow(const T_UnitChange& change);
+    std::array<T_UNIT, 4> setUnitsNow() const;
     void refuse(QWidget* field, const QString& fieldName);
 
-    T_UNIT* entryOf(const Row& row) const;
-    T_UNIT* setUnit(TUnitKind kind) const;
-    T_UNIT& userUnit(TUnitKind kind) const;
-    const T_UnitList& listOf(TUnitKind kind) const;
+    T_UNIT* entryOf(const Row& row);
+    T_UNIT* setUnit(TUnitKind kind);
+    // The units of the caller's set in the singleton; null for no set.
+    T_UNIT* storedSetUnit(TUnitKind kind) const;
+    T_UNIT& userUnit(TUnitKind kind);
     std::optional<int> decimalsOf(const QComboBox* box) const;
     QString fieldName(const QLabel* rowLabel, const QWidget* group) const;
 
@@ -86,6 +95,12 @@ private:
     TUnitsMainWindow* f_main;
     TLiveLevelGraph* f_graph;
     T_UNIT* f_unit = nullptr;
+    // The copy the dialog works on: each quantity's list (the user-defined
+    // unit last) and the caller's set, indexed by TUnitKind.
+    std::array<std::vector<T_UNIT>, 4> f_lists;
+    std::array<T_UNIT, 4> f_set_units;
+    // The caller's set as its windows show it, to tell them what changed.
+    std::array<T_UNIT, 4> f_shown;
 
     std::array<Row, kRowCount> rows{};
     std::array<UserRow, kUserRowCount> userRows{};

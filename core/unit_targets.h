@@ -1,24 +1,25 @@
 #pragma once
-// What the units dialog passes on at once when the programming units change:
-// the main window's programming pages and its live water-level graph. The
+// What the units dialog passes on when the programming units change: the
+// main window's programming pages and its live water-level graph. The
 // windows implement these; the dialog only knows them through here.
 
+#include "unit_factors.h"
+
 #include <QString>
+
+// One programming unit as it was before the dialog and as it is now.
+struct T_UnitChange {
+    TUnitKind kind;
+    T_UNIT before;
+    T_UNIT after;
+};
 
 class TUnitsMainWindow {
 public:
     virtual ~TUnitsMainWindow() = default;
-    // After a pressure, temperature or conductivity choice: the units of the
-    // trigger channel, the trigger values and the online graph follow.
-    virtual void follow_unit_change() = 0;
-    // The stored water-level parameters, in m.
-    virtual double length_b() const = 0;
-    virtual double length_A() const = 0;
-    virtual double offset() const = 0;
-    // After a length choice: the unit labels and the water-level edits, whose
-    // texts are already in the new unit.
-    virtual void show_length_unit(const QString& unitName, const QString& lengthB, const QString& heightA,
-                                  const QString& offsetText) = 0;
+    // Every value the unit governs is shown again from its stored value, with
+    // the unit's name and decimals; the stored values stay as they are.
+    virtual void programming_unit_changed(const T_UnitChange& change) = 0;
 };
 
 class TLiveLevelGraph {

@@ -4,6 +4,8 @@
 // connects them at start; an unset call does nothing, so the main window
 // runs before those windows exist and tests plug in their own.
 
+#include "core/unit_targets.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,4 +36,6 @@ struct TMainWindowLinks {
     // Tools: the export converter and the water-level converter (modal).
     std::function<void()> show_file_converter;
     std::function<void()> show_wl_converter;
+    // A programming unit changed (units dialog): the programming pages and the wizard show it.
+    std::function<void(const T_UnitChange&)> programming_unit_changed;
 };

@@ -89,7 +89,19 @@ void Tmain_Form::build_menu_commands()
     // Settings: the units of the live displays.
     QAction* units = item(Settings1, "Units2", QStringLiteral("Units"));
     on(units, "Units2Click", [this] {
-        Tunit_Form form(this, TUnitSet::Programming, nullptr, waterlevel_graf_Form);
+        // The dialog tells what changed when it ends; the pages re-show their stored values.
+        struct Follower : TUnitsMainWindow {
+            Tmain_Form& w;
+            explicit Follower(Tmain_Form& main) : w(main) {}
+            void programming_unit_changed(const T_UnitChange& change) override
+            {
+                if (w.links.programming_unit_changed)
+                    w.links.programming_unit_changed(change);
+                if (change.kind != TUnitKind::Length)
+                    w.init_online_graf();
+            }
+        } follower(*this);
+        Tunit_Form form(this, TUnitSet::Programming, &follower, waterlevel_graf_Form);
         form.renameGUI();
         form.set_device_allows_conductivity(true);
         const int result = platform::prompts()

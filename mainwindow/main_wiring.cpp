@@ -63,6 +63,10 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         wizard->WIZ_offset_ed->setText(p.offset_ed->text());
     });
 
+    main.links.programming_unit_changed = [this](const T_UnitChange& change) {
+        wizard->follow_unit_change(change);
+    };
+
     // The file view and the viewer reach the data handler in force at each use.
     set_recordings_source_provider([m]() -> T_Recordings_Source* { return m->A_Data_Handler; });
     f_question = std::make_unique<T_Conversion_Question_Adapter>(*conversion_frm);

@@ -16,6 +16,8 @@
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
 #include "core/YUtils.h"
+#include "core/physical_units.h"
+#include "data/channel_names.h"
 #include "data/wl_pictures.h"
 #include "device/Device_Handler.h"
 #include "device/bus_catalogue.h"
@@ -422,6 +424,52 @@ void T_Main_Wizard::take_fixed_interval()
     p.fixedintervall_tracker->setValue(wiz_fixedintervall_tracker->value());
     copyFrame(wiz_fixed_intervall, p.fixed_intervall);
     p.Fix_saveInterval_checkClick();
+}
+
+void T_Main_Wizard::follow_unit_change(const T_UnitChange& change)
+{
+    TProgramming_Pages& p = f_pages;
+    const bool length = change.kind == TUnitKind::Length;
+    std::vector<std::pair<const QLineEdit*, QLineEdit*>> copies;
+    if (length)
+        copies = {{p.length_B_ed, WIZ_length_B_ed}, {p.height_A_ed, WIZ_height_A_ed}, {p.offset_ed, WIZ_offset_ed},
+                  {p.offset_ed, wiz_offset_ed2},    {p.form_widt_ed, wiz_form_widt_ed}};
+    else
+        copies = {{p.valu1_ed, WIZ_valu1_ed},     {p.valu2_ed, WIZ_valu2_ed}, {p.valu1_ed_2, wiz_valu1_ed_2},
+                  {p.valu2_ed_2, wiz_valu2_ed_2}, {p.valu3_ed, wiz_valu3_ed}};
+    std::vector<QString> shown;
+    for (auto [page, copy] : copies)
+        shown.push_back(page->text());
+    const QString factor_shown = p.form_factor_ed->text();
+    p.show_unit_change(change.kind);
+
+    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
+    const int ch = T_Channel_names::getInstance().get_chindex_by_name(p.trigger_CH_Combo->currentText());
+    const config_record::ValueKind trigger = config_record::value_kind(ch);
+    const bool governed = length || (change.kind == TUnitKind::Pressure && trigger == config_record::ValueKind::Pressure) ||
+                          (change.kind == TUnitKind::Temperature && trigger == config_record::ValueKind::Temperature) ||
+                          (change.kind == TUnitKind::Conductivity && trigger == config_record::ValueKind::Conductivity);
+    const auto converted = [&](const QString& typed) -> std::optional<QString> {
+        const std::optional<double> v = YString::TryToFloat(typed.trimmed());
+        if (!v || !governed)
+            return std::nullopt;
+        if (change.kind == TUnitKind::Temperature)
+            return FloatToStrFixed(units.calc_temperature(T_PHYSICAL_UNITS::calc_temp_celsius_from_unit(*v, change.before)),
+                                   15, change.after._decimal());
+        if (change.before._factor() == 0)
+            return std::nullopt;
+        return FloatToStrFixed(*v / change.before._factor() * change.after._factor(), 15, change.after._decimal());
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        auto [page, copy] = copies[i];
+        if (copy->text() == shown[i])
+            copy->setText(page->text());
+        else if (const auto text = converted(copy->text()))
+            copy->setText(*text);
+    }
+    // The form factor has no unit; only its decimals follow the length unit.
+    if (length && wiz_form_factor_ed->text() == factor_shown)
+        wiz_form_factor_ed->setText(p.form_factor_ed->text());
 }
 
 void T_Main_Wizard::show_device_values()

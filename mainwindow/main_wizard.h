@@ -4,6 +4,8 @@
 // copied into the programming pages and written through the one
 // "Write configuration" command.
 
+#include "core/unit_targets.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -53,6 +55,10 @@ public:
     void wiz_show_pgm_step();
     // Reads the device clock again and shows it on step 4; red and the adjust box ticked when off.
     void wiz_show_device_clock();
+    // A programming unit changed: the pages show their stored values in it and
+    // each copy here follows. A copy that showed the page's text takes the new
+    // one; a value typed here and not yet taken is converted by its number.
+    void follow_unit_change(const T_UnitChange& change);
 
     T_Wizard_Com_Page* com_page = nullptr;
     T_Wizard_Tool_Pages* tool_pages = nullptr;

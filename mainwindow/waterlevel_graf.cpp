@@ -463,6 +463,27 @@ void Twaterlevel_graf_Form::set_pressure_unit(double factor, const QString& unit
 
 void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitName)
 {
+    // What is already drawn and shown in the old unit follows into the new one.
+    if (_length_factor != 0 && factor != 0) {
+        const double ratio = factor / _length_factor;
+        const double scale = std::pow(10.0, length_decimals());
+        for (auto it = Chart->graph(0)->data()->begin(); it != Chart->graph(0)->data()->end(); ++it)
+            it->value = std::nearbyint(it->value * ratio * scale) / scale;
+        const QCPRange r = Chart->yAxis->range();
+        Chart->yAxis->setRange(r.lower * ratio, r.upper * ratio);
+        for (QLabel* l : {value_lbl, curr_abstich})
+            if (const auto v = TryStrToFloat(l->text()))
+                l->setText(length_text(*v * ratio));
+        f_offset_calc *= ratio;
+        if (!calc_offset_lbl->text().isEmpty())
+            calc_offset_lbl->setText(length_text(f_offset_calc));
+        const QString old_name = calc_level_unit->text();
+        if (f_title_set && !old_name.isEmpty())
+            title->setText(title->text().replace(QStringLiteral("[ ") + old_name + QStringLiteral(" ]"),
+                                                 QStringLiteral("[ ") + unitName + QStringLiteral(" ]")));
+        show_min_max();
+        Chart->replot();
+    }
     _length_factor = factor;
     calc_level_unit->setText(unitName);
     for (QLabel* unit : ref_units)

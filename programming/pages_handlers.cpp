@@ -414,8 +414,6 @@ void TProgramming_Pages::show_device_comment()
 void TProgramming_Pages::show_wl_configuration()
 {
     T_Device& d = device();
-    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-    const T_UNIT& len = u._selected_length_Unit();
     if (has_water_level_mark(d.UserValArr[uvMarker])) {
         const Descriptor desc = decode_descriptor(d.UserValArr[uvDescriptor]);
         if (desc.conversion)
@@ -430,8 +428,6 @@ void TProgramming_Pages::show_wl_configuration()
         dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), true);
         wl_config_check->setChecked(true);
         enable_waterlevel_graf(true);
-        for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, unit_form_width})
-            l->setText(len._namen());
         length_A = d.UserValArr[uvHeightA];
         length_b = d.UserValArr[uvLengthB];
         offset = d.UserValArr[uvOffset];
@@ -448,6 +444,19 @@ void TProgramming_Pages::show_wl_configuration()
         d.density = density;
     }
     wl_config_checkClick();
+    show_length_values();
+    density_ed->setText(density_text(density));
+    if (event_explanation_Form)
+        event_explanation_Form->_Rho(density);
+    density_ed2->setText(density_ed->text());
+    read_density(density_ed);
+    emit configuration_shown();
+}
+
+void TProgramming_Pages::show_length_values()
+{
+    for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, unit_form_width})
+        l->setText(T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._namen());
     if (conversion_combo->currentIndex() == overflowConversion) {
         // The form factor has no unit: shown with the length decimals, not scaled.
         form_factor_ed->setText(form_factor_shown(length_b));
@@ -459,13 +468,15 @@ void TProgramming_Pages::show_wl_configuration()
         height_A_ed->setText(length_text(length_A));
     }
     offset_ed->setText(length_text(offset));
-    density_ed->setText(density_text(density));
-    if (event_explanation_Form)
-        event_explanation_Form->_Rho(density);
     offset_ed2->setText(offset_ed->text());
-    density_ed2->setText(density_ed->text());
-    read_density(density_ed);
-    emit configuration_shown();
+}
+
+void TProgramming_Pages::show_unit_change(TUnitKind kind)
+{
+    if (kind == TUnitKind::Length)
+        show_length_values();
+    else
+        calculate_trigger_values(trigger_CH_Combo);
 }
 
 void TProgramming_Pages::reset_interval_trackers()

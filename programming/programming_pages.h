@@ -6,6 +6,7 @@
 // edited; the connected device's model takes it only when it is packed.
 
 #include "programming/config_record.h"
+#include "core/unit_factors.h"
 #include "programming/confirm_rows.h"
 #include "programming/programming_host.h"
 
@@ -88,6 +89,10 @@ public:
     void show_device_identity();
     void show_device_comment();
     void show_wl_configuration();
+    // B, A, the offsets, the form factor and width from the stored fields, in the selected length unit.
+    void show_length_values();
+    // After a programming unit changed: every value it governs, shown again from the stored fields.
+    void show_unit_change(TUnitKind kind);
     void reset_interval_trackers();
     void show_max_recording_time();
     // The trigger-channel lists: the short names of the logger's channels.

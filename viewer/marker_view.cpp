@@ -6,7 +6,10 @@
 
 #include "marker_box.h"
 
+#include "chart_series.h"
+
 #include "core/Translator.h"
+#include "device/Data_Handler.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,7 +18,42 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cmath>
+#include <optional>
+
 namespace {
+
+// A marker's value from the reading its recording stores, converted as the
+// chart converts it (with the recording's density); none when the series'
+// recording or reading is gone. Hidden recordings keep their readings.
+std::optional<double> stored_marker_value(const T_Marker& m)
+{
+    const QString name = m._series_name();
+    const int first = name.indexOf(QLatin1Char('_'));
+    const int second = name.indexOf(QLatin1Char('_'), first + 1);
+    const int last = name.lastIndexOf(QLatin1Char('_'));
+    if (first < 0 || second < 0 || last <= second)
+        return std::nullopt;
+    bool ok_index = false, ok_ch = false;
+    const int index = name.mid(first + 1, second - first - 1).toInt(&ok_index);
+    const int ch = name.mid(last + 1).toInt(&ok_ch);
+    const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    if (!ok_index || !ok_ch || index < 0 || index >= list.count() || !list.at(index))
+        return std::nullopt;
+    const T_MesuredData& r = *list.at(index);
+    if (r.record_number != name.mid(second + 1, last - second - 1))
+        return std::nullopt;
+    const bool water_level = name.startsWith(QLatin1String("WL_"));
+    const T_TimeList& marks = water_level ? r.WL_time_list() : r.time_list();
+    const T_TimeMark* mark = marks.find(m._t());
+    const T_Measurement* reading = mark ? mark->get_value_by_ch(water_level ? 0 : ch) : nullptr;
+    if (!reading)
+        return std::nullopt;
+    const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+    const double v = water_level ? viewer::viewer_level(reading->meas_value, u)
+                                 : viewer::viewer_value(ch, reading->meas_value, r.device_info, u);
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
 
 constexpr int kMarkerSize = 33;
 const std::array<QColor, 2> kMarkerColors{QColor(0xD0, 0x10, 0x10), QColor(0x10, 0x40, 0xD0)};
@@ -176,8 +214,10 @@ void Tnew_viewer_form::place_marker(QCPAbstractPlottable* series, int index, int
 
 void Tnew_viewer_form::reexpress_markers()
 {
-    // Each marker takes its point's value from the rebuilt series.
+    // Each marker takes its point's value from its stored reading, else from the rebuilt series.
     const auto value_of = [this](const T_Marker& m) -> std::optional<double> {
+        if (const auto stored = stored_marker_value(m))
+            return stored;
         QCPGraph* s = Chart->series(m._series_name());
         if (!s || s->data()->isEmpty())
             return std::nullopt;

@@ -331,12 +331,8 @@ void Tnew_viewer_form::chart_units_actionExecute()
     auto* left = findChild<QSpinBox*>(QStringLiteral("decimals_leftaxis"));
     auto* right = findChild<QSpinBox*>(QStringLiteral("decimals_rightaxis"));
     auto* right2 = findChild<QSpinBox*>(QStringLiteral("decimals_right2ndaxis"));
-    if (f_WL_calculated)
-        units._viewer_selected_length_Unit()._decimal(left->value());
-    units._viewer_selected_press_Unit()._decimal(left->value());
-    units._viewer_selected_temp_unit()._decimal(right->value());
-    units._viewer_selected_conductivity_Unit()._decimal(right2->value());
-
+    // The dialog shows the decimals the tables and markers use now; the axis
+    // spins take the units' decimals after OK.
     Tunit_Form dialog(this, TUnitSet::Viewer);
     dialog.renameGUI();
     dialog.set_device_allows_conductivity(true);
@@ -370,6 +366,8 @@ void Tnew_viewer_form::chart_units_actionExecute()
 
     generate_graf(-1);
     recalc_tables();
+    // The last point's text in the status bar was in the old units.
+    show_status(QString(), QString());
     if (Flow_Link* flow = print_links::flow())
         if (QObject* receiver = flow->message_receiver())
             platform::postMessage(receiver, platform::WM_UPDATE_MSG, 0, 0);

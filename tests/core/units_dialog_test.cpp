@@ -17,16 +17,8 @@
 namespace {
 
 struct FakeMainWindow : TUnitsMainWindow {
-    int follows = 0;
-    QStringList length;
-    void follow_unit_change() override { ++follows; }
-    double length_b() const override { return 1.5; }
-    double length_A() const override { return 0.25; }
-    double offset() const override { return -2.0; }
-    void show_length_unit(const QString& name, const QString& b, const QString& a, const QString& off) override
-    {
-        length = {name, b, a, off};
-    }
+    std::vector<T_UnitChange> changes;
+    void programming_unit_changed(const T_UnitChange& change) override { changes.push_back(change); }
 };
 
 struct FakeGraph : TLiveLevelGraph {
@@ -122,37 +114,69 @@ TEST_F(UnitsDialog, ConductivityRowsStartDisabled)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Units used for Viewer"));
 }
 
-TEST_F(UnitsDialog, AChoiceChangesTheSetAtOnceAndTheMainWindowFollows)
+TEST_F(UnitsDialog, OkTakesTheChoicesOverAndTellsTheMainWindowOncePerChangedUnit)
 {
     ScopedFormatSettings fs(TFormatSettings{});
     auto dlg = open(TUnitSet::Programming);
     choose(*dlg, "Temperature_combo", QStringLiteral("°F"));
-    EXPECT_EQ(units()._selected_temp_unit(), T_UNIT(QStringLiteral("°F"), 33.8, 1));
     EXPECT_EQ(find<QLabel>(*dlg, "TntLabel4")->text(), QStringLiteral("1°C ="));
     choose(*dlg, "Temperature_combo", QStringLiteral("K"));
-    EXPECT_EQ(units()._selected_temp_unit()._factor(), 273.15);
-    EXPECT_EQ(main.follows, 2);
-
     choose(*dlg, "pressure_combo", QStringLiteral("mbar"));
+    choose(*dlg, "Length_combo", QStringLiteral("cm"));
+    EXPECT_EQ(units()._selected_temp_unit()._namen(), QStringLiteral("°C")) << "nothing changes before OK";
+    EXPECT_TRUE(main.changes.empty());
+
+    ok(*dlg);
+    EXPECT_EQ(units()._selected_temp_unit(), T_UNIT(QStringLiteral("K"), 273.15, 1));
+    EXPECT_EQ(units()._selected_press_Unit(), T_UNIT(QStringLiteral("mbar"), 1000, 1));
+    EXPECT_EQ(units()._selected_length_Unit(), T_UNIT(QStringLiteral("cm"), 100, 1));
     EXPECT_EQ(graph.ambient, QStringLiteral("980.0"));
     EXPECT_EQ(graph.pressUnit, QStringLiteral("mbar"));
-    EXPECT_EQ(units()._selected_press_Unit(), T_UNIT(QStringLiteral("mbar"), 1000, 1));
-
-    choose(*dlg, "Length_combo", QStringLiteral("cm"));
-    EXPECT_EQ(main.length, QStringList({"cm", "150.0", "25.0", "-200.0"}));
     EXPECT_EQ(graph.lengthUnit, QStringLiteral("cm"));
-    EXPECT_EQ(main.follows, 3) << "a length choice does not refresh the trigger values";
+    ASSERT_EQ(main.changes.size(), 3u) << "conductivity was not changed";
+    EXPECT_EQ(main.changes[0].kind, TUnitKind::Pressure);
+    EXPECT_EQ(main.changes[0].before._namen(), QStringLiteral("bar"));
+    EXPECT_EQ(main.changes[2].kind, TUnitKind::Temperature);
+    EXPECT_EQ(main.changes[2].after._namen(), QStringLiteral("K"));
     // The viewer's set is not touched.
     EXPECT_EQ(units()._viewer_selected_press_Unit()._namen(), QStringLiteral("bar"));
+}
+
+// Leaving the dialog without OK (Escape, or closing it) leaves every unit, the
+// configuration and the windows as they were.
+TEST_F(UnitsDialog, LeavingWithoutOkChangesNothing)
+{
+    ScopedFormatSettings fs(TFormatSettings{});
+    for (TUnitSet set : {TUnitSet::Programming, TUnitSet::Viewer}) {
+        const auto before = std::vector<T_UNIT>{units()._selected_press_Unit(), units()._viewer_selected_press_Unit(),
+                                                units()._viewer_selected_temp_unit(), units()._user_press_unit(),
+                                                *units()._pressure_units()[0].unit};
+        auto dlg = open(set);
+        choose(*dlg, "pressure_combo", QStringLiteral("mbar"));
+        choose(*dlg, "Temperature_combo", QStringLiteral("K"));
+        choose(*dlg, "deciamls_pressure", QStringLiteral("5"));
+        choose(*dlg, "pressure_combo", QStringLiteral("usr pressure"));
+        typeAndEnter(*dlg, "pressure_user_conv_ed", QStringLiteral("4.5"));
+        EXPECT_EQ(text(*dlg, "press_conv_factor_ed"), QStringLiteral("4.5"));
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+        const auto after = std::vector<T_UNIT>{units()._selected_press_Unit(), units()._viewer_selected_press_Unit(),
+                                               units()._viewer_selected_temp_unit(), units()._user_press_unit(),
+                                               *units()._pressure_units()[0].unit};
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(main.changes.empty());
+        EXPECT_TRUE(graph.pressUnit.isEmpty());
+    }
 }
 
 TEST_F(UnitsDialog, AViewerChoiceLeavesTheMainWindowAlone)
 {
     auto dlg = open(TUnitSet::Viewer);
     choose(*dlg, "pressure_combo", QStringLiteral("kPa"));
+    ok(*dlg);
     EXPECT_EQ(units()._viewer_selected_press_Unit(), T_UNIT(QStringLiteral("kPa"), 100, 2));
     EXPECT_EQ(units()._selected_press_Unit()._namen(), QStringLiteral("bar"));
-    EXPECT_EQ(main.follows, 0);
+    EXPECT_TRUE(main.changes.empty());
     EXPECT_TRUE(graph.ambient.isEmpty());
 }
 
@@ -160,10 +184,28 @@ TEST_F(UnitsDialog, DecimalsGoToTheChosenEntryAndTheSet)
 {
     auto dlg = open(TUnitSet::Viewer);
     choose(*dlg, "decimals_conductivity", QStringLiteral("3"));
+    ok(*dlg);
     EXPECT_EQ(units()._conductivity_units()[0].unit->_decimal(), 3);
     EXPECT_EQ(units()._viewer_selected_conductivity_Unit()._decimal(), 3);
     EXPECT_EQ(units()._pressure_units()[0].unit->_decimal(), 3);
     EXPECT_EQ(units()._pressure_units()[1].unit->_decimal(), 1);
+}
+
+// Decimals beyond the selectors' "0" to "5" (an older configuration, an axis
+// spin) are held to 5: OK never refuses a field the user did not touch.
+TEST_F(UnitsDialog, DecimalsBeyondTheSelectorsAreHeldToFive)
+{
+    units()._viewer_selected_temp_unit()._decimal(7);
+    units()._viewer_selected_press_Unit() = T_UNIT(QStringLiteral("MPa"), 0.1, 9);
+    units()._viewer_selected_length_Unit()._decimal(6);
+    auto dlg = open(TUnitSet::Viewer);
+    EXPECT_EQ(find<QComboBox>(*dlg, "decimals_temperature")->currentText(), QStringLiteral("5"));
+    ok(*dlg);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(prompts->requests.isEmpty());
+    EXPECT_EQ(units()._viewer_selected_temp_unit()._decimal(), 5);
+    EXPECT_EQ(units()._viewer_selected_press_Unit()._decimal(), 5);
+    EXPECT_EQ(units()._viewer_selected_length_Unit()._decimal(), 5);
 }
 
 TEST_F(UnitsDialog, EnterInAUserFactorTakesItWhenTheUserUnitIsChosen)
@@ -171,13 +213,14 @@ TEST_F(UnitsDialog, EnterInAUserFactorTakesItWhenTheUserUnitIsChosen)
     ScopedFormatSettings fs(TFormatSettings{});
     auto dlg = open(TUnitSet::Programming);
     typeAndEnter(*dlg, "pressure_user_conv_ed", QStringLiteral("2.5"));
-    EXPECT_EQ(units()._user_press_unit()._factor(), 2.5);
+    EXPECT_EQ(dlg->unit()->_factor(), 2.5);
     EXPECT_EQ(text(*dlg, "press_conv_factor_ed"), QStringLiteral("1")) << "bar stays shown";
     EXPECT_TRUE(dlg->isVisible()) << "Enter does not end the dialog";
 
     choose(*dlg, "pressure_combo", QStringLiteral("usr pressure"));
     typeAndEnter(*dlg, "pressure_user_conv_ed", QStringLiteral("4.5"));
     EXPECT_EQ(text(*dlg, "press_conv_factor_ed"), QStringLiteral("4.5"));
+    ok(*dlg);
     EXPECT_EQ(units()._selected_press_Unit()._factor(), 4.5);
 }
 

@@ -21,7 +21,7 @@ class DrivingPrompts : public platform::ScriptedPrompts {
 public:
     platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
     {
-        if (!r.custom)
+        if (!r.custom || (actors.empty() && scriptedWhenNoActor))
             return ScriptedPrompts::ask(parent, r);
         shown << r.title;
         if (actors.empty()) {
@@ -43,6 +43,8 @@ public:
     }
     std::deque<std::function<void(QDialog&)>> actors;
     QStringList shown;
+    // With no actor waiting, a dialog takes the next scripted answer without being shown.
+    bool scriptedWhenNoActor = false;
 };
 
 template <class W> W* ctl(QWidget& d, const char* name)

@@ -186,11 +186,11 @@ TEST_F(ViewerPromptTest, MarkersInTheViewerFollowAUnitChange)
         T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT("mbar", 1000, 1);
         prompts->pushResult(platform::mrOk);
         v.findChild<QAction*>("unit_action")->trigger();
-        // The left decimals (3) go into the unit before the dialog.
-        EXPECT_EQ(text("value_marker1"), "10125.000 mbar");
-        EXPECT_EQ(text("value_marker2"), "12125.000 mbar");
-        EXPECT_EQ(text("diff_val_lbl"), "2000.000 mbar");
-        EXPECT_EQ(v.marker_box().captions().delta_value, "2000.000 mbar");
+        // With the decimals of mbar (1), not those of the axis spin.
+        EXPECT_EQ(text("value_marker1"), "10125.0 mbar");
+        EXPECT_EQ(text("value_marker2"), "12125.0 mbar");
+        EXPECT_EQ(text("diff_val_lbl"), "2000.0 mbar");
+        EXPECT_EQ(v.marker_box().captions().delta_value, "2000.0 mbar");
         // The chart shows the new unit too, and the markers sit on their points.
         EXPECT_NEAR(v.chart()->graph(0)->data()->at(2)->value, 12125.0, 1e-6);
         v.findChild<QToolButton*>("reset_chart_box_btn")->click();

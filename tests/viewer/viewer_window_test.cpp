@@ -196,8 +196,10 @@ TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
     QWidget main_window;
     main_window.show();
     QTimer::singleShot(0, &main_window, [&] { main_window.close(); });
-    // Had the viewer kept the program running, only this would end the loop.
-    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(7); });
+    // Had the viewer kept the program running, only this would end the loop;
+    // it dies with the test, so it cannot end a later test's dialog.
+    QObject guard;
+    QTimer::singleShot(2000, &guard, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
 }
 

@@ -1,0 +1,381 @@
+// A unit change made in the units dialog while a logger's configuration is on
+// the programming pages: after OK every governed value is shown again from its
+// stored value in the new unit (pages, wizard copies, live water-level graph)
+// and "Write configuration" sends the stored values unchanged; leaving the
+// dialog without OK changes nothing.
+
+#include "driving_prompts.h"
+#include "main_fixture.h"
+
+#include "core/FormatSettings.h"
+#include "core/physical_units.h"
+#include "data/device_configuration.h"
+#include "mainwindow/main_programming.h"
+#include "mainwindow/main_wizard.h"
+#include "mainwindow/waterlevel_graf.h"
+#include "programming/programming_pages.h"
+#include "programming/write_config_confirm.h"
+#include "sim_server.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <qcustomplot.h>
+
+#include <bit>
+#include <map>
+
+namespace {
+
+using namespace mwtest;
+using Bytes4 = std::array<std::uint8_t, 4>;
+
+constexpr std::uint32_t loggerClock = 500000000;
+constexpr int trigger1 = 96, trigger2 = 97;
+
+Bytes4 single(float v)
+{
+    const auto u = std::bit_cast<std::uint32_t>(v);
+    return {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8), std::uint8_t(u)};
+}
+float fromBytes(Bytes4 b)
+{
+    return std::bit_cast<float>(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]);
+}
+
+// A choice in the units dialog: the selector's item, or a decimals position.
+struct Choice {
+    const char* selector;
+    const char* item;
+};
+
+// What the logger holds: event logging of type `modus` on the channel of
+// `channelBit`, and its coefficients (trigger values 96, 97; user values 100..).
+struct Held {
+    int group;
+    std::uint16_t available;
+    std::uint8_t modus, channelBit;
+    std::map<int, Bytes4> coefficients;
+};
+
+struct Case {
+    const char* name;
+    Held held;
+    std::vector<std::vector<Choice>> dialogs; // one dialog per entry, each ended by OK
+    bool leaveWithEscape;                     // the last dialog ends without OK
+    // Shown after the dialogs, by control name (pages, wizard copies, live graph).
+    std::map<QString, QString> shown;
+};
+
+class UnitsRoundTrip : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        driving->scriptedWhenNoActor = true; // the write's confirmation
+        platform::setPromptService(driving);
+        fs = std::make_unique<ScopedFormatSettings>(TFormatSettings{});
+        resetUnits();
+    }
+    // The built-in unit tables, as a new configuration has them.
+    static void resetUnits()
+    {
+        T_PHYSICAL_UNITS::resetInstance();
+        TIniHandler::getInstance().init_physical_units();
+    }
+    void TearDown() override
+    {
+        close();
+        sim.reset();
+        qunsetenv("QUARLO_PORTS");
+        fs.reset();
+        MainWindowTest::TearDown();
+        T_PHYSICAL_UNITS::resetInstance();
+    }
+
+    void connectLogger(const Held& h)
+    {
+        sim = std::make_unique<quarlo_sim::Simulator>();
+        std::string error;
+        ASSERT_TRUE(sim->start(&error)) << error;
+        sim->withLogger([&](quarlo_sim::SimLogger& s) {
+            auto& st = s.state();
+            st.group = std::uint8_t(h.group);
+            st.serial = 4242;
+            st.parameters[8] = {std::uint8_t(h.available >> 8), std::uint8_t(h.available),
+                                std::uint8_t(h.available >> 8), std::uint8_t(h.available), 80};
+            st.parameters[7] = {0, h.modus, h.channelBit, 0, 0};
+            st.parameters[6] = {0, 10, 0, 60, 1};
+            for (const auto& [n, b] : h.coefficients)
+                st.coefficients[std::uint8_t(n)] = fromBytes(b);
+            s.memory().format({2, 41, 2});
+            s.memory().write({loggerClock - 1000, 10, h.available, 3});
+            s.setLoggerTime(loggerClock);
+            return 0;
+        });
+        const QString path = QString::fromStdString(sim->path());
+        qputenv("QUARLO_PORTS", path.toUtf8());
+        ports = {{path, QStringLiteral("pty"), platform::extraPortBase, platform::PortKind::Serial}};
+        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+        start();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }, 30000))
+            << status().toStdString();
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        sim->clearRequests();
+    }
+
+    // Settings → Units, the choices made as a user makes them, then OK (or Escape).
+    void changeUnits(const std::vector<Choice>& choices, bool escape)
+    {
+        driving->actors.push_back([choices, escape](QDialog& d) {
+            for (const Choice& c : choices) {
+                auto* box = ctl<QComboBox>(d, c.selector);
+                const int i = box->findText(QString::fromUtf8(c.item));
+                ASSERT_GE(i, 0) << c.selector << " " << c.item;
+                box->setCurrentIndex(i);
+                emit box->activated(i);
+            }
+            if (escape)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                click(d, "ok_btn");
+        });
+        auto* units = w->findChild<QAction*>(QStringLiteral("Units2"));
+        ASSERT_NE(units, nullptr);
+        units->trigger();
+        ASSERT_TRUE(driving->actors.empty()) << "the units dialog was not shown";
+    }
+
+    QString shown(const QString& name)
+    {
+        if (auto* e = w->findChild<QLineEdit*>(name))
+            return e->text();
+        if (auto* l = w->findChild<QLabel*>(name))
+            return l->text();
+        if (Twaterlevel_graf_Form* g = w->waterlevel_graf_Form) {
+            if (auto* e = g->findChild<QLineEdit*>(name))
+                return e->text();
+            if (auto* l = g->findChild<QLabel*>(name))
+                return l->text();
+        }
+        ADD_FAILURE() << "no control " << name.toStdString();
+        return {};
+    }
+
+    // "Write configuration", confirmed; the coefficients the logger received, by number.
+    std::map<int, Bytes4> write()
+    {
+        driving->pushResult(platform::mrOk);
+        w->findChild<QAction*>(QStringLiteral("writeconfiguration1"))->trigger();
+        const auto done = [&] {
+            for (const auto& r : sim->requests())
+                if (r.function == 93 && r.data.size() >= 2 && r.data[0] == 0 && (r.data[1] == 5 || r.data[1] == 3))
+                    return idle();
+            return false;
+        };
+        EXPECT_TRUE(waitUntil(done, 30000)) << status().toStdString();
+        std::map<int, Bytes4> out;
+        for (const auto& r : sim->requests())
+            if (r.address == 250 && r.function == 31)
+                out[r.data[0]] = {r.data[1], r.data[2], r.data[3], r.data[4]};
+        return out;
+    }
+    bool hasRow(const QString& title, const QString& value)
+    {
+        for (const T_Zeile& z : windows->programming->pages().confirm_form().zeilen())
+            if (z._title == title && z._value == value)
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<DrivingPrompts> driving = std::make_shared<DrivingPrompts>();
+    std::unique_ptr<ScopedFormatSettings> fs;
+    std::unique_ptr<quarlo_sim::Simulator> sim;
+};
+
+std::string hex(Bytes4 b)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02X %02X %02X %02X", b[0], b[1], b[2], b[3]);
+    return buf;
+}
+
+const Bytes4 waterMark{72, 50, 79, 32};
+// Event type 1 (on at value 1, off at value 2) on P1 at 0.12345 / 0.05432 bar; depth to
+// water (F) with B 12.3456789 m, A 0, offset 0.0123456 m, density 1000.
+const Held pressureLogger{5, 0x0007, 4, 2,
+                          {{trigger1, single(0.12345f)}, {trigger2, single(0.05432f)}, {100, waterMark},
+                           {101, {0, 1, 0, 32}}, {102, single(12.3456789f)}, {103, single(0.0f)},
+                           {104, single(0.0123456f)}, {105, single(1000.0f)}}};
+// "Start Rec when CH > Value 1" on channel 3 at 12.5 °C, the same water level.
+const Held temperatureLogger{5, 0x000F, 16, 8,
+                             {{trigger1, single(12.5f)}, {trigger2, single(0.0f)}, {100, waterMark},
+                              {101, {0, 1, 0, 32}}, {102, single(12.3456789f)}, {103, single(0.0f)},
+                              {104, single(0.0123456f)}, {105, single(1000.0f)}}};
+// An overflow of form factor class I (0.85), width 0.4 m, value 3 0.2 bar on P1.
+const Held overflowLogger{5, 0x0007, 4, 2,
+                          {{trigger1, single(0.12345f)}, {trigger2, single(0.05f)}, {100, waterMark},
+                           {101, {0, 0, 1, 1}}, {102, single(0.85f)}, {103, single(0.4f)},
+                           {104, single(0.0f)}, {105, single(1000.0f)}, {106, single(0.2f)}}};
+// Event type 1 on the conductivity channel 10 of a class 5 group 10 logger (bit 7) at 1.234 / 0.5 mS/cm.
+const Held conductivityLogger{10, 0x0407, 4, 0x80, {{trigger1, single(1.234f)}, {trigger2, single(0.5f)}}};
+
+// Expected texts: stored value × factor of the unit, fixed with the unit's decimals
+// (bar 3, mbar 1, m 3, cm 1, uS/cm 2, × 1000; K = °C + 273.15). The form factor has no
+// unit and takes the length decimals only.
+const std::vector<Case> kCases = {
+    {"mbar and cm",
+     pressureLogger,
+     {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}},
+     false,
+     {{"valu1_ed", "123.5"},
+      {"valu2_ed", "54.3"},
+      {"valu1_ed_2", "123.5"},
+      {"unit_val_1", "mbar"},
+      {"length_B_ed", "1234.6"},
+      {"offset_ed", "1.2"},
+      {"offset_ed2", "1.2"},
+      {"unit_length_B", "cm"},
+      {"offset_unit", "cm"},
+      {"WIZ_length_B_ed", "1234.6"},
+      {"WIZ_offset_ed", "1.2"},
+      {"calc_level_unit", "cm"},
+      {"pressure_unit", "mbar"},
+      {"ambiente_p_ed", "980.0"}}},
+    {"mbar and cm, then back to bar and m",
+     pressureLogger,
+     {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}, {{"pressure_combo", "bar"}, {"Length_combo", "m"}}},
+     false,
+     {{"valu1_ed", "0.123"},
+      {"valu2_ed", "0.054"},
+      {"unit_val_1", "bar"},
+      {"length_B_ed", "12.346"},
+      {"offset_ed", "0.012"},
+      {"unit_length_B", "m"},
+      {"WIZ_length_B_ed", "12.346"},
+      {"calc_level_unit", "m"}}},
+    {"mbar and cm left with Escape",
+     pressureLogger,
+     {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}, {"deciamls_pressure", "5"}}},
+     true,
+     {{"valu1_ed", "0.123"},
+      {"unit_val_1", "bar"},
+      {"length_B_ed", "12.346"},
+      {"unit_length_B", "m"},
+      {"calc_level_unit", ""}}}, // the graph was never told a unit
+    {"K with two decimals",
+     temperatureLogger,
+     {{{"Temperature_combo", "K"}, {"decimals_temperature", "2"}}},
+     false,
+     {{"valu1_ed", "285.65"}, {"unit_val_1", "K"}, {"length_B_ed", "12.346"}}},
+    {"overflow in mbar and cm",
+     overflowLogger,
+     {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}},
+     false,
+     {{"valu1_ed", "123.5"},
+      {"valu1_ed_2", "123.5"},
+      {"valu3_ed", "200.0"},
+      {"form_widt_ed", "40.0"},
+      {"form_factor_ed", "0.9"},
+      {"unit_form_width", "cm"},
+      {"wiz_form_widt_ed", "40.0"}}},
+    {"uS/cm", conductivityLogger, {{{"conductivity_combo", "uS/cm"}}}, false,
+     {{"valu1_ed", "1234.00"}, {"valu2_ed", "500.00"}, {"unit_val_1", "uS/cm"}}},
+};
+
+TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes)
+{
+    const QString only = qEnvironmentVariable("QUARLO_CASE");
+    for (const Case& c : kCases) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
+            continue;
+        SCOPED_TRACE(c.name);
+        connectLogger(c.held);
+        if (HasFatalFailure())
+            return;
+        for (std::size_t i = 0; i < c.dialogs.size(); ++i)
+            changeUnits(c.dialogs[i], c.leaveWithEscape && i + 1 == c.dialogs.size());
+        for (const auto& [name, text] : c.shown)
+            EXPECT_EQ(shown(name), text) << name.toStdString();
+
+        const std::map<int, Bytes4> got = write();
+        for (const auto& [n, b] : c.held.coefficients) {
+            ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
+            EXPECT_EQ(hex(got.at(n)), hex(b)) << "coefficient " << n;
+        }
+        if (qEnvironmentVariableIsSet("QUARLO_REQUEST_LOG"))
+            for (const auto& [n, b] : got)
+                std::printf("%s| coefficient %d: %s\n", c.name, n, hex(b).c_str());
+        // The confirmation showed what was sent, in the units shown.
+        EXPECT_TRUE(hasRow(QStringLiteral("Value 1"), c.shown.at(QStringLiteral("valu1_ed"))));
+        if (c.shown.count(QStringLiteral("length_B_ed")))
+            EXPECT_TRUE(hasRow(QStringLiteral("Installation Length (B)"), c.shown.at(QStringLiteral("length_B_ed"))));
+        // Read back, the pages show the same texts.
+        EXPECT_EQ(shown(QStringLiteral("valu1_ed")), c.shown.at(QStringLiteral("valu1_ed")));
+        for (const char* name : {"length_B_ed", "form_widt_ed"})
+            if (c.shown.count(QLatin1String(name)))
+                EXPECT_EQ(shown(QLatin1String(name)), c.shown.at(QLatin1String(name))) << name;
+        close();
+        sim.reset();
+        resetUnits();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The live graph keeps what it drew: a length change re-expresses the points,
+// the shown level and the title's unit (2 m of water in cm: 200.0).
+TEST_F(UnitsRoundTrip, TheLiveGraphsPointsFollowALengthChange)
+{
+    Twaterlevel_graf_Form graph;
+    graph.set_length_unit(1, QStringLiteral("m"));
+    graph.set_title(QStringLiteral("Height of water[ m ]"));
+    graph._rho = 1000;
+    graph._g = 10;
+    graph._delta_p = 0.2; // 2 m of water
+    graph.calc_level();
+    ASSERT_EQ(graph.Chart->graph(0)->dataCount(), 1);
+    EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.000"));
+
+    T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100, 1);
+    graph.set_length_unit(100, QStringLiteral("cm"));
+    EXPECT_DOUBLE_EQ(graph.Chart->graph(0)->data()->at(0)->value, 200.0);
+    EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("200.0"));
+    EXPECT_EQ(graph.calc_level_unit->text(), QStringLiteral("cm"));
+    auto* title = qobject_cast<QCPTextElement*>(graph.Chart->plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Height of water[ cm ]"));
+    graph.calc_level();
+    EXPECT_DOUBLE_EQ(graph.Chart->graph(0)->data()->at(1)->value, 200.0) << "new points in the same unit";
+}
+
+} // namespace
+
+namespace {
+
+// A configuration file saved after a unit change holds the stored values too.
+TEST_F(UnitsRoundTrip, AConfigurationFileSavedAfterAUnitChangeHoldsTheStoredValues)
+{
+    connectLogger(pressureLogger);
+    if (HasFatalFailure())
+        return;
+    changeUnits({{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}, false);
+    const QString path = cfg->base + QStringLiteral("/unit_change.xml");
+    driving->pushPath(path);
+    w->findChild<QAction*>(QStringLiteral("SaveConfiguration1"))->trigger();
+    T_Device_Configuration saved;
+    wz5::read_config_file(path, saved, 998.2);
+    EXPECT_EQ(saved.RecVal1, 0.12345f);
+    EXPECT_EQ(saved.RecVal2, 0.05432f);
+    EXPECT_EQ(saved.UserValArr[2], 12.3456789f);
+    EXPECT_EQ(saved.UserValArr[4], 0.0123456f);
+}
+
+} // namespace
