@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -503,11 +504,20 @@ void Tnew_viewer_form::print_simple_chart(QPrinter* given)
         p.setWindow(0, 0, W, H);
         p.setViewport(printer.paperRect(QPrinter::DevicePixel).toRect().translated(
             -printer.pageRect(QPrinter::DevicePixel).toRect().topLeft()));
-        viewer::paint_quick_page(p, W, H, *texts, [this, &p](const QRectF& r) {
+        viewer::paint_quick_page(p, W, H, *texts, [this, &p, &printer](const QRectF& r) {
+            // The chart is laid out with the screen's font sizes; recorded as a
+            // picture it keeps them, so scaling it to the page scales fonts once.
+            QPicture picture;
+            {
+                QCPPainter recorder(&picture);
+                Chart->toPainter(&recorder, Chart->width(), Chart->height());
+            }
             p.save();
             p.translate(r.topLeft());
-            p.scale(r.width() / Chart->width(), r.height() / Chart->height());
-            Chart->toPainter(&p, Chart->width(), Chart->height());
+            // A picture is played in the printer's resolution; its own is the screen's.
+            const double dpi = double(picture.logicalDpiX()) / printer.logicalDpiX();
+            p.scale(dpi * r.width() / Chart->width(), dpi * r.height() / Chart->height());
+            p.drawPicture(0, 0, picture);
             p.restore();
         });
         p.end();
