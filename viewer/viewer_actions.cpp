@@ -612,16 +612,24 @@ void Tnew_viewer_form::export_list()
         viewer_links().export_all();
 }
 
-void Tnew_viewer_form::switch_raw_wl_btnClick()
+void Tnew_viewer_form::show_wl_switch_state()
 {
-    f_WL_calculated = !f_WL_calculated;
     export_btn->setEnabled(!f_WL_calculated);
     switch_raw_wl_btn->setToolTip(tr_("press_btn", "Press Button to") + QStringLiteral(" :") +
                                   (f_WL_calculated ? tr_("view_raw_data", "View Raw Data")
                                                    : tr_("view_wl", "View Calculated Waterlevel(s)")));
+}
+
+void Tnew_viewer_form::switch_raw_wl_btnClick()
+{
+    f_WL_calculated = !f_WL_calculated;
+    show_wl_switch_state();
     if (records().count() > 0) {
         generate_graf(-1);
         switch_data();
         recalc_tables();
     }
+    // Placed markers take their points' values in what is shown now.
+    if (f_Marker_Box_Is_Active)
+        reexpress_markers();
 }
