@@ -7,6 +7,8 @@
 
 #include "viewer/new_viewer.h"
 
+#include "core/FormatSettings.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -786,4 +788,18 @@ TEST_F(ViewerSequenceTest, AnAxisEditChangesThatAxisOnlyAndCancelRestoresAll)
     EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Right));
     EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Right2nd));
     EXPECT_DOUBLE_EQ(chart().left()->range().upper, 4);
+}
+
+TEST_F(ViewerSequenceTest, TheEmptyViewerShowsTheHourAroundNowInAFullPlot)
+{
+    open_viewer(0);
+    check_invariants("empty viewer");
+    const double now = Now();
+    EXPECT_NEAR(chart().bottom()->range().lower, now - 1.0 / 24, 1.0 / 1440);
+    EXPECT_NEAR(chart().bottom()->range().upper, now + 1.0 / 24, 1.0 / 1440);
+    for (const QSize& size : {QSize(1366, 768), QSize(1024, 700)}) {
+        v->resize(size);
+        settle();
+        check_invariants("empty viewer " + std::to_string(size.width()));
+    }
 }
