@@ -182,15 +182,26 @@ QString fixedFloat(double d, int precision, int decimals, QChar sep)
     QString out;
     Decimal dec;
     if (a != 0.0) {
-        const Decimal first = toDecimal(a, precision);
-        int sig = std::min(precision, first.exponent + 1 + decimals);
-        if (sig >= 1) {
-            dec = toDecimal(a, sig);
-        } else if (sig == 0 && a >= 0.5 * std::pow(10.0, -decimals)) {
-            dec.digits = "1";
-            dec.exponent = -decimals;
-        } else {
+        // The `precision` digits are rounded once more to the places shown,
+        // a 5 rounding away from zero (11.25 to one place is 11.3).
+        dec = toDecimal(a, precision);
+        const int sig = std::min(precision, dec.exponent + 1 + decimals);
+        if (sig < 0 || (sig == 0 && dec.digits[0] < '5')) {
             dec.digits = "0";
+        } else if (sig < dec.digits.size()) {
+            const bool up = dec.digits[sig] >= '5';
+            dec.digits.truncate(sig);
+            if (up) {
+                int i = sig - 1;
+                for (; i >= 0 && dec.digits[i] == '9'; --i)
+                    dec.digits[i] = '0';
+                if (i >= 0)
+                    dec.digits[i] = char(dec.digits[i] + 1);
+                else
+                    dec.digits.prepend('1'), ++dec.exponent;
+            }
+            while (dec.digits.size() > 1 && dec.digits.endsWith('0'))
+                dec.digits.chop(1);
         }
     } else {
         dec.digits = "0";

@@ -189,11 +189,15 @@ void Tnew_viewer_form::ChartClickAxis(QCPAxis* axis, int x, int y)
     editor._maximum(axis->range().upper);
     const QPoint at = Chart->mapToGlobal(QPoint(x, y));
     editor.move(kind == 0 ? at : at - QPoint(editor.width(), 0));
+    // Cancel puts every axis back as it was when the editor opened.
+    const viewer::AxisState before = f_axes;
     platform::PromptRequest request;
     request.title = title;
     request.custom = [&editor](QWidget*) { return editor.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel; };
-    if (platform::prompts().ask(this, request).result != platform::mrOk)
+    if (platform::prompts().ask(this, request).result != platform::mrOk) {
+        restore_axis_state(before);
         return;
+    }
     set_axis_range(viewer::ValueAxis(kind), editor._minimum(), editor._maximum());
 }
 

@@ -255,11 +255,18 @@ void Tnew_viewer_form::build_layout()
     chart_tool_panel->setObjectName(QStringLiteral("chart_tool_panel"));
     auto* tl = new QVBoxLayout(chart_tool_panel);
     tl->setContentsMargins(0, 0, 0, 0);
-    graph_control = new QTabWidget(chart_tool_panel);
+    // In a narrow window the tools scroll, so the chart keeps its room.
+    auto* tools_scroll = new QScrollArea(chart_tool_panel);
+    tools_scroll->setObjectName(QStringLiteral("chart_tool_scroll"));
+    tools_scroll->setWidgetResizable(true);
+    tools_scroll->setFrameShape(QFrame::NoFrame);
+    tools_scroll->setMinimumWidth(160);
+    graph_control = new QTabWidget;
     graph_control->setObjectName(QStringLiteral("graph_control"));
     for (const char* name : {"axis_sheet", "navigation_sheet", "time_axis_sheet", "color_sheet", "axis_color_sheet"})
         graph_control->addTab(page(name), QLatin1String(name));
-    tl->addWidget(graph_control);
+    tools_scroll->setWidget(graph_control);
+    tl->addWidget(tools_scroll);
     cl->addWidget(chart_tool_panel);
 
     chart_panel = new QWidget(chart_carrier_panel);
@@ -269,6 +276,10 @@ void Tnew_viewer_form::build_layout()
     Splitter1 = new QSplitter(Qt::Vertical, chart_panel);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Chart = new viewer::TViewerChart(Splitter1);
+    // The table gives way before the plot loses its labels' room, and the
+    // window is never made smaller than its panels and that room.
+    Chart->setMinimumSize(340, 280);
+    Splitter1->setChildrenCollapsible(false);
     table_ScrollBox = new QWidget(Splitter1);
     table_ScrollBox->setObjectName(QStringLiteral("table_ScrollBox"));
     auto* sl = new QVBoxLayout(table_ScrollBox);
@@ -433,8 +444,7 @@ void Tnew_viewer_form::renameGUI()
             break;
         }
     }
-    const QString press = tr_("press_btn", "Press Button to");
-    switch_raw_wl_btn->setToolTip(press + QStringLiteral(" :") + tr_("view_wl", "View Calculated Waterlevel(s)"));
+    show_wl_switch_state();
     const QString load = tr_("load_measuring_data_from_file", "Load measuring data from file");
     const QString format = tr_("file_format", "File Format");
     open_wz5_btn->setToolTip(load + QStringLiteral(" (Quarlo5 ") + format + QLatin1Char(')'));
@@ -647,6 +657,10 @@ void Tnew_viewer_form::_legend_position(int pos)
     f_legend_position = pos;
     Chart->set_legend_side(pos);
     TIniHandler::getInstance().legenden_position(pos);
+    // The ticks are laid out before the new margins are known: the second
+    // drawing gives the labels the room the plot has after the move.
+    Chart->replot();
+    Chart->replot();
 }
 
 void Tnew_viewer_form::update_highlight_image()
@@ -672,6 +686,7 @@ void Tnew_viewer_form::set_chart_tools_visible(bool on)
     f_chart_tools_visible = on;
     chart_tool_SpeedButton->setChecked(on);
     chart_tool_panel->setVisible(on);
+    keep_room_for_chart();
 }
 
 void Tnew_viewer_form::set_record_overview_visible(bool on)
@@ -679,6 +694,7 @@ void Tnew_viewer_form::set_record_overview_visible(bool on)
     f_record_overview_visible = on;
     record_overview_SpeedButton->setChecked(on);
     record_overview_carrier_panel->setVisible(on);
+    keep_room_for_chart();
 }
 
 void Tnew_viewer_form::set_tables_visible(bool on)
@@ -690,6 +706,7 @@ void Tnew_viewer_form::set_tables_visible(bool on)
         TIniHandler::getInstance().viewer_dock_size(f_table_height);
     }
     table_ScrollBox->setVisible(on);
+    keep_room_for_chart();
 }
 
 void Tnew_viewer_form::set_full_screen(bool on)
@@ -706,6 +723,26 @@ void Tnew_viewer_form::set_full_screen(bool on)
     record_overview_carrier_panel->setVisible(!on && f_record_overview_visible);
     chart_tool_panel->setVisible(!on && f_chart_tools_visible);
     table_ScrollBox->setVisible(!on && f_tables_visible);
+    keep_room_for_chart();
+}
+
+void Tnew_viewer_form::keep_room_for_chart()
+{
+    // The panels beside the chart have their own least widths; the window
+    // stays wide and high enough for them and the chart's least size.
+    int w = chart_carrier_panel->minimumSizeHint().width();
+    if (record_overview_carrier_panel->isVisibleTo(this))
+        w += record_overview_carrier_panel->minimumWidth();
+    int h = Chart->minimumHeight() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
+            header_panel->sizeHint().height();
+    if (table_ScrollBox->isVisibleTo(this))
+        h += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
+    // The window's place on its screen comes first.
+    if (const QScreen* s = screen()) {
+        const QSize room = s->availableGeometry().size() - (frameGeometry().size() - geometry().size());
+        w = std::min(w, room.width()), h = std::min(h, room.height());
+    }
+    setMinimumSize(w, h);
 }
 
 // ---------------------------------------------------------------- loading

@@ -122,6 +122,10 @@ public:
     void set_axis_max(viewer::ValueAxis axis, double shown);
     // Both ends together, as given.
     void set_axis_range(viewer::ValueAxis axis, double shown_min, double shown_max);
+    // True, after telling the user, for a value no axis can show.
+    bool refuse_axis_value(double shown);
+    // The axes as they were, fixed or automatic (the axis editor's Cancel).
+    void restore_axis_state(const viewer::AxisState& before);
     double axis_min(viewer::ValueAxis axis) const;
     double axis_max(viewer::ValueAxis axis) const;
     const viewer::AxisRanges& stored_ranges() const { return f_axes.ranges; }
@@ -143,6 +147,8 @@ public:
     void _axis_mode(int m);
     void lock_iconClick();
     void apply_axis_extrema();
+    // An automatic value axis takes the range it shows as its stored range.
+    void fix_one_axis_as_shown(viewer::ValueAxis axis);
     void take_axis_extrema();
     void move_time_axis(double percent);
     void move_value_axes(double percent);
@@ -199,6 +205,10 @@ public:
     void export_list();
     void activate_viewer_window();
     void switch_raw_wl_btnClick();
+    // The window's least size: the shown panels and the chart's least size.
+    void keep_room_for_chart();
+    // The export button and the switch's hint after the readings/water-level state.
+    void show_wl_switch_state();
     // A new GUID without braces; empty when none can be made.
     static QString new_guid_name();
     // The quantity colour dialog; it sets the colours through the properties

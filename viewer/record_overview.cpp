@@ -131,19 +131,30 @@ void Tnew_viewer_form::clean_record_overview()
 void Tnew_viewer_form::show_record_overview()
 {
     clean_record_overview();
-    switch_raw_wl_btn->setVisible(false);
     renameGUI();
     T_Mesured_Data_List& list = records();
     bool any_eju = false;
+    bool any_wl = false;
     for (int i = 0; i < list.count(); ++i) {
         T_MesuredData& r = *list.at(i);
         r.selected = true;
         build_record_panel(i, r);
-        if (r.device_info.ConfigWaterLevel && r.device_info.file_status == 0)
-            switch_raw_wl_btn->setVisible(true);
+        any_wl = any_wl || (r.device_info.ConfigWaterLevel && r.device_info.file_status == 0);
         any_eju = any_eju || r.is_EJU;
     }
+    // The switch is the only way back from water levels: with no recording
+    // that has them, the chart returns to the readings.
+    const bool back_to_readings = !any_wl && f_WL_calculated;
+    if (back_to_readings) {
+        f_WL_calculated = false;
+        show_wl_switch_state();
+        switch_data();
+        recalc_tables();
+    }
+    switch_raw_wl_btn->setVisible(any_wl);
     generate_graf(act_highlight);
+    if (back_to_readings && f_Marker_Box_Is_Active)
+        reexpress_markers();
     save_as_WZ5_Action->setEnabled(any_eju);
     zeige_tabellen_on_load();
 }
@@ -446,7 +457,8 @@ void Tnew_viewer_form::record_panel_dbl_click(int index)
     disable_all_measurements();
     T_MesuredData& r = *records().at(index);
     r.selected = true;
-    switch_raw_wl_btn->setVisible(r.device_info.file_status == 0 && r.device_info.ConfigWaterLevel);
+    // While water levels are shown the switch stays, so there is a way back.
+    switch_raw_wl_btn->setVisible(f_WL_calculated || (r.device_info.file_status == 0 && r.device_info.ConfigWaterLevel));
     colour_panel(record_panel(index), true, kHighlighted);
     set_selection_image(index, true);
     act_highlight = index;

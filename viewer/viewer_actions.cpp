@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -501,11 +502,20 @@ void Tnew_viewer_form::print_simple_chart(QPrinter* given)
         p.setWindow(0, 0, W, H);
         p.setViewport(printer.paperRect(QPrinter::DevicePixel).toRect().translated(
             -printer.pageRect(QPrinter::DevicePixel).toRect().topLeft()));
-        viewer::paint_quick_page(p, W, H, *texts, [this, &p](const QRectF& r) {
+        viewer::paint_quick_page(p, W, H, *texts, [this, &p, &printer](const QRectF& r) {
+            // The chart is laid out with the screen's font sizes; recorded as a
+            // picture it keeps them, so scaling it to the page scales fonts once.
+            QPicture picture;
+            {
+                QCPPainter recorder(&picture);
+                Chart->toPainter(&recorder, Chart->width(), Chart->height());
+            }
             p.save();
             p.translate(r.topLeft());
-            p.scale(r.width() / Chart->width(), r.height() / Chart->height());
-            Chart->toPainter(&p, Chart->width(), Chart->height());
+            // A picture is played in the printer's resolution; its own is the screen's.
+            const double dpi = double(picture.logicalDpiX()) / printer.logicalDpiX();
+            p.scale(dpi * r.width() / Chart->width(), dpi * r.height() / Chart->height());
+            p.drawPicture(0, 0, picture);
             p.restore();
         });
         p.end();
@@ -600,16 +610,24 @@ void Tnew_viewer_form::export_list()
         viewer_links().export_all();
 }
 
-void Tnew_viewer_form::switch_raw_wl_btnClick()
+void Tnew_viewer_form::show_wl_switch_state()
 {
-    f_WL_calculated = !f_WL_calculated;
     export_btn->setEnabled(!f_WL_calculated);
     switch_raw_wl_btn->setToolTip(tr_("press_btn", "Press Button to") + QStringLiteral(" :") +
                                   (f_WL_calculated ? tr_("view_raw_data", "View Raw Data")
                                                    : tr_("view_wl", "View Calculated Waterlevel(s)")));
+}
+
+void Tnew_viewer_form::switch_raw_wl_btnClick()
+{
+    f_WL_calculated = !f_WL_calculated;
+    show_wl_switch_state();
     if (records().count() > 0) {
         generate_graf(-1);
         switch_data();
         recalc_tables();
     }
+    // Placed markers take their points' values in what is shown now.
+    if (f_Marker_Box_Is_Active)
+        reexpress_markers();
 }

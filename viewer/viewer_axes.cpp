@@ -9,6 +9,7 @@
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/YUtils.h"
+#include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -214,24 +215,67 @@ double Tnew_viewer_form::axis_max(ValueAxis axis) const
     return viewer::to_shown(axis, viewer::max_of(f_axes.ranges, axis), viewer::ViewerUnits::current(), f_WL_calculated);
 }
 
+// An edit of one end fixes that axis only, starting from the range it shows,
+// so the other axes keep what they show and no stored range comes back.
+void Tnew_viewer_form::fix_one_axis_as_shown(ValueAxis axis)
+{
+    if (!f_axes.is_automatic(axis))
+        return;
+    const viewer::AxisRanges shown = shown_base_ranges();
+    viewer::set_range(f_axes.ranges, axis, viewer::min_of(shown, axis), viewer::max_of(shown, axis));
+}
+
+bool Tnew_viewer_form::refuse_axis_value(double shown)
+{
+    // The chart draws no range beyond this size; storing it would show another one.
+    if (std::isfinite(shown) && std::fabs(shown) < QCPRange::maxRange)
+        return false;
+    platform::messageBox(this, tr_("Warning", "Warning"),
+                         tr_("axis_value_too_large", "The value is too large for an axis:") + QLatin1Char(' ') +
+                             QString::number(shown),
+                         platform::PromptIcon::Warning);
+    apply_axis_state(); // the edits show the range kept
+    return true;
+}
+
 void Tnew_viewer_form::set_axis_min(ValueAxis axis, double shown)
 {
+    if (refuse_axis_value(shown))
+        return;
+    fix_one_axis_as_shown(axis);
     viewer::set_min(f_axes.ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
-    apply_axis_extrema();
+    f_axes.set_automatic(viewer::chart_axis_of(axis), false);
+    apply_axis_state();
 }
 
 void Tnew_viewer_form::set_axis_max(ValueAxis axis, double shown)
 {
+    if (refuse_axis_value(shown))
+        return;
+    fix_one_axis_as_shown(axis);
     viewer::set_max(f_axes.ranges, axis, viewer::to_base(axis, shown, viewer::ViewerUnits::current(), f_WL_calculated));
-    apply_axis_extrema();
+    f_axes.set_automatic(viewer::chart_axis_of(axis), false);
+    apply_axis_state();
 }
 
 void Tnew_viewer_form::set_axis_range(ValueAxis axis, double shown_min, double shown_max)
 {
+    if (refuse_axis_value(shown_min) || refuse_axis_value(shown_max))
+        return;
+    // Ends entered the wrong way round mean the same range.
+    if (shown_min > shown_max)
+        std::swap(shown_min, shown_max);
     const viewer::ViewerUnits u = viewer::ViewerUnits::current();
     viewer::set_range(f_axes.ranges, axis, viewer::to_base(axis, shown_min, u, f_WL_calculated),
                       viewer::to_base(axis, shown_max, u, f_WL_calculated));
-    apply_axis_extrema();
+    f_axes.set_automatic(viewer::chart_axis_of(axis), false);
+    apply_axis_state();
+}
+
+void Tnew_viewer_form::restore_axis_state(const viewer::AxisState& before)
+{
+    f_axes = before;
+    apply_axis_state();
 }
 
 double Tnew_viewer_form::_bottom_min()
@@ -324,7 +368,12 @@ void Tnew_viewer_form::_axis_mode(int m)
 
 void Tnew_viewer_form::lock_iconClick()
 {
-    _axis_mode(viewer::next_axis_mode(f_axis_mode));
+    const int next = viewer::next_axis_mode(f_axis_mode);
+    // Locking freezes what the chart shows now, not ranges stored long ago.
+    if (!viewer::axis_mode_rules(next).value_axes_automatic)
+        for (const AxisNames& n : kAxes)
+            fix_one_axis_as_shown(n.axis);
+    _axis_mode(next);
 }
 
 void Tnew_viewer_form::apply_axis_extrema()
@@ -390,7 +439,9 @@ void Tnew_viewer_form::apply_axis_state()
         if (auto* e = findChild<QLineEdit*>(QLatin1String(n.max_edit)))
             e->setText(FloatToStrFixed(axis->range().upper, 15, decimals));
     }
-    if (!f_axes.is_automatic(viewer::ChartAxis::Bottom) && f_axes.ranges.bottom_max > f_axes.ranges.bottom_min)
+    // With nothing to fit, an automatic time axis shows the stored range (now ± 1 hour at first).
+    const bool fits_data = f_axes.is_automatic(viewer::ChartAxis::Bottom) && !f_model.series.empty();
+    if (!fits_data && f_axes.ranges.bottom_max > f_axes.ranges.bottom_min)
         Chart->bottom()->setRange(f_axes.ranges.bottom_min, f_axes.ranges.bottom_max);
     if (auto* c = findChild<QCheckBox*>(QStringLiteral("bottom_automatic")))
         c->setChecked(f_axes.is_automatic(viewer::ChartAxis::Bottom));

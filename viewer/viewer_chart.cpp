@@ -4,8 +4,10 @@
 
 #include <QBuffer>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace viewer {
@@ -70,6 +72,16 @@ double min_label_step(const QCPAxis* axis, double extent)
     return extent * axis->range().size() / length;
 }
 
+bool no_room_for_labels(const QCPAxis* axis, double extent)
+{
+    if (!axis || !axis->axisRect())
+        return false;
+    const bool vertical = axis->orientation() == Qt::Vertical;
+    const int length = vertical ? axis->axisRect()->height() : axis->axisRect()->width();
+    // 0 is a plot not laid out yet; its ticks follow once it is.
+    return length < 0 || (length > 0 && length < extent);
+}
+
 double round_step_at_least(double x)
 {
     const double magnitude = std::pow(10.0, std::floor(std::log10(x)));
@@ -79,7 +91,21 @@ double round_step_at_least(double x)
     return 10 * magnitude;
 }
 
-double TDateTimeTicker::getTickStep(const QCPRange& range)
+void TDateTimeTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                               QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels)
+{
+    QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+    // A plot too small for one label gets none rather than labels on top of each other.
+    if (no_room_for_labels(axis, label_extent(range))) {
+        ticks.clear();
+        if (subTicks)
+            subTicks->clear();
+        if (tickLabels)
+            tickLabels->clear();
+    }
+}
+
+double TDateTimeTicker::label_extent(const QCPRange& range)
 {
     // The room one label takes along the axis: its width, or its height when turned.
     double extent = 0;
@@ -95,7 +121,40 @@ double TDateTimeTicker::getTickStep(const QCPRange& range)
         }
         extent += 2 * fm.horizontalAdvance(QLatin1Char('0'));
     }
-    const double least = std::max(min_label_step(axis, extent), range.size() / kMaxTicks);
+    return extent;
+}
+
+double finest_time_step(const QString& format)
+{
+    // Quoted text is shown as it stands and tells nothing about the step.
+    QString f;
+    bool quoted = false;
+    for (QChar c : format.toLower()) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted)
+            f += c;
+    }
+    f.remove(QStringLiteral("am/pm")).remove(QStringLiteral("a/p"));
+    if (f.contains(QLatin1Char('z')))
+        return 0;
+    // "m" straight after the hours stands for minutes ("hh:mm").
+    static const QRegularExpression minutes(QStringLiteral("h+[^a-z]*m"));
+    if (!f.contains(QLatin1Char('s')) && f.contains(minutes))
+        return 60 * kSecond;
+    const std::array<std::pair<char, double>, 6> finest{
+        {{'s', kSecond}, {'n', 60 * kSecond}, {'h', 3600 * kSecond}, {'d', 1.0}, {'m', 28.0}, {'y', 365.0}}};
+    for (const auto& [token, step] : finest)
+        if (f.contains(QLatin1Char(token)))
+            return step;
+    return 0;
+}
+
+double TDateTimeTicker::getTickStep(const QCPRange& range)
+{
+    const double extent = label_extent(range);
+    // Neighbouring labels never read the same: the step is at least what the format shows.
+    const double least = std::max({min_label_step(axis, extent), range.size() / kMaxTicks, finest_time_step(format)});
     if (fixed_step > 0 && fixed_step >= least)
         return fixed_step;
     const double wanted = std::max(least, fixed_step > 0 ? fixed_step : range.size() / std::max(1, mTickCount));
@@ -114,6 +173,14 @@ QString TDateTimeTicker::getTickLabel(double tick, const QLocale&, QChar, int)
 void TValueTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                             QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels)
 {
+    if (axis && no_room_for_labels(axis, 1.5 * QFontMetricsF(axis->tickLabelFont()).height())) {
+        ticks.clear();
+        if (subTicks)
+            subTicks->clear();
+        if (tickLabels)
+            tickLabels->clear();
+        return;
+    }
     if (!banded) {
         QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
         return;
@@ -132,9 +199,10 @@ void TValueTicker::generate(const QCPRange& range, const QLocale& locale, QChar 
 
 double TValueTicker::getTickStep(const QCPRange& range)
 {
-    // A label and a gap of half its height.
+    // A label and a gap of half its height; a step below the last decimal shown would repeat labels.
     const double extent = axis ? 1.5 * QFontMetricsF(axis->tickLabelFont()).height() : 0;
-    const double least = std::max(min_label_step(axis, extent), range.size() / kMaxTicks);
+    const double least = std::max({min_label_step(axis, extent), range.size() / kMaxTicks,
+                                   std::pow(10.0, -std::clamp(decimals, 0, 15))});
     if (fixed_step > 0)
         return fixed_step >= least ? fixed_step : fixed_step * round_step_at_least(least / fixed_step);
     const double step = QCPAxisTicker::getTickStep(range);
@@ -308,6 +376,7 @@ void TViewerChart::show_model(const ChartModel& model)
     apply_axis_layout(AxisId::Right, model.right);
     apply_axis_layout(AxisId::Custom0, model.custom0);
     apply_axis_layout(AxisId::Custom1, model.custom1);
+    set_legend_side(m_legendSide);
 }
 
 void TViewerChart::apply_axis_layout(AxisId id, const AxisLayout& l)
@@ -391,6 +460,11 @@ void TViewerChart::set_legend_side(int side)
     if (legend->layout())
         legend->layout()->take(legend);
     plotLayout()->simplify();
+    m_legendSide = side;
+    // An empty legend would hold the plot's column to its own tiny width.
+    legend->setVisible(m_legendWanted && legend->itemCount() > 0);
+    if (legend->itemCount() == 0)
+        return;
     QCPLayoutGrid* grid = plotLayout();
     switch (side) {
     case 0:
@@ -427,7 +501,15 @@ void TViewerChart::set_legend_side(int side)
 
 void TViewerChart::set_legend_visible(bool on)
 {
-    legend->setVisible(on);
+    m_legendWanted = on;
+    legend->setVisible(on && legend->itemCount() > 0);
+}
+
+TViewerChart::~TViewerChart()
+{
+    // The plot frees the legend with its layout.
+    if (!legend->layout())
+        plotLayout()->addElement(plotLayout()->rowCount(), 0, legend);
 }
 
 QCPGraph* TViewerChart::series(const QString& name) const

@@ -20,6 +20,9 @@ QString format_axis_value(double v, int decimals);
 // The smallest step, in axis units, at which labels of `extent` pixels along
 // the axis (gap included) stay apart; 0 while the axis has no size yet.
 double min_label_step(const QCPAxis* axis, double extent);
+// The smallest step, in days, at which labels of a date-time format differ
+// (a format without hours steps by whole days); 0 for milliseconds.
+double finest_time_step(const QString& format);
 // The smallest of 1, 2, 5 times a power of ten that is at least x (x > 0).
 double round_step_at_least(double x);
 
@@ -32,7 +35,12 @@ public:
     double fixed_step = 0; // days; 0 picks a round step
     bool multiline = false; // date and time on lines of their own
 
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
+
 protected:
+    // The room one label takes along the axis, gap included.
+    double label_extent(const QCPRange& range);
     double getTickStep(const QCPRange& range) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 };
@@ -73,6 +81,7 @@ class TViewerChart : public QCustomPlot {
     Q_OBJECT
 public:
     explicit TViewerChart(QWidget* parent = nullptr);
+    ~TViewerChart() override;
 
     QCPAxis* bottom() const { return xAxis; }
     QCPAxis* left() const { return yAxis; }
@@ -119,6 +128,7 @@ private:
     QCPLayer* m_overlay = nullptr;
     QCPLayoutGrid* m_legendCell = nullptr;
     int m_legendSide = -1;
+    bool m_legendWanted = true; // the user's choice; an empty legend stays out of sight
     // Band of each value axis in percent of the height from the top.
     std::array<std::pair<double, double>, 5> m_bands{{{0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}}};
 };

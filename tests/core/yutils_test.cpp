@@ -92,6 +92,24 @@ TEST(FloatToStr, UsesTheUserDecimalSeparator)
     EXPECT_THROW(StrToFloat(QStringLiteral("2.5")), EConvertError);
 }
 
+TEST(FloatToStrFixed, AFiveRoundsAwayFromZero)
+{
+    ScopedFormatSettings fs(withSeparator(QLatin1Char('.')));
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {52.25, 1, "52.3"},  {-52.25, 1, "-52.3"}, {0.125, 2, "0.13"},   {2.5, 0, "3"},      {0.05, 1, "0.1"},
+        {0.04, 1, "0.0"},    {-0.04, 1, "0.0"},    {0.96, 0, "1"},       {999.95, 1, "1000.0"}, {52.24, 1, "52.2"},
+        {1.005, 2, "1.01"},  {0.0005, 3, "0.001"}, {0.00049, 3, "0.000"}, {123.456, 5, "123.45600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FloatToStrFixed(c.value, 12, c.decimals), QLatin1String(c.text));
+    }
+}
+
 TEST(StrLeadingZeros, PadsTheIntegerPartAfterTheSign)
 {
     const struct {
@@ -100,7 +118,7 @@ TEST(StrLeadingZeros, PadsTheIntegerPartAfterTheSign)
         const char* text;
     } cases[] = {
         {5.25, 3, 2, "005.25"}, {7, 3, 1, "007.0"}, {123.456, 2, 2, "123.46"}, {-9999, 8, 2, "-00009999.00"},
-        {-5.5, 3, 1, "-005.5"}, {0, 2, 0, "00"},    {0.125, 1, 2, "0.12"},     {1234567.891, 4, 3, "1234567.891"},
+        {-5.5, 3, 1, "-005.5"}, {0, 2, 0, "00"},    {0.125, 1, 2, "0.13"},     {1234567.891, 4, 3, "1234567.891"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

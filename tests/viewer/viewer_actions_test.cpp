@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -272,6 +273,68 @@ TEST_F(ActionsTest, QuickPdfIsOneA4LandscapePageWithItsTexts)
     QFile::remove(pdf);
     v.findChild<QAction*>("print_simple_action")->trigger();
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Words of a PDF page with their heights in points (pdftotext -bbox).
+QMap<QString, double> pdf_words(const QString& pdf)
+{
+    QMap<QString, double> words;
+    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const double h = m.captured(4).toDouble() - m.captured(2).toDouble();
+        const QString w = m.captured(5).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
+        words[w] = std::max(words.value(w), h);
+    }
+    return words;
+}
+
+TEST_F(ActionsTest, QuickPrintAtPrinterResolutionKeepsTheScreensTexts)
+{
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    Tnew_viewer_form v;
+    v.resize(1000, 700);
+    v.show();
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    v._show_legend(true);
+    QApplication::processEvents();
+    viewer::TViewerChart& chart = *v.chart();
+    chart.replot();
+    // What the screen shows: the value axes' titles (turned) and tick labels, the legend's texts.
+    QStringList titles, shown;
+    for (QCPAxis* a : {chart.left(), chart.right()}) {
+        titles << a->label().split(' ', Qt::SkipEmptyParts);
+        for (const QString& l : a->tickVectorLabels())
+            shown << l;
+    }
+    for (int i = 0; i < chart.graphCount(); ++i)
+        shown << chart.graph(i)->name().split(' ', Qt::SkipEmptyParts);
+    ASSERT_GE(shown.size(), 4);
+    ASSERT_GE(titles.size(), 2);
+    for (int dpi : {600, 1200}) {
+        SCOPED_TRACE(dpi);
+        const QString pdf = export_dir + QString("/printed_%1.pdf").arg(dpi);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(dpi);
+        v.print_simple_chart(&printer);
+        const QMap<QString, double> words = pdf_words(pdf);
+        for (const char* s : {"Quick", "Title", "Head", "one", "Foot", "three"})
+            EXPECT_TRUE(words.contains(s)) << s;
+        for (const QString& s : titles)
+            EXPECT_TRUE(words.contains(s)) << s.toStdString() << " not printed";
+        for (const QString& s : shown) {
+            ASSERT_TRUE(words.contains(s)) << s.toStdString() << " not printed among "
+                                           << QStringList(words.keys()).join(' ').toStdString();
+            // Scaled with the chart to the page once a label is about 20 pt high; scaled twice,
+            // six times that.
+            EXPECT_LT(words[s], 40.0) << s.toStdString();
+        }
+    }
 }
 
 TEST(QuickChart, PictureIsHeldTo16Point5HighOr26Wide)

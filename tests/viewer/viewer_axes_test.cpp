@@ -185,3 +185,16 @@ TEST(AxisState, LabelStepsAreRoundAndTheWindowFitsItsScreen)
     for (const auto& [frame, fitted] : frames)
         EXPECT_EQ(viewer::fitted_frame(frame, screen), fitted) << frame.x() << "," << frame.y();
 }
+
+TEST(AxisState, TheTimeStepIsNeverFinerThanItsLabelsShow)
+{
+    constexpr double kMinute = 1.0 / 1440;
+    const std::pair<const char*, double> formats[] = {
+        {"dd.mm.yy", 1.0},          {"dd.mm.yyyy hh:nn:ss", kMinute / 60}, {"hh:nn:ss", kMinute / 60},
+        {"nn:ss", kMinute / 60},     {"hh:mm", kMinute},                    {"dd.mm.yy hh", 1.0 / 24},
+        {"mm.yyyy", 28.0},           {"yyyy", 365.0},                       {"hh:nn:ss.zzz", 0.0},
+        {"'hh' dd.mm.yy", 1.0},
+    };
+    for (const auto& [format, step] : formats)
+        EXPECT_NEAR(viewer::finest_time_step(format), step, 1e-12) << format;
+}

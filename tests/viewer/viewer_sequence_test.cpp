@@ -7,6 +7,8 @@
 
 #include "viewer/new_viewer.h"
 
+#include "core/FormatSettings.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,8 +31,10 @@ using viewer::ValueAxis;
 namespace {
 
 // `n` readings a minute apart from `start`: P1 from p0 rising by dp, T from t0
-// rising by dt, and channel 10 (conductivity) when `cond` is set.
-T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp, double t0, double dt, bool cond)
+// rising by dt, and channel 10 (conductivity) when `cond` is set. With `wl`
+// the logger is set up for water levels, P2 reading the air at 1 bar.
+T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp, double t0, double dt, bool cond,
+                               bool wl = false)
 {
     T_MesuredData r = wz5test::recording(0x000A);
     T_MesuredData out;
@@ -47,20 +51,54 @@ T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp
         m->add_ch_and_val({3, t0 + dt * i});
         if (cond)
             m->add_ch_and_val({10, 0.5 + 0.01 * i});
+        if (wl)
+            m->add_ch_and_val({2, 1.0});
         out.add_time_mark(std::move(m));
+    }
+    if (wl) {
+        out.device_info.ActiveChannels |= 0x0004;
+        out.device_info.ConfigWaterLevel = true;
+        out.device_info.file_status = 0;
+        out.device_info.density = out.device_info.user_density = 1000;
     }
     return out;
 }
+
+// The smallest plot that still carries readable labels on every axis.
+constexpr QSize kPlotMinimum(120, 100);
+
+// Scripted answers, except that the viewer's newest dialog is shown and acted on
+// as a user would when an action is given for it.
+class WalkPrompts : public platform::ScriptedPrompts {
+public:
+    std::function<void(QWidget*)> on_dialog;
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        const auto dialogs = parent ? parent->findChildren<QDialog*>(Qt::FindDirectChildrenOnly) : QList<QDialog*>();
+        if (!r.custom || !on_dialog || dialogs.isEmpty())
+            return ScriptedPrompts::ask(parent, r);
+        requests.push_back(r);
+        QDialog* d = dialogs.last();
+        d->show();
+        std::exchange(on_dialog, nullptr)(d);
+        d->hide();
+        return {d->result() == QDialog::Accepted ? platform::mrOk : platform::mrCancel, {}};
+    }
+};
 
 class ViewerSequenceTest : public viewertest::ViewerPromptTest {
 public:
     void SetUp() override
     {
         ViewerPromptTest::SetUp();
+        walk_prompts = std::make_shared<WalkPrompts>();
+        prompts = walk_prompts;
+        platform::setPromptService(prompts);
         prompts->fallback = platform::mrOk;
         files << write("a.WZ5", ranged_recording(111, 41060.5, 30, 1.0, 0.02, 10, 0.05, false))
               << write("b.WZ5", ranged_recording(222, 41060.55, 40, 3.0, 0.05, 20, 0.2, false))
-              << write("c.WZ5", ranged_recording(333, 41060.6, 25, -0.5, 0.01, 5, 0.1, true));
+              << write("c.WZ5", ranged_recording(333, 41060.6, 25, -0.5, 0.01, 5, 0.1, true))
+              << write("w.WZ5", ranged_recording(444, 41060.52, 20, 1.2, 0.01, 8, 0.1, false, true));
     }
 
     void TearDown() override
@@ -189,6 +227,8 @@ public:
     }
     void axis_dialog()
     {
+        if (v->_axis_mode() == 2)
+            return; // no editor while the axes are locked; an answer left queued would answer another prompt
         prompts->pushResult(platform::mrOk);
         v->ChartClickAxis(chart().left(), 5, 5);
         settle();
@@ -219,6 +259,45 @@ public:
         const auto p = g->data()->at(point);
         v->place_marker(g, point, int(g->keyAxis()->coordToPixel(p->key)), int(g->valueAxis()->coordToPixel(p->value)));
         settle();
+    }
+
+    int points_drawn() const
+    {
+        int n = 0;
+        for (int i = 0; i < chart().graphCount(); ++i)
+            n += chart().graph(i)->dataCount();
+        return n;
+    }
+    int index_of(const QString& file) const
+    {
+        for (int i = 0; i < loaded().count(); ++i)
+            if (loaded().at(i)->file_name == file)
+                return i;
+        return -1;
+    }
+    // The trash button of a loaded recording, answered with Yes.
+    void remove_recording(const QString& file)
+    {
+        const int i = index_of(file);
+        if (i < 0)
+            return;
+        prompts->pushResult(platform::mrYes);
+        click(qPrintable(QString("remove_record_btn_%1").arg(i)));
+    }
+    void empty_list()
+    {
+        prompts->pushResult(platform::mrYes);
+        click("empty_record_overview_btn");
+    }
+    void load(const QString& file)
+    {
+        v->load_file_from_main(file);
+        settle();
+    }
+    void switch_water_levels()
+    {
+        if (v->findChild<QToolButton*>("switch_raw_wl_btn")->isVisibleTo(v.get()))
+            click("switch_raw_wl_btn");
     }
 
     // ------------------------------------------------------------ invariants
@@ -269,8 +348,8 @@ public:
             } else {
                 // A fixed axis shows exactly its stored range.
                 const ValueAxis va = ValueAxis(int(a));
-                double lo = viewer::to_shown(va, viewer::min_of(s.ranges, va), u, false);
-                double hi = viewer::to_shown(va, viewer::max_of(s.ranges, va), u, false);
+                double lo = viewer::to_shown(va, viewer::min_of(s.ranges, va), u, v->_WL_calculated());
+                double hi = viewer::to_shown(va, viewer::max_of(s.ranges, va), u, v->_WL_calculated());
                 // A range of no width (a maximum entered below the minimum) is drawn around its value.
                 if (lo == hi)
                     lo -= 0.5, hi += 0.5;
@@ -283,6 +362,12 @@ public:
             check_labels_apart(axis);
         }
         check_markers();
+        // The plot keeps its room whatever the window's size and panels, inside the window.
+        const QRect on_window(chart().mapTo(v.get(), QPoint(0, 0)), chart().size());
+        EXPECT_TRUE(v->rect().contains(on_window)) << "chart out of the window " << v->width() << "x" << v->height();
+        const QRect plot = chart().axisRect()->rect();
+        EXPECT_GE(plot.width(), kPlotMinimum.width()) << "window " << v->width() << "x" << v->height();
+        EXPECT_GE(plot.height(), kPlotMinimum.height()) << "window " << v->width() << "x" << v->height();
         const QRect screen = v->screen()->availableGeometry();
         EXPECT_LE(v->frameGeometry().width(), screen.width());
         EXPECT_LE(v->frameGeometry().height(), screen.height());
@@ -297,6 +382,7 @@ public:
         const QFontMetricsF fm(axis->tickLabelFont());
         const bool vertical = axis->orientation() == Qt::Vertical;
         double last_pos = 0, last_half = 0;
+        QString last_label;
         bool any = false;
         for (int i = 0; i < ticks.size(); ++i) {
             if (!axis->range().contains(ticks[i]))
@@ -305,11 +391,13 @@ public:
             double half = 0;
             for (const QString& line : labels.value(i).split('\n'))
                 half = std::max(half, vertical ? fm.height() / 2 : fm.horizontalAdvance(line) / 2);
-            if (any)
+            if (any) {
                 ASSERT_GE(std::fabs(pos - last_pos), half + last_half)
                     << "labels " << labels.value(i - 1).toStdString() << " and " << labels.value(i).toStdString()
                     << " overlap";
-            last_pos = pos, last_half = half, any = true;
+                ASSERT_NE(labels.value(i), last_label) << "two neighbouring labels read the same";
+            }
+            last_pos = pos, last_half = half, last_label = labels.value(i), any = true;
         }
     }
 
@@ -329,8 +417,69 @@ public:
         }
     }
 
+    // The axis editor of `axis` opened by a click; `act` types into it and closes it.
+    void axis_editor(QCPAxis* axis, std::function<void(QDialog*)> act)
+    {
+        walk_prompts->on_dialog = [act](QWidget* w) { act(qobject_cast<QDialog*>(w)); };
+        v->ChartClickAxis(axis, 5, 5);
+        walk_prompts->on_dialog = nullptr;
+        settle();
+    }
+    static void enter(QDialog* d, const char* edit, const QString& text)
+    {
+        auto* e = d->findChild<QLineEdit*>(edit);
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    static void press(QDialog* d, const char* button) { d->findChild<QPushButton*>(button)->click(); }
+    // Edits on an axis, then Cancel: every axis as it was before.
+    void axis_editor_cancelled()
+    {
+        if (v->_axis_mode() == 2)
+            return; // no editor while the axes are locked
+        const auto before = ranges();
+        const auto automatic = v->axis_state().automatic;
+        axis_editor(chart().right(), [](QDialog* d) {
+            enter(d, "max_ed", "55");
+            enter(d, "min_ed", "-3");
+            press(d, "cancel_btn");
+        });
+        EXPECT_EQ(v->axis_state().automatic, automatic);
+        for (int a = 0; a < 4; ++a) {
+            EXPECT_DOUBLE_EQ(ranges()[a].lower, before[a].lower) << a;
+            EXPECT_DOUBLE_EQ(ranges()[a].upper, before[a].upper) << a;
+        }
+    }
+    // The legend editor's boxes, one side after the other.
+    void next_legend_side()
+    {
+        static const char* kBoxes[] = {"right_chk", "below", "left_chk", "above"};
+        const char* box = kBoxes[(v->_legend_position() + 1) % 4];
+        walk_prompts->on_dialog = [box](QWidget* w) {
+            QTest::mouseClick(w->findChild<QCheckBox*>(box), Qt::LeftButton);
+            w->findChild<QPushButton*>("close_btn")->click();
+        };
+        v->ChartClickLegend(5, 5);
+        walk_prompts->on_dialog = nullptr;
+        settle();
+    }
+    void next_window_size()
+    {
+        static const QSize kSizes[] = {{1366, 768}, {1024, 700}, {800, 600}, {640, 480}, {1000, 700}};
+        v->resize(kSizes[f_size++ % std::size(kSizes)]);
+        settle();
+    }
+
+    std::array<QCPRange, 4> ranges() const
+    {
+        return {chart().left()->range(), chart().right()->range(), chart().custom1()->range(),
+                chart().bottom()->range()};
+    }
+
     QStringList files;
     std::unique_ptr<Tnew_viewer_form> v;
+    std::shared_ptr<WalkPrompts> walk_prompts;
+    std::size_t f_size = 0;
 };
 
 struct Step {
@@ -496,12 +645,161 @@ TEST_F(ViewerSequenceTest, ARandomWalkKeepsTheInvariants)
         {"Repaint", [](ViewerSequenceTest& t) { t.click("repaint_img"); }},
         {"Reset", [](ViewerSequenceTest& t) { t.click("reset_chart"); }},
         {"Chart Tools", [](ViewerSequenceTest& t) { t.click("chart_tool_SpeedButton"); }},
+        {"water levels", [](ViewerSequenceTest& t) { t.switch_water_levels(); }},
+        {"remove W", [](ViewerSequenceTest& t) { t.remove_recording(t.files[3]); }},
+        {"load W", [](ViewerSequenceTest& t) { t.load(t.files[3]); }},
+        {"remove C", [](ViewerSequenceTest& t) { t.remove_recording(t.files[2]); }},
+        {"load C", [](ViewerSequenceTest& t) { t.load(t.files[2]); }},
+        {"axis editor, Cancel", [](ViewerSequenceTest& t) { t.axis_editor_cancelled(); }},
+        {"legend side", [](ViewerSequenceTest& t) { t.next_legend_side(); }},
+        {"window size", [](ViewerSequenceTest& t) { t.next_window_size(); }},
     };
-    for (int i = 0; i < 60 && !HasFatalFailure(); ++i) {
+    for (int i = 0; i < 80 && !HasFatalFailure(); ++i) {
         const Step& s = steps[rng.bounded(quint32(steps.size()))];
         s.act(*this);
         check_invariants(std::to_string(i) + " " + s.name);
         if (HasFailure())
             break;
+    }
+}
+
+TEST_F(ViewerSequenceTest, WaterLevelsHaveAWayBackWhateverIsRemovedOrLoaded)
+{
+    open_viewer(2);
+    auto* wl = v->findChild<QToolButton*>("switch_raw_wl_btn");
+    auto* exp = v->findChild<QToolButton*>("export_btn");
+    EXPECT_FALSE(wl->isVisibleTo(v.get()));
+    // Each removal of the last recording with water levels, by its own button and by "Empty List".
+    // Readings drawn once C is loaded: A 30 × (P1, T), B 40 × (P1, T), C 25 × (P1, T, conductivity).
+    const std::vector<std::pair<Step, int>> removals{
+        {{"W removed", [](ViewerSequenceTest& t) { t.remove_recording(t.files[3]); }}, 60 + 80 + 75},
+        {{"Empty List", [](ViewerSequenceTest& t) { t.empty_list(); }}, 75},
+    };
+    for (const auto& [s, points] : removals) {
+        load(files[3]);
+        ASSERT_TRUE(wl->isVisibleTo(v.get())) << s.name;
+        click("switch_raw_wl_btn");
+        check_invariants(std::string("water levels before ") + s.name);
+        ASSERT_TRUE(v->_WL_calculated());
+        EXPECT_FALSE(exp->isEnabled());
+        EXPECT_GT(points_drawn(), 0);
+        s.act(*this);
+        check_invariants(s.name);
+        EXPECT_FALSE(v->_WL_calculated()) << s.name;
+        EXPECT_FALSE(wl->isVisibleTo(v.get())) << s.name;
+        EXPECT_TRUE(exp->isEnabled()) << s.name;
+        EXPECT_TRUE(wl->toolTip().endsWith("View Calculated Waterlevel(s)")) << wl->toolTip().toStdString();
+        // Recordings loaded afterwards are drawn as readings.
+        load(files[2]);
+        check_invariants(std::string("C loaded after ") + s.name);
+        EXPECT_EQ(points_drawn(), points) << s.name;
+    }
+}
+
+TEST_F(ViewerSequenceTest, TheLockFreezesWhatIsShownInEachState)
+{
+    open_viewer(1);
+    load(files[2]); // C reads -0.5 .. -0.26 bar beside A's 1 .. 1.58
+    check_invariants("A and C");
+    const auto shown = ranges();
+    ASSERT_LE(shown[0].lower, -0.5);
+    ASSERT_GE(shown[0].upper, 1.58);
+    for (int mode : {1, 2}) {
+        click("lock_icon");
+        ASSERT_EQ(v->_axis_mode(), mode);
+        check_invariants("lock " + std::to_string(mode));
+        for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Right2nd}) {
+            EXPECT_FALSE(v->axis_state().is_automatic(a));
+            EXPECT_NEAR(axis_of(a)->range().lower, shown[int(a)].lower, 1e-9) << int(a);
+            EXPECT_NEAR(axis_of(a)->range().upper, shown[int(a)].upper, 1e-9) << int(a);
+        }
+        // A recording loaded now leaves the locked ranges as they are.
+        load(mode == 1 ? files[1] : files[3]);
+        check_invariants("lock " + std::to_string(mode) + ", recording loaded");
+        EXPECT_SAME_RANGES(shown);
+        remove_recording(mode == 1 ? files[1] : files[3]);
+        check_invariants("lock " + std::to_string(mode) + ", recording removed");
+    }
+    click("lock_icon");
+    check_invariants("lock back at Auto");
+    load(files[1]);
+    check_invariants("B loaded at Auto");
+    EXPECT_GE(chart().left()->range().upper, 4.95);
+}
+
+TEST_F(ViewerSequenceTest, AnAxisEditChangesThatAxisOnlyAndCancelRestoresAll)
+{
+    open_viewer(3);
+    const auto before = ranges();
+    // Enter on the right axis's maximum fixes the right axis at its shown minimum .. 60.
+    axis_editor(chart().right(), [](QDialog* d) {
+        enter(d, "max_ed", "60");
+        press(d, "ok_btn");
+    });
+    check_invariants("right max 60");
+    EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Left));
+    EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Right2nd));
+    EXPECT_DOUBLE_EQ(chart().right()->range().upper, 60);
+    EXPECT_NEAR(chart().right()->range().lower, before[1].lower, 0.0005); // as the editor showed it
+    EXPECT_NEAR(chart().left()->range().lower, before[0].lower, 1e-9);
+    EXPECT_NEAR(chart().left()->range().upper, before[0].upper, 1e-9);
+
+    // Edits on the left axis, then Cancel: every axis as it was when the editor opened.
+    const auto opened = ranges();
+    axis_editor(chart().left(), [](QDialog* d) {
+        enter(d, "max_ed", "3");
+        enter(d, "min_ed", "2");
+        press(d, "cancel_btn");
+    });
+    check_invariants("left edited, Cancel");
+    EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Left));
+    EXPECT_FALSE(v->axis_state().is_automatic(ChartAxis::Right));
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_DOUBLE_EQ(ranges()[a].lower, opened[a].lower) << a;
+        EXPECT_DOUBLE_EQ(ranges()[a].upper, opened[a].upper) << a;
+    }
+
+    // A typed maximum below the typed minimum: the same range the right way round.
+    axis_editor(chart().left(), [](QDialog* d) {
+        d->findChild<QLineEdit*>("min_ed")->setText("5");
+        d->findChild<QLineEdit*>("max_ed")->setText("1");
+        press(d, "ok_btn");
+    });
+    check_invariants("left 5 .. 1");
+    EXPECT_DOUBLE_EQ(chart().left()->range().lower, 1);
+    EXPECT_DOUBLE_EQ(chart().left()->range().upper, 5);
+
+    // A value no axis can show is refused with a message; the range stays.
+    const int asked = prompts->requests.size();
+    axis_editor(chart().left(), [](QDialog* d) {
+        enter(d, "max_ed", "1E300");
+        press(d, "ok_btn");
+    });
+    check_invariants("left max 1e300");
+    EXPECT_GT(prompts->requests.size(), asked + 1);
+    EXPECT_DOUBLE_EQ(chart().left()->range().lower, 1);
+    EXPECT_DOUBLE_EQ(chart().left()->range().upper, 5);
+    EXPECT_EQ(v->findChild<QLineEdit*>("left_max")->text(), "5.000");
+
+    // The tool panel's left maximum leaves the automatic second right axis alone.
+    click("reset_chart");
+    type_left_max("4");
+    check_invariants("left max typed");
+    EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Right));
+    EXPECT_TRUE(v->axis_state().is_automatic(ChartAxis::Right2nd));
+    EXPECT_DOUBLE_EQ(chart().left()->range().upper, 4);
+}
+
+TEST_F(ViewerSequenceTest, TheEmptyViewerShowsTheHourAroundNowInAFullPlot)
+{
+    open_viewer(0);
+    check_invariants("empty viewer");
+    const double now = Now();
+    EXPECT_NEAR(chart().bottom()->range().lower, now - 1.0 / 24, 1.0 / 1440);
+    EXPECT_NEAR(chart().bottom()->range().upper, now + 1.0 / 24, 1.0 / 1440);
+    for (const QSize& size : {QSize(1366, 768), QSize(1024, 700)}) {
+        v->resize(size);
+        settle();
+        check_invariants("empty viewer " + std::to_string(size.width()));
     }
 }
