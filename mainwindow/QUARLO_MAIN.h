@@ -160,6 +160,8 @@ public:
     // ---- frame: status line, busy state, inbox
     void show_status(const QString& stat, const QString& msg);
     void enable_gui(bool on);
+    // The configuration write has started: its end, whatever it says, ends the busy state.
+    void write_exchange_started();
     void enable_device_controls(bool on);
     // The programming pages' say on "Write configuration": a logging table
     // that needs more memory than the logger has may not be written.
@@ -461,6 +463,8 @@ private:
     void exchange_started();
     void check_exchange_end();
     void show_warning_panel(const QColor& colour, const QString& text, int sphere);
+    void show_record_stopped_warning();
+    void hide_record_stopped_warning();
     void show_sphere(QLabel* img, int sphere);
     void show_record_state(const QString& text, int sphere);
     void start_move_panel_timerTimer();
@@ -491,6 +495,8 @@ private:
     bool f_device_controls_on = true;
     bool f_configuration_fits = true;
     bool f_exchange_is_read = false;  // ... and it is the record read
+    bool f_exchange_is_write = false; // ... and it is the configuration write
+    QString f_device_error_text;      // the device error flag the exchange reported
     bool f_rescan_when_idle = false;  // a port arrived while busy
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;
