@@ -13,6 +13,7 @@
 #include "programs/viewer_wiring.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -28,8 +29,10 @@ int main(int argc, char* argv[])
     // program runs on, and every PDF says the same.
     if (!platform::loadPrintEngine())
         platform::showMessage(nullptr, QString::fromLatin1(platform::kPrintEngineMissing));
-    auto* splash = new Tsplash_Form;
+    // The splash frees itself once the message loop or a first-start dialog has served its timer.
+    QPointer<Tsplash_Form> splash = new Tsplash_Form;
     splash->show();
+    programs::armSmokeClicks();
     QApplication::processEvents();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -37,7 +40,7 @@ int main(int argc, char* argv[])
     {
         Tmain_Form window(arguments);
         if (!window.start_goes_on()) {
-            delete splash;
+            delete splash.data();
             return 0;
         }
         // The long-lived windows and the interfaces the lower folders leave to the program.

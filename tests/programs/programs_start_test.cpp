@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -118,6 +120,46 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(5000);
+}
+
+} // namespace
+
+namespace {
+
+// A new user leaves the first start at each of its dialogs: the program ends
+// normally, whether it stops there or goes on to its window.
+TEST(MainProgramFirstStart, EndsNormallyWhereverTheUserLeavesIt)
+{
+    struct Case {
+        const char* name;
+        // On the dialogs in turn: language, USB driver, administrator (only for root), device, catalogue.
+        // All but the administrator's are left only by their buttons.
+        const char* clicks;
+        bool firstStartLeftOpen;
+    };
+    const Case cases[] = {
+        {"quit in the USB driver dialog", "next_btn,abbort_config_btn", true},
+        {"every dialog passed, the administrator's closed", "next_btn,next_btn,escape,next_btn,next_btn", false},
+    };
+    const QString exe = testenv::binDir() + QStringLiteral("/Quarlo5_XE2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniHandler& ini = TIniHandler::getInstance();
+        ini.first_start(true);
+        ini.use_documents_folder_decision_made(true);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_CLICKS"), QLatin1String(c.clicks));
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(ini.first_start(), c.firstStartLeftOpen);
+    }
+    firstStartDone();
 }
 
 } // namespace
