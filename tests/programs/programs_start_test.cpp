@@ -163,3 +163,52 @@ TEST(MainProgramFirstStart, EndsNormallyWhereverTheUserLeavesIt)
 }
 
 } // namespace
+
+namespace {
+
+// The data root, or a folder below it, cannot be made: the program says which
+// folder in a box and ends normally instead of being torn down.
+TEST(MainProgramStart, AFolderItCannotUseIsNamedAndTheStartEnds)
+{
+    struct Case {
+        const char* name;
+        const char* blocked; // made a file where the folder belongs
+        bool settingsReady;  // the first start is done in that data root
+    };
+    const Case cases[] = {
+        {"data root", "QUARLO_5", false},
+        {"data folder", "QUARLO_5/data", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = testenv::freshDir(QStringLiteral("blocked_") + QString::number(&c - cases));
+        QDir(base).mkpath(QStringLiteral("QUARLO_5"));
+        if (c.settingsReady) {
+            QFile ini(base + QStringLiteral("/QUARLO_5/quarlo5.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("[general]\nfirst_start=0\nuse_documents_folder_decision_made=1\n");
+        }
+        const QString blocked = base + QLatin1Char('/') + QLatin1String(c.blocked);
+        QDir(blocked).removeRecursively();
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_CLICKS"), QStringLiteral("escape"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), base);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), base);
+        p.setProcessEnvironment(env);
+        p.start(testenv::binDir() + QStringLiteral("/Quarlo5_XE2"), {});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QStringLiteral("Cannot use the folder ") + blocked)) << shown.toStdString();
+    }
+}
+
+} // namespace
