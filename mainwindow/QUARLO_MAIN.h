@@ -476,6 +476,11 @@ private:
     QString port_text() const;
     void log(int category, int mode, const QString& text);
     void guarded(const char* what, const std::function<void()>& f);
+    // A step that uses the catalogue: when the catalogue is damaged or locked
+    // the device work goes on, and the user is told once the handler is done.
+    void catalogue_step(const char* what, const std::function<void()>& f);
+    // A catalogue SQLite cannot read is set aside and a new one started, when the user agrees.
+    void offer_new_catalogue(const QString& catalogue);
 
     // ports
     void add_device_entry(int port_index);

@@ -555,8 +555,10 @@ void Tmain_Form::on_table_of_contents_complete()
         set_waterlevel_graf_case();
         hide_progress();
         let_paint_through();
-        if (links.site_sn)
-            links.site_sn(dev.SN());
+        catalogue_step("site information", [this, &dev] {
+            if (links.site_sn)
+                links.site_sn(dev.SN());
+        });
         DeviceCalibration1->setEnabled(true);
         show_snapshot_values();
         if (!TIniHandler::getInstance().automatic_onlinemode()) {

@@ -4,10 +4,15 @@
 
 #include "main_fixture.h"
 
+#include "data/sqlite_catalogue.h"
 #include "sim_server.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -35,12 +40,15 @@ protected:
         sim = std::make_unique<quarlo_sim::Simulator>();
         std::string error;
         ASSERT_TRUE(sim->start(&error)) << error;
+        // The loaded recordings outlive a window: each test reads a recording of its own.
+        static std::uint32_t earlier = 0;
+        earlier += 1000;
         sim->withLogger([](quarlo_sim::SimLogger& s) {
             s.state().group = 5;
             s.state().serial = 4242;
             s.state().parameters[8] = {0, 0x07, 0, 0x07, 80};
             s.memory().format({2, 41, 2});
-            s.memory().write({loggerClock - 1000, 10, 0x0007, 3});
+            s.memory().write({loggerClock - earlier, 10, 0x0007, 3});
             s.setLoggerTime(loggerClock);
             s.state().parameters[1][1] = recordActive;
             // Recording every 10 minutes, so the pages hold a configuration that may be written back.
@@ -113,6 +121,30 @@ protected:
     {
         return w->warn_record_stopped_panel->isVisible() &&
                w->dev_not_rec_lbl->text().contains(QStringLiteral("Device does not record data"));
+    }
+
+    // Reads the logger's one record (it is stopped, so no mark is asked for).
+    void readRecord()
+    {
+        setStatusBits(0, 0);
+        w->mainPageControl->setCurrentWidget(w->read_Tab);
+        w->read_btn->click();
+    }
+    QStringList storedFiles() const
+    {
+        return QDir(TIniHandler::getInstance().ExportDir()).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
+    }
+    bool told(const QString& text) const
+    {
+        for (const auto& r : prompts->requests)
+            if (r.text.contains(text))
+                return true;
+        return false;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     std::unique_ptr<quarlo_sim::Simulator> sim;
@@ -191,6 +223,66 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAWriteLeavesTheTruthInView)
     }
     // Cut after the stop command the logger is left stopped.
     EXPECT_GT(stoppedCases, 0);
+}
+
+// A catalogue that is not a database: the read still stores the recording as
+// a file and the window comes back; at the next start the user may set the
+// damaged file aside and begin a new catalogue from the stored recordings.
+TEST_F(FailureTable, ADamagedCatalogueIsSetAsideOnlyWithConsentAndNeverStopsARead)
+{
+    const QString db = T_SQLite::database_path();
+    QDir().mkpath(QFileInfo(db).path());
+    const QByteArray garbage = QByteArray("not a catalogue ").repeated(256);
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    prompts->pushResult(platform::mrNo); // not now
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(told(QStringLiteral("The catalogue cannot be read:")));
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("Data / Records read"));
+    EXPECT_TRUE(told(QStringLiteral("catalogue")));
+    EXPECT_EQ(contents(db), garbage);
+
+    // The next start, with consent.
+    close();
+    T_SQLite::resetInstance();
+    prompts->requests.clear();
+    prompts->pushResult(platform::mrYes);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    const QStringList aside = QFileInfo(db).dir().entryList({QFileInfo(db).fileName() + QStringLiteral(".damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contents(QFileInfo(db).dir().filePath(aside[0])), garbage);
+    auto rows = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from devices"));
+    ASSERT_TRUE(rows);
+    // Every recording below the data folder is entered: the one read and its back-up copy.
+    EXPECT_EQ(rows->int_field(0), 2);
+    EXPECT_TRUE(told(QStringLiteral("A new catalogue was started; recordings entered: 2")));
+}
+
+// Another program holds the catalogue locked while the read stores: the
+// recording is still stored as a file, the user is told, the window comes back.
+TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        TSQLiteDatabase locker(T_SQLite::database_path());
+        locker.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        readRecord();
+        ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000))
+            << status().toStdString() << storedFiles().join(",").toStdString() << asked() << idle();
+        EXPECT_TRUE(told(QStringLiteral("catalogue")));
+        locker.exec(QStringLiteral("COMMIT"));
+    }
+    // Once the lock has gone, the window works on.
+    w->refresh_btn->click();
+    EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
 }
 
 } // namespace
