@@ -502,6 +502,7 @@ private:
     bool f_exchange_is_read = false;  // ... and it is the record read
     bool f_exchange_is_write = false; // ... and it is the configuration write
     QString f_device_error_text;      // the device error flag the exchange reported
+    int f_handling_message = 0;       // a posted message is being handled (it may wait for the user)
     bool f_rescan_when_idle = false;  // a port arrived while busy
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;

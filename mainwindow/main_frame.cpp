@@ -187,7 +187,8 @@ void Tmain_Form::leave_exchange_busy()
 
 void Tmain_Form::check_exchange_end()
 {
-    if (!f_exchange || !A_Data_Handler || A_Data_Handler->exchange_running())
+    // A handler that waits for the user (the annotation prompt) holds the final message already.
+    if (f_handling_message > 0 || !f_exchange || !A_Data_Handler || A_Data_Handler->exchange_running())
         return;
     // The thread has ended: its last message may still wait in the queue.
     QCoreApplication::sendPostedEvents(this, platform::MessageEvent::type());
@@ -207,7 +208,9 @@ bool Tmain_Form::event(QEvent* e)
 {
     if (e->type() == platform::MessageEvent::type()) {
         const platform::Message m = static_cast<platform::MessageEvent*>(e)->message();
+        ++f_handling_message;
         guarded("message", [this, m] { handle_message(m); });
+        --f_handling_message;
         return true;
     }
     if (e->type() == QEvent::Timer)

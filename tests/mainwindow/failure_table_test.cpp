@@ -5,6 +5,7 @@
 #include "main_fixture.h"
 
 #include "data/sqlite_catalogue.h"
+#include "device/user_meas_form.h"
 #include "sim_server.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -283,6 +285,37 @@ TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
     // Once the lock has gone, the window works on.
     w->refresh_btn->click();
     EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+}
+
+// The annotation prompt is still open when the read has ended: the read's end
+// is handled once the user closes it, the viewer starts as set, nothing is
+// reported as a lost message.
+TEST_F(FailureTable, TheReadEndsWhenTheAnnotationPromptIsClosed)
+{
+    TIniHandler::getInstance().prompt_user_meas(true);
+    TIniHandler::getInstance().autostart_viewer(true);
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    log.clear();
+    bool prompted = false;
+    QTimer closer;
+    closer.setInterval(50);
+    QDeadlineTimer openFor;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!w->meas_Form || !w->meas_Form->isVisible()) {
+            openFor = QDeadlineTimer(1000); // the user reads it for a second
+            return;
+        }
+        prompted = true;
+        if (openFor.hasExpired())
+            w->meas_Form->reject();
+    });
+    closer.start();
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(w->viewer_visible);
+    EXPECT_FALSE(log.contains(QStringLiteral("Exchange ended without a final message")));
 }
 
 } // namespace
