@@ -632,9 +632,8 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     f_single_instance = std::make_unique<T_Single_Instance>();
     const bool owns_pipe = f_single_instance->create();
     if (!owns_pipe && !started_with_autoread_param) {
-        const QString reply = single_instance::send_file_to_running_instance(
-            f_single_instance->path(), Filename.isEmpty() ? QStringLiteral("-") : Filename,
-            single_instance::clientTimeoutMs);
+        const QString reply =
+            single_instance::hand_over(f_single_instance->path(), single_instance::hand_over_text(Filename));
         if (reply.contains(single_instance::shutdownAnswer)) {
             // The running program opens the file; this start makes nothing more.
             f_handed_over = true;
