@@ -119,6 +119,16 @@ protected:
             n += r.function == 93 ? 1 : 0;
         return n;
     }
+    // A picture of the window for a person to look at (QUARLO_SHOT names the prefix).
+    void shot(const char* name)
+    {
+        const QString prefix = qEnvironmentVariable("QUARLO_SHOT");
+        if (prefix.isEmpty())
+            return;
+        w->resize(1200, 760);
+        QApplication::processEvents();
+        w->grab().save(prefix + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png"));
+    }
     bool warningShown() const
     {
         return w->warn_record_stopped_panel->isVisible() &&
@@ -178,6 +188,8 @@ TEST_F(FailureTable, ALoggerInErrorRefusesTheWriteAndFreesTheWindow)
         EXPECT_TRUE(w->status_middle_lbl->text().contains(QLatin1String("Device could not be programmed")));
         EXPECT_TRUE(loggerRecords());
         EXPECT_FALSE(warningShown());
+        if (c.alarmByte == 0x04)
+            shot("battery");
         setStatusBits(recordActive, 0);
     }
 }
@@ -218,6 +230,8 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAWriteLeavesTheTruthInView)
         EXPECT_EQ(w->status_middle_lbl->text().contains(QLatin1String("Device could not be programmed")), !started)
             << status().toStdString() << requestList();
         const bool records = loggerRecords();
+        if (!records && stoppedCases == 0)
+            shot("stopped");
         stoppedCases += records ? 0 : 1;
         EXPECT_EQ(warningShown(), !records);
         if (!records)
