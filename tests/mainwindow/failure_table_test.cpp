@@ -241,6 +241,31 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAWriteLeavesTheTruthInView)
     EXPECT_GT(stoppedCases, 0);
 }
 
+// The logger falls silent at each request of a record read in turn: the
+// window comes back with the communication error in view, and no file is lost.
+TEST_F(FailureTable, ALoggerFallingSilentDuringAReadFreesTheWindow)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    setStatusBits(0, 0);
+    sim->clearRequests();
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    const std::size_t count = writeRequests().size();
+    ASSERT_GT(count, 3u);
+    for (std::size_t k = 1; k <= count; ++k) {
+        SCOPED_TRACE("silent from request " + std::to_string(k));
+        sim->clearRequests();
+        sim->setSilentFrom(k);
+        readRecord();
+        ASSERT_TRUE(waitUntil([&] { return !writeRequests().empty() && idle(); }, 30000)) << status().toStdString();
+        sim->setSilentFrom(0);
+        EXPECT_TRUE(status().contains(QStringLiteral("Com ERROR"))) << status().toStdString();
+        // The file stored before stays, and a cut read adds none.
+        EXPECT_EQ(storedFiles().size(), 1);
+    }
+}
+
 // A catalogue that is not a database: the read still stores the recording as
 // a file and the window comes back; at the next start the user may set the
 // damaged file aside and begin a new catalogue from the stored recordings.
