@@ -163,6 +163,8 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
         return error.value_or(communication);
     if (!param(bus::parCommand, bus::cmdStop, 0, 0, 0, 0))
         return communication;
+    // From here a failure leaves the logger stopped: the window must not go on showing it recording.
+    post(WM_DEVICE_STATUS, stState, 0);
     progress();
     if (!write_texts() || !write_values())
         return communication;
@@ -201,9 +203,11 @@ bool TWrite_Config_Thread::read_state_and_pages(std::optional<Status>& error)
     const std::pair<bool, std::intptr_t> alarms[] = {{(d1 >> bus::status::bitRecordError & 1) != 0, 0},
                                                      {(d2 >> bus::status::bitLowBattery & 1) != 0, 1},
                                                      {(d2 >> bus::status::bitAcknowledgeError & 1) != 0, 2}};
+    // The flag says why; the communication failure after it ends the run, so the window leaves its busy state.
     for (const auto& [set, detail] : alarms)
         if (set) {
-            error = Status{stDeviceError, detail};
+            post(WM_DEVICE_STATUS, stDeviceError, detail);
+            error = Status{stCommunication, 0};
             return false;
         }
     const bool prepared = (d1 >> bus::status::bitRecordPrepared & 1) != 0;

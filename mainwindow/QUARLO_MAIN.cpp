@@ -18,6 +18,7 @@
 #include "core/logForm.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/catalogue_repair.h"
 #include "data/db_handler.h"
 #include "data/file_view.h"
 #include "data/overview.h"
@@ -667,9 +668,8 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     f_single_instance = std::make_unique<T_Single_Instance>();
     const bool owns_pipe = f_single_instance->create();
     if (!owns_pipe && !started_with_autoread_param) {
-        const QString reply = single_instance::send_file_to_running_instance(
-            f_single_instance->path(), Filename.isEmpty() ? QStringLiteral("-") : Filename,
-            single_instance::clientTimeoutMs);
+        const QString reply =
+            single_instance::hand_over(f_single_instance->path(), single_instance::hand_over_text(Filename));
         if (reply.contains(single_instance::shutdownAnswer)) {
             // The running program opens the file; this start makes nothing more.
             f_handed_over = true;
@@ -705,6 +705,8 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     const QString catalogue = ini.dbSQLitePath() + QLatin1Char('/') + ini.dbName();
     if (!QFileInfo::exists(catalogue))
         guarded("create_new_databse", [] { T_DB_Handler::getInstance().create_new_databse(); });
+    else
+        guarded("damaged catalogue", [this, &catalogue] { offer_new_catalogue(catalogue); });
     // 9
     write_start_banner();
     // 10
@@ -1045,6 +1047,61 @@ void Tmain_Form::free_held_objects()
 }
 
 // ------------------------------------------------------------------ helpers
+
+void Tmain_Form::offer_new_catalogue(const QString& catalogue)
+{
+    const std::optional<QString> damage = catalogue_repair::damage(catalogue);
+    if (!damage)
+        return;
+    log(catDB, lError, QStringLiteral("Catalogue damaged: ") + catalogue + QStringLiteral(": ") + *damage);
+    const QString data_folder = TIniHandler::getInstance().ExportDir();
+    const int answer = platform::messageBox(
+        this, QString(),
+        tr_("catalogue_damaged", "The catalogue cannot be read:") + QLatin1Char('\n') + catalogue + QLatin1Char('\n') +
+            *damage + QStringLiteral("\n\n") +
+            tr_("catalogue_set_aside", "Set it aside under a new name (its site information stays in it) and start "
+                                       "a new catalogue from the recordings in") +
+            QLatin1Char('\n') + data_folder + QStringLiteral(" ?"),
+        platform::PromptIcon::Question, {platform::mrYes, platform::mrNo});
+    if (answer != platform::mrYes)
+        return;
+    const std::optional<QString> aside = catalogue_repair::set_aside(catalogue);
+    if (!aside) {
+        platform::messageBox(this, QString(),
+                             tr_("catalogue_not_set_aside", "The catalogue could not be renamed:") +
+                                 QLatin1Char('\n') + catalogue,
+                             platform::PromptIcon::Error);
+        return;
+    }
+    log(catDB, lNormal, QStringLiteral("Damaged catalogue set aside as ") + *aside);
+    T_DB_Handler& db = T_DB_Handler::getInstance();
+    db.create_new_databse();
+    const T_Scan_Result scanned = db.scan(data_folder, nullptr, nullptr, nullptr);
+    platform::messageBox(this, QString(),
+                         tr_("catalogue_renewed", "A new catalogue was started; recordings entered:") +
+                             QLatin1Char(' ') + QString::number(scanned.registered) + QLatin1Char('\n') +
+                             tr_("catalogue_kept_as", "The damaged catalogue is kept as:") + QLatin1Char('\n') +
+                             *aside,
+                         platform::PromptIcon::Information);
+}
+
+void Tmain_Form::catalogue_step(const char* what, const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        log(catDB, lError, QString::fromLatin1(what) + QStringLiteral(": ") + reason);
+        // Said after the handler, so an exchange it starts is not held up by the box.
+        QTimer::singleShot(0, this, [this, reason] {
+            platform::messageBox(this, QString(),
+                                 tr_("catalogue_unusable", "The catalogue could not be used:") + QLatin1Char('\n') +
+                                     reason + QLatin1Char('\n') +
+                                     tr_("catalogue_files_kept", "Recordings are still read and stored as files."),
+                                 platform::PromptIcon::Warning);
+        });
+    }
+}
 
 void Tmain_Form::guarded(const char* what, const std::function<void()>& f)
 {

@@ -160,6 +160,8 @@ public:
     // ---- frame: status line, busy state, inbox
     void show_status(const QString& stat, const QString& msg);
     void enable_gui(bool on);
+    // The configuration write has started: its end, whatever it says, ends the busy state.
+    void write_exchange_started();
     void enable_device_controls(bool on);
     // The programming pages' say on "Write configuration": a logging table
     // that needs more memory than the logger has may not be written.
@@ -462,6 +464,8 @@ private:
     void exchange_started();
     void check_exchange_end();
     void show_warning_panel(const QColor& colour, const QString& text, int sphere);
+    void show_record_stopped_warning();
+    void hide_record_stopped_warning();
     void show_sphere(QLabel* img, int sphere);
     void show_record_state(const QString& text, int sphere);
     void start_move_panel_timerTimer();
@@ -473,6 +477,11 @@ private:
     QString port_text() const;
     void log(int category, int mode, const QString& text);
     void guarded(const char* what, const std::function<void()>& f);
+    // A step that uses the catalogue: when the catalogue is damaged or locked
+    // the device work goes on, and the user is told once the handler is done.
+    void catalogue_step(const char* what, const std::function<void()>& f);
+    // A catalogue SQLite cannot read is set aside and a new one started, when the user agrees.
+    void offer_new_catalogue(const QString& catalogue);
 
     // ports
     void add_device_entry(int port_index);
@@ -495,6 +504,9 @@ private:
     bool f_device_controls_on = true;
     bool f_configuration_fits = true;
     bool f_exchange_is_read = false;  // ... and it is the record read
+    bool f_exchange_is_write = false; // ... and it is the configuration write
+    QString f_device_error_text;      // the device error flag the exchange reported
+    int f_handling_message = 0;       // a posted message is being handled (it may wait for the user)
     bool f_rescan_when_idle = false;  // a port arrived while busy
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;

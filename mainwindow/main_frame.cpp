@@ -160,13 +160,23 @@ void Tmain_Form::allow_write_configuration(bool fits)
 void Tmain_Form::exchange_started()
 {
     f_exchange = true;
+    f_exchange_is_write = false;
+    f_device_error_text.clear();
     exchange_guard->start();
+}
+
+void Tmain_Form::write_exchange_started()
+{
+    exchange_started();
+    f_exchange_is_write = true;
 }
 
 void Tmain_Form::leave_exchange_busy()
 {
     f_exchange = false;
     f_exchange_is_read = false;
+    f_exchange_is_write = false;
+    f_device_error_text.clear();
     exchange_guard->stop();
     if (f_rescan_when_idle && !f_scanning) {
         // A port came while the window was busy: look for devices now.
@@ -177,7 +187,8 @@ void Tmain_Form::leave_exchange_busy()
 
 void Tmain_Form::check_exchange_end()
 {
-    if (!f_exchange || !A_Data_Handler || A_Data_Handler->exchange_running())
+    // A handler that waits for the user (the annotation prompt) holds the final message already.
+    if (f_handling_message > 0 || !f_exchange || !A_Data_Handler || A_Data_Handler->exchange_running())
         return;
     // The thread has ended: its last message may still wait in the queue.
     QCoreApplication::sendPostedEvents(this, platform::MessageEvent::type());
@@ -197,7 +208,9 @@ bool Tmain_Form::event(QEvent* e)
 {
     if (e->type() == platform::MessageEvent::type()) {
         const platform::Message m = static_cast<platform::MessageEvent*>(e)->message();
+        ++f_handling_message;
         guarded("message", [this, m] { handle_message(m); });
+        --f_handling_message;
         return true;
     }
     if (e->type() == QEvent::Timer)
@@ -317,6 +330,23 @@ void Tmain_Form::show_warning_panel(const QColor& colour, const QString& text, i
     warn_record_stopped_panel->show();
 }
 
+void Tmain_Form::show_record_stopped_warning()
+{
+    confirm_record_stopped_btn->setText(tr_("confirm", "OK : Confirm"));
+    show_warning_panel(warnRed,
+                       tr_("Record stopped", "Record stopped") + QStringLiteral("  ") +
+                           tr_("dev_not_rec", "Device does not record data") + QLatin1Char('!'),
+                       sphereStopped);
+    let_paint_through();
+}
+
+// A logger found recording again is no longer "stopped".
+void Tmain_Form::hide_record_stopped_warning()
+{
+    if (warn_record_stopped_panel->property("colour").value<QColor>() == warnRed)
+        warn_record_stopped_panel->hide();
+}
+
 void Tmain_Form::show_record_state(const QString& text, int sphere)
 {
     device_status_active_mode->setText(text);
@@ -344,8 +374,12 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         } flags[] = {{"recError", "REC-ERROR: Please make power-on reset !"},
                      {"batError", "BAT-ERROR: Please replace battery !"},
                      {"AckError", "ACK-ERROR: Please make power-on reset !"}};
-        if (lParam >= 0 && lParam < 3)
+        if (lParam >= 0 && lParam < 3) {
             show_status(device_addr, tr_(flags[lParam].key, flags[lParam].def));
+            // The communication error that ends the exchange keeps this reason in view.
+            if (f_exchange)
+                f_device_error_text = status_middle_lbl->text();
+        }
         break;
     }
     case stRecordState: on_record_state(lParam); break;
@@ -372,8 +406,20 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
     case stComError:
     case stPortNotOpened: {
         log(catNone, lError, QStringLiteral("Com ERROR : COM[") + port_text() + QLatin1Char(']'));
-        show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral("COM[") + port_text() +
-                                           QLatin1Char(']'));
+        const bool was_write = f_exchange_is_write;
+        // A refused or cut write says so, and why when the logger told.
+        const QString not_programmed =
+            was_write ? tr_("no_programming", " -> Device could not be programmed with new settings") : QString();
+        if (!f_device_error_text.isEmpty())
+            show_status(device_addr, f_device_error_text + not_programmed);
+        else
+            show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral("COM[") + port_text() +
+                                               QLatin1Char(']') + not_programmed);
+        if (was_write) {
+            log(catNone, lError, QStringLiteral("Device could not be programmed with new settings"));
+            if (f_set_mark_stop)
+                show_record_stopped_warning();
+        }
         const bool was_read = f_exchange_is_read;
         // The line is gone: online measurement ends as if its button was pressed.
         stop_online_measurement();
@@ -401,6 +447,8 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
                             tr_("no_programming", " -> Device could not be programmed with new settings"));
             enable_gui(true);
             enable_device_controls(true);
+            if (f_set_mark_stop)
+                show_record_stopped_warning();
             leave_exchange_busy();
         } else if (lParam == config_write::writeRefused) {
             // The logger was not touched: the configuration must change, a retry cannot help.
@@ -423,12 +471,7 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
     case stMarkStopped:
         f_set_mark_stop = true;
         log(catCommunication, lNormal, QStringLiteral("Error while executing Procedure Set a Mark"));
-        confirm_record_stopped_btn->setText(tr_("confirm", "OK : Confirm"));
-        show_warning_panel(warnRed,
-                           tr_("Record stopped", "Record stopped") + QStringLiteral("  ") +
-                               tr_("dev_not_rec", "Device does not record data") + QLatin1Char('!'),
-                           sphereStopped);
-        let_paint_through();
+        show_record_stopped_warning();
         break;
     case stMarkSet:
         f_set_mark_stop = false;
@@ -472,6 +515,7 @@ void Tmain_Form::on_record_state(std::intptr_t lParam)
                     dev.rec_state + (online_mode ? QStringLiteral("  ") + online_suffix : QString()));
         show_record_state(dev.rec_state, spherePrepared);
         f_set_mark_stop = false;
+        hide_record_stopped_warning();
         log3("-------------------------", "Device prepared");
         break;
     case rsActive:
@@ -479,6 +523,7 @@ void Tmain_Form::on_record_state(std::intptr_t lParam)
         show_status(device_addr, dev.rec_state + (online_mode ? QStringLiteral(" ") + online_suffix : QString()));
         show_record_state(dev.rec_state, sphereActive);
         f_set_mark_stop = false;
+        hide_record_stopped_warning();
         log3("++++++++++++++++++++++++++++++", "Device recording record active");
         break;
     case rsMemoryFull:
@@ -513,8 +558,10 @@ void Tmain_Form::on_table_of_contents_complete()
         set_waterlevel_graf_case();
         hide_progress();
         let_paint_through();
-        if (links.site_sn)
-            links.site_sn(dev.SN());
+        catalogue_step("site information", [this, &dev] {
+            if (links.site_sn)
+                links.site_sn(dev.SN());
+        });
         DeviceCalibration1->setEnabled(true);
         show_snapshot_values();
         if (!TIniHandler::getInstance().automatic_onlinemode()) {

@@ -184,6 +184,7 @@ void T_Main_Programming::show_programming_tab()
 
 void T_Main_Programming::show_after_write_started(bool from_wizard)
 {
+    f_main.write_exchange_started();
     f_main.dev_page_control->setCurrentIndex(0);
     if (from_wizard) {
         f_main.mainPageControl->setCurrentWidget(f_main.wizard_tab);

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -112,6 +113,27 @@ QString send_file_to_running_instance(const QString& path, const QString& text, 
     }
     socket.disconnectFromServer();
     return decode(answer);
+}
+
+QString hand_over_text(const QString& filename)
+{
+    const QString name = filename.trimmed();
+    if (name.isEmpty() || name == QLatin1String("-"))
+        return QStringLiteral("-");
+    return QFileInfo(name).isRelative() ? QDir::current().absoluteFilePath(name) : name;
+}
+
+QString hand_over(const QString& path, const QString& text, int tries)
+{
+    QString reply;
+    for (int i = 0; i < tries; ++i) {
+        if (i > 0)
+            QThread::msleep(handOverRetryMs);
+        reply = send_file_to_running_instance(path, text, clientTimeoutMs);
+        if (reply != busyAnswer)
+            break;
+    }
+    return reply;
 }
 
 } // namespace single_instance
@@ -231,13 +253,15 @@ struct T_Single_Instance::Server {
         }
     }
 
-    // "*shutdown" to the client, which is then closed; its text is kept when
-    // it is a whole message.
+    // Answers the client, which is then closed: "*shutdown" only when its text
+    // (a whole message) was taken, so a start that was not served goes on.
     void answer(Client* c, bool keepText)
     {
-        if (keepText && texts.size() < std::size_t(single_instance::maxQueuedTexts))
+        const bool taken = keepText && texts.size() < std::size_t(single_instance::maxQueuedTexts);
+        if (taken)
             texts.push_back(single_instance::decode(c->bytes));
-        const QByteArray reply = single_instance::encode(single_instance::shutdownAnswer);
+        const QByteArray reply =
+            single_instance::encode(taken ? single_instance::shutdownAnswer : single_instance::busyAnswer);
         // A fresh connection's buffer always takes the 20 bytes.
         [[maybe_unused]] const ssize_t sent =
             ::send(c->fd, reply.constData(), std::size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);

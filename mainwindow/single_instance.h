@@ -23,6 +23,11 @@ constexpr int maxPendingClients = 32;
 constexpr int maxQueuedTexts = 16;
 inline const QString pipeName = QStringLiteral("loggerpipe");
 inline const QString shutdownAnswer = QStringLiteral("*shutdown");
+// The running instance did not take the text (too many waiting, or it came too
+// slowly): the second start tries again, and in the end opens the file itself.
+inline const QString busyAnswer = QStringLiteral("*busy");
+constexpr int handOverTries = 20;
+constexpr int handOverRetryMs = 500;
 inline const QString noPipe = QStringLiteral("*No pipe");
 inline const QString openError = QStringLiteral("*Open error");
 inline const QString writeError = QStringLiteral("*Write error");
@@ -48,12 +53,18 @@ CommandLine parse_command_line(const QStringList& args);
 
 // Client side: the answer of the running instance, or one of the made-up answers.
 QString send_file_to_running_instance(const QString& path, const QString& text, int timeoutMs);
+// The text a second start hands over: its file name made absolute, since the
+// running instance works in another folder; "-" when it names none.
+QString hand_over_text(const QString& filename);
+// Sends the text until the running instance takes it or answers for good, at
+// most `tries` times; the last answer.
+QString hand_over(const QString& path, const QString& text, int tries = handOverTries);
 } // namespace single_instance
 
 // The server side never waits for a client: connections are accepted and read
 // as their bytes arrive (in the window's thread, from its event loop and from
-// each poll), each answered "*shutdown" once its message is whole, its sending
-// side closed or its time is up.
+// each poll), each answered once its message is whole, its sending side closed
+// or its time is up: "*shutdown" when its text was taken, else "*busy".
 class T_Single_Instance {
 public:
     explicit T_Single_Instance(const QString& path = single_instance::socket_path(),

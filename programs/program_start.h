@@ -4,7 +4,9 @@
 #include "core/FormatSettings.h"
 #include "platform/main_thread_call.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -44,6 +46,38 @@ inline void armSmokeTest(QWidget& window)
         window.close();
         QApplication::quit();
     });
+}
+
+// QUARLO_SMOKE_CLICKS: object names of buttons (or "escape", which closes the
+// dialog) to press in turn on the modal dialog that is open, each once the
+// splash has gone, printing the texts it shows (used by the start-up tests).
+inline void armSmokeClicks()
+{
+    const QStringList names = qEnvironmentVariable("QUARLO_SMOKE_CLICKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (names.isEmpty())
+        return;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(700);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, left = names]() mutable {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        const QString name = left.takeFirst();
+        if (left.isEmpty())
+            timer->stop();
+        // What the user reads there, one line per dialog, for the test to check.
+        QStringList texts;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        std::printf("%s: %s\n", qPrintable(dialog->objectName()), qPrintable(texts.join(QLatin1Char(' '))));
+        std::fflush(stdout);
+        if (name == QLatin1String("escape"))
+            dialog->close();
+        else if (auto* button = dialog->findChild<QAbstractButton*>(name))
+            button->click();
+    });
+    timer->start();
 }
 
 } // namespace programs

@@ -1,4 +1,5 @@
 #include "core/IniHandler.h"
+#include "core/WorkingDirHandler.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "mainwindow/large_display.h"
 #include "mainwindow/main_wiring.h"
@@ -13,33 +14,19 @@
 #include "programs/viewer_wiring.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
-int main(int argc, char* argv[])
+namespace {
+
+// The program's windows from creation to the end of the message loop.
+int run(const QStringList& arguments)
 {
-    programs::takeLocalTime();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
-    programs::takeLocaleFormats();
-    programs::endWaitingCallsAtQuit(app);
-    TIniHandler::setProfile(TIniProfile::MainProgram);
-    TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
-    // The print engine is loaded before any window exists; without it the
-    // program runs on, and every PDF says the same.
-    if (!platform::loadPrintEngine())
-        platform::showMessage(nullptr, QString::fromLatin1(platform::kPrintEngineMissing));
-    auto* splash = new Tsplash_Form;
-    splash->show();
-    QApplication::processEvents();
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
     int result = 0;
     {
         Tmain_Form window(arguments);
-        if (!window.start_goes_on()) {
-            delete splash;
+        if (!window.start_goes_on())
             return 0;
-        }
         // The long-lived windows and the interfaces the lower folders leave to the program.
         main_wiring::TProgramWindows windows(window);
         programs::TViewerWiring viewer(window);
@@ -70,5 +57,41 @@ int main(int argc, char* argv[])
         print_links::flow_slot() = nullptr;
         print_links::trigger_explanation_slot() = nullptr;
     }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    programs::takeLocalTime();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
+    programs::takeLocaleFormats();
+    programs::endWaitingCallsAtQuit(app);
+    TIniHandler::setProfile(TIniProfile::MainProgram);
+    TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
+    // The print engine is loaded before any window exists; without it the
+    // program runs on, and every PDF says the same.
+    if (!platform::loadPrintEngine())
+        platform::showMessage(nullptr, QString::fromLatin1(platform::kPrintEngineMissing));
+    // The splash frees itself once the message loop or a first-start dialog has served its timer.
+    QPointer<Tsplash_Form> splash = new Tsplash_Form;
+    splash->show();
+    programs::armSmokeClicks();
+    QApplication::processEvents();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    int result = 1;
+    try {
+        // Said once, before any window: without its data root the program has nowhere to keep anything.
+        TWorkingDirHandler::getInstance().data_root();
+        result = run(arguments);
+    } catch (const EFolderError& e) {
+        // The settings, the catalogue and the recordings live below the data root.
+        delete splash.data();
+        platform::messageBox(nullptr, QStringLiteral("QUARLO 5 XE2"), e.text(), platform::PromptIcon::Error);
+    }
+    delete splash.data();
     return result;
 }

@@ -206,6 +206,7 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
         std::function<void(quarlo_sim::LoggerState&, T_Device&)> setup;
         Message end;
         int requests; // every one of them a read
+        int flag = -1; // the device error flag posted before the end
     };
     const Case cases[] = {
         {"other class", 4, [](auto&, T_Device& d) { d.Class = 9; }, {WM_DEVICE_STATUS, 14, 0}, 2},
@@ -215,15 +216,25 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
          [](auto& s, T_Device&) {
              s.parameters[1] = {0, 0, 0x04, 0, 0};
          },
-         {WM_DEVICE_STATUS, 2, 1},
-         4},
+         {WM_DEVICE_STATUS, 6, 0},
+         4,
+         1},
+        {"acknowledge error",
+         4,
+         [](auto& s, T_Device&) {
+             s.parameters[1] = {0, 0, 0x08, 0, 0};
+         },
+         {WM_DEVICE_STATUS, 6, 0},
+         4,
+         2},
         {"record error",
          4,
          [](auto& s, T_Device&) {
              s.parameters[1] = {0, 0x80, 0, 0, 0};
          },
-         {WM_DEVICE_STATUS, 2, 0},
-         4},
+         {WM_DEVICE_STATUS, 6, 0},
+         4,
+         0},
         {"table of 14 items", 8, [this](auto&, T_Device&) { giveTable(14); }, {WM_DEVICE_STATUS, 13, 2}, 0},
         {"table on group 4",
          8,
@@ -285,10 +296,15 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
         EXPECT_EQ(got.size(), c.requests) << got.join(" | ").toStdString();
         for (const QString& r : got)
             EXPECT_TRUE(r.startsWith("48") || r.startsWith("69") || r.startsWith("92")) << r.toStdString();
-        int statuses = 0;
+        QVector<Message> statuses;
         for (const Message& m : dev.recorder.messages())
-            statuses += m.msg == WM_DEVICE_STATUS && m.wParam != 3 ? 1 : 0;
-        EXPECT_EQ(statuses, 1);
+            if (m.msg == WM_DEVICE_STATUS && m.wParam != 3)
+                statuses << m;
+        QVector<Message> expected;
+        if (c.flag >= 0)
+            expected << Message{WM_DEVICE_STATUS, 2, c.flag};
+        expected << c.end;
+        EXPECT_EQ(statuses, expected);
     }
 }
 

@@ -111,6 +111,14 @@ protected:
         w->show();
         return *w;
     }
+    // Makes and shows the window with the only port at `path`, a simulated logger's.
+    Tmain_Form& startWithPort(const QString& path)
+    {
+        qputenv("QUARLO_PORTS", path.toUtf8());
+        ports.push_back({path, QStringLiteral("pty"), platform::extraPortBase, platform::PortKind::Serial});
+        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+        return start();
+    }
     void close()
     {
         if (w)

@@ -142,11 +142,7 @@ public:
                 l.prepare(s);
             return 0;
         });
-        const QString path = QString::fromStdString(sim->path());
-        qputenv("QUARLO_PORTS", path.toUtf8());
-        ports.push_back({path, QStringLiteral("pty"), platform::extraPortBase, platform::PortKind::Serial});
-        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
-        start();
+        startWithPort(QString::fromStdString(sim->path()));
         ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
         if (l.beforeScan)
             l.beforeScan();

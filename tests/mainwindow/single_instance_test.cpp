@@ -7,7 +7,9 @@
 #include "mainwindow/single_instance.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -129,17 +131,78 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
     RecordProperty("longest poll ms", int(longestPollMs));
     EXPECT_LT(longestPollMs, 100);
     EXPECT_EQ(halfClosedAnswer, single_instance::encode("*shutdown"));
+    // Their text was not taken: they are told so, and try again.
     for (const QByteArray& a : slowAnswers)
-        EXPECT_EQ(a, single_instance::encode("*shutdown"));
+        EXPECT_EQ(a, single_instance::encode("*busy"));
     // A message cut off by its time-out opens nothing.
     for (const QString& r : received)
         EXPECT_FALSE(r.startsWith("slow")) << r.toStdString();
 
     // Every silent connection is answered and closed within its time-out.
     for (int fd : silent) {
-        EXPECT_EQ(readAnswer(fd), single_instance::encode("*shutdown"));
+        EXPECT_EQ(readAnswer(fd), single_instance::encode("*busy"));
         ::close(fd);
     }
+}
+
+// Twenty files opened at once: "*shutdown" only for a text the running
+// instance took; the others hear "*busy", try again, and every file arrives.
+TEST(SingleInstance, EveryStartOfACrowdIsServedOrToldToTryAgain)
+{
+    const QString path = testenv::freshDir("twenty") + "/loggerpipe";
+    T_Single_Instance server(path);
+    ASSERT_TRUE(server.create());
+    constexpr int starts = 20;
+    std::vector<QString> first(starts), last(starts);
+    std::vector<std::thread> clients;
+    std::atomic<int> done{0};
+    for (int i = 0; i < starts; ++i)
+        clients.emplace_back([&, i] {
+            const QString text = QStringLiteral("/data/file%1.WZ5").arg(i);
+            first[std::size_t(i)] = single_instance::send_file_to_running_instance(path, text, 3000);
+            last[std::size_t(i)] = first[std::size_t(i)] == single_instance::busyAnswer
+                                       ? single_instance::hand_over(path, text)
+                                       : first[std::size_t(i)];
+            ++done;
+        });
+    // The window takes no text until every start has had its first answer.
+    QSet<QString> received;
+    const bool crowdAnswered = waitUntil(
+        [&] {
+            int answered = 0;
+            for (int i = 0; i < starts; ++i)
+                answered += first[std::size_t(i)].isEmpty() ? 0 : 1;
+            return answered == starts;
+        },
+        10000);
+    EXPECT_TRUE(crowdAnswered);
+    int taken = 0;
+    for (const QString& r : first)
+        taken += r == single_instance::shutdownAnswer ? 1 : 0;
+    EXPECT_EQ(taken, single_instance::maxQueuedTexts);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QString text;
+            while (server.poll(text))
+                received.insert(text);
+            return done == starts;
+        },
+        30000));
+    for (std::thread& t : clients)
+        t.join();
+    for (int i = 0; i < starts; ++i) {
+        EXPECT_EQ(last[std::size_t(i)], single_instance::shutdownAnswer) << i;
+        EXPECT_TRUE(received.contains(QStringLiteral("/data/file%1.WZ5").arg(i))) << i;
+    }
+}
+
+TEST(SingleInstance, ASecondStartHandsOverAnAbsoluteName)
+{
+    const QString cwd = QDir::currentPath();
+    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("rec.WZ5 ")), cwd + QStringLiteral("/rec.WZ5"));
+    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("sub/my rec.WZ5 ")), cwd + QStringLiteral("/sub/my rec.WZ5"));
+    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("/abs/rec.WZ5 ")), QStringLiteral("/abs/rec.WZ5"));
+    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("-")), QStringLiteral("-"));
 }
 
 } // namespace

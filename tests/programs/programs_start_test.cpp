@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -118,6 +120,95 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(5000);
+}
+
+} // namespace
+
+namespace {
+
+// A new user leaves the first start at each of its dialogs: the program ends
+// normally, whether it stops there or goes on to its window.
+TEST(MainProgramFirstStart, EndsNormallyWhereverTheUserLeavesIt)
+{
+    struct Case {
+        const char* name;
+        // On the dialogs in turn: language, USB driver, administrator (only for root), device, catalogue.
+        // All but the administrator's are left only by their buttons.
+        const char* clicks;
+        bool firstStartLeftOpen;
+    };
+    const Case cases[] = {
+        {"quit in the USB driver dialog", "next_btn,abbort_config_btn", true},
+        {"every dialog passed, the administrator's closed", "next_btn,next_btn,escape,next_btn,next_btn", false},
+    };
+    const QString exe = testenv::binDir() + QStringLiteral("/Quarlo5_XE2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniHandler& ini = TIniHandler::getInstance();
+        ini.first_start(true);
+        ini.use_documents_folder_decision_made(true);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_CLICKS"), QLatin1String(c.clicks));
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(ini.first_start(), c.firstStartLeftOpen);
+    }
+    firstStartDone();
+}
+
+} // namespace
+
+namespace {
+
+// The data root, or a folder below it, cannot be made: the program says which
+// folder in a box and ends normally instead of being torn down.
+TEST(MainProgramStart, AFolderItCannotUseIsNamedAndTheStartEnds)
+{
+    struct Case {
+        const char* name;
+        const char* blocked; // made a file where the folder belongs
+        bool settingsReady;  // the first start is done in that data root
+    };
+    const Case cases[] = {
+        {"data root", "QUARLO_5", false},
+        {"data folder", "QUARLO_5/data", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = testenv::freshDir(QStringLiteral("blocked_") + QString::number(&c - cases));
+        QDir(base).mkpath(QStringLiteral("QUARLO_5"));
+        if (c.settingsReady) {
+            QFile ini(base + QStringLiteral("/QUARLO_5/quarlo5.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("[general]\nfirst_start=0\nuse_documents_folder_decision_made=1\n");
+        }
+        const QString blocked = base + QLatin1Char('/') + QLatin1String(c.blocked);
+        QDir(blocked).removeRecursively();
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUARLO_SMOKE_CLICKS"), QStringLiteral("escape"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), base);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), base);
+        p.setProcessEnvironment(env);
+        p.start(testenv::binDir() + QStringLiteral("/Quarlo5_XE2"), {});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QStringLiteral("Cannot use the folder ") + blocked)) << shown.toStdString();
+    }
 }
 
 } // namespace

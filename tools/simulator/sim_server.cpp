@@ -112,6 +112,13 @@ void Simulator::clearFaults()
     tries_.clear();
 }
 
+void Simulator::setSilentFrom(std::size_t n)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    silentFrom_ = n;
+    requestsSinceSilentSet_ = 0;
+}
+
 void Simulator::setPacing(int baud)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -249,6 +256,9 @@ void Simulator::serve(const Bytes& frame)
         requests_.push_back(r);
         echo = echo_;
         if (!r.crcOk)
+            return;
+        if (silentFrom_ > 0 && r.address != 0 && logger_->listensAt(r.address) &&
+            ++requestsSinceSilentSet_ >= silentFrom_)
             return;
         answer = logger_->answer(r);
         const auto f = faults_.find(r.function);

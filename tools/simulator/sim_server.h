@@ -63,6 +63,10 @@ public:
     void setEchoMode(EchoMode mode);
     void setFault(std::uint8_t function, const Fault& fault);
     void clearFaults();
+    // The logger falls silent: from the n-th request to it from now on it
+    // neither carries out nor answers anything (the converter still echoes).
+    // 0 brings it back.
+    void setSilentFrom(std::size_t n);
     // Paces every byte sent as the line would at `baud` (0: as fast as possible).
     void setPacing(int baud);
     // The logger talks only at `baud`: requests sent while the program's side
@@ -104,6 +108,8 @@ private:
     EchoMode echo_ = EchoMode::EchoAndAnswer;
     std::map<std::uint8_t, Fault> faults_;
     std::map<std::uint8_t, int> tries_;
+    std::size_t silentFrom_ = 0;
+    std::size_t requestsSinceSilentSet_ = 0;
     int pacingBaud_ = 0;
     int lineSpeed_ = 0;
     std::chrono::steady_clock::time_point lineFreeAt_{};

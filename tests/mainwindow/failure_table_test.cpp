@@ -1,0 +1,360 @@
+// Failures injected into the simulated logger behind the real main window:
+// whatever fails, the window is usable again within seconds, the status line
+// names the failure and tells the truth about the logger.
+
+#include "main_fixture.h"
+
+#include "data/sqlite_catalogue.h"
+#include "device/user_meas_form.h"
+#include "sim_server.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using namespace mwtest;
+
+constexpr std::uint32_t loggerClock = 500000000;
+constexpr std::uint8_t recordActive = 0x40;
+constexpr std::uint8_t recordBits = 0x60;
+
+class FailureTable : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        close();
+        sim.reset();
+        qunsetenv("QUARLO_PORTS");
+        MainWindowTest::TearDown();
+    }
+    // A recording logger of class 5 group 5 on a pseudo-terminal, found by a scan.
+    void connectLogger()
+    {
+        sim = std::make_unique<quarlo_sim::Simulator>();
+        std::string error;
+        ASSERT_TRUE(sim->start(&error)) << error;
+        // The loaded recordings outlive a window: each test reads a recording of its own.
+        static std::uint32_t earlier = 0;
+        earlier += 1000;
+        sim->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().group = 5;
+            s.state().serial = 4242;
+            s.state().parameters[8] = {0, 0x07, 0, 0x07, 80};
+            s.memory().format({2, 41, 2});
+            s.memory().write({loggerClock - earlier, 10, 0x0007, 3});
+            s.setLoggerTime(loggerClock);
+            s.state().parameters[1][1] = recordActive;
+            // Recording every 10 minutes, so the pages hold a configuration that may be written back.
+            s.state().parameters[7] = {0, 1, 0, 0, 0};
+            s.state().parameters[5] = {0x02, 0x58, 0, 0, 0};
+            s.state().parameters[9] = {0, 0, 0x02, 0x58, 0};
+            return 0;
+        });
+        startWithPort(QString::fromStdString(sim->path()));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }, 30000))
+            << status().toStdString();
+    }
+    void setStatusBits(std::uint8_t recordByte, std::uint8_t alarmByte)
+    {
+        sim->withLogger([&](quarlo_sim::SimLogger& s) {
+            s.state().parameters[1][1] = recordByte;
+            s.state().parameters[1][2] = alarmByte;
+            return 0;
+        });
+    }
+    bool loggerRecords()
+    {
+        return sim->withLogger([](quarlo_sim::SimLogger& s) { return (s.state().parameters[1][1] & recordBits) != 0; });
+    }
+    // Presses "Write configuration" and confirms it, as a user does.
+    void write()
+    {
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        sim->clearRequests();
+        prompts->pushResult(platform::mrOk);
+        auto* action = w->findChild<QAction*>(QStringLiteral("writeconfiguration1"));
+        ASSERT_TRUE(action && action->isEnabled());
+        action->trigger();
+    }
+    std::string asked() const
+    {
+        std::string out;
+        for (const auto& r : prompts->requests)
+            out += " | " + r.title.toStdString() + ": " + r.text.toStdString();
+        return out;
+    }
+    // The write has begun (its identify request went out) and the window is free again.
+    bool writeOver() { return !writeRequests().empty() && idle(); }
+    // Requests of the write that reached the logger (the converter's echo aside).
+    std::vector<quarlo_sim::Request> writeRequests() const
+    {
+        std::vector<quarlo_sim::Request> out;
+        for (const auto& r : sim->requests())
+            if (r.address == 250 && r.crcOk)
+                out.push_back(r);
+        return out;
+    }
+    std::string requestList() const
+    {
+        std::string out;
+        for (const auto& r : writeRequests())
+            out += " " + std::to_string(r.function) + (r.data.empty() ? "" : "/" + std::to_string(r.data[0]));
+        return out;
+    }
+    int parameterWrites() const
+    {
+        int n = 0;
+        for (const auto& r : writeRequests())
+            n += r.function == 93 ? 1 : 0;
+        return n;
+    }
+    // A picture of the window for a person to look at (QUARLO_SHOT names the prefix).
+    void shot(const char* name)
+    {
+        const QString prefix = qEnvironmentVariable("QUARLO_SHOT");
+        if (prefix.isEmpty())
+            return;
+        w->resize(1200, 760);
+        QApplication::processEvents();
+        w->grab().save(prefix + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    bool warningShown() const
+    {
+        return w->warn_record_stopped_panel->isVisible() &&
+               w->dev_not_rec_lbl->text().contains(QStringLiteral("Device does not record data"));
+    }
+
+    // Reads the logger's one record (it is stopped, so no mark is asked for).
+    void readRecord()
+    {
+        setStatusBits(0, 0);
+        w->mainPageControl->setCurrentWidget(w->read_Tab);
+        w->read_btn->click();
+    }
+    QStringList storedFiles() const
+    {
+        return QDir(TIniHandler::getInstance().ExportDir()).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
+    }
+    bool told(const QString& text) const
+    {
+        for (const auto& r : prompts->requests)
+            if (r.text.contains(text))
+                return true;
+        return false;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<quarlo_sim::Simulator> sim;
+};
+
+// The logger reports an error flag when the write reads its state: nothing is
+// written, the flag's text stays in view and the window is free again.
+TEST_F(FailureTable, ALoggerInErrorRefusesTheWriteAndFreesTheWindow)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t recordByte, alarmByte;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"low battery", recordActive, 0x04, "BAT-ERROR: Please replace battery !"},
+        {"record error", recordActive | 0x80, 0, "REC-ERROR: Please make power-on reset !"},
+        {"acknowledge error", recordActive, 0x08, "ACK-ERROR: Please make power-on reset !"},
+    };
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setStatusBits(c.recordByte, c.alarmByte);
+        write();
+        ASSERT_TRUE(waitUntil([&] { return writeOver(); }, 15000)) << status().toStdString() << asked();
+        EXPECT_EQ(parameterWrites(), 0);
+        EXPECT_TRUE(w->status_middle_lbl->text().startsWith(QLatin1String(c.text))) << status().toStdString();
+        EXPECT_TRUE(w->status_middle_lbl->text().contains(QLatin1String("Device could not be programmed")));
+        EXPECT_TRUE(loggerRecords());
+        EXPECT_FALSE(warningShown());
+        if (c.alarmByte == 0x04)
+            shot("battery");
+        setStatusBits(recordActive, 0);
+    }
+}
+
+// The logger falls silent at each request of a write in turn. Once it has
+// stopped, the window must say that it no longer records.
+TEST_F(FailureTable, ALoggerFallingSilentDuringAWriteLeavesTheTruthInView)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    // A whole write first, to count its requests up to the start command.
+    write();
+    ASSERT_TRUE(waitUntil([&] { return writeOver() && parameterWrites() > 0; }, 30000)) << status().toStdString();
+    std::size_t count = 0;
+    {
+        const auto rq = writeRequests();
+        for (std::size_t i = 0; i < rq.size(); ++i)
+            if (rq[i].function == 93 && rq[i].data.size() >= 2 && rq[i].data[0] == 0 && rq[i].data[1] == 5)
+                count = i + 1;
+    }
+    ASSERT_GT(count, 20u);
+    int stoppedCases = 0;
+    for (std::size_t k = 1; k <= count; ++k) {
+        SCOPED_TRACE("silent from request " + std::to_string(k));
+        setStatusBits(recordActive, 0);
+        w->warn_record_stopped_panel->hide();
+        w->refresh_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000)) << status().toStdString();
+        sim->setSilentFrom(k);
+        write();
+        ASSERT_TRUE(waitUntil([&] { return writeOver(); }, 30000)) << status().toStdString();
+        sim->setSilentFrom(0);
+        // Only a write whose start command was answered has programmed the logger.
+        const auto rq = writeRequests();
+        const bool started = std::any_of(rq.begin(), rq.begin() + std::min(rq.size(), k - 1), [](const auto& r) {
+            return r.function == 93 && r.data.size() >= 2 && r.data[0] == 0 && r.data[1] == 5;
+        });
+        EXPECT_EQ(w->status_middle_lbl->text().contains(QLatin1String("Device could not be programmed")), !started)
+            << status().toStdString() << requestList();
+        const bool records = loggerRecords();
+        if (!records && stoppedCases == 0)
+            shot("stopped");
+        stoppedCases += records ? 0 : 1;
+        EXPECT_EQ(warningShown(), !records);
+        if (!records)
+            EXPECT_NE(w->A_Device_Handler->device().rec_state, QStringLiteral("Record active"));
+    }
+    // Cut after the stop command the logger is left stopped.
+    EXPECT_GT(stoppedCases, 0);
+}
+
+// The logger falls silent at each request of a record read in turn: the
+// window comes back with the communication error in view, and no file is lost.
+TEST_F(FailureTable, ALoggerFallingSilentDuringAReadFreesTheWindow)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    setStatusBits(0, 0);
+    sim->clearRequests();
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    const std::size_t count = writeRequests().size();
+    ASSERT_GT(count, 3u);
+    for (std::size_t k = 1; k <= count; ++k) {
+        SCOPED_TRACE("silent from request " + std::to_string(k));
+        sim->clearRequests();
+        sim->setSilentFrom(k);
+        readRecord();
+        ASSERT_TRUE(waitUntil([&] { return !writeRequests().empty() && idle(); }, 30000)) << status().toStdString();
+        sim->setSilentFrom(0);
+        EXPECT_TRUE(status().contains(QStringLiteral("Com ERROR"))) << status().toStdString();
+        // The file stored before stays, and a cut read adds none.
+        EXPECT_EQ(storedFiles().size(), 1);
+    }
+}
+
+// A catalogue that is not a database: the read still stores the recording as
+// a file and the window comes back; at the next start the user may set the
+// damaged file aside and begin a new catalogue from the stored recordings.
+TEST_F(FailureTable, ADamagedCatalogueIsSetAsideOnlyWithConsentAndNeverStopsARead)
+{
+    const QString db = T_SQLite::database_path();
+    QDir().mkpath(QFileInfo(db).path());
+    const QByteArray garbage = QByteArray("not a catalogue ").repeated(256);
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    prompts->pushResult(platform::mrNo); // not now
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(told(QStringLiteral("The catalogue cannot be read:")));
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("Data / Records read"));
+    EXPECT_TRUE(told(QStringLiteral("catalogue")));
+    EXPECT_EQ(contents(db), garbage);
+
+    // The next start, with consent.
+    close();
+    T_SQLite::resetInstance();
+    prompts->requests.clear();
+    prompts->pushResult(platform::mrYes);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    const QStringList aside = QFileInfo(db).dir().entryList({QFileInfo(db).fileName() + QStringLiteral(".damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contents(QFileInfo(db).dir().filePath(aside[0])), garbage);
+    auto rows = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from devices"));
+    ASSERT_TRUE(rows);
+    // Every recording below the data folder is entered: the one read and its back-up copy.
+    EXPECT_EQ(rows->int_field(0), 2);
+    EXPECT_TRUE(told(QStringLiteral("A new catalogue was started; recordings entered: 2")));
+}
+
+// Another program holds the catalogue locked while the read stores: the
+// recording is still stored as a file, the user is told, the window comes back.
+TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        TSQLiteDatabase locker(T_SQLite::database_path());
+        locker.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        readRecord();
+        ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000))
+            << status().toStdString() << storedFiles().join(",").toStdString() << asked() << idle();
+        EXPECT_TRUE(told(QStringLiteral("catalogue")));
+        locker.exec(QStringLiteral("COMMIT"));
+    }
+    // Once the lock has gone, the window works on.
+    w->refresh_btn->click();
+    EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+}
+
+// The annotation prompt is still open when the read has ended: the read's end
+// is handled once the user closes it, the viewer starts as set, nothing is
+// reported as a lost message.
+TEST_F(FailureTable, TheReadEndsWhenTheAnnotationPromptIsClosed)
+{
+    TIniHandler::getInstance().prompt_user_meas(true);
+    TIniHandler::getInstance().autostart_viewer(true);
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    log.clear();
+    bool prompted = false;
+    QTimer closer;
+    closer.setInterval(50);
+    QDeadlineTimer openFor;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!w->meas_Form || !w->meas_Form->isVisible()) {
+            openFor = QDeadlineTimer(1000); // the user reads it for a second
+            return;
+        }
+        prompted = true;
+        if (openFor.hasExpired())
+            w->meas_Form->reject();
+    });
+    closer.start();
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(w->viewer_visible);
+    EXPECT_FALSE(log.contains(QStringLiteral("Exchange ended without a final message")));
+}
+
+} // namespace
