@@ -301,9 +301,9 @@ TEST_F(FailureTable, ADamagedCatalogueIsSetAsideOnlyWithConsentAndNeverStopsARea
     EXPECT_EQ(contents(QFileInfo(db).dir().filePath(aside[0])), garbage);
     auto rows = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from devices"));
     ASSERT_TRUE(rows);
-    // Every recording below the data folder is entered: the one read and its back-up copy.
-    EXPECT_EQ(rows->int_field(0), 2);
-    EXPECT_TRUE(told(QStringLiteral("A new catalogue was started; recordings entered: 2")));
+    // The recording read is entered once; its back-up copy is no recording of its own.
+    EXPECT_EQ(rows->int_field(0), 1);
+    EXPECT_TRUE(told(QStringLiteral("A new catalogue was started; recordings entered: 1")));
 }
 
 // Another program holds the catalogue locked while the read stores: the
