@@ -639,11 +639,11 @@ void Tmain_Form::build_gui()
             log(catCommunication, lNormal, QStringLiteral("pipe received ->") + text);
             log(catCommunication, lNormal, QStringLiteral("pipe write *shutdown"));
             const QString name = single_instance::clean_pipe_text(text);
-            if (!name.isEmpty() && QFileInfo(name).isFile()) {
+            if (name.isEmpty())
+                return;
+            if (QFileInfo(name).isFile())
                 start_viewer();
-                if (links.viewer_load_file)
-                    links.viewer_load_file(name);
-            }
+            open_named_file(name);
         });
     });
 
@@ -665,13 +665,18 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     started_with_autoread_param = cl.started_with_autoread_param;
     autoread_TALV2 = cl.autoread_TALV2;
     Filename = cl.Filename;
+    f_named_files = cl.files;
     f_single_instance = std::make_unique<T_Single_Instance>();
     const bool owns_pipe = f_single_instance->create();
     if (!owns_pipe && !started_with_autoread_param) {
-        const QString reply =
-            single_instance::hand_over(f_single_instance->path(), single_instance::hand_over_text(Filename));
-        if (reply.contains(single_instance::shutdownAnswer)) {
-            // The running program opens the file; this start makes nothing more.
+        // The running program takes one name a message. Once it fails to take
+        // one, this start goes on and opens the rest itself.
+        const QStringList names = f_named_files.isEmpty() ? QStringList{QStringLiteral("-")} : f_named_files;
+        const QStringList left = single_instance::hand_over_each(f_single_instance->path(), names);
+        if (!f_named_files.isEmpty())
+            f_named_files = left;
+        if (left.isEmpty()) {
+            // The running program opens the files; this start makes nothing more.
             f_handed_over = true;
             f_single_instance.reset();
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -874,8 +879,8 @@ void Tmain_Form::FormShow()
         QTimer::singleShot(0, this, [this] {
             guarded("start_viewer", [this] {
                 start_viewer();
-                if (links.viewer_load_file)
-                    links.viewer_load_file(single_instance::clean_pipe_text(Filename));
+                for (const QString& name : f_named_files)
+                    open_named_file(name);
             });
         });
     } else {
@@ -1155,6 +1160,17 @@ void Tmain_Form::start_viewer()
     viewer_visible = true;
     if (links.show_viewer)
         links.show_viewer();
+}
+
+void Tmain_Form::open_named_file(const QString& name)
+{
+    if (QFileInfo(name).isFile()) {
+        if (links.viewer_load_file)
+            links.viewer_load_file(name);
+        return;
+    }
+    platform::messageBox(this, QString(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + name,
+                         platform::PromptIcon::Warning);
 }
 
 void Tmain_Form::OLE_drag_drop()

@@ -174,6 +174,8 @@ public:
     void handle_message(const platform::Message& m);
     void save_all_settings();
     void start_viewer();
+    // Loads the file into the viewer, or tells the user that the name was not found.
+    void open_named_file(const QString& name);
     void OLE_drag_drop();
     void restart_site_info_gui();
     void set_cancel_scan(bool v) { f_cancel_scan = v; }
@@ -512,6 +514,7 @@ private:
     bool f_closing = false;
     bool f_shown_once = false;
     bool f_handed_over = false;
+    QStringList f_named_files; // what this start opens in the viewer
     bool f_first_toc_after_start = true;
     int led_index_shown = 0;
     std::vector<T_Found_Device> f_found;

@@ -85,7 +85,21 @@ CommandLine parse_command_line(const QStringList& args)
     c.Filename.clear();
     for (const QString& a : args)
         c.Filename += a + QLatin1Char(' ');
+    c.files = files_named(args);
     return c;
+}
+
+QStringList files_named(const QStringList& args)
+{
+    QString whole = args.join(QLatin1Char(' '));
+    while (whole.endsWith(QLatin1Char(' ')))
+        whole.chop(1);
+    if (whole.isEmpty() || whole == QLatin1String("-"))
+        return {};
+    const auto isFile = [](const QString& name) { return QFileInfo(name).isFile(); };
+    if (args.size() > 1 && !isFile(whole) && std::all_of(args.begin(), args.end(), isFile))
+        return args;
+    return {whole};
 }
 
 QString send_file_to_running_instance(const QString& path, const QString& text, int timeoutMs)
@@ -134,6 +148,15 @@ QString hand_over(const QString& path, const QString& text, int tries)
             break;
     }
     return reply;
+}
+
+QStringList hand_over_each(const QString& path, const QStringList& names, int tries)
+{
+    QStringList left;
+    for (const QString& name : names)
+        if (!left.isEmpty() || !hand_over(path, hand_over_text(name), tries).contains(shutdownAnswer))
+            left << name;
+    return left;
 }
 
 } // namespace single_instance

@@ -46,10 +46,17 @@ struct CommandLine {
     bool started_with_autoread_param = false;
     bool autoread_TALV2 = false;
     QString Filename = QStringLiteral("-");
+    // What the viewer opens, one name each (see files_named).
+    QStringList files;
 };
 // "autoread" in the first argument, unless that argument is an existing file;
 // otherwise every argument followed by one blank names files for the viewer.
 CommandLine parse_command_line(const QStringList& args);
+// The arguments joined by blanks are one name when that is a file, since a
+// name with blanks arrives split over several arguments; else, when every
+// argument is a file, each is one name; else the joined text, which is then
+// reported as not found. None for no name or "-".
+QStringList files_named(const QStringList& args);
 
 // Client side: the answer of the running instance, or one of the made-up answers.
 QString send_file_to_running_instance(const QString& path, const QString& text, int timeoutMs);
@@ -59,6 +66,9 @@ QString hand_over_text(const QString& filename);
 // Sends the text until the running instance takes it or answers for good, at
 // most `tries` times; the last answer.
 QString hand_over(const QString& path, const QString& text, int tries = handOverTries);
+// Hands each name over in its own message, made absolute; the names the
+// running instance did not take (after one it refused, none is tried).
+QStringList hand_over_each(const QString& path, const QStringList& names, int tries = handOverTries);
 } // namespace single_instance
 
 // The server side never waits for a client: connections are accepted and read

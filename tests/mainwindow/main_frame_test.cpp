@@ -407,6 +407,45 @@ TEST_F(MainWindowTest, AFileOnTheCommandLineOpensInTheViewerOnceTheMainWindowSho
     EXPECT_EQ(loaded, QStringList{file});
 }
 
+// A name with blanks may come split over several arguments; several files open
+// each; a name that is no file is reported, whole.
+TEST_F(MainWindowTest, EveryFileNamedOnTheCommandLineOpensAndAMissingNameIsReported)
+{
+    const QString dir = testenv::freshDir("cmdline-files");
+    const QString a = dir + "/a.WZ5", b = dir + "/b.WZ5", spaced = dir + "/my rec.WZ5", gone = dir + "/gone.WZ5";
+    for (const QString& f : {a, b, spaced})
+        ASSERT_TRUE(testenv::writeFile(f, "x"));
+    struct Case {
+        const char* name;
+        QStringList args, loaded;
+        QString notFound;
+    };
+    const Case cases[] = {
+        {"one file", {a}, {a}, {}},
+        {"a name with a blank over two arguments", {dir + "/my", "rec.WZ5"}, {spaced}, {}},
+        {"two files", {a, b}, {a, b}, {}},
+        {"a missing file", {gone}, {}, gone},
+        {"a file and a missing one", {a, gone}, {}, a + " " + gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts->requests.clear();
+        start(c.args);
+        bool shown = false;
+        QStringList loaded;
+        w->links.show_viewer = [&] { shown = true; };
+        w->links.viewer_load_file = [&](const QString& path) { loaded << path; };
+        ASSERT_TRUE(waitUntil([&] { return shown; }, 3000));
+        EXPECT_EQ(loaded, c.loaded);
+        QStringList told;
+        for (const platform::PromptRequest& r : prompts->requests)
+            if (r.text.startsWith("File not found"))
+                told << r.text;
+        EXPECT_EQ(told, c.notFound.isEmpty() ? QStringList{} : QStringList{"File not found\n\r" + c.notFound});
+        close();
+    }
+}
+
 TEST_F(MainWindowTest, ChartViewerPageOpensTheViewerAndKeepsThePreviousPage)
 {
     start();

@@ -408,6 +408,31 @@ TEST_F(MainWindowTest, SecondStartHandsItsFileOverAndEnds)
     EXPECT_TRUE(w->viewer_visible);
 }
 
+TEST_F(MainWindowTest, AHandedOverNameThatIsNoFileIsReported)
+{
+    start();
+    std::vector<QString> opened;
+    w->links.viewer_load_file = [&](const QString& path) { opened.push_back(path); };
+    const QString gone = testenv::freshDir("second-gone") + "/gone.WZ5";
+    prompts->requests.clear();
+    QString reply;
+    std::thread client([&] {
+        reply = single_instance::send_file_to_running_instance(single_instance::socket_path(), gone + " ", 3000);
+    });
+    const auto told = [&] {
+        for (const platform::PromptRequest& r : prompts->requests)
+            if (r.text.startsWith("File not found"))
+                return r.text;
+        return QString();
+    };
+    const bool reported = waitUntil([&] { return !told().isEmpty(); }, 3000);
+    client.join();
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reply, "*shutdown");
+    EXPECT_EQ(told(), "File not found\n\r" + gone);
+    EXPECT_TRUE(opened.empty());
+}
+
 } // namespace
 
 namespace {

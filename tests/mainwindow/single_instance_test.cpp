@@ -205,4 +205,31 @@ TEST(SingleInstance, ASecondStartHandsOverAnAbsoluteName)
     EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("-")), QStringLiteral("-"));
 }
 
+// The running instance takes one name a message: each goes in its own, and
+// what it does not take stays with the second start, which opens it itself.
+TEST(SingleInstance, ASecondStartHandsOverEachNameInItsOwnMessage)
+{
+    const QString path = testenv::freshDir("each") + "/loggerpipe";
+    T_Single_Instance server(path);
+    ASSERT_TRUE(server.create());
+    const QStringList names{"/data/a.WZ5", "sub/my rec.WZ5"};
+    QStringList left{"not run"};
+    std::thread client([&] { left = single_instance::hand_over_each(path, names); });
+    QStringList received;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QString text;
+            while (server.poll(text))
+                received << text;
+            return received.size() == 2;
+        },
+        5000));
+    client.join();
+    EXPECT_EQ(received, QStringList({"/data/a.WZ5", QDir::currentPath() + "/sub/my rec.WZ5"}));
+    EXPECT_TRUE(left.isEmpty());
+
+    // Nobody serves: every name stays.
+    EXPECT_EQ(single_instance::hand_over_each(path + "-none", names, 1), names);
+}
+
 } // namespace
