@@ -339,17 +339,25 @@ int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_iden
     std::lock_guard guard(m_lock);
     // One row per file and transmitter: a stored file that a scan finds again
     // differs in its time stamp and in the last digits of its start time.
-    const auto existing = run_query(QStringLiteral("select id from devices where sn_id = ? and typ = ? and "
-                                                   "file_path in (?, ?) and file_name = ?"),
-                                    {std::int64_t{sn_id}, typ, folder, folder + QLatin1Char('/'), name});
-    if (!existing || !existing->eof())
-        return -1;
-    if (!exec_logged(QStringLiteral("insert into devices (sn_id, typ, device_identity, start_time, rec_size, "
-                                    "available_ch, active_ch, file_path, file_name, conversion, file_size, file_stamp, "
-                                    "gsm_typ) values (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
-                     {std::int64_t{sn_id}, typ, device_identity, start_time, rec_size, std::int64_t{available_ch},
-                      std::int64_t{active_ch}, folder, name, file_size, file_stamp, std::int64_t{gsm_typ}}))
-        return -1;
+    const QString find = QStringLiteral("select id from devices where sn_id = ? and typ = ? and "
+                                        "file_path in (?, ?) and file_name = ?");
+    const QString insert = QStringLiteral("insert into devices (sn_id, typ, device_identity, start_time, rec_size, "
+                                          "available_ch, active_ch, file_path, file_name, conversion, file_size, "
+                                          "file_stamp, gsm_typ) values (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?)");
+    const QString* running = &find;
+    // A row that cannot be written is the caller's to report: a file left out
+    // of the catalogue in silence would be missing from every list.
+    try {
+        if (!m_db->query(find, {std::int64_t{sn_id}, typ, folder, folder + QLatin1Char('/'), name}).eof())
+            return -1;
+        running = &insert;
+        m_db->exec(insert, {std::int64_t{sn_id}, typ, device_identity, start_time, rec_size,
+                            std::int64_t{available_ch}, std::int64_t{active_ch}, folder, name, file_size, file_stamp,
+                            std::int64_t{gsm_typ}});
+    } catch (const ESQLiteException& e) {
+        log_query_error(*running, e.text());
+        throw;
+    }
     return static_cast<int>(m_db->last_insert_rowid());
 }
 

@@ -64,8 +64,8 @@ public:
     // 0 when sn is not registered; throws on failure.
     int get_SN_ID(const QString& sn);
     // -1 when this serial number's transmitter of type typ is registered for
-    // this file (folder and name) already, or the row could not be written
-    // (logged); else the new id.
+    // this file (folder and name) already; else the new id. Throws (logged)
+    // when the catalogue cannot be read or written.
     int add_file(int sn_id, const QString& typ, const QString& device_identity, double start_time, double rec_size,
                  int available_ch, int active_ch, const QString& file_path, std::int64_t file_size, double file_stamp,
                  int gsm_typ);

@@ -5,12 +5,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+std::mutex gateMutex;
+std::shared_ptr<DiskGate> gate;
+
+int refusedBy(const QString& path, qint64 bytes)
+{
+    std::shared_ptr<DiskGate> g;
+    {
+        const std::lock_guard<std::mutex> lock(gateMutex);
+        g = gate;
+    }
+    return g ? g->refuse(path, bytes) : 0;
+}
 
 bool fail(QString* error, int err, const QString& tempToRemove = QString())
 {
@@ -53,8 +67,8 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(error, errno);
-    int err = 0;
-    bool ok = writeAll(fd, bytes, err);
+    int err = refusedBy(path, bytes.size());
+    bool ok = err == 0 && writeAll(fd, bytes, err);
     if (ok && exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
         err = errno;
         ok = false;
@@ -72,6 +86,12 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     if (::rename(tempName.constData(), target.constData()) != 0)
         return fail(error, errno, temp);
     return true;
+}
+
+void setDiskGate(std::shared_ptr<DiskGate> g)
+{
+    const std::lock_guard<std::mutex> lock(gateMutex);
+    gate = std::move(g);
 }
 
 } // namespace platform

@@ -6,10 +6,37 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
 namespace platform {
 
 // True when `path` holds exactly `bytes`; otherwise false, the old file
 // untouched and `error` (when given) the reason.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// What the disk answers to a replacement's content; tests install one that
+// refuses, as a full disk does, without filling a real one.
+class DiskGate {
+public:
+    virtual ~DiskGate() = default;
+    // 0 lets `bytes` for `path` through; otherwise the errno the write fails with.
+    virtual int refuse(const QString& path, qint64 bytes) = 0;
+};
+
+// Installs a gate for tests; nullptr restores the real disk.
+void setDiskGate(std::shared_ptr<DiskGate> gate);
+
+// A disk with no space left; counts the writes it refused. For tests.
+class FullDisk : public DiskGate {
+public:
+    int refuse(const QString&, qint64) override
+    {
+        ++refused;
+        return ENOSPC;
+    }
+    std::atomic<int> refused = 0;
+};
 
 } // namespace platform

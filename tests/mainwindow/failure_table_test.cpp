@@ -4,12 +4,15 @@
 
 #include "main_fixture.h"
 
+#include "platform/atomic_file.h"
+
 #include "data/sqlite_catalogue.h"
 #include "device/user_meas_form.h"
 #include "sim_server.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -43,9 +47,10 @@ protected:
         std::string error;
         ASSERT_TRUE(sim->start(&error)) << error;
         // The loaded recordings outlive a window: each test reads a recording of its own.
-        static std::uint32_t earlier = 0;
-        earlier += 1000;
-        sim->withLogger([](quarlo_sim::SimLogger& s) {
+        static std::uint32_t before = 0;
+        before += 1000;
+        earlier = before;
+        sim->withLogger([this](quarlo_sim::SimLogger& s) {
             s.state().group = 5;
             s.state().serial = 4242;
             s.state().parameters[8] = {0, 0x07, 0, 0x07, 80};
@@ -158,8 +163,36 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A second, later recording on the logger, so that a read has something new to store.
+    void addRecording()
+    {
+        sim->withLogger([&](quarlo_sim::SimLogger& s) {
+            s.memory().write({loggerClock - earlier + 100, 10, 0x0007, 3});
+            return 0;
+        });
+        w->refresh_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000)) << status().toStdString();
+    }
+    static int catalogueRows()
+    {
+        auto rows = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from devices"));
+        return rows ? rows->int_field(0) : -1;
+    }
+    // Every file below the data folder with its content, half-written ones included.
+    static std::map<QString, QByteArray> dataFiles()
+    {
+        std::map<QString, QByteArray> out;
+        const QString root = TIniHandler::getInstance().ExportDir();
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out[QDir(root).relativeFilePath(path)] = contents(path);
+        }
+        return out;
+    }
 
     std::unique_ptr<quarlo_sim::Simulator> sim;
+    std::uint32_t earlier = 0; // how long before the logger's clock its first recording began
 };
 
 // The logger reports an error flag when the write reads its state: nothing is
@@ -324,6 +357,68 @@ TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
     // Once the lock has gone, the window works on.
     w->refresh_btn->click();
     EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+}
+
+// The disk is full when the read stores: the recording is not stored, the user
+// is told so and why, the window comes back, and every earlier file and
+// catalogue row stays as it was. With space again the same read stores it.
+TEST_F(FailureTable, AFullDiskDuringAStoreLosesNothingAndSaysWhy)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    const auto before = dataFiles();
+    ASSERT_EQ(catalogueRows(), 1);
+    addRecording();
+    ASSERT_FALSE(HasFatalFailure());
+
+    auto full = std::make_shared<platform::FullDisk>();
+    platform::setDiskGate(full);
+    prompts->requests.clear();
+    sim->clearRequests();
+    readRecord();
+    const bool over = waitUntil([&] { return !writeRequests().empty() && idle() && !prompts->requests.empty(); }, 30000);
+    platform::setDiskGate(nullptr);
+    ASSERT_TRUE(over) << status().toStdString() << asked();
+    EXPECT_GT(full->refused, 0);
+    EXPECT_TRUE(told(QStringLiteral("Could not store the record"))) << asked();
+    EXPECT_TRUE(told(QStringLiteral("No space left on device"))) << asked();
+    EXPECT_EQ(dataFiles(), before);
+    EXPECT_EQ(catalogueRows(), 1);
+    shot("disk-full");
+
+    prompts->requests.clear();
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 2 && idle(); }, 30000)) << status().toStdString() << asked();
+    EXPECT_EQ(catalogueRows(), 2);
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(contents(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + name), bytes) << name.toStdString();
+}
+
+// The catalogue refuses every change while the read stores: the recording is
+// still stored as a file, the user is told it is not in the catalogue, and the
+// window comes back.
+TEST_F(FailureTable, AReadOnlyCatalogueDoesNotStopARead)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_EQ(catalogueRows(), 1);
+    addRecording();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(T_SQLite::get_instance().run_query(QStringLiteral("PRAGMA query_only = 1")));
+    prompts->requests.clear();
+    readRecord();
+    const bool over = waitUntil([&] { return storedFiles().size() == 2 && idle(); }, 30000);
+    T_SQLite::get_instance().run_query(QStringLiteral("PRAGMA query_only = 0"));
+    ASSERT_TRUE(over) << status().toStdString() << asked() << " files " << storedFiles().join(",").toStdString()
+                      << " idle " << idle();
+    EXPECT_TRUE(told(QStringLiteral("Could not enter in the catalogue:"))) << asked();
+    EXPECT_EQ(catalogueRows(), 1);
+    shot("catalogue-read-only");
 }
 
 // The annotation prompt is still open when the read has ended: the read's end
