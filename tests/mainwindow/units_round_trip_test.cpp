@@ -451,7 +451,7 @@ struct Row {
     Via via;
     When when;
     std::map<int, Bytes4> bytes;                    // what the logger must receive
-    std::vector<std::pair<const char*, const char*>> confirmed; // confirmation rows: title, value
+    std::vector<std::pair<const char*, const char*>> confirmed; // confirmation rows: title, value as shown
     std::map<QString, QString> readBack;            // the edits after the write
 };
 
@@ -474,7 +474,7 @@ const std::vector<Row> kRows = {
      {{"valu1_ed", "123.5"}, {"unit_val_1", "mbar"}, {"length_B_ed", "1234.6"}, {"unit_length_B", "cm"}}},
     {"viewer Init and Escape after typing in mbar",
      &pressureLogger, Where::Page, mbarCm, {}, {}, {{"valu1_ed", "200"}}, {}, Via::ViewerInitEscape,
-     When::AfterLeaving, {{trigger1, f0_2}}, {{"Value 1", "200.0"}}, {{"valu1_ed", "200.0"}}},
+     When::AfterLeaving, {{trigger1, f0_2}}, {{"Value 1", "200"}}, {{"valu1_ed", "200.0"}}},
     {"overflow chosen, class II, width and value 3 typed, then mbar/cm",
      &pressureLogger, Where::Page, {}, {}, {"conversion_combo=3", "formfactor_combo=2"},
      {{"form_widt_ed", "0.4"}, {"valu3_ed", "0.2"}}, mbarCm, Via::Settings, When::AfterLeaving,
@@ -511,7 +511,7 @@ const std::vector<Row> kRows = {
     {"mWs chosen after the density 1020 was typed, then 5 mWs typed",
      &pressureLogger, Where::Page, {}, {{"density_ed", "1020"}}, {}, {{"valu1_ed", "5"}},
      {{"pressure_combo", "mWs"}}, Via::Settings, When::BeforeTyping, {{trigger1, f5mWs1020}, {105, f1020}},
-     {{"Value 1", "5.000"}}, {{"valu1_ed", "5.000"}}},
+     {{"Value 1", "5"}}, {{"valu1_ed", "5.000"}}},
 };
 
 class TypedValuesRoundTrip : public UnitsRoundTrip {
