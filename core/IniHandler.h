@@ -642,6 +642,8 @@ public:
     void einheit_mWS(double factor);
     // Writes the built-in unit tables and programming units.
     void init_physical_units();
+    // The built-in table of a quantity, its first entry being the built-in programming unit.
+    static std::vector<T_UNIT> builtin_units(TUnitKind kind);
 
     // [easy_print]
     QString _title() const { return get(IniKeys::_title); }

@@ -257,6 +257,14 @@ void TIniHandler::einheit_mWS(double factor)
         fFile.writeString(u(viewer.section), u("factor"), FloatToStr(factor));
 }
 
+std::vector<T_UNIT> TIniHandler::builtin_units(TUnitKind kind)
+{
+    std::vector<T_UNIT> out;
+    for (const BuiltinUnit& b : listSpec(kind).builtin)
+        out.emplace_back(u(b.name), b.factor, b.decimals);
+    return out;
+}
+
 void TIniHandler::init_physical_units()
 {
     for (TUnitKind kind : {TUnitKind::Pressure, TUnitKind::Length, TUnitKind::Temperature, TUnitKind::Conductivity}) {

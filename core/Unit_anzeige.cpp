@@ -79,18 +79,6 @@ constexpr UserRowSpec kUserRows[] = {
 
 const char* const kTemperatureItems[] = {"°C", "K", "°F"};
 
-// Position in fill_combo_with_items of the quantities with a list of their own.
-int physOf(TUnitKind kind)
-{
-    switch (kind) {
-    case TUnitKind::Pressure: return 0;
-    case TUnitKind::Length: return 1;
-    case TUnitKind::Conductivity: return 2;
-    case TUnitKind::Temperature: break;
-    }
-    return -1;
-}
-
 // The temperature base label: K counts from 0 °C, °C and °F by one degree.
 QString temperatureBase(const QString& unitName)
 {
@@ -359,6 +347,8 @@ void Tunit_Form::takeCopy()
 // user-defined units whole and the chosen units of the caller's set.
 void Tunit_Form::commitCopy()
 {
+    if (f_init)
+        commitBuiltinTables();
     for (TUnitKind k : kKinds) {
         const T_UnitList& stored = storedList(k);
         const std::vector<T_UNIT>& copy = f_lists[at(k)];
@@ -370,6 +360,26 @@ void Tunit_Form::commitCopy()
         if (T_UNIT* u = storedSetUnit(k))
             *u = f_set_units[at(k)];
     }
+}
+
+// After "Init": the built-in tables go to the configuration and are read anew; the
+// chosen units of both sets stay as they are (the dialog's own set follows its copy).
+void Tunit_Form::commitBuiltinTables()
+{
+    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
+    const auto sets = [&units]() -> std::array<T_UNIT*, 8> {
+        return {&units._selected_press_Unit(),        &units._selected_length_Unit(),
+                &units._selected_temp_unit(),         &units._selected_conductivity_Unit(),
+                &units._viewer_selected_press_Unit(), &units._viewer_selected_length_Unit(),
+                &units._viewer_selected_temp_unit(),  &units._viewer_selected_conductivity_Unit()};
+    };
+    std::array<T_UNIT, 8> kept{};
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        kept[i] = *sets()[i];
+    TIniHandler::getInstance().init_physical_units();
+    units.init_units();
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        *sets()[i] = kept[i];
 }
 
 T_UNIT* Tunit_Form::setUnit(TUnitKind kind)
@@ -409,13 +419,15 @@ std::optional<int> Tunit_Form::decimalsOf(const QComboBox* box) const
 
 void Tunit_Form::fillControls()
 {
-    const auto& units = T_PHYSICAL_UNITS::getInstance();
     for (Row& r : rows) {
         if (r.kind == TUnitKind::Temperature)
             continue;
-        units.fill_combo_with_items(*r.combo, physOf(r.kind), true);
-        r.combo->setCurrentIndex(0);
+        // The copy's names: after "Init" they are the built-in ones, not yet the stored ones.
         std::vector<T_UNIT>& list = f_lists[at(r.kind)];
+        r.combo->clear();
+        for (const T_UNIT& u : list)
+            r.combo->addItem(u._namen());
+        r.combo->setCurrentIndex(0);
         if (list.empty())
             continue;
         f_unit = &list.front();
@@ -500,18 +512,20 @@ void Tunit_Form::unitChosen(Row& row)
 
 void Tunit_Form::tellMainWindow(const T_UnitChange& change)
 {
-    const T_UNIT& unit = change.after;
+    if (f_main)
+        f_main->programming_unit_changed(change);
+    // The graph takes the unit as the main window left it: mWs takes the factor of its density there.
+    const T_UNIT* now = storedSetUnit(change.kind);
+    const T_UNIT& unit = now ? *now : change.after;
     const double factor = unit._factor();
     if (change.kind == TUnitKind::Length && f_graph)
         f_graph->set_length_unit(factor, unit._namen());
     if (change.kind == TUnitKind::Pressure && f_graph)
         f_graph->set_pressure_unit(factor, unit._namen(), fixed(kTypicalAirPressureBar * factor, unit._decimal()));
-    if (f_main)
-        f_main->programming_unit_changed(change);
 }
 
 // However the dialog ends, the windows of the programming set show what the
-// units are now: changed by OK, or by "Init", or not at all.
+// units are now: changed by OK, or not at all.
 void Tunit_Form::done(int result)
 {
     QDialog::done(result);
@@ -628,13 +642,19 @@ void Tunit_Form::okClicked()
 
 void Tunit_Form::initClicked()
 {
-    try {
-        TIniHandler::getInstance().init_physical_units();
-        T_PHYSICAL_UNITS::getInstance().init_units();
-        takeCopy();
-        fillControls();
-    } catch (const std::exception& e) {
-        TmsgDialog::createDialog(QString::fromLocal8Bit(e.what()), mtError, {mbOk}, TmsgDialog::kWidth,
-                                 TmsgDialog::kHeight, this);
+    // The built-in tables go into the copy only: OK takes them over, any other end drops them.
+    // The programming set returns to its built-in units; the viewer set keeps its stored units.
+    for (TUnitKind k : kKinds) {
+        std::vector<T_UNIT> list = TIniHandler::builtin_units(k);
+        if (k != TUnitKind::Temperature)
+            list.push_back(storedUserUnit(k));
+        if (f_set == TUnitSet::Programming)
+            f_set_units[at(k)] = list.front();
+        else if (const T_UNIT* stored = storedSetUnit(k))
+            f_set_units[at(k)] = *stored;
+        f_lists[at(k)] = std::move(list);
     }
+    f_unit = nullptr;
+    f_init = true;
+    fillControls();
 }

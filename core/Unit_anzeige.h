@@ -3,7 +3,7 @@
 // length and conductivity for one of the two unit sets, the user-defined
 // units and g. The dialog works on a copy of the units: OK checks every edit,
 // takes the copy over and writes everything to the configuration; leaving it
-// otherwise changes nothing (only "Init" takes effect at once).
+// otherwise changes nothing, also after "Init", which resets the copy only.
 
 #include "unit_factors.h"
 #include "unit_targets.h"
@@ -78,6 +78,7 @@ private:
     void initClicked();
     void takeCopy();
     void commitCopy();
+    void commitBuiltinTables();
     void tellMainWindow(const T_UnitChange& change);
     std::array<T_UNIT, 4> setUnitsNow() const;
     void refuse(QWidget* field, const QString& fieldName);
@@ -99,6 +100,8 @@ private:
     // unit last) and the caller's set, indexed by TUnitKind.
     std::array<std::vector<T_UNIT>, 4> f_lists;
     std::array<T_UNIT, 4> f_set_units;
+    // "Init" was pressed: OK writes the built-in tables before the copy.
+    bool f_init = false;
     // The caller's set as its windows show it, to tell them what changed.
     std::array<T_UNIT, 4> f_shown;
 

@@ -56,12 +56,6 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         w->setWindowFlag(Qt::Window, true);
     programming = std::make_unique<T_Main_Programming>(main);
     wizard = new T_Main_Wizard(main, programming->pages());
-    // A hand measurement of the live graph reaches the wizard's copies of the edits too.
-    programming->on_hand_measurement.push_back([this] {
-        TProgramming_Pages& p = programming->pages();
-        wizard->WIZ_length_B_ed->setText(p.length_B_ed->text());
-        wizard->WIZ_offset_ed->setText(p.offset_ed->text());
-    });
 
     main.links.programming_unit_changed = [this](const T_UnitChange& change) {
         wizard->follow_unit_change(change);

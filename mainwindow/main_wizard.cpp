@@ -124,6 +124,7 @@ void add_dots(QVBoxLayout* layout, QSlider* bar, const char* name)
 T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObject(&main), f_main(main), f_pages(pages)
 {
     build_steps();
+    add_unit_labels();
     connect_handlers();
     com_page = new T_Wizard_Com_Page(main, main.comport_tab);
     tool_pages = new T_Wizard_Tool_Pages(main);
@@ -355,21 +356,13 @@ void T_Main_Wizard::wiz_show_pgm_step()
         copyItems(p.event_type_combo, WIZ_event_type_combo);
         p.adapt_event_controls_to_type(WIZ_event_type_combo);
         copyItems(p.trigger_CH_Combo, WIZ_trigger_CH_Combo);
-        WIZ_valu1_ed->setText(p.valu1_ed->text());
-        WIZ_valu2_ed->setText(p.valu2_ed->text());
         wiz_mean_value_spinED->setValue(p.mean_value_spinED->value());
         break;
     case 8:
         p.event_type_combo->setCurrentIndex(WIZ_event_type_combo->currentIndex());
         p.adapt_event_controls_to_type(p.event_type_combo);
         p.trigger_CH_Combo->setCurrentIndex(WIZ_trigger_CH_Combo->currentIndex());
-        p.valu1_ed->setText(WIZ_valu1_ed->text());
-        p.valu2_ed->setText(WIZ_valu2_ed->text());
-        p.read_trigger_value_1(p.valu1_ed);
-        p.read_trigger_value_2(p.valu2_ed);
         p.mean_value_spinED->setValue(wiz_mean_value_spinED->value());
-        wiz_valu1_ed_2->setText(WIZ_valu1_ed->text());
-        wiz_valu2_ed_2->setText(WIZ_valu2_ed->text());
         copyItems(WIZ_event_type_combo, wiz_event_type_combo2);
         copyItems(WIZ_trigger_CH_Combo, wiz_trigger_CH_Combo2);
         wiz_enable_rec_intervall_check->setChecked(p.enable_rec_intervall_check->isChecked());
@@ -426,61 +419,46 @@ void T_Main_Wizard::take_fixed_interval()
     p.Fix_saveInterval_checkClick();
 }
 
+// The wizard's value edits are bound to the pages' record: the pages show every one
+// of them again from it.
 void T_Main_Wizard::follow_unit_change(const T_UnitChange& change)
 {
-    TProgramming_Pages& p = f_pages;
-    const bool length = change.kind == TUnitKind::Length;
-    std::vector<std::pair<const QLineEdit*, QLineEdit*>> copies;
-    if (length)
-        copies = {{p.length_B_ed, WIZ_length_B_ed}, {p.height_A_ed, WIZ_height_A_ed}, {p.offset_ed, WIZ_offset_ed},
-                  {p.offset_ed, wiz_offset_ed2},    {p.form_widt_ed, wiz_form_widt_ed}};
-    else
-        copies = {{p.valu1_ed, WIZ_valu1_ed},     {p.valu2_ed, WIZ_valu2_ed}, {p.valu1_ed_2, wiz_valu1_ed_2},
-                  {p.valu2_ed_2, wiz_valu2_ed_2}, {p.valu3_ed, wiz_valu3_ed}};
-    std::vector<QString> shown;
-    for (auto [page, copy] : copies)
-        shown.push_back(page->text());
-    const QString factor_shown = p.form_factor_ed->text();
-    p.show_unit_change(change.kind);
+    f_pages.show_unit_change(change.kind);
+}
 
-    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
-    const int ch = T_Channel_names::getInstance().get_chindex_by_name(p.trigger_CH_Combo->currentText());
-    const config_record::ValueKind trigger = config_record::value_kind(ch);
-    const bool governed = length || (change.kind == TUnitKind::Pressure && trigger == config_record::ValueKind::Pressure) ||
-                          (change.kind == TUnitKind::Temperature && trigger == config_record::ValueKind::Temperature) ||
-                          (change.kind == TUnitKind::Conductivity && trigger == config_record::ValueKind::Conductivity);
-    const auto converted = [&](const QString& typed) -> std::optional<QString> {
-        const std::optional<double> v = YString::TryToFloat(typed.trimmed());
-        if (!v || !governed)
-            return std::nullopt;
-        if (change.kind == TUnitKind::Temperature)
-            return FloatToStrFixed(units.calc_temperature(T_PHYSICAL_UNITS::calc_temp_celsius_from_unit(*v, change.before)),
-                                   15, change.after._decimal());
-        if (change.before._factor() == 0)
-            return std::nullopt;
-        return FloatToStrFixed(*v / change.before._factor() * change.after._factor(), 15, change.after._decimal());
-    };
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-        auto [page, copy] = copies[i];
-        if (copy->text() == shown[i])
-            copy->setText(page->text());
-        else if (const auto text = converted(copy->text()))
-            copy->setText(*text);
+void T_Main_Wizard::add_unit_labels()
+{
+    const TProgramming_Pages& p = f_pages;
+    const std::pair<QLineEdit*, const QLabel*> units[] = {
+        {WIZ_valu1_ed, p.unit_val_1},          {WIZ_valu2_ed, p.unit_val_2},      {WIZ_length_B_ed, p.unit_length_B},
+        {WIZ_height_A_ed, p.unit_height_A},    {WIZ_offset_ed, p.offset_unit},    {WIZ_density_ed, p.density_unit},
+        {wiz_form_widt_ed, p.unit_form_width}, {wiz_offset_ed2, p.offset_unit},   {wiz_density_ed2, p.density_unit},
+        {wiz_valu1_ed_2, p.unit_val_1_2},      {wiz_valu2_ed_2, p.unit_val_2_2},  {wiz_valu3_ed, p.unit_val_3}};
+    for (auto [edit, from] : units) {
+        // The edit and its label share the edit's place in the step's layout.
+        QWidget* step = edit->parentWidget();
+        auto* box = new QWidget(step);
+        delete step->layout()->replaceWidget(edit, box);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(edit);
+        auto* unit = make<QLabel>(box, (edit->objectName() + QStringLiteral("_unit")).toLatin1().constData());
+        h->addWidget(unit);
+        f_unit_labels.emplace_back(unit, from);
     }
-    // The form factor has no unit; only its decimals follow the length unit.
-    if (length && wiz_form_factor_ed->text() == factor_shown)
-        wiz_form_factor_ed->setText(p.form_factor_ed->text());
+    QObject::connect(&f_pages, &TProgramming_Pages::value_units_shown, this, [this] { show_value_units(); });
+    show_value_units();
+}
+
+void T_Main_Wizard::show_value_units()
+{
+    for (auto [unit, from] : f_unit_labels)
+        unit->setText(from->text());
 }
 
 void T_Main_Wizard::show_device_values()
 {
     const TProgramming_Pages& p = f_pages;
-    const std::pair<const QLineEdit*, QLineEdit*> edits[] = {
-        {p.length_B_ed, WIZ_length_B_ed}, {p.height_A_ed, WIZ_height_A_ed}, {p.offset_ed, WIZ_offset_ed},
-        {p.density_ed, WIZ_density_ed},   {p.offset_ed, wiz_offset_ed2},    {p.density_ed, wiz_density_ed2},
-        {p.form_factor_ed, wiz_form_factor_ed}, {p.form_widt_ed, wiz_form_widt_ed}};
-    for (auto [from, to] : edits)
-        to->setText(from->text());
     const std::pair<const QCheckBox*, QCheckBox*> boxes[] = {
         {p.Fix_saveInterval_check, wiz_Fix_saveInterval_check},
         {p.synch_clock_check, wiz_synch_clock_check},
@@ -580,16 +558,7 @@ void T_Main_Wizard::copy_overflow_values()
     TProgramming_Pages& p = f_pages;
     p.conversion_combo->setCurrentIndex(3);
     p.formfactor_combo->setCurrentIndex(wiz_formfactor_combo->currentIndex());
-    p.form_factor_ed->setText(wiz_form_factor_ed->text());
-    p.form_widt_ed->setText(wiz_form_widt_ed->text());
-    for (QLineEdit* e : {p.offset_ed, p.offset_ed2, WIZ_offset_ed})
-        e->setText(wiz_offset_ed2->text());
-    p.read_offset(p.offset_ed);
     p.trigger_CH_Combo->setCurrentIndex(wiz_trigger_CH_Combo2->currentIndex());
-    WIZ_density_ed->setText(wiz_density_ed2->text());
-    for (QLineEdit* e : {p.density_ed, p.density_ed2})
-        e->setText(wiz_density_ed2->text());
-    p.read_density(p.density_ed);
     const int type = wiz_event_type_combo2->currentIndex();
     for (QComboBox* c : {p.event_type_combo, p.event_type_combo2, WIZ_event_type_combo})
         c->setCurrentIndex(type);
@@ -598,14 +567,6 @@ void T_Main_Wizard::copy_overflow_values()
     for (QComboBox* c : {p.trigger_CH_Combo, p.trigger_CH_Combo2, WIZ_trigger_CH_Combo})
         c->setCurrentIndex(ch);
     p.trigger_CH_ComboChange(p.trigger_CH_Combo);
-    for (QLineEdit* e : {p.valu1_ed, p.valu1_ed_2, WIZ_valu1_ed})
-        e->setText(wiz_valu1_ed_2->text());
-    for (QLineEdit* e : {p.valu2_ed, p.valu2_ed_2, WIZ_valu2_ed})
-        e->setText(wiz_valu2_ed_2->text());
-    p.valu3_ed->setText(wiz_valu3_ed->text());
-    p.read_trigger_value_1(p.valu1_ed);
-    p.read_trigger_value_2(p.valu2_ed);
-    p.read_calc_value_3(p.valu3_ed);
 }
 
 void T_Main_Wizard::write_from(int step)
@@ -629,17 +590,7 @@ void T_Main_Wizard::write_from(int step)
         break;
     case 10:
         p.conversion_combo->setCurrentIndex(WIZ_conversion_combo->currentIndex());
-        p.length_B_ed->setText(WIZ_length_B_ed->text());
-        p.read_length_B();
-        p.height_A_ed->setText(WIZ_height_A_ed->text());
-        p.read_height_A();
-        for (QLineEdit* e : {p.offset_ed, p.offset_ed2, wiz_offset_ed2})
-            e->setText(WIZ_offset_ed->text());
-        p.read_offset(p.offset_ed);
-        for (QLineEdit* e : {p.density_ed, p.density_ed2, wiz_density_ed2})
-            e->setText(WIZ_density_ed->text());
         p.trigger_CH_Combo->setCurrentIndex(WIZ_trigger_CH_Combo->currentIndex());
-        p.read_density(p.density_ed);
         break;
     case 11:
         copy_overflow_values();
@@ -1032,7 +983,6 @@ void T_Main_Wizard::connect_handlers()
         guarded([this, &p, index] {
             p.formfactor_combo->setCurrentIndex(index);
             p.show_form_factor(index, true);
-            wiz_form_factor_ed->setText(p.form_factor_ed->text());
         });
     });
     on(wiz_dev_id_btn, [this] { edit_device_identity(); });
@@ -1062,23 +1012,17 @@ void T_Main_Wizard::keep_answers_on_pages()
     };
     bars(WIZ_eventdetect_intervall_tracker, p.eventdetect_intervall_tracker);
     bars(wiz_recording_intervall_tracker, p.recording_intervall_tracker);
-    const std::pair<QLineEdit*, std::vector<QLineEdit*>> edits[] = {
-        {WIZ_valu1_ed, {p.valu1_ed, p.valu1_ed_2, wiz_valu1_ed_2}},
-        {WIZ_valu2_ed, {p.valu2_ed, p.valu2_ed_2, wiz_valu2_ed_2}},
-        {wiz_valu1_ed_2, {p.valu1_ed, p.valu1_ed_2, WIZ_valu1_ed}},
-        {wiz_valu2_ed_2, {p.valu2_ed, p.valu2_ed_2, WIZ_valu2_ed}},
-        {wiz_valu3_ed, {p.valu3_ed}},
-        {WIZ_length_B_ed, {p.length_B_ed}},
-        {WIZ_height_A_ed, {p.height_A_ed}},
-        {WIZ_offset_ed, {p.offset_ed, p.offset_ed2, wiz_offset_ed2}},
-        {wiz_offset_ed2, {p.offset_ed, p.offset_ed2, WIZ_offset_ed}},
-        {WIZ_density_ed, {p.density_ed, p.density_ed2, wiz_density_ed2}},
-        {wiz_density_ed2, {p.density_ed, p.density_ed2, WIZ_density_ed}},
-        {wiz_form_factor_ed, {p.form_factor_ed}},
-        {wiz_form_widt_ed, {p.form_widt_ed}}};
-    for (const auto& edit : edits)
-        mirror(this, edit.first, &QLineEdit::textEdited, edit.second,
-               [](const QLineEdit* f, QLineEdit* t) { t->setText(f->text()); });
+    const std::pair<QLineEdit*, TPageValue> bound[] = {
+        {WIZ_valu1_ed, TPageValue::Trigger1},      {wiz_valu1_ed_2, TPageValue::Trigger1},
+        {WIZ_valu2_ed, TPageValue::Trigger2},      {wiz_valu2_ed_2, TPageValue::Trigger2},
+        {wiz_valu3_ed, TPageValue::Value3},        {WIZ_length_B_ed, TPageValue::LengthB},
+        {WIZ_height_A_ed, TPageValue::HeightA},    {WIZ_offset_ed, TPageValue::Offset},
+        {wiz_offset_ed2, TPageValue::Offset},      {WIZ_density_ed, TPageValue::Density},
+        {wiz_density_ed2, TPageValue::Density},    {wiz_form_factor_ed, TPageValue::FormFactor},
+        {wiz_form_widt_ed, TPageValue::FormWidth}};
+    for (const auto& [edit, value] : bound)
+        p.bind_value_edit(edit, value);
+    p.show_page_values();
     QObject::connect(wiz_mean_value_spinED, &QSpinBox::valueChanged, p.mean_value_spinED, &QSpinBox::setValue);
     QObject::connect(wiz_mem_linear, &QRadioButton::toggled, this, [this] { take_memory_and_clock(); });
     QObject::connect(wiz_synch_clock_check, &QCheckBox::toggled, this, [this] { take_memory_and_clock(); });

@@ -158,8 +158,12 @@ private:
     void guarded(const std::function<void()>& fn);
     void edit_device_identity();
     void detection_limit_hint();
+    // Every value edit of the steps gets a unit label beside it, showing the pages' unit.
+    void add_unit_labels();
+    void show_value_units();
 
     Tmain_Form& f_main;
+    std::vector<std::pair<QLabel*, const QLabel*>> f_unit_labels; // step label, page label
     TProgramming_Pages& f_pages;
     int f_step = 0;
     bool f_simple = false;

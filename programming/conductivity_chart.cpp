@@ -40,9 +40,14 @@ Tconductivity_chart_Form::Tconductivity_chart_Form(QWidget* parent) : QWidget(pa
     ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
     wiz_Conductivity_Chart->xAxis->setTicker(ticker);
     wiz_Conductivity_Chart->yAxis->setNumberFormat(QStringLiteral("g"));
-    wiz_Conductivity_Chart->yAxis->setLabel(T_PHYSICAL_UNITS::getInstance()._selected_conductivity_Unit()._namen());
+    show_unit();
     l->addWidget(wiz_Conductivity_Chart);
     resize(600, 400);
+}
+
+void Tconductivity_chart_Form::show_unit()
+{
+    wiz_Conductivity_Chart->yAxis->setLabel(T_PHYSICAL_UNITS::getInstance()._selected_conductivity_Unit()._namen());
 }
 
 QCPGraph* Tconductivity_chart_Form::series(int channel) const
@@ -71,6 +76,8 @@ void Tconductivity_chart_Form::wiz_add_meas(int channel, double value)
     const T_Messwerte* w = T_ChannelListObserver::getInstance().werte(channel);
     g->setVisible(w && w->_activated_ch());
     g->addData(QDateTime::currentMSecsSinceEpoch() / 1000.0, value);
+    // The points arrive in the unit selected now; the title names it.
+    show_unit();
     paint(g, T_Color_Manager::get_Instance().color(channel));
     wiz_Conductivity_Chart->rescaleAxes();
     wiz_Conductivity_Chart->replot();
@@ -80,6 +87,7 @@ void Tconductivity_chart_Form::clear_wiz_charts()
 {
     for (int i = 0; i < wiz_Conductivity_Chart->graphCount(); ++i)
         wiz_Conductivity_Chart->graph(i)->data()->clear();
+    show_unit();
     wiz_Conductivity_Chart->replot();
 }
 

@@ -16,6 +16,8 @@ public:
     void wiz_add_meas(int channel, double value);
     void clear_wiz_charts();
     void clean_wiz_graf_series();
+    // The value axis is titled with the selected conductivity unit.
+    void show_unit();
 
     QCPGraph* series(int channel) const;
 

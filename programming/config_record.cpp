@@ -32,17 +32,6 @@ bool isClassGroup(int c, int g, int wc, int wg)
     return c == wc && g == wg;
 }
 
-// Reads a number of the pages; empty text gives `empty`.
-std::optional<double> readNumber(const QString& text, double empty)
-{
-    if (text.trimmed().isEmpty())
-        return empty;
-    const std::optional<double> v = YString::TryToFloat(text);
-    if (!v || !std::isfinite(*v))
-        return std::nullopt;
-    return v;
-}
-
 double round2(double v)
 {
     return std::nearbyint(v * 100.0) / 100.0;
@@ -247,23 +236,28 @@ std::optional<QString> check_pages(const T_Page_Values& v)
         if (!cup || !(round2(*cup) >= cupMin && round2(*cup) <= cupMax))
             return QStringLiteral("The cup volume \"%1\" is no number between 0.01 and 10 mm.").arg(v.cup_custom_text);
     }
+    const auto unreadable = [&v](const char* what) -> std::optional<QString> {
+        for (const auto& [name, text] : v.unreadable)
+            if (name == QLatin1String(what))
+                return text;
+        return std::nullopt;
+    };
     if (v.wl_config) {
         const bool overflow = v.conversion == overflowConversion;
-        const std::pair<const QString*, const char*> lengths[] = {
-            {overflow ? &v.form_factor_text : &v.length_B_text, overflow ? "form factor" : "installation length B"},
-            {overflow ? &v.form_width_text : &v.height_A_text, overflow ? "form width" : "height A"},
-            {&v.offset_text, "offset"}};
-        for (const auto& [text, what] : lengths)
-            if (!readNumber(*text, 0))
+        for (const char* what : {overflow ? "form factor" : "installation length B", overflow ? "form width" : "height A",
+                                 "offset"})
+            if (const auto text = unreadable(what))
                 return QStringLiteral("The %1 \"%2\" is no number.").arg(QLatin1String(what), *text);
-        if (overflow && !readNumber(v.valu3_text, 0))
-            return QStringLiteral("Value 3 \"%1\" is no number.").arg(v.valu3_text);
-        const std::optional<double> rho = readNumber(v.density_text, defaultDensity);
-        if (!rho || *rho <= 0)
-            return QStringLiteral("The density \"%1\" is no number above 0.").arg(v.density_text);
-        if (!(v.length_factor > 0) || !(v.press_factor > 0))
-            return QStringLiteral("The selected units have no usable factor.");
+        if (const auto text = overflow ? unreadable("Value 3") : std::nullopt)
+            return QStringLiteral("Value 3 \"%1\" is no number.").arg(*text);
+        if (const auto text = unreadable("density"))
+            return QStringLiteral("The density \"%1\" is no number above 0.").arg(*text);
+        if (!(v.density > 0))
+            return QStringLiteral("The density \"%1\" is no number above 0.").arg(v.density);
     }
+    for (const char* what : {"Value 1", "Value 2"})
+        if (const auto text = unreadable(what))
+            return QStringLiteral("%1 \"%2\" is no number.").arg(QLatin1String(what), *text);
     for (double t : {v.trigger_val_1, v.trigger_val_2, v.calc_val_3})
         if (!std::isfinite(t))
             return QStringLiteral("A trigger value is no finite number.");
@@ -325,16 +319,12 @@ std::optional<QString> pack_configuration(const T_Page_Values& v, T_Device& d)
     if (v.wl_config) {
         d.UserValArr[uvMarker] = single_of(waterLevelMark);
         d.UserValArr[uvDescriptor] = descriptor(v.conversion, v.formfactor_index);
-        if (overflow) {
-            d.UserValArr[uvLengthB] = float(*readNumber(v.form_factor_text, 0));
-            d.UserValArr[uvHeightA] = float(*readNumber(v.form_width_text, 0) / v.length_factor);
-            d.UserValArr[uvValue3] = float(*readNumber(v.valu3_text, 0) / v.press_factor);
-        } else {
-            d.UserValArr[uvLengthB] = float(*readNumber(v.length_B_text, 0) / v.length_factor);
-            d.UserValArr[uvHeightA] = float(*readNumber(v.height_A_text, 0) / v.length_factor);
-        }
-        d.UserValArr[uvOffset] = float(*readNumber(v.offset_text, 0) / v.length_factor);
-        d.UserValArr[uvDensity] = float(*readNumber(v.density_text, defaultDensity));
+        // The overflow keeps its form factor and width where the other conversions keep B and A;
+        // value 3 follows the trigger channel below.
+        d.UserValArr[uvLengthB] = float(overflow ? v.form_factor : v.length_B);
+        d.UserValArr[uvHeightA] = float(overflow ? v.form_width : v.height_A);
+        d.UserValArr[uvOffset] = float(v.offset);
+        d.UserValArr[uvDensity] = float(v.density);
     }
 
     d.RecordModus = record_modus(v.fixed_interval, v.event_control, v.event_type);

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class T_Device;
 struct T_Device_Configuration;
@@ -94,8 +96,7 @@ struct CupChoice {
 // The cup choice a stored user value 11 names; NaN and values outside 0.01..10 give 0.1 with a warning.
 CupChoice cup_of_user_value(float user_value_11);
 
-// Everything the programming pages hold, as plain values: device units,
-// texts as typed where reading them is part of packing.
+// Everything the programming pages hold, as plain values in device units.
 struct T_Page_Values {
     QStringList comment_lines;
     QString identity;
@@ -107,9 +108,10 @@ struct T_Page_Values {
     bool wl_config = false;
     int conversion = 0;
     int formfactor_index = 0;
-    QString form_factor_text, form_width_text, valu3_text;
-    QString length_B_text, height_A_text, offset_text, density_text;
-    double length_factor = 1.0, press_factor = 1.0;
+    // In the device's units (m, kg/m³; the form factor has none), as the edits stored them.
+    double form_factor = 0, form_width = 0, length_B = 0, height_A = 0, offset = 0, density = defaultDensity;
+    // Edits whose text is no number: what they hold ("offset", "Value 1", ...) and the text.
+    std::vector<std::pair<QString, QString>> unreadable;
 
     bool fixed_interval = false;
     bool event_control = false;

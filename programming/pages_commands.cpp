@@ -71,7 +71,6 @@ void TProgramming_Pages::guarded(const std::function<void()>& fn)
 
 config_record::T_Page_Values TProgramming_Pages::page_values() const
 {
-    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
     T_Page_Values v;
     QString comment = dev_comment->toPlainText();
     if (comment.endsWith(QLatin1Char('\n')))
@@ -87,34 +86,21 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
     v.wl_config = wl_config_check->isChecked();
     v.conversion = conversion_combo->currentIndex();
     v.formfactor_index = formfactor_combo->currentIndex();
-    v.form_factor_text = form_factor_ed->text();
-    v.form_width_text = form_widt_ed->text();
-    v.valu3_text = valu3_ed->text();
-    v.length_B_text = length_B_ed->text();
-    v.height_A_text = height_A_ed->text();
-    v.offset_text = offset_ed->text();
-    v.density_text = density_ed->text();
-    v.length_factor = u._selected_length_Unit()._factor();
-    v.press_factor = u._selected_press_Unit()._factor();
-    // An edit that still shows the stored value as it was formatted gives that value
-    // with all its digits: showing a value must not round what is written.
-    const auto exact = [](double v) { return QString::number(v, 'g', 9); };
-    const bool overflow = v.conversion == overflowConversion;
-    if (overflow && v.form_factor_text == form_factor_shown(length_b))
-        v.form_factor_text = exact(length_b);
-    if (overflow && v.form_width_text == length_text(length_A))
-        v.form_width_text = exact(length_A * v.length_factor);
-    if (!overflow && v.length_B_text == length_text(length_b))
-        v.length_B_text = exact(length_b * v.length_factor);
-    if (!overflow && v.height_A_text == length_text(length_A))
-        v.height_A_text = exact(length_A * v.length_factor);
-    if (v.offset_text == length_text(offset))
-        v.offset_text = exact(offset * v.length_factor);
-    if (v.density_text == density_text(density))
-        v.density_text = exact(density);
-    if (value_kind(trigger_channel(trigger_CH_Combo)) == ValueKind::Pressure &&
-        v.valu3_text == trigger_value_text(trigger_channel(trigger_CH_Combo), calc_val_3))
-        v.valu3_text = exact(calc_val_3 * v.press_factor);
+    v.form_factor = form_factor;
+    v.form_width = form_width;
+    v.length_B = length_b;
+    v.height_A = length_A;
+    v.offset = offset;
+    v.density = density;
+    const std::pair<TPageValue, const char*> names[] = {
+        {TPageValue::Trigger1, "Value 1"},          {TPageValue::Trigger2, "Value 2"},
+        {TPageValue::Value3, "Value 3"},            {TPageValue::LengthB, "installation length B"},
+        {TPageValue::HeightA, "height A"},          {TPageValue::Offset, "offset"},
+        {TPageValue::Density, "density"},           {TPageValue::FormFactor, "form factor"},
+        {TPageValue::FormWidth, "form width"}};
+    for (const auto& [value, name] : names)
+        if (const auto it = f_unreadable.find(value); it != f_unreadable.end())
+            v.unreadable.emplace_back(QLatin1String(name), it->second);
 
     v.fixed_interval = Fix_saveInterval_check->isChecked();
     v.event_control = enable_eventcontrol->isChecked();
@@ -153,20 +139,9 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
 
 bool TProgramming_Pages::build_device_configuration(bool write)
 {
-    std::optional<QString> problem;
     take_typed_text();
-    try {
-        // What was typed last counts even when the edit was never left; the two sets
-        // of value edits are kept in step, so either names what was typed.
-        read_trigger_value_1(valu1_ed);
-        read_trigger_value_2(valu2_ed);
-        read_calc_value_3(valu3_ed);
-    } catch (const EConvertError& e) {
-        problem = QString::fromUtf8(e.what());
-    }
     const T_Page_Values v = page_values();
-    if (!problem)
-        problem = check_pages(v);
+    const std::optional<QString> problem = check_pages(v);
     if (problem) {
         platform::messageBox(this, translated("ERROR", "ERROR"),
                              translated("cfg_not_packed", "The configuration cannot be used:") + QLatin1Char(' ') + *problem,

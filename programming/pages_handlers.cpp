@@ -251,6 +251,7 @@ void TProgramming_Pages::manage_unit_according_channel(int ch)
     const QString unit = unit_of_channel(ch);
     for (QLabel* l : {unit_val_1, unit_val_2, unit_val_1_2, unit_val_2_2, unit_val_3})
         l->setText(unit);
+    emit value_units_shown();
 }
 
 std::optional<QString> TProgramming_Pages::trigger_value_text(int ch, double v) const
@@ -275,47 +276,144 @@ void TProgramming_Pages::calculate_trigger_values(QComboBox* combo)
     manage_unit_according_channel(ch);
     if (value_kind(ch) == ValueKind::Other)
         return;
-    for (QLineEdit* e : {valu1_ed, valu1_ed_2})
-        e->setText(*trigger_value_text(ch, trigger_val_1));
-    for (QLineEdit* e : {valu2_ed, valu2_ed_2})
-        e->setText(*trigger_value_text(ch, trigger_val_2));
-    valu3_ed->setText(*trigger_value_text(ch, calc_val_3));
+    for (TPageValue v : {TPageValue::Trigger1, TPageValue::Trigger2, TPageValue::Value3})
+        show_page_value(v);
 }
 
-// Reads a value edit into device units; channels without a unit leave the field.
-// An edit that still shows the field as it was formatted keeps the field with all its digits.
-void TProgramming_Pages::read_value(QLineEdit* edit, double& field)
+// ---- the record and its bound edits -------------------------------------------
+
+double TProgramming_Pages::page_value(TPageValue value) const
 {
-    const int ch = trigger_channel(trigger_CH_Combo);
-    if (edit->text() == trigger_value_text(ch, field))
-        return;
-    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-    const QString text = edit->text().trimmed();
-    double v = 0;
-    if (!text.isEmpty()) {
-        const std::optional<double> read = YString::TryToFloat(text);
-        if (!read || !std::isfinite(*read))
-            throw EConvertError(QStringLiteral("\"%1\" is no number").arg(text).toStdString());
-        v = *read;
+    switch (value) {
+    case TPageValue::Trigger1: return trigger_val_1;
+    case TPageValue::Trigger2: return trigger_val_2;
+    case TPageValue::Value3: return calc_val_3;
+    case TPageValue::LengthB: return length_b;
+    case TPageValue::HeightA: return length_A;
+    case TPageValue::Offset: return offset;
+    case TPageValue::Density: return density;
+    case TPageValue::FormFactor: return form_factor;
+    case TPageValue::FormWidth: break;
     }
-    switch (value_kind(ch)) {
-    case ValueKind::Pressure: field = v / u._selected_press_Unit()._factor(); break;
-    case ValueKind::Temperature: field = u.get_temperature_celsius(v); break;
-    case ValueKind::Conductivity: field = v / u._selected_conductivity_Unit()._factor(); break;
+    return form_width;
+}
+
+void TProgramming_Pages::store_page_value(TPageValue value, double v)
+{
+    switch (value) {
+    case TPageValue::Trigger1: trigger_val_1 = v; break;
+    case TPageValue::Trigger2: trigger_val_2 = v; break;
+    case TPageValue::Value3: calc_val_3 = v; break;
+    case TPageValue::LengthB: length_b = float(v); break;
+    case TPageValue::HeightA: length_A = float(v); break;
+    case TPageValue::Offset: offset = float(v); break;
+    case TPageValue::Density: density = float(v); break;
+    case TPageValue::FormFactor: form_factor = float(v); break;
+    case TPageValue::FormWidth: form_width = float(v); break;
+    }
+}
+
+namespace {
+bool is_trigger(TPageValue v)
+{
+    return v == TPageValue::Trigger1 || v == TPageValue::Trigger2 || v == TPageValue::Value3;
+}
+bool is_length(TPageValue v)
+{
+    return v == TPageValue::LengthB || v == TPageValue::HeightA || v == TPageValue::Offset || v == TPageValue::FormWidth;
+}
+} // namespace
+
+std::optional<QString> TProgramming_Pages::page_value_text(TPageValue value) const
+{
+    const double v = page_value(value);
+    if (is_trigger(value))
+        return trigger_value_text(trigger_channel(trigger_CH_Combo), v);
+    if (is_length(value))
+        return length_text(v);
+    if (value == TPageValue::FormFactor)
+        return form_factor_shown(v);
+    return density_text(v);
+}
+
+std::optional<double> TProgramming_Pages::stored_of_typed(TPageValue value, double typed) const
+{
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    if (is_length(value))
+        return typed / u._selected_length_Unit()._factor();
+    if (!is_trigger(value))
+        return typed;
+    switch (value_kind(trigger_channel(trigger_CH_Combo))) {
+    case ValueKind::Pressure: return typed / u._selected_press_Unit()._factor();
+    case ValueKind::Temperature: return u.get_temperature_celsius(typed);
+    case ValueKind::Conductivity: return typed / u._selected_conductivity_Unit()._factor();
     case ValueKind::Other: break;
     }
+    return std::nullopt;
 }
 
-void TProgramming_Pages::keep_value_edits_in_step()
+void TProgramming_Pages::bind_value_edit(QLineEdit* edit, TPageValue value)
 {
-    const std::pair<QLineEdit*, QLineEdit*> pairs[] = {{valu1_ed, valu1_ed_2}, {valu2_ed, valu2_ed_2}};
-    for (const auto& pair : pairs) {
-        // Plain names: a lambda may not capture a structured binding under every compiler.
-        QLineEdit* a = pair.first;
-        QLineEdit* b = pair.second;
-        connect(a, &QLineEdit::textEdited, b, [b](const QString& text) { b->setText(text); });
-        connect(b, &QLineEdit::textEdited, a, [a](const QString& text) { a->setText(text); });
+    f_bound.emplace_back(edit, value);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, edit, value](const QString& text) { guarded([&] { value_typed(edit, value, text); }); });
+}
+
+// What the user types is the value, read at once in the unit shown: no later step
+// reads the text again, so a unit change or another window cannot replace it.
+void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QString& text)
+{
+    const QString t = text.trimmed();
+    std::optional<double> typed;
+    if (t.isEmpty())
+        typed = value == TPageValue::Density ? TIniHandler::getInstance().density() : 0.0;
+    else if (const std::optional<double> read = YString::TryToFloat(t); read && std::isfinite(*read))
+        typed = read;
+    if (!typed) {
+        f_unreadable[value] = text;
+    } else if (const std::optional<double> stored = stored_of_typed(value, *typed)) {
+        store_page_value(value, *stored);
+        f_unreadable.erase(value);
     }
+    for (const auto& [other, v] : f_bound)
+        if (v == value && other != edit)
+            other->setText(text);
+    if (value == TPageValue::Density)
+        density_changed();
+}
+
+void TProgramming_Pages::show_page_value(TPageValue value)
+{
+    // Text that is no number stays as typed: there is no value to show in its place.
+    if (f_unreadable.count(value))
+        return;
+    if (const std::optional<QString> text = page_value_text(value))
+        for (const auto& [edit, v] : f_bound)
+            if (v == value)
+                edit->setText(*text);
+}
+
+void TProgramming_Pages::set_page_value(TPageValue value, double v)
+{
+    store_page_value(value, v);
+    f_unreadable.erase(value);
+    show_page_value(value);
+}
+
+void TProgramming_Pages::set_page_value(TPageValue value, double v, const QString& text)
+{
+    store_page_value(value, v);
+    f_unreadable.erase(value);
+    for (const auto& [edit, bound] : f_bound)
+        if (bound == value)
+            edit->setText(text);
+}
+
+void TProgramming_Pages::show_page_values()
+{
+    show_length_values();
+    calculate_trigger_values(trigger_CH_Combo);
+    show_page_value(TPageValue::Density);
 }
 
 void TProgramming_Pages::take_typed_text()
@@ -323,21 +421,6 @@ void TProgramming_Pages::take_typed_text()
     for (QWidget* root : {static_cast<QWidget*>(this), static_cast<QWidget*>(dev_page_control)})
         for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
             box->interpretText();
-}
-
-void TProgramming_Pages::read_trigger_value_1(QLineEdit* edit)
-{
-    read_value(edit, trigger_val_1);
-}
-
-void TProgramming_Pages::read_trigger_value_2(QLineEdit* edit)
-{
-    read_value(edit, trigger_val_2);
-}
-
-void TProgramming_Pages::read_calc_value_3(QLineEdit* edit)
-{
-    read_value(edit, calc_val_3);
 }
 
 void TProgramming_Pages::show_rain_catcher_cup()
@@ -432,47 +515,42 @@ void TProgramming_Pages::show_wl_configuration()
         length_b = d.UserValArr[uvLengthB];
         offset = d.UserValArr[uvOffset];
         density = d.UserValArr[uvDensity];
+        const bool overflow = conversion_combo->currentIndex() == overflowConversion;
+        form_factor = overflow ? length_b : 0.0f;
+        form_width = overflow ? length_A : 0.0f;
         d.length_A = length_A, d.length_B = length_b, d.offset = offset, d.density = density;
     } else {
         d.ConfigWaterLevel = false;
         dev_page_control->setTabVisible(dev_page_control->indexOf(WL_config_tab), false);
         enable_waterlevel_graf(false);
         wl_config_check->setChecked(false);
-        length_A = length_b = offset = 0;
+        length_A = length_b = offset = form_factor = form_width = 0;
         density = float(TIniHandler::getInstance().density());
         d.length_A = d.length_B = d.offset = 0;
         d.density = density;
     }
+    // What the device holds replaces every answer, readable or not.
+    f_unreadable.clear();
     wl_config_checkClick();
-    show_length_values();
-    density_ed->setText(density_text(density));
-    if (event_explanation_Form)
-        event_explanation_Form->_Rho(density);
-    density_ed2->setText(density_ed->text());
-    read_density(density_ed);
+    density_changed();
+    show_page_values();
     emit configuration_shown();
 }
 
 void TProgramming_Pages::show_length_values()
 {
-    for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, unit_form_width})
+    for (QLabel* l : {unit_length_B, unit_height_A, offset_unit, offset_unit2, unit_form_width})
         l->setText(T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._namen());
-    if (conversion_combo->currentIndex() == overflowConversion) {
-        // The form factor has no unit: shown with the length decimals, not scaled.
-        form_factor_ed->setText(form_factor_shown(length_b));
-        form_widt_ed->setText(length_text(length_A));
-    } else {
-        form_factor_ed->setText(QStringLiteral("0"));
-        form_widt_ed->setText(QStringLiteral("0"));
-        length_B_ed->setText(length_text(length_b));
-        height_A_ed->setText(length_text(length_A));
-    }
-    offset_ed->setText(length_text(offset));
-    offset_ed2->setText(offset_ed->text());
+    emit value_units_shown();
+    for (TPageValue v : {TPageValue::LengthB, TPageValue::HeightA, TPageValue::Offset, TPageValue::FormFactor,
+                         TPageValue::FormWidth})
+        show_page_value(v);
 }
 
 void TProgramming_Pages::show_unit_change(TUnitKind kind)
 {
+    if (kind == TUnitKind::Pressure)
+        apply_mws_factor();
     if (kind == TUnitKind::Length)
         show_length_values();
     else
@@ -615,10 +693,11 @@ void TProgramming_Pages::adapt_event_controls_to_type(QComboBox* combo)
 void TProgramming_Pages::trigger_CH_ComboChange(QComboBox* combo)
 {
     const int ch = trigger_channel(combo);
-    manage_unit_according_channel(ch);
-    calculate_trigger_values(combo);
+    // Both lists first: the values are shown in the unit of the channel the record names.
     QComboBox* other = combo == trigger_CH_Combo ? trigger_CH_Combo2 : trigger_CH_Combo;
     other->setCurrentIndex(combo->currentIndex());
+    manage_unit_according_channel(ch);
+    calculate_trigger_values(combo);
     const T_Device& d = device();
     if (d.Class == 5 && d.Group == 10)
         show_mean_value_hint(ch == 10 || ch == 11 ? 1 : 0);
@@ -786,10 +865,6 @@ void TProgramming_Pages::conversion_comboChange()
         overstort_group->show();
     }
     emit wl_pictures_changed();
-    read_length_B();
-    read_height_A();
-    read_offset(offset_ed);
-    read_density(density_ed);
 }
 
 void TProgramming_Pages::show_wl_schema_picture()
@@ -807,19 +882,13 @@ void TProgramming_Pages::formfactor_comboChange()
 
 void TProgramming_Pages::show_form_factor(int index, bool set_preset)
 {
-    if (set_preset && index >= 0 && index < kFormFactorClasses)
-        form_factor_ed->setText(wl_form_factor_text(index));
+    if (set_preset && index >= 0 && index < kFormFactorClasses) {
+        // The preset as its class names it; "-" has none and gives 0.
+        const QString preset = wl_form_factor_text(index);
+        set_page_value(TPageValue::FormFactor, preset.isEmpty() ? 0.0 : TryStrToFloat(preset).value_or(0.0), preset);
+    }
     form_Image->setPixmap(wl_transparent(wl_form_factor_picture(index)));
     emit wl_pictures_changed();
-}
-
-// An edit's number, empty as 0; text that cannot be read keeps the field as it was.
-static std::optional<double> editNumber(const QLineEdit* e)
-{
-    if (e->text().trimmed().isEmpty())
-        return 0.0;
-    const std::optional<double> v = YString::TryToFloat(e->text());
-    return v && std::isfinite(*v) ? v : std::nullopt;
 }
 
 QString TProgramming_Pages::length_text(double metres) const
@@ -844,62 +913,45 @@ void TProgramming_Pages::enable_waterlevel_graf(bool on)
     f_host.enable_menu_item("WaterlevelGraf1", on);
 }
 
+// A hand-measured value arrives in the selected length unit; it is taken with the
+// decimals the edits show, as if typed.
 void TProgramming_Pages::adapt_lengthB_to_hand_meas(double value)
 {
     const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
-    length_B_ed->setText(FloatToStrFixed(value, handBackPrecision, length._decimal()));
-    read_length_B();
+    const QString text = FloatToStrFixed(value, handBackPrecision, length._decimal());
+    set_page_value(TPageValue::LengthB, YString::TryToFloat(text).value_or(value) / length._factor());
 }
 
 void TProgramming_Pages::adapt_offset_to_hand_meas(double value)
 {
     const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
-    offset_ed->setText(FloatToStrFixed(value, handBackPrecision, length._decimal()));
-    offset_ed2->setText(offset_ed->text());
-    read_offset(offset_ed);
+    const QString text = FloatToStrFixed(value, handBackPrecision, length._decimal());
+    set_page_value(TPageValue::Offset, YString::TryToFloat(text).value_or(value) / length._factor());
 }
 
-void TProgramming_Pages::read_length_B()
+void TProgramming_Pages::density_changed()
 {
-    if (length_B_ed->text() == length_text(length_b))
-        return;
-    if (const auto v = editNumber(length_B_ed))
-        length_b = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
+    if (event_explanation_Form)
+        event_explanation_Form->_Rho(density);
+    apply_mws_factor();
 }
 
-void TProgramming_Pages::read_height_A()
+// One factor for mWs: 100000 / (g · density) of the record's density, wherever it is
+// chosen (before the logger is read or after) and wherever a value in it is shown or read.
+void TProgramming_Pages::apply_mws_factor()
 {
-    if (height_A_ed->text() == length_text(length_A))
-        return;
-    if (const auto v = editNumber(height_A_ed))
-        length_A = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
-}
-
-void TProgramming_Pages::read_offset(QLineEdit* edit)
-{
-    if (edit->text() == length_text(offset))
-        return;
-    if (const auto v = editNumber(edit))
-        offset = float(*v / T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor());
-}
-
-void TProgramming_Pages::read_density(QLineEdit* edit)
-{
-    if (edit->text() != density_text(density)) {
-        const std::optional<double> v = editNumber(edit);
-        // Nothing at or below zero is taken: the configured density stands in.
-        density = float(v && *v > 0 ? *v : TIniHandler::getInstance().density());
-    }
     T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
     const double g = TIniHandler::getInstance().G();
-    if (g > 0 && density > 0) {
-        const double mws = 100000.0 / (g * density);
-        if (u._selected_press_Unit()._namen() == QStringLiteral("mWs")) {
-            u._selected_press_Unit()._factor(mws);
-            TIniHandler::getInstance().einheit_mWS(mws);
-        }
-        if (u._viewer_selected_press_Unit()._namen() == QStringLiteral("mWs"))
-            u._viewer_selected_press_Unit()._factor(mws);
+    if (!(g > 0 && density > 0))
+        return;
+    const double mws = 100000.0 / (g * density);
+    if (u._selected_press_Unit()._namen() == QStringLiteral("mWs")) {
+        const bool changed = u._selected_press_Unit()._factor() != mws;
+        u._selected_press_Unit()._factor(mws);
+        TIniHandler::getInstance().einheit_mWS(mws);
+        if (changed)
+            calculate_trigger_values(trigger_CH_Combo);
     }
-    calculate_trigger_values(trigger_CH_Combo);
+    if (u._viewer_selected_press_Unit()._namen() == QStringLiteral("mWs"))
+        u._viewer_selected_press_Unit()._factor(mws);
 }

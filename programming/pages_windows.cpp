@@ -27,20 +27,25 @@ void TProgramming_Pages::explain_event_btnClick()
         request.custom = [&form](QWidget*) { return form.exec(); };
         platform::prompts().ask(this, request);
     }
-    density = float(form._Rho());
+    // The density the explanation ends with is the record's, shown on the pages too.
+    if (form._Rho() > 0 && form._Rho() != density) {
+        set_page_value(TPageValue::Density, form._Rho());
+        density_changed();
+    }
 }
 
 T_Live_Graph_Setup TProgramming_Pages::init_waterlevel_graf()
 {
+    // Empty edits take their defaults; the graph starts from the record.
     if (density_ed->text().trimmed().isEmpty())
-        density_ed->setText(QStringLiteral("998") + FormatSettings().DecimalSeparator + QStringLiteral("2"));
-    for (QLineEdit* e : {height_A_ed, length_B_ed, offset_ed})
-        if (e->text().trimmed().isEmpty())
-            e->setText(QStringLiteral("0"));
-    read_length_B();
-    read_height_A();
-    read_offset(offset_ed);
-    read_density(density_ed);
+        set_page_value(TPageValue::Density, config_record::defaultDensity,
+                       QStringLiteral("998") + FormatSettings().DecimalSeparator + QStringLiteral("2"));
+    const std::pair<const QLineEdit*, TPageValue> lengths[] = {
+        {height_A_ed, TPageValue::HeightA}, {length_B_ed, TPageValue::LengthB}, {offset_ed, TPageValue::Offset}};
+    for (const auto& [edit, value] : lengths)
+        if (edit->text().trimmed().isEmpty())
+            set_page_value(value, 0, QStringLiteral("0"));
+    density_changed();
     T_Live_Graph_Setup s;
     s.A = length_A;
     s.B = length_b;

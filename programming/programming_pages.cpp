@@ -479,8 +479,10 @@ void TProgramming_Pages::buildWaterLevelPage()
             o->addWidget(values[std::size_t(r)][std::size_t(k)], 3 + r, k);
     o->addWidget(makeLabel(p, "offset_lbl2", translated("offset_lbl", "Offset")), 6, 0);
     o->addWidget(offset_ed2, 6, 1);
+    o->addWidget(offset_unit2 = makeLabel(p, "offset_unit2", {}), 6, 2);
     o->addWidget(makeLabel(p, "density_lbl2", translated("density_lbl", "Density")), 7, 0);
     o->addWidget(density_ed2, 7, 1);
+    o->addWidget(density_unit2 = makeLabel(p, "density_unit2", density_unit->text()), 7, 2);
     overstort_help_btn = makeButton<QPushButton>(p, "overstort_help_btn", translated("explanation", "Explanation"));
     o->addWidget(overstort_help_btn, 8, 2);
     page->addWidget(overstort_group, 2, 1);
@@ -516,35 +518,19 @@ void TProgramming_Pages::connectHandlers()
     on(event_type_combo2, &QComboBox::currentIndexChanged, [this] { adapt_event_controls_to_type(event_type_combo2); });
     on(trigger_CH_Combo, &QComboBox::activated, [this] { trigger_CH_ComboChange(trigger_CH_Combo); });
     on(trigger_CH_Combo2, &QComboBox::activated, [this] { trigger_CH_ComboChange(trigger_CH_Combo2); });
-    for (QLineEdit* e : {valu1_ed, valu1_ed_2})
-        on(e, &QLineEdit::editingFinished, [this, e] { read_trigger_value_1(e); });
-    for (QLineEdit* e : {valu2_ed, valu2_ed_2})
-        on(e, &QLineEdit::editingFinished, [this, e] { read_trigger_value_2(e); });
-    on(valu3_ed, &QLineEdit::editingFinished, [this] { read_calc_value_3(valu3_ed); });
-    keep_value_edits_in_step();
+    const std::pair<QLineEdit*, TPageValue> bound[] = {
+        {valu1_ed, TPageValue::Trigger1},     {valu1_ed_2, TPageValue::Trigger1}, {valu2_ed, TPageValue::Trigger2},
+        {valu2_ed_2, TPageValue::Trigger2},   {valu3_ed, TPageValue::Value3},     {length_B_ed, TPageValue::LengthB},
+        {height_A_ed, TPageValue::HeightA},   {offset_ed, TPageValue::Offset},    {offset_ed2, TPageValue::Offset},
+        {density_ed, TPageValue::Density},    {density_ed2, TPageValue::Density}, {form_factor_ed, TPageValue::FormFactor},
+        {form_widt_ed, TPageValue::FormWidth}};
+    for (const auto& [edit, value] : bound)
+        bind_value_edit(edit, value);
     on(cup_list, &QListWidget::currentRowChanged, [this] { cup_listClick(); });
     on(cust_cup_size_ed, &QLineEdit::editingFinished, [this] { cust_cup_size_edExit(); });
     on(wl_config_check, &QCheckBox::clicked, [this] { wl_config_checkClick(); });
     on(conversion_combo, &QComboBox::activated, [this] { conversion_comboChange(); });
     on(formfactor_combo, &QComboBox::activated, [this] { formfactor_comboChange(); });
-    on(length_B_ed, &QLineEdit::editingFinished, [this] { read_length_B(); });
-    on(height_A_ed, &QLineEdit::editingFinished, [this] { read_height_A(); });
-    on(offset_ed, &QLineEdit::editingFinished, [this] {
-        offset_ed2->setText(offset_ed->text());
-        read_offset(offset_ed);
-    });
-    on(offset_ed2, &QLineEdit::editingFinished, [this] {
-        offset_ed->setText(offset_ed2->text());
-        read_offset(offset_ed2);
-    });
-    on(density_ed, &QLineEdit::editingFinished, [this] {
-        density_ed2->setText(density_ed->text());
-        read_density(density_ed);
-    });
-    on(density_ed2, &QLineEdit::editingFinished, [this] {
-        density_ed->setText(density_ed2->text());
-        read_density(density_ed2);
-    });
     for (QPushButton* b : {write_2_btn, write_3_btn, write_4_btn})
         on(b, &QPushButton::clicked, [this] { writeconfiguration1Click(); });
     on(explain_event_btn, &QPushButton::clicked, [this] { explain_event_btnClick(); });

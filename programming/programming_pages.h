@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <vector>
 #include <optional>
 #include <memory>
 
@@ -43,6 +45,10 @@ class QTableWidget;
 class QFrame;
 class Tevent_explanation_Form;
 
+// The values of the configuration being edited that value edits show: the
+// pages' and the wizard's edits are bound to them.
+enum class TPageValue { Trigger1, Trigger2, Value3, LengthB, HeightA, Offset, Density, FormFactor, FormWidth };
+
 class TProgramming_Pages : public QWidget, public T_Programming_Services {
     Q_OBJECT
 public:
@@ -55,9 +61,25 @@ public:
     // Tests fix the clock the pages read.
     void set_clock(std::function<TDateTime()> now) { f_now = std::move(now); }
 
-    // Fields of the record that live beside the pages (device units).
+    // The record of the configuration being edited, in device units: what every bound
+    // edit stores as the user types and shows again after a unit change, and what is
+    // packed and confirmed. The overflow's form factor and width have fields of their own.
     double trigger_val_1 = 0, trigger_val_2 = 0, calc_val_3 = 0;
     float length_A = 0, length_b = 0, offset = 0, density = config_record::defaultDensity;
+    float form_factor = 0, form_width = 0;
+
+    // Binds an edit to a value of the record: text the user types is read in the unit the
+    // edit shows and stored at once; the value's other edits show the same text.
+    void bind_value_edit(QLineEdit* edit, TPageValue value);
+    // Stores a value (device units) and shows it on every edit bound to it.
+    void set_page_value(TPageValue value, double v);
+    // The same with the text the edits show for it (a preset, a default).
+    void set_page_value(TPageValue value, double v, const QString& text);
+    // The value as its edits show it in the unit selected now; nothing for a trigger
+    // value of a channel without unit.
+    std::optional<QString> page_value_text(TPageValue value) const;
+    // Every bound edit shown again from the record, in the units selected now.
+    void show_page_values();
     bool device_is_raincatcher = false;
     double rain_catch_cup_size = config_record::cupStandard;
     TLoggingMode f_logging_mode_allowed = lmStandard;
@@ -121,9 +143,6 @@ public:
     void adapt_event_controls_to_type(QComboBox* combo);
     void trigger_CH_ComboChange(QComboBox* combo);
     void show_mean_value_hint(int mode);
-    void read_trigger_value_1(QLineEdit* edit);
-    void read_trigger_value_2(QLineEdit* edit);
-    void read_calc_value_3(QLineEdit* edit);
     // A trigger value in the unit of channel `ch` as the value edits show it; nothing for a channel without unit.
     std::optional<QString> trigger_value_text(int ch, double v) const;
     void start_meas_ComboBoxChange();
@@ -138,15 +157,15 @@ public:
     void show_form_factor(int index, bool set_preset);
     // The well schema for the conversion, with the air-pressure sensor when the logger has channel 2.
     void show_wl_schema_picture();
-    void read_length_B();
-    void read_height_A();
     // The live water-level graph hands back B or the offset in the selected length unit.
     void adapt_lengthB_to_hand_meas(double value);
     void adapt_offset_to_hand_meas(double value);
     // The "show waterlevel graph" button and the "Waterlevel Graph" menu item go together.
     void enable_waterlevel_graf(bool on);
-    void read_offset(QLineEdit* edit);
-    void read_density(QLineEdit* edit);
+    // A new density: the mWs factor follows it, and the values shown in mWs.
+    void density_changed();
+    // The programming unit mWs takes the factor of the record's density and g.
+    void apply_mws_factor();
     // The windows the event and water-level pages open.
     void explain_event_btnClick();
     void waterlevel_graf_btnClick();
@@ -186,6 +205,8 @@ signals:
     void wl_pictures_changed();
     // A logger's or a file's configuration was put on the pages; the wizard shows the same values.
     void configuration_shown();
+    // The unit labels of the value edits were set anew (a unit or trigger-channel change).
+    void value_units_shown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,13 +226,19 @@ private:
     void set_interval_frame(TOrveltTimeFrame* frame, std::uint32_t seconds);
     bool interval_in_parameter_5();
     T_Confirm_Input confirm_input() const;
-    void read_value(QLineEdit* edit, double& field);
+    double page_value(TPageValue value) const;
+    void store_page_value(TPageValue value, double v);
+    // The typed number in the unit shown, in device units; nothing when the unit cannot read it.
+    std::optional<double> stored_of_typed(TPageValue value, double typed) const;
+    void value_typed(QLineEdit* edit, TPageValue value, const QString& text);
+    void show_page_value(TPageValue value);
+    std::vector<std::pair<QLineEdit*, TPageValue>> f_bound;
+    // Bound values whose edits hold text that is no number, with that text.
+    std::map<TPageValue, QString> f_unreadable;
     // A length in metres and a density as the water-level edits show them.
     QString length_text(double metres) const;
     QString density_text(double rho) const;
     QString form_factor_shown(double f) const;
-    // Both sets of value edits name one device value: typing in one shows the text in the other.
-    void keep_value_edits_in_step();
     // Text typed into the date, time and interval fields counts even when the field was never left.
     void take_typed_text();
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
@@ -344,7 +371,9 @@ public:
     QLineEdit* valu3_ed = nullptr;
     QLabel* unit_val_3 = nullptr;
     QLineEdit* offset_ed2 = nullptr;
+    QLabel* offset_unit2 = nullptr;
     QLineEdit* density_ed2 = nullptr;
+    QLabel* density_unit2 = nullptr;
     QLabel* form_Image = nullptr;
     QLabel* wl_img = nullptr; // the well schema
     QPushButton* write_3_btn = nullptr;

@@ -303,17 +303,60 @@ TEST_F(UnitsDialog, OkKeepsAChosenUserUnitInStepWithItsEdits)
     EXPECT_EQ(units()._viewer_selected_length_Unit()._factor(), 0.0497);
 }
 
-TEST_F(UnitsDialog, InitRestoresTheBuiltInProgrammingUnits)
+// "Init" resets the dialog's copy only: OK writes the built-in tables (and, from the
+// main window, the built-in programming units); Escape leaves memory and file as they
+// were. The viewer's dialog never touches the programming units.
+TEST_F(UnitsDialog, InitChangesOnlyTheCopyAndOnlyTheCallersSet)
 {
-    units()._selected_press_Unit() = T_UNIT(QStringLiteral("PSI"), 14.5038, 3);
-    units()._viewer_selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000, 1);
-    units().save_selected_units();
-    auto dlg = open(TUnitSet::Viewer);
-    QTest::mouseClick(find<QPushButton>(*dlg, "init_btn"), Qt::LeftButton);
-    auto& file = TIniHandler::getInstance().file();
-    EXPECT_EQ(file.value(QStringLiteral("sel_pressure_unit"), QStringLiteral("name")), QStringLiteral("bar"));
-    EXPECT_EQ(units()._viewer_selected_press_Unit()._namen(), QStringLiteral("mbar"));
-    EXPECT_EQ(find<QComboBox>(*dlg, "pressure_combo")->currentText(), QStringLiteral("mbar"));
+    struct Case {
+        const char* name;
+        TUnitSet set;
+        bool confirm;
+        const char* programming; // the programming pressure unit afterwards, in memory and in the file
+        const char* viewer;      // the viewer pressure unit afterwards
+        double cmFactor; // in memory and in the file; "cm" has no fixed factor
+    };
+    const Case cases[] = {
+        {"viewer, Init, Escape", TUnitSet::Viewer, false, "PSI", "mbar", 99},
+        {"viewer, Init, OK", TUnitSet::Viewer, true, "PSI", "mbar", 100},
+        {"main window, Init, Escape", TUnitSet::Programming, false, "PSI", "mbar", 99},
+        {"main window, Init, OK", TUnitSet::Programming, true, "bar", "mbar", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        T_PHYSICAL_UNITS::resetInstance();
+        TIniHandler::getInstance().init_physical_units();
+        auto& file = TIniHandler::getInstance().file();
+        file.writeString(QStringLiteral("length_units"), QStringLiteral("factor_2"), QStringLiteral("99"));
+        T_PHYSICAL_UNITS::resetInstance();
+        units()._selected_press_Unit() = T_UNIT(QStringLiteral("PSI"), 14.5038, 3);
+        units()._viewer_selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000, 1);
+        units().save_selected_units();
+        main.changes.clear();
+
+        auto dlg = open(c.set);
+        QTest::mouseClick(find<QPushButton>(*dlg, "init_btn"), Qt::LeftButton);
+        EXPECT_EQ(find<QComboBox>(*dlg, "pressure_combo")->currentText(),
+                  QLatin1String(c.set == TUnitSet::Viewer ? "mbar" : "bar"));
+        // Nothing reached memory or the file before the dialog ends.
+        EXPECT_EQ(units()._selected_press_Unit()._namen(), QStringLiteral("PSI"));
+        EXPECT_EQ(file.value(QStringLiteral("sel_pressure_unit"), QStringLiteral("name")), QStringLiteral("PSI"));
+        if (c.confirm)
+            ok(*dlg);
+        else
+            QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        dlg.reset();
+
+        EXPECT_EQ(units()._selected_press_Unit()._namen(), QLatin1String(c.programming));
+        EXPECT_EQ(file.value(QStringLiteral("sel_pressure_unit"), QStringLiteral("name")), QLatin1String(c.programming));
+        EXPECT_EQ(units()._viewer_selected_press_Unit()._namen(), QLatin1String(c.viewer));
+        EXPECT_EQ(file.value(QStringLiteral("sel_viewer_pressure_unit"), QStringLiteral("name")), QLatin1String(c.viewer));
+        EXPECT_EQ(units()._length_units()[1].unit->_factor(), c.cmFactor);
+        EXPECT_EQ(file.value(QStringLiteral("length_units"), QStringLiteral("factor_2")).value_or(QString()).toDouble(),
+                  c.cmFactor);
+        // The main window hears of a change only when its units changed.
+        EXPECT_EQ(main.changes.size(), std::string(c.programming) == "PSI" ? 0u : 1u);
+    }
 }
 
 } // namespace

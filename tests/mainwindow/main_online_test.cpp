@@ -651,9 +651,10 @@ TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
         p.wl_config_check->click();
     p.conversion_combo->setCurrentIndex(1);
     emit p.conversion_combo->activated(1); // as the user picks it
-    p.length_B_ed->setText("10");
-    p.offset_ed->setText("0");
-    p.density_ed->setText("1000");
+    for (auto [edit, text] : {std::pair{p.length_B_ed, "10"}, std::pair{p.offset_ed, "0"}, std::pair{p.density_ed, "1000"}}) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text); // typed as the user types
+    }
     EXPECT_TRUE(w->WaterlevelGraph1->isEnabled()) << "the menu item follows the page's button";
     ASSERT_TRUE(p.waterlevel_graf_btn->isEnabled());
     p.waterlevel_graf_btn->click();

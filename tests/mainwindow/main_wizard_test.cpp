@@ -184,6 +184,7 @@ TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConvers
     wizard().WIZ_conversion_combo->setCurrentIndex(3);
     ASSERT_EQ(wizard().pgm_step(), 11);
     wizard().wiz_form_widt_ed->setText(QStringLiteral("1,25"));
+    emit wizard().wiz_form_widt_ed->textEdited(QStringLiteral("1,25")); // as typing sends it
 
     // Event logging was not chosen: no write yet, but step 12 with it switched on; step 12 shows the
     // recording check as given so far (on the page), its interval and track bar following it.

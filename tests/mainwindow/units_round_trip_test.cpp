@@ -13,9 +13,11 @@
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
 #include "mainwindow/waterlevel_graf.h"
+#include "programming/conductivity_chart.h"
 #include "programming/programming_pages.h"
 #include "programming/write_config_confirm.h"
 #include "sim_server.h"
+#include "viewer/new_viewer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -153,6 +155,9 @@ protected:
 
     QString shown(const QString& name)
     {
+        // The value axis of the online conductivity chart.
+        if (name == QLatin1String("conductivity_axis") && w->conductivity_chart_Form)
+            return w->conductivity_chart_Form->wiz_Conductivity_Chart->yAxis->label();
         if (auto* e = w->findChild<QLineEdit*>(name))
             return e->text();
         if (auto* l = w->findChild<QLabel*>(name))
@@ -246,7 +251,18 @@ const std::vector<Case> kCases = {
       {"WIZ_offset_ed", "1.2"},
       {"calc_level_unit", "cm"},
       {"pressure_unit", "mbar"},
-      {"ambiente_p_ed", "980.0"}}},
+      {"ambiente_p_ed", "980.0"},
+      // every value edit of the wizard and the overflow page names its unit
+      {"WIZ_valu1_ed_unit", "mbar"},
+      {"WIZ_valu2_ed_unit", "mbar"},
+      {"WIZ_length_B_ed_unit", "cm"},
+      {"WIZ_height_A_ed_unit", "cm"},
+      {"WIZ_offset_ed_unit", "cm"},
+      {"wiz_offset_ed2_unit", "cm"},
+      {"wiz_form_widt_ed_unit", "cm"},
+      {"wiz_valu1_ed_2_unit", "mbar"},
+      {"wiz_valu3_ed_unit", "mbar"},
+      {"offset_unit2", "cm"}}},
     {"mbar and cm, then back to bar and m",
      pressureLogger,
      {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}, {{"pressure_combo", "bar"}, {"Length_combo", "m"}}},
@@ -285,7 +301,11 @@ const std::vector<Case> kCases = {
       {"unit_form_width", "cm"},
       {"wiz_form_widt_ed", "40.0"}}},
     {"uS/cm", conductivityLogger, {{{"conductivity_combo", "uS/cm"}}}, false,
-     {{"valu1_ed", "1234.00"}, {"valu2_ed", "500.00"}, {"unit_val_1", "uS/cm"}}},
+     {{"valu1_ed", "1234.00"},
+      {"valu2_ed", "500.00"},
+      {"unit_val_1", "uS/cm"},
+      {"WIZ_valu1_ed_unit", "uS/cm"},
+      {"conductivity_axis", "uS/cm"}}},
 };
 
 TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes)
@@ -376,6 +396,229 @@ TEST_F(UnitsRoundTrip, AConfigurationFileSavedAfterAUnitChangeHoldsTheStoredValu
     EXPECT_EQ(saved.RecVal2, 0.05432f);
     EXPECT_EQ(saved.UserValArr[2], 12.3456789f);
     EXPECT_EQ(saved.UserValArr[4], 0.0123456f);
+}
+
+// An overflow set up on the page, then a length change: the file holds the form factor
+// and width the user gave, not the old B and 0.
+TEST_F(UnitsRoundTrip, AnOverflowSavedAfterALengthChangeKeepsItsFormFactorAndWidth)
+{
+    connectLogger(pressureLogger);
+    if (HasFatalFailure())
+        return;
+    TProgramming_Pages& p = windows->programming->pages();
+    for (auto [box, index] : {std::pair{p.conversion_combo, 3}, std::pair{p.formfactor_combo, 2}}) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    p.form_widt_ed->selectAll();
+    QTest::keyClicks(p.form_widt_ed, QStringLiteral("0.4"));
+    changeUnits({{"Length_combo", "cm"}}, false);
+    EXPECT_EQ(p.form_widt_ed->text(), QStringLiteral("40.0"));
+    const QString path = cfg->base + QStringLiteral("/overflow.xml");
+    driving->pushPath(path);
+    w->findChild<QAction*>(QStringLiteral("SaveConfiguration1"))->trigger();
+    T_Device_Configuration saved;
+    wz5::read_config_file(path, saved, 998.2);
+    EXPECT_EQ(saved.UserValArr[2], 0.87f);
+    EXPECT_EQ(saved.UserValArr[3], 0.4f);
+}
+
+} // namespace
+
+namespace {
+
+// What the user types survives every unit change, wherever it was typed and however
+// the change came: each row types into the edits as a user does (key clicks), changes
+// units at one moment, writes, and checks the bytes the logger received against
+// IEEE-754 singles worked out by hand, the confirmation's rows and the read-back.
+enum class Where { Page, Step7, Step10, Step11 };
+enum class When { BeforeTyping, WhileFocused, AfterLeaving, NextStepThenBack };
+enum class Via { Settings, ViewerInitEscape };
+
+struct Typed {
+    const char* edit;
+    const char* text;
+};
+struct Row {
+    const char* name;
+    const Held* held;
+    Where where;
+    std::vector<Choice> first;       // Settings → Units before anything else (none when empty)
+    std::vector<Typed> prepare;      // typed before the change in every timing (a density)
+    std::vector<const char*> choose; // combos chosen as a user does: "name=index"
+    std::vector<Typed> typed;
+    std::vector<Choice> units;
+    Via via;
+    When when;
+    std::map<int, Bytes4> bytes;                    // what the logger must receive
+    std::vector<std::pair<const char*, const char*>> confirmed; // confirmation rows: title, value as shown
+    std::map<QString, QString> readBack;            // the edits after the write
+};
+
+const Bytes4 f0_87{0x3F, 0x5E, 0xB8, 0x52}, f0_4{0x3E, 0xCC, 0xCC, 0xCD}, f0_2{0x3E, 0x4C, 0xCC, 0xCD},
+    f0_9{0x3F, 0x66, 0x66, 0x66}, f0_5{0x3F, 0x00, 0x00, 0x00}, f12_3456789{0x41, 0x45, 0x87, 0xE7},
+    f0_12345{0x3D, 0xFC, 0xD3, 0x5B}, f0_05432{0x3D, 0x5E, 0x7E, 0xA6}, f20_5{0x41, 0xA4, 0x00, 0x00},
+    f10{0x41, 0x20, 0x00, 0x00}, f2_5{0x40, 0x20, 0x00, 0x00}, f0_05{0x3D, 0x4C, 0xCC, 0xCD},
+    f0_3{0x3E, 0x99, 0x99, 0x9A}, f0_0123456{0x3C, 0x4A, 0x45, 0x33}, f0_0{0, 0, 0, 0},
+    f1020{0x44, 0x7F, 0x00, 0x00},
+    // 5 mWs at 1020 kg/m³ and g 9.80665: 5 · 9.80665 · 1020 / 100000 bar = 0.50013915 bar
+    f5mWs1020{0x3F, 0x00, 0x09, 0x1F};
+
+const std::vector<Choice> mbarCm{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}};
+
+const std::vector<Row> kRows = {
+    {"viewer Init and Escape after mbar/cm: the stored values go out",
+     &pressureLogger, Where::Page, mbarCm, {}, {}, {}, {}, Via::ViewerInitEscape, When::BeforeTyping,
+     {{trigger1, f0_12345}, {trigger2, f0_05432}, {102, f12_3456789}, {104, f0_0123456}},
+     {{"Value 1", "123.5"}, {"Installation Length (B)", "1234.6"}},
+     {{"valu1_ed", "123.5"}, {"unit_val_1", "mbar"}, {"length_B_ed", "1234.6"}, {"unit_length_B", "cm"}}},
+    {"viewer Init and Escape after typing in mbar",
+     &pressureLogger, Where::Page, mbarCm, {}, {}, {{"valu1_ed", "200"}}, {}, Via::ViewerInitEscape,
+     When::AfterLeaving, {{trigger1, f0_2}}, {{"Value 1", "200"}}, {{"valu1_ed", "200.0"}}},
+    {"overflow chosen, class II, width and value 3 typed, then mbar/cm",
+     &pressureLogger, Where::Page, {}, {}, {"conversion_combo=3", "formfactor_combo=2"},
+     {{"form_widt_ed", "0.4"}, {"valu3_ed", "0.2"}}, mbarCm, Via::Settings, When::AfterLeaving,
+     {{101, {0, 0, 2, 1}}, {102, f0_87}, {103, f0_4}, {106, f0_2}},
+     {{"Form Factor", "0.9"}, {"Form Width (b)", "40.0"}},
+     {{"form_factor_ed", "0.9"}, {"form_widt_ed", "40.0"}, {"valu3_ed", "200.0"}}},
+    {"overflow form factor and width typed, cm while the edit has focus",
+     &overflowLogger, Where::Page, {}, {}, {}, {{"form_factor_ed", "0.9"}, {"form_widt_ed", "0.5"}},
+     {{"Length_combo", "cm"}}, Via::Settings, When::WhileFocused, {{102, f0_9}, {103, f0_5}},
+     {{"Form Factor", "0.9"}, {"Form Width (b)", "50.0"}}, {{"form_factor_ed", "0.9"}, {"form_widt_ed", "50.0"}}},
+    {"cm first, then 0.9 typed over the stored 0.85",
+     &overflowLogger, Where::Page, {{"Length_combo", "cm"}}, {}, {}, {{"form_factor_ed", "0.9"}}, {}, Via::Settings,
+     When::AfterLeaving, {{102, f0_9}, {103, f0_4}}, {{"Form Factor", "0.9"}}, {{"form_factor_ed", "0.9"}}},
+    {"wizard step 7: T typed, then mbar",
+     &temperatureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "20.5"}, {"WIZ_valu2_ed", "10"}},
+     {{"pressure_combo", "mbar"}}, Via::Settings, When::AfterLeaving, {{trigger1, f20_5}, {trigger2, f10}},
+     {{"Value 1", "20.5"}}, {{"valu1_ed", "20.5"}, {"WIZ_valu1_ed", "20.5"}}},
+    {"wizard step 7: 0.3 bar typed, then pressure decimals 4 while the edit has focus",
+     &pressureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "0.3"}}, {{"deciamls_pressure", "4"}},
+     Via::Settings, When::WhileFocused, {{trigger1, f0_3}, {trigger2, f0_05432}}, {{"Value 1", "0.3000"}},
+     {{"valu1_ed", "0.3000"}}},
+    {"wizard step 7: typed, Next, mbar, Back",
+     &pressureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "0.3"}}, {{"pressure_combo", "mbar"}},
+     Via::Settings, When::NextStepThenBack, {{trigger1, f0_3}}, {{"Value 1", "300.0"}},
+     {{"WIZ_valu1_ed", "300.0"}}},
+    {"wizard step 10: B and offset typed, then cm",
+     &pressureLogger, Where::Step10, {}, {}, {}, {{"WIZ_length_B_ed", "2.5"}, {"WIZ_offset_ed", "0.05"}},
+     {{"Length_combo", "cm"}}, Via::Settings, When::AfterLeaving, {{102, f2_5}, {104, f0_05}},
+     {{"Installation Length (B)", "250.0"}}, {{"length_B_ed", "250.0"}, {"WIZ_offset_ed", "5.0"}}},
+    {"wizard step 11: form factor and width typed, then cm",
+     &overflowLogger, Where::Step11, {}, {}, {}, {{"wiz_form_factor_ed", "0.9"}, {"wiz_form_widt_ed", "0.5"}},
+     {{"Length_combo", "cm"}}, Via::Settings, When::AfterLeaving, {{102, f0_9}, {103, f0_5}},
+     {{"Form Factor", "0.9"}, {"Form Width (b)", "50.0"}}, {{"wiz_form_widt_ed", "50.0"}}},
+    {"mWs chosen after the density 1020 was typed, then 5 mWs typed",
+     &pressureLogger, Where::Page, {}, {{"density_ed", "1020"}}, {}, {{"valu1_ed", "5"}},
+     {{"pressure_combo", "mWs"}}, Via::Settings, When::BeforeTyping, {{trigger1, f5mWs1020}, {105, f1020}},
+     {{"Value 1", "5"}}, {{"valu1_ed", "5.000"}}},
+};
+
+class TypedValuesRoundTrip : public UnitsRoundTrip {
+protected:
+    template <class W> W* find(const char* name)
+    {
+        W* e = w->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(e, nullptr) << name;
+        return e;
+    }
+    // As a user types into an edit: it takes the focus, its text is selected and replaced key by key.
+    void type(const Typed& t)
+    {
+        auto* e = find<QLineEdit>(t.edit);
+        if (!e)
+            return;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(t.text));
+    }
+    void leave(const Typed& t)
+    {
+        if (auto* e = find<QLineEdit>(t.edit)) {
+            emit e->editingFinished();
+            e->clearFocus();
+        }
+    }
+    void choose(const char* spec)
+    {
+        const QString s = QString::fromLatin1(spec);
+        auto* box = find<QComboBox>(s.section(QLatin1Char('='), 0, 0).toLatin1().constData());
+        const int i = s.section(QLatin1Char('='), 1).toInt();
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    // Viewer → Physical Units → Init → Escape.
+    void viewerInitEscape()
+    {
+        Tnew_viewer_form viewer;
+        driving->actors.push_back([](QDialog& d) {
+            click(d, "init_btn");
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        auto* action = viewer.findChild<QAction*>(QStringLiteral("unit_action"));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        ASSERT_TRUE(driving->actors.empty()) << "the viewer's units dialog was not shown";
+    }
+    void change(const Row& r)
+    {
+        if (r.via == Via::Settings)
+            changeUnits(r.units, false);
+        else
+            viewerInitEscape();
+    }
+};
+
+TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
+{
+    const QString only = qEnvironmentVariable("QUARLO_CASE");
+    for (const Row& r : kRows) {
+        if (!only.isEmpty() && !QString::fromLatin1(r.name).contains(only))
+            continue;
+        SCOPED_TRACE(r.name);
+        connectLogger(*r.held);
+        if (HasFatalFailure())
+            return;
+        if (!r.first.empty())
+            changeUnits(r.first, false);
+        static const std::map<Where, int> steps{{Where::Step7, 7}, {Where::Step10, 10}, {Where::Step11, 11}};
+        if (r.where != Where::Page)
+            windows->wizard->set_step(steps.at(r.where));
+        for (const Typed& t : r.prepare) {
+            type(t);
+            leave(t);
+        }
+        for (const char* c : r.choose)
+            choose(c);
+        if (r.when == When::BeforeTyping)
+            change(r);
+        for (const Typed& t : r.typed) {
+            type(t);
+            if (r.when != When::WhileFocused)
+                leave(t);
+        }
+        if (r.when == When::WhileFocused || r.when == When::AfterLeaving)
+            change(r);
+        if (r.when == When::NextStepThenBack) {
+            const int step = steps.at(r.where);
+            click(*w, QStringLiteral("wiz_next_btn%1").arg(step).toLatin1().constData());
+            change(r);
+            click(*w, QStringLiteral("wiz_back_btn%1").arg(step + 1).toLatin1().constData());
+        }
+
+        const std::map<int, Bytes4> got = write();
+        for (const auto& [n, b] : r.bytes) {
+            ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
+            EXPECT_EQ(hex(got.at(n)), hex(b)) << "coefficient " << n;
+        }
+        for (const auto& [title, value] : r.confirmed)
+            EXPECT_TRUE(hasRow(QLatin1String(title), QLatin1String(value))) << title << " | " << value;
+        for (const auto& [name, text] : r.readBack)
+            EXPECT_EQ(shown(name), text) << name.toStdString();
+        close();
+        sim.reset();
+        resetUnits();
+    }
 }
 
 } // namespace

@@ -119,15 +119,14 @@ TEST(ConfigRecord, UserValueEncodings)
     EXPECT_EQ(bytes_of(sub), (Bytes4{0, 1, 0, 32}));
 }
 
-TEST(ConfigRecord, WaterLevelPackingWithUnitsAndDefaults)
+TEST(ConfigRecord, WaterLevelPackingOfTheStoredValues)
 {
     T_Device d = deviceOf(5, 8);
     T_Page_Values v = fixedOnly();
     v.wl_config = true;
     v.conversion = 1;
-    v.length_B_text = "12.5";
-    v.height_A_text = "";
-    v.offset_text = "0";
+    v.length_B = 12.5;
+    v.form_factor = 0.87; // kept for the overflow, not written for another conversion
     ASSERT_FALSE(pack_configuration(v, d));
     EXPECT_EQ(bytes_of(d.UserValArr[0]), waterLevelMark);
     EXPECT_EQ(bytes_of(d.UserValArr[1]), (Bytes4{0, 1, 0, 32}));
@@ -136,20 +135,13 @@ TEST(ConfigRecord, WaterLevelPackingWithUnitsAndDefaults)
     EXPECT_FLOAT_EQ(d.UserValArr[4], 0);
     EXPECT_FLOAT_EQ(d.UserValArr[5], 998.2f);
 
-    v.length_factor = 100; // cm
-    v.length_B_text = "250";
-    v.density_text = "1000,0";
-    ASSERT_FALSE(pack_configuration(v, d));
-    EXPECT_FLOAT_EQ(d.UserValArr[2], 2.5f);
-    EXPECT_FLOAT_EQ(d.UserValArr[5], 1000.0f);
-
-    // overflow: form factor without unit, width by length, value 3 by pressure
+    // overflow: form factor and width where B and A go, value 3 from the trigger value
     v.conversion = 3;
     v.formfactor_index = 3;
-    v.form_factor_text = "1.2";
-    v.form_width_text = "50";
-    v.valu3_text = "200";
-    v.press_factor = 1000; // mbar
+    v.form_factor = 1.2;
+    v.form_width = 0.5;
+    v.calc_val_3 = 0.2;
+    v.trigger_channel = 1;
     ASSERT_FALSE(pack_configuration(v, d));
     EXPECT_EQ(bytes_of(d.UserValArr[1]), (Bytes4{0, 0, 3, 1}));
     EXPECT_FLOAT_EQ(d.UserValArr[2], 1.2f);
@@ -186,9 +178,10 @@ TEST(ConfigRecord, RefusedPagesLeaveTheDeviceAsItWas)
         void (*change)(T_Page_Values&);
     };
     const Case cases[] = {
-        {"density 0", [](T_Page_Values& v) { v.density_text = "0"; }},
-        {"negative density", [](T_Page_Values& v) { v.density_text = "-998"; }},
-        {"unreadable length", [](T_Page_Values& v) { v.length_B_text = ".,-"; }},
+        {"density 0", [](T_Page_Values& v) { v.density = 0; }},
+        {"negative density", [](T_Page_Values& v) { v.density = -998; }},
+        {"unreadable length", [](T_Page_Values& v) { v.unreadable = {{"installation length B", ".,-"}}; }},
+        {"unreadable trigger value", [](T_Page_Values& v) { v.unreadable = {{"Value 2", "-"}}; }},
         {"infinite trigger", [](T_Page_Values& v) { v.trigger_val_1 = std::numeric_limits<double>::infinity(); }},
         {"start before 2000",
          [](T_Page_Values& v) {

@@ -347,7 +347,6 @@ TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
     EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
     EXPECT_EQ(find<QLineEdit>("length_B_ed")->text(), "250.0");
     EXPECT_EQ(find<QLabel>("unit_length_B")->text(), "cm");
-    pages->read_length_B();
     EXPECT_FLOAT_EQ(pages->length_b, 2.5f);
 
     // overflow with form factor 0.85: no unit, the decimals of the length unit

@@ -74,11 +74,10 @@ TEST_F(ProgrammingPages, TriggerChannelSetsUnitsAndShowsStoredValues)
     EXPECT_EQ(find<QLineEdit>("valu2_ed")->text(),
               FloatToStrFixed(u.calc_temperature(20.0), 7, u._selected_temp_unit()._decimal()));
     EXPECT_EQ(find<QComboBox>("trigger_CH_Combo2")->currentIndex(), 3);
-    // typing a value and leaving the edit stores it in device units
-    auto* edit = find<QLineEdit>("valu1_ed");
-    edit->setText("25");
-    pages->read_trigger_value_1(edit);
+    // typing a value stores it in device units at once, and the overflow page's edit shows it
+    typeInto("valu1_ed", "25");
     EXPECT_NEAR(pages->trigger_val_1, u.get_temperature_celsius(25), 1e-9);
+    EXPECT_EQ(find<QLineEdit>("valu1_ed_2")->text(), "25");
 }
 
 TEST_F(ProgrammingPages, ConductivityTriggerHasNoMeanValue)
@@ -229,10 +228,10 @@ TEST_F(ProgrammingPages, PackingReadsTheControls)
     find<QCheckBox>("wl_config_check")->click();
     auto* conversion = find<QComboBox>("conversion_combo");
     conversion->setCurrentIndex(1);
-    find<QLineEdit>("length_B_ed")->setText("12.5");
-    find<QLineEdit>("height_A_ed")->setText("0");
-    find<QLineEdit>("offset_ed")->setText("0");
-    find<QLineEdit>("density_ed")->setText("");
+    typeInto("length_B_ed", "12.5");
+    typeInto("height_A_ed", "0");
+    typeInto("offset_ed", "0");
+    typeInto("density_ed", "");
     ASSERT_TRUE(pages->build_device_configuration(false));
     const T_Device& d = device();
     EXPECT_EQ(comment_lines(d.Comment), (QStringList{"north", "second"}));
@@ -247,7 +246,7 @@ TEST_F(ProgrammingPages, PackingReadsTheControls)
     EXPECT_TRUE(host->calls.isEmpty()); // packing for a file touches no busy state
 
     // a density the pages cannot use stops packing with a message and no change
-    find<QLineEdit>("density_ed")->setText("0");
+    typeInto("density_ed", "0");
     find<QLineEdit>("dev_id_ed")->setText("changed");
     EXPECT_FALSE(pages->build_device_configuration(true));
     EXPECT_EQ(prompts->requests.size(), 1);

@@ -22,6 +22,7 @@
 
 #include <QMap>
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -140,6 +141,13 @@ protected:
         W* w = pages->findChild<W*>(QLatin1String(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
+    }
+    // What typing sends, also into an edit its page keeps disabled: the text and its textEdited.
+    void typeInto(const char* name, const QString& text) const
+    {
+        auto* e = find<QLineEdit>(name);
+        e->setText(text);
+        emit e->textEdited(text);
     }
 
     testenv::ScopedConfig config;

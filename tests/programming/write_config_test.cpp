@@ -111,11 +111,11 @@ TEST_F(WriteConfiguration, RowsOfTheEventAndWaterLevelSettings)
 
     find<QCheckBox>("enable_eventcontrol")->setChecked(true);
     find<QComboBox>("event_type_combo")->setCurrentIndex(3);
-    find<QLineEdit>("valu1_ed")->setText("1.5");
+    typeInto("valu1_ed", "1.5");
     find<QCheckBox>("wl_config_check")->setChecked(true);
     find<QComboBox>("conversion_combo")->setCurrentIndex(2);
-    find<QLineEdit>("length_B_ed")->setText("3");
-    find<QLineEdit>("height_A_ed")->setText("250");
+    typeInto("length_B_ed", "3");
+    typeInto("height_A_ed", "250");
     rows = confirm();
     EXPECT_TRUE(hasRow(rows, "Event Type", "Start Rec when CH > Value 1"));
     EXPECT_TRUE(hasRow(rows, "Value 1", "1.5"));
@@ -320,8 +320,8 @@ TEST_F(WriteToLogger, Group8NewFirmwareWithTableAndWaterLevelThenReadBack)
     find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(2 * 86400 + 5);
     find<QCheckBox>("wl_config_check")->setChecked(true);
     find<QComboBox>("conversion_combo")->setCurrentIndex(1);
-    find<QLineEdit>("length_B_ed")->setText("12.5");
-    find<QLineEdit>("density_ed")->setText("1000");
+    typeInto("length_B_ed", "12.5");
+    typeInto("density_ed", "1000");
     find<QCheckBox>("synch_clock_check")->setChecked(true);
 
     const auto& rows = confirm();
