@@ -9,8 +9,9 @@
 
 namespace catalogue_repair {
 
-// Why the file is damaged, or nothing when it opens and reads as a database.
-// A catalogue that is only locked by another program is not damaged.
+// Why the file is damaged, or nothing when it reads as a catalogue: a
+// database that passes SQLite's quick check and holds the catalogue's own
+// tables. A catalogue that is only locked by another program is not damaged.
 std::optional<QString> damage(const QString& path);
 
 // The free name the damaged file is renamed to, beside it.

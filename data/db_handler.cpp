@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -211,9 +213,14 @@ QString T_DB_Handler::make_ch_string(int bin) const
 
 QStringList T_DB_Handler::file_row(const T_OverviewElement& e, int index)
 {
-    T_Channel_names& names = T_Channel_names::getInstance();
-    names.set_gsmTyp(e.deviceInfo.GSMTyp);
-    const auto shortNames = names.get_short_names();
+    // The names come from the settings files: read once per logger type and fill, not per row.
+    auto it = m_short_names.find(e.deviceInfo.GSMTyp);
+    if (it == m_short_names.end()) {
+        T_Channel_names& names = T_Channel_names::getInstance();
+        names.set_gsmTyp(e.deviceInfo.GSMTyp);
+        it = m_short_names.emplace(e.deviceInfo.GSMTyp, names.get_short_names()).first;
+    }
+    const auto& shortNames = it->second;
     for (int ch = 0; ch < kChannels; ++ch)
         kanal[static_cast<std::size_t>(ch)] = shortNames[static_cast<std::size_t>(ch)];
     const QFileInfo file(e.file_path);
@@ -242,6 +249,7 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
         }
     }
     m_overview_list = db().get_file_list(sn, m_order_col, direction_of_order_col());
+    m_short_names.clear();
     if (serial_grid)
         mark_selected(serial_grid);
     if (!file_grid)
@@ -253,23 +261,31 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
     }
     file_grid->setRowCount(static_cast<int>(m_overview_list.size()));
     const int pt = std::max(1, file_grid->font().pointSize());
+    // The longest text of each column: measuring every cell of thousands of
+    // rows would keep the window frozen.
+    QStringList longest(kFileColumnCount);
     for (int i = 0; i < static_cast<int>(m_overview_list.size()); ++i) {
         const T_OverviewElement& e = m_overview_list[static_cast<std::size_t>(i)];
         const QStringList texts = file_row(e, i);
-        for (int c = 0; c < kFileColumnCount; ++c)
+        for (int c = 0; c < kFileColumnCount; ++c) {
             set_text(file_grid, i, c, texts[c]);
+            if (texts[c].size() > longest[c].size())
+                longest[c] = texts[c];
+        }
         file_grid->item(i, 0)->setData(kIdRole, e.ID);
         file_grid->item(i, kSizeColumn)->setData(kRecSizeRole, e.rec_size);
-        for (int c : {7, kPathColumn})
-            file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), int(texts[c].size()) * pt));
     }
+    for (int c : {7, kPathColumn})
+        file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), int(longest[c].size()) * pt));
     show_arrows(file_grid);
     // Titles with their sort arrow and texts such as a long type stay whole;
     // a column never narrows below the width it was given.
-    for (int c = 0; c < file_grid->columnCount(); ++c) {
-        const int given = file_grid->columnWidth(c);
-        file_grid->resizeColumnToContents(c);
-        file_grid->setColumnWidth(c, std::max(given, file_grid->columnWidth(c)));
+    const QFontMetrics fm(file_grid->font());
+    const int margin = 2 * (file_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, file_grid) + 1) + 1;
+    for (int c = 0; c < file_grid->columnCount() && c < kFileColumnCount; ++c) {
+        const int needed = std::max(file_grid->horizontalHeader()->sectionSizeHint(c),
+                                    fm.horizontalAdvance(longest[c]) + margin);
+        file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), needed));
     }
     file_grid->viewport()->update();
 }
@@ -387,7 +403,7 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
     std::vector<T_File_Info> files;
     for (T_File_Info& f : find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering)) {
         // The copy kept in the backup folder beside each stored recording is registered with its original.
-        if (QDir(f.pfad).dirName().compare(QLatin1String(file_view::kBackFolder), Qt::CaseInsensitive) == 0) {
+        if (is_backup_folder(f.pfad)) {
             ++result.backups;
             continue;
         }
@@ -400,15 +416,14 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
     }
 
     // The scan walks its own list, which no other call can empty.
-    std::vector<T_OverviewElement> found;
+    std::vector<std::pair<QString, std::vector<T_OverviewElement>>> found;
     for (int k = 0; k < result.files && !abbruch; ++k) {
         if (bar)
             bar->setValue(k);
         QApplication::processEvents();
         const T_File_Info& f = files[static_cast<std::size_t>(k)];
         try {
-            std::vector<T_OverviewElement> entries = read_overview_entries(f);
-            std::move(entries.begin(), entries.end(), std::back_inserter(found));
+            found.emplace_back(f.pfad + f.name, read_overview_entries(f));
         } catch (const std::exception& e) {
             ++result.skipped;
             result.reasons << f.pfad + f.name + QStringLiteral(": ") + QString::fromStdString(e.what());
@@ -420,18 +435,13 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
     {
         T_SQLite& cat = db();
         T_SQLite::Batch batch(cat);
-        for (const T_OverviewElement& e : found) {
+        // A file written over since it was registered gets its rows corrected.
+        for (const auto& [path, entries] : found) {
             try {
-                int sn_id = cat.add_SN_by_OverviewElement(e);
-                if (sn_id == -1)
-                    sn_id = cat.get_SN_ID(QString::number(e.SN));
-                const T_Device_Info& d = e.deviceInfo;
-                if (cat.add_file(sn_id, e.typ, d.Identity, e.StartTime, e.rec_size, d.AvailableChannels,
-                                 d.ActiveChannels, e.file_path, e.size, e.time_stamp, d.GSMTyp) != -1)
-                    ++result.registered;
+                result.registered += cat.register_file_entries(path, entries);
             } catch (const std::exception& ex) {
-                TLogFile::getInstance().addEvent(
-                    catDB, lError, e.file_path + QStringLiteral(": ") + QString::fromStdString(ex.what()));
+                TLogFile::getInstance().addEvent(catDB, lError,
+                                                 path + QStringLiteral(": ") + QString::fromStdString(ex.what()));
             }
         }
     }

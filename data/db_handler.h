@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <vector>
 
 class QLabel;
@@ -101,6 +102,8 @@ private:
     QIcon a_pic, asc, desc;
     int f_selected_sn = 0;
     std::array<QString, 15> kanal;
+    // The channel short names of each logger type, for one fill of the file grid.
+    std::map<int, std::array<QString, 15>> m_short_names;
     std::array<bool, db_handler::kSortable> m_order;
     int m_order_col = db_handler::kTypeOrder;
     bool m_scanning = false;

@@ -2,6 +2,7 @@
 
 #include "file_handler.h"
 #include "measured_Data.h"
+#include "overview.h"
 #include "recordings_source.h"
 #include "sqlite_catalogue.h"
 
@@ -17,6 +18,10 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace file_view {
 namespace {
 constexpr int kTitleLeft = 10;
@@ -30,21 +35,28 @@ constexpr int kSizeDigits = 8;
 constexpr int kSizeDecimals = 1;
 const char* const kTitleStyle = "background-color: rgb(234, 236, 242);";
 const QString kUnsafeChars = QStringLiteral("\"*/<>?|");
+constexpr double kHalfSecond = 0.5 / 86400.0;
 } // namespace
 
-QString safe_unique_name(const QString& path, const QString& ext)
+QString safe_name(const QString& path)
 {
     // Only the file name is cleaned; the folder is the program's own.
     const QFileInfo info(path);
     QString name = info.fileName();
     for (const QChar c : kUnsafeChars)
         name.remove(c);
-    const QString folder = info.path();
-    const QString clean = folder + QLatin1Char('/') + name;
+    return info.path() + QLatin1Char('/') + name;
+}
+
+QString safe_unique_name(const QString& path, const QString& ext)
+{
+    const QString clean = safe_name(path);
     if (!QFileInfo::exists(clean))
         return clean;
+    const QFileInfo info(clean);
+    const QString folder = info.path();
     const QString dotted = ext.startsWith(QLatin1Char('.')) ? ext : QLatin1Char('.') + ext;
-    QString stem = name;
+    QString stem = info.fileName();
     if (stem.endsWith(dotted, Qt::CaseInsensitive))
         stem.chop(dotted.size());
     for (int n = 0;; ++n) {
@@ -54,7 +66,44 @@ QString safe_unique_name(const QString& path, const QString& ext)
     }
 }
 
-QString stored_copy(const T_MesuredData& rec)
+namespace {
+void log_failure(const QString& path, const std::exception& e)
+{
+    TLogFile::getInstance().addEvent(catDB, lError, path + QStringLiteral(": ") + QString::fromStdString(e.what()));
+}
+
+// The recordings the file's header holds; nothing (logged) when it cannot be read.
+std::optional<std::vector<T_OverviewElement>> header_of(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        return read_overview_entries(file_info_of(path));
+    } catch (const std::exception& e) {
+        log_failure(path, e);
+        return std::nullopt;
+    }
+}
+
+bool holds(const std::vector<T_OverviewElement>& held, const T_MesuredData& rec)
+{
+    return std::any_of(held.begin(), held.end(), [&](const T_OverviewElement& e) {
+        return e.SN == rec.device_info.SN && std::abs(e.StartTime - rec.start_time) < kHalfSecond;
+    });
+}
+
+// The file's rows become what its header holds.
+void register_held(const QString& path, const std::vector<T_OverviewElement>& held)
+{
+    try {
+        T_SQLite::get_instance().register_file_entries(path, held);
+    } catch (const std::exception& e) {
+        log_failure(path, e);
+    }
+}
+} // namespace
+
+QString stored_copy(const T_MesuredData& rec, const QString& named)
 {
     QStringList paths;
     try {
@@ -64,9 +113,24 @@ QString stored_copy(const T_MesuredData& rec)
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
         return {};
     }
-    for (const QString& p : paths)
-        if (QFileInfo(p).isFile())
+    // A row counts only while its file holds this recording: a file written
+    // over by another recording gets its rows corrected, and this one is stored anew.
+    for (const QString& p : paths) {
+        const auto held = header_of(p);
+        if (!held)
+            continue;
+        if (holds(*held, rec))
             return p;
+        register_held(p, *held);
+    }
+    // Stored already under its own name, by another catalogue on this data
+    // folder: the file is registered here, not copied.
+    if (!named.isEmpty() && !paths.contains(named)) {
+        if (const auto held = header_of(named); held && holds(*held, rec)) {
+            register_held(named, *held);
+            return named;
+        }
+    }
     return {};
 }
 
@@ -99,7 +163,9 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir)
     TIniHandler& ini = TIniHandler::getInstance();
     // The same recording read again (the list of stored files not built at
     // start) is already stored: it gets no second file and no second entry.
-    if (const QString stored = stored_copy(rec); !stored.isEmpty()) {
+    const QString named =
+        exportDir + QLatin1Char('/') + source->get_filename(ini.naming_convention(), rec.record_number);
+    if (const QString stored = stored_copy(rec, safe_name(named)); !stored.isEmpty()) {
         rec.file_name = stored;
         rec.stored2file = true;
         rec.has_table = false;
@@ -109,8 +175,7 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir)
     const QString backName = safe_unique_name(exportDir + QLatin1Char('/') + kBackFolder + QLatin1Char('/') +
                                                   source->get_filename(true, rec.record_number),
                                               ext);
-    const QString mainName = safe_unique_name(
-        exportDir + QLatin1Char('/') + source->get_filename(ini.naming_convention(), rec.record_number), ext);
+    const QString mainName = safe_unique_name(named, ext);
     QStringList problems = T_File_Handler::get_instance().store_new_recording(rec, backName, mainName);
     rec.has_table = false;
     return problems;

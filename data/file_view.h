@@ -20,14 +20,15 @@ inline constexpr int kPanelLeft = 12;
 inline constexpr int kPanelHeight = 80;
 inline constexpr int kPanelStep = 85;
 inline constexpr int kPanelTop = 5;
-inline constexpr char kBackFolder[] = "back";
-
-// The path without the characters a file name may not hold, made unique
-// beside the files that exist: name-0.ext, name-1.ext, ...
+// The path without the characters a file name may not hold.
+QString safe_name(const QString& path);
+// That path made unique beside the files that exist: name-0.ext, name-1.ext, ...
 QString safe_unique_name(const QString& path, const QString& ext);
 // The stored file of the same recording (serial number, start time, record
-// size) that the catalogue lists and that exists; empty when none.
-QString stored_copy(const T_MesuredData& rec);
+// size) that the catalogue lists and whose header holds that recording, or
+// else the file `named` when its header holds it (then registered); empty
+// when none. Rows whose file now holds another recording are corrected.
+QString stored_copy(const T_MesuredData& rec, const QString& named = {});
 // "P" and the record number with every "-" as "_".
 QString panel_name(const QString& record_number);
 } // namespace file_view

@@ -6,6 +6,7 @@
 #include "xml_entities.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 #include "core/logFile.h"
 #include "platform/messages.h"
 
@@ -63,6 +64,18 @@ QString date_time_text(double t)
     return FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, t);
 }
 } // namespace
+
+bool is_backup_folder(const QString& folder)
+{
+    return QDir::cleanPath(folder) ==
+           QDir::cleanPath(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + QLatin1String(kBackFolder));
+}
+
+T_File_Info file_info_of(const QString& path)
+{
+    const QFileInfo fi(path);
+    return T_File_Info{fi.path() + QLatin1Char('/'), fi.fileName(), fi.size(), file_time(fi)};
+}
 
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
                                     const std::function<void(const QString&)>& entering)
@@ -124,7 +137,9 @@ void T_Overview::datei_suchen(const QString& PathName, const QString& FileName, 
 
 int T_Overview::generate_overview(const QString& pfad, const QString& ext)
 {
-    const std::vector<T_File_Info> files = find_files(pfad, ext, true, &abbruch);
+    std::vector<T_File_Info> files = find_files(pfad, ext, true, &abbruch);
+    // A backup copy is no stored recording: the original may have been deleted.
+    std::erase_if(files, [](const T_File_Info& f) { return is_backup_folder(f.pfad); });
     m_file_list.clear();
     for (const T_File_Info& f : files)
         m_file_list << f.pfad + f.name;

@@ -20,6 +20,15 @@ class QTableWidget;
 // transmitter lacks "SN" or "RecordSize" or holds no integer serial number.
 std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file);
 
+// The folder beside the stored recordings that holds their backup copies.
+inline constexpr char kBackFolder[] = "back";
+// The backup folder is "back" in the data folder; a user's own folder of
+// that name elsewhere is not one.
+bool is_backup_folder(const QString& folder);
+
+// One file's size and time stamp, as a folder search gives them.
+T_File_Info file_info_of(const QString& path);
+
 // Every file below `folder` whose name matches `pattern` (wildcards, letter
 // case ignored), with its size and time stamp; subfolders first when
 // `inDir`, linked folders not followed. Ends early when `stop` turns true.

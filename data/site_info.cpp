@@ -92,6 +92,7 @@ constexpr int kCancelOffset = 39;
 constexpr QSize kStartSize(1000, 640);
 constexpr int kPictureMinWidth = 320;
 // The parts of the window that each have their own Save button.
+constexpr int kHistoryLabels = 30; // at most, on the history chart's time axis
 constexpr unsigned kSiteEdits = 1, kDelftEdits = 2, kWiskiEdits = 4, kTnoEdits = 8;
 constexpr int kNoteColumnWidths[] = {48, 160, 100};
 
@@ -99,6 +100,13 @@ template <class W> W* named(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// The text as typed: the plain-text form would turn a no-break space into a
+// space and a line separator into a line feed.
+QString memo_text(const QPlainTextEdit* memo)
+{
+    return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& text)
@@ -109,7 +117,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), A_Site_Manager(T_Site_Manager::get_instance())
+Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), f_site(std::make_unique<T_Site_Manager>()), A_Site_Manager(*f_site)
 {
     setObjectName(QStringLiteral("site_info_form"));
     setWindowTitle(QStringLiteral("Site Info"));
@@ -327,22 +335,37 @@ void Tsite_info_form::buildNotesSheet(QWidget* page)
     mv->addWidget(note_memo);
     v->addWidget(TntSplitter1, 1);
 
-    connect(notes_first, &QToolButton::clicked, this, guarded(this, [this] { show_note(0); }));
-    connect(notes_previous, &QToolButton::clicked, this,
-            guarded(this, [this] { show_note(std::max(0, f_chronology_index - 1)); }));
+    // Another note is shown only after the text typed into this one is kept or dropped.
+    connect(notes_first, &QToolButton::clicked, this, guarded(this, [this] {
+                if (settle_note())
+                    show_note(0);
+            }));
+    connect(notes_previous, &QToolButton::clicked, this, guarded(this, [this] {
+                if (settle_note())
+                    show_note(std::max(0, f_chronology_index - 1));
+            }));
     connect(notes_next, &QToolButton::clicked, this, guarded(this, [this] {
+                if (!settle_note())
+                    return;
                 const int last = static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1;
                 show_note(std::min(last, f_chronology_index + 1));
             }));
     connect(notes_last, &QToolButton::clicked, this, guarded(this, [this] {
-                show_note(static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1);
+                if (settle_note())
+                    show_note(static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1);
             }));
     connect(notes_add, &QToolButton::clicked, this, guarded(this, [this] { add_note(); }));
     connect(notes_confirm, &QToolButton::clicked, this, guarded(this, [this] { confirm_note(); }));
     connect(notes_cancel, &QToolButton::clicked, this, guarded(this, [this] { cancel_note(); }));
     connect(notes_del, &QToolButton::clicked, this, guarded(this, [this] { delete_note(); }));
-    connect(chronology_Grid, &QTableWidget::cellClicked, this,
-            [this](int row, int) { guard(this, [&] { show_note(row); }); });
+    connect(chronology_Grid, &QTableWidget::cellClicked, this, [this](int row, int) {
+        guard(this, [&] {
+            if (settle_note())
+                show_note(row);
+            else
+                chronology_Grid->setCurrentCell(f_chronology_index, 1);
+        });
+    });
     connect(TntSplitter1, &QSplitter::splitterMoved, this, [this] {
         notes_confirm->move(0, 0);
         notes_cancel->move(kCancelOffset, 0);
@@ -481,30 +504,75 @@ void Tsite_info_form::set_sn(int v)
     load_sn(v);
 }
 
-bool Tsite_info_form::leave_site(bool can_cancel)
+int Tsite_info_form::ask_unsaved(bool can_cancel)
 {
-    store_notes_if_changed();
-    if (f_unsaved == 0)
-        return true;
-    // A serial number removed meanwhile has no site left to save into.
-    if (f_sn_id <= 0 || T_SQLite::get_instance().get_SN_ID(QString::number(f_sn)) != f_sn_id) {
-        f_unsaved = 0;
-        return true;
-    }
     QList<platform::ModalResult> buttons{platform::mrYes, platform::mrNo};
     if (can_cancel)
         buttons << platform::mrCancel;
-    const int answer = platform::messageBox(
+    return platform::messageBox(
         this, windowTitle(),
         tr_(QStringLiteral("site_unsaved"),
             QStringLiteral("The site information of serial number %1 has changes that are not saved. "
                            "Do you want to save them?"))
             .arg(f_sn),
         platform::PromptIcon::Question, buttons);
+}
+
+bool Tsite_info_form::note_typed() const
+{
+    const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+    return notes_confirm->isEnabled() && f_chronology_index >= 0 &&
+           f_chronology_index < static_cast<int>(notes.size()) &&
+           memo_text(note_memo) != notes[f_chronology_index].item.f_Remark;
+}
+
+bool Tsite_info_form::settle_note()
+{
+    if (!note_typed())
+        return true;
+    const int answer = ask_unsaved(true);
     if (answer == platform::mrCancel)
         return false;
+    if (answer == platform::mrYes)
+        confirm_note();
+    else
+        drop_typed_note();
+    return true;
+}
+
+void Tsite_info_form::drop_typed_note()
+{
+    // A note added and never confirmed goes with its text: no empty dated note is left behind.
+    const int last = static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1;
+    if (f_note_new && f_chronology_index == last)
+        f_ed_mode = false;
+    cancel_note();
+}
+
+bool Tsite_info_form::leave_site(bool can_cancel)
+{
+    // Note text typed without "OK" counts as an edit not yet saved.
+    const bool typed = note_typed();
+    if (f_unsaved == 0 && !typed) {
+        store_notes_if_changed();
+        return true;
+    }
+    // A serial number removed meanwhile has no site left to save into.
+    if (f_sn_id <= 0 || T_SQLite::get_instance().get_SN_ID(QString::number(f_sn)) != f_sn_id) {
+        f_unsaved = 0;
+        set_viewing();
+        store_notes_if_changed();
+        return true;
+    }
+    const int answer = ask_unsaved(can_cancel);
+    if (answer == platform::mrCancel)
+        return false;
+    if (answer == platform::mrNo && typed)
+        drop_typed_note();
     if (answer == platform::mrYes) {
         const unsigned pending = f_unsaved;
+        if (typed)
+            confirm_note();
         bool saved = (pending & kSiteEdits) == 0 || save_site();
         if (pending & kDelftEdits)
             save_delft();
@@ -513,10 +581,13 @@ bool Tsite_info_form::leave_site(bool can_cancel)
         if ((pending & kTnoEdits) && !save_tno())
             saved = false;
         // A value that could not be read keeps the window where it is, when it may.
-        if (!saved && can_cancel)
+        if (!saved && can_cancel) {
+            store_notes_if_changed();
             return false;
+        }
     }
     f_unsaved = 0;
+    store_notes_if_changed();
     return true;
 }
 
@@ -569,6 +640,7 @@ void Tsite_info_form::load_sn(int v)
         all_serials->setCurrentItem(found.first());
 
     set_viewing();
+    f_note_new = false;
     A_Site_Manager.read_Site_Chronology();
     f_chronology_loaded = true;
     clear_grid();
@@ -675,8 +747,12 @@ bool Tsite_info_form::save_site()
     info.f_latitude = pos->first;
     info.f_longitude = pos->second;
     info.f_altitude = *altitude;
-    info.f_Remark = remark_memo->toPlainText();
+    info.f_Remark = memo_text(remark_memo);
     info.f_sn_id = f_sn_id;
+    // The strip is the picture list: what it shows is what is stored.
+    info.clean_image_list();
+    for (int i = 0; i < a_image_flow->count(); ++i)
+        info.add_image(a_image_flow->get_name(i));
     A_Site_Manager.store_Site_Info();
     f_unsaved &= ~kSiteEdits;
     remark_memo->document()->setModified(false);
@@ -792,6 +868,7 @@ void Tsite_info_form::add_note()
     note.f_Datum = std::floor(now);
     note.f_Zeit = now - std::floor(now);
     A_Site_Manager.Site_Chronology.add_note(note);
+    f_note_new = true;
     fill_grid();
     show_note(static_cast<int>(A_Site_Manager.Site_Chronology.f_note_list.size()) - 1);
     set_pending(false);
@@ -800,16 +877,18 @@ void Tsite_info_form::add_note()
 void Tsite_info_form::confirm_note()
 {
     set_viewing();
+    f_note_new = false;
     auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
     if (f_chronology_index < 0 || f_chronology_index >= static_cast<int>(notes.size()))
         return;
-    notes[f_chronology_index].item.f_Remark = note_memo->toPlainText();
+    notes[f_chronology_index].item.f_Remark = memo_text(note_memo);
     fill_grid();
     show_note(f_chronology_index);
 }
 
 void Tsite_info_form::cancel_note()
 {
+    f_note_new = false;
     auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
     if (f_ed_mode) {
         if (f_chronology_index >= 0 && f_chronology_index < static_cast<int>(notes.size()))
@@ -869,7 +948,12 @@ void Tsite_info_form::add_image()
         return;
     }
     f_image_path = path;
-    A_Site_Manager.Site_Info.add_image(path);
+    // A picture listed already is shown, not listed twice; it reaches the catalogue with Save.
+    for (int i = 0; i < a_image_flow->count(); ++i)
+        if (a_image_flow->get_name(i) == path) {
+            a_image_flow->set_act_index(i);
+            return;
+        }
     mark_unsaved(kSiteEdits);
     a_image_flow->add_img(std::make_unique<T_IMG>(path));
     a_image_flow->paint_list();
@@ -882,7 +966,6 @@ void Tsite_info_form::remove_image()
     const QString name = a_image_flow->get_name(old);
     if (name.isEmpty())
         return;
-    A_Site_Manager.Site_Info.remove_image(name);
     mark_unsaved(kSiteEdits);
     a_image_flow->remove_img_by_name(name);
     a_image_flow->paint_list();
@@ -984,7 +1067,9 @@ void Tsite_info_form::draw_history()
     auto* bars = qobject_cast<QCPBars*>(connect_Chart->plottable(0));
     bars->setData(view.x, view.battery, true);
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    for (int i = 0; i < view.x.size(); ++i)
+    // Years of daily reads: every n-th read is labelled, so the labels stay readable.
+    const int step = std::max(1, static_cast<int>((view.x.size() + kHistoryLabels - 1) / kHistoryLabels));
+    for (int i = 0; i < view.x.size(); i += step)
         ticker->addTick(view.x[i], view.labels[i]);
     connect_Chart->xAxis->setTicker(ticker);
     connect_Chart->xAxis->setTickLabelRotation(60);
@@ -1085,7 +1170,7 @@ bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
         if (!key->text().isEmpty() && f_chronology_index >= 0 && f_chronology_index < static_cast<int>(notes.size()) &&
-            note_memo->toPlainText() != notes[f_chronology_index].item.f_Remark)
+            memo_text(note_memo) != notes[f_chronology_index].item.f_Remark)
             set_pending(true);
         return false;
     }

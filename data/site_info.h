@@ -84,6 +84,14 @@ private:
     // Before the shown serial number is left: notes are stored, unsaved edits
     // saved or dropped as the user answers. False when the user cancelled.
     bool leave_site(bool can_cancel);
+    // The question about edits not yet saved, Cancel offered when it may be.
+    int ask_unsaved(bool can_cancel);
+    // The note shown holds typed text that the notebook lacks.
+    bool note_typed() const;
+    // Typed note text is kept or dropped as the user answers; false on Cancel.
+    bool settle_note();
+    // Drops the text typed into the note shown, and the note when it was never confirmed.
+    void drop_typed_note();
     void mark_unsaved(unsigned group) { f_unsaved |= group; }
     // Forgets everything of the shown serial number; saving stays off until
     // another is shown.
@@ -122,12 +130,15 @@ private:
 
     void draw_history();
 
+    // This window's own copy of the site records, loaded by serial number.
+    std::unique_ptr<T_Site_Manager> f_site;
     T_Site_Manager& A_Site_Manager;
     int f_sn = 0;
     int f_sn_id = -1;
     bool f_chronology_loaded = false;
     int f_chronology_index = -1;
     bool f_ed_mode = false;
+    bool f_note_new = false; // the note shown was added and not yet confirmed
     unsigned f_unsaved = 0; // groups of edits not yet saved
     QString f_image_path;
     QPointer<QLabel> fHintWindow;

@@ -1,7 +1,9 @@
 #pragma once
 // The site information of one serial number at a time, the selected one,
-// between the catalogue and the windows that show and edit it. Nothing is
-// stored until a store_... call.
+// between the catalogue and a window that shows or edits it. Each window
+// holds its own manager, so selecting a serial in one never changes what
+// another is editing; the shared instance serves the export converter.
+// Nothing is stored until a store_... call.
 
 #include "siteinfo_struct.h"
 
@@ -9,6 +11,7 @@
 
 class T_Site_Manager {
 public:
+    T_Site_Manager();
     static T_Site_Manager& get_instance();
     // Frees the manager; the next get_instance makes a new one (tests, exit).
     static void resetInstance();
@@ -46,8 +49,6 @@ public:
     void add_connect_history_item(double batt);
 
 private:
-    T_Site_Manager();
-
     int f_sn = 0;
     int f_sn_id = -1;
     QStringList f_serials;

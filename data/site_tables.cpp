@@ -18,7 +18,7 @@ QString site_date_key(TDateTime date, TDateTime time)
 
 void T_Site_Info::add_image(const QString& namen)
 {
-    if (!f_Images.contains(namen, Qt::CaseInsensitive))
+    if (!f_Images.contains(namen))
         f_Images << namen;
 }
 

@@ -31,7 +31,8 @@ struct T_Site_Info {
     QString f_Remark;
 
     const QStringList& _Images() const { return f_Images; }
-    // Adds the name unless it is listed already (letter case ignored).
+    // Adds the name unless it is listed already; file names differing in
+    // letter case name different files.
     void add_image(const QString& namen);
     void remove_image(const QString& namen);
     void clean_image_list() { f_Images.clear(); }

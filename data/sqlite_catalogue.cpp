@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 std::unique_ptr<T_SQLite>& holder()
@@ -121,10 +123,12 @@ void T_SQLite::resetInstance()
 QString T_SQLite::database_path()
 {
     TIniHandler& ini = TIniHandler::getInstance();
-    QString name = ini.dbName();
-    if (!name.endsWith(QLatin1String(kDbExtension)))
-        name += QLatin1String(kDbExtension);
-    return join_path(ini.dbSQLitePath(), name);
+    return database_file(ini.dbSQLitePath(), ini.dbName());
+}
+
+QString T_SQLite::database_file(const QString& folder, const QString& name)
+{
+    return join_path(folder, name.endsWith(QLatin1String(kDbExtension)) ? name : name + QLatin1String(kDbExtension));
 }
 
 QString T_SQLite::script_path()
@@ -306,8 +310,14 @@ int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
             db.exec(QStringLiteral("RELEASE add_sn"));
             return static_cast<int>(id);
         } catch (...) {
-            db.exec(QStringLiteral("ROLLBACK TO add_sn"));
-            db.exec(QStringLiteral("RELEASE add_sn"));
+            // After a full disk SQLite has rolled back already and the savepoint
+            // is gone: the user is told the first failure, not this one.
+            try {
+                db.exec(QStringLiteral("ROLLBACK TO add_sn"));
+                db.exec(QStringLiteral("RELEASE add_sn"));
+            } catch (const ESQLiteException& e) {
+                T_SQLite::log_query_error(QStringLiteral("ROLLBACK TO add_sn"), e.text());
+            }
             throw;
         }
     } catch (const ESQLiteException& e) {
@@ -359,6 +369,42 @@ int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_iden
         throw;
     }
     return static_cast<int>(m_db->last_insert_rowid());
+}
+
+int T_SQLite::register_file_entries(const QString& file_path, const std::vector<T_OverviewElement>& held)
+{
+    const auto [folder, name] = split_path(file_path);
+    std::lock_guard guard(m_lock);
+    const QString rows = QStringLiteral("select d.id, s.sn, d.start_time from devices d left join serials s on "
+                                        "s.sn_id = d.sn_id where d.file_path in (?, ?) and d.file_name = ?");
+    std::vector<std::int64_t> stale;
+    try {
+        for (TSQLiteQuery q = m_db->query(rows, {folder, folder + QLatin1Char('/'), name}); !q.eof(); q.next()) {
+            const QString sn = q.text_field(1);
+            const double start = q.double_field(2);
+            const bool holds = std::any_of(held.begin(), held.end(), [&](const T_OverviewElement& e) {
+                return QString::number(e.SN) == sn && std::abs(e.StartTime - start) < kSecond / 2;
+            });
+            if (!holds)
+                stale.push_back(q.int_field(0));
+        }
+        for (const std::int64_t id : stale)
+            m_db->exec(QStringLiteral("delete from devices where id = ?"), {id});
+    } catch (const ESQLiteException& e) {
+        log_query_error(rows, e.text());
+        throw;
+    }
+    int added = 0;
+    for (const T_OverviewElement& e : held) {
+        int sn_id = add_SN_by_OverviewElement(e);
+        if (sn_id == -1)
+            sn_id = get_SN_ID(QString::number(e.SN));
+        const T_Device_Info& d = e.deviceInfo;
+        if (add_file(sn_id, e.typ, d.Identity, e.StartTime, e.rec_size, d.AvailableChannels, d.ActiveChannels,
+                     e.file_path, e.size, e.time_stamp, d.GSMTyp) != -1)
+            ++added;
+    }
+    return added;
 }
 
 std::vector<T_OverviewElement> T_SQLite::get_file_list(const QString& sn, int order_col, bool stat)

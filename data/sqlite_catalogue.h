@@ -36,6 +36,8 @@ public:
     static void resetInstance();
     // The configured folder and name, ".db3" appended when the name lacks it.
     static QString database_path();
+    // The catalogue file that this folder and name stand for, by the same rule.
+    static QString database_file(const QString& folder, const QString& name);
     // The schema script in the data root.
     static QString script_path();
 
@@ -69,6 +71,11 @@ public:
     int add_file(int sn_id, const QString& typ, const QString& device_identity, double start_time, double rec_size,
                  int available_ch, int active_ch, const QString& file_path, std::int64_t file_size, double file_stamp,
                  int gsm_typ);
+    // The rows of one file made to agree with what its header holds: a row
+    // naming the file for a recording (serial number, start time to the
+    // second) that it no longer holds goes, and each recording held is
+    // registered. Returns the number of rows added; throws as add_file.
+    int register_file_entries(const QString& file_path, const std::vector<T_OverviewElement>& held);
     // The file rows of sn sorted by select-list position order_col (1 id ..
     // 13 gsm_typ), ascending when stat.
     std::vector<T_OverviewElement> get_file_list(const QString& sn, int order_col, bool stat);

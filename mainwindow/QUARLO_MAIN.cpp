@@ -19,6 +19,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/catalogue_repair.h"
+#include "data/sqlite_catalogue.h"
 #include "data/db_handler.h"
 #include "data/file_view.h"
 #include "data/overview.h"
@@ -707,7 +708,7 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     // 6
     TTranslator::getInstance().setLanguage(ini.Language());
     // 8: the catalogue is made before the window shows.
-    const QString catalogue = ini.dbSQLitePath() + QLatin1Char('/') + ini.dbName();
+    const QString catalogue = T_SQLite::database_path();
     if (!QFileInfo::exists(catalogue))
         guarded("create_new_databse", [] { T_DB_Handler::getInstance().create_new_databse(); });
     else
@@ -954,8 +955,14 @@ void Tmain_Form::startup_TimerTimer()
 void Tmain_Form::closeEvent(QCloseEvent* e)
 {
     // A start that ended during creation has nothing to close or save.
-    if (!f_closing && !f_handed_over)
+    if (!f_closing && !f_handed_over) {
+        // Edits not yet saved are asked for before anything closes: Cancel keeps the program as it was.
+        if (links.site_settle_before_close && !links.site_settle_before_close()) {
+            e->ignore();
+            return;
+        }
         guarded("FormClose", [this] { FormClose(); });
+    }
     QMainWindow::closeEvent(e);
 }
 
@@ -1099,6 +1106,12 @@ void Tmain_Form::catalogue_step(const char* what, const std::function<void()>& f
         log(catDB, lError, QString::fromLatin1(what) + QStringLiteral(": ") + reason);
         // Said after the handler, so an exchange it starts is not held up by the box.
         QTimer::singleShot(0, this, [this, reason] {
+            // A damaged catalogue gets the offer to start anew, as at start.
+            const QString catalogue = T_SQLite::database_path();
+            if (catalogue_repair::damage(catalogue)) {
+                guarded("damaged catalogue", [this, &catalogue] { offer_new_catalogue(catalogue); });
+                return;
+            }
             platform::messageBox(this, QString(),
                                  tr_("catalogue_unusable", "The catalogue could not be used:") + QLatin1Char('\n') +
                                      reason + QLatin1Char('\n') +

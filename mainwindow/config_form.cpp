@@ -7,6 +7,7 @@
 #include "core/YFile.h"
 #include "core/logFile.h"
 #include "data/db_handler.h"
+#include "data/sqlite_catalogue.h"
 #include "device/FTDI_DETECT.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
@@ -99,7 +100,7 @@ QString refused_hint(const QString& refused)
 
 QString with_db_extension(const QString& name)
 {
-    return name.endsWith(QLatin1String(".db3"), Qt::CaseInsensitive) ? name : name + QLatin1String(".db3");
+    return QFileInfo(T_SQLite::database_file(QStringLiteral("."), name)).fileName();
 }
 
 // The maker's download page of the USB adapter's driver.
@@ -788,7 +789,7 @@ void Tconfig_Form::apply_database_choice()
     }
     if (!fchanged)
         return;
-    const QString file = ini.dbSQLitePath() + QLatin1Char('/') + ini.dbName();
+    const QString file = T_SQLite::database_path();
     const bool is_new = dbDatabase_combo->currentIndex() == 0;
     if (QFileInfo::exists(file) && !is_new) {
         T_DB_Handler::getInstance().restart_database();
@@ -801,26 +802,11 @@ void Tconfig_Form::apply_database_choice()
                 .arg(ini.dbName()),
             platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}, platform::mrNo);
         if (answer == platform::mrYes) {
-            // The old catalogue is not destroyed: it is kept under a new name, and the user is told where.
-            QString kept;
-            try {
-                kept = T_DB_Handler::getInstance().replace_with_new_database();
-            } catch (const std::exception& e) {
-                // Nothing was replaced: the catalogue that was open stays in use.
-                platform::messageBox(this, QStringLiteral("WARNING"), QString::fromUtf8(e.what()),
-                                     platform::PromptIcon::Error, {platform::mrOk});
+            if (!first_start::replace_catalogue(this)) {
                 ini.dbSQLitePath(fSQLitePath);
                 ini.dbName(fdbName);
                 fchanged = false;
-                return;
             }
-            if (!kept.isEmpty())
-                platform::messageBox(this, QStringLiteral("WARNING"),
-                                     TTranslator::getInstance().translate(
-                                         QStringLiteral("db_kept"),
-                                         QStringLiteral("A new empty Database was created. The old one was kept as:")) +
-                                         QLatin1Char('\n') + kept,
-                                     platform::PromptIcon::Information, {platform::mrOk});
         } else {
             // NO keeps the catalogue that was open: its folder and name stay stored.
             ini.dbSQLitePath(fSQLitePath);

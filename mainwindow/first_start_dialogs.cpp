@@ -8,6 +8,7 @@
 #include "core/YFile.h"
 #include "core/logFile.h"
 #include "data/db_handler.h"
+#include "data/sqlite_catalogue.h"
 #include "device/FTDI_DETECT.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
@@ -106,6 +107,26 @@ QString proposed_language(std::uint16_t language_id)
 LanguageInfo LanguageInfo::of_system()
 {
     return {YOS::GetSystemLanguage(), YOS::GetUserLanguage(), YOS::GetUserLanguage_ID()};
+}
+
+bool replace_catalogue(QWidget* parent)
+{
+    QString kept;
+    try {
+        kept = T_DB_Handler::getInstance().replace_with_new_database();
+    } catch (const std::exception& e) {
+        platform::messageBox(parent, QStringLiteral("WARNING"), QString::fromUtf8(e.what()),
+                             platform::PromptIcon::Error, {platform::mrOk});
+        return false;
+    }
+    if (!kept.isEmpty())
+        platform::messageBox(parent, QStringLiteral("WARNING"),
+                             TTranslator::getInstance().translate(
+                                 QStringLiteral("db_kept"),
+                                 QStringLiteral("A new empty Database was created. The old one was kept as:")) +
+                                 QLatin1Char('\n') + kept,
+                             platform::PromptIcon::Information, {platform::mrOk});
+    return true;
 }
 
 } // namespace first_start
@@ -521,7 +542,7 @@ void Tfirst_start_db_Form::next()
                              platform::PromptIcon::Warning);
         return;
     }
-    const QString file = QDir(folder).filePath(name);
+    const QString file = T_SQLite::database_file(folder, name);
     const bool is_new = dbDatabase_combo->currentIndex() <= 0;
     const bool exists = QFileInfo::exists(file);
     // The schema script empties a catalogue: an existing file is only replaced when the user says so.
@@ -533,10 +554,20 @@ void Tfirst_start_db_Form::next()
                              platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}) != platform::mrYes)
         return;
     TIniHandler& ini = TIniHandler::getInstance();
+    const QString old_folder = ini.dbSQLitePath(), old_name = ini.dbName();
     ini.dbSQLitePath(folder);
     ini.dbName(name);
     if (!is_new && exists) {
         done(platform::mrOk);
+        return;
+    }
+    if (exists) {
+        if (first_start::replace_catalogue(this)) {
+            done(platform::mrOk);
+            return;
+        }
+        ini.dbSQLitePath(old_folder);
+        ini.dbName(old_name);
         return;
     }
     if (!QDir().mkpath(folder))

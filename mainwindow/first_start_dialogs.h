@@ -31,6 +31,11 @@ struct LanguageInfo {
     static LanguageInfo of_system();
 };
 
+// A new empty catalogue in place of the configured file, which is kept
+// under a dated name that the user is told. False, after saying why, when
+// nothing was replaced (the catalogue open before stays in use).
+bool replace_catalogue(QWidget* parent);
+
 // Where the USB driver can be fetched.
 inline const QString kDriverDownloadUrl = QStringLiteral("https://ftdichip.com/drivers/vcp-drivers/");
 

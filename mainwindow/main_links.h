@@ -24,6 +24,9 @@ struct TMainWindowLinks {
     std::function<void(int sn)> site_sn;
     std::function<void(double battery)> site_add_history;
     std::function<void()> site_restart_gui;
+    // Before the program closes: the site window's edits not yet saved are
+    // saved or dropped as the user answers; false when the user cancelled.
+    std::function<bool()> site_settle_before_close;
     // The TALV2 logger's data table, shown modally.
     std::function<void()> show_talv2_data_table;
     // The catalogue window, shown modally.

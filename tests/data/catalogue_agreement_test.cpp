@@ -8,6 +8,7 @@
 
 #include "common/test_env.h"
 #include "core/IniHandler.h"
+#include "data/catalogue_repair.h"
 #include "data/db_form.h"
 #include "data/db_form_links.h"
 #include "data/db_handler.h"
@@ -20,7 +21,10 @@
 #include "platform/prompt.h"
 #include "wz5_fixture.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QKeyEvent>
+#include <qcustomplot.h>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -180,10 +184,59 @@ public:
         click("notes_confirm");
     }
     QString lastQuestion() const { return prompts->requests.isEmpty() ? QString() : prompts->requests.last().text; }
+    // A small picture file in the pictures folder.
+    QString picture(const QString& name)
+    {
+        if (pictureDir.isEmpty())
+            pictureDir = testenv::freshDir("agreement_site_pictures");
+        const QString dir = pictureDir;
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        EXPECT_TRUE(img.save(dir + "/" + name, "PNG"));
+        return dir + "/" + name;
+    }
+    void addPicture(const QString& path)
+    {
+        prompts->pushPath(path);
+        click("open_image");
+    }
+    // Two notes typed in one instant would share their key.
+    void addNoteLater(const QString& text)
+    {
+        QTest::qWait(20);
+        addNote(text);
+    }
+    // The file-name part of a stored path, in SQL.
+    static QString base(const QString& column)
+    {
+        return "replace(" + column + ", rtrim(" + column + ", replace(" + column + ", '/', '')), '')";
+    }
+    // What the site window shows of its serial number, in the catalogue's form.
+    QString shownPictures() const
+    {
+        QStringList out;
+        for (int i = 0; i < site->image_flow()->count(); ++i)
+            out << QFileInfo(site->image_flow()->get_name(i)).fileName();
+        return out.join('\n');
+    }
+    QString storedPictures(int sn) const
+    {
+        return cli("select " + base("i.image") + " from images i join serials s on s.sn_id = i.sn_id where s.sn = " +
+                   QString::number(sn) + " order by i.id");
+    }
+    // A recording of another logger written over a stored file, as a copy or a save into it would.
+    void overwrite(const QString& name, int sn, int hours)
+    {
+        auto rec = wz5test::recording(0x0006);
+        rec.device_info.SN = sn;
+        rec.start_time += hours / 24.0;
+        T_File_Handler::get_instance().write_single_file(false, name, exportDir + "/" + name, rec);
+    }
 
     Source source;
     std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
     QString exportDir;
+    QString pictureDir;
     QWidget parent;
     std::unique_ptr<T_FileView> view;
     std::unique_ptr<Tsite_info_form> site;
@@ -347,6 +400,181 @@ const std::vector<Case>& cases()
              EXPECT_EQ(cattest::sqlite3(kept, "select remark from location_notes"), "kept");
          },
          {{"", "select count(*) from serials", "0"}, {"", "select count(*) from devices", "0"}}},
+        {"TheConverterSelectingAnotherSerialLeavesTheSiteWindowsRecordAlone",
+         [](Agreement& a) {
+             a.cat().add_SN("111111");
+             a.cat().add_SN("222222");
+             a.site->show();
+             a.site->set_sn(222222);
+             a.addNote("own note of 222222");
+             a.site->set_sn(111111);
+             a.addPicture(a.picture("one.png"));
+             a.click("save_btn");
+             a.addNoteLater("first");
+             a.site->set_sn(111111);
+             a.addPicture(a.picture("two.png"));
+             a.addNoteLater("second");
+             // The converter opens a recording of 222222: it selects that serial's site records.
+             T_Site_Manager::get_instance()._SN(222222);
+             a.click("save_btn");
+             EXPECT_EQ(a.shownPictures(), a.storedPictures(111111));
+             a.site->close();
+             EXPECT_EQ(T_Site_Manager::get_instance().Site_Info.f_sn, 222222);
+         },
+         {{"", "select s.sn || ':' || " + Agreement::base("i.image") + " from images i join serials s using (sn_id) order by i.id",
+           "111111:one.png\n111111:two.png"},
+          {"", "select s.sn || ':' || n.remark from location_notes n join serials s using (sn_id) order by 1",
+           "111111:first\n111111:second\n222222:own note of 222222"}}},
+        {"APictureAddedBeforeSaveIsStoredOnlyBySaveAndAsTheStripShowsIt",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.addPicture(a.picture("One.png"));
+             a.addPicture(a.picture("one.png"));
+             a.addPicture(a.picture("one.png"));
+             T_Site_Manager::get_instance()._SN(111111);
+             EXPECT_EQ(a.storedPictures(111111), "") << "nothing before Save";
+             a.click("save_btn");
+             EXPECT_EQ(a.shownPictures(), "One.png\none.png");
+             EXPECT_EQ(a.storedPictures(111111), a.shownPictures());
+             a.click("del_img_btn");
+             a.click("save_btn");
+             EXPECT_EQ(a.storedPictures(111111), a.shownPictures());
+             EXPECT_EQ(a.site->image_flow()->count(), 1);
+         },
+         {}},
+        {"AFileOverwrittenByAnotherRecordingIsStoredAgainAndItsRowCorrected",
+         [](Agreement& a) {
+             a.read("a.WZ5", 0, 4711);
+             a.read("b.WZ5", 1, 4711);
+             a.overwrite("b.WZ5", 222222, 5);
+             a.restart();
+             a.read("a.WZ5", 0, 4711);
+             a.read("b.WZ5", 1, 4711);
+             EXPECT_EQ(a.recordingsOnDisk(), "a.WZ5\nb-0.WZ5\nb.WZ5");
+             a.scan();
+             EXPECT_EQ(a.scanLine(), "Data : 6 files found, 0 registered, 0 skipped, 3 backup copies left out");
+         },
+         {{"", "select s.sn || ':' || d.file_name from devices d join serials s using (sn_id) order by d.file_name",
+           "4711:a.WZ5\n4711:b-0.WZ5\n222222:b.WZ5"}}},
+        {"AScanCorrectsTheRowOfAFileThatNowHoldsAnotherRecording",
+         [](Agreement& a) {
+             a.read("a.WZ5", 0, 4711);
+             a.read("b.WZ5", 1, 4711);
+             a.read("c.WZ5", 2, 4711);
+             a.overwrite("b.WZ5", 222222, 5);
+             a.overwrite("c.WZ5", 4711, 7);
+             a.scan();
+             const double start = wz5test::recording(0x0006).start_time;
+             EXPECT_EQ(a.cat().find_recording("4711", start + 7 / 24.0, wz5test::recording(0x0006).size),
+                       QStringList{a.exportDir + "/c.WZ5"});
+             EXPECT_TRUE(a.cat().find_recording("4711", start + 2 / 24.0, wz5test::recording(0x0006).size).isEmpty());
+         },
+         {{"", "select s.sn || ':' || d.file_name from devices d join serials s using (sn_id) order by d.file_name",
+           "4711:a.WZ5\n222222:b.WZ5\n4711:c.WZ5"}}},
+        {"ANoteTypedWithoutOkIsAskedForWhenAnotherSerialIsPicked",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.click("notes_add");
+             a.type("note_memo", "typed, no OK");
+             a.prompts->pushResult(platform::mrYes);
+             a.site->set_sn(222222);
+             EXPECT_TRUE(a.lastQuestion().contains("111111")) << a.lastQuestion().toStdString();
+         },
+         {{"", "select remark from location_notes", "typed, no OK"}}},
+        {"ANoteTypedWithoutOkAndNoStoresNoEmptyNote",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.click("notes_add");
+             a.type("note_memo", "dropped on purpose");
+             a.prompts->pushResult(platform::mrNo);
+             a.site->close();
+             EXPECT_EQ(a.prompts->requests.size(), 1);
+         },
+         {{"", "select count(*) from location_notes", "0"}}},
+        {"AChangeTypedIntoANoteIsAskedForOnCloseAndCancelKeepsIt",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.addNote("pump");
+             a.site->set_sn(111111);
+             QTest::keyClick(a.w<QWidget>(a.site.get(), "note_memo"), Qt::Key_End, Qt::ControlModifier);
+             a.type("note_memo", "s replaced");
+             a.prompts->pushResult(platform::mrCancel);
+             a.site->close();
+             EXPECT_TRUE(a.site->isVisible());
+             EXPECT_EQ(a.w<QPlainTextEdit>(a.site.get(), "note_memo")->toPlainText(), "pumps replaced");
+             a.prompts->pushResult(platform::mrYes);
+             a.site->close();
+         },
+         {{"", "select remark from location_notes", "pumps replaced"}}},
+        {"AChangeTypedIntoANoteIsAskedForWhenAnotherNoteIsPicked",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.addNote("one");
+             a.addNoteLater("two");
+             a.click("notes_first");
+             QTest::keyClick(a.w<QWidget>(a.site.get(), "note_memo"), Qt::Key_End, Qt::ControlModifier);
+             a.type("note_memo", " more");
+             a.prompts->pushResult(platform::mrYes);
+             a.click("notes_last");
+             a.site->close();
+         },
+         {{"", "select group_concat(remark, ',') from (select remark from location_notes order by zeit)",
+           "one more,two"}}},
+        {"NoBreakSpaceAndLineSeparatorInANoteAreStoredAsTyped",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             // Typed key by key, as a keyboard layout with those characters sends them.
+             a.click("notes_add");
+             for (const QChar c : QString::fromUtf8("a\u00a0b\u2028c")) {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                 QApplication::sendEvent(a.w<QWidget>(a.site.get(), "note_memo"), &press);
+             }
+             a.click("notes_confirm");
+             a.site->set_sn(111111);
+             EXPECT_EQ(a.w<QPlainTextEdit>(a.site.get(), "note_memo")->document()->toRawText(),
+                       QString::fromUtf8("a\u00a0b\u2028c"));
+         },
+         {{"", "select hex(remark) from location_notes", "61C2A062E280A863"}}},
+        {"AScanRegistersAUsersOwnFolderNamedBack",
+         [](Agreement& a) {
+             a.read("a.WZ5", 0, 4711);
+             QDir(a.exportDir).mkpath("well 3/back");
+             a.overwrite("well 3/back/old.WZ5", 4712, 9);
+             a.scan();
+             EXPECT_EQ(a.scanLine(), "Data : 3 files found, 1 registered, 0 skipped, 1 backup copies left out");
+         },
+         {{"", "select group_concat(file_name) from (select file_name from devices order by 1)", "a.WZ5,old.WZ5"}}},
+        {"ASecondCatalogueOnTheSameDataFolderRegistersTheStoredFile",
+         [](Agreement& a) {
+             a.read("a.WZ5", 0, 4711);
+             a.secondCatalogue("second.db3", {});
+             a.switchTo("second.db3");
+             a.restart();
+             a.read("a.WZ5", 0, 4711);
+             EXPECT_EQ(a.recordingsOnDisk(), "a.WZ5");
+         },
+         {{"second.db3", "select s.sn || ':' || d.file_name from devices d join serials s using (sn_id)",
+           "4711:a.WZ5"}}},
+        {"FiveYearsOfDailyReadsGetAReadableTimeAxis",
+         [](Agreement& a) {
+             a.cat().add_SN("111111");
+             a.sql("with recursive d(n) as (select 0 union all select n + 1 from d where n < 1825) "
+                   "insert into read_connect (sn_id, datum, zeit, battery) select 1, 45000 + n, 0.5, 80 from d");
+             a.site->show();
+             a.site->set_sn(111111);
+             auto* chart = a.w<QCustomPlot>(a.site.get(), "connect_Chart");
+             auto ticker = chart->xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+             ASSERT_TRUE(ticker);
+             EXPECT_GE(ticker->ticks().size(), 10);
+             EXPECT_LE(ticker->ticks().size(), 40);
+         },
+         {}},
     };
     return all;
 }
@@ -427,5 +655,93 @@ TEST_F(Agreement, WindowsFitASmallScreen)
     data->serial_gridSelectCell(1, 2);
     EXPECT_EQ(w<QLineEdit>(data.get(), "sn_ed")->text(), "222222");
     EXPECT_EQ(w<QLineEdit>(data.get(), "start_date_ed")->text(), "");
+}
+} // namespace
+
+namespace {
+// Every kind of catalogue that cannot serve is named damaged, so that each
+// leads to the offer to set it aside and start anew; a sound or merely
+// locked catalogue is not.
+class DamagedCatalogue : public cattest::CatalogueTest {
+protected:
+    QString copyOfTheCatalogue(const QString& name)
+    {
+        const QString copy = QFileInfo(path()).path() + "/" + name;
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(path(), copy));
+        return copy;
+    }
+};
+
+TEST_F(DamagedCatalogue, EveryKindIsToldAndASoundOneIsNot)
+{
+    {
+        T_SQLite::Batch batch(db());
+        const int sn_id = db().add_SN("4711");
+        for (int n = 0; n < 400; ++n)
+            db().add_file(sn_id, "WEZ40", "Well", 45000 + n, 0.5, 6, 6, QString("/data/r%1.WZ5").arg(n), 1000, 45000, -1);
+    }
+    struct Kind {
+        const char* name;
+        std::function<QString()> make; // the catalogue file
+        bool damaged;
+    };
+    const std::vector<Kind> kinds = {
+        {"an empty file",
+         [&] {
+             const QString f = QFileInfo(path()).path() + "/empty.db3";
+             testenv::writeFile(f, "");
+             return f;
+         },
+         true},
+        {"another program's database",
+         [&] {
+             const QString f = QFileInfo(path()).path() + "/other.db3";
+             cattest::sqlite3(f, "create table contacts (name text); insert into contacts values ('x')");
+             return f;
+         },
+         true},
+        {"a catalogue holding only serials",
+         [&] {
+             const QString f = QFileInfo(path()).path() + "/serials.db3";
+             cattest::sqlite3(f, "create table serials (sn_id INTEGER PRIMARY KEY, sn INTEGER)");
+             return f;
+         },
+         true},
+        {"a damaged table page",
+         [&] {
+             const QString f = copyOfTheCatalogue("page.db3");
+             const int page = cattest::sqlite3(f, "pragma page_size").toInt();
+             const int root = cattest::sqlite3(f, "select rootpage from sqlite_master where name = 'devices'").toInt();
+             QFile file(f);
+             EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(qint64(root - 1) * page);
+             file.write(QByteArray(page, '\xA5'));
+             file.close();
+             // What the user met: every insert fails.
+             TSQLiteDatabase damaged(f);
+             try {
+                 damaged.exec("insert into devices (sn_id, file_name) values (1, 'x')");
+                 ADD_FAILURE() << "the insert went in";
+             } catch (const ESQLiteException& e) {
+                 EXPECT_TRUE(e.text().contains("malformed")) << e.text().toStdString();
+             }
+             return f;
+         },
+         true},
+        {"a sound catalogue", [&] { return copyOfTheCatalogue("sound.db3"); }, false},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString file = k.make();
+        const std::optional<QString> damage = catalogue_repair::damage(file);
+        EXPECT_EQ(damage.has_value(), k.damaged) << damage.value_or("").toStdString();
+    }
+    // Locked by another program while it writes: busy, not damaged.
+    const QString locked = copyOfTheCatalogue("locked.db3");
+    TSQLiteDatabase holder(locked);
+    holder.exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(catalogue_repair::damage(locked).has_value());
+    holder.exec("COMMIT");
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "wz5_fixture.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,4 +110,20 @@ TEST_F(OverviewTest, StartTimesMatchToTheSecond)
     const auto rows = overview.grid_rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (QStringList{"1", "12345", "WEZ40", DateTimeToStr(a.start_time), "12.5", root, "a.WZ5"}));
+}
+
+// A recording deleted by the user lives on only as its backup copy in the
+// data folder's "back": it is not stored any more. A user's own folder of
+// that name elsewhere holds recordings like any other.
+TEST_F(OverviewTest, TheBackupFolderIsNoStoredRecordingAUsersFolderNamedBackIs)
+{
+    TIniHandler::getInstance().ExportDir(root);
+    ASSERT_TRUE(QDir().mkpath(root + "/back"));
+    ASSERT_TRUE(QDir().mkpath(root + "/well 3/back"));
+    wz5::write_native_file(root + "/back/deleted.WZ5", a, wz5test::shortNames());
+    wz5::write_native_file(root + "/well 3/back/kept.WZ5", b, wz5test::shortNames());
+    T_Overview overview(nullptr);
+    overview.generate_overview(root, "*.WZ5");
+    EXPECT_EQ(overview.find_item_bySN_Time(12345, a.start_time), nullptr);
+    EXPECT_NE(overview.find_item_bySN_Time(777, b.start_time), nullptr);
 }

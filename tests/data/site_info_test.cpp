@@ -56,7 +56,15 @@ protected:
     }
     void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
     QString memo() { return w<QPlainTextEdit>("note_memo")->toPlainText(); }
-    size_t noteCount() { return T_Site_Manager::get_instance().Site_Chronology.f_note_list.size(); }
+    // The notes the grid lists (an empty row stands for none).
+    size_t noteCount()
+    {
+        auto* grid = w<QTableWidget>("chronology_Grid");
+        size_t n = 0;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            n += grid->item(r, 1) && !grid->item(r, 1)->text().isEmpty();
+        return n;
+    }
     void chooseFormat(int index)
     {
         auto* combo = w<QComboBox>("coordFormat_combo");
@@ -213,9 +221,9 @@ TEST_F(SiteInfoWindow, SavedSiteAndSettingsComeBackAndRestartLeavesThePictures)
     click("open_image");
     prompts->pushPath(pic);
     click("open_image");
-    EXPECT_EQ(form->image_flow()->count(), 2);
-    EXPECT_EQ(T_Site_Manager::get_instance().Site_Info._Images(), QStringList{pic});
+    EXPECT_EQ(form->image_flow()->count(), 1) << "a picture listed already is not listed twice";
     click("save_btn");
+    EXPECT_EQ(cli("select image from images"), pic);
     w<QLineEdit>("treshold_ed")->clear();
     w<QCheckBox>("header_check")->setChecked(true);
     click("save_tno_btn");
@@ -225,7 +233,7 @@ TEST_F(SiteInfoWindow, SavedSiteAndSettingsComeBackAndRestartLeavesThePictures)
 
     form->restart_gui();
     EXPECT_EQ(w<QLineEdit>("namen_ed")->text(), QString());
-    EXPECT_EQ(form->image_flow()->count(), 2);
+    EXPECT_EQ(form->image_flow()->count(), 1);
 
     form->set_sn(1234);
     EXPECT_EQ(w<QLineEdit>("namen_ed")->text(), QStringLiteral("Well; 3"));

@@ -82,15 +82,17 @@ TEST_F(SiteTablesTest, StoredPicturesBecomeTheRecordsList)
     T_Site_Info info;
     db().get_site_info_by_ID(sn_id, info);
     info.add_image("/pics/A.jpg");
-    info.add_image("/pics/a.JPG"); // differs only in letter case
+    info.add_image("/pics/a.JPG"); // another file: names differ in letter case
+    info.add_image("/pics/A.jpg");
     info.add_image("/pics/b;c.png");
-    EXPECT_EQ(info._Images(), (QStringList{"/pics/A.jpg", "/pics/b;c.png"}));
+    EXPECT_EQ(info._Images(), (QStringList{"/pics/A.jpg", "/pics/a.JPG", "/pics/b;c.png"}));
     db().add_site_info(info);
-    EXPECT_EQ(cli("select group_concat(image, ',') from images where sn_id = 1"), "/pics/A.jpg,/pics/b;c.png");
+    EXPECT_EQ(cli("select group_concat(image, ',') from images where sn_id = 1"),
+              "/pics/A.jpg,/pics/a.JPG,/pics/b;c.png");
 
     info.remove_image("/pics/A.jpg");
     db().add_site_info(info);
-    EXPECT_EQ(cli("select group_concat(image, ',') from images"), "/pics/b;c.png");
+    EXPECT_EQ(cli("select group_concat(image, ',') from images"), "/pics/a.JPG,/pics/b;c.png");
 
     info.clean_image_list();
     db().add_site_info(info);

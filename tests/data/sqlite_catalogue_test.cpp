@@ -129,6 +129,34 @@ TEST_F(CatalogueTest, AddSNIsAllOrNothing)
     EXPECT_EQ(cli("select (select count(*) from serials) || (select count(*) from location_info)"), "00");
 }
 
+// A full disk at a new serial number's first entry is reported as a full
+// disk, and nothing of the serial number stays.
+TEST_F(CatalogueTest, AFullDiskAtANewSerialIsToldAsSuch)
+{
+    db().db().exec("pragma max_page_count = " + cli("pragma page_count"));
+    // The site table fills the last page the disk has room for, to the last byte.
+    for (const int length : {200, 1}) {
+        for (int k = 0; k < 1000; ++k) {
+            try {
+                db().db().exec(QString("insert into location_info (sn_id, remark) values (%1, '%2')")
+                                   .arg(100000 + k)
+                                   .arg(QString(length, 'x')));
+            } catch (const ESQLiteException&) {
+                break;
+            }
+        }
+    }
+    try {
+        db().add_SN("55");
+        ADD_FAILURE() << "the serial number went in";
+    } catch (const ESQLiteException& e) {
+        EXPECT_TRUE(e.text().contains("full")) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains("savepoint")) << e.text().toStdString();
+    }
+    db().db().exec("pragma max_page_count = 1000000");
+    EXPECT_EQ(cli("select count(*) from serials"), "0");
+}
+
 TEST_F(CatalogueTest, AddFileRegistersAFileOnceWhateverItsSizeAndTimeStamp)
 {
     db().add_SN("1");

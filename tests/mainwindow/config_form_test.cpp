@@ -231,17 +231,22 @@ TEST_F(ConfigFormTest, NewDatabaseOverAnExistingFileKeepsTheOldFileAside)
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     struct Answer {
+        const char* typed; // the name typed for the new catalogue: "other.db3" is meant either way
         platform::ModalResult result;
         const char* name_after;
         const char* serials_in_file; // rows of the file named "other.db3" afterwards
         int files_kept;              // other_*.db3 beside it
     };
-    const Answer answers[] = {{platform::mrNo, "main", "1", 0}, {platform::mrYes, "other.db3", "0", 1}};
+    const Answer answers[] = {{"other.db3", platform::mrNo, "main", "1", 0},
+                              {"other.db3", platform::mrYes, "other.db3", "0", 1},
+                              {"other", platform::mrNo, "main", "1", 0},
+                              {"other", platform::mrYes, "other", "0", 1}};
     testenv::writeFile(T_SQLite::script_path(), testenv::readFile(testenv::binDir() + QStringLiteral("/cfg/quarlo5.sql")));
+    int run = 0;
     for (const Answer& a : answers) {
-        SCOPED_TRACE(a.result);
+        SCOPED_TRACE(std::string(a.typed) + " " + std::to_string(a.result));
         TIniHandler& ini = TIniHandler::getInstance();
-        const QString folder = cfg->base + QStringLiteral("/sql%1").arg(a.result);
+        const QString folder = cfg->base + QStringLiteral("/sql%1").arg(++run);
         QDir().mkpath(folder);
         ini.dbSQLitePath(folder);
         ini.dbName(QStringLiteral("main"));
@@ -251,7 +256,7 @@ TEST_F(ConfigFormTest, NewDatabaseOverAnExistingFileKeepsTheOldFileAside)
                                   "insert into serials values (1, 4711)"));
         auto f = open_dialog();
         ctl<QComboBox>(*f, "dbDatabase_combo")->setCurrentIndex(0);
-        ctl<QLineEdit>(*f, "dbName_edit")->setText(QStringLiteral("other.db3"));
+        ctl<QLineEdit>(*f, "dbName_edit")->setText(QLatin1String(a.typed));
         prompts->requests.clear();
         prompts->pushResult(a.result);
         ctl<QPushButton>(*f, "ok_btn")->click();

@@ -257,6 +257,45 @@ TEST_F(FirstStartTest, DatabaseDialogKeepsAnExistingCatalogueAndAsksBeforeEmptyi
     }
 }
 
+// "Create new Database:" over an existing catalogue, its name typed with or
+// without ".db3": asked first; Yes starts an empty catalogue, keeps the old
+// one under a dated name and says where.
+TEST_F(FirstStartTest, DatabaseDialogOverAnExistingCatalogueKeepsTheOldOneAside)
+{
+    ASSERT_TRUE(testenv::writeFile(T_SQLite::script_path(),
+                                   testenv::readFile(testenv::binDir() + QStringLiteral("/cfg/quarlo5.sql"))));
+    for (const char* typed : {"second", "second.db3"}) {
+        SCOPED_TRACE(typed);
+        const QString folder = testenv::freshDir(QStringLiteral("firstdb"));
+        ini().dbSQLitePath(folder);
+        ini().dbName(QStringLiteral("second"));
+        T_SQLite::resetInstance();
+        T_SQLite::get_instance().Create_new_database();
+        T_SQLite::get_instance().add_SN(QStringLiteral("4711"));
+        ini().dbName(QStringLiteral("quarlo5"));
+        T_SQLite::resetInstance();
+        driving->requests.clear();
+        Tfirst_start_db_Form d;
+        then([&](QDialog& f) {
+            ctl<QComboBox>(f, "dbDatabase_combo")->setCurrentIndex(0);
+            ctl<QLineEdit>(f, "dbName_edit")->setText(QLatin1String(typed));
+            driving->pushResult(platform::mrYes);
+            click(f, "next_btn");
+        });
+        EXPECT_EQ(first_start::show_modal(d, nullptr), platform::mrOk);
+        ASSERT_EQ(driving->requests.size(), 2);
+        EXPECT_TRUE(driving->requests[0].text.contains(QStringLiteral("already exists")));
+        const QStringList kept = QDir(folder).entryList({QStringLiteral("second_*.db3")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(driving->requests[1].text.contains(folder + QLatin1Char('/') + kept[0]));
+        EXPECT_EQ(T_SQLite::database_path(), folder + QStringLiteral("/second.db3"));
+        EXPECT_TRUE(T_SQLite::get_instance().get_serials().isEmpty());
+        TSQLiteDatabase old(folder + QLatin1Char('/') + kept[0]);
+        EXPECT_EQ(old.query(QStringLiteral("select sn from serials")).text_field(0), QStringLiteral("4711"));
+        T_SQLite::resetInstance();
+    }
+}
+
 TEST_F(FirstStartTest, DatabaseFolderChosenIsStoredAtOnceAndListed)
 {
     const QString other = testenv::freshDir("otherdb");

@@ -18,6 +18,8 @@
 #include "mainwindow/small_dialogs.h"
 #include "platform/program_folder.h"
 #include "viewer/viewer_links.h"
+#include "data/site_info.h"
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <QAction>
@@ -534,3 +536,33 @@ TEST_F(MainWindowTest, TheReadingsDialogKeepsItsCaptionsInTheDataRootWhereTheOth
     EXPECT_TRUE(QFile::exists(TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/header.txt")));
     EXPECT_TRUE(QFile::exists(TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/rows.txt")));
 }
+
+namespace {
+// Closing the program with site edits not yet saved asks first: Cancel keeps
+// the program as it was (window shown and running, edits kept);
+// Yes saves them and the program closes.
+TEST_F(MainWindowTest, ClosingWithUnsavedSiteEditsAsksAndCancelKeepsTheProgram)
+{
+    start();
+    Tsite_info_form* site = windows->site_info_form;
+    site->show();
+    site->set_sn(111111);
+    QTest::keyClicks(site->findChild<QLineEdit*>(QStringLiteral("namen_ed")), QStringLiteral("Weir 7"));
+    prompts->requests.clear();
+    prompts->pushResult(platform::mrCancel);
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.contains(QStringLiteral("111111")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(site->isVisible());
+    EXPECT_TRUE(w->update_Timer->isActive()) << "the closing did not begin";
+    EXPECT_EQ(site->findChild<QLineEdit*>(QStringLiteral("namen_ed"))->text(), QStringLiteral("Weir 7"));
+
+    prompts->pushResult(platform::mrYes);
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(site->isVisible());
+    auto q = T_SQLite::get_instance().run_query(QStringLiteral("select namen from location_info"));
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->text_field(0), QStringLiteral("Weir 7"));
+}
+} // namespace
