@@ -28,6 +28,7 @@
 #include "device/Device_Handler.h"
 #include "device/FTDI_DETECT.h"
 #include "device/user_meas_form.h"
+#include "platform/atomic_file.h"
 #include "platform/known_folders.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
@@ -913,10 +914,9 @@ void Tmain_Form::help_files()
     for (const QString& f : files) {
         const QString source = app_path + QStringLiteral("/help/") + f;
         const QString target = helpDir + QLatin1Char('/') + f;
-        if (ini.help_update() && QFileInfo::exists(source))
-            QFile::remove(target);
-        if (!QFileInfo::exists(target))
-            QFile::copy(source, target);
+        // An update replaces the copy as a whole; a failed one keeps the old.
+        if ((ini.help_update() && QFileInfo::exists(source)) || !QFileInfo::exists(target))
+            platform::copyFileAtomic(source, target);
     }
     if (ini.help_update())
         ini.help_update(false);

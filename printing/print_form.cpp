@@ -13,6 +13,7 @@
 #include "core/input_fields.h"
 #include "core/markierungen.h"
 #include "data/measurement_list.h"
+#include "platform/atomic_file.h"
 #include "platform/messages.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
@@ -541,7 +542,7 @@ void Tprinting_form::copy_demo_template()
     const QString target = folder + QLatin1Char('/') + kDemoTemplate;
     if (!QFile::exists(target) && QFile::exists(source)) {
         QDir().mkpath(folder);
-        QFile::copy(source, target);
+        platform::copyFileAtomic(source, target);
     }
 }
 
@@ -700,9 +701,9 @@ void Tprinting_form::add_image_element()
     if (QFileInfo(chosen).absolutePath() != QFileInfo(gfx).absoluteFilePath()) {
         QDir().mkpath(gfx);
         path = gfx + QLatin1Char('/') + QFileInfo(chosen).fileName();
-        QFile::remove(path);
-        if (!QFile::copy(chosen, path))
-            throw std::runtime_error(QStringLiteral("Cannot copy %1 to %2").arg(chosen, gfx).toStdString());
+        QString error;
+        if (!platform::copyFileAtomic(chosen, path, &error))
+            throw std::runtime_error(QStringLiteral("Cannot copy %1 to %2: %3").arg(chosen, gfx, error).toStdString());
     }
     const QSize size = pictureSize(path);
     auto e = std::make_unique<T_print_element>();
@@ -1253,10 +1254,9 @@ void Tprinting_form::save_template_file(const QString& path)
     for (const auto& e : f_element_list)
         layout.elements.push_back(std::make_unique<T_print_element>(*e));
     const TIniHandler& ini = TIniHandler::getInstance();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()})) < 0)
-        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
+    QString error;
+    if (!platform::writeFileAtomic(path, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, error).toStdString());
 }
 
 void Tprinting_form::load_template()
@@ -1500,8 +1500,9 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
             engine.Picture(X, Y, -W, -H, e._path);
         }
     }
-    if (!engine.WriteDoc(fileName))
-        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(fileName).toStdString());
+    QString error;
+    if (!engine.WriteDoc(fileName, &error))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(fileName, error).toStdString());
 }
 
 void Tprinting_form::show_template_structure()

@@ -402,7 +402,7 @@ struct CallLog : TVPEngine {
     int PageCount() const override { return 1; }
     void Preview() override {}
     void RefreshDoc() override {}
-    bool WriteDoc(const QString&) override { log("WriteDoc"); return true; }
+    std::optional<QByteArray> DocBytes() override { log("WriteDoc"); return QByteArray("%PDF"); }
     double PageWidth() const override { return 8.27; }
     double PageHeight() const override { return 11.69; }
     void PageWidth(double) override {}
