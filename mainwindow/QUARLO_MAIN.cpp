@@ -918,8 +918,14 @@ void Tmain_Form::help_files()
         if ((ini.help_update() && QFileInfo::exists(source)) || !QFileInfo::exists(target))
             platform::copyFileAtomic(source, target);
     }
-    if (ini.help_update())
-        ini.help_update(false);
+    if (ini.help_update()) {
+        try {
+            ini.help_update(false);
+        } catch (const platform::IniWriteError& e) {
+            // A settings file that takes no writes: the copies are refreshed again next start.
+            TLogFile::getInstance().addEvent(catCore, lError, QString::fromUtf8(e.what()));
+        }
+    }
     T_HelpHandler::get_instance().setHelpmode(false);
     set_help_file(helpDir);
 }
