@@ -624,9 +624,7 @@ void Tprinting_form::add_text_element()
     e->_y = m_scroll->verticalScrollBar()->value() + 50;
     e->_w = 200;
     e->_h = 100;
-    f_element_list.push_back(std::move(e));
-    refill_list();
-    build_layout();
+    append_element(std::move(e));
 }
 
 void Tprinting_form::place_picture(T_print_element& e, QSize size, int fitX, int fitW) const
@@ -644,8 +642,21 @@ void Tprinting_form::place_picture(T_print_element& e, QSize size, int fitX, int
     e._y = 50;
 }
 
+void Tprinting_form::admit(const T_print_element& e) const
+{
+    TemplateTally tally;
+    for (const auto& held : f_element_list) {
+        ++tally.elements;
+        if (held->is(print_kind::Table))
+            tally.cells += qint64(held->_row_cnt) * held->_col_cnt;
+    }
+    if (const QString why = admit_element(tally, e); !why.isEmpty())
+        throw std::runtime_error(why.toStdString());
+}
+
 void Tprinting_form::append_element(std::unique_ptr<T_print_element> e)
 {
+    admit(*e);
     f_element_list.push_back(std::move(e));
     refill_list();
     build_layout();
@@ -654,17 +665,17 @@ void Tprinting_form::append_element(std::unique_ptr<T_print_element> e)
 void Tprinting_form::add_graph_element()
 {
     end_selection();
-    ++f_graph_cnt;
-    const QString path =
-        TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_%1.svg").arg(f_graph_cnt);
+    const int number = f_graph_cnt + 1;
+    const QString path = TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_%1.svg").arg(number);
     const QSize size = pictureSize(path);
     auto e = std::make_unique<T_print_element>();
     e->_type = print_kind::Graph;
-    e->_name = QStringLiteral("Graph_%1").arg(f_graph_cnt);
+    e->_name = QStringLiteral("Graph_%1").arg(number);
     e->_path = path;
     const int pageW = m_layout->width();
     place_picture(*e, size, pageW / 10, pageW - pageW / 5);
     append_element(std::move(e));
+    f_graph_cnt = number;
 }
 
 void Tprinting_form::load_graf()
@@ -745,7 +756,8 @@ void Tprinting_form::add_table_element()
         e->_col_widths = QStringList();
         for (int c = 0; c < e->_col_cnt; ++c)
             e->_col_widths << QStringLiteral("60");
-        f_element_list.push_back(std::move(e));
+        append_element(std::move(e));
+        return;
     }
     refill_list();
     build_layout();
