@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 #include "WorkingDirHandler.h"
 #include "logFile.h"
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 #include "window_place.h"
 
@@ -75,8 +76,7 @@ TIniHandler& TIniHandler::getInstance()
     const bool existed = QFileInfo::exists(file);
     if (!existed) {
         // A missing template leaves the defaults; the file comes with the first write.
-        if (QFile::copy(platform::programFolder() + q(kTemplate), file))
-            QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOwner | QFile::WriteOwner);
+        platform::copyFileAtomic(platform::programFolder() + q(kTemplate), file);
     }
     s.instance.reset(new TIniHandler(directory, !existed));
     if (!existed && s.profile == TIniProfile::MainProgram && s.newFileInitializer)

@@ -171,7 +171,12 @@ double readFactor(platform::IniFile& file, TUnitKind kind, const QString& name, 
     const auto v = TryStrToFloat(*text);
     if (v && *v >= rule->lo && *v <= rule->hi)
         return *v;
-    file.writeString(section, key, FloatToStr(rule->factor));
+    try {
+        file.writeString(section, key, FloatToStr(rule->factor));
+    } catch (const platform::IniWriteError& e) {
+        // The repaired factor holds for this run; the file keeps what it holds.
+        TLogFile::getInstance().addEvent(catCore, lError, QString::fromUtf8(e.what()));
+    }
     return rule->factor;
 }
 
@@ -201,9 +206,18 @@ T_UnitList TIniHandler::unit_factors(TUnitKind kind)
 {
     const UnitListSpec& spec = listSpec(kind);
     const QString section = u(spec.section);
-    if (kind == TUnitKind::Conductivity && !fFile.sectionExists(section))
-        writeEntries(fFile, spec);
     T_UnitList list;
+    if (kind == TUnitKind::Conductivity && !fFile.sectionExists(section)) {
+        try {
+            writeEntries(fFile, spec);
+        } catch (const platform::IniWriteError& e) {
+            // A file that cannot take the list: the built-in one serves this run.
+            TLogFile::getInstance().addEvent(catCore, lError, QString::fromUtf8(e.what()));
+            for (const BuiltinUnit& b : spec.builtin)
+                list.push_back({u(b.name), std::make_shared<T_UNIT>(u(b.name), b.factor, b.decimals)});
+            return list;
+        }
+    }
     const int n = unitCount(fFile, section, spec.defaultCnt);
     for (int i = 1; i <= n; ++i) {
         const QString name = canonicalName(kind, fFile.readString(section, indexed("name_", i), QString()));

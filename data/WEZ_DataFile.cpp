@@ -1,9 +1,10 @@
 #include "WEZ_DataFile.h"
 
 #include "core/codepage1252.h"
+#include "platform/atomic_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -61,11 +62,7 @@ template <typename T> using UInt = typename UIntOf<sizeof(T)>::type;
 TDataFile::TDataFile(TDataFile&&) noexcept = default;
 TDataFile& TDataFile::operator=(TDataFile&&) noexcept = default;
 
-TDataFile::~TDataFile()
-{
-    if (m_out)
-        m_out->cancelWriting();
-}
+TDataFile::~TDataFile() = default;
 
 TDataFile TDataFile::CreateLoad(const QString& sFileName)
 {
@@ -84,9 +81,10 @@ TDataFile TDataFile::CreateSave(const QString& sFileName)
 {
     TDataFile d;
     d.m_name = sFileName;
-    d.m_out = std::make_unique<QSaveFile>(sFileName);
-    if (!d.m_out->open(QIODevice::WriteOnly))
-        throw EDataFileError("cannot create " + sFileName.toStdString() + ": " + d.m_out->errorString().toStdString());
+    // The content goes in as a whole at Commit; a missing folder is told at once.
+    if (!QFileInfo(QFileInfo(sFileName).absolutePath()).isDir())
+        throw EDataFileError("cannot create " + sFileName.toStdString() + ": No such file or directory");
+    d.m_writing = true;
     return d;
 }
 
@@ -322,8 +320,9 @@ void TDataFile::WriteMemStream(const QByteArray& stData, std::int64_t wLength)
 
 void TDataFile::writeFile(const QByteArray& bytes)
 {
-    if (!m_out || m_out->write(bytes) != bytes.size())
+    if (!m_writing)
         throw EDataFileError("cannot write " + m_name.toStdString());
+    m_out.append(bytes);
     FwsCrc = eju::crc16(bytes.constData(), bytes.size(), FwsCrc);
 }
 
@@ -352,7 +351,9 @@ void TDataFile::WriteCrc16()
 
 void TDataFile::Commit()
 {
-    if (!m_out || !m_out->commit())
-        throw EDataFileError("cannot write " + m_name.toStdString());
-    m_out.reset();
+    QString error;
+    if (!m_writing || !platform::writeFileAtomic(m_name, m_out, &error))
+        throw EDataFileError("cannot write " + m_name.toStdString() + ": " + error.toStdString());
+    m_writing = false;
+    m_out.clear();
 }

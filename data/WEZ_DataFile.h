@@ -13,7 +13,6 @@
 #include <memory>
 #include <stdexcept>
 
-class QSaveFile;
 
 namespace eju {
 enum BlockType : std::uint16_t {
@@ -124,7 +123,8 @@ private:
     QString m_name;
     QByteArray m_file; // the whole file when reading
     std::int64_t m_pos = 0;
-    std::unique_ptr<QSaveFile> m_out;
+    bool m_writing = false;
+    QByteArray m_out; // the whole file, written at Commit
     QByteArray oBuffer;
     std::int64_t m_bufPos = 0;
     std::uint16_t FwsType = 0;

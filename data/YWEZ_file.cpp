@@ -3,7 +3,7 @@
 #include "core/codepage1252.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include "platform/atomic_file.h"
 #include <QtEndian>
@@ -35,10 +35,10 @@ T_YWEZFile T_YWEZFile::CreateSave(const QString& fileName)
 {
     T_YWEZFile f;
     f.m_name = fileName;
-    f.m_out = std::make_unique<QSaveFile>(fileName);
-    if (!f.m_out->open(QIODevice::WriteOnly))
+    if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
         throw EWZ5Error(
-            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, f.m_out->errorString()).toStdString());
+            QStringLiteral("Cannot create file \"%1\": No such file or directory").arg(fileName).toStdString());
+    f.m_writing = true;
     return f;
 }
 
@@ -55,12 +55,10 @@ void T_YWEZFile::ready_now()
 
 void T_YWEZFile::ok_now()
 {
-    if (!m_out)
+    if (!m_writing)
         throw EWZ5Error("ok_now on a file opened for reading");
-    // The file opened at creation only proved the place writable; the whole
-    // content goes in through one checked, synced replacement.
-    m_out->cancelWriting();
-    m_out.reset();
+    // The whole content goes in through one checked, synced replacement.
+    m_writing = false;
     QString error;
     if (!platform::writeFileAtomic(m_name, m_buf, &error))
         throw EWZ5Error(QStringLiteral("Cannot write file \"%1\": %2").arg(m_name, error).toStdString());

@@ -15,7 +15,6 @@
 #include <vector>
 
 class QFile;
-class QSaveFile;
 
 namespace wz5 {
 constexpr int kSampleSize = 18;
@@ -117,7 +116,7 @@ private:
 
     QString m_name;
     std::unique_ptr<QFile> m_in;
-    std::unique_ptr<QSaveFile> m_out;
+    bool m_writing = false; // the whole file is written at ok_now
     QByteArray m_buf;
     std::int64_t m_pos = 0;
     std::int64_t m_start = 0;

@@ -2,10 +2,10 @@
 
 #include "core/IniHandler.h"
 #include "core/logFile.h"
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 const QString kShortFile = QStringLiteral("short_names.txt");
@@ -57,9 +57,9 @@ void writeLines(const QString& fileName, const QStringList& lines)
         for (QChar c : line)
             bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        TLogFile::getInstance().addEvent(catCore, lError, "Cannot write " + fileName + ": " + f.errorString());
+    QString error;
+    if (!platform::writeFileAtomic(fileName, bytes, &error))
+        TLogFile::getInstance().addEvent(catCore, lError, "Cannot write " + fileName + ": " + error);
 }
 
 // Every list names all 15 channels, so no lookup of a channel runs off its end.
@@ -128,12 +128,9 @@ void T_Channel_names::copy_shipped_files() const
         const QString dst = path(name);
         if (!QFile::exists(src) || (!overwrite && QFile::exists(dst)))
             return;
-        const QString tmp = dst + QStringLiteral(".copy");
-        QFile::remove(tmp);
-        if (QFile::copy(src, tmp)) {
-            QFile::remove(dst);
-            QFile::rename(tmp, dst);
-        }
+        QString error;
+        if (!platform::copyFileAtomic(src, dst, &error))
+            TLogFile::getInstance().addEvent(catCore, lError, "Cannot write " + dst + ": " + error);
     };
     copy(kLongFile, false);
     copy(kShortFile, true); // the shipped short names win at every start

@@ -6,6 +6,7 @@
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/logFile.h"
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
 #include <QDateTime>
@@ -139,8 +140,11 @@ QString T_SQLite::script_path()
 T_SQLite::T_SQLite()
 {
     const QString script = script_path();
-    if (!QFileInfo::exists(script))
-        QFile::copy(platform::programFolder() + QStringLiteral("/cfg/") + QLatin1String(kScriptName), script);
+    if (!QFileInfo::exists(script) &&
+        !platform::copyFileAtomic(platform::programFolder() + QStringLiteral("/cfg/") + QLatin1String(kScriptName),
+                                  script, &m_scriptCopyError))
+        TLogFile::getInstance().addEvent(catCore, lError,
+                                         QStringLiteral("Cannot write %1: %2").arg(script, m_scriptCopyError));
     open();
 }
 
@@ -191,6 +195,8 @@ QString T_SQLite::replace_with_new_database()
 void T_SQLite::Create_new_database()
 {
     QFile file(script_path());
+    if (!file.exists() && !m_scriptCopyError.isEmpty())
+        throw ESQLiteException(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), m_scriptCopyError), 0);
     if (!file.open(QIODevice::ReadOnly))
         throw ESQLiteException(
             QStringLiteral("Cannot read the schema script %1: %2").arg(file.fileName(), file.errorString()), 0);

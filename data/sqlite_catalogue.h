@@ -154,5 +154,6 @@ private:
     void open();
 
     std::recursive_mutex m_lock;
+    QString m_scriptCopyError; // why the schema script could not be put into the data root
     std::unique_ptr<TSQLiteDatabasePlus> m_db;
 };

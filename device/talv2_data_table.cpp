@@ -7,6 +7,7 @@
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
+#include "platform/atomic_file.h"
 #include "platform/prompt.h"
 
 #include <QCloseEvent>
@@ -209,9 +210,9 @@ bool Ttalv2_data_table::ExportforExcel1Click()
             cells << (tabelle->item(r, c) ? tabelle->item(r, c)->text() : QString());
         rows.push_back(cells);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(export_bytes(rows)) < 0) {
-        const QString text = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+    QString error;
+    if (!platform::writeFileAtomic(path, export_bytes(rows), &error)) {
+        const QString text = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error;
         TLogFile::getInstance().addEvent(catCore, lError, text);
         platform::messageBox(this, QString(), text, platform::PromptIcon::Error);
         return false;

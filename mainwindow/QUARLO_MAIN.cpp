@@ -29,6 +29,7 @@
 #include "device/Device_Handler.h"
 #include "device/FTDI_DETECT.h"
 #include "device/user_meas_form.h"
+#include "platform/atomic_file.h"
 #include "platform/known_folders.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
@@ -914,13 +915,18 @@ void Tmain_Form::help_files()
     for (const QString& f : files) {
         const QString source = app_path + QStringLiteral("/help/") + f;
         const QString target = helpDir + QLatin1Char('/') + f;
-        if (ini.help_update() && QFileInfo::exists(source))
-            QFile::remove(target);
-        if (!QFileInfo::exists(target))
-            QFile::copy(source, target);
+        // An update replaces the copy as a whole; a failed one keeps the old.
+        if ((ini.help_update() && QFileInfo::exists(source)) || !QFileInfo::exists(target))
+            platform::copyFileAtomic(source, target);
     }
-    if (ini.help_update())
-        ini.help_update(false);
+    if (ini.help_update()) {
+        try {
+            ini.help_update(false);
+        } catch (const platform::IniWriteError& e) {
+            // A settings file that takes no writes: the copies are refreshed again next start.
+            TLogFile::getInstance().addEvent(catCore, lError, QString::fromUtf8(e.what()));
+        }
+    }
     T_HelpHandler::get_instance().setHelpmode(false);
     set_help_file(helpDir);
 }

@@ -88,6 +88,23 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     return true;
 }
 
+bool copyFileAtomic(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = source.errorString();
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        if (error)
+            *error = source.errorString();
+        return false;
+    }
+    return writeFileAtomic(to, bytes, error);
+}
+
 void setDiskGate(std::shared_ptr<DiskGate> g)
 {
     const std::lock_guard<std::mutex> lock(gateMutex);

@@ -16,6 +16,10 @@ namespace platform {
 // untouched and `error` (when given) the reason.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Copies `from` over `to` the same way; false, with `error` naming the cause,
+// when `from` cannot be read or `to` not written.
+bool copyFileAtomic(const QString& from, const QString& to, QString* error = nullptr);
+
 // What the disk answers to a replacement's content; tests install one that
 // refuses, as a full disk does, without filling a real one.
 class DiskGate {
@@ -28,15 +32,24 @@ public:
 // Installs a gate for tests; nullptr restores the real disk.
 void setDiskGate(std::shared_ptr<DiskGate> gate);
 
-// A disk with no space left; counts the writes it refused. For tests.
-class FullDisk : public DiskGate {
+// A disk that refuses every write with one errno (ENOSPC: full, EROFS:
+// mounted read-only); counts the writes it refused. For tests.
+class RefusingDisk : public DiskGate {
 public:
+    explicit RefusingDisk(int err) : m_err(err) {}
     int refuse(const QString&, qint64) override
     {
         ++refused;
-        return ENOSPC;
+        return m_err;
     }
     std::atomic<int> refused = 0;
+
+private:
+    int m_err;
+};
+class FullDisk : public RefusingDisk {
+public:
+    FullDisk() : RefusingDisk(ENOSPC) {}
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "print_engine.h"
 
+#include "atomic_file.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 
@@ -44,6 +46,21 @@ bool printEngineLoaded()
 {
     return state().create != nullptr;
 }
+
+} // namespace platform
+
+bool TVPEngine::WriteDoc(const QString& fileName, QString* error)
+{
+    const std::optional<QByteArray> bytes = DocBytes();
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("the document could not be made");
+        return false;
+    }
+    return platform::writeFileAtomic(fileName, *bytes, error);
+}
+
+namespace platform {
 
 std::unique_ptr<TVPEngine> createPrintEngine(QWidget* parent)
 {

@@ -4,11 +4,13 @@
 // shared library of its own that the main program loads by name at start;
 // the windows reach it only through this interface.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -46,8 +48,11 @@ public:
     virtual int PageCount() const = 0;
     virtual void Preview() = 0;
     virtual void RefreshDoc() = 0;
-    // Writes the document; a name ending in ".pdf" makes a PDF. False when it could not be written.
-    virtual bool WriteDoc(const QString& fileName) = 0;
+    // The document as PDF bytes; nothing when it could not be made.
+    virtual std::optional<QByteArray> DocBytes() = 0;
+    // Writes the document as PDF, replacing the file as a whole: false, with
+    // `error` naming the cause, when it could not be written.
+    bool WriteDoc(const QString& fileName, QString* error = nullptr);
 
     virtual double PageWidth() const = 0;
     virtual double PageHeight() const = 0;

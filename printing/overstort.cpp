@@ -860,8 +860,9 @@ void Toverstort_Form::generate_pdf(bool preview)
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".PDF");
-    if (!engine->WriteDoc(file))
-        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(file).toStdString());
+    QString error;
+    if (!engine->WriteDoc(file, &error))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file, error).toStdString());
     platform::opener().openFile(file);
 }
 

@@ -13,6 +13,7 @@
 #include "core/input_fields.h"
 #include "core/markierungen.h"
 #include "data/measurement_list.h"
+#include "platform/atomic_file.h"
 #include "platform/messages.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
@@ -541,7 +542,7 @@ void Tprinting_form::copy_demo_template()
     const QString target = folder + QLatin1Char('/') + kDemoTemplate;
     if (!QFile::exists(target) && QFile::exists(source)) {
         QDir().mkpath(folder);
-        QFile::copy(source, target);
+        platform::copyFileAtomic(source, target);
     }
 }
 
@@ -623,9 +624,7 @@ void Tprinting_form::add_text_element()
     e->_y = m_scroll->verticalScrollBar()->value() + 50;
     e->_w = 200;
     e->_h = 100;
-    f_element_list.push_back(std::move(e));
-    refill_list();
-    build_layout();
+    append_element(std::move(e));
 }
 
 void Tprinting_form::place_picture(T_print_element& e, QSize size, int fitX, int fitW) const
@@ -643,8 +642,21 @@ void Tprinting_form::place_picture(T_print_element& e, QSize size, int fitX, int
     e._y = 50;
 }
 
+void Tprinting_form::admit(const T_print_element& e) const
+{
+    TemplateTally tally;
+    for (const auto& held : f_element_list) {
+        ++tally.elements;
+        if (held->is(print_kind::Table))
+            tally.cells += qint64(held->_row_cnt) * held->_col_cnt;
+    }
+    if (const QString why = admit_element(tally, e); !why.isEmpty())
+        throw std::runtime_error(why.toStdString());
+}
+
 void Tprinting_form::append_element(std::unique_ptr<T_print_element> e)
 {
+    admit(*e);
     f_element_list.push_back(std::move(e));
     refill_list();
     build_layout();
@@ -653,17 +665,17 @@ void Tprinting_form::append_element(std::unique_ptr<T_print_element> e)
 void Tprinting_form::add_graph_element()
 {
     end_selection();
-    ++f_graph_cnt;
-    const QString path =
-        TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_%1.svg").arg(f_graph_cnt);
+    const int number = f_graph_cnt + 1;
+    const QString path = TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_%1.svg").arg(number);
     const QSize size = pictureSize(path);
     auto e = std::make_unique<T_print_element>();
     e->_type = print_kind::Graph;
-    e->_name = QStringLiteral("Graph_%1").arg(f_graph_cnt);
+    e->_name = QStringLiteral("Graph_%1").arg(number);
     e->_path = path;
     const int pageW = m_layout->width();
     place_picture(*e, size, pageW / 10, pageW - pageW / 5);
     append_element(std::move(e));
+    f_graph_cnt = number;
 }
 
 void Tprinting_form::load_graf()
@@ -700,9 +712,9 @@ void Tprinting_form::add_image_element()
     if (QFileInfo(chosen).absolutePath() != QFileInfo(gfx).absoluteFilePath()) {
         QDir().mkpath(gfx);
         path = gfx + QLatin1Char('/') + QFileInfo(chosen).fileName();
-        QFile::remove(path);
-        if (!QFile::copy(chosen, path))
-            throw std::runtime_error(QStringLiteral("Cannot copy %1 to %2").arg(chosen, gfx).toStdString());
+        QString error;
+        if (!platform::copyFileAtomic(chosen, path, &error))
+            throw std::runtime_error(QStringLiteral("Cannot copy %1 to %2: %3").arg(chosen, gfx, error).toStdString());
     }
     const QSize size = pictureSize(path);
     auto e = std::make_unique<T_print_element>();
@@ -744,7 +756,8 @@ void Tprinting_form::add_table_element()
         e->_col_widths = QStringList();
         for (int c = 0; c < e->_col_cnt; ++c)
             e->_col_widths << QStringLiteral("60");
-        f_element_list.push_back(std::move(e));
+        append_element(std::move(e));
+        return;
     }
     refill_list();
     build_layout();
@@ -1253,10 +1266,9 @@ void Tprinting_form::save_template_file(const QString& path)
     for (const auto& e : f_element_list)
         layout.elements.push_back(std::make_unique<T_print_element>(*e));
     const TIniHandler& ini = TIniHandler::getInstance();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()})) < 0)
-        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
+    QString error;
+    if (!platform::writeFileAtomic(path, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, error).toStdString());
 }
 
 void Tprinting_form::load_template()
@@ -1500,8 +1512,9 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
             engine.Picture(X, Y, -W, -H, e._path);
         }
     }
-    if (!engine.WriteDoc(fileName))
-        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(fileName).toStdString());
+    QString error;
+    if (!engine.WriteDoc(fileName, &error))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(fileName, error).toStdString());
 }
 
 void Tprinting_form::show_template_structure()

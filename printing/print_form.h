@@ -134,6 +134,8 @@ private:
     void apply_edit(QLineEdit* edit, int which);
     // A picture wider than the page is fitted at fitX, fitW; others keep their size at the margin.
     void place_picture(T_print_element& e, QSize size, int fitX, int fitW) const;
+    // Throws the template reader's refusal of `e` when the template cannot hold it.
+    void admit(const T_print_element& e) const;
     void append_element(std::unique_ptr<T_print_element> e);
     void apply_bound(int which, int value); // 0 left, 1 top, 2 width, 3 height
     void choose_color(TColor T_print_element::*which, bool tableOnly);

@@ -146,15 +146,20 @@ constexpr Range kColumnRange{0, kMaxTableColumns};
 constexpr Range kGraphNumberRange{0, kMaxGraphNumber};
 
 // The refusal of a number outside its range; empty when it is inside.
-QString outOfRange(const QString& path, const QString& owner, const char* name, qint64 value, Range range)
+QString outOfRange(const QString& owner, const char* name, qint64 value, Range range)
 {
     if (value >= range.lo && value <= range.hi)
         return {};
-    return QStringLiteral("%1: %2 has %3 %4, outside %5 to %6")
-        .arg(path, owner, QLatin1String(name))
+    return QStringLiteral("%1 has %2 %3, outside %4 to %5")
+        .arg(owner, QLatin1String(name))
         .arg(value)
         .arg(range.lo)
         .arg(range.hi);
+}
+
+QString inFile(const QString& path, const QString& why)
+{
+    return why.isEmpty() ? why : path + QStringLiteral(": ") + why;
 }
 
 // The document as text, by its byte-order mark (UTF-8 without one).
@@ -165,36 +170,64 @@ QString documentText(const QByteArray& bytes)
     return decode(bytes);
 }
 
-// The first number of the element's font and table outside its range.
-QString limitsError(const QString& path, const T_print_element& e)
+// The first number of the element's place, size, font and table outside its range.
+QString limitsError(const T_print_element& e)
 {
     const struct {
         const char* name;
         int value;
         Range range;
     } numbers[] = {
+        {"print_element_x", e._x, kPlaceRange},
+        {"print_element_y", e._y, kPlaceRange},
+        {"print_element_w", e._w, kSizeRange},
+        {"print_element_h", e._h, kSizeRange},
         {"print_element_fontsize", e._fontsize, kFontRange},
         {"print_element_row", e._row_cnt, kRowRange},
         {"print_element_col", e._col_cnt, kColumnRange},
     };
     for (const auto& n : numbers)
-        if (QString why = outOfRange(path, e._name, n.name, n.value, n.range); !why.isEmpty())
+        if (QString why = outOfRange(e._name, n.name, n.value, n.range); !why.isEmpty())
             return why;
     if (qint64(e._row_cnt) * e._col_cnt > kMaxTableCells)
-        return QStringLiteral("%1: %2 has a table of %3 by %4 cells, more than %5")
-            .arg(path, e._name)
+        return QStringLiteral("%1 has a table of %2 by %3 cells, more than %4")
+            .arg(e._name)
             .arg(e._row_cnt)
             .arg(e._col_cnt)
             .arg(kMaxTableCells);
     // Entries that are no number are drawn with the standard width.
     for (const QString& w : e._col_widths)
         if (const auto v = toInt(w))
-            if (QString why = outOfRange(path, e._name, "print_element_colwidths", *v, kSizeRange); !why.isEmpty())
+            if (QString why = outOfRange(e._name, "print_element_colwidths", *v, kSizeRange); !why.isEmpty())
                 return why;
     return {};
 }
 
 } // namespace
+
+QString admit_element(TemplateTally& tally, const T_print_element& e)
+{
+    if (tally.elements + 1 > kMaxElements)
+        return QStringLiteral("%1 is print element %2, more than %3 in one template")
+            .arg(e._name)
+            .arg(tally.elements + 1)
+            .arg(kMaxElements);
+    if (QString why = limitsError(e); !why.isEmpty())
+        return why;
+    const qint64 cells = tally.cells + (e.is(print_kind::Table) ? qint64(e._row_cnt) * e._col_cnt : 0);
+    if (cells > kMaxTemplateCells)
+        return QStringLiteral("%1 brings the tables to %2 cells, more than %3 in one template")
+            .arg(e._name)
+            .arg(cells)
+            .arg(kMaxTemplateCells);
+    if (e.is(print_kind::Graph) && e._name.startsWith(QStringLiteral("Graph_")))
+        if (QString why = outOfRange(e._name, "chart number", e._name.mid(6).toLongLong(), kGraphNumberRange);
+            !why.isEmpty())
+            return why;
+    ++tally.elements;
+    tally.cells = cells;
+    return {};
+}
 
 TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into)
 {
@@ -228,7 +261,7 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         if (auto t = top.text(pageNames[i]))
             page[i] = toInt(*t);
         if (page[i])
-            r.error = outOfRange(path, QStringLiteral("the page"), pageNames[i], *page[i], kPageRange);
+            r.error = inFile(path, outOfRange(QStringLiteral("the page"), pageNames[i], *page[i], kPageRange));
         if (!r.error.isEmpty())
             return r;
     }
@@ -240,16 +273,14 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         r.error = QStringLiteral("%1 holds no print_elements").arg(path);
         return r;
     }
-    int elements = 0;
-    qint64 cells = 0;
+    TemplateTally tally;
     for (QDomElement pe = list.firstChildElement(QStringLiteral("print_element")); !pe.isNull();
          pe = pe.nextSiblingElement(QStringLiteral("print_element"))) {
         ChildReader c{pe, {}};
-        if (++elements > kMaxElements) {
-            r.error = QStringLiteral("%1: %2 is print element %3, more than %4 in one template")
-                          .arg(path, c.text("print_element_name").value_or(QString()))
-                          .arg(elements)
-                          .arg(kMaxElements);
+        if (tally.elements >= kMaxElements) { // refused before the element is read
+            T_print_element named;
+            named._name = c.text("print_element_name").value_or(QString());
+            r.error = inFile(path, admit_element(tally, named));
             return r;
         }
         auto e = std::make_unique<T_print_element>();
@@ -273,7 +304,7 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
                 r.error = QStringLiteral("%1: %2 has no whole number as coordinate").arg(path, e->_name);
                 return r;
             }
-            r.error = outOfRange(path, e->_name, coordNames[i], *v, i < 2 ? kPlaceRange : kSizeRange);
+            r.error = inFile(path, outOfRange(e->_name, coordNames[i], *v, i < 2 ? kPlaceRange : kSizeRange));
             if (!r.error.isEmpty())
                 return r;
             *targets[i] = *v;
@@ -324,26 +355,11 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         e->_header_color = colorOr("print_element_header", kWhite);
         const auto widths = c.text("print_element_colwidths");
         e->_col_widths = widths ? widths->split(QLatin1Char('\t')) : QStringList();
-        r.error = limitsError(path, *e);
+        r.error = inFile(path, admit_element(tally, *e));
         if (!r.error.isEmpty())
             return r;
-        if (e->is(print_kind::Table)) {
-            cells += qint64(e->_row_cnt) * e->_col_cnt;
-            if (cells > kMaxTemplateCells) {
-                r.error = QStringLiteral("%1: %2 brings the tables to %3 cells, more than %4 in one template")
-                              .arg(path, e->_name)
-                              .arg(cells)
-                              .arg(kMaxTemplateCells);
-                return r;
-            }
-        }
-        if (e->is(print_kind::Graph) && e->_name.startsWith(QStringLiteral("Graph_"))) {
-            const qint64 number = e->_name.mid(6).toLongLong();
-            r.error = outOfRange(path, e->_name, "chart number", number, kGraphNumberRange);
-            if (!r.error.isEmpty())
-                return r;
-            r.highest_graph = std::max(r.highest_graph, int(number));
-        }
+        if (e->is(print_kind::Graph) && e->_name.startsWith(QStringLiteral("Graph_")))
+            r.highest_graph = std::max(r.highest_graph, int(e->_name.mid(6).toLongLong()));
         into.push_back(std::move(e));
     }
     return r;

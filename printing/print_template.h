@@ -56,6 +56,16 @@ inline constexpr int kMaxTemplateCells = kMaxTableCells; // all tables together
 inline constexpr int kMaxGraphNumber = 1000000;
 } // namespace template_limits
 
+// What a template holds so far, for the bounds over all its elements.
+struct TemplateTally {
+    int elements = 0;
+    qint64 cells = 0; // all tables together
+};
+// Why `e` may not join a template holding `tally` (the reader's refusal of
+// it, without the file's name); empty, and `e` counted in, when it may.
+// The reader and the layout window both ask here, so what one builds the other reads.
+QString admit_element(TemplateTally& tally, const T_print_element& e);
+
 // Appends the file's elements; elements read before a failure stay. A number
 // outside the limits above, or an element beyond the template's bounds,
 // refuses the rest of the file, naming the element and the limit.

@@ -2,7 +2,9 @@
 // Start-up steps every program shares.
 
 #include "core/FormatSettings.h"
+#include "core/YFile.h"
 #include "platform/main_thread_call.h"
+#include "platform/prompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <exception>
+#include <functional>
 
 namespace programs {
 
@@ -32,6 +36,46 @@ inline void takeLocaleFormats()
 inline void endWaitingCallsAtQuit(QApplication& app)
 {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { platform::endWaitingCalls(); });
+}
+
+// The cause of a failure as the user reads it.
+inline QString failureText(const std::exception& e)
+{
+    if (const auto* folder = dynamic_cast<const EFolderError*>(&e))
+        return folder->text();
+    return QString::fromUtf8(e.what());
+}
+
+// Each program's application object: an exception that leaves a window's
+// handler ends in a box that names the cause, and the program goes on.
+class TGuardedApplication : public QApplication {
+public:
+    TGuardedApplication(int& argc, char** argv, QString caption) : QApplication(argc, argv), m_caption(std::move(caption)) {}
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            platform::messageBox(nullptr, m_caption, failureText(e), platform::PromptIcon::Error);
+        }
+        return false;
+    }
+    const QString& caption() const { return m_caption; }
+
+private:
+    QString m_caption;
+};
+
+// Runs a program's start and message loop: an exception that ends the start
+// is shown in a box naming the cause before the program ends.
+inline int runGuarded(const TGuardedApplication& app, const std::function<int()>& run)
+{
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        platform::messageBox(nullptr, app.caption(), failureText(e), platform::PromptIcon::Error);
+        return 1;
+    }
 }
 
 // QUARLO_SMOKE_TEST: show the window, print its caption and leave at once

@@ -313,3 +313,58 @@ void remove_data_root(const T_Removal_Guard& guard)
 {
     guard.remove_root();
 }
+
+namespace {
+
+bool isRecording(const QString& name)
+{
+    const QString ext = QFileInfo(name).suffix().toUpper();
+    return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
+}
+
+// Every entry the tree removal of `dir` meets, except below the folders in `taken`.
+void collect_tree(const QString& dir, const QStringList& taken, const T_Removal_Guard& guard, T_Found_List& into)
+{
+    for (const platform::FolderEntry& e : platform::listFolder(dir)) {
+        const QString path = withSlash(dir) + e.name;
+        if (e.kind == platform::FolderEntry::Kind::Folder) {
+            if (!taken.contains(QFileInfo(path).canonicalFilePath()) && !guard.folder_kept(path))
+                collect_tree(path, taken, guard, into);
+            continue;
+        }
+        T_File_Info info;
+        info.pfad = withSlash(dir);
+        info.name = e.name;
+        info.size = e.size;
+        info.time_stamp = ToTDateTime(QDateTime::fromSecsSinceEpoch(e.mtime));
+        into.push_back({path, std::move(info)});
+    }
+}
+
+} // namespace
+
+T_Category_Data root_remainder(const std::array<T_Category_Data, kCategoryCount>& data, const T_Removal_Guard& guard)
+{
+    T_Category_Data rest;
+    if (!guard.may_remove_root())
+        return rest;
+    // The folders whose trees their own categories remove; the files directly in the root go with category 1.
+    QStringList taken;
+    for (const T_Uninstall_Category& c : kCategories)
+        if (c.tag != kRootCategory)
+            for (const QString& folder : data[c.tag - 1].folders)
+                if (guard.may_remove_tree(folder) && !guard.folder_kept(folder))
+                    taken << QFileInfo(folder).canonicalFilePath();
+    rest.folders << guard.root();
+    rest.removable = true;
+    for (const platform::FolderEntry& e : platform::listFolder(guard.root()))
+        if (e.kind == platform::FolderEntry::Kind::Folder) {
+            const QString path = withSlash(guard.root()) + e.name;
+            if (!taken.contains(QFileInfo(path).canonicalFilePath()) && !guard.folder_kept(path))
+                collect_tree(path, taken, guard, rest.files);
+        }
+    std::stable_sort(rest.files.begin(), rest.files.end(), [](const T_Found_File& a, const T_Found_File& b) {
+        return isRecording(a.info.name) && !isRecording(b.info.name);
+    });
+    return rest;
+}

@@ -144,3 +144,8 @@ void delete_selected_categories(const std::array<bool, kCategoryCount>& ticked,
                                 const std::array<T_Category_Data, kCategoryCount>& data, const T_Removal_Guard& guard);
 // The data root as a tree, after all ten categories went.
 void remove_data_root(const T_Removal_Guard& guard);
+// What that removal takes beyond the categories' own removals: the files in
+// the data root's tree outside every category folder that may go (left there
+// by a move, say), recordings first; links as entries of their own, other
+// mounts not entered. The grid and the question show it before the user confirms.
+T_Category_Data root_remainder(const std::array<T_Category_Data, kCategoryCount>& data, const T_Removal_Guard& guard);

@@ -296,7 +296,11 @@ void Tunistall_form::application_settings_btnClick(int tag)
 
 void Tunistall_form::show_file_list(int tag)
 {
-    const T_File_Grid g = file_grid(f_lists[tag - 1]);
+    show_grid(file_grid(f_lists[tag - 1]));
+}
+
+void Tunistall_form::show_grid(const T_File_Grid& g)
+{
     Grid->clearContents();
     Grid->setRowCount(static_cast<int>(g.rows.size()));
     Grid->setHorizontalHeaderLabels(g.headings);
@@ -323,9 +327,9 @@ std::array<bool, kCategoryCount> Tunistall_form::ticked() const
     return t;
 }
 
-bool Tunistall_form::ask(const QString& key, const QString& def, const QString& closing)
+bool Tunistall_form::ask(const QString& key, const QString& def, const QString& closing, const QString& preface)
 {
-    const QString text = TTranslator::getInstance().translate(key, def) + closing;
+    const QString text = preface + TTranslator::getInstance().translate(key, def) + closing;
     return platform::messageBox(this, windowTitle(), text, platform::PromptIcon::Warning,
                                 {platform::mrYes, platform::mrNo}) == platform::mrYes;
 }
@@ -340,9 +344,8 @@ void Tunistall_form::delete_ticked(bool withRoot)
 
 void Tunistall_form::proceed_btnClick()
 {
-    // The standard mode, too, deletes only after the user confirmed.
-    if (f_busy || !ask(QStringLiteral("pls_conf_del"),
-                       QStringLiteral("Please confirm to delete selected files and directories"), QStringLiteral(" !")))
+    // The standard mode deletes its four categories without a question.
+    if (f_busy)
         return;
     delete_ticked(false);
     end_program();
@@ -361,10 +364,30 @@ void Tunistall_form::unistallButtonClick()
         return;
     }
     if (!ask(QStringLiteral("pls_conf_del"), QStringLiteral("Please confirm to delete selected files and directories"),
-             QStringLiteral(" !")))
+             QStringLiteral(" !"), count == kCategoryCount ? root_removal_preface() : QString()))
         return;
     delete_ticked(count == kCategoryCount);
     end_program();
+}
+
+QString Tunistall_form::root_removal_preface()
+{
+    // All ten remove the data root as well, with files no category lists
+    // (recordings a move left behind, say): the user sees them before confirming.
+    const T_Category_Data rest = root_remainder(f_lists, T_Removal_Guard(f_user_directory));
+    if (rest.files.empty())
+        return {};
+    T_File_Grid g = file_grid(rest);
+    g.info = f_user_directory + QStringLiteral(" : ") + tr_("root_removal", "removed with the data folder") +
+             QStringLiteral(", ") + g.info;
+    show_grid(g);
+    constexpr std::size_t kNamed = 10;
+    QStringList lines{g.info};
+    for (std::size_t i = 0; i < std::min(kNamed, rest.files.size()); ++i)
+        lines << rest.files[i].path;
+    if (rest.files.size() > kNamed)
+        lines << QStringLiteral("... (+%1)").arg(rest.files.size() - kNamed);
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
 }
 
 void Tunistall_form::end_program()

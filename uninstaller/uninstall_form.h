@@ -44,7 +44,11 @@ private:
     void application_settings_btnClick(int tag);
     void show_file_list(int tag);
     void clear_all_categories();
-    bool ask(const QString& key, const QString& def, const QString& closing);
+    bool ask(const QString& key, const QString& def, const QString& closing, const QString& preface = {});
+    // Shows what removing the data root takes beyond the categories, and
+    // returns it as the opening of the confirmation; empty when nothing.
+    QString root_removal_preface();
+    void show_grid(const T_File_Grid& g);
     void delete_ticked(bool withRoot);
     void end_program();
     std::array<bool, kCategoryCount> ticked() const;

@@ -2,6 +2,7 @@
 
 #include "core/ColorText.h"
 #include "core/WorkingDirHandler.h"
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ QString prepared_file()
     const QString path = TWorkingDirHandler::getInstance().folder(QStringLiteral("/QUARLO_5")) + QLatin1Char('/')
                          + QLatin1String(T_graf_setting_manager::kFileName);
     if (!QFileInfo::exists(path))
-        QFile::copy(platform::programFolder() + QLatin1String(kTemplate), path); // else it starts empty
+        platform::copyFileAtomic(platform::programFolder() + QLatin1String(kTemplate), path); // else it starts empty
     return path;
 }
 

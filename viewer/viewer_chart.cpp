@@ -1,6 +1,7 @@
 #include "viewer_chart.h"
 
 #include "core/FormatSettings.h"
+#include "platform/atomic_file.h"
 
 #include <QBuffer>
 #include <QPainterPath>
@@ -532,26 +533,32 @@ int TViewerChart::series_tag(const QCPAbstractPlottable* p)
 
 bool TViewerChart::save_picture(const QString& path, PictureFormat format, int width, int height)
 {
+    // Drawn into memory first, then written as a whole.
+    QBuffer buffer;
+    buffer.open(QBuffer::WriteOnly);
     switch (format) {
     case PictureFormat::Bmp:
-        return saveBmp(path, width, height);
     case PictureFormat::Png:
-        return savePng(path, width, height);
+        if (!toPixmap(width, height).save(&buffer, format == PictureFormat::Bmp ? "BMP" : "PNG"))
+            return false;
+        break;
     case PictureFormat::Svg: {
         const int w = width > 0 ? width : this->width();
         const int h = height > 0 ? height : this->height();
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&buffer);
         svg.setSize(QSize(w, h));
         svg.setViewBox(QRect(0, 0, w, h));
         QCPPainter painter;
         if (!painter.begin(&svg))
             return false;
         toPainter(&painter, w, h);
-        return painter.end();
+        if (!painter.end())
+            return false;
+        break;
     }
     }
-    return false;
+    return platform::writeFileAtomic(path, buffer.data());
 }
 
 } // namespace viewer

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,7 +25,7 @@ VpeEngine::VpeEngine(QWidget* parent) : m_parent(parent)
     m_font = QFont(QStringLiteral("Arial"));
     m_font.setPointSizeF(10);
     m_metricsBuffer = std::make_unique<QBuffer>();
-    m_metricsBuffer->open(QIODevice::WriteOnly);
+    m_metricsBuffer->open(QBuffer::WriteOnly);
     m_metricsDevice = std::make_unique<QPdfWriter>(m_metricsBuffer.get());
     m_metricsDevice->setResolution(kPdfDpi);
 }
@@ -246,11 +245,11 @@ void VpeEngine::render(QPainter& p, double dpi, int page) const
 
 void VpeEngine::RefreshDoc() {}
 
-bool VpeEngine::WriteDoc(const QString& fileName)
+std::optional<QByteArray> VpeEngine::DocBytes()
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QBuffer file;
+    if (!file.open(QBuffer::WriteOnly))
+        return std::nullopt;
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(kPdfDpi);
@@ -261,13 +260,13 @@ bool VpeEngine::WriteDoc(const QString& fileName)
         QPainter painter(&pdf);
         for (int page = 0; page < PageCount(); ++page) {
             if (page > 0 && !pdf.newPage())
-                return false;
+                return std::nullopt;
             render(painter, kPdfDpi, page);
         }
         if (!painter.end())
-            return false;
+            return std::nullopt;
     }
-    return file.commit();
+    return file.data();
 }
 
 void VpeEngine::Preview()

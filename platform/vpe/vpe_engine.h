@@ -34,7 +34,7 @@ public:
     int PageCount() const override { return int(m_pages.size()); }
     void Preview() override;
     void RefreshDoc() override;
-    bool WriteDoc(const QString& fileName) override;
+    std::optional<QByteArray> DocBytes() override;
 
     double PageWidth() const override { return toUnits(pageSizeIn().width()); }
     double PageHeight() const override { return toUnits(pageSizeIn().height()); }

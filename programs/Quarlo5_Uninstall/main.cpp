@@ -8,18 +8,16 @@
 int main(int argc, char* argv[])
 {
     programs::takeLocalTime();
-    QApplication app(argc, argv);
+    programs::TGuardedApplication app(argc, argv, QStringLiteral("Uninstall Quarlo5 Data"));
     QApplication::setApplicationName(QStringLiteral("Quarlo5_Uninstall"));
     programs::takeLocaleFormats();
     TIniHandler::setProfile(TIniProfile::Uninstaller);
-    try {
+    programs::armSmokeClicks();
+    // Without its data root there is nothing to list or remove: a start without it is told.
+    return programs::runGuarded(app, [] {
         Tunistall_form window;
         window.show();
         programs::armSmokeTest(window);
         return QApplication::exec();
-    } catch (const EFolderError& e) {
-        // Without its data root there is nothing to list or remove.
-        platform::messageBox(nullptr, QStringLiteral("Uninstall Quarlo5 Data"), e.text(), platform::PromptIcon::Error);
-        return 1;
-    }
+    });
 }

@@ -65,7 +65,7 @@ int run(const QStringList& arguments)
 int main(int argc, char* argv[])
 {
     programs::takeLocalTime();
-    QApplication app(argc, argv);
+    programs::TGuardedApplication app(argc, argv, QStringLiteral("QUARLO 5 XE2"));
     QApplication::setApplicationName(QStringLiteral("Quarlo5_XE2"));
     programs::takeLocaleFormats();
     programs::endWaitingCallsAtQuit(app);
@@ -82,16 +82,17 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    int result = 1;
-    try {
-        // Said once, before any window: without its data root the program has nowhere to keep anything.
-        TWorkingDirHandler::getInstance().data_root();
-        result = run(arguments);
-    } catch (const EFolderError& e) {
-        // The settings, the catalogue and the recordings live below the data root.
-        delete splash.data();
-        platform::messageBox(nullptr, QStringLiteral("QUARLO 5 XE2"), e.text(), platform::PromptIcon::Error);
-    }
+    // Said once, before any window: without its data root (where the settings, the
+    // catalogue and the recordings live) the program has nowhere to keep anything.
+    const int result = programs::runGuarded(app, [&] {
+        try {
+            TWorkingDirHandler::getInstance().data_root();
+            return run(arguments);
+        } catch (...) {
+            delete splash.data();
+            throw;
+        }
+    });
     delete splash.data();
     return result;
 }

@@ -8,18 +8,16 @@
 int main(int argc, char* argv[])
 {
     programs::takeLocalTime();
-    QApplication app(argc, argv);
+    programs::TGuardedApplication app(argc, argv, QStringLiteral("QUARLO Converter"));
     QApplication::setApplicationName(QStringLiteral("QuarloConverter"));
     programs::takeLocaleFormats();
     TIniHandler::setProfile(TIniProfile::Converter);
-    try {
+    programs::armSmokeClicks();
+    // The settings and the default folders live below the data root: a start without it is told.
+    return programs::runGuarded(app, [] {
         Tquarlo_converter_main_frm window;
         window.show();
         programs::armSmokeTest(window);
         return QApplication::exec();
-    } catch (const EFolderError& e) {
-        // The settings and the default folders live below the data root.
-        platform::messageBox(nullptr, QStringLiteral("QUARLO Converter"), e.text(), platform::PromptIcon::Error);
-        return 1;
-    }
+    });
 }

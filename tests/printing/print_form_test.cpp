@@ -402,7 +402,7 @@ struct CallLog : TVPEngine {
     int PageCount() const override { return 1; }
     void Preview() override {}
     void RefreshDoc() override {}
-    bool WriteDoc(const QString&) override { log("WriteDoc"); return true; }
+    std::optional<QByteArray> DocBytes() override { log("WriteDoc"); return QByteArray("%PDF"); }
     double PageWidth() const override { return 8.27; }
     double PageHeight() const override { return 11.69; }
     void PageWidth(double) override {}
@@ -552,4 +552,82 @@ TEST_F(PrintForm, PdfFolderThatCannotBeMadeStopsBeforeTheDialog)
     EXPECT_EQ(prompts->requests[0].kind, platform::PromptRequest::Kind::Message);
     EXPECT_EQ(prompts->requests[0].text, "Cannot create working directory " + blocker + "/pdf");
     EXPECT_FALSE(form->_save_dialog_active);
+}
+
+// The layout window refuses, when an element is added, what its template
+// reader would refuse, with the reader's words; what it holds at each bound
+// saves and loads whole.
+TEST_F(PrintForm, OnePastEachTemplateBoundIsRefusedWhenAddedAndTheBoundLoadsWhole)
+{
+    const struct {
+        const char* bound;
+        std::function<void()> fill;    // up to the bound
+        std::function<void()> onePast; // the add the reader would refuse
+        const char* refusal;
+        std::size_t elements;
+    } cases[] = {
+        {"cells of all tables",
+         [&] {
+             form->table_define().set_values(64, 1000); // the dialog's largest table
+             prompts->pushResult(platform::mrOk);
+             click("new_table_btn");
+             form->table_define().set_values(36, 1000); // 64,000 + 36,000 = 100,000
+             prompts->pushResult(platform::mrOk);
+             click("new_table_btn");
+         },
+         [&] {
+             form->table_define().set_values(1, 1);
+             prompts->pushResult(platform::mrOk);
+             click("new_table_btn");
+         },
+         "Table_2 brings the tables to 100001 cells, more than 100000 in one template", 2},
+        {"chart number",
+         [&] {
+             form->set_graph_cnt(999999);
+             writeSvg(exportDir + "/temp_1000000.svg", QSize(100, 50));
+             form->load_graf();
+         },
+         [&] {
+             writeSvg(exportDir + "/temp_1000001.svg", QSize(100, 50));
+             form->load_graf();
+         },
+         "Graph_1000001 has chart number 1000001, outside 0 to 1000000", 1},
+        {"elements",
+         [&] {
+             T_print_layout layout;
+             for (int i = 0; i < 999; ++i) {
+                 layout.elements.push_back(std::make_unique<T_print_element>());
+                 layout.elements.back()->_type = print_kind::Text;
+                 layout.elements.back()->_name = QStringLiteral("Text_%1").arg(i);
+             }
+             const QString path = testenv::freshDir("tmpl") + "/many.XML";
+             ASSERT_TRUE(testenv::writeFile(path, template_bytes(layout, {exportDir, exportDir})));
+             form->load_template_file(path);
+             click("new_text_btn"); // the 1000th
+         },
+         [&] { click("new_text_btn"); }, "Text_1000 is print element 1001, more than 1000 in one template", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        form = std::make_unique<Tprinting_form>();
+        form->show();
+        prompts->requests.clear();
+        c.fill();
+        ASSERT_EQ(form->elements().size(), c.elements);
+        for (const auto& r : prompts->requests)
+            EXPECT_FALSE(r.text.contains("more than") || r.text.contains("outside")) << r.text.toStdString();
+        c.onePast();
+        ASSERT_FALSE(prompts->requests.isEmpty());
+        EXPECT_EQ(prompts->requests.back().text, QLatin1String(c.refusal));
+        EXPECT_EQ(form->elements().size(), c.elements);
+
+        const QString path = testenv::freshDir("tmpl") + "/bound.XML";
+        prompts->pushPath(path);
+        form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        Tprinting_form other;
+        prompts->requests.clear();
+        other.load_template_file(path);
+        EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests.back().text.toStdString();
+        EXPECT_EQ(other.elements().size(), c.elements);
+    }
 }

@@ -27,6 +27,18 @@ void firstStartDone()
     ini.use_documents_folder_decision_made(true);
 }
 
+// A start for the smoke harness on the data folders below `base`, pressing `clicks` in the dialogs it shows.
+QProcessEnvironment smokeEnvironment(const QString& base, const QString& clicks)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUARLO_SMOKE_CLICKS"), clicks);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), base);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), base);
+    return env;
+}
+
 struct ProgramCase {
     const char* binary;
     const char* caption;
@@ -195,13 +207,7 @@ TEST(MainProgramStart, AFolderItCannotUseIsNamedAndTheStartEnds)
         file.close();
 
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QUARLO_SMOKE_CLICKS"), QStringLiteral("escape"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), base);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), base);
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(smokeEnvironment(base, QStringLiteral("escape")));
         p.start(testenv::binDir() + QStringLiteral("/Quarlo5_XE2"), {});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
@@ -209,6 +215,55 @@ TEST(MainProgramStart, AFolderItCannotUseIsNamedAndTheStartEnds)
         const QString shown = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(shown.contains(QStringLiteral("Cannot use the folder ") + blocked)) << shown.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each program starts on a settings file it cannot write (read-only, lacking
+// the keys a start fills in) and on a full data root: a refused write is told
+// in a box naming the cause, or its default serves the run; no program aborts.
+// The file systems are made in a private mount namespace; where the test may
+// not make one, it is skipped.
+TEST(ProgramsStart, ASettingsFileThatTakesNoWriteIsToldAndNoProgramAborts)
+{
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    const struct {
+        const char* name;
+        const char* mount; // run in the namespace before the program; %1 is the data root
+        const char* cause;
+    } disks[] = {
+        {"read-only settings file", "mount --bind %1/quarlo5.ini %1/quarlo5.ini && mount -o remount,ro,bind %1/quarlo5.ini",
+         "Read-only file system"},
+        {"full data root",
+         "cp %1/quarlo5.ini %1.ini && mount -t tmpfs -o size=16k tmpfs %1 && cp %1.ini %1/quarlo5.ini && "
+         "(dd if=/dev/zero of=%1/fill bs=1k count=64 2>/dev/null; true)",
+         "No space left on device"},
+    };
+    for (const char* program : {"Quarlo5_XE2", "QuarloConverter", "Quarlo5_Uninstall"})
+        for (const auto& d : disks) {
+            SCOPED_TRACE(std::string(program) + " / " + d.name);
+            const QString base = testenv::freshDir(QStringLiteral("refusing"));
+            const QString root = base + QStringLiteral("/QUARLO_5");
+            ASSERT_TRUE(testenv::writeFile(root + QStringLiteral("/quarlo5.ini"),
+                                           "[general]\nfirst_start=0\nuse_documents_folder_decision_made=1\n"));
+            QProcess p;
+            p.setProcessEnvironment(smokeEnvironment(base, QStringLiteral("escape,escape,escape,escape")));
+            const QString script = QLatin1String(d.mount).arg(root) + QStringLiteral(" && exec \"$0\"");
+            p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                                testenv::binDir() + QLatin1Char('/') + QLatin1String(program)});
+            ASSERT_TRUE(p.waitForFinished(90000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+            EXPECT_FALSE(err.contains(QStringLiteral("terminate called"))) << err.toStdString();
+            // What a box said names the file and the cause.
+            for (const QString& line : shown.split(QLatin1Char('\n')))
+                if (line.contains(QStringLiteral("Cannot")))
+                    EXPECT_TRUE(line.contains(root) && line.contains(QLatin1String(d.cause))) << line.toStdString();
+        }
 }
 
 } // namespace

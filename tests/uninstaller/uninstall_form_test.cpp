@@ -140,7 +140,7 @@ protected:
     QString outside;
 };
 
-TEST_F(Uninstall, ProceedAsksThenDeletesExactlyTheStandardCategories)
+TEST_F(Uninstall, ProceedDeletesExactlyTheStandardCategoriesWithoutAQuestion)
 {
     open();
     EXPECT_EQ(tickedTags(), (QList<int>{1, 2, 8, 10}));
@@ -162,24 +162,11 @@ TEST_F(Uninstall, ProceedAsksThenDeletesExactlyTheStandardCategories)
     ASSERT_TRUE(before.contains(r + "/quarlo5.ini"));
     ASSERT_TRUE(before.contains(r + "/configurations/sub/b.cfg"));
 
-    prompts->pushResult(platform::mrYes);
     ctl<QPushButton>("proceed_btn")->click();
 
-    ASSERT_EQ(prompts->requests.size(), 1);
-    EXPECT_EQ(prompts->requests[0].text, "Please confirm to delete selected files and directories !");
-    EXPECT_EQ(prompts->requests[0].icon, platform::PromptIcon::Warning);
+    EXPECT_TRUE(prompts->requests.isEmpty());
     EXPECT_EQ(tree(config->base), expected);
     EXPECT_FALSE(form->isVisible()); // the program ends
-}
-
-TEST_F(Uninstall, ProceedAnsweredNoLeavesEverything)
-{
-    open();
-    const QSet<QString> before = tree(config->base);
-    prompts->pushResult(platform::mrNo);
-    ctl<QPushButton>("proceed_btn")->click();
-    EXPECT_EQ(tree(config->base), before);
-    EXPECT_TRUE(form->isVisible());
 }
 
 // A folder setting that names a place outside the data root (or the root
@@ -195,7 +182,6 @@ TEST_F(Uninstall, FolderSettingsOutsideTheRootAreLeftUntouched)
         TIniHandler::getInstance().file().writeString("general", "TemplateDir", target);
         file("data/rec.WZ5");
         open();
-        prompts->pushResult(platform::mrYes);
         ctl<QPushButton>("proceed_btn")->click();
         EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
         EXPECT_TRUE(QFileInfo::exists(home + "/home-keep.txt"));
@@ -215,7 +201,6 @@ TEST_F(Uninstall, LinksInsideTheRootGoWithoutTheirTargets)
     ASSERT_TRUE(QFile::link(outside + "/dir", root + "/linked-conf"));
     TIniHandler::getInstance().file().writeString("general", "ConfigDir", root + "/linked-conf");
     open();
-    prompts->pushResult(platform::mrYes);
     ctl<QPushButton>("proceed_btn")->click();
 
     for (const char* link : {"/templates/to-outside", "/file-link", "/logs/old/up", "/linked-conf"})
@@ -343,6 +328,42 @@ TEST_F(Uninstall, AllTenRemoveTheRootAndAFreshStartListsANewIni)
     const T_Found_List& settings = form->category_lists()[0].files;
     ASSERT_EQ(settings.size(), 1u);
     EXPECT_EQ(settings[0].info.name, "quarlo5.ini");
+}
+
+// The measuring data moved out of the data root, recordings left behind in
+// its "data" folder (a name clash, a locked folder): the category says it
+// cannot go and lists nothing, yet all ten remove the root with them. Before
+// the question the grid and the question list what the root removal takes,
+// recordings first.
+TEST_F(Uninstall, AllTenListWhatTheRootRemovalTakesRecordingsFirstBeforeTheQuestion)
+{
+    TIniHandler::getInstance().file().writeString("general", "exportdir", outside + "/moved");
+    testenv::writeFile(outside + "/moved/new.WZ5", "moved");
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+    ctl<QToolButton>("data_settings_btn")->click();
+    EXPECT_EQ(box(3)->text(), "Measuring Data - not removable");
+    EXPECT_TRUE(ctl<QLabel>("info_lbl")->text().startsWith("Total Files : 0 "));
+
+    ctl<QPushButton>("sel_all")->click();
+    const QSet<QString> before = tree(config->base);
+    prompts->pushResult(platform::mrNo);
+    ctl<QPushButton>("unistallButton")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    const QString question = prompts->requests[0].text;
+    const QStringList taken{root + "/data/.hidden/skip.WZ5", root + "/data/back/rec.WZ5", root + "/data/rec.WZ5",
+                            root + "/data_export/GWBase/gw.txt"};
+    EXPECT_TRUE(question.startsWith(root + " : removed with the data folder, Total Files : 4\n" + taken.join('\n') +
+                                    "\n\n"))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith("Please confirm to delete selected files and directories !"));
+    EXPECT_EQ(gridColumn(1), (QStringList{"skip.WZ5", "rec.WZ5", "rec.WZ5", "gw.txt"}));
+    EXPECT_EQ(tree(config->base), before); // No keeps everything
+
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("unistallButton")->click();
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/moved/new.WZ5"));
 }
 
 TEST_F(Uninstall, SharedExportFoldersAreListedTwiceAndSizesPass4GB)
