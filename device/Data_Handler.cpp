@@ -102,6 +102,9 @@ bool T_Data_Handler::Start_Data_Exchange(int Command)
         return false;
     }
     QObject* hWnd = f_hWnd.data();
+    // A table of contents describes its logger from scratch: nothing of the one read before may reach its files.
+    if (Command == cmdTableOfContents || Command == cmdTalv2Content)
+        F_Device_Handler.renew_device();
     std::unique_ptr<T_Exchange_Thread> thread;
     switch (Command) {
     case cmdTableOfContents: thread = std::make_unique<TContent_Read_Thread>(hWnd, F_Device_Handler); break;

@@ -93,6 +93,15 @@ T_Device_Handler::T_Device_Handler(QObject* hWnd, std::unique_ptr<T_Bus> bus, Po
 
 T_Device_Handler::~T_Device_Handler() = default;
 
+void T_Device_Handler::renew_device()
+{
+    T_Device fresh;
+    fresh.Device_Adress = F_Device.Device_Adress;
+    fresh.read_recordROM_bus_like = F_Device.read_recordROM_bus_like;
+    fresh.pause = F_Device.pause;
+    F_Device = std::move(fresh);
+}
+
 void T_Device_Handler::setPause(DevicePause pause)
 {
     f_pause = pause;
@@ -305,9 +314,11 @@ bool T_Device_Handler::set_conductivity_range()
     if (!openForSensor())
         return false;
     std::uint8_t status = 0;
-    return A_Bus->F170_conductivity_write_ByteBuffer(sensorAddress, itemMeasRange,
-                                                     std::uint8_t(F_Device.conductivity_meas_range), 0, 0, 0,
-                                                     status) == bus::rsOk;
+    // Tried as often as every other sensor write: one lost answer must not leave a calibration half-done.
+    return tryUpTo(sensorTries, sensorPause, [&] {
+        return A_Bus->F170_conductivity_write_ByteBuffer(
+            sensorAddress, itemMeasRange, std::uint8_t(F_Device.conductivity_meas_range), 0, 0, 0, status);
+    });
 }
 
 bool T_Device_Handler::init_gain_for_selected_conductivity_range()

@@ -135,6 +135,10 @@ public:
 
     T_Bus& bus() { return *A_Bus; }
     T_Device& device() { return F_Device; }
+    // A logger being chosen or read from the start: the record keeps only how
+    // the port reaches a device (bus address, bus-like reading), nothing of the
+    // logger that was there before.
+    void renew_device();
     T_WEZ_Memory& memory() { return f_a_WEZ_Memory; }
 
     // Tests replace the fixed pauses (also the device model's) and the log.

@@ -165,10 +165,19 @@ void Ttalv2_data_table::closeEvent(QCloseEvent* e)
 
 void Ttalv2_data_table::fill()
 {
-    if (m_list.count() == 0)
+    if (m_list.count() == 0) {
+        // An empty window would look like a failure: it says why there is nothing to show.
+        tabelle->clear();
+        tabelle->setRowCount(0);
+        tabelle->setColumnCount(0);
+        ausgabe->setPlainText(QStringLiteral("No TALV2 recording has been read or opened yet: read the logger's "
+                                             "records first."));
+        m_pages->setCurrentWidget(ausgabe);
         return;
+    }
     fill_text();
     fill_table();
+    m_pages->setCurrentWidget(tabelle);
 }
 
 void Ttalv2_data_table::fill_text()

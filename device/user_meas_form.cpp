@@ -7,6 +7,7 @@
 #include "core/logFile.h"
 #include "data/measured_Data.h"
 #include "device/user_meas_captions.h"
+#include "platform/prompt.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,11 +45,11 @@ bool writeCaptionFile(const QString& path, const QStringList& lines)
     }
 }
 
-// Reading cells take digits and the user's decimal separator only.
+// Reading cells take digits and either decimal separator: a separator of the
+// wrong format must not vanish (1,5 read as 15), so it is refused on entry.
 QRegularExpression readingPattern()
 {
-    return QRegularExpression(
-        QStringLiteral("[0-9%1]*").arg(QRegularExpression::escape(FormatSettings().DecimalSeparator)));
+    return QRegularExpression(QStringLiteral("[0-9.,]*"));
 }
 
 bool isDroppedReadingKey(const QKeyEvent& k)
@@ -60,6 +61,8 @@ bool isDroppedReadingKey(const QKeyEvent& k)
     return !whole.match(t).hasMatch();
 }
 
+QString tr_(const char* key, const char* def);
+
 class ReadingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -69,6 +72,23 @@ public:
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->setValidator(new QRegularExpressionValidator(readingPattern(), edit));
         return w;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (const auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            const QChar sep = FormatSettings().DecimalSeparator;
+            const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+            if (edit->text().contains(other)) {
+                // The cell keeps what it held; the user is told which separator counts.
+                platform::messageBox(editor->window(), QString(),
+                                     tr_("wrong_separator", "A reading takes the decimal separator") +
+                                         QStringLiteral(" \"") + sep + QStringLiteral("\" : ") + edit->text() +
+                                         QStringLiteral(" !"),
+                                     platform::PromptIcon::Warning);
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 

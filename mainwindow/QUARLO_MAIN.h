@@ -438,6 +438,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Buttons, large display and port for `set_online_mode`; true when the logger answered (or when switched off).
+    bool switch_online_mode(bool on);
     // construction
     void build_gui();
     void build_menus();
@@ -500,6 +502,8 @@ private:
     std::vector<T_Record_Row> record_rows() const;
 
     bool f_gui_on = true;
+    // The Programming tab when an exchange made the window busy from it.
+    QPointer<QWidget> f_page_before_busy;
     bool f_cancel_scan = false;
     bool f_scanning = false;
     bool f_exchange = false;          // an exchange started by this window has not ended

@@ -419,7 +419,6 @@ void Tconfig_Form::build()
 void Tconfig_Form::translate_and_load()
 {
     f_loading = true;
-    TIniHandler& ini = TIniHandler::getInstance();
     setWindowTitle(tr_("Settings", "Settings"));
     language_lbl->setText(tr_("language", "Language"));
     autoprobe_Group.box->setTitle(tr_("autoprobe_Group", "Behaviour at startup"));
@@ -473,6 +472,20 @@ void Tconfig_Form::translate_and_load()
                      tr_("ftdilib", "USB Driver"),
                      tr_("device_status_title", "Device Status")};
 
+    load_stored_values();
+
+    grid->clear();
+    grid->addItem(tr_("make_sel", "Select Category"));
+    grid->item(0)->setFlags(Qt::ItemIsEnabled); // a title, not a page
+    grid->addItems(f_page_titles);
+    act_sel = 0;
+    show_selected_page();
+    f_loading = false;
+}
+
+void Tconfig_Form::load_stored_values()
+{
+    TIniHandler& ini = TIniHandler::getInstance();
     autoprobe_Group.set(ini.autoprobe());
     device_change_Group.set(ini.device_change_detect());
     build_overview_startup_group.set(ini.build_overview_at_startup());
@@ -488,14 +501,6 @@ void Tconfig_Form::translate_and_load()
     enable_port_list(enable_default_com->isChecked());
     prompt_check->setChecked(ini.prompt_user_meas());
     filter_val_count->setValue(ini.filter());
-
-    grid->clear();
-    grid->addItem(tr_("make_sel", "Select Category"));
-    grid->item(0)->setFlags(Qt::ItemIsEnabled); // a title, not a page
-    grid->addItems(f_page_titles);
-    act_sel = 0;
-    show_selected_page();
-    f_loading = false;
 }
 
 void Tconfig_Form::showEvent(QShowEvent* e)
@@ -505,6 +510,8 @@ void Tconfig_Form::showEvent(QShowEvent* e)
         TIniHandler& ini = TIniHandler::getInstance();
         ini.load_Form(*this, QStringLiteral("Tconfig_Form"));
         f_language_at_show = ini.Language();
+        // Every showing starts from what is stored: a cancelled edit does not come back.
+        load_stored_values();
         languages_combo->clear();
         TTranslator& tr = TTranslator::getInstance();
         for (const TLanguageFile& f : tr.getLanguages())

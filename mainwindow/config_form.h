@@ -84,6 +84,8 @@ private:
     void select_preferred_port();
     void build();
     void translate_and_load();
+    // The radio groups, boxes, texts and filter from the stored settings.
+    void load_stored_values();
     void show_selected_page();
     void enable_port_list(bool on);
     void fill_database_list();

@@ -116,6 +116,11 @@ QString Tmain_Form::port_text() const
 
 void Tmain_Form::enable_gui(bool on)
 {
+    // Hiding the Programming tab while busy would leave the user on "Read Data": the tab comes back
+    // as the current page when the exchange is over (any other page stays where it is anyway).
+    if (!on && f_gui_on)
+        f_page_before_busy = mainPageControl->currentWidget() == write_Tab ? write_Tab : nullptr;
+    const bool was_on = f_gui_on;
     f_gui_on = on;
     for (QMenu* m : {File1, ReadData1, Programming1, Graph1, Datastored1, Tools1, TALV21, Settings1, Support1, Help1})
         m->menuAction()->setEnabled(on);
@@ -135,6 +140,11 @@ void Tmain_Form::enable_gui(bool on)
     }
     for (const auto& hook : on_enable_gui)
         hook(on);
+    if (on && !was_on) {
+        if (f_page_before_busy && mainPageControl->isTabVisible(mainPageControl->indexOf(f_page_before_busy)))
+            mainPageControl->setCurrentWidget(f_page_before_busy);
+        f_page_before_busy = nullptr;
+    }
 }
 
 void Tmain_Form::enable_device_controls(bool on)

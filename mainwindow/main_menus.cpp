@@ -18,6 +18,7 @@
 #include "platform/prompt.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,7 +139,8 @@ void Tmain_Form::build_menu_commands()
     });
     on(OpenDownloadFolder1, "OpenDownloadFolder1Click", [this] {
         const QString folder = platform::knownFolderPath(platform::KnownFolder::Downloads);
-        if (folder.isEmpty() || !platform::opener().openFile(folder))
+        // A folder that is not there cannot be shown; the opener would not say so.
+        if (folder.isEmpty() || !QFileInfo(folder).isDir() || !platform::opener().openFile(folder))
             say_not_opened(folder);
     });
     // Updates come with the system's packages, not through an installer entry.

@@ -150,6 +150,15 @@ online::T_Display_Units programming_units(double cup_size)
 
 bool Tmain_Form::set_online_mode(bool on)
 {
+    // The one switch of online measurement: the tick follows `online_mode`, the buttons and the
+    // large display follow it here, so a command that stops it leaves nothing measuring.
+    const bool ok = switch_online_mode(on);
+    online_mode = on && ok;
+    return ok;
+}
+
+bool Tmain_Form::switch_online_mode(bool on)
+{
     for (QPushButton* b : {online_btn, wiz_start_meas_btn}) {
         b->setCheckable(true);
         b->setChecked(on);

@@ -163,8 +163,8 @@ void Tmain_Form::scan_ports()
     set_status_led(ledOff);
 
     auto identify = [&](const T_Com_Port_Description& port) {
-        dev.Class = 0;
-        dev.Group = 0;
+        // Each port's answer fills its own record; a silent port shows nothing of the one before.
+        h.renew_device();
         const bool open_first = !(port.port_type == ptBth && h._port_open());
         const int result = h.initDevice(open_first);
         return result == 0 || (dev.Class == 5 && dev.Group == 1);

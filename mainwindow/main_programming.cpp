@@ -137,7 +137,7 @@ void T_Main_Programming::show_device_record_mode(const QString& text)
 
 void T_Main_Programming::end_online_mode()
 {
-    f_main.online_mode = false;
+    f_main.stop_online_measurement();
 }
 
 void T_Main_Programming::stop_online_and_record()

@@ -58,7 +58,6 @@ void Tmain_Form::read_table_of_contents()
     T_Device_Handler& h = *A_Device_Handler;
     h.Com_Port_No = h.selected_port;
     h.device().Device_Adress = std::uint8_t(bus_adresse);
-    h.device().clear_index();
     f_exchange_is_read = false;
     if (A_Data_Handler->Start_Data_Exchange(is_TALV2 ? data_handler::cmdTalv2Content
                                                      : data_handler::cmdTableOfContents))
@@ -235,7 +234,7 @@ int Tmain_Form::ask_set_a_mark()
 
 void Tmain_Form::StopRecord1Click()
 {
-    online_mode = false;
+    stop_online_measurement();
     wait_ms(100);
     T_Device_Handler& h = *A_Device_Handler;
     h.Com_Port_No = h.selected_port;

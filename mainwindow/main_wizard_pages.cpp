@@ -475,7 +475,7 @@ void T_Wizard_Tool_Pages::on_file_list_select(const platform::Message& m)
 
 void T_Wizard_Tool_Pages::wiz_open_selected_file()
 {
-    f_main.online_mode = false;
+    f_main.stop_online_measurement();
     const QString name = f_files->_file_name();
     const QString path = f_dir + QLatin1Char('/') + name;
     if (name.isEmpty() || !QFileInfo(path).isFile())

@@ -254,9 +254,10 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
         return Step::Restore;
     }
     if (!h.set_conductivity_range()) {
+        // Not activated, not verified: the sensor must not keep what nobody confirmed.
         message(translated("ERROR_init", "ERROR Calibrating and initializing conductivity sensor") + crlf +
                 translated("try_again", "Please try again"));
-        return Step::End;
+        return Step::Restore;
     }
     const float gain = h.read_gain_for_selected_conductivity_range();
     const float coefficient = h.read_temperature_coefficent_medium();
@@ -296,7 +297,7 @@ void T_Conductivity_Calibration::restore(const Snapshot& s)
             continue;
         if (!h.write_conductivity_gain(r, s.gains[ri])) {
             message(translated("ERROR_reset_gain", "ERROR Reset Gain of Conductivity Sensor"));
-            f_page.show_conductivity_settings();
+            show_what_the_sensor_holds();
             return;
         }
         deviceGain(d, r) = s.gains[ri];
@@ -305,6 +306,21 @@ void T_Conductivity_Calibration::restore(const Snapshot& s)
         message(translated("ERROR_reset_temp_coeff", "ERROR Reset Temperature Coefficient"));
     if (s.cell_changed && !h.write_cell_constant(s.cell_constant))
         message(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"));
+    show_what_the_sensor_holds();
+}
+
+void T_Conductivity_Calibration::show_what_the_sensor_holds()
+{
+    T_Device_Handler& h = handler();
+    T_Device& d = h.device();
+    // A value that cannot be read keeps what the device object had.
+    for (int r = 1; r <= 4; ++r)
+        if (const float gain = h.read_conductivity_gain(r); !readFailed(gain))
+            deviceGain(d, r) = gain;
+    if (const float coefficient = h.read_temperature_coefficent_medium(); !readFailed(coefficient))
+        d.Conductivity_TemperatureCoeff_Media = coefficient;
+    if (const float cell = h.read_cell_constant(); !readFailed(cell))
+        d.Conductivity_CellConstant = cell;
     f_page.show_conductivity_settings();
 }
 
@@ -338,14 +354,14 @@ void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
         translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device");
     const float old = d.Conductivity_TemperatureCoeff_Media;
     if (!h.write_temperature_coefficent_medium(float(percent / 100.0))) {
+        show_what_the_sensor_holds();
         message(notWritten);
         return;
     }
     if (!h.set_conductivity_range()) {
-        // Not activated: the old coefficient goes back; where that fails too the page shows what
-        // the sensor holds now (the write keeps the new one in the device object).
+        // Not activated: the old coefficient goes back, and the page shows what the sensor holds now.
         h.write_temperature_coefficent_medium(old);
-        f_page.show_conductivity_settings();
+        show_what_the_sensor_holds();
         message(notWritten);
         return;
     }
@@ -377,21 +393,26 @@ void T_Conductivity_Calibration::factory_reset_lblClick()
         message(initFailed);
         return;
     }
+    // A step that fails leaves the earlier ones done: the page then shows what the sensor holds.
+    auto failed = [this](const QString& text) {
+        show_what_the_sensor_holds();
+        message(text);
+    };
     if (!h.write_temperature_coefficent_medium(cond_factory::temperatureCoefficient)) {
-        message(translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"));
+        failed(translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"));
         return;
     }
     if (!h.write_cell_constant(cond_factory::cellConstant)) {
-        message(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"));
+        failed(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"));
         return;
     }
     if (!h.init_gain_for_all_conductivity_ranges()) {
-        message(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
-                QStringLiteral(" !"));
+        failed(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
+               QStringLiteral(" !"));
         return;
     }
     if (!h.set_conductivity_range()) {
-        message(initFailed);
+        failed(initFailed);
         return;
     }
     for (int r = 1; r <= 4; ++r)

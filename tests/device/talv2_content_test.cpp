@@ -112,8 +112,9 @@ TEST_F(Talv2ContentThreads, StateBitsSetTheRecordingFlags)
         bool activeAfter;
     };
     const Case cases[] = {
-        {0x00, true, 0, true}, // bit 6 clear: the flag keeps its value
-        {0x20, true, 1, true},  {0x40, false, 2, true},
+        // bit 6 clear: the flag keeps the value of the record the read starts from, a fresh one
+        {0x00, true, 0, false},
+        {0x20, true, 1, false}, {0x40, false, 2, true},
         {0x60, true, 1, false}, {0x42, false, 3, true}, // memory full outranks the state
     };
     for (const Case& c : cases) {

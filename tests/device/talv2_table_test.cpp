@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -98,8 +99,10 @@ TEST_F(Talv2TableTest, TextListsEveryRecordingAndTheTableTheFirst)
     window.fill();
     auto* grid = window.findChild<QTableWidget*>("tabelle");
     auto* text = window.findChild<QPlainTextEdit*>("ausgabe");
+    auto* pages = window.findChild<QTabWidget*>();
     EXPECT_EQ(grid->rowCount(), 0);
-    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_TRUE(text->toPlainText().startsWith("No TALV2 recording has been read")) << "an empty window says why";
+    EXPECT_EQ(pages->currentWidget(), text);
 
     list().add_measured_data(talv2Recording("7_1", "/x/rec.WZ5"));
     list().add_measured_data(talv2Recording("7_2", "/x/other.WZ5"));
@@ -112,6 +115,7 @@ TEST_F(Talv2TableTest, TextListsEveryRecordingAndTheTableTheFirst)
     EXPECT_TRUE(lines[4].endsWith(" ch2 " + name(2) + "  3.50000")) << lines[4].toStdString();
     EXPECT_EQ(lines[6], QString(28, '*'));
     EXPECT_EQ(grid->rowCount(), 5) << "only the first recording";
+    EXPECT_EQ(pages->currentWidget(), grid);
     EXPECT_EQ(grid->item(3, 5)->text(), "3.50000");
     EXPECT_EQ(grid_cell_look(1, 2, 1, 5).background, grid_cell_look(4, 5, 1, 5).background);
     EXPECT_EQ(grid_cell_look(2, 2, 1, 5).background, QColor(Qt::white));

@@ -212,9 +212,16 @@ TEST_F(UserMeas, CaptionEditorAndColumnWidths)
     EXPECT_TRUE(askedCaption.isEmpty());
 }
 
-TEST_F(UserMeas, ReadingCellsTakeDigitsAndTheDecimalSeparatorOnly)
+// A reading takes digits and the user's separator; the other separator ("1,5"
+// where it is ".") is neither read as 15 nor taken silently: the cell keeps
+// what it held and the user is told which separator counts.
+TEST_F(UserMeas, ReadingCellsTakeDigitsAndRefuseTheOtherSeparatorVisibly)
 {
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
     for (const char* sep : {",", "."}) {
+        SCOPED_TRACE(sep);
+        prompts->requests.clear();
         TFormatSettings fs;
         fs.DecimalSeparator = QLatin1Char(sep[0]);
         ScopedFormatSettings scoped(fs);
@@ -232,7 +239,24 @@ TEST_F(UserMeas, ReadingCellsTakeDigitsAndTheDecimalSeparatorOnly)
         QCoreApplication::processEvents(); // the cell takes the text once the editor closes
         ASSERT_NE(grid->item(1, 1), nullptr);
         EXPECT_EQ(grid->item(1, 1)->text(), QString("1") + sep + "5");
+        EXPECT_TRUE(prompts->requests.isEmpty());
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first editor goes
+        grid->editItem(grid->item(1, 1));
+        editor = grid->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        const QString other = QString("2") + (sep[0] == ',' ? '.' : ',') + "5";
+        QTest::keyClicks(editor, other);
+        EXPECT_EQ(editor->text(), other) << "the separator stays in view";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->item(1, 1)->text(), QString("1") + sep + "5");
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_TRUE(prompts->requests[0].text.contains(QLatin1Char(sep[0])));
+        EXPECT_TRUE(prompts->requests[0].text.contains(other));
     }
+    platform::setPromptService(nullptr);
 }
 
 } // namespace

@@ -88,6 +88,59 @@ TEST_F(ConfigFormTest, CancelLeavesTheFileByteForByteAndOkWritesOnlyTheChangedKe
             << l.constData();
 }
 
+// Settings > change everything > Cancel > Settings again: the dialog shows the
+// stored values, so OK without a touch stores nothing of the cancelled edits.
+TEST_F(ConfigFormTest, ACancelledChangeDoesNotComeBackOnTheNextShowing)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.autoprobe(false);
+    ini.device_change_detect(false);
+    ini.build_overview_at_startup(false);
+    ini.automatic_onlinemode(false);
+    ini.naming_convention(true);
+    ini.user_text_1(QStringLiteral("site"));
+    ini.USE_PREF_PORT_ONLY(false);
+    ini.prompt_user_meas(false);
+    ini.filter(3);
+    const QString file = ini.fileName();
+    const QByteArray before = read_all(file);
+
+    auto f = open_dialog();
+    ctl<QCheckBox>(*f, "enable_default_com")->click();
+    for (const char* yes : {"autoprobe_Group_yes", "device_change_Group_yes", "build_overview_startup_group_yes",
+                            "automatic_online_group_yes"})
+        ctl<QRadioButton>(*f, yes)->click();
+    ctl<QCheckBox>(*f, "default_name_check")->click();
+    QTest::keyClicks(ctl<QLineEdit>(*f, "user_1_ed"), QStringLiteral("X"));
+    ctl<QCheckBox>(*f, "prompt_check")->click();
+    auto* filter = ctl<QSpinBox>(*f, "filter_val_count");
+    filter->selectAll();
+    QTest::keyClicks(filter, QStringLiteral("9"));
+    ASSERT_EQ(filter->value(), 9);
+    ctl<QPushButton>(*f, "cancel_btn")->click();
+    ASSERT_EQ(read_all(file), before);
+
+    f->show();
+    for (const char* no : {"autoprobe_Group_no", "device_change_Group_no", "build_overview_startup_group_no",
+                           "automatic_online_group_no"})
+        EXPECT_TRUE(ctl<QRadioButton>(*f, no)->isChecked()) << no;
+    EXPECT_FALSE(ctl<QCheckBox>(*f, "enable_default_com")->isChecked());
+    EXPECT_TRUE(ctl<QCheckBox>(*f, "default_name_check")->isChecked());
+    EXPECT_EQ(ctl<QLineEdit>(*f, "user_1_ed")->text(), "site");
+    EXPECT_FALSE(ctl<QCheckBox>(*f, "prompt_check")->isChecked());
+    EXPECT_EQ(filter->value(), 3);
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_FALSE(ini.autoprobe());
+    EXPECT_FALSE(ini.device_change_detect());
+    EXPECT_FALSE(ini.build_overview_at_startup());
+    EXPECT_FALSE(ini.automatic_onlinemode());
+    EXPECT_FALSE(ini.USE_PREF_PORT_ONLY());
+    EXPECT_TRUE(ini.naming_convention());
+    EXPECT_EQ(ini.user_text_1(), "site");
+    EXPECT_FALSE(ini.prompt_user_meas());
+    EXPECT_EQ(ini.filter(), 3);
+}
+
 TEST_F(ConfigFormTest, EnterInTheDataPathEditPressesNoButton)
 {
     auto f = open_dialog();

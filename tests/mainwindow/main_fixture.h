@@ -119,6 +119,14 @@ protected:
         TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
         return start();
     }
+    // Lists a simulated logger's pseudo-terminal as the next extra port.
+    void list_sim_port(const std::string& path)
+    {
+        paths << QString::fromStdString(path);
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        ports.push_back({paths.back(), QStringLiteral("pty"), platform::extraPortBase + int(ports.size()),
+                         platform::PortKind::Serial});
+    }
     void close()
     {
         if (w)
@@ -133,6 +141,7 @@ protected:
     std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
     std::shared_ptr<platform::RecordingOpener> opener = std::make_shared<platform::RecordingOpener>();
     std::vector<platform::SerialPortEntry> ports;
+    QStringList paths; // of the listed simulated loggers
     LogLines log;
     std::unique_ptr<Tmain_Form> w;
     std::unique_ptr<main_wiring::TProgramWindows> windows;

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -89,6 +90,7 @@ TEST_F(MainWindowTest, SupportAndHelpCommandsSayWhatTheyDoNotDoHere)
         bool opener_works;
         const char* text_starts;
         int opened;
+        bool downloads_there = true;
     };
     const Case cases[] = {
         {"ContextHelp1", true, "No help pages are installed with this program.", 0},
@@ -96,9 +98,15 @@ TEST_F(MainWindowTest, SupportAndHelpCommandsSayWhatTheyDoNotDoHere)
         {"RemoteDesktopISLOnline1", true, "Remote desktop support is not offered by this program.", 0},
         {"OpenDownloadFolder1", true, nullptr, 1},
         {"OpenDownloadFolder1", false, "Could not open:", 1},
+        {"OpenDownloadFolder1", true, "Could not open:", 0, false},
     };
+    const QString downloads = cfg->base + QStringLiteral("/Downloads");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
+        if (c.downloads_there)
+            QDir().mkpath(downloads);
+        else
+            QDir(downloads).removeRecursively();
         prompts->requests.clear();
         opener->opened.clear();
         opener->result = c.opener_works;

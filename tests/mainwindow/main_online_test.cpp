@@ -4,6 +4,7 @@
 // simulated logger that answers and then goes silent.
 
 #include "main_fixture.h"
+#include "modal.h"
 
 #include "core/FormatSettings.h"
 #include "core/physical_units.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -520,6 +522,57 @@ TEST_F(OnlineTest, TickFeedsTheConductivityChart)
     w->press_online_btn();
 }
 
+
+// Each conductivity command ends online measurement whole: after it the tick
+// reads nothing of the logger, and one click on the button measures again.
+TEST_F(OnlineTest, EachConductivityCommandEndsOnlineMeasurementWhole)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().group = 10;
+        l.state().sensorPresent = true;
+        l.state().sensorItems[25] = {2, 0, 0, 0};
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    struct Command {
+        const char* button;
+        std::vector<int> answers; // "Please Note" and the command's first window
+        bool own_window;          // the range dialog is a window of its own, not a prompt
+    };
+    const Command commands[] = {
+        {"conductivity_set_range_img", {platform::mrOk}, true},
+        {"conductivity_temperature_coeff_img", {platform::mrOk, platform::mrCancel}, false},
+        {"conductivity_calibration_img", {platform::mrOk, platform::mrCancel}, false},
+        {"factory_reset_Img", {platform::mrOk, platform::mrOk}, false},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.button);
+        w->online_btn->click();
+        ASSERT_TRUE(w->online_mode) << qPrintable(status());
+        for (const int a : c.answers)
+            prompts->pushResult(a);
+        if (c.own_window)
+            testenv::onNextModal([](QWidget* m) { static_cast<QDialog*>(m)->reject(); });
+        auto* button = w->findChild<QPushButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_FALSE(w->online_mode);
+        EXPECT_EQ(w->online_btn->text(), "Start Online Meas");
+        EXPECT_EQ(w->wiz_start_meas_btn->text(), "Start Online Meas");
+        sim.clearRequests();
+        waitUntil([] { return false; }, 1500); // more than one tick
+        for (const auto& r : sim.requests())
+            ADD_FAILURE() << "the logger was read after the command: function " << int(r.function);
+        w->online_btn->click();
+        EXPECT_TRUE(w->online_mode) << "one click measures again";
+        EXPECT_EQ(w->online_btn->text(), "Stop Online Meas");
+        w->online_btn->click();
+        ASSERT_FALSE(w->online_mode);
+    }
+}
 
 // A lost line and the viewer both end online measurement as its button does:
 // the buttons offer the start again and the status no longer claims it runs.

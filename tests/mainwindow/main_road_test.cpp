@@ -69,10 +69,7 @@ protected:
                 l.memory().write(r);
             return 0;
         });
-        paths << QString::fromStdString(sim->path());
-        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
-        ports.push_back({paths.back(), QStringLiteral("pty"), platform::extraPortBase + int(sims.size()),
-                         platform::PortKind::Serial});
+        list_sim_port(sim->path());
         sims.push_back(std::move(sim));
         return *sims.back();
     }
@@ -88,7 +85,6 @@ protected:
         return QDir(folder).entryList({QStringLiteral("*.WZ5")}, QDir::Files, QDir::Name);
     }
 
-    QStringList paths;
     std::vector<std::unique_ptr<quarlo_sim::Simulator>> sims;
 };
 

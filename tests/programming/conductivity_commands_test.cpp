@@ -328,6 +328,95 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
     EXPECT_TRUE(messages().contains(refusal));
 }
 
+// One lost answer at any sensor write of a command: the sensor ends as the
+// user confirmed it or as it was before, and the page shows what it holds.
+TEST_F(ConductivityCommands, OneLostAnswerLeavesTheSensorConfirmedOrAsItWasAndShowsIt)
+{
+    using Items = std::array<float, 6>;
+    const Items before = items();
+    const float calibrated = 20.0f / 18.0f; // reference 20 mS/cm, 18 measured at 25 °C
+    auto back_to_start = [&] {
+        T_Device_Handler& h = *dev.handler;
+        ASSERT_TRUE(h.write_temperature_coefficent_medium(before[4]));
+        ASSERT_TRUE(h.write_cell_constant(before[5]));
+        for (int r = 1; r <= 4; ++r)
+            ASSERT_TRUE(h.write_conductivity_gain(r, before[std::size_t(r - 1)]));
+        T_Device& d = h.device();
+        d.conductivity_corr_range1 = before[0];
+        d.conductivity_corr_range2 = before[1];
+        d.conductivity_corr_range3 = before[2];
+        d.conductivity_corr_range4 = before[3];
+        page->show_conductivity_settings();
+    };
+    auto sensor_writes = [&] {
+        int n = 0;
+        for (const auto& r : dev.sim.requests())
+            n += r.address == 252 && r.function == 170 ? 1 : 0;
+        return n;
+    };
+    auto coefficient_entry = [this](QDialog& d) {
+        cal->temp_coeff_form->temp_coeff_ed->setText(QStringLiteral("1.8"));
+        cal->temp_coeff_form->ok_btn->click();
+        return d.result();
+    };
+    struct Command {
+        const char* name;
+        bool gain_method;
+        QPushButton* button;
+        bool coefficient_entry;
+        Items confirmed;
+        const char* success; // shown only when the sensor took it all
+    };
+    const Command commands[] = {
+        {"gain", true, page->conductivity_calibration_img, false,
+         {before[0], before[1], calibrated, before[3], 0.02f, 1.0f}, "remember_Form"},
+        {"cell constant", false, page->conductivity_calibration_img, false, {1, 1, 1, 1, 0.02f, calibrated},
+         "remember_Form"},
+        {"coefficient", true, page->conductivity_temperature_coeff_img, true,
+         {before[0], before[1], before[2], before[3], 0.018f, before[5]},
+         "Temperature coefficient for media succesfully written to device"},
+        {"factory reset", true, page->factory_reset_Img, false, {1, 1, 1, 1, 0.0225f, 1}, nullptr},
+    };
+    for (const Command& c : commands) {
+        gainMethod = c.gain_method;
+        if (c.coefficient_entry)
+            cal->run_step = coefficient_entry;
+        else
+            cal->run_step = [this](QDialog& d) { return answer(d); };
+        back_to_start();
+        dev.sim.clearRequests();
+        c.button->click();
+        const int writes = sensor_writes();
+        ASSERT_GT(writes, 0) << c.name;
+        for (int lost = 1; lost <= writes; ++lost) {
+            SCOPED_TRACE(testing::Message() << c.name << ": answer of sensor write " << lost << " lost");
+            back_to_start();
+            shown.clear();
+            prompts->requests.clear();
+            dev.sim.setFault(170, quarlo_sim::Fault{quarlo_sim::FaultKind::Silence, 0, 0, lost});
+            c.button->click();
+            dev.sim.clearFaults();
+            const bool confirmed =
+                !c.success || shown.contains(QLatin1String(c.success)) || messages().contains(QLatin1String(c.success));
+            const Items v = items();
+            const Items& expected = confirmed ? c.confirmed : before;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                EXPECT_NEAR(v[i], expected[i], 1e-6) << "item " << i << (confirmed ? " (confirmed)" : " (as before)");
+            const T_Device& d = dev.handler->device();
+            const float shownGains[] = {d.conductivity_corr_range1, d.conductivity_corr_range2,
+                                        d.conductivity_corr_range3, d.conductivity_corr_range4};
+            for (int r = 0; r < 4; ++r) {
+                EXPECT_NEAR(shownGains[r], v[std::size_t(r)], 1e-6) << "device object gain " << r + 1;
+                EXPECT_EQ(page->corr_range_lbl[r]->text(), QString::number(v[std::size_t(r)], 'f', 3))
+                    << "gain " << r + 1;
+            }
+            EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(),
+                      QString::number(double(v[4]) * 100.0, 'f', 4) + QStringLiteral(" %/K"));
+            EXPECT_EQ(page->cell_constant_lbl->text(), QString::number(double(v[5]), 'f', 3) + QStringLiteral(" 1/cm"));
+        }
+    }
+}
+
 TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)
 {
     Tverify_conductivity_calibration_Form& v = *cal->verify_form;
