@@ -8,6 +8,7 @@
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/measurement_list.h"
+#include "data/recording_kind.h"
 #include "data/sqlite_catalogue.h"
 #include "data/wl_calculation.h"
 #include "platform/atomic_file.h"
@@ -242,11 +243,13 @@ int T_Batch_Conversion::build_level_lines()
             result = lrNoWaterLevel;
             continue;
         }
-        if (d.GSMTyp != -1) {
+        const T_Recording_Kind kind = recording_kind(d);
+        if (kind == T_Recording_Kind::Gsm) {
             result = lrGsmLogger;
             continue;
         }
-        result = d.file_status == 1 || d.file_status == 2 ? lrPrecomputed : lrComputed;
+        result = kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed
+                                                                                                : lrComputed;
         if (f_settings.include_header)
             f_output_file << QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()).join(sep);
         const T_TimeList& marks = rec.time_list();
@@ -257,7 +260,7 @@ int T_Batch_Conversion::build_level_lines()
                 ++f_skipped_marks;
                 continue;
             }
-            const double level = d.file_status == 1 ? *p
+            const double level = kind == T_Recording_Kind::Levels ? *p
                                                     : calc_WL_value(d.conversion_index, f_gravity, d.length_A,
                                                                     d.length_B, d.density, d.offset, *p);
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
@@ -349,14 +352,14 @@ void T_Batch_Conversion::convert_one(const QString& path, const QString& folder,
     }
     const int result = build_level_lines();
     const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
-    const int status = list.at(list.count() - 1)->device_info.file_status;
+    const T_Recording_Kind kind = recording_kind(list.at(list.count() - 1)->device_info);
     switch (result) {
     case lrNoWaterLevel:
         outcome.log << fileLine(path, QStringLiteral(" does not contain a waterlevel conversion"));
         return;
     case lrGsmLogger: outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file")); return;
     case lrPrecomputed:
-        if (status == 1)
+        if (kind == T_Recording_Kind::Levels)
             outcome.log << QStringLiteral("EJU-File : ") + path +
                                QStringLiteral(" contains water level converted data already. No water level "
                                               "calculation required");

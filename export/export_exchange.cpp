@@ -105,10 +105,10 @@ void T_Export_Engine::layout_zrxp(Build& b)
         }
     };
     auto block = [&](const T_MesuredData& rec, int ch) {
-        const QString longName = names().get_longname_by_index(ch);
+        const QString longName = b.long_name(ch);
         out << QStringLiteral("#SANRChannel ") + QString::number(ch) + QStringLiteral("|*|#CNAME") + longName +
                    QStringLiteral("|*|");
-        const bool other = channel_class(ch) == T_Channel_Class::Other;
+        const bool other = b.class_of(ch) == T_Channel_Class::Other;
         if (b.gsm)
             out << QStringLiteral("#CTYPEn-min-ip|*|#CUNITnot defined|*|");
         else if (!other)
@@ -160,9 +160,9 @@ void T_Export_Engine::layout_hydras(Build& b)
     auto value = [&](int ch, double v) -> QString {
         if (b.gsm)
             return b.stored_text(v);
-        const T_Channel_Class c = channel_class(ch);
+        const T_Channel_Class c = b.class_of(ch);
         return b.value_text(ch, v,
-                            c == T_Channel_Class::Pressure      ? f_dp
+                            c == T_Channel_Class::Pressure || c == T_Channel_Class::Level ? f_dp
                             : c == T_Channel_Class::Temperature ? f_dt
                                                                 : b.decimals_of(ch));
     };
@@ -261,7 +261,7 @@ void T_Export_Engine::layout_bna(Build& b)
         for (std::size_t k = 0; k < list.size(); ++k) {
             m_listener->gauge(int(k), int(list.size()));
             const int ch = list[k];
-            file(rec, rec.time_list(), ch, false, names().get_longname_by_index(ch));
+            file(rec, rec.time_list(), ch, false, b.long_name(ch));
         }
     };
     files(*b.rec, b.ch1);
@@ -485,10 +485,10 @@ void T_Export_Engine::layout_pi_xml(Build& b)
         series(*b.rec, b.rec->WL_time_list(), 0, true, b.conv_name);
     for (std::size_t k = 0; k < b.ch1.size(); ++k) {
         m_listener->gauge(int(k), int(b.ch1.size()));
-        series(*b.rec, b.rec->time_list(), b.ch1[k], false, names().get_longname_by_index(b.ch1[k]));
+        series(*b.rec, b.rec->time_list(), b.ch1[k], false, b.long_name(b.ch1[k]));
     }
     if (b.rec2)
         for (int ch : b.ch2)
-            series(*b.rec2, b.rec2->time_list(), ch, false, names().get_longname_by_index(ch));
+            series(*b.rec2, b.rec2->time_list(), ch, false, b.long_name(ch));
     out << QStringLiteral("</TimeSeries>");
 }

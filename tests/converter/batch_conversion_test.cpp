@@ -14,18 +14,7 @@ namespace {
 
 using convtest::ConverterTest;
 
-T_Converter_Settings settingsInto(const QString& out)
-{
-    T_Converter_Settings s;
-    s.output_dir = out;
-    s.column_separator = ";";
-    s.filter_number = "01";
-    s.date_format = "dd.mm.yyyy";
-    s.time_format = "hh:nn:ss";
-    s.file_extension = ".CSV";
-    s.header_fields = {"Identity", "FilterNumber", "Date", "Time", "WaterLevel"};
-    return s;
-}
+using convtest::settingsInto;
 
 constexpr double kG = 9.80665;
 
