@@ -76,6 +76,11 @@ bool isReadOnly(const QFileInfo& file)
 
 } // namespace
 
+bool same_file_name(const QString& a, const QString& b)
+{
+    return a == b || sameFile(QFileInfo(a), b);
+}
+
 bool is_program_file(const QString& path)
 {
     const QString p = comparable(path);
