@@ -90,7 +90,11 @@ bool is_program_file(const QString& path)
                                   root + QStringLiteral("/help")})
         if (isIn(p, folder))
             return true;
-    QStringList files{ini.fileName(), T_SQLite::script_path()};
+    // The settings, the lock they are written under, and the schema script.
+    const QFileInfo settings(ini.fileName());
+    QStringList files{ini.fileName(),
+                      settings.absolutePath() + QStringLiteral("/.") + settings.fileName() + QStringLiteral(".lock"),
+                      T_SQLite::script_path()};
     for (const QString& name : T_Channel_names::file_names())
         files << root + QLatin1Char('/') + name;
     for (const QString& f : files)
@@ -338,9 +342,11 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     // A later file of the same name replaces the earlier output; the report says which conversion is gone.
     const QString key = resolved(target);
     const auto earlier = f_written_from.constFind(key);
-    if (earlier != f_written_from.constEnd())
+    if (earlier != f_written_from.constEnd()) {
         outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + *earlier +
                            QStringLiteral(" replaced by the output of ") + path;
+        --outcome.converted; // the earlier conversion's file is gone: the count is of the files there are
+    }
     f_written_from.insert(key, path);
 }
 

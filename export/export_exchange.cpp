@@ -10,6 +10,7 @@
 #include "data/wl_calculation.h"
 
 #include <cmath>
+#include <optional>
 
 #include <QFileInfo>
 
@@ -230,13 +231,20 @@ void T_Export_Engine::layout_bna(Build& b)
         if (marks.empty())
             return; // no first time to name the file after
         m_output.clear();
+        // The file's first line carries the system's name, and its first time names the file.
+        std::optional<double> first;
+        auto tail = [&](double t) {
+            const QString text = QStringLiteral("  ") + line_times.time(t) + QStringLiteral("  ") + line_times.date(t) +
+                                 (first ? QString() : systemId);
+            if (!first)
+                first = t;
+            return text;
+        };
         for (int i = 0; i < marks.count(); ++i) {
             const T_TimeMark& m = marks.at(i);
-            const QString tail = QStringLiteral("  ") + line_times.time(m.time()) + QStringLiteral("  ") +
-                                 line_times.date(m.time()) + (i == 0 ? systemId : QString());
             if (level) {
                 const double v = m.ch_list().front().meas_value;
-                m_output << field(v, v * b.length.factor) + tail;
+                m_output << field(v, v * b.length.factor) + tail(m.time());
                 continue;
             }
             // A channel of the other class has no value to write: its file stays empty.
@@ -244,16 +252,17 @@ void T_Export_Engine::layout_bna(Build& b)
                 continue;
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch) {
-                    m_output << field(r.meas_value, b.value_in_unit(ch, r.meas_value)) + tail;
+                    const QString value = field(r.meas_value, b.value_in_unit(ch, r.meas_value));
+                    m_output << value + tail(m.time());
                 }
         }
-        const double first = marks.at(0).time();
+        const double first_time = first.value_or(marks.at(0).time());
         QString label = clean_name_part(name);
         if (label.isEmpty())
             label = QStringLiteral("CH") + QString::number(ch);
         save_part(b, folder,
                   clean_name_part(rec.device_info.Identity) + QLatin1Char('_') + label + QLatin1Char('_') +
-                      name_times.date(first) + QLatin1Char('_') + name_times.time(first));
+                      name_times.date(first_time) + QLatin1Char('_') + name_times.time(first_time));
     };
     if (b.wl && !b.rec->WL_time_list().empty())
         file(*b.rec, b.rec->WL_time_list(), 0, true, b.conv_name);

@@ -330,7 +330,7 @@ TEST_F(ConverterTest, EjuFilesConvertAndALaterSameNameReplacesTheEarlier)
     EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 2);
     const T_Run_Outcome both =
         T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({a + "/same.eju", b + "/same.WZ5"});
-    EXPECT_EQ(both.converted, 2);
+    EXPECT_EQ(both.converted, 1) << "one file is there: the later replaced the earlier";
     EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 5);
 }
 
