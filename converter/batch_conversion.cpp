@@ -257,8 +257,8 @@ int T_Batch_Conversion::build_level_lines()
             result = lrGsmLogger;
             continue;
         }
-        result = kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed
-                                                                                                : lrComputed;
+        result =
+            kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed : lrComputed;
         if (f_settings.include_header)
             f_output_file << QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()).join(sep);
         const T_TimeList& marks = rec.time_list();
@@ -269,9 +269,10 @@ int T_Batch_Conversion::build_level_lines()
                 ++f_skipped_marks;
                 continue;
             }
-            const double level = kind == T_Recording_Kind::Levels ? *p
-                                                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A,
-                                                                    d.length_B, d.density, d.offset, *p);
+            const double level =
+                kind == T_Recording_Kind::Levels
+                    ? *p
+                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, d.density, d.offset, *p);
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
                                          FormatDateTime(f_settings.date_format, mark.time()),
                                          FormatDateTime(f_settings.time_format, mark.time()),

@@ -1,8 +1,8 @@
 #include "WezFileWriter.h"
 
 #include "WEZ_DataFile.h"
-#include "recording_kind.h"
 #include "core/YUtils.h"
+#include "recording_kind.h"
 
 #include <bit>
 #include <bitset>

@@ -1,8 +1,8 @@
 #include "wz5_header.h"
 
 #include "logger_file.h"
-#include "wz5_xml.h"
 #include "recording_kind.h"
+#include "wz5_xml.h"
 #include "xml_entities.h"
 
 #include "core/FormatSettings.h"

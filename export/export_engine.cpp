@@ -4,10 +4,10 @@
 #include "export_build.h"
 #include "export_output.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/UnicodeFile.h"
-#include "core/FormatSettings.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"

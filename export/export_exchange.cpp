@@ -164,8 +164,8 @@ void T_Export_Engine::layout_hydras(Build& b)
         const T_Channel_Class c = b.class_of(ch);
         return b.value_text(ch, v,
                             c == T_Channel_Class::Pressure || c == T_Channel_Class::Level ? f_dp
-                            : c == T_Channel_Class::Temperature ? f_dt
-                                                                : b.decimals_of(ch));
+                            : c == T_Channel_Class::Temperature                           ? f_dt
+                                                                                          : b.decimals_of(ch));
     };
     // One file: `label` names the quantity in the file name when the sensor has no name.
     auto file = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level, const QString& sensor,

@@ -166,8 +166,7 @@ double T_Export_Engine::Build::value_in_unit(int ch, double v) const
     if (gsm)
         return v;
     switch (class_of(ch)) {
-    case T_Channel_Class::Level:
-        return v * length.factor;
+    case T_Channel_Class::Level: return v * length.factor;
     case T_Channel_Class::Pressure:
         return v * press.factor;
     case T_Channel_Class::Temperature:
@@ -185,8 +184,7 @@ int T_Export_Engine::Build::decimals_of(int ch) const
     if (gsm)
         return kGsmDecimals;
     switch (class_of(ch)) {
-    case T_Channel_Class::Level:
-        return length.decimals;
+    case T_Channel_Class::Level: return length.decimals;
     case T_Channel_Class::Pressure:
         return press.decimals;
     case T_Channel_Class::Temperature:
@@ -221,8 +219,7 @@ QString T_Export_Engine::Build::stored_text(double v) const
 QString T_Export_Engine::Build::unit_name(int ch) const
 {
     switch (class_of(ch)) {
-    case T_Channel_Class::Level:
-        return length.name;
+    case T_Channel_Class::Level: return length.name;
     case T_Channel_Class::Pressure:
         return press.name;
     case T_Channel_Class::Temperature:

@@ -4,9 +4,9 @@
 #include "text_converter_embeded.h"
 
 #include "core/FormatSettings.h"
-#include "core/WorkingDirHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/WorkingDirHandler.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
 #include "core/physical_units.h"

@@ -79,7 +79,8 @@ TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrRepla
          "ini",
          0,
          {"0  Files successfully converted", "",
-          "File : %I/quarlo5.WZ5 not converted: its output would replace " + root + "/quarlo5.ini, a file of the program"},
+          "File : %I/quarlo5.WZ5 not converted: its output would replace " + root +
+              "/quarlo5.ini, a file of the program"},
          {}},
         {"the settings' lock",
          {{".quarlo5.WZ5", Kind::Wz5}},
@@ -112,7 +113,8 @@ TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrRepla
          "sql",
          0,
          {"0  Files successfully converted", "",
-          "File : %I/QUARLO5.WZ5 not converted: its output would replace " + root + "/QUARLO5.sql, a file of the program"},
+          "File : %I/QUARLO5.WZ5 not converted: its output would replace " + root +
+              "/QUARLO5.sql, a file of the program"},
          {}},
         {"a caption file",
          {{"short_names.WZ5", Kind::Wz5}},
@@ -148,8 +150,8 @@ TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrRepla
          out,
          "CSV",
          1,
-         {"1  Files successfully converted", "", "Conversion stopped: %I/JUNK.WZ5: ",
-          "Written : %O/first.CSV (from %I/first.WZ5)",
+         {"1  Files successfully converted", "",
+          "Conversion stopped: %I/JUNK.WZ5: ", "Written : %O/first.CSV (from %I/first.WZ5)",
           "File : %I/last.WZ5 not converted: the conversion stopped before it"},
          {"first.CSV 2"}},
     };

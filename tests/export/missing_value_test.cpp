@@ -195,7 +195,8 @@ TEST_F(ExportTest, EveryKindOfRecordingIsWrittenAsWhatItIsInEachFormat)
         {"CSV2", ini.CSV2_Dir(), {"1;;05.03.2013;14:30:00;%V;", ";;;;%U", ";;;;%N"}},
         {"GWBASE", ini.GWBase_Dir(), {";05.03.2013 14:30:00;%V"}},
         {"AQUAINFO", ini.AquaInfo_Dir(), {}},
-        {"XML", ini.XML_Dir(),
+        {"XML",
+         ini.XML_Dir(),
          {"        \t<event date=\"2013-03-05\" time=\"14:30:00\" value=\"%G\" flag=\"0\" />", "   <units>%U</units>",
           "   <parameterId>%N</parameterId>"}},
         {"HYD", ini.HYD_Dir(), {"05.03.2013\t14:30:00\t%H"}},
@@ -213,7 +214,14 @@ TEST_F(ExportTest, EveryKindOfRecordingIsWrittenAsWhatItIsInEachFormat)
         QStringList wrong;
     } kinds[] = {
         {"plain", Kind::Plain, "1250.0", "1250.0", "1250.00", "01250.00", "mbar", "", {}},
-        {"file status 1", Kind::Levels, "40.190", "40.190", "40.19", "00040.19", "foot", "Height of water (E)",
+        {"file status 1",
+         Kind::Levels,
+         "40.190",
+         "40.190",
+         "40.19",
+         "00040.19",
+         "foot",
+         "Height of water (E)",
          {"12250", "mbar"}},
         {"file status 2", Kind::AirCompensated, "1250.0", "1250.0", "1250.00", "01250.00", "mbar", "", {}},
         {"GSM type 2", Kind::Gsm2, "7.25000", "7.25", "7.25", "00007.25", "", "", {"7250", "mbar"}},
@@ -253,11 +261,11 @@ TEST_F(ExportTest, EveryKindOfRecordingKeepsWhatItIsInItsFilesAndInTheBatchConve
         Kind kind;
         const char* wz5_refusal; // the write's message, or the note of a kept file
         const char* eju_refusal;
-        int eju_status;          // the state the EJU reads back with
-        int wz5_gsm;             // the GSM type the WZ5 reads back with
-        std::uint16_t active;    // the channels both read back with
-        const char* level;       // the converter's level at 14:30, or nothing
-        const char* note;        // the converter's report line for the EJU, or WZ5 when no EJU
+        int eju_status;       // the state the EJU reads back with
+        int wz5_gsm;          // the GSM type the WZ5 reads back with
+        std::uint16_t active; // the channels both read back with
+        const char* level;    // the converter's level at 14:30, or nothing
+        const char* note;     // the converter's report line for the EJU, or WZ5 when no EJU
     } kinds[] = {
         {"plain", Kind::Plain, nullptr, nullptr, 0, -1, 0x0002, "12.746", nullptr},
         {"file status 1", Kind::Levels, "holds water levels already", nullptr, 1, -1, 0x0002, "12.250",
@@ -352,8 +360,9 @@ TEST_F(ExportTest, EveryKindOfRecordingKeepsWhatItIsInItsFilesAndInTheBatchConve
             EXPECT_EQ(o.converted, 1);
             EXPECT_TRUE(bytes.startsWith(QByteArray("Pegel.7;01;05.03.2013;14:30:00;") + k.level + "\r\n"))
                 << bytes.constData();
-            if (k.note && f == eju)
+            if (k.note && f == eju) {
                 EXPECT_TRUE(log.contains(k.note));
+            }
         }
     }
 }
