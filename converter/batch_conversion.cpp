@@ -8,6 +8,7 @@
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/measurement_list.h"
+#include "data/recording_kind.h"
 #include "data/sqlite_catalogue.h"
 #include "data/wl_calculation.h"
 #include "platform/atomic_file.h"
@@ -75,6 +76,11 @@ bool isReadOnly(const QFileInfo& file)
 
 } // namespace
 
+bool same_file_name(const QString& a, const QString& b)
+{
+    return a == b || sameFile(QFileInfo(a), b);
+}
+
 bool is_program_file(const QString& path)
 {
     const QString p = comparable(path);
@@ -84,7 +90,11 @@ bool is_program_file(const QString& path)
                                   root + QStringLiteral("/help")})
         if (isIn(p, folder))
             return true;
-    QStringList files{ini.fileName(), T_SQLite::script_path()};
+    // The settings, the lock they are written under, and the schema script.
+    const QFileInfo settings(ini.fileName());
+    QStringList files{ini.fileName(),
+                      settings.absolutePath() + QStringLiteral("/.") + settings.fileName() + QStringLiteral(".lock"),
+                      T_SQLite::script_path()};
     for (const QString& name : T_Channel_names::file_names())
         files << root + QLatin1Char('/') + name;
     for (const QString& f : files)
@@ -242,11 +252,13 @@ int T_Batch_Conversion::build_level_lines()
             result = lrNoWaterLevel;
             continue;
         }
-        if (d.GSMTyp != -1) {
+        const T_Recording_Kind kind = recording_kind(d);
+        if (kind == T_Recording_Kind::Gsm) {
             result = lrGsmLogger;
             continue;
         }
-        result = d.file_status == 1 || d.file_status == 2 ? lrPrecomputed : lrComputed;
+        result =
+            kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed : lrComputed;
         if (f_settings.include_header)
             f_output_file << QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()).join(sep);
         const T_TimeList& marks = rec.time_list();
@@ -257,9 +269,10 @@ int T_Batch_Conversion::build_level_lines()
                 ++f_skipped_marks;
                 continue;
             }
-            const double level = d.file_status == 1 ? *p
-                                                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A,
-                                                                    d.length_B, d.density, d.offset, *p);
+            const double level =
+                kind == T_Recording_Kind::Levels
+                    ? *p
+                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, d.density, d.offset, *p);
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
                                          FormatDateTime(f_settings.date_format, mark.time()),
                                          FormatDateTime(f_settings.time_format, mark.time()),
@@ -330,9 +343,11 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     // A later file of the same name replaces the earlier output; the report says which conversion is gone.
     const QString key = resolved(target);
     const auto earlier = f_written_from.constFind(key);
-    if (earlier != f_written_from.constEnd())
+    if (earlier != f_written_from.constEnd()) {
         outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + *earlier +
                            QStringLiteral(" replaced by the output of ") + path;
+        --outcome.converted; // the earlier conversion's file is gone: the count is of the files there are
+    }
     f_written_from.insert(key, path);
 }
 
@@ -349,14 +364,14 @@ void T_Batch_Conversion::convert_one(const QString& path, const QString& folder,
     }
     const int result = build_level_lines();
     const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
-    const int status = list.at(list.count() - 1)->device_info.file_status;
+    const T_Recording_Kind kind = recording_kind(list.at(list.count() - 1)->device_info);
     switch (result) {
     case lrNoWaterLevel:
         outcome.log << fileLine(path, QStringLiteral(" does not contain a waterlevel conversion"));
         return;
     case lrGsmLogger: outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file")); return;
     case lrPrecomputed:
-        if (status == 1)
+        if (kind == T_Recording_Kind::Levels)
             outcome.log << QStringLiteral("EJU-File : ") + path +
                                QStringLiteral(" contains water level converted data already. No water level "
                                               "calculation required");

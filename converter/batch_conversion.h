@@ -63,6 +63,10 @@ QString output_file_name(const QString& inputPath, const QString& extension);
 // Nothing when a reading the rule needs is missing.
 std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t activeChannels);
 
+// Two names of one file as the file system sees it: the same path, or paths
+// that resolve to the same file. Letter case counts.
+bool same_file_name(const QString& a, const QString& b);
+
 // A file the programs keep for themselves: the settings, the catalogue and
 // its journals, the schema script, the channel-name files of the data root,
 // and every file of the program's folder, the templates, the help files and

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize kClientSize{958, 685};
@@ -47,6 +49,11 @@ QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPi
     b->setIconSize(QSize(24, 24));
     b->setMinimumSize(40, 36);
     return b;
+}
+
+bool listed(const QStringList& paths, const QString& path)
+{
+    return std::any_of(paths.begin(), paths.end(), [&path](const QString& p) { return same_file_name(p, path); });
 }
 
 } // namespace
@@ -253,7 +260,8 @@ void Tquarlo_converter_main_frm::add_selected_files()
         if (!item->isSelected())
             continue;
         const QString path = folder + QLatin1Char('/') + item->text();
-        if (!f_file_list_to_convert.contains(path, Qt::CaseInsensitive))
+        // Names that differ only in case are different files here.
+        if (!listed(f_file_list_to_convert, path))
             f_file_list_to_convert << path;
     }
     show_selection();
@@ -277,7 +285,7 @@ void Tquarlo_converter_main_frm::unhighlight(const QStringList& paths)
     const QString folder = input_FileListBox->directory();
     for (int i = 0; i < input_FileListBox->count(); ++i) {
         QListWidgetItem* item = input_FileListBox->item(i);
-        if (paths.contains(folder + QLatin1Char('/') + item->text(), Qt::CaseInsensitive))
+        if (listed(paths, folder + QLatin1Char('/') + item->text()))
             item->setSelected(false);
     }
 }

@@ -301,19 +301,17 @@ QString YFloat::ToSql(double d)
 
 QString YFloat::Str_leading_zeros(double nValue, int length, int digits)
 {
-    QString out;
-    double magnitude = nValue;
-    if (nValue < 0) {
-        // The sign stands in front of the padding, so the text stays a number.
-        out += QLatin1Char('-');
-        magnitude = -nValue;
-    }
-    double limit = 10.0;
-    for (int k = 1; k < length; ++k, limit *= 10.0)
-        if (magnitude < limit)
-            out += QLatin1Char('0');
-    out += fixedFloat(magnitude, 12, digits, QLatin1Char('.'));
-    return out;
+    // The rounded text is padded: rounding may add a digit (9.996 gives 10.00)
+    // or leave nothing of a small negative value (-0.0049 gives 0.00).
+    const QString number = fixedFloat(nValue < 0 ? -nValue : nValue, 12, digits, QLatin1Char('.'));
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    const qsizetype integerDigits = point < 0 ? number.size() : point;
+    const bool zero = std::all_of(number.begin(), number.end(),
+                                  [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
+    // The sign stands in front of the padding, so the text stays a number.
+    QString out = nValue < 0 && !zero ? QStringLiteral("-") : QString();
+    out += QString(std::max<qsizetype>(0, length - integerDigits), QLatin1Char('0'));
+    return out + number;
 }
 
 ByteArray YFloat::ToByteArray(float s)

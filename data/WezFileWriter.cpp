@@ -2,6 +2,7 @@
 
 #include "WEZ_DataFile.h"
 #include "core/YUtils.h"
+#include "recording_kind.h"
 
 #include <bit>
 #include <bitset>
@@ -108,6 +109,13 @@ void TWezFileWriter::Run()
     f.WriteByte(d.Ringbuffer ? 1 : 0);
     f.WriteBlock();
 
+    // The file's state: levels or air-compensated pressure read back as what they are.
+    if (d.file_status == 1 || d.file_status == 2) {
+        f.NewBlock(d.file_status == 1 ? eju::kBlockWLConverted : eju::kBlockAirCompensated);
+        f.WriteByte(1);
+        f.WriteBlock();
+    }
+
     f.NewBlock(eju::kBlockBattery);
     f.WriteByte(static_cast<std::uint8_t>(d.BatteryCapacity));
     for (int i = 0; i < kBatteryTrailerLongWords; ++i)
@@ -120,5 +128,7 @@ void TWezFileWriter::Run()
 
 void write_EJU_recording(const T_MesuredData& rec, const QString& path, const QString& version)
 {
+    if (const QString why = eju_file_refusal(rec.device_info); !why.isEmpty())
+        throw std::runtime_error((path + QStringLiteral(": ") + why).toStdString());
     TWezFileWriter(rec, version, path).Run();
 }

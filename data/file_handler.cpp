@@ -4,6 +4,7 @@
 #include "channel_names.h"
 #include "export_format.h"
 #include "import_EJU.h"
+#include "recording_kind.h"
 #include "sqlite_catalogue.h"
 #include "wz5_header.h"
 #include "wz5_xml.h"
@@ -125,6 +126,10 @@ QStringList T_File_Handler::write_single_file(bool convert, const QString& /*rec
     m_channels = build_channel_list(d.ActiveChannels, d.SN, names);
     wz5::write_native_file(name, rec, names);
     QStringList problems;
+    // The native header has no mark for air-compensated pressure: the file holds the readings, and says nothing more.
+    if (recording_kind(d) == T_Recording_Kind::AirCompensated)
+        problems << name + QStringLiteral(": holds air-compensated pressure; a WZ5 file cannot mark it so, it is "
+                                          "stored as pressure");
     if (!convert)
         return problems;
     register_file(rec, name, problems);

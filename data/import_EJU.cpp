@@ -264,16 +264,19 @@ void fillWaterLevel(T_Device_Info& d, const T_EJU& eju)
     d.user_calc_value = eju.userSingle(6);
 }
 
-// Channels whose values hold anything but 0 (a NaN counts as nothing).
+// Channels the file holds a sample of that is a number. A reading of 0.0 is a
+// reading (water at 0 degrees, a dry cell): the instants say which samples exist.
 std::uint16_t channelsWithData(const TejuData& data)
 {
     std::uint16_t mask = 0;
-    for (int ch = 0; ch < eju::kChannels; ++ch)
-        for (float v : data.werte[static_cast<std::size_t>(ch)])
-            if (v != 0.0f && !std::isnan(v)) {
+    for (int ch = 0; ch < eju::kChannels; ++ch) {
+        const std::vector<float>& values = data.werte[static_cast<std::size_t>(ch)];
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if ((data.sampled[i] & (1u << ch)) && !std::isnan(values[i])) {
                 mask |= static_cast<std::uint16_t>(1u << ch);
                 break;
             }
+    }
     return mask;
 }
 

@@ -1,6 +1,7 @@
 #include "wz5_header.h"
 
 #include "logger_file.h"
+#include "recording_kind.h"
 #include "wz5_xml.h"
 #include "xml_entities.h"
 
@@ -132,6 +133,8 @@ std::vector<T_Meas> native_samples(const T_MesuredData& rec, const std::vector<T
 
 void write_native_file(const QString& fileName, const T_MesuredData& rec, const T_Short_Names& names)
 {
+    if (const QString why = native_file_refusal(rec.device_info); !why.isEmpty())
+        throw EWZ5Error((fileName + QStringLiteral(": ") + why).toStdString());
     const std::vector<T_channel_spec> channels =
         build_channel_list(rec.device_info.ActiveChannels, rec.device_info.SN, names);
     std::vector<T_Meas> samples = native_samples(rec, channels);
@@ -191,6 +194,9 @@ void write_combined_file(const QString& fileName, const std::vector<const T_Mesu
     header.removeLast();
     std::vector<T_Meas> samples;
     int nextKey = 0;
+    for (const T_MesuredData* rec : recs)
+        if (const QString why = native_file_refusal(rec->device_info); !why.isEmpty())
+            throw EWZ5Error((fileName + QStringLiteral(": ") + why).toStdString());
     for (const T_MesuredData* rec : recs) {
         std::vector<T_channel_spec> channels =
             build_channel_list(rec->device_info.ActiveChannels, rec->device_info.SN, names);

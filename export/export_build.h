@@ -33,7 +33,7 @@ private:
     QHash<std::int64_t, QString> m_times;
 };
 
-enum class T_Channel_Class { Pressure, Temperature, Conductivity, Other };
+enum class T_Channel_Class { Pressure, Temperature, Conductivity, Level, Other };
 
 T_Channel_Class channel_class(int ch);
 
@@ -56,6 +56,9 @@ struct T_Export_Engine::Build {
     int catalogue_id = -1;
     // A GSM logger's recording in the plain form: values unconverted.
     bool gsm = false;
+    // A recording whose pressure channels hold water levels already: they
+    // are written as levels, in the length unit.
+    bool levels = false;
     // The Delft-FEWS missing value of this export.
     QString missVal;
     Unit press, temp, cond, length;
@@ -68,6 +71,12 @@ struct T_Export_Engine::Build {
 
     // Reads the viewer units in force.
     void load_units();
+    // The class a channel of the exported recording is written as: its own,
+    // or a level for the pressure channels of a recording that holds levels.
+    T_Channel_Class class_of(int ch) const;
+    // The channel's names in the file: a level channel is named as a level.
+    QString long_name(int ch) const;
+    QString short_name(int ch) const;
     // The reading in its class's viewer unit with that unit's decimals (or
     // `decimals`); a reading without value (the no-value mark or a number
     // that is not finite) in this format's missing-value form; nothing for a
@@ -100,6 +109,8 @@ struct T_Export_Engine::Build {
 // separator, and an empty line.
 QStringList information_lines(const T_MesuredData& rec, const QString& sep);
 QString translated(const char* key, const char* def);
+// The name of a level conversion (E, F, G); empty for any other.
+QString conversion_name(int conversion);
 // The device comment as the window's memo gives it back: the bytes up to the
 // end mark, split into lines, joined by CR LF.
 QString comment_text(const T_Device_Info& d);

@@ -4,15 +4,16 @@
 #include "export_build.h"
 #include "export_output.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/UnicodeFile.h"
-#include "core/FormatSettings.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/overview_element.h"
+#include "data/recording_kind.h"
 #include "data/sqlite_catalogue.h"
 #include "platform/atomic_file.h"
 
@@ -421,7 +422,9 @@ void T_Export_Engine::convert_file()
     b.format = f_format;
     b.rec = A_MeasuredData;
     b.out = &m_output;
-    b.gsm = b.rec->device_info.GSMTyp != -1;
+    const T_Recording_Kind kind = recording_kind(b.rec->device_info);
+    b.gsm = kind == T_Recording_Kind::Gsm;
+    b.levels = kind == T_Recording_Kind::Levels;
     b.load_units();
     b.catalogue_id = catalogue_id(*b.rec);
     b.rec->sort_channelOrder_in_timelist();
@@ -442,15 +445,17 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
     m_codec_override.reset();
     if (!A_MeasuredData)
         return;
+    // Levels come from pressure: a recording that holds levels already, or a
+    // GSM logger's quantities, never pass for it.
+    for (const T_MesuredData* r : {A_MeasuredData, raw_channel_list2.isEmpty() ? nullptr : aux_MeasuredData})
+        if (r)
+            if (const QString why = level_calculation_refusal(r->device_info); !why.isEmpty())
+                throw std::runtime_error((r->file_name + QLatin1Char(' ') + why).toStdString());
     Build b;
     b.format = f_format;
     b.wl = true;
     b.conversion = conversion;
-    static const char* const kConvKeys[][2] = {{"conv1", "Height of water (E)"},
-                                               {"conv2", "Depth to water (F)"},
-                                               {"conv3", "Height of water above Sea Level (G)"}};
-    if (conversion >= 0 && conversion < 3)
-        b.conv_name = translated(kConvKeys[conversion][0], kConvKeys[conversion][1]);
+    b.conv_name = conversion_name(conversion);
     f_input_file = A_MeasuredData->file_name;
     f_output_file.clear();
     GaugeScope gauge(*m_listener);

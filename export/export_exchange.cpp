@@ -10,6 +10,7 @@
 #include "data/wl_calculation.h"
 
 #include <cmath>
+#include <optional>
 
 #include <QFileInfo>
 
@@ -105,10 +106,10 @@ void T_Export_Engine::layout_zrxp(Build& b)
         }
     };
     auto block = [&](const T_MesuredData& rec, int ch) {
-        const QString longName = names().get_longname_by_index(ch);
+        const QString longName = b.long_name(ch);
         out << QStringLiteral("#SANRChannel ") + QString::number(ch) + QStringLiteral("|*|#CNAME") + longName +
                    QStringLiteral("|*|");
-        const bool other = channel_class(ch) == T_Channel_Class::Other;
+        const bool other = b.class_of(ch) == T_Channel_Class::Other;
         if (b.gsm)
             out << QStringLiteral("#CTYPEn-min-ip|*|#CUNITnot defined|*|");
         else if (!other)
@@ -160,11 +161,11 @@ void T_Export_Engine::layout_hydras(Build& b)
     auto value = [&](int ch, double v) -> QString {
         if (b.gsm)
             return b.stored_text(v);
-        const T_Channel_Class c = channel_class(ch);
+        const T_Channel_Class c = b.class_of(ch);
         return b.value_text(ch, v,
-                            c == T_Channel_Class::Pressure      ? f_dp
-                            : c == T_Channel_Class::Temperature ? f_dt
-                                                                : b.decimals_of(ch));
+                            c == T_Channel_Class::Pressure || c == T_Channel_Class::Level ? f_dp
+                            : c == T_Channel_Class::Temperature                           ? f_dt
+                                                                                          : b.decimals_of(ch));
     };
     // One file: `label` names the quantity in the file name when the sensor has no name.
     auto file = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level, const QString& sensor,
@@ -230,13 +231,20 @@ void T_Export_Engine::layout_bna(Build& b)
         if (marks.empty())
             return; // no first time to name the file after
         m_output.clear();
+        // The file's first line carries the system's name, and its first time names the file.
+        std::optional<double> first;
+        auto tail = [&](double t) {
+            const QString text = QStringLiteral("  ") + line_times.time(t) + QStringLiteral("  ") + line_times.date(t) +
+                                 (first ? QString() : systemId);
+            if (!first)
+                first = t;
+            return text;
+        };
         for (int i = 0; i < marks.count(); ++i) {
             const T_TimeMark& m = marks.at(i);
-            const QString tail = QStringLiteral("  ") + line_times.time(m.time()) + QStringLiteral("  ") +
-                                 line_times.date(m.time()) + (i == 0 ? systemId : QString());
             if (level) {
                 const double v = m.ch_list().front().meas_value;
-                m_output << field(v, v * b.length.factor) + tail;
+                m_output << field(v, v * b.length.factor) + tail(m.time());
                 continue;
             }
             // A channel of the other class has no value to write: its file stays empty.
@@ -244,16 +252,17 @@ void T_Export_Engine::layout_bna(Build& b)
                 continue;
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch) {
-                    m_output << field(r.meas_value, b.value_in_unit(ch, r.meas_value)) + tail;
+                    const QString value = field(r.meas_value, b.value_in_unit(ch, r.meas_value));
+                    m_output << value + tail(m.time());
                 }
         }
-        const double first = marks.at(0).time();
+        const double first_time = first.value_or(marks.at(0).time());
         QString label = clean_name_part(name);
         if (label.isEmpty())
             label = QStringLiteral("CH") + QString::number(ch);
         save_part(b, folder,
                   clean_name_part(rec.device_info.Identity) + QLatin1Char('_') + label + QLatin1Char('_') +
-                      name_times.date(first) + QLatin1Char('_') + name_times.time(first));
+                      name_times.date(first_time) + QLatin1Char('_') + name_times.time(first_time));
     };
     if (b.wl && !b.rec->WL_time_list().empty())
         file(*b.rec, b.rec->WL_time_list(), 0, true, b.conv_name);
@@ -261,7 +270,7 @@ void T_Export_Engine::layout_bna(Build& b)
         for (std::size_t k = 0; k < list.size(); ++k) {
             m_listener->gauge(int(k), int(list.size()));
             const int ch = list[k];
-            file(rec, rec.time_list(), ch, false, names().get_longname_by_index(ch));
+            file(rec, rec.time_list(), ch, false, b.long_name(ch));
         }
     };
     files(*b.rec, b.ch1);
@@ -485,10 +494,10 @@ void T_Export_Engine::layout_pi_xml(Build& b)
         series(*b.rec, b.rec->WL_time_list(), 0, true, b.conv_name);
     for (std::size_t k = 0; k < b.ch1.size(); ++k) {
         m_listener->gauge(int(k), int(b.ch1.size()));
-        series(*b.rec, b.rec->time_list(), b.ch1[k], false, names().get_longname_by_index(b.ch1[k]));
+        series(*b.rec, b.rec->time_list(), b.ch1[k], false, b.long_name(b.ch1[k]));
     }
     if (b.rec2)
         for (int ch : b.ch2)
-            series(*b.rec2, b.rec2->time_list(), ch, false, names().get_longname_by_index(ch));
+            series(*b.rec2, b.rec2->time_list(), ch, false, b.long_name(ch));
     out << QStringLiteral("</TimeSeries>");
 }

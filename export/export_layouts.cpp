@@ -92,6 +92,15 @@ QString translated(const char* key, const char* def)
     return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
 }
 
+QString conversion_name(int conversion)
+{
+    static const char* const kConvKeys[][2] = {{"conv1", "Height of water (E)"},
+                                               {"conv2", "Depth to water (F)"},
+                                               {"conv3", "Height of water above Sea Level (G)"}};
+    return conversion >= 0 && conversion < 3 ? translated(kConvKeys[conversion][0], kConvKeys[conversion][1])
+                                             : QString();
+}
+
 const QString& T_Time_Texts::date(double t)
 {
     const std::int64_t day = DayAndMs(t).first;
@@ -130,11 +139,34 @@ void T_Export_Engine::Build::load_units()
     length = copy(u._viewer_selected_length_Unit());
 }
 
+T_Channel_Class T_Export_Engine::Build::class_of(int ch) const
+{
+    const T_Channel_Class c = channel_class(ch);
+    return levels && c == T_Channel_Class::Pressure ? T_Channel_Class::Level : c;
+}
+
+QString T_Export_Engine::Build::long_name(int ch) const
+{
+    if (class_of(ch) != T_Channel_Class::Level)
+        return names().get_longname_by_index(ch);
+    const QString name = conversion_name(rec->device_info.conversion_index);
+    return name.isEmpty() ? translated("Water Level", "Water Level") : name;
+}
+
+QString T_Export_Engine::Build::short_name(int ch) const
+{
+    if (class_of(ch) != T_Channel_Class::Level)
+        return names().get_shortname_by_index(ch);
+    const QString alt = names().get_alternative_WL_Name_by_Index(rec->device_info.conversion_index);
+    return alt.isEmpty() ? QStringLiteral("WL") : alt;
+}
+
 double T_Export_Engine::Build::value_in_unit(int ch, double v) const
 {
     if (gsm)
         return v;
-    switch (channel_class(ch)) {
+    switch (class_of(ch)) {
+    case T_Channel_Class::Level: return v * length.factor;
     case T_Channel_Class::Pressure:
         return v * press.factor;
     case T_Channel_Class::Temperature:
@@ -151,7 +183,8 @@ int T_Export_Engine::Build::decimals_of(int ch) const
 {
     if (gsm)
         return kGsmDecimals;
-    switch (channel_class(ch)) {
+    switch (class_of(ch)) {
+    case T_Channel_Class::Level: return length.decimals;
     case T_Channel_Class::Pressure:
         return press.decimals;
     case T_Channel_Class::Temperature:
@@ -185,7 +218,8 @@ QString T_Export_Engine::Build::stored_text(double v) const
 
 QString T_Export_Engine::Build::unit_name(int ch) const
 {
-    switch (channel_class(ch)) {
+    switch (class_of(ch)) {
+    case T_Channel_Class::Level: return length.name;
     case T_Channel_Class::Pressure:
         return press.name;
     case T_Channel_Class::Temperature:
@@ -259,9 +293,9 @@ void T_Export_Engine::layout_table(Build& b, const QString& S)
     QString shorts = QStringLiteral("No") + S + S + QStringLiteral("Date") + S + QStringLiteral("Time");
     for (int ch : b.ch1) {
         chan += S + ch_title(ch);
-        longs += S + names().get_longname_by_index(ch);
+        longs += S + b.long_name(ch);
         units += S + b.unit_name(ch);
-        shorts += S + names().get_shortname_by_index(ch);
+        shorts += S + b.short_name(ch);
     }
     out << chan << longs;
     if (!b.gsm)
@@ -290,9 +324,9 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
     QString shorts = rowLead + S + names().get_alternative_WL_Name_by_Index(b.conversion);
     for (int ch : b.ch1) {
         chan += S + ch_title(ch);
-        longs += S + names().get_longname_by_index(ch);
+        longs += S + b.long_name(ch);
         units += S + b.unit_name(ch);
-        shorts += S + names().get_shortname_by_index(ch);
+        shorts += S + b.short_name(ch);
     }
     block1 << chan << longs << units << shorts;
     if (b.wl_case == 1) {
@@ -324,9 +358,9 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
     chan = lead, longs = lead, units = lead, shorts = rowLead;
     for (int ch : b.ch2) {
         chan += S + ch_title(ch);
-        longs += S + names().get_longname_by_index(ch);
+        longs += S + b.long_name(ch);
         units += S + b.unit_name(ch);
-        shorts += S + names().get_shortname_by_index(ch);
+        shorts += S + b.short_name(ch);
     }
     block2 << chan << longs << units << shorts;
     const T_TimeList& marks2 = b.rec2->time_list();
@@ -369,7 +403,7 @@ void T_Export_Engine::layout_csv1(Build& b)
     for (std::size_t k = 0; k < b.ch1.size(); ++k) {
         m_listener->gauge(int(k), int(b.ch1.size()));
         const int ch = b.ch1[k];
-        out << ch_title(ch) << names().get_longname_by_index(ch) << names().get_shortname_by_index(ch);
+        out << ch_title(ch) << b.long_name(ch) << b.short_name(ch);
         if (!b.gsm && channel_class(ch) != T_Channel_Class::Other)
             out << b.unit_name(ch);
         out << QLatin1String(kRule);
@@ -400,7 +434,7 @@ void T_Export_Engine::layout_csv1_wl(Build& b)
         for (std::size_t k = 0; k < list.size(); ++k) {
             m_listener->gauge(int(k), int(list.size()));
             const int ch = list[k];
-            out << ch_title(ch) << names().get_longname_by_index(ch) << names().get_shortname_by_index(ch);
+            out << ch_title(ch) << b.long_name(ch) << b.short_name(ch);
             if (channel_class(ch) != T_Channel_Class::Other)
                 out << b.unit_name(ch);
             out << QLatin1String(kRule);

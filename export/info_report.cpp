@@ -131,9 +131,10 @@ void Report::comment()
 void Report::pressure(const QString& label, double bar)
 {
     const T_UNIT& u = c.press_unit;
-    // Metres of water column follow the recording's density rather than a fixed factor.
-    const double shown = u._namen() == QLatin1String("mWS") ? bar * 100000.0 / (double(d.density) * c.gravity)
-                                                             : bar * u._factor();
+    // Metres of water column follow the recording's density rather than a fixed
+    // factor, however the unit's name is spelt ("mWs" in the unit table).
+    const bool water = u._namen().compare(QLatin1String("mWS"), Qt::CaseInsensitive) == 0;
+    const double shown = water ? bar * 100000.0 / (double(d.density) * c.gravity) : bar * u._factor();
     line(kTab + label + kTab + fixed(bar, 4) + QStringLiteral(" bar  = ") + kTab + fixed(shown, u._decimal())
          + QLatin1Char(' ') + u._namen());
 }

@@ -4,14 +4,15 @@
 #include "text_converter_embeded.h"
 
 #include "core/FormatSettings.h"
-#include "core/WorkingDirHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/WorkingDirHandler.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
+#include "data/recording_kind.h"
 #include "data/wl_calculation.h"
 #include "data/wl_pictures.h"
 #include "platform/opener.h"
@@ -666,6 +667,14 @@ void Twl_converter::load_file(int which, const QString& switch_text)
             TLogFile::getInstance().addEvent(
                 catConverter, lNormal,
                 (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + path);
+            if (slot)
+                if (const QString why = level_calculation_refusal(slot->device_info); !why.isEmpty()) {
+                    // Levels come from pressure only: this recording is none.
+                    const QString text = path + QLatin1Char(' ') + why;
+                    show_status(tr_("ERROR", "ERROR"), text);
+                    platform::messageBox(this, tr_("warning", "Warning"), text, platform::PromptIcon::Warning);
+                    drop();
+                }
             if (slot) {
                 fill_channel_boxes(which);
                 if (which == 1)

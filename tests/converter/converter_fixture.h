@@ -3,6 +3,7 @@
 // from recordings with a water-level configuration.
 
 #include "config_env.h"
+#include "converter/batch_conversion.h"
 #include "core/IniHandler.h"
 #include "core/logFile.h"
 #include "core/physical_units.h"
@@ -75,6 +76,21 @@ inline T_MesuredData recording(int marks, std::uint16_t active = 0x0002, const Q
         r.add_time_mark(std::move(m));
     }
     return r;
+}
+
+// Settings that write into `out`: ";" between fields, filter number 01,
+// fixed date and time patterns, the given extension.
+inline T_Converter_Settings settingsInto(const QString& out, const QString& extension = ".CSV")
+{
+    T_Converter_Settings s;
+    s.output_dir = out;
+    s.column_separator = ";";
+    s.filter_number = "01";
+    s.date_format = "dd.mm.yyyy";
+    s.time_format = "hh:nn:ss";
+    s.file_extension = extension;
+    s.header_fields = {"Identity", "FilterNumber", "Date", "Time", "WaterLevel"};
+    return s;
 }
 
 inline void writeWz5(const QString& path, const T_MesuredData& rec)

@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +21,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QDialog>
-#include <QTest>
 #include <QToolButton>
 
 #include <numeric>
@@ -91,12 +93,11 @@ TEST_F(ConverterWindow, TheSelectionKeepsEachFileOnce)
     ctl<QToolButton>("add_btn")->click();
     ctl<QToolButton>("add_btn")->click();
     EXPECT_EQ(win->file_list_to_convert(), QStringList{dir + "/a.WZ5"});
-    // The same file under a path of other case is no new entry.
-    const QFileInfo fi(dir);
-    const QString upper = fi.path() + "/" + fi.fileName().toUpper();
-    QDir().mkpath(upper);
-    testenv::writeFile(upper + "/A.WZ5", "x");
-    pick(upper, {"A.WZ5"});
+    // The same file reached through a link to its folder is no new entry.
+    const QString link = dir + "_link";
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(dir, link));
+    pick(link, {"a.WZ5"});
     ctl<QToolButton>("add_btn")->click();
     EXPECT_EQ(win->file_list_to_convert().size(), 1);
 
@@ -113,6 +114,32 @@ TEST_F(ConverterWindow, TheSelectionKeepsEachFileOnce)
     EXPECT_TRUE(win->file_list_to_convert().isEmpty());
     EXPECT_EQ(sel->count(), 0);
     EXPECT_EQ(ctl<QLabel>("cnt_lbl")->text(), "Selected Files :0");
+}
+
+TEST_F(ConverterWindow, NamesThatDifferOnlyInCaseAreDifferentFilesAndEachIsConverted)
+{
+    const QString in = testenv::freshDir("in");
+    const QStringList names{"WELL.WZ5", "Well.Wz5", "well.wz5"};
+    for (int i = 0; i < names.size(); ++i)
+        convtest::writeWz5(in + "/" + names[i], convtest::recording(i + 1));
+    open();
+    pick(in, names);
+    ctl<QToolButton>("add_btn")->click();
+    EXPECT_EQ(ctl<QLabel>("cnt_lbl")->text(), "Selected Files :3");
+    ctl<QPushButton>("start_convert_btn")->click();
+    EXPECT_TRUE(lastPromptText().endsWith("\n3  Files successfully converted")) << lastPromptText().toStdString();
+    // Each recording has its own output: 1, 2 and 3 marks.
+    for (int i = 0; i < names.size(); ++i) {
+        const QString out = root + "/Data_Output/" + QFileInfo(names[i]).completeBaseName() + ".CSV";
+        EXPECT_EQ(testenv::readFile(out).count("\r\n"), i + 1) << out.toStdString();
+    }
+    // Taking one out leaves the others.
+    auto* sel = ctl<QListWidget>("selection_ListBox");
+    sel->findItems(in + "/Well.Wz5", Qt::MatchExactly).first()->setSelected(true);
+    ctl<QToolButton>("remove_btn")->click();
+    QStringList left = win->file_list_to_convert();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{in + "/WELL.WZ5", in + "/well.wz5"}));
 }
 
 TEST_F(ConverterWindow, AnEmptySelectionReportsNothingConverted)

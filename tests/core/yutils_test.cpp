@@ -110,15 +110,25 @@ TEST(FloatToStrFixed, AFiveRoundsAwayFromZero)
     }
 }
 
-TEST(StrLeadingZeros, PadsTheIntegerPartAfterTheSign)
+TEST(StrLeadingZeros, PadsTheRoundedIntegerPartAfterTheSign)
 {
     const struct {
         double value;
         int length, digits;
         const char* text;
     } cases[] = {
-        {5.25, 3, 2, "005.25"}, {7, 3, 1, "007.0"}, {123.456, 2, 2, "123.46"}, {-9999, 8, 2, "-00009999.00"},
-        {-5.5, 3, 1, "-005.5"}, {0, 2, 0, "00"},    {0.125, 1, 2, "0.13"},     {1234567.891, 4, 3, "1234567.891"},
+        {5.25, 3, 2, "005.25"},
+        {7, 3, 1, "007.0"},
+        {123.456, 2, 2, "123.46"},
+        {-9999, 8, 2, "-00009999.00"},
+        {-5.5, 3, 1, "-005.5"},
+        {0, 2, 0, "00"},
+        {0.125, 1, 2, "0.13"},
+        {1234567.891, 4, 3, "1234567.891"},
+        // The rounded text is padded: a digit gained by rounding, a sign lost by it.
+        {9.996, 5, 2, "00010.00"},
+        {-0.0049, 5, 2, "00000.00"},
+        {-9.996, 5, 2, "-00010.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -193,13 +193,15 @@ TEST(EjuImport, FixtureMadeByIndependentScript)
     EXPECT_EQ(di.conversion_index, 1);
     EXPECT_EQ(di.user_calc_value, 0.5f);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(di.UserValArr[0]), 0x48324F20u);
-    // Recorded mask 0x2A, but channel 5 holds only zeros.
-    EXPECT_EQ(di.ActiveChannels, 0x000A);
-    EXPECT_EQ(rec->viewer_options.selected_channels, 0x000A);
+    // Recorded mask 0x2A: channel 5 holds only zeros, and zeros are readings.
+    EXPECT_EQ(di.ActiveChannels, 0x002A);
+    EXPECT_EQ(rec->viewer_options.selected_channels, 0x002A);
     ASSERT_EQ(rec->time_list().count(), 2);
     const T_TimeMark& second = rec->time_list().at(1);
-    ASSERT_EQ(second.ch_list().size(), 1u);
+    ASSERT_EQ(second.ch_list().size(), 2u);
     EXPECT_EQ(second.get_value_by_ch(1)->meas_value, 2.5);
+    ASSERT_TRUE(second.get_value_by_ch(5));
+    EXPECT_EQ(second.get_value_by_ch(5)->meas_value, 0.0);
     EXPECT_EQ(second.get_value_by_ch(3), nullptr) << "no sample there: no reading";
     EXPECT_EQ(rec->time_list().at(0).get_value_by_ch(3)->meas_value, 12.25);
 }

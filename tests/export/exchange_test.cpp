@@ -97,7 +97,8 @@ TEST_F(ExportTest, BnaWritesOneFilePerChannelWithTheValueTable)
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
     const QString p1 = "Pegel_7_Pressure Sensor1_2013,03,05_14,30,00.TXT";
-    const QString t = "Pegel_7_Temperature_2013,03,05_14,30,00.TXT";
+    // The temperature's first sample is at 14:31: its file is named after it.
+    const QString t = "Pegel_7_Temperature_2013,03,05_14,31,00.TXT";
     EXPECT_TRUE(files.contains(p1));
     EXPECT_TRUE(files.contains(t));
     // Channel 6 gets its file, without lines.
@@ -111,8 +112,8 @@ TEST_F(ExportTest, BnaWritesOneFilePerChannelWithTheValueTable)
               (QStringList{"00001.23  14:30:00  03/05/13  SYS ID  Pegel.7", "00012.50  14:31:00  03/05/13",
                            "00000.50  14:32:00  03/05/13", "12345.68  14:33:00  03/05/13",
                            "-00003.50  14:34:00  03/05/13", ""}));
-    // The first mark holds no temperature: no line names the system.
-    EXPECT_EQ(testenv::readFile(dir.filePath(t)), QByteArray("00021.50  14:31:00  03/05/13\r\n"));
+    // The first mark holds no temperature: the file's first line names the system.
+    EXPECT_EQ(testenv::readFile(dir.filePath(t)), QByteArray("00021.50  14:31:00  03/05/13  SYS ID  Pegel.7\r\n"));
     EXPECT_EQ(cli(QStringLiteral("select conversion from devices where id = %1").arg(row)), "BNA");
 }
 

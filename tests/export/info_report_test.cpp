@@ -115,6 +115,10 @@ TEST_F(InfoReportTest, TriggerValuesInMetresOfWaterFollowTheDensity)
     EXPECT_TRUE(all.contains("\tValue 1\t0.1000 bar  = \t1.00 mWS"));
     EXPECT_TRUE(all.contains("\tValue 2\t0.2000 bar  = \t2.00 mWS"));
     EXPECT_TRUE(all.contains("\tRecording Intervall after Event\t00:00:05"));
+    // The unit table spells it "mWs": 0.1 bar over 1000 kg/m3 at g = 10 is 1 m, not 0.1 x 10.1972.
+    ctx.press_unit = T_UNIT("mWs", 10.1972, 3);
+    EXPECT_TRUE(lines(rec, ctx).contains("\tValue 1\t0.1000 bar  = \t1.000 mWs"));
+    ctx.press_unit = T_UNIT("mWS", 123.0, 2);
 
     // Temperature trigger channel, and the water-level block of an overflow set-up.
     d.RecModChannel = 0x08;

@@ -291,3 +291,54 @@ TEST_F(WlConverterTest, InformationPagesShowTheFileAndItsManualReadings)
     EXPECT_EQ(cell(1, 1), "");
     EXPECT_EQ(child<QPlainTextEdit>("user_meas_memo1")->toPlainText(), "");
 }
+
+TEST_F(WlConverterTest, ARecordingThatIsNoPressureIsRefusedWithItsReason)
+{
+    // Levels come from pressure: a file of levels (EJU state 1) or a GSM
+    // logger's recording is refused, air-compensated pressure is taken.
+    const struct {
+        const char* name;
+        int status;
+        int gsm;
+        int cls;
+        const char* refusal;
+    } kinds[] = {
+        {"plain.EJU", 0, -1, 5, nullptr},
+        {"status1.EJU", 1, -1, 5, "contains water level converted data already"},
+        {"status2.EJU", 2, -1, 5, nullptr},
+        {"gsm2.WZ5", 0, 2, 5, "is a GSM Logger file"},
+        {"talv2.WZ5", 0, 0, 9, "is a GSM Logger file"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        T_MesuredData rec = wz5test::recording(0x0007); // P1-P2, P1, P2
+        rec.device_info.UserValArr[0] = from_bits(0x48324F20);
+        rec.device_info.UserValArr[1] = from_bits(0x00000020);
+        rec.device_info.file_status = k.status;
+        rec.device_info.GSMTyp = k.gsm;
+        rec.device_info.Class = k.cls;
+        const QString path = testenv::freshDir("kinds") + "/" + k.name;
+        if (path.endsWith(".EJU"))
+            T_File_Handler::get_instance().write_EJUFile(rec, "4.11", path);
+        else
+            T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+        const int before = prompts->requests.size();
+        open(path);
+        const bool refused = k.refusal != nullptr;
+        EXPECT_EQ(window->recording(1) == nullptr, refused);
+        EXPECT_EQ(child<QPushButton>("convert_btn")->isEnabled(), !refused);
+        if (refused) {
+            ASSERT_GT(prompts->requests.size(), before);
+            EXPECT_TRUE(prompts->requests.back().text.startsWith(path + " " + k.refusal))
+                << prompts->requests.back().text.toStdString();
+        }
+    }
+
+    // The export's own door: a level export of a file of levels is refused too.
+    T_MesuredData levels = wz5test::recording(0x0002);
+    levels.device_info.file_status = 1;
+    T_Export_Engine engine;
+    engine.messung1(&levels);
+    EXPECT_THROW(engine.convert_WL_file(0, {"1"}, {}), std::runtime_error);
+    EXPECT_TRUE(levels.WL_time_list().empty());
+}
