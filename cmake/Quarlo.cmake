@@ -35,10 +35,14 @@ function(quarlo_library name)
   endif()
 endfunction()
 
-# quarlo_test(<folder> [DEPS <targets...>])
-# One test binary per folder of tests/, named test_<folder>.
+# quarlo_test(<folder> [DEPS <targets...>] [PLATFORM <offscreen platform text>])
+# One test binary per folder of tests/, named test_<folder>; PLATFORM gives
+# its tests another QT_QPA_PLATFORM (a screen of another size, say).
 function(quarlo_test folder)
-  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "PLATFORM" "DEPS" ${ARGN})
+  if(NOT Q_PLATFORM)
+    set(Q_PLATFORM offscreen)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT _srcs)
     return()
@@ -51,5 +55,5 @@ function(quarlo_test folder)
   gtest_discover_tests(test_${folder}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${Q_PLATFORM}" TIMEOUT 300)
 endfunction()

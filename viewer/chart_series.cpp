@@ -311,6 +311,9 @@ private:
                 ChartSeries& s = m.series[std::size_t(of_channel[std::size_t(ch)])];
                 if (s.axis == AxisId::None)
                     continue;
+                // A missing reading (-9999) is no point: drawn, it would scale its axis down to -9999.
+                if (!has_value(v.meas_value))
+                    continue;
                 const double y = gsm ? v.meas_value : value(ch, v.meas_value);
                 if (!std::isfinite(y))
                     continue;

@@ -187,10 +187,23 @@ QString T_Marker_Box::delta_time_text(double t1, double t2, bool marker1_moved)
            QStringLiteral("m ") + my_Tools::two_digits(ss) + QLatin1Char('s');
 }
 
+namespace {
+
+// A marker's unit follows its series, not the mode shown: levels are lengths,
+// readings keep their quantity's unit.
+T_Marker_Units units_of_series(T_Marker_Units u, const QString& series_name)
+{
+    u.wl_mode = series_name.startsWith(QLatin1String("WL_"));
+    return u;
+}
+
+} // namespace
+
 T_Marker_Box::Placed T_Marker_Box::place(const T_Marker_Click& c, const QString& time_format,
-                                         const T_Marker_Units& units,
+                                         const T_Marker_Units& shown_units,
                                          const std::function<std::optional<QPointF>(const T_Marker&)>& pixel_of)
 {
+    const T_Marker_Units units = units_of_series(shown_units, c.series_name);
     T_Marker& m1 = *f_Marker1;
     T_Marker& m2 = *f_Marker2;
     const auto take_point = [&](T_Marker& m) {
@@ -256,11 +269,12 @@ T_Marker_Box::Placed T_Marker_Box::place(const T_Marker_Click& c, const QString&
     return first_moves ? Placed::Marker1 : Placed::Marker2;
 }
 
-void T_Marker_Box::reexpress(const T_Marker_Units& units,
+void T_Marker_Box::reexpress(const T_Marker_Units& shown_units,
                              const std::function<std::optional<double>(const T_Marker&)>& value_of)
 {
     T_Marker& m1 = *f_Marker1;
     T_Marker& m2 = *f_Marker2;
+    const T_Marker_Units units = units_of_series(shown_units, m1._first() ? m2._series_name() : m1._series_name());
     const T_UNIT old = *f_Unit;
     if (!m1._first()) {
         const int ch = m1._channel();

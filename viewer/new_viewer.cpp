@@ -51,6 +51,8 @@ QPointer<Tnew_viewer_form>& the_viewer()
 }
 
 constexpr int kOverviewWidth = 256;
+// The least size of the plot inside the chart, where every axis keeps readable labels.
+constexpr QSize kPlotLeast(340, 280);
 const QString kTableControl = QStringLiteral("any_table_from");
 
 QString tr_(const char* key, const char* english)
@@ -276,15 +278,20 @@ void Tnew_viewer_form::build_layout()
     Splitter1 = new QSplitter(Qt::Vertical, chart_panel);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Chart = new viewer::TViewerChart(Splitter1);
-    // The table gives way before the plot loses its labels' room, and the
-    // window is never made smaller than its panels and that room.
-    Chart->setMinimumSize(340, 280);
+    // Labels, titles or the legend took other room: the chart's least size follows.
+    connect(Chart, &viewer::TViewerChart::plot_room_changed, this, [this] { keep_room_for_chart(); },
+            Qt::QueuedConnection);
     Splitter1->setChildrenCollapsible(false);
     table_ScrollBox = new QWidget(Splitter1);
     table_ScrollBox->setObjectName(QStringLiteral("table_ScrollBox"));
     auto* sl = new QVBoxLayout(table_ScrollBox);
     sl->setContentsMargins(0, 0, 0, 0);
-    table_PageControl = new QTabWidget(table_ScrollBox);
+    // Held lower than the tables need, they scroll, so the chart keeps its room.
+    auto* tables_scroll = new QScrollArea(table_ScrollBox);
+    tables_scroll->setObjectName(QStringLiteral("table_scroll"));
+    tables_scroll->setWidgetResizable(true);
+    tables_scroll->setFrameShape(QFrame::NoFrame);
+    table_PageControl = new QTabWidget;
     table_PageControl->setObjectName(QStringLiteral("table_PageControl"));
     calc_list_tab = page("calc_list_tab");
     auto* gl = new QVBoxLayout(calc_list_tab);
@@ -293,7 +300,8 @@ void Tnew_viewer_form::build_layout()
     calc_grid->setObjectName(QStringLiteral("calc_grid"));
     gl->addWidget(calc_grid);
     table_PageControl->addTab(calc_list_tab, QString());
-    sl->addWidget(table_PageControl);
+    tables_scroll->setWidget(table_PageControl);
+    sl->addWidget(tables_scroll);
     Splitter1->addWidget(Chart);
     Splitter1->addWidget(table_ScrollBox);
     Splitter1->setStretchFactor(0, 1);
@@ -728,21 +736,28 @@ void Tnew_viewer_form::set_full_screen(bool on)
 
 void Tnew_viewer_form::keep_room_for_chart()
 {
-    // The panels beside the chart have their own least widths; the window
-    // stays wide and high enough for them and the chart's least size.
-    int w = chart_carrier_panel->minimumSizeHint().width();
+    // The plot's least size comes first: the chart asks for it and for what
+    // its labels, titles and legend take around it; the table (through the
+    // splitter) and the tools (through their scroll area) give way, and the
+    // window grows for the rest as far as its screen lets it.
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen* s = screen())
+        room = s->availableGeometry().size() - (frameGeometry().size() - geometry().size());
+    int beside = 0;
     if (record_overview_carrier_panel->isVisibleTo(this))
-        w += record_overview_carrier_panel->minimumWidth();
-    int h = Chart->minimumHeight() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
-            header_panel->sizeHint().height();
+        beside += record_overview_carrier_panel->minimumWidth();
+    if (chart_tool_panel->isVisibleTo(this))
+        beside += chart_tool_panel->minimumSizeHint().width() + chart_carrier_panel->layout()->spacing();
+    int above = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + header_panel->sizeHint().height();
+    if (delta_channel_panel->isVisibleTo(this))
+        above += delta_channel_panel->minimumSizeHint().height();
     if (table_ScrollBox->isVisibleTo(this))
-        h += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
-    // The window's place on its screen comes first.
-    if (const QScreen* s = screen()) {
-        const QSize room = s->availableGeometry().size() - (frameGeometry().size() - geometry().size());
-        w = std::min(w, room.width()), h = std::min(h, room.height());
-    }
-    setMinimumSize(w, h);
+        above += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
+    const QSize least = (kPlotLeast + Chart->plot_overhead())
+                            .boundedTo(QSize(room.width() - beside, room.height() - above))
+                            .expandedTo(QSize(1, 1));
+    Chart->setMinimumSize(least);
+    setMinimumSize(QSize(beside + least.width(), above + least.height()).boundedTo(room));
 }
 
 // ---------------------------------------------------------------- loading
@@ -848,12 +863,21 @@ void Tnew_viewer_form::generate_graf(int highlight)
     Chart->show_model(f_model);
     Chart->time_ticker().format = f_bottom_axis_time_format;
     apply_axes_after_build();
+    // The axes shown may have changed with the recordings.
+    enable_axis_controls();
     Chart->replot();
 }
 
 void Tnew_viewer_form::apply_axes_after_build()
 {
     apply_axis_state();
+    if (std::exchange(f_fit_left_on_build, false) && !f_axes.is_automatic(viewer::ValueAxis::Left))
+        if (const auto r = Chart->data_range(viewer::AxisId::Left)) {
+            const viewer::ViewerUnits u = viewer::ViewerUnits::current();
+            viewer::set_range(f_axes.ranges, viewer::ValueAxis::Left, viewer::to_base(viewer::ValueAxis::Left, r->lower, u, f_WL_calculated),
+                              viewer::to_base(viewer::ValueAxis::Left, r->upper, u, f_WL_calculated));
+            apply_axis_state();
+        }
     if (!f_WL_calculated) {
         const QCPRange r = Chart->right()->range();
         const QCPRange r2 = Chart->custom1()->range();

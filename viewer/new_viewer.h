@@ -18,6 +18,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -207,6 +209,9 @@ public:
     void switch_raw_wl_btnClick();
     // The window's least size: the shown panels and the chart's least size.
     void keep_room_for_chart();
+    void enable_axis_controls();
+    // Readings or water levels on the left axis; a fixed left range is kept per quantity.
+    void show_water_levels(bool on);
     // The export button and the switch's hint after the readings/water-level state.
     void show_wl_switch_state();
     // A new GUID without braces; empty when none can be made.
@@ -355,6 +360,11 @@ private:
     bool f_full_screen = false;
     int f_table_height = 420;
     bool f_WL_calculated = false;
+    // The fixed left range (base units) of the quantity the left axis does not
+    // show now: bar while levels are shown, metres while readings are.
+    std::optional<std::pair<double, double>> f_other_left_range;
+    // The next build fixes the left axis at what its data fills.
+    bool f_fit_left_on_build = false;
     bool f_GSMLogger_present = false;
     int f_high_index = -1;
     bool f_calc_list_active = false;

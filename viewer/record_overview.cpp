@@ -146,8 +146,7 @@ void Tnew_viewer_form::show_record_overview()
     // that has them, the chart returns to the readings.
     const bool back_to_readings = !any_wl && f_WL_calculated;
     if (back_to_readings) {
-        f_WL_calculated = false;
-        show_wl_switch_state();
+        show_water_levels(false);
         switch_data();
         recalc_tables();
     }

@@ -140,8 +140,8 @@ void Tnew_viewer_form::fill_time_axis_page()
         f_bottom_label_angle >= 0 && f_bottom_label_angle < 3 ? f_bottom_label_angle : 0);
     findChild<QComboBox*>(QStringLiteral("format_combo"))->setCurrentIndex(f_bottom_format_index);
     auto* edit = findChild<QLineEdit*>(QStringLiteral("format_edit"));
-    // The edit keeps the stored own format; the axis uses the entry's.
-    edit->setText(f_bottom_format);
+    // The edit shows the format the axis uses: the entry's, or the stored own format for entry 0.
+    edit->setText(f_bottom_axis_time_format);
     edit->setEnabled(f_bottom_format_index == 0);
     NO_COLOR_CHANGES_allowed = false;
     Chart->time_ticker().fixed_step = viewer::increment_for_index(f_bottom_increment_index);

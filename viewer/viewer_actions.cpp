@@ -45,6 +45,9 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kHelpContext = 40;
@@ -343,7 +346,8 @@ void Tnew_viewer_form::chart_units_actionExecute()
     if (platform::prompts().ask(this, request).result != platform::mrOk)
         return;
 
-    _axis_mode(TIniHandler::getInstance().axismode());
+    // The mode the user chose stays; fixed ranges are stored in base units and are shown in the new units.
+    _axis_mode(f_axis_mode);
     const T_UNIT& shown_left = f_WL_calculated ? units._viewer_selected_length_Unit() : units._viewer_selected_press_Unit();
     const std::array<std::pair<const char*, QString>, 6> unit_labels{{
         {"left_max_unit", shown_left._namen()},
@@ -503,22 +507,27 @@ void Tnew_viewer_form::print_simple_chart(QPrinter* given)
         p.setViewport(printer.paperRect(QPrinter::DevicePixel).toRect().translated(
             -printer.pageRect(QPrinter::DevicePixel).toRect().topLeft()));
         viewer::paint_quick_page(p, W, H, *texts, [this, &p, &printer](const QRectF& r) {
-            // The chart is laid out with the screen's font sizes; recorded as a
-            // picture it keeps them, so scaling it to the page scales fonts once.
+            // The chart is laid out with the screen's font sizes at the page
+            // rectangle's proportions; recorded as a picture it keeps them, so
+            // one scale for both directions scales fonts once, unstretched.
+            const int w = std::max(Chart->width(), 1);
+            const int h = std::max(1, int(std::lround(w * r.height() / std::max(r.width(), 1.0))));
             QPicture picture;
             {
                 QCPPainter recorder(&picture);
-                Chart->toPainter(&recorder, Chart->width(), Chart->height());
+                Chart->toPainter(&recorder, w, h);
             }
             p.save();
             p.translate(r.topLeft());
             // A picture is played in the printer's resolution; its own is the screen's.
             const double dpi = double(picture.logicalDpiX()) / printer.logicalDpiX();
-            p.scale(dpi * r.width() / Chart->width(), dpi * r.height() / Chart->height());
+            p.scale(dpi * r.width() / w, dpi * r.width() / w);
             p.drawPicture(0, 0, picture);
             p.restore();
         });
         p.end();
+        // The picture was laid out at the page's size; the screen gets its own layout back.
+        Chart->replot();
     } catch (const std::exception& e) {
         printer.abort();
         TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
@@ -618,10 +627,27 @@ void Tnew_viewer_form::show_wl_switch_state()
                                                    : tr_("view_wl", "View Calculated Waterlevel(s)")));
 }
 
+void Tnew_viewer_form::show_water_levels(bool on)
+{
+    if (on == f_WL_calculated)
+        return;
+    f_WL_calculated = on;
+    // Metres are no bar: a fixed left axis takes the range it had for this quantity,
+    // or, the first time, what the quantity's data fills at the next build.
+    if (!f_axes.is_automatic(viewer::ValueAxis::Left)) {
+        const std::pair<double, double> left{f_axes.ranges.left_min, f_axes.ranges.left_max};
+        if (f_other_left_range)
+            viewer::set_range(f_axes.ranges, viewer::ValueAxis::Left, f_other_left_range->first,
+                              f_other_left_range->second);
+        f_fit_left_on_build = !f_other_left_range;
+        f_other_left_range = left;
+    }
+    show_wl_switch_state();
+}
+
 void Tnew_viewer_form::switch_raw_wl_btnClick()
 {
-    f_WL_calculated = !f_WL_calculated;
-    show_wl_switch_state();
+    show_water_levels(!f_WL_calculated);
     if (records().count() > 0) {
         generate_graf(-1);
         switch_data();

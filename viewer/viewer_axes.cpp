@@ -531,16 +531,24 @@ void Tnew_viewer_form::fill_chart_tools()
     show_axis_units();
     const std::array<std::pair<double, int>, 3> inc_dec{
         {{f_left_increment, f_left_digits}, {f_right_increment, f_right_digits}, {f_right2nd_increment, f_right2nd_digits}}};
+    enable_axis_controls();
     for (std::size_t i = 0; i < kAxes.size(); ++i) {
         const AxisNames& n = kAxes[i];
-        const bool visible = Chart->axis(chart_axis(n.axis))->visible() || n.axis == ValueAxis::Left;
-        for (const char* name : {n.min_edit, n.max_edit, n.increment, n.reset, n.decimals})
-            if (auto* w = findChild<QWidget*>(QLatin1String(name)))
-                w->setEnabled(visible);
         findChild<QLineEdit*>(QLatin1String(n.increment))->setText(FloatToStr(inc_dec[i].first));
         findChild<QSpinBox*>(QLatin1String(n.decimals))->setValue(inc_dec[i].second);
     }
     NO_COLOR_CHANGES_allowed = false;
+}
+
+void Tnew_viewer_form::enable_axis_controls()
+{
+    // An axis the chart shows can be set; a hidden one cannot.
+    for (const AxisNames& n : kAxes) {
+        const bool visible = Chart->axis(chart_axis(n.axis))->visible() || n.axis == ValueAxis::Left;
+        for (const char* name : {n.min_edit, n.max_edit, n.increment, n.reset, n.decimals})
+            if (auto* w = findChild<QWidget*>(QLatin1String(name)))
+                w->setEnabled(visible);
+    }
 }
 
 void Tnew_viewer_form::show_axis_units()

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace viewer {
 
@@ -83,6 +85,25 @@ bool no_room_for_labels(const QCPAxis* axis, double extent)
     return length < 0 || (length > 0 && length < extent);
 }
 
+double round_step_at_most(double x)
+{
+    if (!(x > 0) || !std::isfinite(x))
+        return 0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {5.0, 2.0, 1.0})
+        if (m * magnitude <= x * (1 + 1e-12))
+            return m * magnitude;
+    return magnitude / 2;
+}
+
+int decimals_of_step(double step)
+{
+    if (!(step > 0) || !std::isfinite(step))
+        return 0;
+    // 1, 2 or 5 times 10^-k needs k decimals.
+    return std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 15);
+}
+
 double round_step_at_least(double x)
 {
     const double magnitude = std::pow(10.0, std::floor(std::log10(x)));
@@ -111,6 +132,8 @@ double TDateTimeTicker::label_extent(const QCPRange& range)
     // The room one label takes along the axis: its width, or its height when turned.
     double extent = 0;
     if (axis) {
+        // A range of days may be labelled with the date added.
+        const double last_step = std::exchange(m_step, range.size() >= 2.0 ? 1.0 : 0.0);
         const QFontMetricsF fm(axis->tickLabelFont());
         const bool turned = std::fabs(axis->tickLabelRotation()) > 45;
         for (double t : {range.lower, range.upper}) {
@@ -121,13 +144,17 @@ double TDateTimeTicker::label_extent(const QCPRange& range)
             extent = std::max(extent, turned ? fm.height() * double(lines.size()) : width);
         }
         extent += 2 * fm.horizontalAdvance(QLatin1Char('0'));
+        m_step = last_step;
     }
     return extent;
 }
 
-double finest_time_step(const QString& format)
+namespace {
+
+// The format's tokens in lower case: quoted text is shown as it stands and
+// tells nothing about the time.
+QString format_tokens(const QString& format)
 {
-    // Quoted text is shown as it stands and tells nothing about the step.
     QString f;
     bool quoted = false;
     for (QChar c : format.toLower()) {
@@ -137,6 +164,29 @@ double finest_time_step(const QString& format)
             f += c;
     }
     f.remove(QStringLiteral("am/pm")).remove(QStringLiteral("a/p"));
+    return f;
+}
+
+} // namespace
+
+QString finer_time_format(const QString& format)
+{
+    const QString f = format_tokens(format);
+    if (f.contains(QLatin1Char('z')))
+        return format;
+    if (f.contains(QLatin1Char('s')))
+        return format + QStringLiteral(".zzz");
+    return format + QStringLiteral(" hh:nn:ss.zzz");
+}
+
+bool shows_day(const QString& format)
+{
+    return format_tokens(format).contains(QLatin1Char('d'));
+}
+
+double finest_time_step(const QString& format)
+{
+    const QString f = format_tokens(format);
     if (f.contains(QLatin1Char('z')))
         return 0;
     // "m" straight after the hours stands for minutes ("hh:mm").
@@ -153,22 +203,56 @@ double finest_time_step(const QString& format)
 
 double TDateTimeTicker::getTickStep(const QCPRange& range)
 {
+    // A range narrower than two of the format's finest steps is labelled to the millisecond.
+    const double finest = finest_time_step(format);
+    m_detail = finest > range.size() / 2;
     const double extent = label_extent(range);
-    // Neighbouring labels never read the same: the step is at least what the format shows.
-    const double least = std::max({min_label_step(axis, extent), range.size() / kMaxTicks, finest_time_step(format)});
-    if (fixed_step > 0 && fixed_step >= least)
-        return fixed_step;
-    const double wanted = std::max(least, fixed_step > 0 ? fixed_step : range.size() / std::max(1, mTickCount));
-    for (double s : kTimeSteps)
-        if (s >= wanted)
-            return s;
-    return std::ceil(wanted / 30.0) * 30.0;
+    const double apart = std::max(min_label_step(axis, extent), range.size() / kMaxTicks);
+    // Neighbouring labels never read the same: the step is at least what the labels show.
+    const double least = std::max(apart, m_detail ? kSecond / 1000 : finest);
+    double step = 0;
+    if (fixed_step > 0 && fixed_step >= least) {
+        step = fixed_step;
+    } else {
+        const double wanted = std::max(least, fixed_step > 0 ? fixed_step : range.size() / std::max(1, mTickCount));
+        step = std::ceil(wanted / 30.0) * 30.0;
+        for (double s : kTimeSteps)
+            if (s >= wanted) {
+                step = s;
+                break;
+            }
+    }
+    // The increment is a wish: a range narrower than two steps takes the
+    // largest round step that still shows two labels, else a round number of
+    // seconds (or of parts of one) in between, else whole minutes, seconds or
+    // milliseconds just above the least step.
+    if (step > range.size() / 2) {
+        const double most = range.size() / 2;
+        const auto round =
+            std::find_if(kTimeSteps.rbegin(), kTimeSteps.rend(), [&](double s) { return s <= most && s >= least; });
+        const double between = round_step_at_most(most / kSecond) * kSecond;
+        if (round != kTimeSteps.rend())
+            step = *round;
+        else if (between >= least)
+            step = between;
+        else
+            for (double unit : {60 * kSecond, kSecond, kSecond / 1000})
+                if (const double above = std::ceil(least / unit - 1e-9) * unit; above <= most) {
+                    step = above;
+                    break;
+                }
+    }
+    m_step = step;
+    return step;
 }
 
 QString TDateTimeTicker::getTickLabel(double tick, const QLocale&, QChar, int)
 {
-    const QString label = FormatDateTime(format, tick);
-    return multiline ? QString(label).replace(QLatin1Char(' '), QLatin1Char('\n')) : label;
+    QString label = FormatDateTime(m_detail ? finer_time_format(format) : format, tick);
+    // A format without the day labels every midnight alike: steps of days carry the date.
+    if (m_step >= 1.0 - 1e-9 && !shows_day(format))
+        label = FormatDateTime(FormatSettings().ShortDateFormat, tick) + QLatin1Char(' ') + label;
+    return multiline ? label.replace(QLatin1Char(' '), QLatin1Char('\n')) : label;
 }
 
 void TValueTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
@@ -200,24 +284,103 @@ void TValueTicker::generate(const QCPRange& range, const QLocale& locale, QChar 
 
 double TValueTicker::getTickStep(const QCPRange& range)
 {
-    // A label and a gap of half its height; a step below the last decimal shown would repeat labels.
+    // A label and a gap of half its height.
     const double extent = axis ? 1.5 * QFontMetricsF(axis->tickLabelFont()).height() : 0;
-    const double least = std::max({min_label_step(axis, extent), range.size() / kMaxTicks,
-                                   std::pow(10.0, -std::clamp(decimals, 0, 15))});
+    const double apart = std::max(min_label_step(axis, extent), range.size() / kMaxTicks);
+    // A step below the last decimal shown would repeat labels.
+    const double least = std::max(apart, std::pow(10.0, -std::clamp(decimals, 0, 15)));
+    double step = 0;
     if (fixed_step > 0)
-        return fixed_step >= least ? fixed_step : fixed_step * round_step_at_least(least / fixed_step);
-    const double step = QCPAxisTicker::getTickStep(range);
-    return step >= least || least <= 0 ? step : round_step_at_least(least);
+        step = fixed_step >= least ? fixed_step : fixed_step * round_step_at_least(least / fixed_step);
+    else {
+        step = QCPAxisTicker::getTickStep(range);
+        if (step < least && least > 0)
+            step = round_step_at_least(least);
+    }
+    // The increment and the decimals are wishes: a range narrower than two
+    // steps takes a finer step (and the decimals it needs), so two labels show.
+    const double most = round_step_at_most(range.size() / 2);
+    if (step > most && most >= apart && most > 0)
+        step = most;
+    m_labelDecimals = std::max(decimals, decimals_of_step(step));
+    return step;
 }
 
 QString TValueTicker::getTickLabel(double tick, const QLocale&, QChar, int)
 {
-    return format_axis_value(tick, decimals);
+    return format_axis_value(tick, m_labelDecimals);
+}
+
+namespace {
+
+// Cuts the segment a-b to `r`; false when nothing of it is inside.
+bool clip_segment(QPointF& a, QPointF& b, const QRectF& r)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const std::array<double, 4> p{-dx, dx, -dy, dy};
+    const std::array<double, 4> q{a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    double t0 = 0, t1 = 1;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = start + t0 * QPointF(dx, dy);
+    b = start + t1 * QPointF(dx, dy);
+    return true;
+}
+
+} // namespace
+
+QVector<QPointF> clipped_polyline(const QVector<QPointF>& lines, const QRectF& clip)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    QVector<QPointF> out;
+    out.reserve(lines.size());
+    const auto valid = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QPointF a = lines[i], b = lines[i + 1];
+        if (!valid(a) || !valid(b) || !clip_segment(a, b, clip))
+            continue;
+        // A segment that does not go on from where the last one ended starts a piece of its own.
+        if (out.isEmpty() || out.back() != a) {
+            if (!out.isEmpty())
+                out.append(QPointF(nan, nan));
+            out.append(a);
+        }
+        out.append(b);
+    }
+    if (lines.size() == 1 && valid(lines[0]) && clip.contains(lines[0]))
+        out.append(lines[0]);
+    return out;
+}
+
+void TClippedGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const
+{
+    const QCPAxisRect* rect = keyAxis() ? keyAxis()->axisRect() : nullptr;
+    if (!rect) {
+        QCPGraph::drawLinePlot(painter, lines);
+        return;
+    }
+    // A margin of the plot's own size keeps the cut ends far outside what is seen.
+    const QRectF plot = rect->rect();
+    QCPGraph::drawLinePlot(painter,
+                           clipped_polyline(lines, plot.adjusted(-plot.width(), -plot.height(), plot.width(), plot.height())));
 }
 
 void TPointColoredGraph::draw(QCPPainter* painter)
 {
-    QCPGraph::draw(painter);
+    TClippedGraph::draw(painter);
     if (!keyAxis() || !valueAxis() || colors.empty())
         return;
     const QCPRange kr = keyAxis()->range();
@@ -353,7 +516,7 @@ void TViewerChart::show_model(const ChartModel& model)
             colored->pointer = pointer_style(s.look);
             g = colored;
         } else {
-            g = new QCPGraph(xAxis, valueAxis);
+            g = new TClippedGraph(xAxis, valueAxis);
             g->setScatterStyle(pointer_style(s.look));
         }
         g->setName(s.title);
@@ -472,29 +635,30 @@ void TViewerChart::set_legend_side(int side)
         grid->insertColumn(grid->columnCount());
         grid->addElement(0, grid->columnCount() - 1, legend);
         grid->setColumnStretchFactor(grid->columnCount() - 1, 0.001);
-        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+        // The wrap first: setting the fill order lays the entries out again with it.
         legend->setWrap(0);
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
         break;
     case 2:
         grid->insertColumn(0);
         grid->addElement(0, 0, legend);
         grid->setColumnStretchFactor(0, 0.001);
-        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
         legend->setWrap(0);
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
         break;
     case 1:
         grid->insertRow(grid->rowCount());
         grid->addElement(grid->rowCount() - 1, 0, legend);
         grid->setRowStretchFactor(grid->rowCount() - 1, 0.001);
-        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         legend->setWrap(4);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         break;
     default:
         grid->insertRow(0);
         grid->addElement(0, 0, legend);
         grid->setRowStretchFactor(0, 0.001);
-        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         legend->setWrap(4);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         break;
     }
     m_legendSide = side;
@@ -504,6 +668,21 @@ void TViewerChart::set_legend_visible(bool on)
 {
     m_legendWanted = on;
     legend->setVisible(on && legend->itemCount() > 0);
+}
+
+void TViewerChart::updateLayout()
+{
+    // Ticks are made for the axes' lengths before the layout; a second pass
+    // labels the plot as it is laid out now.
+    QCustomPlot::updateLayout();
+    QCustomPlot::updateLayout();
+    if (mViewport != rect())
+        return; // a picture of another size
+    const QSize overhead = mViewport.size() - axisRect()->rect().size();
+    if (overhead != m_overhead) {
+        m_overhead = overhead;
+        emit plot_room_changed();
+    }
 }
 
 TViewerChart::~TViewerChart()

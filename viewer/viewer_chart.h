@@ -23,8 +23,16 @@ double min_label_step(const QCPAxis* axis, double extent);
 // The smallest step, in days, at which labels of a date-time format differ
 // (a format without hours steps by whole days); 0 for milliseconds.
 double finest_time_step(const QString& format);
+// Whether labels of a date-time format tell the days apart.
+bool shows_day(const QString& format);
+// The format with milliseconds added, for ranges narrower than what it shows.
+QString finer_time_format(const QString& format);
 // The smallest of 1, 2, 5 times a power of ten that is at least x (x > 0).
 double round_step_at_least(double x);
+// The largest of 1, 2, 5 times a power of ten that is at most x; 0 for x <= 0.
+double round_step_at_most(double x);
+// The decimals that tell labels a step apart (0 for steps of 1 and more).
+int decimals_of_step(double step);
 
 // Ticks of the time axis, labelled by a date-time pattern of the program.
 // The step grows where labels would overlap.
@@ -43,11 +51,17 @@ protected:
     double label_extent(const QCPRange& range);
     double getTickStep(const QCPRange& range) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+
+private:
+    double m_step = 0; // days, the step last taken
+    bool m_detail = false; // the range needs labels finer than the format
 };
 
 // Ticks of a value axis: a fixed or automatic step, labels with a number of
 // decimals, and only inside the band of values the axis shows. A fixed step
-// is kept where its labels fit and otherwise raised to a multiple of it.
+// is kept where its labels fit and otherwise raised to a multiple of it; on a
+// range narrower than two steps the step and the decimals give way, so at
+// least two labels show.
 class TValueTicker : public QCPAxisTicker {
 public:
     const QCPAxis* axis = nullptr; // the axis it labels, for the room its labels have
@@ -62,12 +76,29 @@ public:
 protected:
     double getTickStep(const QCPRange& range) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
+
+private:
+    int m_labelDecimals = 3; // the decimals of the step last taken
 };
 
-// A graph that colours each pointer by its own colour (overflow levels).
-class TPointColoredGraph : public QCPGraph {
+// A graph whose line is cut off at a margin around its plot: a reading far
+// outside a narrow range would otherwise become coordinates beyond what a
+// PDF or picture file can hold.
+class TClippedGraph : public QCPGraph {
 public:
     using QCPGraph::QCPGraph;
+
+protected:
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
+};
+
+// The part of the polyline inside `clip`, pieces apart split by NaN points.
+QVector<QPointF> clipped_polyline(const QVector<QPointF>& lines, const QRectF& clip);
+
+// A graph that colours each pointer by its own colour (overflow levels).
+class TPointColoredGraph : public TClippedGraph {
+public:
+    using TClippedGraph::TClippedGraph;
     std::vector<QColor> colors;
     QCPScatterStyle pointer;
 
@@ -117,6 +148,16 @@ public:
 
     bool save_picture(const QString& path, PictureFormat format, int width = 0, int height = 0);
 
+    // What labels, titles and the legend take around the plot at the last layout.
+    QSize plot_overhead() const { return m_overhead; }
+
+signals:
+    // The room around the plot changed: the chart needs another least size.
+    void plot_room_changed();
+
+protected:
+    void updateLayout() override;
+
 private:
     void apply_axis_layout(AxisId id, const AxisLayout& l);
     void apply_band(AxisId id, QCPRange data);
@@ -128,6 +169,7 @@ private:
     QCPLayer* m_overlay = nullptr;
     QCPLayoutGrid* m_legendCell = nullptr;
     int m_legendSide = -1;
+    QSize m_overhead;
     bool m_legendWanted = true; // the user's choice; an empty legend stays out of sight
     // Band of each value axis in percent of the height from the top.
     std::array<std::pair<double, double>, 5> m_bands{{{0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}}};

@@ -276,6 +276,35 @@ TEST(ChartSeries, LevelsWithoutValueAreLeftOutOfTheChartAndTheTable)
     EXPECT_FALSE(wl_cell(l, *rec, 1, 3).isEmpty()) << "the row keeps its time";
 }
 
+TEST(ChartSeries, AMissingReadingDrawsNoPointButTheTableKeepsItsNumber)
+{
+    // Normal and TALV2 recordings: pressure, temperature and conductivity, one
+    // instant of each reading -9999 ("no value"); the table still shows it converted.
+    for (int gsm : {-1, 3}) {
+        SCOPED_TRACE(gsm);
+        T_Mesured_Data_List list;
+        auto r = recording("7_1", 0x040A, 0, gsm);
+        for (int i = 0; i < 3; ++i) {
+            auto mark = std::make_unique<T_TimeMark>(45000.0 + i / 1440.0);
+            for (int ch : {1, 3, 10})
+                mark->add_ch_and_val({ch, i == 1 ? T_Measurement::kMissingValue : 1.0 + i});
+            r->add_time_mark(std::move(mark));
+        }
+        T_MesuredData* rec = list.add_measured_data(std::move(r));
+        ChartInputs in = inputs(list);
+        in.units.press_name = "mbar", in.units.press_factor = 1000;
+        in.units.temp_name = "K";
+        const ChartModel m = build_chart(in);
+        ASSERT_EQ(m.series.size(), 3u);
+        for (const ChartSeries& s : m.series) {
+            EXPECT_EQ(s.x, (std::vector<double>{45000.0, 45000.0 + 2 / 1440.0})) << s.name.toStdString();
+            EXPECT_EQ(s.y.size(), 2u) << s.name.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(viewer_value(1, rec->time_list().at(1).get_value_by_ch(1)->meas_value, rec->device_info, in.units),
+                         -9999000.0);
+    }
+}
+
 TEST(ChartSeries, LabelWidthFollowsTheWiderRightAxis)
 {
     EXPECT_EQ(determine_label_length(0, 30, 3, 0, 10, 2), 60);      // 8 * (1 + 3 + 2) = 48 -> 60

@@ -142,6 +142,19 @@ TEST_F(MarkerBoxTest, BarToMillibarReExpressesValuesLabelsAndCaptions)
     EXPECT_EQ(t.labels().value1, "293.15 K");
 }
 
+TEST_F(MarkerBoxTest, AMarkerOnAReadingKeepsItsUnitWhileLevelsAreShown)
+{
+    // Placed on a pressure reading, then the viewer switches to water levels and another length unit.
+    box.place(click(100, 50, kDay0, 2.066), "hh:nn", units);
+    units.wl_mode = true;
+    box.reexpress(units);
+    EXPECT_EQ(box.labels().value1, "2.066 bar");
+    units.length = T_UNIT("inch", 39.37, 2);
+    box.reexpress(units);
+    EXPECT_EQ(box.labels().value1, "2.066 bar");
+    EXPECT_EQ(box._Unit()._namen(), "bar");
+}
+
 TEST_F(MarkerBoxTest, RainChannelShowsThreeDecimalsWithoutUnitUntilAUnitChange)
 {
     box.place(click(100, 50, kDay0, 0.25, "R"), "hh:nn", units);

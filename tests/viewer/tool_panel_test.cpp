@@ -156,6 +156,14 @@ TEST_F(ToolPanelTest, TimeAxisPageSetsIncrementFormatAndRange)
     v.close();
     EXPECT_EQ(ini_value("viewer", "bottom_format_index"), "0");
     EXPECT_EQ(ini_value("viewer", "bottom_lable_angle"), "1");
+
+    // Shown again with another entry: the edit shows the format the axis uses.
+    format->setCurrentIndex(3);
+    const QString entry = edit->text();
+    v.close();
+    v.show();
+    EXPECT_EQ(edit->text(), entry);
+    EXPECT_EQ(v.chart()->time_ticker().format, entry);
 }
 
 TEST_F(ToolPanelTest, AxisClicksOpenTheEditorOnlyWhereOneBelongs)

@@ -7,9 +7,11 @@
 
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -197,4 +199,69 @@ TEST(AxisState, TheTimeStepIsNeverFinerThanItsLabelsShow)
     };
     for (const auto& [format, step] : formats)
         EXPECT_NEAR(viewer::finest_time_step(format), step, 1e-12) << format;
+}
+
+// The labels a replotted axis shows inside its range.
+QStringList labels_in_range(const QCPAxis* axis)
+{
+    QStringList shown;
+    const QVector<double> ticks = axis->tickVector();
+    for (int i = 0; i < ticks.size(); ++i)
+        if (axis->range().contains(ticks[i]))
+            shown << axis->tickVectorLabels().value(i);
+    return shown;
+}
+
+TEST(AxisTicks, EveryRangeShowsTwoDistinctLabelsWhateverTheIncrementAndDecimals)
+{
+    // A pressure axis zoomed inside its 1 bar increment, tiny fixed ranges at
+    // the stored decimals, and the same on the time axis with its own increment.
+    viewer::TViewerChart chart;
+    chart.resize(900, 500);
+    chart.show();
+    QApplication::processEvents();
+    const struct {
+        const char* what;
+        viewer::AxisId axis;
+        double increment;
+        int decimals;
+        double lo, hi;
+    } cases[] = {
+        {"left 1.036 .. 1.083 bar, increment 1", viewer::AxisId::Left, 1.0, 3, 1.036, 1.083},
+        {"left 1 .. 1.0000001", viewer::AxisId::Left, 1.0, 3, 1.0, 1.0000001},
+        {"right 10 .. 10.01 °C", viewer::AxisId::Right, 1.0, 2, 10.0, 10.01},
+        {"right -3 .. 250, increment 1", viewer::AxisId::Right, 1.0, 0, -3, 250},
+        {"left 0 .. 5000, no increment", viewer::AxisId::Left, 0, 3, 0, 5000},
+    };
+    for (const auto& c : cases) {
+        viewer::TValueTicker& t = chart.value_ticker(c.axis);
+        t.fixed_step = c.increment;
+        t.decimals = c.decimals;
+        chart.axis(c.axis)->setRange(c.lo, c.hi);
+        chart.replot();
+        const QStringList shown = labels_in_range(chart.axis(c.axis));
+        EXPECT_GE(shown.size(), 2) << c.what << ": " << shown.join(" | ").toStdString();
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size()) << c.what;
+    }
+    constexpr double kHour = 1.0 / 24;
+    const struct {
+        const char* what;
+        QString format;
+        double increment;
+        double lo, hi;
+    } times[] = {
+        {"10 minutes, increment 1 hour", "dd.mm.yyyy hh:nn:ss", kHour, 45000.5, 45000.5 + kHour / 6},
+        {"5 days without the date", "hh:nn:ss", 0, 45000.0, 45005.0},
+        {"3 weeks without the date, increment 1 day", "hh:nn", 1.0, 45000.0, 45021.0},
+    };
+    for (const auto& c : times) {
+        chart.time_ticker().format = c.format;
+        chart.time_ticker().fixed_step = c.increment;
+        chart.bottom()->setRange(c.lo, c.hi);
+        chart.replot();
+        const QStringList shown = labels_in_range(chart.bottom());
+        EXPECT_GE(shown.size(), 2) << c.what << ": " << shown.join(" | ").toStdString();
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size())
+            << c.what << ": " << shown.join(" | ").toStdString();
+    }
 }

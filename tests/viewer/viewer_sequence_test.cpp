@@ -8,14 +8,20 @@
 #include "viewer/new_viewer.h"
 
 #include "core/FormatSettings.h"
+#include "printing/print_links.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -34,7 +40,7 @@ namespace {
 // rising by dt, and channel 10 (conductivity) when `cond` is set. With `wl`
 // the logger is set up for water levels, P2 reading the air at 1 bar.
 T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp, double t0, double dt, bool cond,
-                               bool wl = false)
+                               bool wl = false, int missing_every = 0)
 {
     T_MesuredData r = wz5test::recording(0x000A);
     T_MesuredData out;
@@ -47,10 +53,13 @@ T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp
     out.size = r.size;
     for (int i = 0; i < n; ++i) {
         auto m = std::make_unique<T_TimeMark>(start + i / 1440.0);
-        m->add_ch_and_val({1, p0 + dp * i});
-        m->add_ch_and_val({3, t0 + dt * i});
+        // Every `missing_every`th instant reads "no value" on each channel.
+        const bool missing = missing_every > 0 && i % missing_every == 2;
+        const auto value = [missing](double v) { return missing ? T_Measurement::kMissingValue : v; };
+        m->add_ch_and_val({1, value(p0 + dp * i)});
+        m->add_ch_and_val({3, value(t0 + dt * i)});
         if (cond)
-            m->add_ch_and_val({10, 0.5 + 0.01 * i});
+            m->add_ch_and_val({10, value(0.5 + 0.01 * i)});
         if (wl)
             m->add_ch_and_val({2, 1.0});
         out.add_time_mark(std::move(m));
@@ -64,8 +73,16 @@ T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp
     return out;
 }
 
-// The smallest plot that still carries readable labels on every axis.
-constexpr QSize kPlotMinimum(120, 100);
+// The least plot, where every axis keeps readable labels, whatever labels,
+// legend, table and tools take, in a window of at least 1024 x 700 (or the
+// window's own least size) on a screen that holds such a window.
+constexpr QSize kPlotLeast(340, 280);
+constexpr QSize kWindowLeast(1024, 700);
+// On a smaller screen (the plain offscreen platform has 800 x 600) the window
+// cannot grow to its least size; the plot then keeps at least this.
+constexpr QSize kPlotOnSmallScreen(120, 100);
+// Readings of this value or below are what a -9999 reading becomes in any unit.
+constexpr double kMissingShown = -5000;
 
 // Scripted answers, except that the viewer's newest dialog is shown and acted on
 // as a user would when an action is given for it.
@@ -95,17 +112,30 @@ public:
         prompts = walk_prompts;
         platform::setPromptService(prompts);
         prompts->fallback = platform::mrOk;
+        print_links::quick_print_slot() = &annotation;
         files << write("a.WZ5", ranged_recording(111, 41060.5, 30, 1.0, 0.02, 10, 0.05, false))
               << write("b.WZ5", ranged_recording(222, 41060.55, 40, 3.0, 0.05, 20, 0.2, false))
               << write("c.WZ5", ranged_recording(333, 41060.6, 25, -0.5, 0.01, 5, 0.1, true))
-              << write("w.WZ5", ranged_recording(444, 41060.52, 20, 1.2, 0.01, 8, 0.1, false, true));
+              << write("w.WZ5", ranged_recording(444, 41060.52, 20, 1.2, 0.01, 8, 0.1, false, true))
+              // Readings of 1.3 .. 1.4 bar, 12 .. 16 °C and 0.5 .. 0.9 mS/cm, every 7th missing.
+              << write("m.WZ5", ranged_recording(555, 41060.56, 35, 1.3, 0.003, 12, 0.12, true, false, 7));
     }
 
     void TearDown() override
     {
         v.reset();
+        print_links::quick_print_slot() = nullptr;
         ViewerPromptTest::TearDown();
     }
+
+    struct Annotation : Quick_Print_Link {
+        bool ask_annotation(const QString& identity, Quick_Print_Link::Annotation& out) override
+        {
+            out = {"Walk", "Head one", "Head two", "Head three", identity, "Foot one", "Foot two", "Foot three"};
+            return true;
+        }
+        int ask_add_chart() override { return platform::mrNo; }
+    } annotation;
 
     QString write(const QString& name, T_MesuredData r)
     {
@@ -117,7 +147,7 @@ public:
     void open_viewer(int recordings, bool load_before_show = false)
     {
         v = std::make_unique<Tnew_viewer_form>();
-        v->resize(1000, 700);
+        v->resize(kWindowLeast);
         if (load_before_show)
             for (int i = 0; i < recordings; ++i)
                 v->load_file_from_main(files[i]);
@@ -129,10 +159,15 @@ public:
         settle();
     }
 
+    // What the screen shows once the events of a step are handled: the chart's
+    // new least size reaches the window after its layout.
     void settle()
     {
-        QApplication::processEvents();
-        v->chart()->replot();
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            v->chart()->replot();
+        }
     }
 
     viewer::TViewerChart& chart() const { return *v->chart(); }
@@ -294,6 +329,60 @@ public:
         v->load_file_from_main(file);
         settle();
     }
+    // A rubber band, while the left and time axes show more than a thousandth of the readings' spans.
+    void deep_zoom()
+    {
+        if (chart().left()->range().size() > f_full_span / 1000 && chart().bottom()->range().size() > f_full_time / 1000)
+            band_zoom(0.3);
+    }
+    void next_label_angle()
+    {
+        auto* angle = v->findChild<QComboBox*>("bottom_axis_label_angle");
+        angle->setCurrentIndex((angle->currentIndex() + 1) % angle->count());
+        settle();
+    }
+    // The quick print on a 300 dpi PDF printer: a file poppler reads without
+    // complaint, and the legend's words as wide for their height as on screen.
+    void print_300dpi()
+    {
+        const QString pdf = folder + "/walk.pdf";
+        QFile::remove(pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(300);
+        v->print_simple_chart(&printer);
+        settle();
+        QProcess p;
+        p.start("pdftotext", {"-bbox", pdf, "-"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        if (!chart().legend->visible() || chart().graphCount() == 0)
+            return;
+        // The record number, the legend's longest word.
+        QString word;
+        for (const QString& w : chart().graph(0)->name().split(' ', Qt::SkipEmptyParts))
+            if (w.size() > word.size())
+                word = w;
+        static const QRegularExpression box(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        for (auto it = box.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(5) != word)
+                continue;
+            const double printed = (m.captured(3).toDouble() - m.captured(1).toDouble()) /
+                                   (m.captured(4).toDouble() - m.captured(2).toDouble());
+            const QFontMetricsF fm(chart().legend->font());
+            const double screen = fm.horizontalAdvance(word) / fm.height();
+            EXPECT_NEAR(printed / screen, 1.0, 0.25) << word.toStdString() << " printed stretched";
+            return;
+        }
+        ADD_FAILURE() << word.toStdString() << " of the legend not printed";
+    }
+
     void switch_water_levels()
     {
         if (v->findChild<QToolButton*>("switch_raw_wl_btn")->isVisibleTo(v.get()))
@@ -361,14 +450,19 @@ public:
             EXPECT_EQ(v->findChild<QCheckBox*>(kBoxes[int(a)])->isChecked(), s.is_automatic(a)) << "box " << int(a);
             check_labels_apart(axis);
         }
+        // The axis page lets the user set the axes the chart shows.
+        EXPECT_EQ(v->findChild<QLineEdit*>("right_max")->isEnabled(), chart().right()->visible());
+        EXPECT_EQ(v->findChild<QLineEdit*>("right2nd_max")->isEnabled(), chart().custom1()->visible());
         check_markers();
         // The plot keeps its room whatever the window's size and panels, inside the window.
         const QRect on_window(chart().mapTo(v.get(), QPoint(0, 0)), chart().size());
         EXPECT_TRUE(v->rect().contains(on_window)) << "chart out of the window " << v->width() << "x" << v->height();
         const QRect plot = chart().axisRect()->rect();
-        EXPECT_GE(plot.width(), kPlotMinimum.width()) << "window " << v->width() << "x" << v->height();
-        EXPECT_GE(plot.height(), kPlotMinimum.height()) << "window " << v->width() << "x" << v->height();
         const QRect screen = v->screen()->availableGeometry();
+        const QSize least = screen.width() >= 1366 && screen.height() >= 768 ? kPlotLeast : kPlotOnSmallScreen;
+        EXPECT_GE(plot.width(), least.width()) << "window " << v->width() << "x" << v->height();
+        EXPECT_GE(plot.height(), least.height()) << "window " << v->width() << "x" << v->height();
+        check_no_missing_values();
         EXPECT_LE(v->frameGeometry().width(), screen.width());
         EXPECT_LE(v->frameGeometry().height(), screen.height());
     }
@@ -381,16 +475,20 @@ public:
         const QVector<QString> labels = axis->tickVectorLabels();
         const QFontMetricsF fm(axis->tickLabelFont());
         const bool vertical = axis->orientation() == Qt::Vertical;
+        // Turned labels take their height along a horizontal axis.
+        const bool turned = !vertical && std::fabs(axis->tickLabelRotation()) > 45;
         double last_pos = 0, last_half = 0;
         QString last_label;
+        QSet<QString> shown;
         bool any = false;
         for (int i = 0; i < ticks.size(); ++i) {
             if (!axis->range().contains(ticks[i]))
                 continue;
             const double pos = axis->coordToPixel(ticks[i]);
-            double half = 0;
-            for (const QString& line : labels.value(i).split('\n'))
-                half = std::max(half, vertical ? fm.height() / 2 : fm.horizontalAdvance(line) / 2);
+            const QStringList lines = labels.value(i).split('\n');
+            double half = turned ? fm.height() * lines.size() / 2 : 0;
+            for (const QString& line : lines)
+                half = std::max(half, vertical ? fm.height() / 2 : turned ? half : fm.horizontalAdvance(line) / 2);
             if (any) {
                 ASSERT_GE(std::fabs(pos - last_pos), half + last_half)
                     << "labels " << labels.value(i - 1).toStdString() << " and " << labels.value(i).toStdString()
@@ -398,6 +496,28 @@ public:
                 ASSERT_NE(labels.value(i), last_label) << "two neighbouring labels read the same";
             }
             last_pos = pos, last_half = half, last_label = labels.value(i), any = true;
+            shown.insert(labels.value(i));
+        }
+        // A plot held below its least size by a small screen may have room for one label only.
+        const QRect screen = v->screen()->availableGeometry();
+        if (screen.width() >= 1366 && screen.height() >= 768) {
+            EXPECT_GE(shown.size(), 2) << "axis [" << axis->range().lower << ", " << axis->range().upper << "] shows "
+                                       << QStringList(shown.values()).join(" | ").toStdString();
+        }
+    }
+
+    // No drawn point and no automatic value axis reaches down to a missing reading.
+    void check_no_missing_values()
+    {
+        for (int i = 0; i < chart().graphCount(); ++i) {
+            QCPGraph* g = chart().graph(i);
+            for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+                ASSERT_GT(it->value, kMissingShown) << g->name().toStdString() << " draws a missing reading";
+        }
+        for (ChartAxis a : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Right2nd}) {
+            if (v->axis_state().is_automatic(a) && axis_of(a)->visible()) {
+                EXPECT_GT(axis_of(a)->range().lower, kMissingShown) << "axis " << int(a);
+            }
         }
     }
 
@@ -477,6 +597,7 @@ public:
     }
 
     QStringList files;
+    double f_full_span = 1, f_full_time = 1;
     std::unique_ptr<Tnew_viewer_form> v;
     std::shared_ptr<WalkPrompts> walk_prompts;
     std::size_t f_size = 0;
@@ -608,19 +729,33 @@ TEST_F(ViewerSequenceTest, RecordingsLoadedBeforeTheViewerShowsStayInViewThrough
     check_invariants("lock 1");
     EXPECT_LE(chart().left()->range().lower, 1.0);
     EXPECT_GE(chart().left()->range().upper, 4.95);
+    // Confirming units keeps the lock; the frozen range is shown in the new unit.
+    const QCPRange frozen = chart().left()->range();
+    switch_units("mbar", 1000, 1);
+    check_invariants("mbar under the lock");
+    EXPECT_EQ(v->_axis_mode(), 1);
+    EXPECT_FALSE(v->axis_state().is_automatic(ChartAxis::Left));
+    EXPECT_NEAR(chart().left()->range().lower, frozen.lower * 1000, 1e-6);
+    EXPECT_NEAR(chart().left()->range().upper, frozen.upper * 1000, 1e-6);
 }
 
-TEST_F(ViewerSequenceTest, ARandomWalkKeepsTheInvariants)
+// The walk runs over fixed seeds (QUARLO_WALK_SEED runs one seed of your own).
+class ViewerWalkTest : public ViewerSequenceTest, public ::testing::WithParamInterface<quint32> {};
+
+TEST_P(ViewerWalkTest, ARandomWalkKeepsTheInvariants)
 {
-    const quint32 seed = qEnvironmentVariableIsSet("QUARLO_WALK_SEED")
-                             ? qgetenv("QUARLO_WALK_SEED").toUInt()
-                             : QRandomGenerator::global()->generate();
+    const quint32 seed = qEnvironmentVariableIsSet("QUARLO_WALK_SEED") ? qgetenv("QUARLO_WALK_SEED").toUInt() : GetParam();
     std::cout << "random walk seed " << seed << " (QUARLO_WALK_SEED repeats it)" << std::endl;
     SCOPED_TRACE("seed " + std::to_string(seed));
     QRandomGenerator rng(seed);
-    open_viewer(3);
+    // One to four recordings, one of them with missing readings.
+    open_viewer(1 + int(rng.bounded(3u)));
+    load(files[4]);
+    f_full_span = chart().left()->range().size();
+    f_full_time = chart().bottom()->range().size();
     const std::vector<Step> steps{
-        {"rubber band", [](ViewerSequenceTest& t) { t.band_zoom(0.3); }},
+        {"rubber band", [](ViewerSequenceTest& t) { t.deep_zoom(); }},
+        {"rubber band", [](ViewerSequenceTest& t) { t.deep_zoom(); }},
         {"undo zoom", [](ViewerSequenceTest& t) { t.undo_zoom(); }},
         {"wheel in", [](ViewerSequenceTest& t) { t.wheel(120); }},
         {"wheel out", [](ViewerSequenceTest& t) { t.wheel(-120); }},
@@ -645,14 +780,21 @@ TEST_F(ViewerSequenceTest, ARandomWalkKeepsTheInvariants)
         {"Repaint", [](ViewerSequenceTest& t) { t.click("repaint_img"); }},
         {"Reset", [](ViewerSequenceTest& t) { t.click("reset_chart"); }},
         {"Chart Tools", [](ViewerSequenceTest& t) { t.click("chart_tool_SpeedButton"); }},
+        {"Data Table View", [](ViewerSequenceTest& t) { t.click("table_view_SpeedButton"); }},
+        {"Measuring Data", [](ViewerSequenceTest& t) { t.click("record_overview_SpeedButton"); }},
+        {"label angle", [](ViewerSequenceTest& t) { t.next_label_angle(); }},
+        {"multi-line labels", [](ViewerSequenceTest& t) { t.click("bottom_axis_multiline"); }},
         {"water levels", [](ViewerSequenceTest& t) { t.switch_water_levels(); }},
         {"remove W", [](ViewerSequenceTest& t) { t.remove_recording(t.files[3]); }},
         {"load W", [](ViewerSequenceTest& t) { t.load(t.files[3]); }},
         {"remove C", [](ViewerSequenceTest& t) { t.remove_recording(t.files[2]); }},
         {"load C", [](ViewerSequenceTest& t) { t.load(t.files[2]); }},
+        {"remove M", [](ViewerSequenceTest& t) { t.remove_recording(t.files[4]); }},
+        {"load M", [](ViewerSequenceTest& t) { t.load(t.files[4]); }},
         {"axis editor, Cancel", [](ViewerSequenceTest& t) { t.axis_editor_cancelled(); }},
         {"legend side", [](ViewerSequenceTest& t) { t.next_legend_side(); }},
         {"window size", [](ViewerSequenceTest& t) { t.next_window_size(); }},
+        {"print at 300 dpi", [](ViewerSequenceTest& t) { t.print_300dpi(); }},
     };
     for (int i = 0; i < 80 && !HasFatalFailure(); ++i) {
         const Step& s = steps[rng.bounded(quint32(steps.size()))];
@@ -662,6 +804,8 @@ TEST_F(ViewerSequenceTest, ARandomWalkKeepsTheInvariants)
             break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ViewerWalkTest, ::testing::Range(quint32(1), quint32(21)));
 
 TEST_F(ViewerSequenceTest, WaterLevelsHaveAWayBackWhateverIsRemovedOrLoaded)
 {
@@ -725,6 +869,42 @@ TEST_F(ViewerSequenceTest, TheLockFreezesWhatIsShownInEachState)
     load(files[1]);
     check_invariants("B loaded at Auto");
     EXPECT_GE(chart().left()->range().upper, 4.95);
+}
+
+TEST_F(ViewerSequenceTest, TheLockKeepsARangePerQuantity)
+{
+    open_viewer(1);
+    load(files[3]); // W: pressures 1.2 .. 1.39 bar over air of 1 bar, levels about 2 .. 4 m
+    click("lock_icon");
+    check_invariants("lock");
+    const QCPRange bar = chart().left()->range();
+    // Levels under the lock: all in view, not under the bar numbers.
+    click("switch_raw_wl_btn");
+    check_invariants("water levels, locked");
+    ASSERT_TRUE(v->_WL_calculated());
+    EXPECT_FALSE(v->axis_state().is_automatic(ChartAxis::Left));
+    int levels = 0, in_view = 0;
+    for (int i = 0; i < chart().graphCount(); ++i)
+        for (auto it = chart().graph(i)->data()->constBegin(); it != chart().graph(i)->data()->constEnd(); ++it)
+            ++levels, in_view += contains(chart().left()->range(), it->value);
+    EXPECT_GT(levels, 0);
+    EXPECT_EQ(in_view, levels);
+    const QCPRange metres = chart().left()->range();
+    // Each quantity gets its own range back.
+    click("switch_raw_wl_btn");
+    check_invariants("readings, locked");
+    EXPECT_DOUBLE_EQ(chart().left()->range().lower, bar.lower);
+    EXPECT_DOUBLE_EQ(chart().left()->range().upper, bar.upper);
+    click("switch_raw_wl_btn");
+    check_invariants("water levels again");
+    EXPECT_DOUBLE_EQ(chart().left()->range().lower, metres.lower);
+    EXPECT_DOUBLE_EQ(chart().left()->range().upper, metres.upper);
+    // Removing W goes back to the readings, in their own range.
+    remove_recording(files[3]);
+    check_invariants("W removed");
+    EXPECT_FALSE(v->_WL_calculated());
+    EXPECT_DOUBLE_EQ(chart().left()->range().lower, bar.lower);
+    EXPECT_DOUBLE_EQ(chart().left()->range().upper, bar.upper);
 }
 
 TEST_F(ViewerSequenceTest, AnAxisEditChangesThatAxisOnlyAndCancelRestoresAll)
