@@ -472,7 +472,8 @@ std::vector<Case> pageCases()
                          EXPECT_EQ(t.find<QTimeEdit>("start_time")->time(), QTime(8, 0));
                          // A logger waiting for its start is prepared, not recording.
                          EXPECT_TRUE(t.status().contains("Record prepared")) << t.status().toStdString();
-                         EXPECT_EQ(t.w->mainPageControl->currentWidget(), t.w->read_Tab);
+                         // A write started on the Programming tab ends back on it.
+                         EXPECT_EQ(t.w->mainPageControl->currentWidget(), t.w->write_Tab);
                      }});
     // Event logging, each type, on channel 1 (mask bit 1); "Intervall" sets no channel.
     // Value 1 is open for every type but "Intervall", value 2 only for "On @ Value1 / Off @ Value2";
