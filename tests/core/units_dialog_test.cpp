@@ -104,6 +104,32 @@ TEST_F(UnitsDialog, ShowsTheChosenProgrammingUnits)
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Units used for Logger and programming"));
 }
 
+// A file without unit tables: the lists hold the built-in units from the start, no "Init" needed.
+TEST_F(UnitsDialog, WithoutUnitTablesInTheFileTheListsShowTheBuiltInUnits)
+{
+    platform::IniFile& file = TIniHandler::getInstance().file();
+    for (const char* section : {"pressure_units", "length_units", "temperature_units", "conductivity_units"})
+        file.eraseSection(QString::fromLatin1(section));
+    T_PHYSICAL_UNITS::resetInstance();
+    auto dlg = open(TUnitSet::Programming);
+    auto items = [&](const char* combo) {
+        QStringList out;
+        const auto* box = find<QComboBox>(*dlg, combo);
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(items("pressure_combo"), "bar mbar mWs PSI Pa kPa MPa mmHg atm usr pressure");
+    EXPECT_EQ(items("Length_combo"), "m cm inch foot yard usr length");
+    EXPECT_EQ(items("conductivity_combo"), "mS/cm uS/cm usr conductivity");
+    EXPECT_EQ(units()._temperature_units().size(), 3u);
+    EXPECT_EQ(units()._temperature_units()[2].unit->_namen(), QStringLiteral("K"));
+    choose(*dlg, "Length_combo", QStringLiteral("cm"));
+    EXPECT_EQ(text(*dlg, "length_conv_factor_ed"), QStringLiteral("100"));
+    // The lists reach the file, so the next start reads them from there.
+    EXPECT_EQ(file.readString(QStringLiteral("length_units"), QStringLiteral("name_2"), {}), QStringLiteral("cm"));
+}
+
 TEST_F(UnitsDialog, ConductivityRowsStartDisabled)
 {
     Tunit_Form dlg(&owner, TUnitSet::Viewer);
