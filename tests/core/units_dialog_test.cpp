@@ -87,9 +87,9 @@ struct UnitsDialog : ::testing::Test {
 
 TEST_F(UnitsDialog, ShowsTheChosenProgrammingUnits)
 {
-    units()._selected_press_Unit() = T_UNIT(QStringLiteral("PSI"), 14.5038, 3);
-    units()._selected_temp_unit() = T_UNIT(QStringLiteral("K"), 273.15, 1);
-    units()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100, 1);
+    units().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("PSI"), 14.5038, 3));
+    units().set_unit(TUnitSlot::SelTemp, T_UNIT(QStringLiteral("K"), 273.15, 1));
+    units().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100, 1));
     auto dlg = open(TUnitSet::Programming);
     EXPECT_EQ(find<QComboBox>(*dlg, "pressure_combo")->currentText(), QStringLiteral("PSI"));
     EXPECT_EQ(find<QComboBox>(*dlg, "Temperature_combo")->currentText(), QStringLiteral("K"));
@@ -355,7 +355,7 @@ TEST_F(UnitsDialog, InitChangesOnlyTheCopyAndOnlyTheCallersSet)
         auto& file = TIniHandler::getInstance().file();
         file.writeString(QStringLiteral("length_units"), QStringLiteral("factor_2"), QStringLiteral("99"));
         T_PHYSICAL_UNITS::resetInstance();
-        units()._selected_press_Unit() = T_UNIT(QStringLiteral("PSI"), 14.5038, 3);
+        units().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("PSI"), 14.5038, 3));
         units()._viewer_selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000, 1);
         units().save_selected_units();
         main.changes.clear();

@@ -134,7 +134,7 @@ TEST_F(OnlineTable, HeaderRowsAndOneReadingCycle)
 TEST_F(OnlineTable, AUnitChangeShowsEveryRowAgainInTheUnitItsHeaderNames)
 {
     form->set_display([](int ch, double raw) {
-        T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+        const T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
         if (ch <= 2)
             return raw * u._selected_press_Unit()._factor();
         if (ch >= 10)

@@ -367,7 +367,7 @@ TEST_F(UnitsRoundTrip, TheLiveGraphsPointsFollowALengthChange)
     ASSERT_EQ(graph.Chart->graph(0)->dataCount(), 1);
     EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.000"));
 
-    T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100, 1);
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100, 1));
     graph.set_length_unit(100, QStringLiteral("cm"));
     EXPECT_DOUBLE_EQ(graph.Chart->graph(0)->data()->at(0)->value, 200.0);
     EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("200.0"));
