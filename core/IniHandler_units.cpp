@@ -207,7 +207,9 @@ T_UnitList TIniHandler::unit_factors(TUnitKind kind)
     const UnitListSpec& spec = listSpec(kind);
     const QString section = u(spec.section);
     T_UnitList list;
-    if (kind == TUnitKind::Conductivity && !fFile.sectionExists(section)) {
+    // A file without the list (an older one, or one whose list was removed) takes the
+    // built-in one, so no list of the program is ever empty.
+    if (!fFile.sectionExists(section)) {
         try {
             writeEntries(fFile, spec);
         } catch (const platform::IniWriteError& e) {

@@ -288,14 +288,28 @@ const T_UnitList& storedList(TUnitKind kind)
     return units._conductivity_units();
 }
 
-T_UNIT& storedUserUnit(TUnitKind kind)
+TUnitSlot userSlot(TUnitKind kind)
 {
-    auto& u = T_PHYSICAL_UNITS::getInstance();
     if (kind == TUnitKind::Pressure)
-        return u._user_press_unit();
+        return TUnitSlot::UserPressure;
     if (kind == TUnitKind::Length)
-        return u._user_length_unit();
-    return u._user_conductivity_unit();
+        return TUnitSlot::UserLength;
+    return TUnitSlot::UserConductivity;
+}
+
+const T_UNIT& storedUserUnit(TUnitKind kind)
+{
+    return T_PHYSICAL_UNITS::getInstance().unit(userSlot(kind));
+}
+
+// The single unit of a set for a quantity.
+TUnitSlot setSlot(bool viewer, TUnitKind kind)
+{
+    static constexpr TUnitSlot programming[] = {TUnitSlot::SelPressure, TUnitSlot::SelLength, TUnitSlot::SelTemp,
+                                                TUnitSlot::SelConductivity};
+    static constexpr TUnitSlot viewers[] = {TUnitSlot::ViewerPressure, TUnitSlot::ViewerLength, TUnitSlot::ViewerTemp,
+                                            TUnitSlot::ViewerConductivity};
+    return (viewer ? viewers : programming)[static_cast<std::size_t>(kind)];
 }
 
 constexpr TUnitKind kKinds[] = {TUnitKind::Pressure, TUnitKind::Length, TUnitKind::Temperature,
@@ -308,19 +322,11 @@ std::size_t at(TUnitKind kind)
 
 } // namespace
 
-T_UNIT* Tunit_Form::storedSetUnit(TUnitKind kind) const
+const T_UNIT* Tunit_Form::storedSetUnit(TUnitKind kind) const
 {
-    auto& u = T_PHYSICAL_UNITS::getInstance();
-    const bool viewer = f_set == TUnitSet::Viewer;
     if (f_set == TUnitSet::None)
         return nullptr;
-    switch (kind) {
-    case TUnitKind::Pressure: return viewer ? &u._viewer_selected_press_Unit() : &u._selected_press_Unit();
-    case TUnitKind::Length: return viewer ? &u._viewer_selected_length_Unit() : &u._selected_length_Unit();
-    case TUnitKind::Temperature: return viewer ? &u._viewer_selected_temp_unit() : &u._selected_temp_unit();
-    case TUnitKind::Conductivity: break;
-    }
-    return viewer ? &u._viewer_selected_conductivity_Unit() : &u._selected_conductivity_Unit();
+    return &T_PHYSICAL_UNITS::getInstance().unit(setSlot(f_set == TUnitSet::Viewer, kind));
 }
 
 std::array<T_UNIT, 4> Tunit_Form::setUnitsNow() const
@@ -349,16 +355,16 @@ void Tunit_Form::commitCopy()
 {
     if (f_init)
         commitBuiltinTables();
+    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
     for (TUnitKind k : kKinds) {
-        const T_UnitList& stored = storedList(k);
         const std::vector<T_UNIT>& copy = f_lists[at(k)];
-        const std::size_t n = std::min(stored.size(), copy.size());
+        const std::size_t n = std::min(storedList(k).size(), copy.size());
         for (std::size_t i = 0; i < n; ++i)
-            stored[i].unit->_decimal(copy[i]._decimal());
+            units.set_list_decimals(k, i, copy[i]._decimal());
         if (k != TUnitKind::Temperature && !copy.empty())
-            storedUserUnit(k) = copy.back();
-        if (T_UNIT* u = storedSetUnit(k))
-            *u = f_set_units[at(k)];
+            units.set_unit(userSlot(k), copy.back());
+        if (f_set != TUnitSet::None)
+            units.set_unit(setSlot(f_set == TUnitSet::Viewer, k), f_set_units[at(k)]);
     }
 }
 
@@ -367,19 +373,14 @@ void Tunit_Form::commitCopy()
 void Tunit_Form::commitBuiltinTables()
 {
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
-    const auto sets = [&units]() -> std::array<T_UNIT*, 8> {
-        return {&units._selected_press_Unit(),        &units._selected_length_Unit(),
-                &units._selected_temp_unit(),         &units._selected_conductivity_Unit(),
-                &units._viewer_selected_press_Unit(), &units._viewer_selected_length_Unit(),
-                &units._viewer_selected_temp_unit(),  &units._viewer_selected_conductivity_Unit()};
-    };
-    std::array<T_UNIT, 8> kept{};
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        kept[i] = *sets()[i];
+    std::vector<std::pair<TUnitSlot, T_UNIT>> kept;
+    for (bool viewer : {false, true})
+        for (TUnitKind k : kKinds)
+            kept.emplace_back(setSlot(viewer, k), units.unit(setSlot(viewer, k)));
     TIniHandler::getInstance().init_physical_units();
     units.init_units();
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        *sets()[i] = kept[i];
+    for (const auto& [slot, unit] : kept)
+        units.set_unit(slot, unit);
 }
 
 T_UNIT* Tunit_Form::setUnit(TUnitKind kind)

@@ -86,7 +86,7 @@ private:
     T_UNIT* entryOf(const Row& row);
     T_UNIT* setUnit(TUnitKind kind);
     // The units of the caller's set in the singleton; null for no set.
-    T_UNIT* storedSetUnit(TUnitKind kind) const;
+    const T_UNIT* storedSetUnit(TUnitKind kind) const;
     T_UNIT& userUnit(TUnitKind kind);
     std::optional<int> decimalsOf(const QComboBox* box) const;
     QString fieldName(const QLabel* rowLabel, const QWidget* group) const;

@@ -155,3 +155,74 @@ double T_PHYSICAL_UNITS::get_temperature_viewer_celsius(double wert) const
 {
     return calc_temp_celsius_from_unit(wert, *f_viwer_selected_temp_unit);
 }
+
+// The units are held by pointer, so this serves readers and the writers below alike.
+T_UNIT& T_PHYSICAL_UNITS::slot(TUnitSlot s) const
+{
+    const std::shared_ptr<T_UNIT>& p = [&]() -> const std::shared_ptr<T_UNIT>& {
+        switch (s) {
+        case TUnitSlot::SelPressure: return f_selected_press_Unit;
+        case TUnitSlot::SelLength: return f_selected_length_Unit;
+        case TUnitSlot::SelTemp: return f_selected_temp_unit;
+        case TUnitSlot::SelConductivity: return f_selected_conductivity_Unit;
+        case TUnitSlot::ViewerPressure: return f_viwer_selected_press_Unit;
+        case TUnitSlot::ViewerLength: return f_viwer_selected_length_Unit;
+        case TUnitSlot::ViewerTemp: return f_viwer_selected_temp_unit;
+        case TUnitSlot::ViewerConductivity: return f_viwer_selected_conductivity_unit;
+        case TUnitSlot::UserPressure: return f_user_press_unit;
+        case TUnitSlot::UserLength: return f_user_length_unit;
+        case TUnitSlot::UserConductivity: break;
+        }
+        return f_user_conductivity_unit;
+    }();
+    return *p;
+}
+
+T_UnitList& T_PHYSICAL_UNITS::list(TUnitKind kind)
+{
+    switch (kind) {
+    case TUnitKind::Pressure: return f_pressure_units;
+    case TUnitKind::Length: return f_length_units;
+    case TUnitKind::Temperature: return f_temperture_units;
+    case TUnitKind::Conductivity: break;
+    }
+    return f_conductivity_units;
+}
+
+const T_UNIT& T_PHYSICAL_UNITS::unit(TUnitSlot s) const
+{
+    return slot(s);
+}
+
+void T_PHYSICAL_UNITS::set_unit(TUnitSlot s, const T_UNIT& value)
+{
+    slot(s) = value;
+}
+
+void T_PHYSICAL_UNITS::set_list_decimals(TUnitKind kind, std::size_t index, int decimals)
+{
+    T_UnitList& l = list(kind);
+    if (index < l.size())
+        l[index].unit->_decimal(decimals);
+}
+
+bool T_PHYSICAL_UNITS::set_mws_factor(double factor, unsigned targets)
+{
+    const QString mWs = QStringLiteral("mWs");
+    bool changed = false;
+    if ((targets & mwsProgramming) && f_selected_press_Unit->_namen() == mWs) {
+        changed = f_selected_press_Unit->_factor() != factor;
+        f_selected_press_Unit->_factor(factor);
+    }
+    if ((targets & mwsViewer) && f_viwer_selected_press_Unit->_namen() == mWs)
+        f_viwer_selected_press_Unit->_factor(factor);
+    if (targets & mwsList) {
+        for (const T_UnitEntry& e : f_pressure_units)
+            if (e.unit->_namen().compare(mWs, Qt::CaseInsensitive) == 0) {
+                e.unit->_factor(factor);
+                break;
+            }
+        TIniHandler::getInstance().einheit_mWS(factor);
+    }
+    return changed;
+}

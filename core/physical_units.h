@@ -32,17 +32,36 @@ public:
     double get_temperature_celsius(double wert) const;
     double get_temperature_viewer_celsius(double wert) const;
 
-    T_UNIT& _selected_press_Unit() { return *f_selected_press_Unit; }
-    T_UNIT& _selected_length_Unit() { return *f_selected_length_Unit; }
-    T_UNIT& _selected_temp_unit() { return *f_selected_temp_unit; }
-    T_UNIT& _selected_conductivity_Unit() { return *f_selected_conductivity_Unit; }
+    // The programming and user-defined units are read-only to every window: they change
+    // only here, by set_unit (the units dialog's OK) and set_mws_factor (a density), so
+    // the main window always knows the units its values are shown in.
+    const T_UNIT& _selected_press_Unit() const { return *f_selected_press_Unit; }
+    const T_UNIT& _selected_length_Unit() const { return *f_selected_length_Unit; }
+    const T_UNIT& _selected_temp_unit() const { return *f_selected_temp_unit; }
+    const T_UNIT& _selected_conductivity_Unit() const { return *f_selected_conductivity_Unit; }
     T_UNIT& _viewer_selected_press_Unit() { return *f_viwer_selected_press_Unit; }
     T_UNIT& _viewer_selected_length_Unit() { return *f_viwer_selected_length_Unit; }
     T_UNIT& _viewer_selected_temp_unit() { return *f_viwer_selected_temp_unit; }
     T_UNIT& _viewer_selected_conductivity_Unit() { return *f_viwer_selected_conductivity_unit; }
-    T_UNIT& _user_press_unit() { return *f_user_press_unit; }
-    T_UNIT& _user_length_unit() { return *f_user_length_unit; }
-    T_UNIT& _user_conductivity_unit() { return *f_user_conductivity_unit; }
+    const T_UNIT& _user_press_unit() const { return *f_user_press_unit; }
+    const T_UNIT& _user_length_unit() const { return *f_user_length_unit; }
+    const T_UNIT& _user_conductivity_unit() const { return *f_user_conductivity_unit; }
+
+    const T_UNIT& unit(TUnitSlot slot) const;
+    // A single unit takes name, factor and decimals of `value` (a user-defined unit also
+    // ends its list, so the list's last entry follows).
+    void set_unit(TUnitSlot slot, const T_UNIT& value);
+    // Decimals of entry `index` of a list.
+    void set_list_decimals(TUnitKind kind, std::size_t index, int decimals);
+
+    // "mWs" is metres of water of one density: its factor is 100000 / (g · density).
+    enum TMwsTarget : unsigned {
+        mwsProgramming = 1, // the programming pressure unit, when it is "mWs"
+        mwsViewer = 2,      // the viewer pressure unit, when it is "mWs"
+        mwsList = 4         // the list's entry "mWs", in memory and in the configuration
+    };
+    // Gives the targets the factor; returns whether the programming pressure unit changed.
+    bool set_mws_factor(double factor, unsigned targets);
 
     const T_UnitList& _pressure_units() const { return f_pressure_units; }
     const T_UnitList& _length_units() const { return f_length_units; }
@@ -56,6 +75,8 @@ public:
 private:
     T_PHYSICAL_UNITS();
     void load();
+    T_UNIT& slot(TUnitSlot s) const;
+    T_UnitList& list(TUnitKind kind);
 
     T_UnitList f_pressure_units;
     T_UnitList f_length_units;

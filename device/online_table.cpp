@@ -42,6 +42,8 @@ QString unitOf(int ch)
         return units._selected_temp_unit()._namen();
     if (ch == 6)
         return units._selected_length_Unit()._namen();
+    if (ch == 10 || ch == 11)
+        return units._selected_conductivity_Unit()._namen();
     return {};
 }
 
@@ -131,6 +133,7 @@ void Tonline_table_Form::act_index(int index)
 {
     f_index = index;
     if (index == -1) {
+        f_raw.clear();
         data_grid->clearContents();
         data_grid->scrollToTop();
         return;
@@ -142,7 +145,12 @@ void Tonline_table_Form::act_index(int index)
     }
 }
 
-void Tonline_table_Form::add_meas(int ch, double wert)
+QString Tonline_table_Form::shown(int ch, double raw) const
+{
+    return FloatToStr(f_display ? f_display(ch, raw) : raw);
+}
+
+void Tonline_table_Form::add_meas(int ch, double raw)
 {
     if (f_index < 0)
         return;
@@ -157,8 +165,23 @@ void Tonline_table_Form::add_meas(int ch, double wert)
     if (std::find(std::begin(kShownChannels), std::end(kShownChannels), ch) == std::end(kShownChannels))
         return;
     const int position = static_cast<int>(f_temp_ch_index.indexOf(QString::number(ch)));
-    if (position >= 0)
-        setCell(*data_grid, r, kFixedColumns + position, FloatToStr(wert));
+    if (position < 0)
+        return;
+    f_raw[{r, kFixedColumns + position}] = {ch, raw};
+    setCell(*data_grid, r, kFixedColumns + position, shown(ch, raw));
+}
+
+void Tonline_table_Form::show_units()
+{
+    showHeaderUnits();
+    for (const auto& [cellAt, value] : f_raw)
+        setCell(*data_grid, cellAt.first, cellAt.second, shown(value.first, value.second));
+}
+
+void Tonline_table_Form::showHeaderUnits()
+{
+    for (int i = 0; i < f_temp_ch_index.size(); ++i)
+        setCell(*header_grid, 3, kFixedColumns + i, unitOf(f_temp_ch_index[i].toInt()));
 }
 
 QString Tonline_table_Form::table_text() const
@@ -202,6 +225,7 @@ void Tonline_table_Form::layoutHeader()
     setCell(*header_grid, 4, 2, tr_("Date", "Date"));
     setCell(*header_grid, 4, 3, tr_("Time", "Time"));
 
+    showHeaderUnits();
     const int fontSize = std::max(1, font().pointSize());
     auto& names = T_Channel_names::getInstance();
     for (int i = 0; i < f_temp_ch_index.size(); ++i) {
@@ -210,7 +234,6 @@ void Tonline_table_Form::layoutHeader()
         const QString longName = names.get_longname_by_index(ch);
         setCell(*header_grid, 1, col, QStringLiteral("CH") + QString::number(ch));
         setCell(*header_grid, 2, col, longName);
-        setCell(*header_grid, 3, col, unitOf(ch));
         setCell(*header_grid, 4, col, names.get_shortname_by_index(ch));
         header_grid->setColumnWidth(col, static_cast<int>(longName.size()) * fontSize + 40);
     }

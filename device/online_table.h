@@ -6,6 +6,10 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+#include <map>
+#include <utility>
+
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
@@ -20,8 +24,13 @@ public:
     // The row of the reading cycle in progress; -1 empties the table.
     void act_index(int index);
     int act_index() const { return f_index; }
-    // Writes one value, already in its display unit, into the current row.
-    void add_meas(int ch, double wert);
+    // How a raw value (bar, °C, counts, mS/cm) shows in its display unit; unset shows it raw.
+    void set_display(std::function<double(int ch, double raw)> display) { f_display = std::move(display); }
+    // Writes one raw value into the current row, shown in its display unit.
+    void add_meas(int ch, double raw);
+    // After a unit change: the header names the units now selected and every
+    // row written so far shows again in them, from its raw values.
+    void show_units();
     // The clipboard text: the four header lines and the rows written so far.
     QString table_text() const;
 
@@ -34,6 +43,8 @@ private:
     void copy_btnClick();
     void layoutHeader();
     void saveGeometry();
+    void showHeaderUnits();
+    QString shown(int ch, double raw) const;
 
     QTableWidget* header_grid = nullptr;
     QTableWidget* data_grid = nullptr;
@@ -42,4 +53,7 @@ private:
     QPlainTextEdit* zwischen = nullptr;
     int f_index = -1;
     QStringList f_temp_ch_index;
+    std::function<double(int, double)> f_display;
+    // The raw value behind every value cell, by (row, column), with its channel.
+    std::map<std::pair<int, int>, std::pair<int, double>> f_raw;
 };

@@ -829,10 +829,8 @@ void Twl_converter::read_parameter_fields()
     const double g = usable(f_gravity, kStandardGravity);
     const double factor = kPascalPerBar / (g * usable(f_params.density, ini.density()));
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
-    if (units._selected_press_Unit()._namen() == QLatin1String("mWs"))
-        ini.einheit_mWS(factor);
-    if (units._viewer_selected_press_Unit()._namen() == QLatin1String("mWs"))
-        units._viewer_selected_press_Unit()._factor(factor);
+    const bool programmingInMws = units._selected_press_Unit()._namen() == QLatin1String("mWs");
+    units.set_mws_factor(factor, T_PHYSICAL_UNITS::mwsViewer | (programmingInMws ? T_PHYSICAL_UNITS::mwsList : 0u));
 }
 
 bool Twl_converter::mark_changed_parameters()

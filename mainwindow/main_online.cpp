@@ -365,7 +365,7 @@ void Tmain_Form::online_tick()
             continue;
         const double value = online::chart_value(ch, filtered, units);
         if (online_table_Form)
-            online_table_Form->add_meas(ch, value);
+            online_table_Form->add_meas(ch, filtered);
         if (online::channel_kind(ch) == online::ckConductivity) {
             if (conductivity_chart_Form)
                 conductivity_chart_Form->wiz_add_meas(ch, value);
@@ -426,6 +426,10 @@ void Tmain_Form::build_channel_lists()
         for (const auto& e : registry._Kanal_Liste())
             channels << QString::number(e.ch);
         online_table_Form->set_ch_liste(channels);
+        // The table keeps what was read and shows it in the units selected at each showing.
+        online_table_Form->set_display([this](int ch, double raw) {
+            return online::chart_value(ch, raw, programming_units(rain_catch_cup_size));
+        });
     }
     act_ind = -1;
     if (online_table_Form)

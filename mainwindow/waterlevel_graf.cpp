@@ -79,6 +79,16 @@ void Twaterlevel_graf_Form::build()
         return w;
     };
     pages = named(new QTabWidget, "PageControl1");
+    // A value and the label of its unit beside it; the label joins `units`.
+    auto with_unit = [&named](QWidget* value, const char* unitName, QList<QLabel*>& units) {
+        auto* row = new QHBoxLayout;
+        auto* unit = named(new QLabel, unitName);
+        units << unit;
+        row->addWidget(value, 1);
+        row->addWidget(unit);
+        return row;
+    };
+    QList<QLabel*> length_units;
     auto* chartPage = new QWidget;
     level_group = named(new QGroupBox(QStringLiteral("Calculated Level")), "level_group");
     auto* levelGroup = level_group;
@@ -121,10 +131,10 @@ void Twaterlevel_graf_Form::build()
     max_lbl = named(new QLabel(QStringLiteral("Maximum")), "max_lbl");
     min_lbl = named(new QLabel(QStringLiteral("Minimum")), "min_lbl");
     cl->addWidget(max_lbl, 1, 0);
-    cl->addWidget(max_ed, 1, 1);
+    cl->addLayout(with_unit(max_ed, "max_unit", length_units), 1, 1);
     cl->addWidget(Chart, 2, 0, 1, 2);
     cl->addWidget(min_lbl, 3, 0);
-    cl->addWidget(min_ed, 3, 1);
+    cl->addLayout(with_unit(min_ed, "min_unit", length_units), 3, 1);
     cl->setRowStretch(2, 1);
 
     auto* instPage = new QWidget;
@@ -149,18 +159,21 @@ void Twaterlevel_graf_Form::build()
     il->addWidget(ref_plane_lbl, 0, 1);
     il->addWidget(inst_B_lbl, 0, 2);
     il->addWidget(inst_ref_lbl, 1, 1);
-    auto* fRow = new QHBoxLayout;
-    fRow->addWidget(F_lbl);
-    fRow->addWidget(handmessung_F, 1);
+    // The hand measurement and what follows from it are in metres, whatever the display unit.
+    QList<QLabel*> metres;
+    auto* fRow = with_unit(handmessung_F, "handmessung_F_unit", metres);
+    fRow->insertWidget(0, F_lbl);
     il->addLayout(fRow, 1, 2);
     il->addWidget(water_surface_lbl, 2, 1);
     il->addWidget(curr_E_lbl, 3, 1);
-    il->addWidget(curr_E, 3, 2);
+    il->addLayout(with_unit(curr_E, "curr_E_unit", metres), 3, 2);
     auto* bRow = new QHBoxLayout;
     bRow->addWidget(calc_value_lbl);
     bRow->addWidget(inst_B_lbl2);
     il->addLayout(bRow, 4, 1);
-    il->addWidget(result_B, 4, 2);
+    il->addLayout(with_unit(result_B, "result_B_unit", metres), 4, 2);
+    for (QLabel* m : metres)
+        m->setText(QStringLiteral("m"));
     il->addWidget(accept_inst_length, 5, 2);
     il->addWidget(ref_plane_lbl2, 6, 1);
     il->setRowStretch(7, 1);
@@ -187,6 +200,7 @@ void Twaterlevel_graf_Form::build()
         ref_units << unit;
         rl->addWidget(unit, row, 2);
     }
+    ref_units << length_units;
     rl->addWidget(accept_btn, 3, 1);
     rl->setRowStretch(4, 1);
     rl->setColumnStretch(3, 1);

@@ -133,7 +133,7 @@ private:
     QLabel* ref_meas_lbl = nullptr;
     QLabel* curr_F_lbl = nullptr;
     QLabel* calc_offset_title = nullptr;
-    QList<QLabel*> ref_units; // the length unit beside each value of the reference page
+    QList<QLabel*> ref_units; // the length unit beside each value shown in the display length unit
     QPushButton* reset_btn = nullptr;
     QPushButton* auto_btn = nullptr;
     QPushButton* hide_btn = nullptr;

@@ -706,12 +706,6 @@ void Tevent_explanation_Form::store_densClick()
     TIniHandler& ini = TIniHandler::getInstance();
     ini.density(*v);
     f_rho = *v;
-    const double mws = 100000.0 / (f_g * f_rho);
-    ini.einheit_mWS(mws);
-    for (const T_UnitEntry& e : T_PHYSICAL_UNITS::getInstance()._pressure_units())
-        if (e.unit && e.unit->_namen().compare(QLatin1String("mWs"), Qt::CaseInsensitive) == 0) {
-            e.unit->_factor(mws);
-            break;
-        }
+    T_PHYSICAL_UNITS::getInstance().set_mws_factor(100000.0 / (f_g * f_rho), T_PHYSICAL_UNITS::mwsList);
     density_change_panel->hide();
 }

@@ -945,13 +945,10 @@ void TProgramming_Pages::apply_mws_factor()
     if (!(g > 0 && density > 0))
         return;
     const double mws = 100000.0 / (g * density);
-    if (u._selected_press_Unit()._namen() == QStringLiteral("mWs")) {
-        const bool changed = u._selected_press_Unit()._factor() != mws;
-        u._selected_press_Unit()._factor(mws);
-        TIniHandler::getInstance().einheit_mWS(mws);
-        if (changed)
-            calculate_trigger_values(trigger_CH_Combo);
-    }
-    if (u._viewer_selected_press_Unit()._namen() == QStringLiteral("mWs"))
-        u._viewer_selected_press_Unit()._factor(mws);
+    // The configuration keeps the factor while the logger's values are shown in mWs.
+    const bool shownInMws = u._selected_press_Unit()._namen() == QStringLiteral("mWs");
+    const unsigned targets = T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsViewer |
+                             (shownInMws ? T_PHYSICAL_UNITS::mwsList : 0u);
+    if (u.set_mws_factor(mws, targets))
+        calculate_trigger_values(trigger_CH_Combo);
 }

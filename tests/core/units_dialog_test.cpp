@@ -87,9 +87,9 @@ struct UnitsDialog : ::testing::Test {
 
 TEST_F(UnitsDialog, ShowsTheChosenProgrammingUnits)
 {
-    units()._selected_press_Unit() = T_UNIT(QStringLiteral("PSI"), 14.5038, 3);
-    units()._selected_temp_unit() = T_UNIT(QStringLiteral("K"), 273.15, 1);
-    units()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100, 1);
+    units().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("PSI"), 14.5038, 3));
+    units().set_unit(TUnitSlot::SelTemp, T_UNIT(QStringLiteral("K"), 273.15, 1));
+    units().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100, 1));
     auto dlg = open(TUnitSet::Programming);
     EXPECT_EQ(find<QComboBox>(*dlg, "pressure_combo")->currentText(), QStringLiteral("PSI"));
     EXPECT_EQ(find<QComboBox>(*dlg, "Temperature_combo")->currentText(), QStringLiteral("K"));
@@ -102,6 +102,32 @@ TEST_F(UnitsDialog, ShowsTheChosenProgrammingUnits)
     EXPECT_EQ(find<QLabel>(*dlg, "TntLabel4")->text(), QStringLiteral("0°C ="));
     EXPECT_EQ(find<QLabel>(*dlg, "sel_press_unit_lbl")->text(), QStringLiteral("PSI"));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Units used for Logger and programming"));
+}
+
+// A file without unit tables: the lists hold the built-in units from the start, no "Init" needed.
+TEST_F(UnitsDialog, WithoutUnitTablesInTheFileTheListsShowTheBuiltInUnits)
+{
+    platform::IniFile& file = TIniHandler::getInstance().file();
+    for (const char* section : {"pressure_units", "length_units", "temperature_units", "conductivity_units"})
+        file.eraseSection(QString::fromLatin1(section));
+    T_PHYSICAL_UNITS::resetInstance();
+    auto dlg = open(TUnitSet::Programming);
+    auto items = [&](const char* combo) {
+        QStringList out;
+        const auto* box = find<QComboBox>(*dlg, combo);
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(items("pressure_combo"), "bar mbar mWs PSI Pa kPa MPa mmHg atm usr pressure");
+    EXPECT_EQ(items("Length_combo"), "m cm inch foot yard usr length");
+    EXPECT_EQ(items("conductivity_combo"), "mS/cm uS/cm usr conductivity");
+    EXPECT_EQ(units()._temperature_units().size(), 3u);
+    EXPECT_EQ(units()._temperature_units()[2].unit->_namen(), QStringLiteral("K"));
+    choose(*dlg, "Length_combo", QStringLiteral("cm"));
+    EXPECT_EQ(text(*dlg, "length_conv_factor_ed"), QStringLiteral("100"));
+    // The lists reach the file, so the next start reads them from there.
+    EXPECT_EQ(file.readString(QStringLiteral("length_units"), QStringLiteral("name_2"), {}), QStringLiteral("cm"));
 }
 
 TEST_F(UnitsDialog, ConductivityRowsStartDisabled)
@@ -329,7 +355,7 @@ TEST_F(UnitsDialog, InitChangesOnlyTheCopyAndOnlyTheCallersSet)
         auto& file = TIniHandler::getInstance().file();
         file.writeString(QStringLiteral("length_units"), QStringLiteral("factor_2"), QStringLiteral("99"));
         T_PHYSICAL_UNITS::resetInstance();
-        units()._selected_press_Unit() = T_UNIT(QStringLiteral("PSI"), 14.5038, 3);
+        units().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("PSI"), 14.5038, 3));
         units()._viewer_selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000, 1);
         units().save_selected_units();
         main.changes.clear();

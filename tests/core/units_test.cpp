@@ -160,8 +160,8 @@ TEST_F(Units, MissingKeysAndBadValuesGiveDefaults)
 TEST_F(Units, SavingWritesSingleUnitsAndListDecimals)
 {
     auto& units = T_PHYSICAL_UNITS::getInstance();
-    units._user_press_unit()._decimal(5);
-    units._pressure_units()[1].unit->_decimal(2);
+    units.set_unit(TUnitSlot::UserPressure, T_UNIT("usr pressure", 1, 5));
+    units.set_list_decimals(TUnitKind::Pressure, 1, 2);
     units._viewer_selected_temp_unit() = T_UNIT("K", 273.15, 1);
     units.save_selected_units();
     EXPECT_EQ(stored("pressure_units", "decimal_2"), "2");
@@ -169,7 +169,7 @@ TEST_F(Units, SavingWritesSingleUnitsAndListDecimals)
     EXPECT_EQ(stored("user_pressure_unit", "decimals"), "5");
     EXPECT_EQ(stored("sel_viewer_temp_unit", "name"), "K");
 
-    units._user_press_unit()._decimal(0);
+    units.set_unit(TUnitSlot::UserPressure, T_UNIT("usr pressure", 1, 0));
     units.init_units();
     EXPECT_EQ(units._user_press_unit()._decimal(), 5);
     EXPECT_EQ(units._pressure_units().size(), 10u);
@@ -187,6 +187,32 @@ TEST_F(Units, MwsFactorGoesToTheListAndAnMwsViewerUnit)
     EXPECT_EQ(stored("sel_pressure_unit", "factor"), "1");
 }
 
+// A density's "mWs" factor reaches only the units it is given to: a recording's density
+// never changes the programming unit, the logger's changes it and says so.
+TEST_F(Units, AnMwsFactorChangesOnlyItsTargets)
+{
+    ScopedFormatSettings point(TFormatSettings{});
+    auto& units = T_PHYSICAL_UNITS::getInstance();
+    const T_UNIT mWs("mWs", 10.1972, 3);
+    units.set_unit(TUnitSlot::SelPressure, mWs);
+    units.set_unit(TUnitSlot::ViewerPressure, mWs);
+    EXPECT_FALSE(units.set_mws_factor(9.5, T_PHYSICAL_UNITS::mwsViewer));
+    EXPECT_EQ(units._selected_press_Unit()._factor(), 10.1972);
+    EXPECT_EQ(units._viewer_selected_press_Unit()._factor(), 9.5);
+    EXPECT_EQ(units._pressure_units()[2].unit->_factor(), 10.1972);
+    EXPECT_EQ(stored("pressure_units", "factor_3"), "10.1972");
+
+    EXPECT_TRUE(units.set_mws_factor(9.99722, T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsList));
+    EXPECT_EQ(units._selected_press_Unit()._factor(), 9.99722);
+    EXPECT_EQ(units._pressure_units()[2].unit->_factor(), 9.99722);
+    EXPECT_EQ(stored("pressure_units", "factor_3"), "9.99722");
+    EXPECT_FALSE(units.set_mws_factor(9.99722, T_PHYSICAL_UNITS::mwsProgramming)) << "no change, nothing to tell";
+
+    units.set_unit(TUnitSlot::SelPressure, T_UNIT("bar", 1, 3));
+    EXPECT_FALSE(units.set_mws_factor(11, T_PHYSICAL_UNITS::mwsProgramming));
+    EXPECT_EQ(units._selected_press_Unit()._factor(), 1) << "only a unit named mWs takes it";
+}
+
 TEST_F(Units, TemperatureConversions)
 {
     auto& units = T_PHYSICAL_UNITS::getInstance();
@@ -198,7 +224,7 @@ TEST_F(Units, TemperatureConversions)
     const Case cases[] = {{"K", 293.15, 68 - 273.15}, {"°F", 68, 20}, {"°C", 20, 68}, {"Rankine", 20, 68}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        units._selected_temp_unit()._namen(QString::fromUtf8(c.name));
+        units.set_unit(TUnitSlot::SelTemp, T_UNIT(QString::fromUtf8(c.name), 1, 1));
         units._viewer_selected_temp_unit()._namen(QString::fromUtf8(c.name));
         EXPECT_DOUBLE_EQ(units.calc_temperature(20), c.to);
         EXPECT_DOUBLE_EQ(units.calc_temperature_viewer(20), c.to);
@@ -206,7 +232,7 @@ TEST_F(Units, TemperatureConversions)
         EXPECT_DOUBLE_EQ(units.get_temperature_viewer_celsius(68), c.back);
     }
     // Programming names match by letter, the viewer's only exactly.
-    units._selected_temp_unit()._namen("deg K");
+    units.set_unit(TUnitSlot::SelTemp, T_UNIT("deg K", 1, 1));
     units._viewer_selected_temp_unit()._namen("deg K");
     EXPECT_DOUBLE_EQ(units.calc_temperature(20), 293.15);
     EXPECT_DOUBLE_EQ(units.calc_temperature_viewer(20), 20);

@@ -2,6 +2,7 @@
 
 #include "config_env.h"
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "device/mess_werte.h"
@@ -126,6 +127,48 @@ TEST_F(OnlineTable, HeaderRowsAndOneReadingCycle)
 
     form->act_index(-1);
     EXPECT_EQ(cell("data_grid", 0, 4), "");
+}
+
+// A unit change while rows stand: the header names the new units and every row
+// shows again in them from what was read, so no column mixes two units.
+TEST_F(OnlineTable, AUnitChangeShowsEveryRowAgainInTheUnitItsHeaderNames)
+{
+    form->set_display([](int ch, double raw) {
+        const T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+        if (ch <= 2)
+            return raw * u._selected_press_Unit()._factor();
+        if (ch >= 10)
+            return raw * u._selected_conductivity_Unit()._factor();
+        return u.calc_temperature(raw);
+    });
+    form->set_ch_liste({"1", "3", "10"});
+    form->show();
+    for (int row = 0; row < 2; ++row) {
+        form->act_index(row);
+        form->add_meas(1, 0.5 + row);
+        form->add_meas(3, 20);
+        form->add_meas(10, 1.25);
+    }
+    EXPECT_FALSE(cell("header_grid", 3, 6).isEmpty()) << "conductivity names its unit too";
+    EXPECT_EQ(cell("data_grid", 1, 4), "1.5");
+
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.selected_press_unit(T_UNIT("mbar", 1000, 1));
+    ini.selected_temp_unit(T_UNIT("K", 273.15, 1));
+    ini.selected_conductivity(T_UNIT("uS/cm", 1000, 2));
+    T_PHYSICAL_UNITS::getInstance().init_units();
+    form->show_units();
+    EXPECT_EQ(cell("header_grid", 3, 4), "mbar");
+    EXPECT_EQ(cell("header_grid", 3, 5), "K");
+    EXPECT_EQ(cell("header_grid", 3, 6), "uS/cm");
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(cell("data_grid", row, 4), row == 0 ? "500" : "1500") << row;
+        EXPECT_EQ(cell("data_grid", row, 5), "293.15") << row;
+        EXPECT_EQ(cell("data_grid", row, 6), "1250") << row;
+    }
+    form->act_index(2);
+    form->add_meas(1, 0.25);
+    EXPECT_EQ(cell("data_grid", 2, 4), "250");
 }
 
 } // namespace

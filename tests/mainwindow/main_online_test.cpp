@@ -220,10 +220,17 @@ TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
     // The limit edits follow the automatic axis, not the values of the first few readings.
     EXPECT_NEAR(TryStrToFloat(form.max_ed->text()).value_or(-1), 8.0, 1e-9) << qPrintable(form.max_ed->text());
     EXPECT_NEAR(TryStrToFloat(form.min_ed->text()).value_or(-1), form.Chart->yAxis->range().lower, 1e-3);
-    // Every value of the reference page stands with its unit.
+    // Every value stands with its unit: the display length unit, and metres on the
+    // installation page, whose hand measurement is typed and computed in metres.
     form.set_length_unit(100, QStringLiteral("cm"));
-    for (const char* unit : {"ref_meas_unit", "curr_F_unit", "calc_offset_unit"})
-        EXPECT_EQ(form.findChild<QLabel*>(QLatin1String(unit))->text(), "cm") << unit;
+    const std::pair<const char*, const char*> units[] = {
+        {"ref_meas_unit", "cm"}, {"curr_F_unit", "cm"}, {"calc_offset_unit", "cm"}, {"max_unit", "cm"},
+        {"min_unit", "cm"},      {"handmessung_F_unit", "m"}, {"curr_E_unit", "m"}, {"result_B_unit", "m"}};
+    for (auto [name, unit] : units) {
+        const auto* label = form.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), unit) << name;
+    }
 
     form.handmessung_F->clear();
     QTest::keyClicks(form.handmessung_F, "x7a.5");

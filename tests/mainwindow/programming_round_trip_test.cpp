@@ -768,7 +768,7 @@ std::vector<Case> storedCases(const QString& base)
                      {5, 0x0007, holdOverflow,
                       [] {
                           metres = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
-                          T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100.0, 1);
+                          T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100.0, 1));
                       }},
                      [](RoundTrip& t) {
                          EXPECT_EQ(t.find<QLineEdit>("form_factor_ed")->text(), "0.9");
@@ -779,7 +779,7 @@ std::vector<Case> storedCases(const QString& base)
                      "write_3_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
                      overflow(1, 0.85f, 0.4f, 1000.0f, 0.2f, 0.12345f, 0.05f),
                      {},
-                     [](RoundTrip&) { T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = metres; }});
+                     [](RoundTrip&) { T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, metres); }});
     // A table-logging configuration file loaded and written: record mode 66, the segments in 10..24.
     cases.push_back({"table logging from a configuration file", {8},
                      [base](RoundTrip& t) {

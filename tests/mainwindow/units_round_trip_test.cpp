@@ -20,6 +20,7 @@
 #include "viewer/new_viewer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,8 @@ protected:
         sim->withLogger([&](quarlo_sim::SimLogger& s) {
             auto& st = s.state();
             st.group = std::uint8_t(h.group);
+            // A conductivity logger's sensor answers, as a real one does (a silent one costs seconds of retries).
+            st.sensorPresent = h.group == 10;
             st.serial = 4242;
             st.parameters[8] = {std::uint8_t(h.available >> 8), std::uint8_t(h.available),
                                 std::uint8_t(h.available >> 8), std::uint8_t(h.available), 80};
@@ -364,7 +367,7 @@ TEST_F(UnitsRoundTrip, TheLiveGraphsPointsFollowALengthChange)
     ASSERT_EQ(graph.Chart->graph(0)->dataCount(), 1);
     EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.000"));
 
-    T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100, 1);
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100, 1));
     graph.set_length_unit(100, QStringLiteral("cm"));
     EXPECT_DOUBLE_EQ(graph.Chart->graph(0)->data()->at(0)->value, 200.0);
     EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("200.0"));
@@ -462,7 +465,11 @@ const Bytes4 f0_87{0x3F, 0x5E, 0xB8, 0x52}, f0_4{0x3E, 0xCC, 0xCC, 0xCD}, f0_2{0
     f0_3{0x3E, 0x99, 0x99, 0x9A}, f0_0123456{0x3C, 0x4A, 0x45, 0x33}, f0_0{0, 0, 0, 0},
     f1020{0x44, 0x7F, 0x00, 0x00},
     // 5 mWs at 1020 kg/m³ and g 9.80665: 5 · 9.80665 · 1020 / 100000 bar = 0.50013915 bar
-    f5mWs1020{0x3F, 0x00, 0x09, 0x1F};
+    f5mWs1020{0x3F, 0x00, 0x09, 0x1F},
+    f1_5{0x3F, 0xC0, 0x00, 0x00}, // 1500 uS/cm = 1.5 mS/cm
+    f7_5PSI{0x3F, 0x04, 0x61, 0x0D}, // 7.5 / 14.5038 bar = 0.51710586 bar
+    f20{0x41, 0xA0, 0x00, 0x00},  // 68 °F = 293.15 K = 20 °C
+    f12ft{0x40, 0x6A, 0x16, 0x1E}; // 12 / 3.28084 m = 3.6575999 m
 
 const std::vector<Choice> mbarCm{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}};
 
@@ -512,6 +519,43 @@ const std::vector<Row> kRows = {
      &pressureLogger, Where::Page, {}, {{"density_ed", "1020"}}, {}, {{"valu1_ed", "5"}},
      {{"pressure_combo", "mWs"}}, Via::Settings, When::BeforeTyping, {{trigger1, f5mWs1020}, {105, f1020}},
      {{"Value 1", "5"}}, {{"valu1_ed", "5.000"}}},
+    // Conductivity, PSI, °F, K and foot typed; the remaining timings; the viewer's
+    // "Init" then Escape before typing in each quantity.
+    {"uS/cm first, viewer Init and Escape, 1500 typed",
+     &conductivityLogger, Where::Page, {{"conductivity_combo", "uS/cm"}}, {}, {}, {{"valu1_ed", "1500"}}, {},
+     Via::ViewerInitEscape, When::BeforeTyping, {{trigger1, f1_5}, {trigger2, f0_5}}, {{"Value 1", "1500"}},
+     {{"valu1_ed", "1500.00"}, {"unit_val_1", "uS/cm"}}},
+    {"wizard step 7: 1.5 mS/cm typed, uS/cm while the edit has focus",
+     &conductivityLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "1.5"}}, {{"conductivity_combo", "uS/cm"}},
+     Via::Settings, When::WhileFocused, {{trigger1, f1_5}, {trigger2, f0_5}}, {{"Value 1", "1500.00"}},
+     {{"valu1_ed", "1500.00"}, {"WIZ_valu1_ed_unit", "uS/cm"}}},
+    {"PSI first, 7.5 typed, then mbar",
+     &pressureLogger, Where::Page, {{"pressure_combo", "PSI"}}, {}, {}, {{"valu1_ed", "7.5"}},
+     {{"pressure_combo", "mbar"}}, Via::Settings, When::AfterLeaving, {{trigger1, f7_5PSI}, {trigger2, f0_05432}},
+     {{"Value 1", "517.1"}}, {{"valu1_ed", "517.1"}}},
+    {"wizard step 7: °F first, 68 typed, K with two decimals while the edit has focus",
+     &temperatureLogger, Where::Step7, {{"Temperature_combo", "°F"}}, {}, {}, {{"WIZ_valu1_ed", "68"}},
+     {{"Temperature_combo", "K"}, {"decimals_temperature", "2"}}, Via::Settings, When::WhileFocused,
+     {{trigger1, f20}}, {{"Value 1", "293.15"}}, {{"valu1_ed", "293.15"}}},
+    {"wizard step 7: K first, viewer Init and Escape, 293.15 typed",
+     &temperatureLogger, Where::Step7, {{"Temperature_combo", "K"}, {"decimals_temperature", "2"}}, {}, {},
+     {{"WIZ_valu1_ed", "293.15"}}, {}, Via::ViewerInitEscape, When::BeforeTyping, {{trigger1, f20}},
+     {{"Value 1", "293.15"}}, {{"valu1_ed", "293.15"}, {"WIZ_valu1_ed_unit", "K"}}},
+    {"wizard step 7: 20 °C typed, Next, °F, Back",
+     &temperatureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "20"}}, {{"Temperature_combo", "°F"}},
+     Via::Settings, When::NextStepThenBack, {{trigger1, f20}}, {{"Value 1", "68.0"}}, {{"WIZ_valu1_ed", "68.0"}}},
+    {"wizard step 10: foot first, 12 typed, inch while the edit has focus",
+     &pressureLogger, Where::Step10, {{"Length_combo", "foot"}}, {}, {}, {{"WIZ_length_B_ed", "12"}},
+     {{"Length_combo", "inch"}}, Via::Settings, When::WhileFocused, {{102, f12ft}},
+     {{"Installation Length (B)", "144.00"}}, {{"WIZ_length_B_ed", "144.00"}}},
+    {"wizard step 11: form factor and width typed, on to step 12, cm, Back",
+     &overflowLogger, Where::Step11, {}, {}, {}, {{"wiz_form_factor_ed", "0.9"}, {"wiz_form_widt_ed", "0.5"}},
+     {{"Length_combo", "cm"}}, Via::Settings, When::NextStepThenBack, {{102, f0_9}, {103, f0_5}},
+     {{"Form Factor", "0.9"}, {"Form Width (b)", "50.0"}}, {{"wiz_form_widt_ed", "50.0"}}},
+    {"mWs with four decimals first, density 1020, viewer Init and Escape, 5 mWs typed",
+     &pressureLogger, Where::Page, {{"pressure_combo", "mWs"}, {"deciamls_pressure", "4"}}, {{"density_ed", "1020"}},
+     {}, {{"valu1_ed", "5"}}, {}, Via::ViewerInitEscape, When::BeforeTyping, {{trigger1, f5mWs1020}, {105, f1020}},
+     {{"Value 1", "5"}}, {{"valu1_ed", "5.0000"}, {"unit_val_1", "mWs"}}},
 };
 
 class TypedValuesRoundTrip : public UnitsRoundTrip {
@@ -601,9 +645,17 @@ TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
             change(r);
         if (r.when == When::NextStepThenBack) {
             const int step = steps.at(r.where);
-            click(*w, QStringLiteral("wiz_next_btn%1").arg(step).toLatin1().constData());
+            if (step == 11) {
+                // Without event logging asked yet, the overflow's write goes on to its timing step.
+                find<QCheckBox>("wiz_enable_and_cfg_event_check")->setChecked(false);
+                click(*w, "wiz_write_btn11");
+            } else {
+                click(*w, QStringLiteral("wiz_next_btn%1").arg(step).toLatin1().constData());
+            }
+            ASSERT_EQ(windows->wizard->pgm_step(), step + 1);
             change(r);
             click(*w, QStringLiteral("wiz_back_btn%1").arg(step + 1).toLatin1().constData());
+            ASSERT_EQ(windows->wizard->pgm_step(), step);
         }
 
         const std::map<int, Bytes4> got = write();

@@ -58,8 +58,7 @@ protected:
 
 TEST_F(PressureZero, AdjustSendsTheValueInBar)
 {
-    T_UNIT& unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
-    unit = T_UNIT("mbar", 1000, 1);
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, T_UNIT("mbar", 1000, 1));
     form->meas_btn->click();
     EXPECT_EQ(form->p1_curr->text(), "1500.0");
     EXPECT_EQ(form->p2_curr->text(), "250.0");

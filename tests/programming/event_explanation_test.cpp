@@ -28,8 +28,8 @@ protected:
         TIniHandler::getInstance().init_physical_units();
         T_PHYSICAL_UNITS::resetInstance();
         T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-        u._selected_length_Unit() = T_UNIT(QStringLiteral("m"), 1.0, 3);
-        u._selected_press_Unit() = T_UNIT(QStringLiteral("bar"), 1.0, 3);
+        u.set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("m"), 1.0, 3));
+        u.set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("bar"), 1.0, 3));
         form = std::make_unique<Tevent_explanation_Form>();
     }
     void TearDown() override
@@ -88,7 +88,7 @@ TEST_F(EventExplanation, ProposesTriggerValuesFromTheThreshold)
     EXPECT_EQ(form->warn_panel->text(), "Value 2 <= Value 1 !");
 
     // centimetres: the same span in cm
-    T_PHYSICAL_UNITS::getInstance()._selected_length_Unit() = T_UNIT(QStringLiteral("cm"), 100.0, 1);
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100.0, 1));
     form->exceed_radio->click();
     type(form->treshold_ed, QStringLiteral("150"));
     EXPECT_EQ(form->trigger_on_ed->text(), "150.0");
@@ -101,7 +101,7 @@ TEST_F(EventExplanation, UserPressureInMwsFollowsTheDensity)
     EXPECT_NEAR(event_demo::user_pressure(0.2, mws, 9.80665, 998.2), 0.2 * 100000 / (9.80665 * 998.2), 1e-12);
     EXPECT_DOUBLE_EQ(event_demo::user_pressure(0.2, T_UNIT(QStringLiteral("mbar"), 1000, 1), 9.8, 1000), 200.0);
 
-    T_PHYSICAL_UNITS::getInstance()._selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000.0, 1);
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("mbar"), 1000.0, 1));
     form->_physical_units(T_PHYSICAL_UNITS::getInstance());
     EXPECT_FALSE(form->user_press_on_panel->isHidden());
     EXPECT_EQ(form->user_press_on_unit->text(), "mbar");
@@ -183,7 +183,7 @@ TEST_F(EventExplanation, ShowForALook)
     const QString folder = qEnvironmentVariable("QUARLO_SHOW_EVENT");
     if (folder.isEmpty())
         GTEST_SKIP() << "QUARLO_SHOW_EVENT not set";
-    T_PHYSICAL_UNITS::getInstance()._selected_press_Unit() = T_UNIT(QStringLiteral("mbar"), 1000.0, 1);
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("mbar"), 1000.0, 1));
     form->_physical_units(T_PHYSICAL_UNITS::getInstance());
     form->show();
     form->start_stop(); // stopped: the steps below are driven by hand

@@ -335,9 +335,8 @@ TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
 {
     connectDevice(5, 8);
     T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-    T_UNIT& len = u._selected_length_Unit();
-    const T_UNIT saved = len;
-    len = T_UNIT("cm", 100, 1);
+    const T_UNIT saved = u._selected_length_Unit();
+    u.set_unit(TUnitSlot::SelLength, T_UNIT("cm", 100, 1));
     T_Device& d = device();
     d.UserValArr[0] = config_record::single_of(config_record::waterLevelMark);
     d.UserValArr[1] = config_record::descriptor(1, 0);
@@ -354,11 +353,11 @@ TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
     d.UserValArr[2] = 0.85f;
     pages->show_wl_configuration();
     EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.9");
-    len = T_UNIT("m", 1, 3);
+    u.set_unit(TUnitSlot::SelLength, T_UNIT("m", 1, 3));
     pages->show_wl_configuration();
     EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.850");
     EXPECT_EQ(find<QComboBox>("formfactor_combo")->currentIndex(), 1);
-    len = saved;
+    u.set_unit(TUnitSlot::SelLength, saved);
 
     // choosing the overflow ticks event control with type 1 and the interval after an event
     find<QCheckBox>("enable_eventcontrol")->setChecked(false);
