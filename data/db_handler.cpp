@@ -268,12 +268,16 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
         const T_OverviewElement& e = m_overview_list[static_cast<std::size_t>(i)];
         const QStringList texts = file_row(e, i);
         for (int c = 0; c < kFileColumnCount; ++c) {
-            set_text(file_grid, i, c, texts[c]);
+            auto* item = new QTableWidgetItem(texts[c]);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (c == 0)
+                item->setData(kIdRole, e.ID);
+            else if (c == kSizeColumn)
+                item->setData(kRecSizeRole, e.rec_size);
+            file_grid->setItem(i, c, item);
             if (texts[c].size() > longest[c].size())
                 longest[c] = texts[c];
         }
-        file_grid->item(i, 0)->setData(kIdRole, e.ID);
-        file_grid->item(i, kSizeColumn)->setData(kRecSizeRole, e.rec_size);
     }
     for (int c : {7, kPathColumn})
         file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), int(longest[c].size()) * pt));

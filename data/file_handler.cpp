@@ -4,15 +4,14 @@
 #include "channel_names.h"
 #include "export_format.h"
 #include "import_EJU.h"
+#include "overview.h"
 #include "recording_kind.h"
 #include "sqlite_catalogue.h"
 #include "wz5_header.h"
 #include "wz5_xml.h"
 
-#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
-#include "core/YFile.h"
 #include "core/logFile.h"
 #include "platform/prompt.h"
 
@@ -132,28 +131,26 @@ QStringList T_File_Handler::write_single_file(bool convert, const QString& /*rec
                                           "stored as pressure");
     if (!convert)
         return problems;
-    register_file(rec, name, problems);
+    problems << register_file(name);
     offer_export(rec, name, problems);
     return problems;
 }
 
-void T_File_Handler::register_file(const T_MesuredData& rec, const QString& name, QStringList& problems)
+QStringList T_File_Handler::register_file(const QString& name)
 {
-    const T_Device_Info& d = rec.device_info;
     const QString path = QFileInfo(name).absoluteFilePath();
     try {
+        const std::vector<T_OverviewElement> held = read_overview_entries(file_info_of(path));
         T_SQLite& db = T_SQLite::get_instance();
-        const QString sn = QString::number(d.SN);
-        int sn_id = db.get_SN_ID(sn);
-        if (sn_id <= 0)
-            sn_id = db.add_SN(sn);
-        const QString typ = wz5::xml::transmitter_type(d.Class, static_cast<int>(m_channels.size()));
-        db.add_file(sn_id, typ, d.Identity, rec.start_time, rec.size, d.AvailableChannels, d.ActiveChannels, path,
-                    YFile::getFileSize(path), Now(), d.GSMTyp);
+        for (const T_OverviewElement& e : held)
+            if (const QString sn = QString::number(e.SN); db.get_SN_ID(sn) <= 0)
+                db.add_SN(sn);
+        db.register_file_entries(path, held);
     } catch (const std::exception& e) {
-        problems << problem(QStringLiteral("catalogue_failed"), QStringLiteral("Could not enter in the catalogue:"),
-                            path, QString::fromStdString(e.what()));
+        return {problem(QStringLiteral("catalogue_failed"), QStringLiteral("Could not enter in the catalogue:"), path,
+                        QString::fromStdString(e.what()))};
     }
+    return {};
 }
 
 void T_File_Handler::offer_export(const T_MesuredData& rec, const QString& name, QStringList& problems)

@@ -40,6 +40,11 @@ public:
     // The recording then names the main copy and counts as stored.
     QStringList store_new_recording(T_MesuredData& rec, const QString& backName, const QString& mainName);
 
+    // A native file written into the data folder enters the catalogue: its
+    // rows become what its header holds, so a file written over another
+    // recording loses that recording's rows. What failed, for the user to read.
+    QStringList register_file(const QString& name);
+
     // Several recordings in one native file, nothing registered; the channel
     // short names are those of the last native or configuration write.
     void write_file(const QString& name, const std::vector<const T_MesuredData*>& a_list);
@@ -56,7 +61,6 @@ public:
 
 private:
     T_File_Handler() = default;
-    void register_file(const T_MesuredData& rec, const QString& name, QStringList& problems);
     void offer_export(const T_MesuredData& rec, const QString& name, QStringList& problems);
     T_Short_Names short_names_for(int gsmTyp);
 

@@ -587,10 +587,10 @@ void Tembeded_text_converter::site_settings(bool all_formats)
     if (!all_formats && f != f_XML && f != f_TNO && f != f_Wiski)
         return;
     try {
-        // The settings in hand belong to the serial number selected last;
-        // a recording handed over brings its own.
+        // The recording's site settings as the catalogue holds them now: the
+        // site window may have saved others since they were last loaded.
         T_Site_Manager& site = T_Site_Manager::get_instance();
-        if (const T_MesuredData* rec = m_engine.recording(); rec && (all_formats || site._SN() != rec->device_info.SN))
+        if (const T_MesuredData* rec = m_engine.recording())
             site._SN(rec->device_info.SN);
         load_site_settings(all_formats ? std::nullopt : std::optional<TFormat>(f));
     } catch (const std::exception& e) {

@@ -318,6 +318,7 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             continue;
         try {
             problems << T_File_Handler::get_instance().write_single_file(false, rec->record_number, path, *rec);
+            problems << T_File_Handler::get_instance().register_file(path);
         } catch (const std::exception& e) {
             problems << path + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }

@@ -472,6 +472,18 @@ const std::vector<Case>& cases()
          },
          {{"", "select s.sn || ':' || d.file_name from devices d join serials s using (sn_id) order by d.file_name",
            "4711:a.WZ5\n222222:b.WZ5\n4711:c.WZ5"}}},
+        {"AReadStoredUnderTheNameOfAVanishedFileReplacesItsRow",
+         [](Agreement& a) {
+             a.read("a.WZ5", 0, 4711);
+             ASSERT_TRUE(QFile::remove(a.exportDir + "/a.WZ5"));
+             a.restart();
+             a.read("a.WZ5", 30, 4711);
+         },
+         // The row names the recording the file now holds: 30 hours after the first.
+         {{"", "select s.sn || ':' || d.file_name || ':' || round((d.start_time - " +
+                   QString::number(wz5test::recording(0x0006).start_time, 'f', 8) + ") * 24) "
+                   "from devices d join serials s using (sn_id)",
+           "4711:a.WZ5:30.0"}}},
         {"ANoteTypedWithoutOkIsAskedForWhenAnotherSerialIsPicked",
          [](Agreement& a) {
              a.site->show();

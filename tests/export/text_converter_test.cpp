@@ -5,6 +5,7 @@
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
 #include "data/file_handler.h"
+#include "data/site_info.h"
 #include "data/site_manager.h"
 #include "data/wz5_fixture.h"
 #include "export/conversion_question.h"
@@ -209,8 +210,8 @@ TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
     T_Site_Manager::resetInstance();
 }
 
-// Choosing Delft-FEWS, TNO or WISKI again takes the site's settings as they are
-// now; another format and a recording handed over for another format leave them.
+// Choosing Delft-FEWS, TNO or WISKI again takes the site's settings as the
+// catalogue holds them now; another format and a recording handed over for another format leave them.
 TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
 {
     T_Site_Manager::resetInstance();
@@ -222,6 +223,9 @@ TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
     site.TNO_Settings.f_Treshold_Value = 0.25;
     site.TNO_Settings.f_header_Include = false;
     site.DelftFEWS_Settings.f_station_name = "Gauge <3>";
+    site.store_WISKI_settings();
+    site.store_TNO_settings();
+    site.store_delftFEWS_settings();
     auto text = [&](const char* name) { return child<QLineEdit>(w, name)->text(); };
 
     w.set_format("/f=CSV1");
@@ -248,6 +252,29 @@ TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
     EXPECT_EQ(site._SN(), 777);
     EXPECT_EQ(text("station_name_ed"), "Spring");
     EXPECT_EQ(text("sname_ed"), "Weir 2");
+    T_Site_Manager::resetInstance();
+}
+
+// Site Info and the converter open on one site: what Site Info saves is what
+// the converter shows at its next choice of format, and what it exports.
+TEST_F(ConverterWindowTest, WhatTheSiteWindowSavesIsWhatTheConverterShowsAndExportsNext)
+{
+    T_Site_Manager::resetInstance();
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("pair.WZ5"));
+    w.set_visual(true);
+    w.set_format("/f=WSK");
+    Tsite_info_form site;
+    site.show();
+    site.set_sn(12345);
+    QTest::keyClicks(child<QLineEdit>(site, "sname_ed"), "Weir 5");
+    QTest::mouseClick(child<QPushButton>(site, "save_wiski_btn"), Qt::LeftButton);
+    w.set_format("/f=CSV1");
+    w.set_format("/f=WSK");
+    EXPECT_EQ(child<QLineEdit>(w, "sname_ed")->text(), "Weir 5");
+    ASSERT_TRUE(w.execute_and_save().written);
+    EXPECT_TRUE(w.engine().output().join('\n').contains("#SNAMEWeir 5|*|"));
+    site.close();
     T_Site_Manager::resetInstance();
 }
 

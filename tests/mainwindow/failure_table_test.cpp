@@ -339,6 +339,34 @@ TEST_F(FailureTable, ADamagedCatalogueIsSetAsideOnlyWithConsentAndNeverStopsARea
     EXPECT_TRUE(told(QStringLiteral("A new catalogue was started; recordings entered: 1")));
 }
 
+// A catalogue that turns damaged while the program runs gets the offer made
+// at start once a read's catalogue step fails; with consent the damaged file
+// is set aside and the read's recording enters the new catalogue.
+TEST_F(FailureTable, ACatalogueDamagedDuringWorkIsOfferedForRebuildAtTheNextRead)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(told(QStringLiteral("The catalogue cannot be read:")));
+    const QString db = T_SQLite::database_path();
+    const QByteArray garbage = QByteArray("not a catalogue ").repeated(256);
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(garbage);
+    }
+    prompts->pushResult(platform::mrYes);
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString() << asked();
+    EXPECT_TRUE(told(QStringLiteral("The catalogue cannot be read:"))) << asked();
+    const QStringList aside = QFileInfo(db).dir().entryList({QFileInfo(db).fileName() + QStringLiteral(".damaged-*")});
+    ASSERT_EQ(aside.size(), 1) << asked();
+    EXPECT_EQ(contents(QFileInfo(db).dir().filePath(aside[0])), garbage);
+    ASSERT_TRUE(waitUntil([&] {
+        auto rows = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from devices"));
+        return rows && rows->int_field(0) == 1;
+    }, 10000)) << asked();
+}
+
 // Another program holds the catalogue locked while the read stores: the
 // recording is still stored as a file, the user is told, the window comes back.
 TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)

@@ -244,6 +244,31 @@ TEST_F(ActionsTest, SavingImportsAsNativeFilesAsksBeforeReplacing)
     EXPECT_TRUE(T_File_Handler::get_instance().read_file(export_dir + "/d.WZ5"));
 }
 
+// A native copy saved into the data folder is in the catalogue once, also
+// when saved again, and a copy saved over a file of another recording takes
+// over that file's row.
+TEST_F(ActionsTest, NativeCopiesInTheDataFolderAreCataloguedOnceAsTheyAre)
+{
+    T_MesuredData other = wz5test::recording(0x0002);
+    other.device_info.SN = 4711;
+    T_File_Handler::get_instance().write_single_file(true, "", export_dir + "/b.WZ5", other);
+    ASSERT_EQ(cli("select count(*) from devices"), "1");
+    const QString b = eju("b.EJU", 222, 0x0002);
+    const QString d = eju("d.EJU", 555, 0x0002);
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({b, d});
+    const QString rows = "select s.sn || ':' || d.file_path || '/' || d.file_name from devices d "
+                         "join serials s using (sn_id) order by 1";
+    const QString expected = "222:" + export_dir + "/b.WZ5\n555:" + export_dir + "/d.WZ5";
+    for (int save = 0; save < 2; ++save) {
+        // Replace b.WZ5, and d.WZ5 too the second time.
+        for (int asked = 0; asked <= save; ++asked)
+            prompts->pushResult(platform::mrYes);
+        v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+        EXPECT_EQ(cli(rows), expected) << "save " << save;
+    }
+}
+
 TEST_F(ActionsTest, QuickPdfIsOneA4LandscapePageWithItsTexts)
 {
     ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));

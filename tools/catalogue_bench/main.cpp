@@ -1,6 +1,6 @@
 // Writes a tree of native files, then scans it into an empty catalogue the
-// way a catalogue scan does (find, read each header, register each entry) in
-// one transaction, and prints files per second.
+// way a catalogue scan does (find, read each header, register the file's
+// entries) in one transaction, and prints files per second.
 
 #include "core/IniHandler.h"
 #include "data/overview.h"
@@ -67,14 +67,7 @@ int main(int argc, char** argv)
         T_SQLite::Batch batch(db);
         for (const T_File_Info& f : find_files(tree, QStringLiteral("*.WZ5"), true)) {
             try {
-                for (const T_OverviewElement& e : read_overview_entries(f)) {
-                    int sn_id = db.add_SN_by_OverviewElement(e);
-                    if (sn_id == -1)
-                        sn_id = db.get_SN_ID(QString::number(e.SN));
-                    rows += db.add_file(sn_id, e.typ, e.deviceInfo.Identity, e.StartTime, e.rec_size,
-                                        e.deviceInfo.AvailableChannels, e.deviceInfo.ActiveChannels, e.file_path,
-                                        e.size, e.time_stamp, e.deviceInfo.GSMTyp) > 0;
-                }
+                rows += db.register_file_entries(f.pfad + f.name, read_overview_entries(f));
             } catch (const std::exception&) {
                 ++skipped;
             }
