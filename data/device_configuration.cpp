@@ -99,9 +99,10 @@ void require_configuration_elements(const QDomElement& t, const QString& fileNam
         const QString text = t.firstChildElement(name).text().trimmed();
         const std::optional<double> v = YString::TryToFloat(text);
         if (!v || !logger_float::fits(*v))
-            throw EWZ5Error(QStringLiteral("The configuration file %1 holds \"%2\" in the element %3, which is no number %4")
-                                .arg(fileName, text, name, logger_float::range_text())
-                                .toStdString());
+            throw EWZ5Error(
+                QStringLiteral("The configuration file %1 holds \"%2\" in the element %3, which is no number %4")
+                    .arg(fileName, text, name, logger_float::range_text())
+                    .toStdString());
     }
 }
 

@@ -692,7 +692,8 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
         } else {
             // Never a second program on the same data: what it did not take is named.
             if (!left.isEmpty())
-                platform::messageBox(nullptr, QString(), not_handed_over_text(f_named_files.isEmpty() ? QStringList{} : left),
+                platform::messageBox(nullptr, QString(),
+                                     not_handed_over_text(f_named_files.isEmpty() ? QStringList{} : left),
                                      platform::PromptIcon::Warning);
             f_handed_over = true;
             f_single_instance.reset();

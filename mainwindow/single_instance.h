@@ -56,8 +56,8 @@ struct CommandLine {
 CommandLine parse_command_line(const QStringList& args);
 // Each argument is one name, kept as given (a missing one is reported by its
 // own name), unless the arguments joined by blanks name a file: a name with
-// blanks may arrive split over several arguments. Empty arguments and "-"
-// name none.
+// blanks may arrive split over several arguments. Empty or all-blank
+// arguments and "-" name none.
 QStringList files_named(const QStringList& args);
 
 // Client side: the answer of the running instance, or one of the made-up answers.

@@ -459,8 +459,11 @@ TEST_F(MainWindowTest, HandedOverNamesArriveAsGiven)
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir));
     QStringList left{"not run"};
-    std::thread client([&] { left = single_instance::hand_over_each(single_instance::socket_path(), {" lead.WZ5", "lead.WZ5 "}); });
-    const bool both = waitUntil([&] { return !opened.empty() && !toldTexts(*prompts, "File not found").isEmpty(); }, 5000);
+    std::thread client([&] {
+        left = single_instance::hand_over_each(single_instance::socket_path(), {" lead.WZ5", "lead.WZ5 "});
+    });
+    const bool both =
+        waitUntil([&] { return !opened.empty() && !toldTexts(*prompts, "File not found").isEmpty(); }, 5000);
     client.join();
     QDir::setCurrent(cwd);
     EXPECT_TRUE(both);

@@ -159,7 +159,8 @@ TEST(SingleInstance, ACrowdIsQueuedWhileTheWindowTakesNothing)
     std::atomic<int> done{0};
     for (int i = 0; i < starts; ++i)
         clients.emplace_back([&, i] {
-            left[std::size_t(i)] = single_instance::hand_over_each(path, {QStringLiteral("/data/file%1.WZ5").arg(i)}, 2);
+            left[std::size_t(i)] =
+                single_instance::hand_over_each(path, {QStringLiteral("/data/file%1.WZ5").arg(i)}, 2);
             ++done;
         });
     // The server's own socket events are served, the window's poll is not.
@@ -194,7 +195,8 @@ TEST(SingleInstance, ASecondStartHandsOverTheNameAsGiven)
         {"-", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(single_instance::clean_pipe_text(single_instance::hand_over_text(QString::fromUtf8(c.given))), c.arrives)
+        EXPECT_EQ(single_instance::clean_pipe_text(single_instance::hand_over_text(QString::fromUtf8(c.given))),
+                  c.arrives)
             << c.given;
 }
 

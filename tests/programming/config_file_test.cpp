@@ -180,9 +180,8 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
         const char* element;
         const char* text;
     } refused[] = {
-        {"User_Value_3", "1E39"},  {"User_Value_3", "-1E39"}, {"User_Value_11", "1E300"},
-        {"RecordVal1", "NaN"},     {"RecordVal1", "1E300"},   {"RecordVal2", "high"},
-        {"RecordVal2", "-INF"},    {"RecordVal2", ""},
+        {"User_Value_3", "1E39"}, {"User_Value_3", "-1E39"}, {"User_Value_11", "1E300"}, {"RecordVal1", "NaN"},
+        {"RecordVal1", "1E300"},  {"RecordVal2", "high"},    {"RecordVal2", "-INF"},     {"RecordVal2", ""},
     };
     find<QLineEdit>("dev_id_ed")->setText("as it was");
     device().RecVal1 = 12.5f;
@@ -195,8 +194,8 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
         load(dir + "/bad.xml");
         ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
         const QString told = prompts->requests[1].text;
-        EXPECT_TRUE(told.contains(QString("\"%1\" in the element %2, which is no number from -3.4E38 to 3.4E38")
-                                      .arg(c.text, c.element)))
+        EXPECT_TRUE(told.contains(
+            QString("\"%1\" in the element %2, which is no number from -3.4E38 to 3.4E38").arg(c.text, c.element)))
             << told.toStdString();
         EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
         EXPECT_EQ(device().UserValArr, before);
@@ -204,8 +203,8 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
         EXPECT_EQ(device().RecVal2, -3.0f);
     }
     // At the bound the value is taken.
-    ASSERT_TRUE(testenv::writeFile(dir + "/edge.xml", withElement(withElement(raw, "RecordVal1", "-3.4E38"),
-                                                                  "User_Value_9", "3.4E38")));
+    ASSERT_TRUE(testenv::writeFile(dir + "/edge.xml",
+                                   withElement(withElement(raw, "RecordVal1", "-3.4E38"), "User_Value_9", "3.4E38")));
     prompts->requests.clear();
     load(dir + "/edge.xml");
     ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
