@@ -1,6 +1,7 @@
 #include "device_configuration.h"
 
 #include "logger_file.h"
+#include "logger_float.h"
 #include "wz5_xml.h"
 
 #include "core/YUtils.h"
@@ -88,16 +89,20 @@ void require_configuration_elements(const QDomElement& t, const QString& fileNam
         throw EWZ5Error(QStringLiteral("The configuration file %1 lacks the elements %2")
                             .arg(fileName, missing.join(QStringLiteral(", ")))
                             .toStdString());
-    // A user value that is no finite number would be written to the logger as it stands, or
-    // silently replaced by the connected logger's.
-    for (int n = 0; n < kUserValueCount; ++n) {
-        const QString name = QStringLiteral("User_Value_") + QString::number(n);
+    // A value the logger keeps as a float that is no number, or none it can keep, would be
+    // written as infinity or zero, or silently replaced by the connected logger's.
+    QStringList floats;
+    for (int n = 0; n < kUserValueCount; ++n)
+        floats << QStringLiteral("User_Value_") + QString::number(n);
+    floats << QStringLiteral("RecordVal1") << QStringLiteral("RecordVal2");
+    for (const QString& name : floats) {
         const QString text = t.firstChildElement(name).text().trimmed();
         const std::optional<double> v = YString::TryToFloat(text);
-        if (!v || !std::isfinite(*v))
-            throw EWZ5Error(QStringLiteral("The configuration file %1 holds \"%2\" in the element %3, which is no number")
-                                .arg(fileName, text, name)
-                                .toStdString());
+        if (!v || !logger_float::fits(*v))
+            throw EWZ5Error(
+                QStringLiteral("The configuration file %1 holds \"%2\" in the element %3, which is no number %4")
+                    .arg(fileName, text, name, logger_float::range_text())
+                    .toStdString());
     }
 }
 

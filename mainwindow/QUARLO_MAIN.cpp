@@ -98,6 +98,16 @@ QTreeWidget* record_list(const char* name)
     return list;
 }
 
+// What a second start says when the running program did not take its names
+// (none: the program was only started again).
+QString not_handed_over_text(const QStringList& names)
+{
+    if (names.isEmpty())
+        return tr_("already_running", "QUARLO 5 is already running and does not answer.");
+    return tr_("not_handed_over", "QUARLO 5 is already running and did not take these files; open them there:") +
+           QLatin1Char('\n') + names.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ creation
@@ -641,7 +651,7 @@ void Tmain_Form::build_gui()
             log(catCommunication, lNormal, QStringLiteral("pipe received ->") + text);
             log(catCommunication, lNormal, QStringLiteral("pipe write *shutdown"));
             const QString name = single_instance::clean_pipe_text(text);
-            if (name.isEmpty())
+            if (name.trimmed().isEmpty())
                 return;
             if (QFileInfo(name).isFile())
                 start_viewer();
@@ -671,14 +681,20 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     f_single_instance = std::make_unique<T_Single_Instance>();
     const bool owns_pipe = f_single_instance->create();
     if (!owns_pipe && !started_with_autoread_param) {
-        // The running program takes one name a message. Once it fails to take
-        // one, this start goes on and opens the rest itself.
+        // The running program takes one name a message.
         const QStringList names = f_named_files.isEmpty() ? QStringList{QStringLiteral("-")} : f_named_files;
         const QStringList left = single_instance::hand_over_each(f_single_instance->path(), names);
-        if (!f_named_files.isEmpty())
-            f_named_files = left;
-        if (left.isEmpty()) {
-            // The running program opens the files; this start makes nothing more.
+        if (!left.isEmpty() && !single_instance::someone_serves(f_single_instance->path())) {
+            // The running program ended meanwhile: this start serves and opens the rest.
+            f_single_instance->create();
+            if (!f_named_files.isEmpty())
+                f_named_files = left;
+        } else {
+            // Never a second program on the same data: what it did not take is named.
+            if (!left.isEmpty())
+                platform::messageBox(nullptr, QString(),
+                                     not_handed_over_text(f_named_files.isEmpty() ? QStringList{} : left),
+                                     platform::PromptIcon::Warning);
             f_handed_over = true;
             f_single_instance.reset();
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);

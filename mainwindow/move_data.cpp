@@ -3,6 +3,7 @@
 #include "core/logFile.h"
 #include "data/overview.h"
 #include "data/sqlite_catalogue.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage1252.h"
 
 #include <QDir>
@@ -54,7 +55,9 @@ std::optional<QString> move_one(const QString& file, const QStringList& sources,
 
 QString folder_of(const Category& c, const QString& root)
 {
-    return QDir::cleanPath(root + QLatin1String(c.subfolder));
+    // The default is "/QUARLO_5/<subfolder>": the part after the data root's name.
+    const QString subpath = QString::fromLatin1(c.setting.subpath);
+    return QDir::cleanPath(root + subpath.mid(subpath.indexOf(QLatin1Char('/'), 1)));
 }
 } // namespace
 
@@ -108,18 +111,18 @@ const std::array<Category, kCategoryCount>& categories()
 {
     using namespace IniKeys;
     static const std::array<Category, kCategoryCount> table = {{
-        {"WZ5 Measuring Files:", "/data", "*.WZ5", ExportDir},
-        {"EJU Measuring Files:", "/EJU", "*.EJU", EJUDir},
-        {"Excel Exports", "/data_export/Excel", "*.*", XL_Dir},
-        {"CSV1", "/data_export/CSV1", "*.*", CSV1_Dir},
-        {"CSV2", "/data_export/CSV2", "*.*", CSV2_Dir},
-        {"XML Delft FEWS", "/data_export/XML", "*.*", XML_Dir},
-        {"Hydras", "/data_export/Hydras", "*.*", HYD_Dir},
-        {"TNO", "/data_export/TNO", "*.*", TNO_Dir},
-        {"WISKI", "/data_export/WISKI", "*.*", WSK_Dir},
-        {"BNA", "/data_export/BNA", "*.*", BNA_Dir},
-        {"GWBase", "/data_export/GWBase", "*.*", GWBase_Dir},
-        {"AquaInfo", "/data_export/AquaInfo", "*.*", AquaInfo_Dir},
+        {"WZ5 Measuring Files:", "*.WZ5", ExportDir},
+        {"EJU Measuring Files:", "*.EJU", EJUDir},
+        {"Excel Exports", "*.*", XL_Dir},
+        {"CSV1", "*.*", CSV1_Dir},
+        {"CSV2", "*.*", CSV2_Dir},
+        {"XML Delft FEWS", "*.*", XML_Dir},
+        {"Hydras", "*.*", HYD_Dir},
+        {"TNO", "*.*", TNO_Dir},
+        {"WISKI", "*.*", WSK_Dir},
+        {"BNA", "*.*", BNA_Dir},
+        {"GWBase", "*.*", GWBase_Dir},
+        {"AquaInfo", "*.*", AquaInfo_Dir},
     }};
     return table;
 }
@@ -213,9 +216,10 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
         out.error = QStringLiteral("Cannot create ") + out.log_file + QStringLiteral(": ") + logFile.errorString();
         return out;
     }
-    const auto log = [&logFile](const QString& line) {
-        logFile.write(Cp1252::encode(line) + "\n");
-        logFile.flush();
+    const auto log = [&logFile, &out](const QString& line) {
+        QString cause;
+        if (!platform::appendChecked(logFile, Cp1252::encode(line) + "\n", &cause) && !out.log_error)
+            out.log_error = QStringLiteral("Cannot write %1: %2").arg(out.log_file, cause);
     };
     TIniHandler& ini = TIniHandler::getInstance();
     for (int i = 0; i < kCategoryCount; ++i) {
@@ -227,6 +231,9 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
             sources << folder_of(c, root);
         const QString target = folder_of(c, plan.new_folder);
         const MoveResult r = move_files(plan.files[static_cast<std::size_t>(i)], sources, target, log);
+        const QString before = QDir::cleanPath(ini.get(c.setting));
+        if (before != target && !sources.contains(before))
+            out.repointed.push_back({QString::fromLatin1(c.label), before, target});
         ini.set(c.setting, target);
         out.moved += static_cast<int>(r.moved.size());
         out.failed += static_cast<int>(r.failed.size());

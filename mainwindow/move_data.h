@@ -20,8 +20,9 @@ namespace move_data {
 
 struct Category {
     const char* label;
-    const char* subfolder; // below a data root
     const char* mask;
+    // Its folder below a data root is where this setting points by default,
+    // so the move takes the files from where the program writes them.
     IniKeys::FolderKey setting;
 };
 inline constexpr int kCategoryCount = 12;
@@ -70,11 +71,22 @@ struct Plan {
     std::array<bool, kCategoryCount> ticked{};
     std::array<QStringList, kCategoryCount> files; // full paths per category that the move takes
 };
+// A ticked category whose setting pointed to a folder of the user's own
+// (none of the data roots' folders the move takes files from) and now
+// points to the new folder; the files in `from` stay there.
+struct Repointed {
+    QString label;
+    QString from;
+    QString to;
+};
 struct Outcome {
     std::optional<QString> error;
     QString log_file;
     int moved = 0;
     int failed = 0;
+    // The first line the move log did not take, as "Cannot write <log>: <cause>"; the moves go on.
+    std::optional<QString> log_error;
+    std::vector<Repointed> repointed;
 };
 Outcome run(const Plan& plan, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });
 

@@ -19,6 +19,19 @@
 #include <cstring>
 #include <deque>
 
+namespace {
+bool socketAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray native = QFile::encodeName(path);
+    address = sockaddr_un{};
+    if (native.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    return true;
+}
+} // namespace
+
 namespace single_instance {
 
 QString socket_path(const QString& name)
@@ -63,7 +76,7 @@ QString clean_pipe_text(const QString& text)
     const qsizetype zero = t.indexOf(QChar(0));
     if (zero >= 0)
         t.truncate(zero);
-    while (t.endsWith(QLatin1Char(' ')))
+    if (t.endsWith(QLatin1Char(' ')))
         t.chop(1);
     if (t.startsWith(QLatin1Char('-')))
         t.remove(0, 1);
@@ -91,15 +104,14 @@ CommandLine parse_command_line(const QStringList& args)
 
 QStringList files_named(const QStringList& args)
 {
-    QString whole = args.join(QLatin1Char(' '));
-    while (whole.endsWith(QLatin1Char(' ')))
-        whole.chop(1);
-    if (whole.isEmpty() || whole == QLatin1String("-"))
-        return {};
-    const auto isFile = [](const QString& name) { return QFileInfo(name).isFile(); };
-    if (args.size() > 1 && !isFile(whole) && std::all_of(args.begin(), args.end(), isFile))
-        return args;
-    return {whole};
+    QStringList names;
+    for (const QString& a : args)
+        if (!a.trimmed().isEmpty() && a != QLatin1String("-"))
+            names << a;
+    const QString whole = args.join(QLatin1Char(' '));
+    if (names.size() > 1 && QFileInfo(whole).isFile())
+        return {whole};
+    return names;
 }
 
 QString send_file_to_running_instance(const QString& path, const QString& text, int timeoutMs)
@@ -131,10 +143,10 @@ QString send_file_to_running_instance(const QString& path, const QString& text, 
 
 QString hand_over_text(const QString& filename)
 {
-    const QString name = filename.trimmed();
-    if (name.isEmpty() || name == QLatin1String("-"))
+    if (filename.trimmed().isEmpty() || filename == QLatin1String("-"))
         return QStringLiteral("-");
-    return QFileInfo(name).isRelative() ? QDir::current().absoluteFilePath(name) : name;
+    return (QFileInfo(filename).isRelative() ? QDir::current().absoluteFilePath(filename) : filename) +
+           QLatin1Char(' ');
 }
 
 QString hand_over(const QString& path, const QString& text, int tries)
@@ -159,21 +171,7 @@ QStringList hand_over_each(const QString& path, const QStringList& names, int tr
     return left;
 }
 
-} // namespace single_instance
-
-namespace {
-bool socketAddress(const QString& path, sockaddr_un& address)
-{
-    const QByteArray native = QFile::encodeName(path);
-    address = sockaddr_un{};
-    if (native.size() >= qsizetype(sizeof(address.sun_path)))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    return true;
-}
-
-// Whether a live server listens on the socket file (a plain connect, answered by the kernel).
+// A plain connect, answered by the kernel.
 bool someone_serves(const QString& path)
 {
     sockaddr_un address;
@@ -187,6 +185,9 @@ bool someone_serves(const QString& path)
     return live;
 }
 
+} // namespace single_instance
+
+namespace {
 // Whether the bytes hold the closing zero character.
 bool whole(const QByteArray& bytes)
 {
@@ -337,7 +338,7 @@ bool T_Single_Instance::create()
     const QByteArray native = QFile::encodeName(f_path);
     if (QFileInfo::exists(f_path) || QFileInfo(f_path).isSymLink()) {
         // A socket file nobody serves is left over from a crash: take its place.
-        if (someone_serves(f_path))
+        if (single_instance::someone_serves(f_path))
             return false;
         ::unlink(native.constData());
     }

@@ -19,12 +19,13 @@ constexpr int clientTimeoutMs = 2000;
 constexpr int serverReadTimeoutMs = 1000;
 // Connections collecting their message at once; one more closes the oldest.
 constexpr int maxPendingClients = 32;
-// Received texts kept until the window's poll takes them.
-constexpr int maxQueuedTexts = 16;
+// Received texts kept until the window's poll takes them: a crowd of starts
+// is queued also while the window waits on a question (512 bytes each at most).
+constexpr int maxQueuedTexts = 4096;
 inline const QString pipeName = QStringLiteral("loggerpipe");
 inline const QString shutdownAnswer = QStringLiteral("*shutdown");
 // The running instance did not take the text (too many waiting, or it came too
-// slowly): the second start tries again, and in the end opens the file itself.
+// slowly): the second start tries again.
 inline const QString busyAnswer = QStringLiteral("*busy");
 constexpr int handOverTries = 20;
 constexpr int handOverRetryMs = 500;
@@ -38,7 +39,8 @@ QString socket_path(const QString& name = pipeName);
 QByteArray encode(const QString& text);
 // The text of a message up to its first zero character; never past `bytes`.
 QString decode(const QByteArray& bytes);
-// Cut at the first zero, trailing blanks removed, then one leading "-".
+// Cut at the first zero, the one blank that closes every text removed, then
+// one leading "-"; a name's own blanks stay.
 QString clean_pipe_text(const QString& text);
 
 struct CommandLine {
@@ -52,16 +54,17 @@ struct CommandLine {
 // "autoread" in the first argument, unless that argument is an existing file;
 // otherwise every argument followed by one blank names files for the viewer.
 CommandLine parse_command_line(const QStringList& args);
-// The arguments joined by blanks are one name when that is a file, since a
-// name with blanks arrives split over several arguments; else, when every
-// argument is a file, each is one name; else the joined text, which is then
-// reported as not found. None for no name or "-".
+// Each argument is one name, kept as given (a missing one is reported by its
+// own name), unless the arguments joined by blanks name a file: a name with
+// blanks may arrive split over several arguments. Empty or all-blank
+// arguments and "-" name none.
 QStringList files_named(const QStringList& args);
 
 // Client side: the answer of the running instance, or one of the made-up answers.
 QString send_file_to_running_instance(const QString& path, const QString& text, int timeoutMs);
-// The text a second start hands over: its file name made absolute, since the
-// running instance works in another folder; "-" when it names none.
+// The text a second start hands over: its file name as given, made absolute
+// since the running instance works in another folder, and one closing blank;
+// "-" when it names none.
 QString hand_over_text(const QString& filename);
 // Sends the text until the running instance takes it or answers for good, at
 // most `tries` times; the last answer.
@@ -69,6 +72,8 @@ QString hand_over(const QString& path, const QString& text, int tries = handOver
 // Hands each name over in its own message, made absolute; the names the
 // running instance did not take (after one it refused, none is tried).
 QStringList hand_over_each(const QString& path, const QStringList& names, int tries = handOverTries);
+// Whether a live instance listens on the socket.
+bool someone_serves(const QString& path);
 } // namespace single_instance
 
 // The server side never waits for a client: connections are accepted and read

@@ -357,9 +357,23 @@ void Tuse_documents_folder_Form::yes()
         QString moved = QStringLiteral("%1 files were moved to %2").arg(out.moved).arg(QDir::toNativeSeparators(f_new));
         if (out.failed > 0)
             moved += QStringLiteral("; %1 files could not be moved").arg(out.failed);
-        platform::messageBox(this, QString(),
-                             moved + QStringLiteral("; they are listed in %1").arg(QDir::toNativeSeparators(out.log_file)),
-                             out.failed > 0 ? platform::PromptIcon::Warning : platform::PromptIcon::Information);
+        moved += QStringLiteral("; they are listed in %1").arg(QDir::toNativeSeparators(out.log_file));
+        if (out.log_error)
+            moved += QLatin1Char('\n') + *out.log_error + QStringLiteral(": the list is not complete");
+        // A folder the user chose is no longer used; what it holds was not moved.
+        if (!out.repointed.empty())
+            moved += QStringLiteral("\nThese settings pointed to folders of your own and now point to the new folder; "
+                                    "the files in those folders were not moved:");
+        for (const move_data::Repointed& r : out.repointed) {
+            QString label = r.label;
+            if (label.endsWith(QLatin1Char(':')))
+                label.chop(1);
+            moved += QStringLiteral("\n%1: %2 -> %3")
+                         .arg(label, QDir::toNativeSeparators(r.from), QDir::toNativeSeparators(r.to));
+        }
+        const bool warn = out.failed > 0 || out.log_error || !out.repointed.empty();
+        platform::messageBox(this, QString(), moved,
+                             warn ? platform::PromptIcon::Warning : platform::PromptIcon::Information);
     } catch (const std::exception& e) {
         TLogFile::getInstance().addEvent(catCore, lError, QString::fromUtf8(e.what()));
         platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);

@@ -105,6 +105,18 @@ bool copyFileAtomic(const QString& from, const QString& to, QString* error)
     return writeFileAtomic(to, bytes, error);
 }
 
+bool appendChecked(QFileDevice& file, const QByteArray& bytes, QString* error)
+{
+    if (const int err = refusedBy(file.fileName(), bytes.size()))
+        return fail(error, err);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 void setDiskGate(std::shared_ptr<DiskGate> g)
 {
     const std::lock_guard<std::mutex> lock(gateMutex);

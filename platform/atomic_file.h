@@ -4,6 +4,7 @@
 // any step (full disk, size limit, no permission) leaves the old file whole.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <atomic>
@@ -20,7 +21,12 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
 // when `from` cannot be read or `to` not written.
 bool copyFileAtomic(const QString& from, const QString& to, QString* error = nullptr);
 
-// What the disk answers to a replacement's content; tests install one that
+// Appends `bytes` to a file open for writing that grows piece by piece (a
+// log) and flushes them; false, with `error` naming the cause, when not all
+// of them reached the file.
+bool appendChecked(QFileDevice& file, const QByteArray& bytes, QString* error = nullptr);
+
+// What the disk answers to a replacement's or an append's content; tests install one that
 // refuses, as a full disk does, without filling a real one.
 class DiskGate {
 public:

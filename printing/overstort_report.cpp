@@ -180,7 +180,9 @@ void write_report_pdf(TVPEngine& e, const FlowReport& report, const PdfReportInp
     e.BkgMode(vpe::VBKG_SOLID);
     e.BkgColor(kWhite);
     e.FontSize(6);
+    // The header line of every page, left-aligned whatever the text before it set.
     auto pageHeader = [&] {
+        e.TextAlignment(vpe::ALIGN_LEFT);
         e.Write(e.nLeftMargin(), e.nTopMargin(), e.nRightMargin() - 2.7, lh,
                 in.title + QStringLiteral(" / ") + in.serial_label + QStringLiteral(" : ") + QString::number(in.serial) +
                     QStringLiteral(" / ") + in.identity_label + QStringLiteral(" : ") + in.identity);

@@ -839,8 +839,10 @@ QWidget* Tprinting_form::make_control(T_print_element& e)
                 pic->setToolTip(e._path);
             } else {
                 const QString missing = tr_("connot_find", "Cannot be found");
-                platform::showMessage(this, tr_("the_image", "The Image File") + QStringLiteral(":\n\r") + e._path +
-                                                QStringLiteral("\n\r") + missing + QLatin1Char('!'));
+                // Told once a load: the page is built again at every change.
+                if (m_missing_told.insert(e._path).second)
+                    platform::showMessage(this, tr_("the_image", "The Image File") + QStringLiteral(":\n\r") + e._path +
+                                                    QStringLiteral("\n\r") + missing + QLatin1Char('!'));
                 pic->load(platform::programFolder() + kImageNotFound);
                 pic->setToolTip(e._path + QLatin1Char(' ') + missing + QLatin1Char('!'));
             }
@@ -1293,6 +1295,7 @@ void Tprinting_form::load_template_file(const QString& path)
     f_txt_cnt = f_img_cnt = f_graph_cnt = 0;
     f_element_list.clear();
     m_filled.clear();
+    m_missing_told.clear();
     const auto r = read_template(path, TIniHandler::getInstance().ExportDir(), f_element_list);
     f_txt_cnt = r.txt_cnt;
     f_img_cnt = r.img_cnt;

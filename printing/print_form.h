@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 class Markierungen;
 class QListWidget;
@@ -154,6 +155,7 @@ private:
         FieldSpans spans;
     };
     std::map<QString, Filled> m_filled; // what the text boxes were last filled with
+    std::set<QString> m_missing_told;   // missing pictures reported since the template was loaded
     std::function<void()> m_closed;
 
     QMenuBar* m_menu = nullptr;

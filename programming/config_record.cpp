@@ -2,6 +2,7 @@
 
 #include "core/FormatSettings.h"
 #include "data/device_configuration.h"
+#include "data/logger_float.h"
 #include "data/wz5_xml.h"
 #include "device/A_DEVICE.h"
 
@@ -259,8 +260,12 @@ std::optional<QString> check_pages(const T_Page_Values& v)
         if (const auto text = unreadable(what))
             return QStringLiteral("%1 \"%2\" is no number.").arg(QLatin1String(what), *text);
     for (double t : {v.trigger_val_1, v.trigger_val_2, v.calc_val_3})
-        if (!std::isfinite(t))
-            return QStringLiteral("A trigger value is no finite number.");
+        if (!logger_float::fits(t))
+            return QStringLiteral("A trigger value is no number %1.").arg(logger_float::range_text());
+    if (v.wl_config)
+        for (double x : {v.length_B, v.height_A, v.form_factor, v.form_width, v.offset, v.density})
+            if (!logger_float::fits(x))
+                return QStringLiteral("A water-level value is no number %1.").arg(logger_float::range_text());
     if (v.start_mode != 0 && v.start_moment < loggerEpoch)
         return QStringLiteral("A start time before 1 January 2000 cannot be set.");
     return std::nullopt;

@@ -213,9 +213,19 @@ void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command, const QString& f
     close_btn->setEnabled(false);
     if (send(command, value, failure)) {
         wait_ms(afterCommandMs);
-        meas();
+        read_back();
     }
     close_btn->setEnabled(true);
+}
+
+void Tcalib_form::read_back()
+{
+    if (!meas())
+        platform::messageBox(this, translated("dev_calib", "Device Calibration"),
+                             translated("calib_unknown", "The logger did not answer the reading after the command: "
+                                                         "whether the adjustment took is unknown. Press Measure "
+                                                         "once it answers again."),
+                             platform::PromptIcon::Warning);
 }
 
 void Tcalib_form::adjust_p1Click()
@@ -234,11 +244,14 @@ void Tcalib_form::adjust_p1_p2Click()
         return;
     const float value = value_in_bar(new_p1_p2);
     close_btn->setEnabled(false);
-    send(cmdAdjustP1, value, QStringLiteral("Communication Error ! Adjust P1 not succesfull!"));
+    const bool p1_taken = send(cmdAdjustP1, value, QStringLiteral("Communication Error ! Adjust P1 not succesfull!"));
     wait_ms(afterCommandMs);
-    send(cmdAdjustP2, value, QStringLiteral("Communication Error ! Adjust P2 not succesfull!"));
+    const bool p2_taken = send(cmdAdjustP2, value, QStringLiteral("Communication Error ! Adjust P2 not succesfull!"));
     wait_ms(afterCommandMs);
-    meas();
+    if (p1_taken || p2_taken)
+        read_back();
+    else
+        meas();
     close_btn->setEnabled(true);
 }
 
@@ -249,7 +262,7 @@ void Tcalib_form::factory(std::uint8_t command, const QString& failure)
     close_btn->setEnabled(false);
     if (send(command, 0.0f, failure)) {
         wait_ms(afterCommandMs);
-        meas();
+        read_back();
     }
     close_btn->setEnabled(true);
 }
@@ -264,31 +277,34 @@ void Tcalib_form::factory_p2Click()
     factory(cmdFactoryP2, QStringLiteral("Communication Error ! Factory Zero P2 not succesfull!"));
 }
 
-void Tcalib_form::show_value(QLineEdit* edit, int channel)
+bool Tcalib_form::show_value(QLineEdit* edit, int channel)
 {
     T_Device_Handler& h = f_handler();
     float v = 0;
     std::uint8_t status = 0;
     if (h.bus().F73_WQ(h.device().Device_Adress, std::uint8_t(channel), v, status) != 0)
-        return;
+        return false;
     const T_UNIT& unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
     edit->setText(FloatToStrFixed(double(v) * unit._factor(), valuePrecision, unit._decimal()));
+    return true;
 }
 
-void Tcalib_form::meas()
+bool Tcalib_form::meas()
 {
     p1_curr->setText(noValue);
     p2_curr->setText(noValue);
     repaint();
     if (f_busy && !f_busy().isEmpty())
-        return; // the bus belongs to another exchange now
+        return false; // the bus belongs to another exchange now
     T_Device_Handler& h = f_handler();
     if (h.initDevice(h.selected_port_type != ptBth) != 0)
-        return;
+        return false;
+    bool read = true;
     if (p1_avail)
-        show_value(p1_curr, 1);
+        read = show_value(p1_curr, 1);
     if (p2_avail) {
         wait_ms(betweenChannelsMs);
-        show_value(p2_curr, 2);
+        read = show_value(p2_curr, 2) && read;
     }
+    return read;
 }

@@ -34,7 +34,8 @@ public:
 
     void _available_channels(std::uint16_t mask);
     void _sn(std::int32_t sn) { f_sn = sn; }
-    void meas();
+    // Reads and shows the current values; false when a reading failed ("*****" stays).
+    bool meas();
 
     void adjust_p1Click();
     void adjust_p2Click();
@@ -76,7 +77,9 @@ private:
     bool send(std::uint8_t command, float value, const QString& failure);
     void adjust(QLineEdit* edit, std::uint8_t command, const QString& failure);
     void factory(std::uint8_t command, const QString& failure);
-    void show_value(QLineEdit* edit, int channel);
+    // The reading after a command the logger took: when it fails, whether the adjustment took is unknown.
+    void read_back();
+    bool show_value(QLineEdit* edit, int channel);
     void rename_gui();
     void guarded(const std::function<void()>& fn);
 

@@ -418,7 +418,7 @@ TEST_F(MainWindowTest, AFileOnTheCommandLineOpensInTheViewerOnceTheMainWindowSho
 }
 
 // A name with blanks may come split over several arguments; several files open
-// each; a name that is no file is reported, whole.
+// each; a name that is no file is reported by itself, as given, and the others open.
 TEST_F(MainWindowTest, EveryFileNamedOnTheCommandLineOpensAndAMissingNameIsReported)
 {
     const QString dir = testenv::freshDir("cmdline-files");
@@ -435,7 +435,8 @@ TEST_F(MainWindowTest, EveryFileNamedOnTheCommandLineOpensAndAMissingNameIsRepor
         {"a name with a blank over two arguments", {dir + "/my", "rec.WZ5"}, {spaced}, {}},
         {"two files", {a, b}, {a, b}, {}},
         {"a missing file", {gone}, {}, gone},
-        {"a file and a missing one", {a, gone}, {}, a + " " + gone},
+        {"a missing one between two files", {a, gone, b}, {a, b}, gone},
+        {"a name ending in a blank is no other file", {a + " "}, {}, a + " "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,10 +36,16 @@
 #include <QTableWidget>
 #include <QLabel>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -350,7 +356,7 @@ TEST(SingleInstance, CommandLineAndCleaning)
 
     using single_instance::clean_pipe_text;
     EXPECT_EQ(clean_pipe_text("-"), "");
-    EXPECT_EQ(clean_pipe_text("--a  "), "-a");
+    EXPECT_EQ(clean_pipe_text("--a  "), "-a ") << "only the closing blank goes";
     EXPECT_EQ(clean_pipe_text(QString("x y ") + QChar(0) + "tail"), "x y");
     EXPECT_EQ(clean_pipe_text(""), "");
     EXPECT_EQ(single_instance::encode("ab"), QByteArray("a\0b\0\0\0", 6));
@@ -427,6 +433,73 @@ TEST_F(MainWindowTest, AHandedOverNameThatIsNoFileIsReported)
     EXPECT_EQ(reply, "*shutdown");
     EXPECT_EQ(told(), "File not found\n\r" + gone);
     EXPECT_TRUE(opened.empty());
+}
+
+// The prompts' texts that start with `head`.
+QStringList toldTexts(const platform::ScriptedPrompts& prompts, const QString& head)
+{
+    QStringList texts;
+    for (const platform::PromptRequest& r : prompts.requests)
+        if (r.text.startsWith(head))
+            texts << r.text;
+    return texts;
+}
+
+// A name handed over reaches the running program as it was given: " lead.WZ5"
+// is not "lead.WZ5", nor is "lead.WZ5 ".
+TEST_F(MainWindowTest, HandedOverNamesArriveAsGiven)
+{
+    const QString dir = testenv::freshDir("as-given");
+    ASSERT_TRUE(testenv::writeFile(dir + "/lead.WZ5", "x"));
+    ASSERT_TRUE(testenv::writeFile(dir + "/ lead.WZ5", "x"));
+    start();
+    std::vector<QString> opened;
+    w->links.viewer_load_file = [&](const QString& path) { opened.push_back(path); };
+    prompts->requests.clear();
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    QStringList left{"not run"};
+    std::thread client([&] {
+        left = single_instance::hand_over_each(single_instance::socket_path(), {" lead.WZ5", "lead.WZ5 "});
+    });
+    const bool both =
+        waitUntil([&] { return !opened.empty() && !toldTexts(*prompts, "File not found").isEmpty(); }, 5000);
+    client.join();
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(both);
+    EXPECT_TRUE(left.isEmpty());
+    EXPECT_EQ(opened, std::vector<QString>{dir + "/ lead.WZ5"});
+    EXPECT_EQ(toldTexts(*prompts, "File not found"), QStringList{"File not found\n\r" + dir + "/lead.WZ5 "});
+}
+
+// A running program that does not take the names (it hangs, or a name is too
+// long for a message): this start never becomes a second program on the same
+// data; it names the files it could not hand over and ends.
+TEST_F(MainWindowTest, ASecondStartNotServedNamesItsFilesAndEnds)
+{
+    const QString file = testenv::freshDir("not-served") + "/rec.WZ5";
+    ASSERT_TRUE(testenv::writeFile(file, "x"));
+    const QString path = single_instance::socket_path();
+    QFile::remove(path);
+    // A program that listens and never answers.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 8), 0);
+    bool goesOn = true;
+    {
+        Tmain_Form second({file});
+        goesOn = second.start_goes_on();
+    }
+    ::close(fd);
+    QFile::remove(path);
+    EXPECT_FALSE(goesOn) << "a second program was started on the same data";
+    const QStringList told = toldTexts(*prompts, "");
+    ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+    EXPECT_TRUE(told.front().contains(file)) << told.front().toStdString();
 }
 
 } // namespace

@@ -145,64 +145,83 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
     }
 }
 
-// Twenty files opened at once: "*shutdown" only for a text the running
-// instance took; the others hear "*busy", try again, and every file arrives.
-TEST(SingleInstance, EveryStartOfACrowdIsServedOrToldToTryAgain)
+// Twenty files opened at once while the window waits on a question and takes
+// no text: every start is queued and ends at its first try, and every file
+// arrives once the window polls again.
+TEST(SingleInstance, ACrowdIsQueuedWhileTheWindowTakesNothing)
 {
     const QString path = testenv::freshDir("twenty") + "/loggerpipe";
     T_Single_Instance server(path);
     ASSERT_TRUE(server.create());
     constexpr int starts = 20;
-    std::vector<QString> first(starts), last(starts);
+    std::vector<QStringList> left(starts, QStringList{"not run"});
     std::vector<std::thread> clients;
     std::atomic<int> done{0};
     for (int i = 0; i < starts; ++i)
         clients.emplace_back([&, i] {
-            const QString text = QStringLiteral("/data/file%1.WZ5").arg(i);
-            first[std::size_t(i)] = single_instance::send_file_to_running_instance(path, text, 3000);
-            last[std::size_t(i)] = first[std::size_t(i)] == single_instance::busyAnswer
-                                       ? single_instance::hand_over(path, text)
-                                       : first[std::size_t(i)];
+            left[std::size_t(i)] =
+                single_instance::hand_over_each(path, {QStringLiteral("/data/file%1.WZ5").arg(i)}, 2);
             ++done;
         });
-    // The window takes no text until every start has had its first answer.
-    QSet<QString> received;
-    const bool crowdAnswered = waitUntil(
-        [&] {
-            int answered = 0;
-            for (int i = 0; i < starts; ++i)
-                answered += first[std::size_t(i)].isEmpty() ? 0 : 1;
-            return answered == starts;
-        },
-        10000);
-    EXPECT_TRUE(crowdAnswered);
-    int taken = 0;
-    for (const QString& r : first)
-        taken += r == single_instance::shutdownAnswer ? 1 : 0;
-    EXPECT_EQ(taken, single_instance::maxQueuedTexts);
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            QString text;
-            while (server.poll(text))
-                received.insert(text);
-            return done == starts;
-        },
-        30000));
+    // The server's own socket events are served, the window's poll is not.
+    EXPECT_TRUE(waitUntil([&] { return done == starts; }, 30000));
     for (std::thread& t : clients)
         t.join();
-    for (int i = 0; i < starts; ++i) {
-        EXPECT_EQ(last[std::size_t(i)], single_instance::shutdownAnswer) << i;
+    for (int i = 0; i < starts; ++i)
+        EXPECT_TRUE(left[std::size_t(i)].isEmpty()) << i << " would start a program of its own";
+    QStringList received;
+    QString text;
+    while (server.poll(text))
+        received << single_instance::clean_pipe_text(text);
+    EXPECT_EQ(received.size(), starts);
+    for (int i = 0; i < starts; ++i)
         EXPECT_TRUE(received.contains(QStringLiteral("/data/file%1.WZ5").arg(i))) << i;
-    }
 }
 
-TEST(SingleInstance, ASecondStartHandsOverAnAbsoluteName)
+// A name reaches the running instance as it was given, blanks and all, made absolute.
+TEST(SingleInstance, ASecondStartHandsOverTheNameAsGiven)
 {
     const QString cwd = QDir::currentPath();
-    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("rec.WZ5 ")), cwd + QStringLiteral("/rec.WZ5"));
-    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("sub/my rec.WZ5 ")), cwd + QStringLiteral("/sub/my rec.WZ5"));
-    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("/abs/rec.WZ5 ")), QStringLiteral("/abs/rec.WZ5"));
-    EXPECT_EQ(single_instance::hand_over_text(QStringLiteral("-")), QStringLiteral("-"));
+    const struct {
+        const char* given;
+        QString arrives;
+    } cases[] = {
+        {"rec.WZ5", cwd + "/rec.WZ5"},
+        {" lead.WZ5", cwd + "/ lead.WZ5"},
+        {"lead.WZ5 ", cwd + "/lead.WZ5 "},
+        {"sub/my rec.WZ5", cwd + "/sub/my rec.WZ5"},
+        {"/abs/rec.WZ5", "/abs/rec.WZ5"},
+        {"-x.WZ5", cwd + "/-x.WZ5"},
+        {"-", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(single_instance::clean_pipe_text(single_instance::hand_over_text(QString::fromUtf8(c.given))),
+                  c.arrives)
+            << c.given;
+}
+
+// Each argument is one name, kept as given; only when the arguments joined by
+// blanks name one file are they that file's name.
+TEST(SingleInstance, EveryArgumentIsANameAsGiven)
+{
+    const QString dir = testenv::freshDir("names");
+    for (const char* name : {"lead.WZ5", " lead.WZ5", "a.WZ5", "my rec.WZ5"})
+        ASSERT_TRUE(testenv::writeFile(dir + "/" + name, "x"));
+    const QString d = dir + "/";
+    const struct {
+        QStringList args;
+        QStringList names;
+    } cases[] = {
+        {{d + " lead.WZ5"}, {d + " lead.WZ5"}},
+        {{d + "lead.WZ5 "}, {d + "lead.WZ5 "}},
+        {{d + "a.WZ5", d + "gone.WZ5", d + "lead.WZ5"}, {d + "a.WZ5", d + "gone.WZ5", d + "lead.WZ5"}},
+        {{d + "gone.WZ5", d + "also gone.WZ5"}, {d + "gone.WZ5", d + "also gone.WZ5"}},
+        {{d + "my", "rec.WZ5"}, {d + "my rec.WZ5"}},
+        {{"-"}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(single_instance::files_named(c.args), c.names) << c.args.join('|').toStdString();
 }
 
 // The running instance takes one name a message: each goes in its own, and
@@ -225,6 +244,8 @@ TEST(SingleInstance, ASecondStartHandsOverEachNameInItsOwnMessage)
         },
         5000));
     client.join();
+    for (QString& r : received)
+        r = single_instance::clean_pipe_text(r);
     EXPECT_EQ(received, QStringList({"/data/a.WZ5", QDir::currentPath() + "/sub/my rec.WZ5"}));
     EXPECT_TRUE(left.isEmpty());
 

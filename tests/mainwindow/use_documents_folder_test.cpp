@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include "platform/atomic_file.h"
+
 namespace {
 
 using namespace mwtest;
@@ -66,6 +68,11 @@ TEST_F(UseDocumentsFolderTest, NothingToOfferWhenTheExportFolderIsTheDataFolder)
 
 TEST_F(UseDocumentsFolderTest, ThreePagesShowWhatIsFoundAndYesMovesOnlyTheTickedCategories)
 {
+    // Folders of the user's own: the export folder (the fixture's) is repointed
+    // and the user is told; the unticked CSV2 keeps its own.
+    const QString exportBefore = ini().ExportDir();
+    ASSERT_FALSE(exportBefore.startsWith(local));
+    ini().set(IniKeys::CSV2_Dir, cfg->base + QStringLiteral("/my csv2"));
     const QString csv2Before = ini().get(IniKeys::CSV2_Dir);
     Tuse_documents_folder_Form f;
     driving->actors.push_back([&](QDialog& d) {
@@ -104,7 +111,11 @@ TEST_F(UseDocumentsFolderTest, ThreePagesShowWhatIsFoundAndYesMovesOnlyTheTicked
     const QStringList logs = QDir(docs).entryList({"Files_Moved_*_0.txt"});
     ASSERT_EQ(logs.size(), 1);
     ASSERT_EQ(driving->requests.size(), 1);
-    EXPECT_EQ(driving->requests[0].text, "3 files were moved to " + docs + "; they are listed in " + docs + "/" + logs[0]);
+    EXPECT_EQ(driving->requests[0].text,
+              "3 files were moved to " + docs + "; they are listed in " + docs + "/" + logs[0] +
+                  "\nThese settings pointed to folders of your own and now point to the new folder; the files in "
+                  "those folders were not moved:\nWZ5 Measuring Files: " +
+                  exportBefore + " -> " + docs + "/data");
     EXPECT_TRUE(QFileInfo::exists(docs + "/data/site1/a.WZ5"));
     EXPECT_TRUE(QFileInfo::exists(docs + "/data/b.WZ5"));
     EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/CSV1/x.csv"));
@@ -137,6 +148,49 @@ TEST_F(UseDocumentsFolderTest, FilesThatWillNotMoveAreNamedButNotCounted)
     });
     EXPECT_EQ(f.show_modal(), platform::mrNo);
     EXPECT_TRUE(QFileInfo(local + "/data/c.WZ5").isSymLink());
+}
+
+// The move log stops taking lines (a full disk): the files still move, and the
+// user is told that the log is not complete and why.
+TEST_F(UseDocumentsFolderTest, AMoveLogThatTakesNoMoreLinesIsTold)
+{
+    const QString exportBefore = ini().ExportDir();
+    ASSERT_TRUE(testenv::writeFile(local + "/data/site2/c.WZ5", "c"));
+    // Where the HYDRAS export writes by default.
+    ASSERT_TRUE(testenv::writeFile(local + "/data_export/HYDRAS/h.txt", "h"));
+    // Takes the first line of the log, then answers as a full disk.
+    struct FullAfterOneLine : platform::DiskGate {
+        int refuse(const QString& path, qint64) override
+        {
+            return QFileInfo(path).fileName().startsWith("Files_Moved_") && lines++ > 0 ? ENOSPC : 0;
+        }
+        int lines = 0;
+    };
+    platform::setDiskGate(std::make_shared<FullAfterOneLine>());
+    Tuse_documents_folder_Form f;
+    driving->actors.push_back([](QDialog& d) {
+        click(d, "next1_btn");
+        click(d, "next2_btn");
+        click(d, "yes_btn");
+    });
+    const int result = f.show_modal();
+    platform::setDiskGate(nullptr);
+    EXPECT_EQ(result, platform::mrYes);
+    const QStringList logs = QDir(docs).entryList({"Files_Moved_*_0.txt"});
+    ASSERT_EQ(logs.size(), 1);
+    const QString log = docs + "/" + logs[0];
+    ASSERT_EQ(driving->requests.size(), 1);
+    EXPECT_EQ(driving->requests[0].text, "6 files were moved to " + docs + "; they are listed in " + log +
+                                             "\nCannot write " + log +
+                                             ": No space left on device: the list is not complete"
+                                             "\nThese settings pointed to folders of your own and now point to the "
+                                             "new folder; the files in those folders were not moved:"
+                                             "\nWZ5 Measuring Files: " +
+                                             exportBefore + " -> " + docs + "/data");
+    EXPECT_EQ(testenv::readFile(log).count('\n'), 1);
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data/site2/c.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/HYDRAS/h.txt"));
+    EXPECT_EQ(ini().HYD_Dir(), docs + "/data_export/HYDRAS");
 }
 
 TEST_F(UseDocumentsFolderTest, NoMovesNothingAndRecordsTheDecision)

@@ -206,6 +206,14 @@ TEST_F(ReportFixture, PdfTableGoesOnOverPagesWithItsHeaderAndTheTotal)
         EXPECT_EQ(all.count(row), 1) << "event " << k;
     }
     EXPECT_TRUE(QRegularExpression("Total +2520\\.0000m\\^3").match(pages.last()).hasMatch()) << pages.last().toStdString();
+    // The header line starts at the left margin on every page, as on the first.
+    int headers = 0;
+    for (const pdfcheck::Word& w : pdfcheck::words(file))
+        if (w.text == "Overflow") {
+            ++headers;
+            EXPECT_NEAR(w.xMin, 0.393 * 72, 2) << "header " << headers;
+        }
+    EXPECT_GE(headers, int(pages.size()));
 }
 
 TEST(FlowFormulaPictures, EachHoldsItsWholeFormulaClearOfTheEdges)

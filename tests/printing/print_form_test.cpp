@@ -497,27 +497,47 @@ TEST_F(PrintForm, PrintingSendsTheOnePageOfThePreview)
     EXPECT_EQ(prompts->requests.size(), 1);
 }
 
-TEST_F(PrintForm, MissingPictureIsReportedAndReplacedButKeepsItsPath)
+// Each missing picture is reported once when the template loads, not again at
+// every later build of the page; loading the template again reports it again.
+TEST_F(PrintForm, MissingPictureIsReportedOncePerLoadAndReplacedButKeepsItsPath)
 {
     T_print_layout layout;
     layout.page_width = 794;
     layout.page_height = 1123;
-    auto e = std::make_unique<T_print_element>();
-    e->_type = print_kind::Image;
-    e->_name = QStringLiteral("Image_0");
-    e->_path = QStringLiteral("/elsewhere/gone.png");
-    e->_w = 50;
-    e->_h = 50;
-    layout.elements.push_back(std::move(e));
+    for (const char* gone : {"/elsewhere/gone.png", "/elsewhere/also gone.png"}) {
+        auto e = std::make_unique<T_print_element>();
+        e->_type = print_kind::Image;
+        e->_name = QStringLiteral("Image_%1").arg(layout.elements.size());
+        e->_path = QString::fromUtf8(gone);
+        e->_w = 50;
+        e->_h = 50;
+        layout.elements.push_back(std::move(e));
+    }
     const QString path = testenv::freshDir("missingpic") + "/t.XML";
     ASSERT_TRUE(testenv::writeFile(path, template_bytes(layout, {exportDir, "/nowhere"})));
+    const auto told = [this] {
+        QStringList texts;
+        for (const platform::PromptRequest& r : prompts->requests)
+            if (r.text.startsWith("The Image File:"))
+                texts << r.text;
+        return texts;
+    };
     form->load_template_file(path);
-    ASSERT_GE(prompts->requests.size(), 1);
-    EXPECT_TRUE(prompts->requests[0].text.startsWith("The Image File:"));
-    EXPECT_TRUE(prompts->requests[0].text.endsWith("Cannot be found!"));
-    ASSERT_EQ(form->elements().size(), 1u);
+    const QStringList once{"The Image File:\n\r/nowhere/gone.png\n\rCannot be found!",
+                           "The Image File:\n\r/nowhere/also gone.png\n\rCannot be found!"};
+    EXPECT_EQ(told(), once);
+    ASSERT_EQ(form->elements().size(), 2u);
     EXPECT_EQ(form->elements()[0]->_path, "/nowhere/gone.png");
     EXPECT_EQ(form->page()->size(), QSize(794, 1123));
+
+    // Later builds of the page: a text box added, the first picture moved down the list.
+    click("new_text_btn");
+    form->findChild<QListWidget*>(QStringLiteral("element_list"))->setCurrentRow(0);
+    click("down_btn");
+    EXPECT_EQ(told(), once);
+
+    form->load_template_file(path);
+    EXPECT_EQ(told(), once + once);
 }
 
 TEST_F(PrintForm, PreviewToolsSetModeAndView)

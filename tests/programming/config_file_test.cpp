@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <bit>
@@ -153,6 +154,62 @@ TEST_F(ConfigurationFiles, FileLackingRecordElementsIsRefusedAndThePagesStay)
     EXPECT_EQ(find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 5u);
     EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
     EXPECT_EQ(device().UserValArr, before);
+}
+
+// The saved file with one element's text replaced.
+QByteArray withElement(const QByteArray& raw, const QString& name, const QString& text)
+{
+    QString doc = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+    const QRegularExpression element("<" + name + ">[^<]*</" + name + ">");
+    EXPECT_TRUE(doc.contains(element)) << name.toStdString();
+    doc.replace(element, "<" + name + ">" + text + "</" + name + ">");
+    QByteArray out = raw.left(2);
+    out.append(reinterpret_cast<const char*>(doc.utf16()), doc.size() * 2);
+    return out;
+}
+
+// A value the logger keeps as a 32-bit float, given as no number or beyond the
+// float's range, is refused when the file is loaded, naming the element; the
+// pages and the connected logger stay as they were.
+TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
+{
+    const QString path = dir + "/whole.xml";
+    save(path);
+    const QByteArray raw = testenv::readFile(path);
+    const struct {
+        const char* element;
+        const char* text;
+    } refused[] = {
+        {"User_Value_3", "1E39"}, {"User_Value_3", "-1E39"}, {"User_Value_11", "1E300"}, {"RecordVal1", "NaN"},
+        {"RecordVal1", "1E300"},  {"RecordVal2", "high"},    {"RecordVal2", "-INF"},     {"RecordVal2", ""},
+    };
+    find<QLineEdit>("dev_id_ed")->setText("as it was");
+    device().RecVal1 = 12.5f;
+    device().RecVal2 = -3.0f;
+    const auto before = device().UserValArr;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.element) + " = " + c.text);
+        ASSERT_TRUE(testenv::writeFile(dir + "/bad.xml", withElement(raw, c.element, c.text)));
+        prompts->requests.clear();
+        load(dir + "/bad.xml");
+        ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
+        const QString told = prompts->requests[1].text;
+        EXPECT_TRUE(told.contains(
+            QString("\"%1\" in the element %2, which is no number from -3.4E38 to 3.4E38").arg(c.text, c.element)))
+            << told.toStdString();
+        EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
+        EXPECT_EQ(device().UserValArr, before);
+        EXPECT_EQ(device().RecVal1, 12.5f);
+        EXPECT_EQ(device().RecVal2, -3.0f);
+    }
+    // At the bound the value is taken.
+    ASSERT_TRUE(testenv::writeFile(dir + "/edge.xml",
+                                   withElement(withElement(raw, "RecordVal1", "-3.4E38"), "User_Value_9", "3.4E38")));
+    prompts->requests.clear();
+    load(dir + "/edge.xml");
+    ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+    EXPECT_EQ(device().RecVal1, -3.4e38f);
+    EXPECT_EQ(device().UserValArr[9], 3.4e38f);
 }
 
 } // namespace

@@ -183,6 +183,11 @@ TEST(ConfigRecord, RefusedPagesLeaveTheDeviceAsItWas)
         {"unreadable length", [](T_Page_Values& v) { v.unreadable = {{"installation length B", ".,-"}}; }},
         {"unreadable trigger value", [](T_Page_Values& v) { v.unreadable = {{"Value 2", "-"}}; }},
         {"infinite trigger", [](T_Page_Values& v) { v.trigger_val_1 = std::numeric_limits<double>::infinity(); }},
+        // Beyond what the logger's 32-bit float holds.
+        {"trigger 1E300", [](T_Page_Values& v) { v.trigger_val_2 = 1e300; }},
+        {"trigger -1E39", [](T_Page_Values& v) { v.trigger_val_1 = -1e39; }},
+        {"offset 1E39", [](T_Page_Values& v) { v.offset = 1e39; }},
+        {"density 1E39", [](T_Page_Values& v) { v.density = 1e39; }},
         {"start before 2000",
          [](T_Page_Values& v) {
              v.start_mode = 1;

@@ -120,6 +120,49 @@ TEST_F(PressureZero, SilentLoggerIsACommunicationError)
     EXPECT_TRUE(calibrations().empty());
 }
 
+// The logger takes the command and then falls silent: the reading after it
+// fails, the current values stay "*****", and the user is told that whether
+// the adjustment took is unknown.
+TEST_F(PressureZero, ALoggerLostAfterTheCommandLeavesTheAdjustmentUnknownAndSaysSo)
+{
+    const std::uint8_t address = dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().address; });
+    const struct {
+        const char* what;
+        QPushButton* button;
+        std::size_t commands;
+    } cases[] = {
+        {"adjust P1", form->adjust_p1, 1},
+        {"factory zero P2", form->factory_p2, 1},
+        {"adjust P1 and P2", form->adjust_p1_p2, 1}, // the second command finds no logger
+    };
+    form->new_p1->setText("1");
+    form->new_p1_p2->setText("1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.withLogger([address](quarlo_sim::SimLogger& l) {
+            l.state().address = address;
+            l.state().calibrations.clear();
+            return 0;
+        });
+        form->wait_ms = [this](int ms) {
+            if (ms == calib::afterCommandMs)
+                dev.withLogger([](quarlo_sim::SimLogger& l) {
+                    l.state().address = 17;
+                    return 0;
+                });
+        };
+        prompts->requests.clear();
+        c.button->click();
+        EXPECT_EQ(calibrations().size(), c.commands);
+        EXPECT_EQ(form->p1_curr->text(), calib::noValue);
+        EXPECT_EQ(form->p2_curr->text(), calib::noValue);
+        ASSERT_FALSE(prompts->requests.isEmpty());
+        EXPECT_TRUE(prompts->requests.last().text.contains("whether the adjustment took is unknown"))
+            << prompts->requests.last().text.toStdString();
+        EXPECT_TRUE(form->close_btn->isEnabled());
+    }
+}
+
 } // namespace
 
 #include "programming/meas_conductivity_calibration.h"
