@@ -270,6 +270,30 @@ TEST_F(LoggerWindowTest, AnExchangeFromTheProgrammingTabEndsOnIt)
     EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
 }
 
+// After each exchange with the logger the keyboard is back on the control
+// that started it, so a keyboard user can go on from there.
+TEST_F(LoggerWindowTest, TheKeyboardIsBackOnTheControlAfterEachExchange)
+{
+    Logger own = ordinaryB;
+    own.serial = 3005;
+    ASSERT_NO_FATAL_FAILURE(start_with_only(own));
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    for (QPushButton* b : {w->refresh_btn, w->read_btn, w->scan_button}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        QApplication::setActiveWindow(w.get());
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return !quiet(); }, 5000)) << "the exchange starts";
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }, 30000))
+            << status().toStdString();
+        // The window is active again (the window system gives it back after any box of the exchange).
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == b; }, 2000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    }
+}
+
 // A record read again in the same session: stored again when its copy is
 // gone or lies in an export folder left behind, else the user is told where
 // it is stored; never "Records read" with nothing stored and nothing said.
