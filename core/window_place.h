@@ -6,6 +6,9 @@
 #include <QList>
 #include <QRect>
 
+class QCoreApplication;
+class QWidget;
+
 namespace window_place {
 // The largest place and size a desktop window system takes (16 bits signed).
 inline constexpr int kMaxCoordinate = 32767;
@@ -24,4 +27,15 @@ QRect on_screen(const QRect& bounds, const QList<QRect>& screens, const QRect& p
 // The same with the screens of this program (their available areas); the
 // bounds as they are when there is no screen.
 QRect on_screen(const QRect& bounds);
+
+// The bounds moved, and made no larger than the screen, so that the whole
+// window lies on `screen` (an available area).
+QRect pulled_onto(const QRect& bounds, const QRect& screen);
+// A shown window pulled whole onto the screen it opens on (the one under its
+// centre, else the one it overlaps most, else the primary). Maximized,
+// full-screen and minimized windows, and popups, are left to the system.
+void pull_onto_its_screen(QWidget& window);
+// From now on every window of the program is pulled onto its screen as it is
+// shown: the one place where a window's opening place is settled.
+void pull_windows_onto_their_screens(QCoreApplication& app);
 } // namespace window_place

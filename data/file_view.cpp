@@ -103,7 +103,17 @@ void register_held(const QString& path, const std::vector<T_OverviewElement>& he
 }
 } // namespace
 
-QString stored_copy(const T_MesuredData& rec, const QString& named)
+namespace {
+// Inside the export folder, the backup copies excepted: the folder the user
+// looks in for the recordings read.
+bool lies_in(const QString& path, const QString& folder)
+{
+    const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
+    return QDir::cleanPath(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
+}
+} // namespace
+
+QString stored_copy(const T_MesuredData& rec, const QString& named, const QString& folder)
 {
     QStringList paths;
     try {
@@ -116,6 +126,9 @@ QString stored_copy(const T_MesuredData& rec, const QString& named)
     // A row counts only while its file holds this recording: a file written
     // over by another recording gets its rows corrected, and this one is stored anew.
     for (const QString& p : paths) {
+        // A copy in an export folder left behind is not where the user looks now.
+        if (!folder.isEmpty() && !lies_in(p, folder))
+            continue;
         const auto held = header_of(p);
         if (!held)
             continue;
@@ -157,7 +170,7 @@ T_FileView::~T_FileView()
     delete f_scroll_box.data();
 }
 
-QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir)
+QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStringList& already)
 {
     T_Recordings_Source* source = current_recordings_source();
     TIniHandler& ini = TIniHandler::getInstance();
@@ -165,7 +178,8 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir)
     // start) is already stored: it gets no second file and no second entry.
     const QString named =
         exportDir + QLatin1Char('/') + source->get_filename(ini.naming_convention(), rec.record_number);
-    if (const QString stored = stored_copy(rec, safe_name(named)); !stored.isEmpty()) {
+    if (const QString stored = stored_copy(rec, safe_name(named), exportDir); !stored.isEmpty()) {
+        already << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(stored);
         rec.file_name = stored;
         rec.stored2file = true;
         rec.has_table = false;
@@ -183,7 +197,7 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir)
 
 QStringList T_FileView::show_file_content()
 {
-    QStringList problems;
+    QStringList problems, already;
     T_Recordings_Source* source = current_recordings_source();
     if (!f_scroll_box || !source)
         return problems;
@@ -201,7 +215,7 @@ QStringList T_FileView::show_file_content()
         if (!rec.stored2file) {
             // One recording that cannot be stored never keeps the others from it.
             try {
-                problems += store(rec, exportDir);
+                problems += store(rec, exportDir, already);
             } catch (const std::exception& e) {
                 const QString text =
                     TTranslator::getInstance().translate(QStringLiteral("store_failed"),
@@ -217,6 +231,13 @@ QStringList T_FileView::show_file_content()
     f_scroll_box->setWidget(f_content);
     if (!problems.isEmpty())
         platform::messageBox(f_scroll_box, QString(), problems.join(QLatin1Char('\n')), platform::PromptIcon::Warning);
+    // A recording read again gets no second file; the user is told where it is.
+    if (!already.isEmpty())
+        platform::messageBox(
+            f_scroll_box, QString(),
+            TTranslator::getInstance().translate(QStringLiteral("already_stored"),
+                                                 QStringLiteral("Already stored, no new file written:")) +
+                QLatin1Char('\n') + already.join(QLatin1Char('\n')));
     return problems;
 }
 

@@ -28,7 +28,8 @@ QString safe_unique_name(const QString& path, const QString& ext);
 // size) that the catalogue lists and whose header holds that recording, or
 // else the file `named` when its header holds it (then registered); empty
 // when none. Rows whose file now holds another recording are corrected.
-QString stored_copy(const T_MesuredData& rec, const QString& named = {});
+// With `folder` given, only a copy inside it (backup copies excepted) counts.
+QString stored_copy(const T_MesuredData& rec, const QString& named = {}, const QString& folder = {});
 // "P" and the record number with every "-" as "_".
 QString panel_name(const QString& record_number);
 } // namespace file_view
@@ -49,8 +50,9 @@ public:
     QString f_selected;
 
 private:
-    // The problems of storing one recording; throws when the main copy cannot be written.
-    QStringList store(T_MesuredData& rec, const QString& exportDir);
+    // The problems of storing one recording; throws when the main copy cannot
+    // be written. A recording found stored already is listed in `already`.
+    QStringList store(T_MesuredData& rec, const QString& exportDir, QStringList& already);
     void add_panel(const T_MesuredData& rec, int index);
 
     QPointer<QScrollArea> f_scroll_box;

@@ -143,9 +143,14 @@ void T_Data_Handler::reorganize()
     logNow(QStringLiteral("start reorganize : "));
     T_WEZ_Memory& memory = F_Device_Handler.memory();
     for (const QString& key : memory.index()) {
-        if (f_measurement_list.get_measured_data_by_recNo(key))
-            continue;
         const T_WEZ_Record* record = memory.get_Record(key);
+        // A recording read again: the file view checks whether its stored copy
+        // is still where the user looks, and stores it again or says so.
+        T_MesuredData* held = f_measurement_list.get_measured_data_by_recNo(key);
+        if (held && std::abs(held->size - record->rec_size) < 1e-9) {
+            held->stored2file = false;
+            continue;
+        }
         auto dat = std::make_unique<T_MesuredData>();
         dat->record_number = key;
         dat->size = record->rec_size;
@@ -174,7 +179,12 @@ void T_Data_Handler::reorganize()
         dat->viewer_options.selected_channels = dat->device_info.ActiveChannels;
         if (f_meas_form)
             attach_user_meas(*f_meas_form, *dat);
-        f_measurement_list.add_measured_data(std::move(dat));
+        // The logger recorded on since the last read: the fresh pages replace
+        // the old ones in the same object, which the windows may point at.
+        if (held)
+            *held = std::move(*dat);
+        else
+            f_measurement_list.add_measured_data(std::move(dat));
         build_wlc_list();
     }
     logNow(QStringLiteral("end reorganize : "));

@@ -302,7 +302,10 @@ QWidget* Tmain_Form::build_wizard()
         img->setFixedSize(56, 56);
         img->setAlignment(Qt::AlignCenter);
         img->setProperty("tag", 0);
-        img->setStyleSheet(QStringLiteral("font-size:28px;color:#20508c"));
+        // Reached with Tab like a button, and shown so when it has the keyboard.
+        img->setFocusPolicy(Qt::TabFocus);
+        img->setStyleSheet(
+            QStringLiteral("QLabel{font-size:28px;color:#20508c} QLabel:focus{border:2px dotted #20508c}"));
         // The caption is named after its picture without "_img" ("Status": check_dev_lbl); a click on
         // either runs the tile.
         auto* caption = new QLabel(QString::fromLatin1(t.caption));

@@ -160,6 +160,9 @@ public:
     // ---- frame: status line, busy state, inbox
     void show_status(const QString& stat, const QString& msg);
     void enable_gui(bool on);
+    // The control that has the keyboard as the window goes busy, and the keyboard back on it after.
+    void remember_focus();
+    void give_focus_back();
     // The configuration write has started: its end, whatever it says, ends the busy state.
     void write_exchange_started();
     void enable_device_controls(bool on);
@@ -504,6 +507,8 @@ private:
     bool f_gui_on = true;
     // The Programming tab when an exchange made the window busy from it.
     QPointer<QWidget> f_page_before_busy;
+    // The control that had the keyboard when an exchange made the window busy.
+    QPointer<QWidget> f_focus_before_busy;
     bool f_cancel_scan = false;
     bool f_scanning = false;
     bool f_exchange = false;          // an exchange started by this window has not ended

@@ -118,8 +118,10 @@ void Tmain_Form::enable_gui(bool on)
 {
     // Hiding the Programming tab while busy would leave the user on "Read Data": the tab comes back
     // as the current page when the exchange is over (any other page stays where it is anyway).
-    if (!on && f_gui_on)
+    if (!on && f_gui_on) {
         f_page_before_busy = mainPageControl->currentWidget() == write_Tab ? write_Tab : nullptr;
+        remember_focus();
+    }
     const bool was_on = f_gui_on;
     f_gui_on = on;
     for (QMenu* m : {File1, ReadData1, Programming1, Graph1, Datastored1, Tools1, TALV21, Settings1, Support1, Help1})
@@ -144,11 +146,33 @@ void Tmain_Form::enable_gui(bool on)
         if (f_page_before_busy && mainPageControl->isTabVisible(mainPageControl->indexOf(f_page_before_busy)))
             mainPageControl->setCurrentWidget(f_page_before_busy);
         f_page_before_busy = nullptr;
+        QTimer::singleShot(0, this, [this] { give_focus_back(); });
     }
+}
+
+void Tmain_Form::remember_focus()
+{
+    // Disabling the controls takes the keyboard from the one the user worked with.
+    if (QWidget* f = QApplication::focusWidget(); f && f->window() == this)
+        f_focus_before_busy = f;
+}
+
+void Tmain_Form::give_focus_back()
+{
+    // Busy again already, or the device controls still off: the next end of an exchange gives it back.
+    if (!f_gui_on || !f_device_controls_on || !f_focus_before_busy)
+        return;
+    if (f_focus_before_busy->isEnabled() && f_focus_before_busy->isVisible())
+        f_focus_before_busy->setFocus(Qt::OtherFocusReason);
+    f_focus_before_busy = nullptr;
 }
 
 void Tmain_Form::enable_device_controls(bool on)
 {
+    if (!on && f_device_controls_on)
+        remember_focus();
+    else if (on && !f_device_controls_on)
+        QTimer::singleShot(0, this, [this] { give_focus_back(); });
     for (QWidget* w : std::initializer_list<QWidget*>{online_btn, wiz_start_meas_btn, device_listview, scan_button,
                                                       wiz_scan_btn, refresh_btn, read_btn, wiz_read_btn,
                                                       select_all_btn})

@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,7 +130,8 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
     com_page = new T_Wizard_Com_Page(main, main.comport_tab);
     tool_pages = new T_Wizard_Tool_Pages(main);
     add_back_pictures();
-    for (const Tile& t : tiles)
+    QWidget* previous = nullptr;
+    for (const Tile& t : tiles) {
         for (const QString& name : {QString::fromLatin1(t.name), t.page == 0 ? QStringLiteral("check_dev_lbl")
                                                                                : QString::fromLatin1(t.name).chopped(4)})
             if (auto* img = main.findChild<QLabel*>(name)) {
@@ -137,6 +139,13 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
                 img->installEventFilter(this);
                 img->setCursor(Qt::PointingHandCursor);
             }
+        // Tab goes from tile to tile in their order.
+        if (auto* img = main.findChild<QLabel*>(QString::fromLatin1(t.name))) {
+            if (previous)
+                QWidget::setTabOrder(previous, img);
+            previous = img;
+        }
+    }
     QObject::connect(main.wizard_control, &QTabWidget::currentChanged, this, [this] {
         f_main.wiz_read_direct = false;
         if (f_main.wizard_control->currentWidget() != f_main.prog_tab || f_step != 0)
@@ -171,7 +180,14 @@ void T_Main_Wizard::guarded(const std::function<void()>& fn)
 
 bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    // Space or Enter on a tile that has the keyboard does what a click does.
+    const auto key = [event] {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        return k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter;
+    };
+    if (event->type() == QEvent::MouseButtonRelease || key()) {
         const int page = watched->property("tag").toInt();
         if (watched->objectName().startsWith(QLatin1String("wiz_back_img"))) {
             guarded([this] {

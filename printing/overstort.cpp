@@ -4,19 +4,19 @@
 
 #include "overstort_expl.h"
 
-#include "print_common.h"
-#include "viewer/axis_dialogs.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/input_fields.h"
+#include "core/open_saved_file.h"
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
-#include "platform/opener.h"
 #include "platform/print_engine.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "print_common.h"
+#include "viewer/axis_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -863,7 +863,7 @@ void Toverstort_Form::generate_pdf(bool preview)
     QString error;
     if (!engine->WriteDoc(file, &error))
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file, error).toStdString());
-    platform::opener().openFile(file);
+    open_saved_file(this, file);
 }
 
 void Toverstort_Form::copy_to_clipboard(QTableWidget* grid)

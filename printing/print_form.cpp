@@ -6,19 +6,19 @@
 #include "tabledefine.h"
 
 #include "core/IniHandler.h"
-#include "print_common.h"
 #include "core/Translator.h"
 #include "core/WorkingDirHandler.h"
 #include "core/color_dialog.h"
 #include "core/input_fields.h"
 #include "core/markierungen.h"
+#include "core/open_saved_file.h"
 #include "data/measurement_list.h"
 #include "platform/atomic_file.h"
 #include "platform/messages.h"
-#include "platform/opener.h"
 #include "platform/print_engine.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "print_common.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -1442,7 +1442,7 @@ void Tprinting_form::create_pdf()
     if (!engine)
         throw std::runtime_error(platform::kPrintEngineMissing);
     write_pdf(*engine, file);
-    platform::opener().openFile(file);
+    open_saved_file(this, file);
 }
 
 void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)

@@ -309,6 +309,13 @@ void T_Conductivity_Calibration::restore(const Snapshot& s)
     show_what_the_sensor_holds();
 }
 
+void T_Conductivity_Calibration::fail_and_restore(const QString& text, const Snapshot& s)
+{
+    message(text);
+    restore(s);
+    wait(false);
+}
+
 void T_Conductivity_Calibration::show_what_the_sensor_holds()
 {
     T_Device_Handler& h = handler();
@@ -350,19 +357,14 @@ void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
         message(translated("err_init", "ERROR Device cannot be initialized"));
         return;
     }
-    const QString notWritten =
-        translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device");
-    const float old = d.Conductivity_TemperatureCoeff_Media;
-    if (!h.write_temperature_coefficent_medium(float(percent / 100.0))) {
-        show_what_the_sensor_holds();
-        message(notWritten);
+    Snapshot s;
+    if (!read_snapshot(s))
         return;
-    }
-    if (!h.set_conductivity_range()) {
-        // Not activated: the old coefficient goes back, and the page shows what the sensor holds now.
-        h.write_temperature_coefficent_medium(old);
-        show_what_the_sensor_holds();
-        message(notWritten);
+    // Not written or not activated: the sensor gets back what it held before.
+    s.coefficient_changed = true;
+    if (!h.write_temperature_coefficent_medium(float(percent / 100.0)) || !h.set_conductivity_range()) {
+        fail_and_restore(
+            translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"), s);
         return;
     }
     f_page.show_conductivity_settings();
@@ -393,26 +395,30 @@ void T_Conductivity_Calibration::factory_reset_lblClick()
         message(initFailed);
         return;
     }
-    // A step that fails leaves the earlier ones done: the page then shows what the sensor holds.
-    auto failed = [this](const QString& text) {
-        show_what_the_sensor_holds();
-        message(text);
-    };
+    // A step that fails for good puts back what the sensor held before the reset.
+    Snapshot s;
+    if (!read_snapshot(s))
+        return;
+    s.coefficient_changed = true;
     if (!h.write_temperature_coefficent_medium(cond_factory::temperatureCoefficient)) {
-        failed(translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"));
+        fail_and_restore(
+            translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"), s);
         return;
     }
+    s.cell_changed = true;
     if (!h.write_cell_constant(cond_factory::cellConstant)) {
-        failed(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"));
+        fail_and_restore(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"), s);
         return;
     }
+    s.gain_changed.fill(true);
     if (!h.init_gain_for_all_conductivity_ranges()) {
-        failed(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
-               QStringLiteral(" !"));
+        fail_and_restore(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
+                             QStringLiteral(" !"),
+                         s);
         return;
     }
     if (!h.set_conductivity_range()) {
-        failed(initFailed);
+        fail_and_restore(initFailed, s);
         return;
     }
     for (int r = 1; r <= 4; ++r)

@@ -71,6 +71,8 @@ private:
     bool change_range(int chosen, Snapshot& s);
     Step measure_and_verify(bool gain_method, Snapshot& s);
     void restore(const Snapshot& s);
+    // A command that failed for good: says so, then puts back what the sensor held and shows it.
+    void fail_and_restore(const QString& text, const Snapshot& s);
     // After a failed sequence: the device object and the page take what the sensor holds now.
     void show_what_the_sensor_holds();
     void activate_range();

@@ -3,6 +3,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/YFile.h"
+#include "core/window_place.h"
 #include "platform/main_thread_call.h"
 #include "platform/prompt.h"
 
@@ -50,7 +51,11 @@ inline QString failureText(const std::exception& e)
 // handler ends in a box that names the cause, and the program goes on.
 class TGuardedApplication : public QApplication {
 public:
-    TGuardedApplication(int& argc, char** argv, QString caption) : QApplication(argc, argv), m_caption(std::move(caption)) {}
+    TGuardedApplication(int& argc, char** argv, QString caption)
+        : QApplication(argc, argv), m_caption(std::move(caption))
+    {
+        window_place::pull_windows_onto_their_screens(*this);
+    }
     bool notify(QObject* receiver, QEvent* event) override
     {
         try {

@@ -10,10 +10,10 @@
 #include "core/Translator.h"
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
+#include "core/open_saved_file.h"
 #include "device/Data_Handler.h"
 #include "device/user_meas_captions.h"
 #include "platform/messages.h"
-#include "platform/opener.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
@@ -874,7 +874,7 @@ void Tany_table_from::finish_print(bool ok, const QString& pdf_before)
         return;
     }
     if (!pdf.isEmpty())
-        platform::opener().openFile(pdf);
+        open_saved_file(this, pdf);
 }
 
 void Tany_table_from::print_info()

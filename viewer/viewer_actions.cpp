@@ -16,6 +16,7 @@
 #include "core/Unit_anzeige.h"
 #include "core/color_manager.h"
 #include "core/logFile.h"
+#include "core/open_saved_file.h"
 #include "core/physical_units.h"
 #include "data/file_handler.h"
 #include "device/Data_Handler.h"
@@ -567,7 +568,7 @@ void Tnew_viewer_form::pdf_simple_chart()
         return;
     }
     engine.reset();
-    platform::opener().openFile(pdf);
+    open_saved_file(this, pdf);
 }
 
 void Tnew_viewer_form::delete_chart_pictures()

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 using namespace mwtest;
@@ -99,6 +101,16 @@ protected:
         sims.clear();
         qunsetenv("QUARLO_PORTS");
         MainWindowTest::TearDown();
+    }
+    // The window with `l` the only logger, scanned and its table of contents read.
+    void start_with_only(const Logger& l)
+    {
+        ASSERT_NO_FATAL_FAILURE(add_logger(l));
+        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+        start();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
     }
     bool quiet() const { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }
     QTreeWidgetItem* row_of(int index) const
@@ -249,18 +261,93 @@ TEST_F(LoggerWindowTest, AnExchangeFromTheProgrammingTabEndsOnIt)
 {
     Logger own = ordinaryA;
     own.serial = 3003;
-    ASSERT_NO_FATAL_FAILURE(add_logger(own));
-    TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
-    start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
-    w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(start_with_only(own));
     w->mainPageControl->setCurrentWidget(w->write_Tab);
     w->Refreshtableofcontent1->trigger();
     ASSERT_FALSE(w->gui_enabled());
     ASSERT_NE(w->mainPageControl->currentWidget(), w->write_Tab) << "the tab is hidden while busy";
     ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
     EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
+}
+
+// After each exchange with the logger the keyboard is back on the control
+// that started it, so a keyboard user can go on from there.
+TEST_F(LoggerWindowTest, TheKeyboardIsBackOnTheControlAfterEachExchange)
+{
+    Logger own = ordinaryB;
+    own.serial = 3005;
+    ASSERT_NO_FATAL_FAILURE(start_with_only(own));
+    w->mainPageControl->setCurrentWidget(w->read_Tab);
+    for (QPushButton* b : {w->refresh_btn, w->read_btn, w->scan_button}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        QApplication::setActiveWindow(w.get());
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return !quiet(); }, 5000)) << "the exchange starts";
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }, 30000))
+            << status().toStdString();
+        // The window is active again (the window system gives it back after any box of the exchange).
+        QApplication::setActiveWindow(w.get());
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == b; }, 2000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    }
+}
+
+// A record read again in the same session: stored again when its copy is
+// gone or lies in an export folder left behind, else the user is told where
+// it is stored; never "Records read" with nothing stored and nothing said.
+TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
+{
+    Logger own = ordinaryB;
+    own.serial = 3004;
+    ASSERT_NO_FATAL_FAILURE(start_with_only(own));
+    const QString first = read_new_file();
+    expect_file_of(first, own);
+    const auto told_stored = [&](const QString& path) {
+        for (const auto& r : prompts->requests)
+            if (r.text.contains("Already stored") && r.text.contains(QDir::toNativeSeparators(path)))
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(told_stored(first));
+
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool stores; // a new file, else the message naming the stored one
+    };
+    const QString second_folder = cfg->base + QStringLiteral("/export2");
+    const Step steps[] = {
+        {"read again, copy in place", [] {}, false},
+        {"read again, copy deleted",
+         [&] { ASSERT_TRUE(QFile::remove(TIniHandler::getInstance().ExportDir() + '/' + first)); }, true},
+        {"read again, export folder changed",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(second_folder));
+             TIniHandler::getInstance().ExportDir(second_folder);
+         },
+         true},
+        {"read again in the new folder", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(step.before());
+        const QString dir = TIniHandler::getInstance().ExportDir();
+        prompts->requests.clear();
+        if (step.stores) {
+            expect_file_of(read_new_file(), own);
+            EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests.front().text.toStdString();
+            continue;
+        }
+        const QStringList before = QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
+        ASSERT_EQ(before.size(), 1);
+        w->read_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !prompts->requests.isEmpty(); }, 30000))
+            << status().toStdString();
+        EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files), before);
+        EXPECT_TRUE(told_stored(dir + '/' + before.front())) << prompts->requests.front().text.toStdString();
+    }
 }
 
 } // namespace

@@ -267,6 +267,34 @@ TEST_F(MainWizardTest, TileCaptionsOpenTheirPagesAndTheStatusTileBringsThePanelB
     EXPECT_FALSE(w->status_moving_panel->isHidden());
 }
 
+// The tiles are reached with Tab, in their order, and Space or Enter on one
+// does what a click does.
+TEST_F(MainWizardTest, TilesAreReachedWithTabInOrderAndRunWithTheKeyboard)
+{
+    open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->mainPageControl->setCurrentWidget(w->wizard_tab);
+    w->wizard_control->setCurrentWidget(w->wiz_menu);
+    const char* order[] = {"wiz_menu_read_img",   "wiz_menu_prog_img",       "wiz_menu_chart_img",
+                           "wiz_menu_online_img", "wiz_menu_db_img",         "wiz_menu_convert_img",
+                           "wiz_menu_usb_img",    "wiz_menu_checkstatus_img"};
+    find<QLabel>(order[0])->setFocus(Qt::TabFocusReason);
+    for (const char* name : order) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->objectName(), QLatin1String(name));
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    find<QLabel>("wiz_menu_online_img")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->online_tab);
+    w->wizard_control->setCurrentWidget(w->wiz_menu);
+    find<QLabel>("wiz_menu_db_img")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->db_tab);
+}
+
 TEST_F(MainWizardTest, ProgrammingTileEntersSimpleModeAndBackPictureLeavesIt)
 {
     open();

@@ -18,8 +18,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QImage>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -251,6 +252,17 @@ TEST_F(FlowWindow, PdfIsSavedAndOpenedOrPreviewedWithoutDialog)
     prompts->pushPath(QString()); // cancelled: nothing written
     form->generate_pdf(false);
     EXPECT_EQ(opener->opened.size(), 1);
+
+    // No program shows PDFs: the file is there and the user is told where.
+    opener->result = false;
+    prompts->requests.clear();
+    const QString again = TIniHandler::getInstance().ExportDir() + "/pdf/again.pdf";
+    prompts->pushPath(again);
+    form->generate_pdf(false);
+    ASSERT_TRUE(QFile::exists(again));
+    ASSERT_EQ(prompts->requests.size(), 2); // the save dialog, then the message
+    EXPECT_EQ(prompts->requests[1].text,
+              "The file is saved, but no program to show it was found:\n" + QDir::toNativeSeparators(again));
 }
 
 TEST_F(FlowWindow, PdfSpeaksOfTheCalculationWhicheverPageIsSelectedNow)

@@ -373,6 +373,15 @@ TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
     ASSERT_TRUE(w);
     EXPECT_NEAR(w->xMin, 72, 2.5);
     EXPECT_NEAR(w->yMin, 144, 3);
+
+    // No program shows PDFs: the file is there and the user is told where.
+    opener->result = false;
+    prompts->requests.clear();
+    const QString again = pdf("again.pdf");
+    ASSERT_TRUE(QFile::exists(again));
+    ASSERT_EQ(prompts->requests.size(), 2); // the save dialog, then the message
+    EXPECT_EQ(prompts->requests[1].text,
+              "The file is saved, but no program to show it was found:\n" + QDir::toNativeSeparators(again));
 }
 
 TEST_F(PrintForm, LandscapeSettingGivesALandscapePdf)

@@ -96,6 +96,51 @@ protected:
                 h.read_temperature_coefficent_medium(),
                 h.read_cell_constant()};
     }
+    using Items = std::array<float, 6>;
+    // The sensor, the device object and the page back to `v`.
+    void back_to(const Items& v)
+    {
+        T_Device_Handler& h = *dev.handler;
+        ASSERT_TRUE(h.write_temperature_coefficent_medium(v[4]));
+        ASSERT_TRUE(h.write_cell_constant(v[5]));
+        for (int r = 1; r <= 4; ++r)
+            ASSERT_TRUE(h.write_conductivity_gain(r, v[std::size_t(r - 1)]));
+        T_Device& d = h.device();
+        d.conductivity_corr_range1 = v[0];
+        d.conductivity_corr_range2 = v[1];
+        d.conductivity_corr_range3 = v[2];
+        d.conductivity_corr_range4 = v[3];
+        page->show_conductivity_settings();
+    }
+    // The device object and the page show what the sensor holds.
+    void expect_shown(const Items& v)
+    {
+        const T_Device& d = dev.handler->device();
+        const float shownGains[] = {d.conductivity_corr_range1, d.conductivity_corr_range2, d.conductivity_corr_range3,
+                                    d.conductivity_corr_range4};
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_NEAR(shownGains[r], v[std::size_t(r)], 1e-6) << "device object gain " << r + 1;
+            EXPECT_EQ(page->corr_range_lbl[r]->text(), QString::number(v[std::size_t(r)], 'f', 3)) << "gain " << r + 1;
+        }
+        EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(),
+                  QString::number(double(v[4]) * 100.0, 'f', 4) + QStringLiteral(" %/K"));
+        EXPECT_EQ(page->cell_constant_lbl->text(), QString::number(double(v[5]), 'f', 3) + QStringLiteral(" 1/cm"));
+    }
+    int sensor_writes()
+    {
+        int n = 0;
+        for (const auto& r : dev.sim.requests())
+            n += r.address == 252 && r.function == 170 ? 1 : 0;
+        return n;
+    }
+    void enter_coefficient_1_8()
+    {
+        cal->run_step = [this](QDialog& d) {
+            cal->temp_coeff_form->temp_coeff_ed->setText(QStringLiteral("1.8"));
+            cal->temp_coeff_form->ok_btn->click();
+            return d.result();
+        };
+    }
     QStringList messages() const
     {
         QStringList texts;
@@ -332,33 +377,9 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
 // user confirmed it or as it was before, and the page shows what it holds.
 TEST_F(ConductivityCommands, OneLostAnswerLeavesTheSensorConfirmedOrAsItWasAndShowsIt)
 {
-    using Items = std::array<float, 6>;
     const Items before = items();
     const float calibrated = 20.0f / 18.0f; // reference 20 mS/cm, 18 measured at 25 °C
-    auto back_to_start = [&] {
-        T_Device_Handler& h = *dev.handler;
-        ASSERT_TRUE(h.write_temperature_coefficent_medium(before[4]));
-        ASSERT_TRUE(h.write_cell_constant(before[5]));
-        for (int r = 1; r <= 4; ++r)
-            ASSERT_TRUE(h.write_conductivity_gain(r, before[std::size_t(r - 1)]));
-        T_Device& d = h.device();
-        d.conductivity_corr_range1 = before[0];
-        d.conductivity_corr_range2 = before[1];
-        d.conductivity_corr_range3 = before[2];
-        d.conductivity_corr_range4 = before[3];
-        page->show_conductivity_settings();
-    };
-    auto sensor_writes = [&] {
-        int n = 0;
-        for (const auto& r : dev.sim.requests())
-            n += r.address == 252 && r.function == 170 ? 1 : 0;
-        return n;
-    };
-    auto coefficient_entry = [this](QDialog& d) {
-        cal->temp_coeff_form->temp_coeff_ed->setText(QStringLiteral("1.8"));
-        cal->temp_coeff_form->ok_btn->click();
-        return d.result();
-    };
+    auto back_to_start = [&] { ASSERT_NO_FATAL_FAILURE(back_to(before)); };
     struct Command {
         const char* name;
         bool gain_method;
@@ -380,7 +401,7 @@ TEST_F(ConductivityCommands, OneLostAnswerLeavesTheSensorConfirmedOrAsItWasAndSh
     for (const Command& c : commands) {
         gainMethod = c.gain_method;
         if (c.coefficient_entry)
-            cal->run_step = coefficient_entry;
+            enter_coefficient_1_8();
         else
             cal->run_step = [this](QDialog& d) { return answer(d); };
         back_to_start();
@@ -402,17 +423,50 @@ TEST_F(ConductivityCommands, OneLostAnswerLeavesTheSensorConfirmedOrAsItWasAndSh
             const Items& expected = confirmed ? c.confirmed : before;
             for (std::size_t i = 0; i < v.size(); ++i)
                 EXPECT_NEAR(v[i], expected[i], 1e-6) << "item " << i << (confirmed ? " (confirmed)" : " (as before)");
-            const T_Device& d = dev.handler->device();
-            const float shownGains[] = {d.conductivity_corr_range1, d.conductivity_corr_range2,
-                                        d.conductivity_corr_range3, d.conductivity_corr_range4};
-            for (int r = 0; r < 4; ++r) {
-                EXPECT_NEAR(shownGains[r], v[std::size_t(r)], 1e-6) << "device object gain " << r + 1;
-                EXPECT_EQ(page->corr_range_lbl[r]->text(), QString::number(v[std::size_t(r)], 'f', 3))
-                    << "gain " << r + 1;
-            }
-            EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(),
-                      QString::number(double(v[4]) * 100.0, 'f', 4) + QStringLiteral(" %/K"));
-            EXPECT_EQ(page->cell_constant_lbl->text(), QString::number(double(v[5]), 'f', 3) + QStringLiteral(" 1/cm"));
+            expect_shown(v);
+        }
+    }
+}
+
+// A sensor write of the coefficient command or the factory reset whose answer
+// stays lost through every try: the command says so, the sensor gets back
+// what it held before the command, and the page shows it.
+TEST_F(ConductivityCommands, AWriteLostForGoodPutsBackWhatTheSensorHeld)
+{
+    const Items before = items();
+    const std::pair<const char*, QPushButton*> commands[] = {
+        {"coefficient", page->conductivity_temperature_coeff_img},
+        {"factory reset", page->factory_reset_Img},
+    };
+    for (const auto& [name, button] : commands) {
+        if (button == page->conductivity_temperature_coeff_img)
+            enter_coefficient_1_8();
+        else
+            cal->run_step = [this](QDialog& d) { return answer(d); };
+        ASSERT_NO_FATAL_FAILURE(back_to(before));
+        dev.sim.clearRequests();
+        button->click();
+        const int writes = sensor_writes();
+        ASSERT_GT(writes, 0) << name;
+        for (int lost = 1; lost <= writes; ++lost) {
+            SCOPED_TRACE(testing::Message() << name << ": answers of sensor write " << lost << " lost for good");
+            ASSERT_NO_FATAL_FAILURE(back_to(before));
+            prompts->requests.clear();
+            // Every try of that write is taken by the sensor and goes unanswered; later writes are answered.
+            auto seen = std::make_shared<int>(0);
+            quarlo_sim::Fault fault{quarlo_sim::FaultKind::Silence};
+            fault.only = [seen, lost = lost](const quarlo_sim::Request&) {
+                ++*seen;
+                return *seen >= lost && *seen < lost + handler_const::sensorTries;
+            };
+            dev.sim.setFault(170, fault);
+            button->click();
+            dev.sim.clearFaults();
+            EXPECT_FALSE(messages().isEmpty()) << "the failure is told";
+            const Items v = items();
+            for (std::size_t i = 0; i < v.size(); ++i)
+                EXPECT_NEAR(v[i], before[i], 1e-6) << "item " << i;
+            expect_shown(v);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,17 @@ TEST_F(TablePrinting, ATableOfSeveralPagesAsksFirstAndOpensThePdfItWrote)
     w.print_table();
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(opener->opened.size(), 1);
+
+    // No program shows PDFs: the file is there and the user is told where.
+    opener->result = false;
+    prompts->requests.clear();
+    prompts->pushResult(platform::mrOk);
+    prompts->pushResult(platform::mrOk);
+    w.print_table();
+    EXPECT_EQ(pdf_pages(pdf), 2);
+    ASSERT_EQ(prompts->requests.size(), 3);
+    EXPECT_EQ(prompts->requests[2].text,
+              "The file is saved, but no program to show it was found:\n" + QDir::toNativeSeparators(pdf));
 }
 
 TEST_F(TablePrinting, OnePageNeedsNoQuestion)
