@@ -194,15 +194,10 @@ std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t active
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
 {
     const QString written = QString::number(outcome.converted) + QStringLiteral("  Files successfully converted");
-    if (!outcome.stopped.isEmpty()) {
-        QStringList lines{written, QString(), QStringLiteral("Conversion stopped: ") + outcome.stopped};
-        for (const QString& w : outcome.written)
-            lines << QStringLiteral("Written : ") + w;
-        lines << outcome.log;
-        for (const QString& p : outcome.not_reached)
-            lines << fileLine(p, QStringLiteral(" not converted: the conversion stopped before it"));
-        return lines;
-    }
+    if (!outcome.skipped.isEmpty())
+        return QStringList{written, QString::number(outcome.skipped.size()) + QStringLiteral("  Files skipped"),
+                           QString()} +
+               outcome.log;
     // The count of files written leads the notes, so a run that wrote nothing says so on its first line.
     if (!outcome.log.isEmpty())
         return QStringList{written, QString()} + outcome.log;
@@ -231,7 +226,7 @@ bool T_Batch_Conversion::read_input_file(const QString& path)
         else
             return false;
     } catch (const std::exception& e) {
-        throw EConversionError(path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        throw EConversionError(QString::fromUtf8(e.what())); // the report line names the path
     }
     if (rec)
         list.add_measured_data(std::move(rec));
@@ -400,9 +395,8 @@ T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::f
         try {
             convert_one(selection[i], folder, selection, outcome);
         } catch (const EConversionError& e) {
-            outcome.stopped = e.text();
-            outcome.not_reached = selection.mid(i + 1);
-            break;
+            outcome.skipped << selection[i];
+            outcome.log << fileLine(selection[i], QStringLiteral(" skipped: ") + e.text());
         }
     }
     return outcome;

@@ -2,6 +2,7 @@
 // of the output files, the report, and the files it refuses.
 
 #include "converter/batch_conversion.h"
+#include "platform/atomic_file.h"
 #include "converter_fixture.h"
 #include "core/FormatSettings.h"
 #include "data/WezFileWriter.h"
@@ -291,18 +292,41 @@ TEST_F(ConverterTest, OutputNeverReplacesAnotherFileOfTheSelectionOrARecording)
     EXPECT_EQ(testenv::readFile(dir + "/c.CSV").count("\r\n"), 1);
 }
 
-TEST_F(ConverterTest, ADamagedFileStopsTheRunAndKeepsWhatWasWritten)
+TEST_F(ConverterTest, AFileThatCannotBeReadOrWrittenIsSkippedAndTheRunGoesOn)
 {
     const QString inDir = testenv::freshDir("in");
     const QString out = testenv::freshDir("out");
+    testenv::writeFile(inDir + "/empty.WZ5", "");
     convtest::writeWz5(inDir + "/first.WZ5", convtest::recording(2));
     testenv::writeFile(inDir + "/broken.WZ5", "not a logger file");
-    convtest::writeWz5(inDir + "/last.WZ5", convtest::recording(2));
+    convtest::writeWz5(inDir + "/last.WZ5", convtest::recording(3));
+    // An output the disk refuses, as a full one does.
+    convtest::writeWz5(inDir + "/blocked.WZ5", convtest::recording(1));
+    struct FullFor : platform::DiskGate {
+        int refuse(const QString& path, qint64) override { return path.startsWith(blocked) ? ENOSPC : 0; }
+        QString blocked;
+    };
+    auto gate = std::make_shared<FullFor>();
+    gate->blocked = out + "/blocked.CSV";
+    platform::setDiskGate(gate);
     T_Batch_Conversion run(settingsInto(out), kG, {1.0, 3});
-    const T_Run_Outcome o = run.run({inDir + "/first.WZ5", inDir + "/broken.WZ5", inDir + "/last.WZ5"});
-    EXPECT_TRUE(o.stopped.startsWith(inDir + "/broken.WZ5: "));
-    EXPECT_EQ(o.not_reached, QStringList{inDir + "/last.WZ5"});
-    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"first.CSV"});
+    const QStringList selection{inDir + "/empty.WZ5", inDir + "/first.WZ5", inDir + "/broken.WZ5",
+                                inDir + "/gone.WZ5", inDir + "/last.WZ5", inDir + "/blocked.WZ5"};
+    const T_Run_Outcome o = run.run(selection);
+    platform::setDiskGate(nullptr);
+    EXPECT_EQ(o.converted, 2);
+    ASSERT_EQ(o.skipped, (QStringList{selection[0], selection[2], selection[3], selection[5]}));
+    ASSERT_EQ(o.log.size(), 4) << o.log.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(o.log[i].startsWith("File : " + o.skipped[i] + " skipped: "))
+            << o.log[i].toStdString();
+    EXPECT_TRUE(o.log[3].startsWith("File : " + selection[5] + " skipped: " + out + "/blocked.CSV: "))
+        << o.log[3].toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"first.CSV", "last.CSV"}));
+    EXPECT_EQ(testenv::readFile(out + "/last.CSV").count("\r\n"), 3);
+    const QStringList report = report_lines(o, convtest::kT0);
+    EXPECT_EQ(report.mid(0, 3), (QStringList{"2  Files successfully converted", "4  Files skipped", ""}));
+    EXPECT_EQ(report.mid(3), o.log);
 }
 
 TEST_F(ConverterTest, AVanishedOutputFolderGivesWayToTheDefaultOne)
