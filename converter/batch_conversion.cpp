@@ -208,7 +208,8 @@ QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
 // ---------------------------------------------------------------- the run
 
 T_Batch_Conversion::T_Batch_Conversion(T_Converter_Settings settings, double gravity, T_Level_Unit unit)
-    : f_settings(std::move(settings)), f_gravity(gravity), f_unit(unit)
+    : f_settings(std::move(settings)), f_gravity(gravity), f_unit(unit),
+      f_configured_density(TIniHandler::getInstance().density())
 {
 }
 
@@ -237,6 +238,7 @@ int T_Batch_Conversion::build_level_lines()
 {
     f_output_file.clear();
     f_skipped_marks = 0;
+    f_density_note.clear();
     int result = lrComputed;
     const QString sep = column_separator(f_settings.column_separator);
     const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
@@ -256,6 +258,9 @@ int T_Batch_Conversion::build_level_lines()
             kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed : lrComputed;
         if (f_settings.include_header)
             f_output_file << QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()).join(sep);
+        const double density = level_density(d.density, f_configured_density);
+        if (kind != T_Recording_Kind::Levels && !usable_density(d.density))
+            f_density_note = ::density_note(d.density, f_configured_density);
         const T_TimeList& marks = rec.time_list();
         for (int i = 0; i < marks.count(); ++i) {
             const T_TimeMark& mark = marks.at(i);
@@ -267,7 +272,7 @@ int T_Batch_Conversion::build_level_lines()
             const double level =
                 kind == T_Recording_Kind::Levels
                     ? *p
-                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, d.density, d.offset, *p);
+                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, density, d.offset, *p);
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
                                          FormatDateTime(f_settings.date_format, mark.time()),
                                          FormatDateTime(f_settings.time_format, mark.time()),
@@ -376,6 +381,8 @@ void T_Batch_Conversion::convert_one(const QString& path, const QString& folder,
         break;
     default: break;
     }
+    if (!f_density_note.isEmpty())
+        outcome.log << fileLine(path, QStringLiteral(" : ") + f_density_note);
     if (f_skipped_marks > 0)
         outcome.log << fileLine(
             path, QStringLiteral(" : %1 time marks without the pressure reading skipped").arg(f_skipped_marks));

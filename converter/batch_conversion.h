@@ -109,6 +109,8 @@ public:
     const QStringList& output_file() const { return f_output_file; }
     // Time marks the last build skipped for a missing reading.
     int skipped_marks() const { return f_skipped_marks; }
+    // Why the last build took the configured density; empty when it did not.
+    const QString& density_note() const { return f_density_note; }
 
 private:
     void write_output_file(const QString& path, const QString& folder, const QStringList& selection,
@@ -121,6 +123,8 @@ private:
     T_Level_Unit f_unit;
     QStringList f_output_file;
     int f_skipped_marks = 0;
+    double f_configured_density;
+    QString f_density_note;
     // The outputs of this run and the input each came from.
     QHash<QString, QString> f_written_from;
 };

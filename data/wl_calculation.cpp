@@ -58,6 +58,23 @@ double calc_WL_value(int conversion, double g, double A, double B, double dens, 
     }
 }
 
+bool usable_density(double density)
+{
+    return std::isfinite(density) && density > 0;
+}
+
+double level_density(double stored, double configured)
+{
+    return usable_density(stored) ? stored : configured;
+}
+
+QString density_note(double stored, double configured)
+{
+    return QStringLiteral("the stored density %1 kg/m3 is not above 0: levels are computed with the configured "
+                          "density %2 kg/m3")
+        .arg(QString::number(stored), QString::number(configured));
+}
+
 T_WL_Calculation_list& T_WL_Calculation_list::getInstance()
 {
     auto& h = holder();

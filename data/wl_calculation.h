@@ -35,6 +35,14 @@ QString wl_level_text(double metres, double factor, int decimals);
 // A pressure without value gives a level without value.
 double calc_WL_value(int conversion, double g, double A, double B, double dens, double off, double d_p);
 
+// The one rule for a recording's stored density: a level is computed with it
+// when it is a positive number; any other (0, negative, no number) gives way
+// to the configured density, and every door that computes levels says so
+// with density_note.
+bool usable_density(double density);
+double level_density(double stored, double configured);
+QString density_note(double stored, double configured);
+
 class T_WL_Calculation {
 public:
     explicit T_WL_Calculation(T_MesuredData* master) : _master_data(master) {}

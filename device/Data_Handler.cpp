@@ -342,6 +342,7 @@ double T_Data_Handler::foreign_value_at(const T_MesuredData& foreign, int a, dou
 void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
 {
     const double g = TIniHandler::getInstance().G();
+    const double configured_density = TIniHandler::getInstance().density();
     for (int i = 0; i < WL_Calculation_List.count(); ++i) {
         const T_WL_Calculation& c = WL_Calculation_List.at(i);
         // Without a foreign recording or channel there is nothing to compute.
@@ -354,7 +355,7 @@ void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
         const double A = use_user_vals ? d.user_length_A : d.length_A;
         const double B = use_user_vals ? d.user_length_B : d.length_B;
         const double off = use_user_vals ? d.user_offset : d.offset;
-        const double dens = use_user_vals ? d.user_density : d.density;
+        const double dens = level_density(use_user_vals ? d.user_density : d.density, configured_density);
         const auto level = [&](double p) { return calc_WL_value(conversion, g, A, B, dens, off, p); };
         const auto addLevel = [&](double t, double p) {
             auto mark = std::make_unique<T_TimeMark>(t);

@@ -37,8 +37,8 @@ inline constexpr int kMethodSelected = 1;
 // "Calculate Pressure Difference" overrides them all.
 int selection_mode(bool delta, bool p1, bool p2, int method);
 
-// The value the formula gets for density or g: the configured one when the
-// given one is not above 0 (or not a number).
+// The value the formula gets for g: the configured one when the given one is
+// not above 0 (or not a number). The density follows level_density.
 double usable(double value, double configured);
 
 // Empties the recording's water-level series and fills it from its own marks.

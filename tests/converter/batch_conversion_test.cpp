@@ -164,11 +164,11 @@ TEST_F(ConverterTest, AirPressureCompensatedDataUsesTheFormula)
 {
     auto rec = std::make_unique<T_MesuredData>(convtest::recording(1));
     rec->device_info.file_status = 2;
-    rec->device_info.density = 0; // no water column: the offset alone
     T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
     T_Batch_Conversion run(settingsInto("/nowhere"), kG, {1.0, 3});
     EXPECT_EQ(run.build_level_lines(), lrPrecomputed);
-    EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;0.500"});
+    // 0.2 bar over 1000 kg/m3: 20000 / 9806.65 + 0.5 = 2.539 m.
+    EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;2.539"});
     EXPECT_EQ(calc_WL_value(0, kG, 10, 2, 0, 0.5, 0.2), 0.5);
 }
 
@@ -363,6 +363,38 @@ TEST_F(ConverterTest, AnEmptySelectionReportsNoFilesConverted)
     const T_Run_Outcome o = T_Batch_Conversion(settingsInto("/nowhere"), kG, {1.0, 3}).run({});
     EXPECT_EQ(report_lines(o, convtest::kT0),
               (QStringList{"Converting Files:  15.03.2023 12:00:00", "", "0  Files successfully converted"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConverterTest, AStoredDensityNotAbove0GivesWayToTheConfiguredOneAndIsReported)
+{
+    // 0.2 bar, offset 0.5 m, g 9.80665: over 998.2 kg/m3 (the configured
+    // density) 20000 / 9788.998 + 0.5 = 2.543 m; over 1000 kg/m3 2.539 m.
+    TIniHandler::getInstance().density(998.2);
+    const struct {
+        float stored;
+        const char* level;
+        bool noted;
+    } cases[] = {{-1000.0f, "2.543", true}, {0.0f, "2.543", true}, {1000.0f, "2.539", false}};
+    const QString in = testenv::freshDir("in") + "/a.WZ5";
+    const QString out = testenv::freshDir("out");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        T_MesuredData rec = convtest::recording(1);
+        rec.device_info.density = rec.device_info.UserValArr[5] = c.stored;
+        convtest::writeWz5(in, rec);
+        const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
+        EXPECT_EQ(o.converted, 1);
+        EXPECT_TRUE(testenv::readFile(out + "/a.CSV").endsWith(QByteArray(";") + c.level + "\r\n"))
+            << testenv::readFile(out + "/a.CSV").toStdString();
+        EXPECT_EQ(o.log, c.noted ? QStringList{"File : " + in + " : the stored density " + QString::number(c.stored) +
+                                               " kg/m3 is not above 0: levels are computed with the configured "
+                                               "density 998.2 kg/m3"}
+                                 : QStringList{});
+    }
 }
 
 } // namespace

@@ -228,6 +228,29 @@ TEST_F(DataHandler, ALevelFromAReadingWithoutValueHasNoValue)
     EXPECT_EQ(wl.at(3).get_value_by_ch(0)->meas_value, T_Measurement::kMissingValue) << "the barometer's reading";
 }
 
+TEST_F(DataHandler, AStoredDensityNotAbove0GivesWayToTheConfiguredOne)
+{
+    // 1.2 bar over the configured 998.2 kg/m3 at g 9.80665: 120000 / 9788.998 = 12.258660 m.
+    TIniHandler::getInstance().density(998.2);
+    TIniHandler::getInstance().G(9.80665);
+    auto& master = addRecording("m", 40000, 1, "Well");
+    auto m = std::make_unique<T_TimeMark>(40000);
+    m->add_ch_and_val({1, 1.2});
+    master.add_time_mark(std::move(m));
+    wlc.add_calculation(&master, 1, &master, 1);
+    wlc.update_calculation(&master, 1, &master, 1, true);
+    for (const float stored : {-1000.0f, 0.0f}) {
+        master.device_info.density = stored;
+        master.device_info.user_density = stored;
+        for (const bool user : {false, true}) {
+            handler.calculate_wlc_list(user);
+            ASSERT_EQ(master.WL_time_list().count(), 1);
+            EXPECT_NEAR(master.WL_time_list().at(0).get_value_by_ch(0)->meas_value, 12.258660, 1e-6)
+                << stored << " " << user;
+        }
+    }
+}
+
 class CountingPacker : public T_Programming_Services {
 public:
     void pack_configuration(T_Device& d) override
