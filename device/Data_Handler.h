@@ -86,9 +86,6 @@ public:
     void set_user_meas_form(Tmeas_Form* form) { f_meas_form = form; }
 
 private:
-    // The value of channel `ch` of the foreign recording at time x, from its mark `a`; NaN when undefined.
-    static double foreign_value_at(const T_MesuredData& foreign, int a, double x, int ch);
-
     QPointer<QObject> f_hWnd;
     T_Device_Handler& F_Device_Handler;
     T_Mesured_Data_List& f_measurement_list;

@@ -251,6 +251,37 @@ TEST_F(DataHandler, AStoredDensityNotAbove0GivesWayToTheConfiguredOne)
     }
 }
 
+TEST_F(DataHandler, TwoRecordingsInterpolateBetweenTheNearestMarksThatHoldTheChannel)
+{
+    // The barometer holds P1 on the even minutes 0..8 (1.0 + 0.05 bar a minute)
+    // and only a temperature on the odd ones; the well holds P1 = 2.0 bar at
+    // the half minutes 0.5..6.5. Its air pressure at t is 1 + 0.05 t, so over
+    // 1000 kg/m3 at g = 9.80665 the level is (1 - 0.05 t) 100000 / 9806.65 m:
+    // 9.942233 m at 0.5, 0.509858 m less each minute.
+    TIniHandler::getInstance().G(9.80665);
+    const double minute = 1.0 / 1440;
+    auto& master = addRecording("m", 40000 + 0.5 * minute, 1, "Well");
+    auto& baro = addRecording("b", 40000, 2, "Baro");
+    master.device_info.density = 1000;
+    for (int k = 0; k < 7; ++k) {
+        auto m = std::make_unique<T_TimeMark>(40000 + (k + 0.5) * minute);
+        m->add_ch_and_val({1, 2.0});
+        master.add_time_mark(std::move(m));
+    }
+    for (int k = 0; k <= 8; ++k) {
+        auto b = std::make_unique<T_TimeMark>(40000 + k * minute);
+        b->add_ch_and_val(k % 2 == 0 ? T_Measurement{1, 1.0 + 0.05 * k} : T_Measurement{3, 12.5});
+        baro.add_time_mark(std::move(b));
+    }
+    wlc.add_calculation(&master, 1, &baro, 1);
+    wlc.update_calculation(&master, 1, &baro, 1, true);
+    handler.calculate_wlc_list(false);
+    const T_TimeList& wl = master.WL_time_list();
+    ASSERT_EQ(wl.count(), 7);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(wl.at(k).get_value_by_ch(0)->meas_value, 9.942233 - 0.509858 * k, 2e-6) << k;
+}
+
 class CountingPacker : public T_Programming_Services {
 public:
     void pack_configuration(T_Device& d) override
