@@ -212,14 +212,6 @@ QString T_Data_Handler::get_filename(bool name_convention, const QString& rec_no
     return stem + clean_file_name(ext);
 }
 
-void T_Data_Handler::write_file(const QString& name)
-{
-    std::vector<const T_MesuredData*> all;
-    for (int i = 0; i < f_measurement_list.count(); ++i)
-        all.push_back(f_measurement_list.at(i));
-    T_File_Handler::get_instance().write_file(name, all);
-}
-
 QStringList T_Data_Handler::write_single_file(bool convert, const QString& rec_no, const QString& name)
 {
     const T_MesuredData* rec = f_measurement_list.get_measured_data_by_recNo(rec_no);

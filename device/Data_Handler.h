@@ -67,8 +67,6 @@ public:
     void reorganize();
     QString get_filename(bool name_convention, const QString& rec_no) const override;
     T_Mesured_Data_List& measurement_list() override { return f_measurement_list; }
-    // Writes every loaded recording into one native file.
-    void write_file(const QString& name);
     // Passes the first recording of that number to the file handler; nothing when none is loaded.
     QStringList write_single_file(bool convert, const QString& rec_no, const QString& name);
     void read_file(const QString& name);

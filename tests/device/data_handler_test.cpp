@@ -129,13 +129,6 @@ TEST_F(DataHandler, ReorganizeTurnsPagesIntoRecordingsOnce)
     ASSERT_EQ(empty.time_list().count(), 1);
     EXPECT_TRUE(empty.time_list().at(0).ch_list().empty());
     EXPECT_EQ(empty.device_info.ActiveChannels, 0);
-
-    // Both recordings go into one native file.
-    const QString combined = testenv::freshDir("combined") + "/both.wz5";
-    handler.write_file(combined);
-    const QByteArray bytes = testenv::readFile(combined); // UTF-16LE
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    EXPECT_EQ(text.count(QStringLiteral("<StartTime")), 2) << text.left(3000).toStdString();
 }
 
 class YesQuestion : public Task_wl_calc {
