@@ -767,8 +767,7 @@ void Twl_converter::show_configuration()
         }
         if (!usable_density(f_params.density)) {
             const double configured = TIniHandler::getInstance().density();
-            const QString text = f_input_file + QStringLiteral(": ") +
-                                 density_note(f_params.density, configured);
+            const QString text = f_input_file + QStringLiteral(": ") + density_note(f_params.density, configured);
             f_params.density = configured;
             show_status(tr_("warning", "Warning"), text);
             platform::messageBox(this, tr_("warning", "Warning"), text, platform::PromptIcon::Warning);

@@ -2,11 +2,11 @@
 // of the output files, the report, and the files it refuses.
 
 #include "converter/batch_conversion.h"
-#include "platform/atomic_file.h"
 #include "converter_fixture.h"
 #include "core/FormatSettings.h"
 #include "data/WezFileWriter.h"
 #include "data/wl_calculation.h"
+#include "platform/atomic_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -311,15 +311,14 @@ TEST_F(ConverterTest, AFileThatCannotBeReadOrWrittenIsSkippedAndTheRunGoesOn)
     platform::setDiskGate(gate);
     T_Batch_Conversion run(settingsInto(out), kG, {1.0, 3});
     const QStringList selection{inDir + "/empty.WZ5", inDir + "/first.WZ5", inDir + "/broken.WZ5",
-                                inDir + "/gone.WZ5", inDir + "/last.WZ5", inDir + "/blocked.WZ5"};
+                                inDir + "/gone.WZ5",  inDir + "/last.WZ5",  inDir + "/blocked.WZ5"};
     const T_Run_Outcome o = run.run(selection);
     platform::setDiskGate(nullptr);
     EXPECT_EQ(o.converted, 2);
     ASSERT_EQ(o.skipped, (QStringList{selection[0], selection[2], selection[3], selection[5]}));
     ASSERT_EQ(o.log.size(), 4) << o.log.join('\n').toStdString();
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(o.log[i].startsWith("File : " + o.skipped[i] + " skipped: "))
-            << o.log[i].toStdString();
+        EXPECT_TRUE(o.log[i].startsWith("File : " + o.skipped[i] + " skipped: ")) << o.log[i].toStdString();
     EXPECT_TRUE(o.log[3].startsWith("File : " + selection[5] + " skipped: " + out + "/blocked.CSV: "))
         << o.log[3].toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"first.CSV", "last.CSV"}));

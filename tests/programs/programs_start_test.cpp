@@ -1,11 +1,11 @@
 // The three programs start, show their caption and leave cleanly.
 
 #include "converter/quarlo_converter_main.h"
-#include "data/channel_names.h"
-#include "data/wz5_header.h"
 #include "core/IniHandler.h"
+#include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/wz5_fixture.h"
+#include "data/wz5_header.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "test_env.h"
 #include "uninstaller/uninstall_form.h"

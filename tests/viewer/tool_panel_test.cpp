@@ -1,8 +1,8 @@
 // The time-axis page of the tool panel and the chart's mouse events.
 
-#include "viewer_fixture.h"
 #include "data/channel_names.h"
 #include "data/wz5_header.h"
+#include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
 #include "viewer/tool_panel.h"

@@ -1,8 +1,8 @@
 // The viewer's commands: opening files, EJU export and native copies, the
 // quick PDF, the hand-over to the page layout and the chart pictures.
 
-#include "viewer_fixture.h"
 #include "data/WezFileWriter.h"
+#include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
 #include "viewer/marker_box.h"

@@ -3,8 +3,8 @@
 // and EJU files of small recordings for the viewer's window tests.
 
 #include "data/catalogue_fixture.h"
-#include "data/wz5_header.h"
 #include "data/wz5_fixture.h"
+#include "data/wz5_header.h"
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"

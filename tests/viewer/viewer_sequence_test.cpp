@@ -3,9 +3,9 @@
 // fixed ranges stay as the user left them, tick labels never overlap, markers
 // sit on their points and the window fits the screen.
 
-#include "viewer_fixture.h"
 #include "data/channel_names.h"
 #include "data/wz5_header.h"
+#include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
 
