@@ -194,15 +194,10 @@ std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t active
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
 {
     const QString written = QString::number(outcome.converted) + QStringLiteral("  Files successfully converted");
-    if (!outcome.stopped.isEmpty()) {
-        QStringList lines{written, QString(), QStringLiteral("Conversion stopped: ") + outcome.stopped};
-        for (const QString& w : outcome.written)
-            lines << QStringLiteral("Written : ") + w;
-        lines << outcome.log;
-        for (const QString& p : outcome.not_reached)
-            lines << fileLine(p, QStringLiteral(" not converted: the conversion stopped before it"));
-        return lines;
-    }
+    if (!outcome.skipped.isEmpty())
+        return QStringList{written, QString::number(outcome.skipped.size()) + QStringLiteral("  Files skipped"),
+                           QString()} +
+               outcome.log;
     // The count of files written leads the notes, so a run that wrote nothing says so on its first line.
     if (!outcome.log.isEmpty())
         return QStringList{written, QString()} + outcome.log;
@@ -213,7 +208,8 @@ QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
 // ---------------------------------------------------------------- the run
 
 T_Batch_Conversion::T_Batch_Conversion(T_Converter_Settings settings, double gravity, T_Level_Unit unit)
-    : f_settings(std::move(settings)), f_gravity(gravity), f_unit(unit)
+    : f_settings(std::move(settings)), f_gravity(gravity), f_unit(unit),
+      f_configured_density(TIniHandler::getInstance().density())
 {
 }
 
@@ -231,7 +227,7 @@ bool T_Batch_Conversion::read_input_file(const QString& path)
         else
             return false;
     } catch (const std::exception& e) {
-        throw EConversionError(path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        throw EConversionError(QString::fromUtf8(e.what())); // the report line names the path
     }
     if (rec)
         list.add_measured_data(std::move(rec));
@@ -242,6 +238,7 @@ int T_Batch_Conversion::build_level_lines()
 {
     f_output_file.clear();
     f_skipped_marks = 0;
+    f_density_note.clear();
     int result = lrComputed;
     const QString sep = column_separator(f_settings.column_separator);
     const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
@@ -261,6 +258,9 @@ int T_Batch_Conversion::build_level_lines()
             kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed : lrComputed;
         if (f_settings.include_header)
             f_output_file << QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()).join(sep);
+        const double density = level_density(d.density, f_configured_density);
+        if (kind != T_Recording_Kind::Levels && !usable_density(d.density))
+            f_density_note = ::density_note(d.density, f_configured_density);
         const T_TimeList& marks = rec.time_list();
         for (int i = 0; i < marks.count(); ++i) {
             const T_TimeMark& mark = marks.at(i);
@@ -272,7 +272,7 @@ int T_Batch_Conversion::build_level_lines()
             const double level =
                 kind == T_Recording_Kind::Levels
                     ? *p
-                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, d.density, d.offset, *p);
+                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, density, d.offset, *p);
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
                                          FormatDateTime(f_settings.date_format, mark.time()),
                                          FormatDateTime(f_settings.time_format, mark.time()),
@@ -381,6 +381,8 @@ void T_Batch_Conversion::convert_one(const QString& path, const QString& folder,
         break;
     default: break;
     }
+    if (!f_density_note.isEmpty())
+        outcome.log << fileLine(path, QStringLiteral(" : ") + f_density_note);
     if (f_skipped_marks > 0)
         outcome.log << fileLine(
             path, QStringLiteral(" : %1 time marks without the pressure reading skipped").arg(f_skipped_marks));
@@ -400,9 +402,8 @@ T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::f
         try {
             convert_one(selection[i], folder, selection, outcome);
         } catch (const EConversionError& e) {
-            outcome.stopped = e.text();
-            outcome.not_reached = selection.mid(i + 1);
-            break;
+            outcome.skipped << selection[i];
+            outcome.log << fileLine(selection[i], QStringLiteral(" skipped: ") + e.text());
         }
     }
     return outcome;

@@ -73,7 +73,7 @@ bool same_file_name(const QString& a, const QString& b);
 // the log files. A conversion never writes one.
 bool is_program_file(const QString& path);
 
-// A failure that stops the run at a file; the text is for the user.
+// A file that cannot be read or written; the run skips it. The text is for the user.
 class EConversionError : public std::runtime_error {
 public:
     explicit EConversionError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -87,10 +87,7 @@ struct T_Run_Outcome {
     QStringList log;     // report lines, in the order of the selection
     int converted = 0;   // output files written
     QStringList written; // "output (from input)", in the order written
-    // A run stopped by a file that could not be read or written: the
-    // failure, and the paths the run did not reach.
-    QString stopped;
-    QStringList not_reached;
+    QStringList skipped; // inputs that could not be read, or whose output could not be written
 };
 
 class T_Batch_Conversion {
@@ -98,8 +95,9 @@ public:
     T_Batch_Conversion(T_Converter_Settings settings, double gravity, T_Level_Unit unit);
 
     // Converts every path in order; `progress` is told the index before each
-    // file. A file that cannot be read or written stops the run: the outcome
-    // names it in `stopped`, and the files written before it stay.
+    // file. A file that cannot be read or written (empty, damaged, vanished,
+    // its output refused) is skipped with a log line naming it and why, and
+    // the run goes on with the next.
     T_Run_Outcome run(const QStringList& selection, const std::function<void(int index)>& progress = {});
 
     // Reads one file into the emptied measurement list; false (and nothing
@@ -111,6 +109,8 @@ public:
     const QStringList& output_file() const { return f_output_file; }
     // Time marks the last build skipped for a missing reading.
     int skipped_marks() const { return f_skipped_marks; }
+    // Why the last build took the configured density; empty when it did not.
+    const QString& density_note() const { return f_density_note; }
 
 private:
     void write_output_file(const QString& path, const QString& folder, const QStringList& selection,
@@ -123,12 +123,13 @@ private:
     T_Level_Unit f_unit;
     QStringList f_output_file;
     int f_skipped_marks = 0;
+    double f_configured_density;
+    QString f_density_note;
     // The outputs of this run and the input each came from.
     QHash<QString, QString> f_written_from;
 };
 
-// The report: the number of files converted, an empty line and the run's log
-// lines; without log lines, the time of the run, an empty line and that number.
-// A stopped run names the failure, the files written, the log lines and the
-// files it did not reach.
+// The report: the number of files converted, the number skipped when any
+// were, an empty line and the run's log lines; without log lines, the time of
+// the run, an empty line and that number.
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now);

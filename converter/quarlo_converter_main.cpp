@@ -325,7 +325,6 @@ void Tquarlo_converter_main_frm::start_convert_btnClick()
             Gauge->setValue(i);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
-        failure = outcome.stopped;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -336,10 +335,10 @@ void Tquarlo_converter_main_frm::start_convert_btnClick()
     if (!failure.isEmpty()) {
         TLogFile::getInstance().addEvent(catConverter, lError, failure);
         platform::messageBox(this, windowTitle(), failure, platform::PromptIcon::Error);
-        // A stopped run still tells what it wrote and what it left.
-        if (outcome.stopped.isEmpty())
-            return;
+        return;
     }
+    for (const QString& line : outcome.log.filter(QStringLiteral(" skipped: ")))
+        TLogFile::getInstance().addEvent(catConverter, lError, line);
     f_log_list = outcome.log;
     show_report(report_lines(outcome, Now()));
 }

@@ -129,6 +129,6 @@ void TWezFileWriter::Run()
 void write_EJU_recording(const T_MesuredData& rec, const QString& path, const QString& version)
 {
     if (const QString why = eju_file_refusal(rec.device_info); !why.isEmpty())
-        throw std::runtime_error((path + QStringLiteral(": ") + why).toStdString());
+        throw std::runtime_error(why.toStdString()); // the caller names the path
     TWezFileWriter(rec, version, path).Run();
 }

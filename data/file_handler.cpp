@@ -83,22 +83,13 @@ void T_File_Handler::resetInstance()
     h.m_channels.clear();
     h.m_converter = nullptr;
     h.m_question = nullptr;
-    h.m_last_names.reset();
 }
 
 T_Short_Names T_File_Handler::short_names_for(int gsmTyp)
 {
     T_Channel_names& names = T_Channel_names::getInstance();
     names.set_gsmTyp(gsmTyp);
-    m_last_names = names.get_short_names();
-    return *m_last_names;
-}
-
-void T_File_Handler::write_file(const QString& name, const std::vector<const T_MesuredData*>& a_list)
-{
-    const T_Short_Names names = m_last_names ? *m_last_names : T_Channel_names::getInstance().get_short_names();
-    m_channels.clear();
-    wz5::write_combined_file(name, a_list, names);
+    return names.get_short_names();
 }
 
 std::unique_ptr<T_MesuredData> T_File_Handler::read_EJUFile(const QString& name)

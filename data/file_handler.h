@@ -45,10 +45,6 @@ public:
     // recording loses that recording's rows. What failed, for the user to read.
     QStringList register_file(const QString& name);
 
-    // Several recordings in one native file, nothing registered; the channel
-    // short names are those of the last native or configuration write.
-    void write_file(const QString& name, const std::vector<const T_MesuredData*>& a_list);
-
     // Throws EEJUError for a file that cannot be turned into a recording.
     std::unique_ptr<T_MesuredData> read_EJUFile(const QString& name);
     void write_EJUFile(const T_MesuredData& dta, const QString& strVersion, const QString& name);
@@ -65,7 +61,6 @@ private:
     T_Short_Names short_names_for(int gsmTyp);
 
     std::vector<T_channel_spec> m_channels;
-    std::optional<T_Short_Names> m_last_names;
     T_Export_Converter* m_converter = nullptr;
     T_Conversion_Question* m_question = nullptr;
 };

@@ -58,6 +58,57 @@ double calc_WL_value(int conversion, double g, double A, double B, double dens, 
     }
 }
 
+T_Channel_Reader::T_Channel_Reader(const T_MesuredData& rec, int ch) : m_rec(rec), m_ch(ch)
+{
+    const T_TimeList& marks = rec.time_list();
+    for (int i = 0; i < marks.count(); ++i)
+        if (marks.at(i).get_value_by_ch(ch))
+            m_holding.push_back(i);
+}
+
+bool T_Channel_Reader::past_end(double t) const
+{
+    return m_rec.find_nearest_INDEX_by_time(t) < 0;
+}
+
+std::optional<double> T_Channel_Reader::value_at(double t) const
+{
+    const T_TimeList& marks = m_rec.time_list();
+    const int exact = m_rec.find_exact_INDEX_by_time(t);
+    const int next = exact >= 0 ? exact : m_rec.find_nearest_INDEX_by_time(t);
+    if (next < 0)
+        return std::nullopt;
+    // The first holding mark at or after t's place, and the one before it.
+    const auto after = std::lower_bound(m_holding.begin(), m_holding.end(), next);
+    if (after == m_holding.end())
+        return std::nullopt;
+    const double vb = marks.at(*after).get_value_by_ch(m_ch)->meas_value;
+    if (*after == exact)
+        return vb;
+    if (after == m_holding.begin())
+        return exact < 0 && next == 0 ? std::optional<double>(vb) : std::nullopt;
+    const int before = *(after - 1);
+    return interpolated(marks.at(before).time(), marks.at(before).get_value_by_ch(m_ch)->meas_value,
+                        marks.at(*after).time(), vb, t);
+}
+
+bool usable_density(double density)
+{
+    return std::isfinite(density) && density > 0;
+}
+
+double level_density(double stored, double configured)
+{
+    return usable_density(stored) ? stored : configured;
+}
+
+QString density_note(double stored, double configured)
+{
+    return QStringLiteral("the stored density %1 kg/m3 is not above 0: levels are computed with the configured "
+                          "density %2 kg/m3")
+        .arg(QString::number(stored), QString::number(configured));
+}
+
 T_WL_Calculation_list& T_WL_Calculation_list::getInstance()
 {
     auto& h = holder();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // "No value": a reading stored as -9999 (or one that is no number) has no
@@ -34,6 +35,34 @@ QString wl_level_text(double metres, double factor, int decimals);
 // Without a positive density and gravity the water column counts as 0.
 // A pressure without value gives a level without value.
 double calc_WL_value(int conversion, double g, double A, double B, double dens, double off, double d_p);
+
+// One channel of a recording read at any instant, for the level of one
+// recording minus another: the reading of the mark at that instant, else the
+// value interpolated between the nearest marks before and after it that hold
+// the channel (marks without it are passed over, however near). Before the
+// recording's first mark the first reading is taken unchanged; nothing is
+// read between marks without a holding mark on either side.
+class T_Channel_Reader {
+public:
+    T_Channel_Reader(const T_MesuredData& rec, int ch);
+    // True after the recording's last mark: a walk in time order stops there.
+    bool past_end(double t) const;
+    // Nothing when no value can be given at t.
+    std::optional<double> value_at(double t) const;
+
+private:
+    const T_MesuredData& m_rec;
+    int m_ch;
+    std::vector<int> m_holding; // indices of the marks holding the channel, ascending
+};
+
+// The one rule for a recording's stored density: a level is computed with it
+// when it is a positive number; any other (0, negative, no number) gives way
+// to the configured density, and every door that computes levels says so
+// with density_note.
+bool usable_density(double density);
+double level_density(double stored, double configured);
+QString density_note(double stored, double configured);
 
 class T_WL_Calculation {
 public:

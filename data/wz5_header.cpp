@@ -134,7 +134,7 @@ std::vector<T_Meas> native_samples(const T_MesuredData& rec, const std::vector<T
 void write_native_file(const QString& fileName, const T_MesuredData& rec, const T_Short_Names& names)
 {
     if (const QString why = native_file_refusal(rec.device_info); !why.isEmpty())
-        throw EWZ5Error((fileName + QStringLiteral(": ") + why).toStdString());
+        throw EWZ5Error(why.toStdString()); // the caller names the file
     const std::vector<T_channel_spec> channels =
         build_channel_list(rec.device_info.ActiveChannels, rec.device_info.SN, names);
     std::vector<T_Meas> samples = native_samples(rec, channels);
@@ -196,7 +196,7 @@ void write_combined_file(const QString& fileName, const std::vector<const T_Mesu
     int nextKey = 0;
     for (const T_MesuredData* rec : recs)
         if (const QString why = native_file_refusal(rec->device_info); !why.isEmpty())
-            throw EWZ5Error((fileName + QStringLiteral(": ") + why).toStdString());
+            throw EWZ5Error(why.toStdString()); // the caller names the file
     for (const T_MesuredData* rec : recs) {
         std::vector<T_channel_spec> channels =
             build_channel_list(rec->device_info.ActiveChannels, rec->device_info.SN, names);

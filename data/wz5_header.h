@@ -34,6 +34,9 @@ QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_c
                                  const T_Short_Names& names);
 // Writes several recordings into one native file, one Transmitter each; the
 // channel keys count on across the recordings so every channel has its own.
+// The programs only read such files (they come from elsewhere); the layout
+// has no place for the interval, battery, trigger values or manual readings.
+// Tests write them with this.
 void write_combined_file(const QString& fileName, const std::vector<const T_MesuredData*>& recs,
                          const T_Short_Names& names);
 

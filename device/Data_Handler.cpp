@@ -29,7 +29,6 @@ constexpr int chDifference = 0, chP1 = 1, chP2 = 2;
 constexpr int noChannel = -1;
 constexpr int wlChannel = 0;
 constexpr char gsmPrefix[] = "GSM-Typ";
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 // Characters a file name never keeps: path separators, wildcards, quotes and the fill byte.
 const QString removedFromNames = QStringLiteral("\"*/<>?|\\:\u00FF");
 
@@ -49,11 +48,6 @@ void logNow(const QString& what)
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
     TLogFile::getInstance().addEvent(catNone, lNormal, what + QStringLiteral("%1:%2:%3.%4").arg(h).arg(mi).arg(s).arg(ms));
-}
-
-const T_Measurement* valueAt(const T_MesuredData& rec, int index, int ch)
-{
-    return rec.time_list().at(index).get_value_by_ch(ch);
 }
 
 } // namespace
@@ -228,14 +222,6 @@ QString T_Data_Handler::get_filename(bool name_convention, const QString& rec_no
     return stem + clean_file_name(ext);
 }
 
-void T_Data_Handler::write_file(const QString& name)
-{
-    std::vector<const T_MesuredData*> all;
-    for (int i = 0; i < f_measurement_list.count(); ++i)
-        all.push_back(f_measurement_list.at(i));
-    T_File_Handler::get_instance().write_file(name, all);
-}
-
 QStringList T_Data_Handler::write_single_file(bool convert, const QString& rec_no, const QString& name)
 {
     const T_MesuredData* rec = f_measurement_list.get_measured_data_by_recNo(rec_no);
@@ -335,23 +321,10 @@ double T_Data_Handler::calc_WL_value(int conversion, double g, double A, double 
     return ::calc_WL_value(conversion, g, A, B, dens, off, d_p);
 }
 
-double T_Data_Handler::foreign_value_at(const T_MesuredData& foreign, int a, double x, int ch)
-{
-    const T_Measurement* w = valueAt(foreign, a, ch);
-    if (!w)
-        return notANumber;
-    if (a == 0)
-        return w->meas_value;
-    const T_Measurement* w1 = valueAt(foreign, a - 1, ch);
-    if (!w1)
-        return notANumber;
-    return interpolated(foreign.time_list().at(a - 1).time(), w1->meas_value, foreign.time_list().at(a).time(),
-                        w->meas_value, x);
-}
-
 void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
 {
     const double g = TIniHandler::getInstance().G();
+    const double configured_density = TIniHandler::getInstance().density();
     for (int i = 0; i < WL_Calculation_List.count(); ++i) {
         const T_WL_Calculation& c = WL_Calculation_List.at(i);
         // Without a foreign recording or channel there is nothing to compute.
@@ -364,7 +337,7 @@ void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
         const double A = use_user_vals ? d.user_length_A : d.length_A;
         const double B = use_user_vals ? d.user_length_B : d.length_B;
         const double off = use_user_vals ? d.user_offset : d.offset;
-        const double dens = use_user_vals ? d.user_density : d.density;
+        const double dens = level_density(use_user_vals ? d.user_density : d.density, configured_density);
         const auto level = [&](double p) { return calc_WL_value(conversion, g, A, B, dens, off, p); };
         const auto addLevel = [&](double t, double p) {
             auto mark = std::make_unique<T_TimeMark>(t);
@@ -380,24 +353,16 @@ void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
             continue;
         }
         const int start = get_start(master, foreign);
+        const T_Channel_Reader air(foreign, c._foreign_channel);
         for (int k = std::max(start, 0); start >= 0 && k < marks.count(); ++k) {
             const T_Measurement* m = marks.at(k).get_value_by_ch(c._master_channel);
             if (!m)
                 continue;
             const double t = marks.at(k).time();
-            double fv = notANumber;
-            const int exact = foreign.find_exact_INDEX_by_time(t);
-            if (exact >= 0) {
-                const T_Measurement* f = valueAt(foreign, exact, c._foreign_channel);
-                fv = f ? f->meas_value : notANumber;
-            } else {
-                const int n = foreign.find_nearest_INDEX_by_time(t);
-                if (n == -1)
-                    break;
-                fv = foreign_value_at(foreign, n, t, c._foreign_channel);
-            }
-            if (!std::isnan(fv))
-                addLevel(t, pressure_difference(m->meas_value, fv));
+            if (air.past_end(t))
+                break;
+            if (const std::optional<double> fv = air.value_at(t))
+                addLevel(t, pressure_difference(m->meas_value, *fv));
         }
     }
 }

@@ -67,8 +67,6 @@ public:
     void reorganize();
     QString get_filename(bool name_convention, const QString& rec_no) const override;
     T_Mesured_Data_List& measurement_list() override { return f_measurement_list; }
-    // Writes every loaded recording into one native file.
-    void write_file(const QString& name);
     // Passes the first recording of that number to the file handler; nothing when none is loaded.
     QStringList write_single_file(bool convert, const QString& rec_no, const QString& name);
     void read_file(const QString& name);
@@ -86,9 +84,6 @@ public:
     void set_user_meas_form(Tmeas_Form* form) { f_meas_form = form; }
 
 private:
-    // The value of channel `ch` of the foreign recording at time x, from its mark `a`; NaN when undefined.
-    static double foreign_value_at(const T_MesuredData& foreign, int a, double x, int ch);
-
     QPointer<QObject> f_hWnd;
     T_Device_Handler& F_Device_Handler;
     T_Mesured_Data_List& f_measurement_list;

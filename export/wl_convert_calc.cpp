@@ -111,22 +111,6 @@ int single_file_calculation(T_MesuredData& rec, int mode, const T_WL_Parameters&
     return marks.count();
 }
 
-std::optional<double> interpolate_value(const T_MesuredData& rec, int index, int ch, double t)
-{
-    const T_TimeList& marks = rec.time_list();
-    if (index < 0 || index >= marks.count())
-        return std::nullopt;
-    const T_Measurement* b = marks.at(index).get_value_by_ch(ch);
-    if (!b)
-        return std::nullopt;
-    if (index == 0)
-        return b->meas_value;
-    const T_Measurement* a = marks.at(index - 1).get_value_by_ch(ch);
-    if (!a)
-        return std::nullopt;
-    return interpolated(marks.at(index - 1).time(), a->meas_value, marks.at(index).time(), b->meas_value, t);
-}
-
 int first_common_index(const T_MesuredData& rec1, const T_MesuredData& rec2)
 {
     if (rec1.time_list().empty() || rec2.time_list().empty())
@@ -144,23 +128,16 @@ int two_files_calculation(T_MesuredData& rec1, int c1, const T_MesuredData& rec2
     if (start < 0 || c1 < 0 || c2 < 0)
         return count;
     const T_TimeList& marks = rec1.time_list();
+    const T_Channel_Reader second(rec2, c2);
     for (int i = start; i < marks.count(); ++i) {
         const T_TimeMark& m = marks.at(i);
         const T_Measurement* y1 = m.get_value_by_ch(c1);
         if (!y1)
             continue;
         const double t = m.time();
-        std::optional<double> y2;
-        const int k = rec2.find_exact_INDEX_by_time(t);
-        if (k >= 0) {
-            if (const T_Measurement* r = rec2.time_list().at(k).get_value_by_ch(c2))
-                y2 = r->meas_value;
-        } else {
-            const int n = rec2.find_nearest_INDEX_by_time(t);
-            if (n < 0)
-                break; // after rec2's last mark nothing more is computed
-            y2 = interpolate_value(rec2, n, c2, t);
-        }
+        if (second.past_end(t))
+            break; // after rec2's last mark nothing more is computed
+        const std::optional<double> y2 = second.value_at(t);
         if (!y2)
             continue;
         add_level(rec1, t, level(p, g, pressure_difference(y1->meas_value, *y2)));

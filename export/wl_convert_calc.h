@@ -3,7 +3,7 @@
 // parameters from a recording's water-level configuration, the series of one
 // recording (a pressure channel or P1 - P2) and of two recordings (a channel
 // of the first minus one of the second, taken at the first's times, exact or
-// interpolated). Every level comes from calc_WL_value (data/wl_calculation.h).
+// interpolated by T_Channel_Reader). Every level comes from calc_WL_value (data/wl_calculation.h).
 
 #include "data/measured_Data.h"
 
@@ -37,8 +37,8 @@ inline constexpr int kMethodSelected = 1;
 // "Calculate Pressure Difference" overrides them all.
 int selection_mode(bool delta, bool p1, bool p2, int method);
 
-// The value the formula gets for density or g: the configured one when the
-// given one is not above 0 (or not a number).
+// The value the formula gets for g: the configured one when the given one is
+// not above 0 (or not a number). The density follows level_density.
 double usable(double value, double configured);
 
 // Empties the recording's water-level series and fills it from its own marks.
@@ -48,9 +48,6 @@ int single_file_calculation(T_MesuredData& rec, int mode, const T_WL_Parameters&
 // Returns the number of levels computed.
 int two_files_calculation(T_MesuredData& rec1, int c1, const T_MesuredData& rec2, int c2, const T_WL_Parameters& p,
                           double g);
-// The channel's value at time t from the mark at `index` and the one before;
-// nullopt when either mark lacks the channel.
-std::optional<double> interpolate_value(const T_MesuredData& rec, int index, int ch, double t);
 // rec1's mark where the two-recording calculation starts; -1 when rec2 starts
 // after rec1's last mark (nothing to compute).
 int first_common_index(const T_MesuredData& rec1, const T_MesuredData& rec2);

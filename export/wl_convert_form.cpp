@@ -765,6 +765,13 @@ void Twl_converter::show_configuration()
             form_factor_list->setCurrentIndex(f_params.form_class);
             show_form_factor(f_params.form_class, false);
         }
+        if (!usable_density(f_params.density)) {
+            const double configured = TIniHandler::getInstance().density();
+            const QString text = f_input_file + QStringLiteral(": ") + density_note(f_params.density, configured);
+            f_params.density = configured;
+            show_status(tr_("warning", "Warning"), text);
+            platform::messageBox(this, tr_("warning", "Warning"), text, platform::PromptIcon::Warning);
+        }
     } else {
         const QString text =
             tr_("dev_without_WL", "Data was retrieved from a device without Water Level Configuration");
@@ -824,10 +831,10 @@ void Twl_converter::read_parameter_fields()
     f_params.offset = metres_of(offset_ed->text());
     const std::optional<double> d =
         density_ed->text().trimmed().isEmpty() ? std::nullopt : YString::TryToFloat(density_ed->text());
-    f_params.density = d && *d != 0 ? *d : ini.density();
+    f_params.density = level_density(d.value_or(0.0), ini.density());
     // The pressure unit "mWs" is metres of this water.
     const double g = usable(f_gravity, kStandardGravity);
-    const double factor = kPascalPerBar / (g * usable(f_params.density, ini.density()));
+    const double factor = kPascalPerBar / (g * f_params.density);
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
     const bool programmingInMws = units._selected_press_Unit()._namen() == QLatin1String("mWs");
     units.set_mws_factor(factor, T_PHYSICAL_UNITS::mwsViewer | (programmingInMws ? T_PHYSICAL_UNITS::mwsList : 0u));
@@ -1162,7 +1169,7 @@ void Twl_converter::convert_clicked()
         const QString format = engine._format();
         const TFormat chosen = engine.format();
         T_WL_Parameters p = f_params;
-        p.density = usable(p.density, ini.density());
+        p.density = level_density(p.density, ini.density());
         const double g = usable(f_gravity, usable(ini.G(), kStandardGravity));
         if (chosen == f_TNO) {
             T_Device_Info& d = A_MeasuredData->device_info;

@@ -441,8 +441,7 @@ ViewerUnits ViewerUnits::current()
 
 double effective_density(const T_Device_Info& d, const ViewerUnits& u)
 {
-    const double dens = d.user_density;
-    return std::isfinite(dens) && dens > 0 ? dens : u.configured_density;
+    return level_density(d.user_density, u.configured_density);
 }
 
 double pressure_factor(const T_Device_Info& d, const ViewerUnits& u)

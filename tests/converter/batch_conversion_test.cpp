@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "data/WezFileWriter.h"
 #include "data/wl_calculation.h"
+#include "platform/atomic_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,11 +164,11 @@ TEST_F(ConverterTest, AirPressureCompensatedDataUsesTheFormula)
 {
     auto rec = std::make_unique<T_MesuredData>(convtest::recording(1));
     rec->device_info.file_status = 2;
-    rec->device_info.density = 0; // no water column: the offset alone
     T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
     T_Batch_Conversion run(settingsInto("/nowhere"), kG, {1.0, 3});
     EXPECT_EQ(run.build_level_lines(), lrPrecomputed);
-    EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;0.500"});
+    // 0.2 bar over 1000 kg/m3: 20000 / 9806.65 + 0.5 = 2.539 m.
+    EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;2.539"});
     EXPECT_EQ(calc_WL_value(0, kG, 10, 2, 0, 0.5, 0.2), 0.5);
 }
 
@@ -291,18 +292,40 @@ TEST_F(ConverterTest, OutputNeverReplacesAnotherFileOfTheSelectionOrARecording)
     EXPECT_EQ(testenv::readFile(dir + "/c.CSV").count("\r\n"), 1);
 }
 
-TEST_F(ConverterTest, ADamagedFileStopsTheRunAndKeepsWhatWasWritten)
+TEST_F(ConverterTest, AFileThatCannotBeReadOrWrittenIsSkippedAndTheRunGoesOn)
 {
     const QString inDir = testenv::freshDir("in");
     const QString out = testenv::freshDir("out");
+    testenv::writeFile(inDir + "/empty.WZ5", "");
     convtest::writeWz5(inDir + "/first.WZ5", convtest::recording(2));
     testenv::writeFile(inDir + "/broken.WZ5", "not a logger file");
-    convtest::writeWz5(inDir + "/last.WZ5", convtest::recording(2));
+    convtest::writeWz5(inDir + "/last.WZ5", convtest::recording(3));
+    // An output the disk refuses, as a full one does.
+    convtest::writeWz5(inDir + "/blocked.WZ5", convtest::recording(1));
+    struct FullFor : platform::DiskGate {
+        int refuse(const QString& path, qint64) override { return path.startsWith(blocked) ? ENOSPC : 0; }
+        QString blocked;
+    };
+    auto gate = std::make_shared<FullFor>();
+    gate->blocked = out + "/blocked.CSV";
+    platform::setDiskGate(gate);
     T_Batch_Conversion run(settingsInto(out), kG, {1.0, 3});
-    const T_Run_Outcome o = run.run({inDir + "/first.WZ5", inDir + "/broken.WZ5", inDir + "/last.WZ5"});
-    EXPECT_TRUE(o.stopped.startsWith(inDir + "/broken.WZ5: "));
-    EXPECT_EQ(o.not_reached, QStringList{inDir + "/last.WZ5"});
-    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"first.CSV"});
+    const QStringList selection{inDir + "/empty.WZ5", inDir + "/first.WZ5", inDir + "/broken.WZ5",
+                                inDir + "/gone.WZ5",  inDir + "/last.WZ5",  inDir + "/blocked.WZ5"};
+    const T_Run_Outcome o = run.run(selection);
+    platform::setDiskGate(nullptr);
+    EXPECT_EQ(o.converted, 2);
+    ASSERT_EQ(o.skipped, (QStringList{selection[0], selection[2], selection[3], selection[5]}));
+    ASSERT_EQ(o.log.size(), 4) << o.log.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(o.log[i].startsWith("File : " + o.skipped[i] + " skipped: ")) << o.log[i].toStdString();
+    EXPECT_TRUE(o.log[3].startsWith("File : " + selection[5] + " skipped: " + out + "/blocked.CSV: "))
+        << o.log[3].toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"first.CSV", "last.CSV"}));
+    EXPECT_EQ(testenv::readFile(out + "/last.CSV").count("\r\n"), 3);
+    const QStringList report = report_lines(o, convtest::kT0);
+    EXPECT_EQ(report.mid(0, 3), (QStringList{"2  Files successfully converted", "4  Files skipped", ""}));
+    EXPECT_EQ(report.mid(3), o.log);
 }
 
 TEST_F(ConverterTest, AVanishedOutputFolderGivesWayToTheDefaultOne)
@@ -339,6 +362,38 @@ TEST_F(ConverterTest, AnEmptySelectionReportsNoFilesConverted)
     const T_Run_Outcome o = T_Batch_Conversion(settingsInto("/nowhere"), kG, {1.0, 3}).run({});
     EXPECT_EQ(report_lines(o, convtest::kT0),
               (QStringList{"Converting Files:  15.03.2023 12:00:00", "", "0  Files successfully converted"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConverterTest, AStoredDensityNotAbove0GivesWayToTheConfiguredOneAndIsReported)
+{
+    // 0.2 bar, offset 0.5 m, g 9.80665: over 998.2 kg/m3 (the configured
+    // density) 20000 / 9788.998 + 0.5 = 2.543 m; over 1000 kg/m3 2.539 m.
+    TIniHandler::getInstance().density(998.2);
+    const struct {
+        float stored;
+        const char* level;
+        bool noted;
+    } cases[] = {{-1000.0f, "2.543", true}, {0.0f, "2.543", true}, {1000.0f, "2.539", false}};
+    const QString in = testenv::freshDir("in") + "/a.WZ5";
+    const QString out = testenv::freshDir("out");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        T_MesuredData rec = convtest::recording(1);
+        rec.device_info.density = rec.device_info.UserValArr[5] = c.stored;
+        convtest::writeWz5(in, rec);
+        const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
+        EXPECT_EQ(o.converted, 1);
+        EXPECT_TRUE(testenv::readFile(out + "/a.CSV").endsWith(QByteArray(";") + c.level + "\r\n"))
+            << testenv::readFile(out + "/a.CSV").toStdString();
+        EXPECT_EQ(o.log, c.noted ? QStringList{"File : " + in + " : the stored density " + QString::number(c.stored) +
+                                               " kg/m3 is not above 0: levels are computed with the configured "
+                                               "density 998.2 kg/m3"}
+                                 : QStringList{});
+    }
 }
 
 } // namespace

@@ -274,29 +274,44 @@ TEST_F(ConverterWindow, LevelsUseTheConfiguredGravityAndLengthUnit)
                   FormatDateTime(FormatSettings().LongTimeFormat, convtest::kT0).toLatin1() + ";253.874\r\n");
 }
 
-TEST_F(ConverterWindow, AFailureStopsTheRunWithItsMessageThenAReportAndARemovedFileStaysOut)
+TEST_F(ConverterWindow, AnEmptyDamagedOrVanishedFileIsSkippedByNameAndTheRunGoesOn)
 {
     const QString in = testenv::freshDir("in");
+    testenv::writeFile(in + "/0empty.WZ5", "");
     convtest::writeWz5(in + "/a.WZ5", convtest::recording(2));
     testenv::writeFile(in + "/broken.WZ5", "no logger file");
-    convtest::writeWz5(in + "/c.WZ5", convtest::recording(2));
+    testenv::writeFile(in + "/broken_empty.EJU", "");
+    convtest::writeWz5(in + "/c.WZ5", convtest::recording(3));
+    convtest::writeWz5(in + "/gone.WZ5", convtest::recording(1));
     open();
     pick(in, {});
     ctl<QToolButton>("select_add_all")->click();
+    ASSERT_EQ(win->file_list_to_convert().first(), in + "/0empty.WZ5") << "the empty file leads the selection";
+    QFile::remove(in + "/gone.WZ5"); // vanishes between selecting and converting
     ctl<QPushButton>("start_convert_btn")->click();
-    ASSERT_EQ(prompts->requests.size(), 2);
-    EXPECT_EQ(prompts->requests[0].icon, platform::PromptIcon::Error);
-    EXPECT_TRUE(prompts->requests[0].text.startsWith(in + "/broken.WZ5: "));
+    ASSERT_EQ(prompts->requests.size(), 1) << "the report alone; no box stops the run";
     const QStringList report = lastPromptText().split('\n');
-    ASSERT_EQ(report.size(), 5) << lastPromptText().toStdString();
-    EXPECT_EQ(report[0], "1  Files successfully converted");
-    EXPECT_TRUE(report[2].startsWith("Conversion stopped: " + in + "/broken.WZ5: "));
-    EXPECT_EQ(report[3], "Written : " + root + "/Data_Output/a.CSV (from " + in + "/a.WZ5)");
-    EXPECT_EQ(report[4], "File : " + in + "/c.WZ5 not converted: the conversion stopped before it");
+    ASSERT_EQ(report.size(), 7) << lastPromptText().toStdString();
+    EXPECT_EQ(report[0], "2  Files successfully converted");
+    EXPECT_EQ(report[1], "4  Files skipped");
+    EXPECT_EQ(report[2], "");
+    int k = 3;
+    for (const char* name : {"0empty.WZ5", "broken.WZ5", "broken_empty.EJU", "gone.WZ5"})
+        EXPECT_TRUE(report[k++].startsWith("File : " + in + "/" + name + " skipped: ")) << report[k - 1].toStdString();
+    EXPECT_TRUE(report[6].contains("No such file")) << "the reason is told";
+    const QString out = root + "/Data_Output";
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"a.CSV", "c.CSV"}));
+    EXPECT_EQ(testenv::readFile(out + "/a.CSV").count("\r\n"), 2);
+    EXPECT_EQ(testenv::readFile(out + "/c.CSV").count("\r\n"), 3);
     EXPECT_TRUE(ctl<QPushButton>("start_convert_btn")->isEnabled());
 
     // Taken out of the selection, the file stays out at the next Convert.
     auto* sel = ctl<QListWidget>("selection_ListBox");
+    for (const char* name : {"0empty.WZ5", "broken_empty.EJU", "gone.WZ5"}) {
+        sel->clearSelection();
+        sel->findItems(in + "/" + name, Qt::MatchExactly).first()->setSelected(true);
+        ctl<QToolButton>("remove_btn")->click();
+    }
     sel->findItems(in + "/broken.WZ5", Qt::MatchExactly).first()->setSelected(true);
     ctl<QToolButton>("remove_btn")->click();
     ctl<QPushButton>("start_convert_btn")->click();

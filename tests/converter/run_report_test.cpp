@@ -1,6 +1,6 @@
 // What a run may replace, and what its report tells: the program's own files
 // and the inputs stay byte for byte, and every replaced output, every file not
-// converted and a file that stops the run are named with their reason.
+// converted and every file skipped are named with their reason.
 
 #include "converter/batch_conversion.h"
 #include "converter_fixture.h"
@@ -145,15 +145,13 @@ TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrRepla
          {"1  Files successfully converted", "",
           "File : %I/RO.WZ5 not converted: its output would replace %O/RO.CSV, which is read-only"},
          {"RO.CSV 1", "next.CSV 2"}},
-        {"a damaged file in the middle stops the run",
+        {"a damaged file in the middle is skipped",
          {{"first.WZ5", Kind::Wz5}, {"JUNK.WZ5", Kind::Junk}, {"last.WZ5", Kind::Wz5}},
          out,
          "CSV",
-         1,
-         {"1  Files successfully converted", "",
-          "Conversion stopped: %I/JUNK.WZ5: ", "Written : %O/first.CSV (from %I/first.WZ5)",
-          "File : %I/last.WZ5 not converted: the conversion stopped before it"},
-         {"first.CSV 2"}},
+         2,
+         {"2  Files successfully converted", "1  Files skipped", "", "File : %I/JUNK.WZ5 skipped: "},
+         {"first.CSV 2", "last.CSV 2"}},
     };
     const QStringList program = programFiles();
     const QList<QByteArray> programBefore = contents(program);

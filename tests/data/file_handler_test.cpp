@@ -1,4 +1,5 @@
 #include "catalogue_fixture.h"
+#include "data/channel_names.h"
 
 #include "common/test_env.h"
 #include "core/FormatSettings.h"
@@ -204,7 +205,7 @@ TEST_F(FileHandlerTest, SeveralRecordingsShareOneFileWithKeysOfTheirOwn)
     second.device_info.Identity = "<a&b>";
     second.device_info.UserValArr[1] = 1.5f;
     const QString name = folder + "/both.WZ5";
-    handler().write_file(name, {&rec, &second});
+    wz5::write_combined_file(name, {&rec, &second}, T_Channel_names::getInstance().get_short_names());
     EXPECT_EQ(cli("select count(*) from devices"), "0");
 
     const auto entries = read_overview_entries({folder + "/", "both.WZ5", 1, 46000.5});
@@ -315,7 +316,7 @@ TEST_F(FileHandlerTest, EachRecordingOfACombinedFileReadsBackAsFromAFileOfItsOwn
         for (const T_MesuredData& r : recs)
             list.push_back(&r);
         const QString combined = folder + "/all.WZ5";
-        handler().write_file(combined, list);
+        wz5::write_combined_file(combined, list, T_Channel_names::getInstance().get_short_names());
         const auto back = wz5::read_native_recordings(combined, TIniHandler::getInstance().density());
         ASSERT_EQ(back.size(), recs.size());
         for (std::size_t i = 0; i < recs.size(); ++i) {
@@ -387,7 +388,7 @@ TEST_F(FileHandlerTest, SeveralRecordingsInOneFileKeepTheirWaterLevelSetUp)
     d.Overstort_Form = 2;
     d.UserValArr[2] = 1.25f, d.UserValArr[3] = 2.5f, d.UserValArr[4] = 0.75f, d.UserValArr[5] = 1.02f;
     const QString name = folder + "/levels.WZ5";
-    handler().write_file(name, {&rec, &second});
+    wz5::write_combined_file(name, {&rec, &second}, T_Channel_names::getInstance().get_short_names());
 
     const auto back = handler().read_file(name);
     ASSERT_TRUE(back);
@@ -402,7 +403,7 @@ TEST_F(FileHandlerTest, SeveralRecordingsInOneFileKeepTheirWaterLevelSetUp)
     EXPECT_FLOAT_EQ(b.density, 1.02f);
 
     // A recording without the set-up reads back without it.
-    handler().write_file(name, {&second, &rec});
+    wz5::write_combined_file(name, {&second, &rec}, T_Channel_names::getInstance().get_short_names());
     const auto plain = handler().read_file(name);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->device_info.ConfigWaterLevel);

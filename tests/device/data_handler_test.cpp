@@ -129,13 +129,6 @@ TEST_F(DataHandler, ReorganizeTurnsPagesIntoRecordingsOnce)
     ASSERT_EQ(empty.time_list().count(), 1);
     EXPECT_TRUE(empty.time_list().at(0).ch_list().empty());
     EXPECT_EQ(empty.device_info.ActiveChannels, 0);
-
-    // Both recordings go into one native file.
-    const QString combined = testenv::freshDir("combined") + "/both.wz5";
-    handler.write_file(combined);
-    const QByteArray bytes = testenv::readFile(combined); // UTF-16LE
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    EXPECT_EQ(text.count(QStringLiteral("<StartTime")), 2) << text.left(3000).toStdString();
 }
 
 class YesQuestion : public Task_wl_calc {
@@ -226,6 +219,60 @@ TEST_F(DataHandler, ALevelFromAReadingWithoutValueHasNoValue)
     EXPECT_EQ(wl.at(1).get_value_by_ch(0)->meas_value, T_Measurement::kMissingValue) << "the well's reading";
     EXPECT_EQ(wl.at(2).get_value_by_ch(0)->meas_value, T_Measurement::kMissingValue) << "interpolated from none";
     EXPECT_EQ(wl.at(3).get_value_by_ch(0)->meas_value, T_Measurement::kMissingValue) << "the barometer's reading";
+}
+
+TEST_F(DataHandler, AStoredDensityNotAbove0GivesWayToTheConfiguredOne)
+{
+    // 1.2 bar over the configured 998.2 kg/m3 at g 9.80665: 120000 / 9788.998 = 12.258660 m.
+    TIniHandler::getInstance().density(998.2);
+    TIniHandler::getInstance().G(9.80665);
+    auto& master = addRecording("m", 40000, 1, "Well");
+    auto m = std::make_unique<T_TimeMark>(40000);
+    m->add_ch_and_val({1, 1.2});
+    master.add_time_mark(std::move(m));
+    wlc.add_calculation(&master, 1, &master, 1);
+    wlc.update_calculation(&master, 1, &master, 1, true);
+    for (const float stored : {-1000.0f, 0.0f}) {
+        master.device_info.density = stored;
+        master.device_info.user_density = stored;
+        for (const bool user : {false, true}) {
+            handler.calculate_wlc_list(user);
+            ASSERT_EQ(master.WL_time_list().count(), 1);
+            EXPECT_NEAR(master.WL_time_list().at(0).get_value_by_ch(0)->meas_value, 12.258660, 1e-6)
+                << stored << " " << user;
+        }
+    }
+}
+
+TEST_F(DataHandler, TwoRecordingsInterpolateBetweenTheNearestMarksThatHoldTheChannel)
+{
+    // The barometer holds P1 on the even minutes 0..8 (1.0 + 0.05 bar a minute)
+    // and only a temperature on the odd ones; the well holds P1 = 2.0 bar at
+    // the half minutes 0.5..6.5. Its air pressure at t is 1 + 0.05 t, so over
+    // 1000 kg/m3 at g = 9.80665 the level is (1 - 0.05 t) 100000 / 9806.65 m:
+    // 9.942233 m at 0.5, 0.509858 m less each minute.
+    TIniHandler::getInstance().G(9.80665);
+    const double minute = 1.0 / 1440;
+    auto& master = addRecording("m", 40000 + 0.5 * minute, 1, "Well");
+    auto& baro = addRecording("b", 40000, 2, "Baro");
+    master.device_info.density = 1000;
+    for (int k = 0; k < 7; ++k) {
+        auto m = std::make_unique<T_TimeMark>(40000 + (k + 0.5) * minute);
+        m->add_ch_and_val({1, 2.0});
+        master.add_time_mark(std::move(m));
+    }
+    for (int k = 0; k <= 8; ++k) {
+        auto b = std::make_unique<T_TimeMark>(40000 + k * minute);
+        b->add_ch_and_val(k % 2 == 0 ? T_Measurement{1, 1.0 + 0.05 * k} : T_Measurement{3, 12.5});
+        baro.add_time_mark(std::move(b));
+    }
+    wlc.add_calculation(&master, 1, &baro, 1);
+    wlc.update_calculation(&master, 1, &baro, 1, true);
+    handler.calculate_wlc_list(false);
+    const T_TimeList& wl = master.WL_time_list();
+    ASSERT_EQ(wl.count(), 7);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(wl.at(k).get_value_by_ch(0)->meas_value, 9.942233 - 0.509858 * k, 2e-6) << k;
 }
 
 class CountingPacker : public T_Programming_Services {

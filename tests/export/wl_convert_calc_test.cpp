@@ -145,6 +145,41 @@ TEST(WaterLevelCalculation, TwoRecordingsInterpolateHalfwayAndStopAfterTheSecond
     EXPECT_EQ(two_files_calculation(r1, 1, r2, 2, p, 10), 3) << "marks 0 and 1 lean on a mark without P2";
 }
 
+// Recording 2 holds P2 on the even minutes 0..8 (1.0 + 0.05 bar a minute) and
+// only a temperature on the odd ones; recording 1 holds P1 = 2.0 bar at the
+// half minutes 0.5..6.5. P2 at t is 1 + 0.05 t, so over 1000 kg/m3 at g = 10
+// the level is 10 (1 - 0.05 t) = 10 - 0.5 t m: 9.75, 9.25, ..., 6.75.
+T_MesuredData everySecondMarkHoldsP2()
+{
+    T_MesuredData r;
+    r.start_time = 45000;
+    for (int m = 0; m <= 8; ++m) {
+        auto mark = std::make_unique<T_TimeMark>(45000 + m * kMinute);
+        mark->add_ch_and_val(m % 2 == 0 ? T_Measurement{2, 1.0 + 0.05 * m} : T_Measurement{3, 12.5});
+        r.add_time_mark(std::move(mark));
+    }
+    return r;
+}
+
+TEST(WaterLevelCalculation, TwoRecordingsInterpolateBetweenTheNearestMarksThatHoldTheChannel)
+{
+    T_WL_Parameters p;
+    p.conversion = 0;
+    p.density = 1000;
+    T_MesuredData r1 = series(45000 + 0.5 * kMinute, 7, 1, {{1, 2.0}});
+    const T_MesuredData r2 = everySecondMarkHoldsP2();
+    EXPECT_EQ(two_files_calculation(r1, 1, r2, 2, p, 10), 7);
+    ASSERT_EQ(r1.WL_time_list().count(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(level_at(r1, i), 9.75 - 0.5 * i, 1e-7) << i;
+
+    // On recording 2's own minutes: exact where it holds P2, interpolated where it does not.
+    T_MesuredData whole = series(45000, 9, 1, {{1, 2.0}});
+    EXPECT_EQ(two_files_calculation(whole, 1, r2, 2, p, 10), 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(level_at(whole, i), 10.0 - 0.5 * i, 1e-7) << i;
+}
+
 TEST(WaterLevelCalculation, OverlapCases)
 {
     const T_MesuredData a = series(45000, 10, 1, {{1, 1}});

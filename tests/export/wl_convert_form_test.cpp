@@ -342,3 +342,30 @@ TEST_F(WlConverterTest, ARecordingThatIsNoPressureIsRefusedWithItsReason)
     EXPECT_THROW(engine.convert_WL_file(0, {"1"}, {}), std::runtime_error);
     EXPECT_TRUE(levels.WL_time_list().empty());
 }
+
+TEST_F(WlConverterTest, AStoredDensityNotAbove0IsFlaggedAndTheConfiguredOneIsUsed)
+{
+    // P1-P2 of 0.125, 1.125 and 2.125 bar over the configured 998.2 kg/m3 at
+    // g 9.80665, offset 0: 12500 / 9788.998 = 1.276944 m, 11.492494 m, 21.708044 m.
+    TIniHandler::getInstance().density(998.2);
+    T_MesuredData rec = wz5test::recording(0x0007);
+    rec.device_info.UserValArr[0] = from_bits(0x48324F20);
+    rec.device_info.UserValArr[1] = from_bits(0x00000020);
+    rec.device_info.UserValArr[5] = -1000.0f;
+    const QString path = testenv::freshDir("dens") + "/neg.WZ5";
+    T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    const int before = prompts->requests.size();
+    open(path);
+    ASSERT_GT(prompts->requests.size(), before);
+    EXPECT_EQ(prompts->requests.back().text, path + ": the stored density -1000 kg/m3 is not above 0: levels are "
+                                                    "computed with the configured density 998.2 kg/m3");
+    EXPECT_EQ(child<QLineEdit>("density_ed")->text(), FloatToStrFixed(998.2, 8, 3)) << "the density in use is shown";
+    prompts->pushResult(platform::mrNo);
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    EXPECT_FALSE(prompts->requests.back().text.startsWith("The Water Level Parameters were changed !"));
+    const T_TimeList& levels = window->recording(1)->WL_time_list();
+    ASSERT_EQ(levels.count(), 3);
+    const double expected[] = {1.276944, 11.492494, 21.708044};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(levels.at(i).get_value_by_ch(0)->meas_value, expected[i], 5e-6) << i;
+}

@@ -2,8 +2,10 @@
 
 #include "converter/quarlo_converter_main.h"
 #include "core/IniHandler.h"
+#include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/wz5_fixture.h"
+#include "data/wz5_header.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "test_env.h"
 #include "uninstaller/uninstall_form.h"
@@ -78,7 +80,7 @@ TEST(MainProgram, OpensARecordingFromItsCommandLineAndLeavesCleanly)
     T_MesuredData r = wz5test::recording(0x000E);
     r.record_number = QStringLiteral("321_1_2012_05_31_14_05_00");
     const QString path = testenv::freshDir(QStringLiteral("cmdline")) + QStringLiteral("/rec.WZ5");
-    T_File_Handler::get_instance().write_file(path, {&r});
+    wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -1,5 +1,7 @@
 // The time-axis page of the tool panel and the chart's mouse events.
 
+#include "data/channel_names.h"
+#include "data/wz5_header.h"
 #include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
@@ -239,7 +241,7 @@ TEST_F(ToolPanelTest, HoveringAPointSelectsItsTableRowByTimeAndNamesIt)
         first.set_ch_list(only_t);
     }
     const QString path = folder + "/gap.WZ5";
-    T_File_Handler::get_instance().write_file(path, {&r});
+    wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
     Tnew_viewer_form v;
     v.resize(900, 600);
     v.show();

@@ -1,6 +1,7 @@
 // The viewer's commands: opening files, EJU export and native copies, the
 // quick PDF, the hand-over to the page layout and the chart pictures.
 
+#include "data/WezFileWriter.h"
 #include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
@@ -267,6 +268,42 @@ TEST_F(ActionsTest, NativeCopiesInTheDataFolderAreCataloguedOnceAsTheyAre)
         v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
         EXPECT_EQ(cli(rows), expected) << "save " << save;
     }
+}
+
+TEST_F(ActionsTest, ARefusedWriteIsToldWithItsPathOnce)
+{
+    // A GSM logger's recording cannot go into an EJU file, a file of levels
+    // not into a WZ5 file: each warning line names the path once, then why.
+    const QString out = testenv::freshDir("eju_refused");
+    TIniHandler::getInstance().set(IniKeys::EJU_ExportDir, out);
+    T_MesuredData gsm = wz5test::recording(0x0002);
+    gsm.device_info.GSMTyp = 2;
+    gsm.record_number = "666_1_2012_05_31_14_05_00";
+    T_File_Handler::get_instance().write_single_file(false, "", folder + "/gsm.WZ5", gsm);
+    T_MesuredData levels = wz5test::recording(0x0002);
+    levels.device_info.file_status = 1;
+    levels.record_number = "777_2_2012_05_31_14_05_00";
+    write_EJU_recording(levels, folder + "/lev.EJU");
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({folder + "/gsm.WZ5", folder + "/lev.EJU"});
+    ASSERT_EQ(loaded().count(), 2);
+    ASSERT_EQ(loaded().at(0)->device_info.GSMTyp, 2);
+    ASSERT_EQ(loaded().at(1)->device_info.file_status, 1);
+
+    prompts->pushResult(platform::mrOk);
+    prompts->pushResult(platform::mrNo);
+    v.findChild<QAction*>("export_eju_action")->trigger();
+    ASSERT_GE(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, out + "/gsm.EJU: is a GSM Logger file; an EJU file cannot hold its GSM type, so "
+                                        "it is not written");
+
+    const int before = messages().size();
+    prompts->pushResult(platform::mrOk);
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back().text, export_dir + "/lev.WZ5: holds water levels already; a WZ5 file cannot mark "
+                                                   "them as levels, so it is not written");
+    EXPECT_FALSE(QFile::exists(export_dir + "/lev.WZ5"));
 }
 
 TEST_F(ActionsTest, QuickPdfIsOneA4LandscapePageWithItsTexts)

@@ -4,6 +4,7 @@
 
 #include "data/catalogue_fixture.h"
 #include "data/wz5_fixture.h"
+#include "data/wz5_header.h"
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
@@ -54,7 +55,7 @@ protected:
         r.device_info.SN = sn;
         r.record_number = QString::number(sn) + "_1_2012_05_31_14_05_00";
         const QString path = folder + "/" + name;
-        T_File_Handler::get_instance().write_file(path, {&r});
+        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
         return path;
     }
     QString eju(const QString& name, int sn, std::uint16_t channels)

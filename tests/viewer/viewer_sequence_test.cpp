@@ -3,6 +3,8 @@
 // fixed ranges stay as the user left them, tick labels never overlap, markers
 // sit on their points and the window fits the screen.
 
+#include "data/channel_names.h"
+#include "data/wz5_header.h"
 #include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
@@ -140,7 +142,7 @@ public:
     QString write(const QString& name, T_MesuredData r)
     {
         const QString path = folder + "/" + name;
-        T_File_Handler::get_instance().write_file(path, {&r});
+        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
         return path;
     }
 
