@@ -51,8 +51,6 @@ QPointer<Tnew_viewer_form>& the_viewer()
 }
 
 constexpr int kOverviewWidth = 256;
-// The least size of the plot inside the chart, where every axis keeps readable labels.
-constexpr QSize kPlotLeast(340, 280);
 const QString kTableControl = QStringLiteral("any_table_from");
 
 QString tr_(const char* key, const char* english)
@@ -753,7 +751,7 @@ void Tnew_viewer_form::keep_room_for_chart()
         above += delta_channel_panel->minimumSizeHint().height();
     if (table_ScrollBox->isVisibleTo(this))
         above += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
-    const QSize least = (kPlotLeast + Chart->plot_overhead())
+    const QSize least = (viewer::TViewerChart::kPlotLeast + Chart->plot_overhead())
                             .boundedTo(QSize(room.width() - beside, room.height() - above))
                             .expandedTo(QSize(1, 1));
     Chart->setMinimumSize(least);

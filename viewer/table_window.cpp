@@ -255,6 +255,23 @@ void widen(QTableWidget* header, const QTableView* data, const std::vector<int>&
     }
 }
 
+// A header column (and with it the data column) is at least as wide as each of
+// its header texts drawn, so no unit or name is cut.
+void widen_to_header_texts(QTableWidget* header)
+{
+    const QFontMetrics fm(header->font());
+    // The cell's text margins on both sides and the grid line.
+    const int beside = 2 * (header->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, header) + 1) + 1;
+    for (int c = 1; c < header->columnCount(); ++c) {
+        int width = header->columnWidth(c);
+        for (int r = 0; r < header->rowCount(); ++r)
+            if (const QTableWidgetItem* item = header->item(r, c))
+                width = std::max(width, fm.horizontalAdvance(item->text()) + beside);
+        if (width > header->columnWidth(c))
+            header->setColumnWidth(c, width);
+    }
+}
+
 // A PDF file's state before printing, so an unchanged file is known as not written.
 QString file_stamp(const QString& path)
 {
@@ -496,6 +513,8 @@ void Tany_table_from::fit_column_widths()
     f_fit_row = f_fit_wl_row = 0;
     f_fit_len.clear();
     f_fit_wl_len.clear();
+    widen_to_header_texts(header_grid);
+    widen_to_header_texts(wl_header_grid);
     fit_slice();
 }
 
