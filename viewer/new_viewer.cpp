@@ -296,6 +296,7 @@ void Tnew_viewer_form::build_layout()
     gl->setContentsMargins(0, 0, 0, 0);
     calc_grid = new QTableWidget(calc_list_tab);
     calc_grid->setObjectName(QStringLiteral("calc_grid"));
+    calc_grid->setTabKeyNavigation(false); // Tab goes on to the next control
     gl->addWidget(calc_grid);
     table_PageControl->addTab(calc_list_tab, QString());
     tables_scroll->setWidget(table_PageControl);

@@ -73,6 +73,8 @@ QTableWidget* header_table(QWidget* parent, const char* name)
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrow keys move between cells.
+    t->setTabKeyNavigation(false);
     t->verticalHeader()->setDefaultSectionSize(16);
     t->setMaximumHeight(125);
     return t;
@@ -86,6 +88,7 @@ QTableView* data_table(QWidget* parent, const char* name, QAbstractItemModel* mo
     v->verticalHeader()->hide();
     v->verticalHeader()->setDefaultSectionSize(16);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->setTabKeyNavigation(false);
     v->setModel(model);
     return v;
 }
