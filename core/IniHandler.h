@@ -126,7 +126,7 @@ inline constexpr BoolKey USE_PREF_PORT_ONLY{"COM_PORT", "USE_PREF_ONLY", false};
 
 inline constexpr IntKey wl_schema_width{"gui", "wl_schema", 300, 0, 32767};
 // The docked tables' height: room for a table window's menus, header and ten rows.
-inline constexpr IntKey viewer_dock_size{"gui", "dock_size", 420, 0, 32767};
+inline constexpr IntKey viewer_dock_size{"gui", "dock_size", 250, 0, 32767};
 inline constexpr BoolKey floating_tables{"gui", "floating_tables", false};
 
 inline constexpr BoolKey check_box_selection{"checkbox_state", "store_selection", false};

@@ -329,8 +329,12 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
             highlight_panel(tag);
         }
     }
+    // A legend entry shortened for room shows its whole title.
+    const QString title = Chart->shortened_entry_at(QPointF(x, y));
     if (!hint.isEmpty() && f_hint_option && auto_highlight)
         QToolTip::showText(Chart->mapToGlobal(QPoint(x, y)), hint, Chart);
+    else if (!title.isEmpty())
+        QToolTip::showText(Chart->mapToGlobal(QPoint(x, y)), title, Chart);
     else
         QToolTip::hideText();
 

@@ -51,8 +51,6 @@ QPointer<Tnew_viewer_form>& the_viewer()
 }
 
 constexpr int kOverviewWidth = 256;
-// The least size of the plot inside the chart, where every axis keeps readable labels.
-constexpr QSize kPlotLeast(340, 280);
 const QString kTableControl = QStringLiteral("any_table_from");
 
 QString tr_(const char* key, const char* english)
@@ -298,6 +296,7 @@ void Tnew_viewer_form::build_layout()
     gl->setContentsMargins(0, 0, 0, 0);
     calc_grid = new QTableWidget(calc_list_tab);
     calc_grid->setObjectName(QStringLiteral("calc_grid"));
+    calc_grid->setTabKeyNavigation(false); // Tab goes on to the next control
     gl->addWidget(calc_grid);
     table_PageControl->addTab(calc_list_tab, QString());
     tables_scroll->setWidget(table_PageControl);
@@ -753,7 +752,7 @@ void Tnew_viewer_form::keep_room_for_chart()
         above += delta_channel_panel->minimumSizeHint().height();
     if (table_ScrollBox->isVisibleTo(this))
         above += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
-    const QSize least = (kPlotLeast + Chart->plot_overhead())
+    const QSize least = (viewer::TViewerChart::kPlotLeast + Chart->plot_overhead())
                             .boundedTo(QSize(room.width() - beside, room.height() - above))
                             .expandedTo(QSize(1, 1));
     Chart->setMinimumSize(least);

@@ -8,6 +8,7 @@
 #include "chart_series.h"
 #include "viewer_chart.h"
 
+#include "core/IniHandler.h"
 #include "export/open_dialog_place.h"
 
 #include <QColor>
@@ -358,7 +359,7 @@ private:
     bool f_record_overview_visible = true;
     bool f_tables_visible = true;
     bool f_full_screen = false;
-    int f_table_height = 420;
+    int f_table_height = IniKeys::viewer_dock_size.def;
     bool f_WL_calculated = false;
     // The fixed left range (base units) of the quantity the left axis does not
     // show now: bar while levels are shown, metres while readings are.

@@ -73,6 +73,8 @@ QTableWidget* header_table(QWidget* parent, const char* name)
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrow keys move between cells.
+    t->setTabKeyNavigation(false);
     t->verticalHeader()->setDefaultSectionSize(16);
     t->setMaximumHeight(125);
     return t;
@@ -86,6 +88,7 @@ QTableView* data_table(QWidget* parent, const char* name, QAbstractItemModel* mo
     v->verticalHeader()->hide();
     v->verticalHeader()->setDefaultSectionSize(16);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->setTabKeyNavigation(false);
     v->setModel(model);
     return v;
 }
@@ -251,6 +254,23 @@ void widen(QTableWidget* header, const QTableView* data, const std::vector<int>&
     for (int c = 0; c < int(len.size()) && c < header->columnCount(); ++c) {
         const int width = len[std::size_t(c)] * pt;
         if (width > data->columnWidth(c))
+            header->setColumnWidth(c, width);
+    }
+}
+
+// A header column (and with it the data column) is at least as wide as each of
+// its header texts drawn, so no unit or name is cut.
+void widen_to_header_texts(QTableWidget* header)
+{
+    const QFontMetrics fm(header->font());
+    // The cell's text margins on both sides and the grid line.
+    const int beside = 2 * (header->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, header) + 1) + 1;
+    for (int c = 1; c < header->columnCount(); ++c) {
+        int width = header->columnWidth(c);
+        for (int r = 0; r < header->rowCount(); ++r)
+            if (const QTableWidgetItem* item = header->item(r, c))
+                width = std::max(width, fm.horizontalAdvance(item->text()) + beside);
+        if (width > header->columnWidth(c))
             header->setColumnWidth(c, width);
     }
 }
@@ -496,6 +516,8 @@ void Tany_table_from::fit_column_widths()
     f_fit_row = f_fit_wl_row = 0;
     f_fit_len.clear();
     f_fit_wl_len.clear();
+    widen_to_header_texts(header_grid);
+    widen_to_header_texts(wl_header_grid);
     fit_slice();
 }
 

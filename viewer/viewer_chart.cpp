@@ -397,6 +397,71 @@ void TPointColoredGraph::draw(QCPPainter* painter)
     }
 }
 
+TLegendEntry::TLegendEntry(QCPLegend* legend, TClippedGraph* graph)
+    : QCPPlottableLegendItem(legend, graph), m_graph(graph)
+{
+}
+
+bool TLegendEntry::set_text_width(int width)
+{
+    QString shown;
+    if (width >= 0 && full_text_width() > width) {
+        const QFontMetrics fm(getFont());
+        // The blanks that align whole titles go first; the channel and the start of the
+        // record number (its serial number) stay, the end gives way.
+        shown = fm.elidedText(full_text().simplified(), Qt::ElideRight,
+                              std::max(width, fm.horizontalAdvance(QChar(0x2026))));
+        if (shown.isEmpty())
+            shown = QString(QChar(0x2026));
+    }
+    if (shown == m_shown && shown.isNull() == m_shown.isNull())
+        return false;
+    m_shown = shown;
+    return true;
+}
+
+int TLegendEntry::full_text_width() const
+{
+    return QFontMetrics(getFont()).horizontalAdvance(full_text());
+}
+
+int TLegendEntry::width_beside_text() const
+{
+    return mParentLegend->iconSize().width() + mParentLegend->iconTextPadding() + mMargins.left() + mMargins.right();
+}
+
+QSize TLegendEntry::minimumOuterSizeHint() const
+{
+    const QFontMetrics fm(getFont());
+    const QSize icon = mParentLegend->iconSize();
+    const QRect text = fm.boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, shown_text());
+    return {width_beside_text() + text.width(),
+            std::max(text.height(), icon.height()) + mMargins.top() + mMargins.bottom()};
+}
+
+void TLegendEntry::draw(QCPPainter* painter)
+{
+    const QString text = shown_text();
+    painter->setFont(getFont());
+    painter->setPen(QPen(getTextColor()));
+    const QSize icon = mParentLegend->iconSize();
+    const QRect textRect = painter->fontMetrics().boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, text);
+    const QRect iconRect(mRect.topLeft(), icon);
+    painter->drawText(mRect.x() + icon.width() + mParentLegend->iconTextPadding(), mRect.y(), textRect.width(),
+                      std::max(textRect.height(), icon.height()), Qt::TextDontClip, text);
+    painter->save();
+    painter->setClipRect(iconRect, Qt::IntersectClip);
+    m_graph->legend_icon(painter, iconRect);
+    painter->restore();
+    if (getIconBorderPen().style() != Qt::NoPen) {
+        painter->setPen(getIconBorderPen());
+        painter->setBrush(Qt::NoBrush);
+        const int halfPen = int(std::ceil(painter->pen().widthF() * 0.5)) + 1;
+        painter->setClipRect(mOuterRect.adjusted(-halfPen, -halfPen, halfPen, halfPen));
+        painter->drawRect(iconRect);
+    }
+}
+
 TViewerChart::TViewerChart(QWidget* parent) : QCustomPlot(parent)
 {
     setObjectName(QStringLiteral("Chart"));
@@ -424,6 +489,8 @@ TViewerChart::TViewerChart(QWidget* parent) : QCustomPlot(parent)
     // Markers and hover drawings repaint alone, over the buffered chart.
     m_overlay = layer(QStringLiteral("overlay"));
     m_overlay->setMode(QCPLayer::lmBuffered);
+    // The series get legend entries of their own, which give way to the plot.
+    setAutoAddPlottableToLegend(false);
     legend->setVisible(true);
     set_legend_side(3);
 }
@@ -520,6 +587,7 @@ void TViewerChart::show_model(const ChartModel& model)
             g->setScatterStyle(pointer_style(s.look));
         }
         g->setName(s.title);
+        legend->addItem(new TLegendEntry(legend, static_cast<TClippedGraph*>(g)));
         g->setProperty("series_name", s.name);
         g->setProperty("series_tag", s.tag);
         g->setProperty("series_channel", s.channel);
@@ -675,6 +743,8 @@ void TViewerChart::updateLayout()
     // Ticks are made for the axes' lengths before the layout; a second pass
     // labels the plot as it is laid out now.
     QCustomPlot::updateLayout();
+    if (fit_legend())
+        QCustomPlot::updateLayout();
     QCustomPlot::updateLayout();
     if (mViewport != rect())
         return; // a picture of another size
@@ -683,6 +753,79 @@ void TViewerChart::updateLayout()
         m_overhead = overhead;
         emit plot_room_changed();
     }
+}
+
+bool TViewerChart::fit_legend()
+{
+    std::vector<TLegendEntry*> entries;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (auto* e = dynamic_cast<TLegendEntry*>(legend->item(i)))
+            entries.push_back(e);
+    if (entries.empty() || !legend->visible() || !legend->layout())
+        return false;
+    // The room the legend has beside or above the plot at its least size.
+    const bool side = m_legendSide == 0 || m_legendSide == 2;
+    const QMargins outer = plotLayout()->margins(), own = legend->margins();
+    const QSize around = axisRect()->outerRect().size() - axisRect()->rect().size();
+    int width = mViewport.width() - outer.left() - outer.right() - own.left() - own.right();
+    int height = mViewport.height() - outer.top() - outer.bottom() - own.top() - own.bottom();
+    if (side)
+        width -= kPlotLeast.width() + around.width() + plotLayout()->columnSpacing();
+    else
+        height -= kPlotLeast.height() + around.height() + plotLayout()->rowSpacing();
+    int entry_height = 0;
+    for (const TLegendEntry* e : entries)
+        entry_height = std::max(entry_height, e->minimumOuterSizeHint().height());
+    const int n = int(entries.size());
+    const int rows_fit = std::max(1, (height + legend->rowSpacing()) / std::max(1, entry_height + legend->rowSpacing()));
+    const int least_columns = (n + rows_fit - 1) / rows_fit;
+    // The width of `columns` columns of whole titles, entries filled as the legend fills them.
+    const auto whole_width = [&](int columns) {
+        const int rows = (n + columns - 1) / columns;
+        std::vector<int> col(std::size_t(columns), 0);
+        for (int i = 0; i < n; ++i) {
+            const std::size_t c = std::size_t(side ? i / rows : i % columns);
+            col[c] = std::max(col[c], entries[std::size_t(i)]->width_beside_text() + entries[std::size_t(i)]->full_text_width());
+        }
+        int sum = (columns - 1) * legend->columnSpacing();
+        for (int w : col)
+            sum += w;
+        return sum;
+    };
+    // Up to four columns above or below, one beside; fewer rows than fit never need more columns.
+    int columns = std::max(least_columns, side ? 1 : std::min(n, 4));
+    while (columns > least_columns && whole_width(columns) > width)
+        --columns;
+    int text_width = -1;
+    if (whole_width(columns) > width) {
+        // Never narrower than a few characters around the ellipsis (channel and record stay
+        // told apart): then the legend takes more rows and the chart grows for them.
+        const int beside = entries.front()->width_beside_text();
+        const int least = beside + QFontMetrics(entries.front()->font()).horizontalAdvance(QString(12, QLatin1Char('x')));
+        columns = std::clamp((width + legend->columnSpacing()) / (least + legend->columnSpacing()), 1, columns);
+        text_width = std::max(0, (width - (columns - 1) * legend->columnSpacing()) / columns - beside);
+    }
+    bool changed = false;
+    for (TLegendEntry* e : entries)
+        changed |= e->set_text_width(text_width);
+    const int wrap = side ? (n + columns - 1) / columns : columns;
+    if (legend->wrap() != wrap) {
+        legend->setWrap(wrap);
+        legend->setFillOrder(side ? QCPLayoutGrid::foRowsFirst : QCPLayoutGrid::foColumnsFirst);
+        changed = true;
+    }
+    return changed;
+}
+
+QString TViewerChart::shortened_entry_at(QPointF pos) const
+{
+    if (!legend->visible())
+        return {};
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (const auto* e = dynamic_cast<const TLegendEntry*>(legend->item(i)))
+            if (e->outerRect().contains(pos.toPoint()) && e->shown_text() != e->full_text())
+                return e->full_text();
+    return {};
 }
 
 TViewerChart::~TViewerChart()

@@ -87,6 +87,8 @@ private:
 class TClippedGraph : public QCPGraph {
 public:
     using QCPGraph::QCPGraph;
+    // The small picture of the line and pointer the legend shows.
+    void legend_icon(QCPPainter* painter, const QRectF& rect) const { drawLegendIcon(painter, rect); }
 
 protected:
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
@@ -104,6 +106,28 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
+};
+
+// A legend entry that shows its series' title shortened at its end when
+// the legend has no room for it whole; the whole title stays its `full_text`.
+class TLegendEntry : public QCPPlottableLegendItem {
+public:
+    TLegendEntry(QCPLegend* legend, TClippedGraph* graph);
+    QString full_text() const { return mPlottable->name(); }
+    QString shown_text() const { return m_shown.isNull() ? full_text() : m_shown; }
+    // The text at most `width` pixels wide; a negative width shows it whole. True when the text changed.
+    bool set_text_width(int width);
+    int full_text_width() const;
+    // Icon, padding and margins: the entry's width beside its text.
+    int width_beside_text() const;
+    QSize minimumOuterSizeHint() const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    TClippedGraph* m_graph;
+    QString m_shown; // null while the title shows whole
 };
 
 enum class PictureFormat { Svg, Bmp, Png };
@@ -150,6 +174,10 @@ public:
 
     // What labels, titles and the legend take around the plot at the last layout.
     QSize plot_overhead() const { return m_overhead; }
+    // The least plot, where every axis keeps readable labels; the legend gives way to it.
+    static constexpr QSize kPlotLeast{340, 280};
+    // The whole title of a shortened legend entry under `pos`, else empty.
+    QString shortened_entry_at(QPointF pos) const;
 
 signals:
     // The room around the plot changed: the chart needs another least size.
@@ -161,6 +189,7 @@ protected:
 private:
     void apply_axis_layout(AxisId id, const AxisLayout& l);
     void apply_band(AxisId id, QCPRange data);
+    bool fit_legend();
 
     QCPAxis* m_custom0 = nullptr;
     QCPAxis* m_custom1 = nullptr;

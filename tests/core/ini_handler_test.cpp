@@ -115,7 +115,7 @@ TEST(IniStore, EmptyFileGivesEveryDefault)
     EXPECT_FALSE(ini.autoprobe());
     EXPECT_EQ(ini.COM_PORT(), 1);
     EXPECT_EQ(ini.wl_schema_width(), 300);
-    EXPECT_EQ(ini.viewer_dock_size(), 420);
+    EXPECT_EQ(ini.viewer_dock_size(), 250);
     EXPECT_EQ(ini.LogFilesize(), 5000000);
     EXPECT_EQ(ini.ext(), QStringLiteral("WZ5"));
     EXPECT_EQ(ini.name_prototype(), QString());

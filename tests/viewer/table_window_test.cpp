@@ -181,3 +181,27 @@ TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
     EXPECT_EQ(w->pos(), QPoint(120, 130));
     EXPECT_EQ(w->size(), QSize(700, 400));
 }
+
+TEST_F(ViewerTest, TabLeavesEveryGridOfTheViewerForTheNextControl)
+{
+    Tnew_viewer_form v;
+    v.resize(1024, 700);
+    v.show();
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    QApplication::setActiveWindow(&v);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    for (const char* name : {"header_grid", "data_grid", "calc_grid"}) {
+        SCOPED_TRACE(name);
+        auto* grid = v.findChild<QAbstractItemView*>(name);
+        ASSERT_TRUE(grid);
+        // The calculation list is the first page, the recording's table the second.
+        v.table_page_control()->setCurrentIndex(name == std::string("calc_grid") ? 0 : 1);
+        grid->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(grid->hasFocus());
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && now != grid && !grid->isAncestorOf(now))
+            << "focus stays on " << (now ? now->objectName().toStdString() : "nothing");
+    }
+}

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -24,7 +25,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -50,7 +53,8 @@ T_MesuredData ranged_recording(int sn, double start, int n, double p0, double dp
     out.device_info.SN = sn;
     out.device_info.AvailableChannels = cond ? 0x043E : 0x003E;
     out.device_info.ActiveChannels = cond ? 0x040A : 0x000A;
-    out.record_number = QString::number(sn) + "_1_2012_05_31_14_05_00";
+    // Long record numbers, as a user's files carry them, fill the legend.
+    out.record_number = QString::number(sn) + "_1_2012_05_31_14_05_00_(pumping test well north)";
     out.start_time = start;
     out.size = r.size;
     for (int i = 0; i < n; ++i) {
@@ -83,6 +87,8 @@ constexpr QSize kWindowLeast(1024, 700);
 // On a smaller screen (the plain offscreen platform has 800 x 600) the window
 // cannot grow to its least size; the plot then keeps at least this.
 constexpr QSize kPlotOnSmallScreen(120, 100);
+// The room a table cell leaves on each side of its text (the grid line takes one pixel more).
+constexpr int kCellTextMargin = 3;
 // Readings of this value or below are what a -9999 reading becomes in any unit.
 constexpr double kMissingShown = -5000;
 
@@ -364,25 +370,38 @@ public:
         EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
         if (!chart().legend->visible() || chart().graphCount() == 0)
             return;
-        // The record number, the legend's longest word.
-        QString word;
-        for (const QString& w : chart().graph(0)->name().split(' ', Qt::SkipEmptyParts))
-            if (w.size() > word.size())
-                word = w;
+        // Width to height of every printed word.
         static const QRegularExpression box(
             R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QHash<QString, double> printed;
         for (auto it = box.globalMatch(html); it.hasNext();) {
             const auto m = it.next();
-            if (m.captured(5) != word)
-                continue;
-            const double printed = (m.captured(3).toDouble() - m.captured(1).toDouble()) /
-                                   (m.captured(4).toDouble() - m.captured(2).toDouble());
-            const QFontMetricsF fm(chart().legend->font());
-            const double screen = fm.horizontalAdvance(word) / fm.height();
-            EXPECT_NEAR(printed / screen, 1.0, 0.25) << word.toStdString() << " printed stretched";
-            return;
+            const QString word = QString(m.captured(5)).replace("&apos;", "'").replace("&amp;", "&");
+            printed.insert(word, (m.captured(3).toDouble() - m.captured(1).toDouble()) /
+                                     (m.captured(4).toDouble() - m.captured(2).toDouble()));
         }
-        ADD_FAILURE() << word.toStdString() << " of the legend not printed";
+        // The longest word of a legend title printed, whole or shortened at its end.
+        QStringList words;
+        for (int i = 0; i < chart().graphCount(); ++i)
+            words << chart().graph(i)->name().split(' ', Qt::SkipEmptyParts);
+        const auto of_legend = [&words](QString printed_word) {
+            const bool shortened = printed_word.endsWith(QChar(0x2026));
+            if (shortened)
+                printed_word.chop(1);
+            for (const QString& w : words)
+                if (shortened ? w.startsWith(printed_word) : w == printed_word)
+                    return printed_word.size() >= 4;
+            return false;
+        };
+        QString word;
+        for (auto it = printed.cbegin(); it != printed.cend(); ++it)
+            if (it.key().size() > word.size() && of_legend(it.key()))
+                word = it.key();
+        ASSERT_FALSE(word.isEmpty()) << "no word of the legend printed, only "
+                                     << QStringList(printed.keys()).join(' ').toStdString();
+        const QFontMetricsF fm(chart().legend->font());
+        const double screen = fm.horizontalAdvance(word) / fm.height();
+        EXPECT_NEAR(printed.value(word) / screen, 1.0, 0.25) << word.toStdString() << " printed stretched";
     }
 
     void switch_water_levels()
@@ -465,6 +484,8 @@ public:
         EXPECT_GE(plot.width(), least.width()) << "window " << v->width() << "x" << v->height();
         EXPECT_GE(plot.height(), least.height()) << "window " << v->width() << "x" << v->height();
         check_no_missing_values();
+        check_legend();
+        check_unit_cells();
         EXPECT_LE(v->frameGeometry().width(), screen.width());
         EXPECT_LE(v->frameGeometry().height(), screen.height());
     }
@@ -505,6 +526,50 @@ public:
         if (screen.width() >= 1366 && screen.height() >= 768) {
             EXPECT_GE(shown.size(), 2) << "axis [" << axis->range().lower << ", " << axis->range().upper << "] shows "
                                        << QStringList(shown.values()).join(" | ").toStdString();
+        }
+    }
+
+    // Every legend entry lies whole inside the chart with its text drawn whole,
+    // or shortened with its whole title shown while the mouse rests on it.
+    void check_legend()
+    {
+        const QCPLegend* legend = chart().legend;
+        if (!legend->visible())
+            return;
+        for (int i = 0; i < legend->itemCount(); ++i) {
+            if (!legend->item(i))
+                continue; // a free cell of the last row
+            const auto* e = dynamic_cast<const viewer::TLegendEntry*>(legend->item(i));
+            ASSERT_TRUE(e);
+            const QString title = e->full_text();
+            ASSERT_TRUE(chart().rect().contains(e->outerRect()))
+                << title.toStdString() << " cut at the chart's edge, chart " << chart().width() << "x"
+                << chart().height();
+            const int text = QFontMetrics(e->font()).horizontalAdvance(e->shown_text());
+            ASSERT_GE(e->rect().width(), legend->iconSize().width() + legend->iconTextPadding() + text)
+                << e->shown_text().toStdString() << " drawn cut";
+            // Whole, perhaps with the blanks that align titles taken out.
+            if (e->shown_text() == title || e->shown_text() == title.simplified())
+                continue;
+            ASSERT_TRUE(e->shown_text().contains(QChar(0x2026))) << e->shown_text().toStdString();
+            mouse(QEvent::MouseMove, e->outerRect().center(), Qt::NoButton, Qt::NoButton);
+            ASSERT_EQ(QToolTip::text(), title) << "the whole title of " << e->shown_text().toStdString();
+        }
+    }
+
+    // The unit row of every table in the viewer shows its units whole.
+    void check_unit_cells()
+    {
+        for (const QTableWidget* grid : v->findChildren<QTableWidget*>("header_grid")) {
+            if (grid->rowCount() <= 3)
+                continue;
+            const QFontMetrics fm(grid->font());
+            for (int c = 1; c < grid->columnCount(); ++c) {
+                if (const QTableWidgetItem* unit = grid->item(3, c)) {
+                    ASSERT_GE(grid->columnWidth(c), fm.horizontalAdvance(unit->text()) + 2 * kCellTextMargin + 1)
+                        << "unit " << unit->text().toStdString() << " cut in column " << c;
+                }
+            }
         }
     }
 

@@ -41,7 +41,7 @@ TEST_F(ViewerTest, ShowingAndClosingWritesTheDefaultsOfAFreshConfiguration)
         {"left_decimals", "3"},   {"right2nd_decimals", "2"}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(ini_value("viewer", key), value) << key;
-    EXPECT_EQ(ini_value("gui", "dock_size"), "420");
+    EXPECT_EQ(ini_value("gui", "dock_size"), "250");
     EXPECT_EQ(ini_value("gui", "floating_tables"), "0");
     EXPECT_FALSE(v.isVisible());
 }
