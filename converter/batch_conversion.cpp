@@ -29,14 +29,6 @@ QString fileLine(const QString& path, const QString& rest)
     return QStringLiteral("File : ") + path + rest;
 }
 
-// A logger's recording is never the output of a conversion: a file of these
-// types is only ever read by the run.
-bool isRecordingFile(const QFileInfo& file)
-{
-    const QString ext = file.suffix().toUpper();
-    return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
-}
-
 bool sameFile(const QFileInfo& a, const QString& b)
 {
     const QString canonical = a.canonicalFilePath();
@@ -324,7 +316,7 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     if (out.exists() || out.isSymLink()) {
         const bool selected =
             std::any_of(selection.begin(), selection.end(), [&out](const QString& s) { return sameFile(out, s); });
-        if (selected || isRecordingFile(out) || !out.isFile()) {
+        if (selected || is_recording_file(out) || !out.isFile()) {
             outcome.log << fileLine(path, QStringLiteral(" not converted: its output would replace ") + target +
                                               (selected ? QStringLiteral(", a file of the selection")
                                                         : QStringLiteral(", which is no output of the converter")));

@@ -5,6 +5,7 @@
 
 #include "device/device_information.h"
 
+#include <QFileInfo>
 #include <QString>
 
 enum class T_Recording_Kind {
@@ -55,4 +56,12 @@ inline QString eju_file_refusal(const T_Device_Info& d)
     if (recording_kind(d) == T_Recording_Kind::Gsm)
         return QStringLiteral("is a GSM Logger file; an EJU file cannot hold its GSM type, so it is not written");
     return {};
+}
+
+// A logger's recording (WZ5 or EJU, in any letter case) is only ever read by
+// the exports and converters: none of their outputs may replace one.
+inline bool is_recording_file(const QFileInfo& file)
+{
+    const QString ext = file.suffix().toUpper();
+    return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
 }

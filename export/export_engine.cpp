@@ -538,7 +538,12 @@ bool T_Export_Engine::save_file()
     const QString folder = TIniHandler::getInstance().get(spec.folder);
     const QString path = export_output::output_path(f_format, ext, folder, f_input_file, f_output_file, f_use_dir);
     f_output_file = path;
-    const QString dir = QFileInfo(path).path();
+    // An extension or output name of the user's can point at a recording,
+    // even the one being exported: that file is never written over.
+    const QFileInfo target(path);
+    if ((target.exists() || target.isSymLink()) && is_recording_file(target))
+        throw EInOutError((path + QStringLiteral(": a logger's recording; an export never replaces it")).toStdString());
+    const QString dir = target.path();
     if (path.contains(QLatin1Char('/')) && !QFileInfo(dir).isDir()) {
         if (!export_output::create_directory_path(dir)) {
             m_listener->status(TTranslator::getInstance().translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")),

@@ -120,6 +120,35 @@ TEST_F(ConverterWindowTest, ConvertWritesTheFileAndEnablesTheControlsAgain)
     w.reject();
 }
 
+TEST_F(ConverterWindowTest, AnExportNeverWritesOverALoggersRecording)
+{
+    // GWBase takes its extension from the user: with "WZ5" and the GWBase
+    // folder on the recordings' folder, the output would be the recording itself.
+    const QString input = storedFile("b.WZ5");
+    QFile in(input);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    const QString folder = QFileInfo(input).path();
+    TIniHandler::getInstance().GWBase_Dir(folder);
+    Tembeded_text_converter w;
+    w.set_format("/f=GWBASE");
+    w.set_input_file("/i=" + input);
+    w.show();
+    child<QLineEdit>(w, "GWBase_export_ed")->setText(folder);
+    QLineEdit* ext = child<QLineEdit>(w, "extens_Edit");
+    ext->clear();
+    QTest::keyClicks(ext, "WZ5");
+    w.set_visual(true);
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.startsWith(input + ": ")) << prompts->requests[0].text.toStdString();
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before) << "the recording is left as it was";
+    EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
+    w.reject();
+}
+
 TEST_F(ConverterWindowTest, WithoutTheWindowTheAquaInfoNamesComeFromTheStore)
 {
     TIniHandler::getInstance().AquaInfo_MstID("StoreID");
