@@ -310,6 +310,11 @@ bool RootedFolder::removeTree(const QString& relative) const
     return atEntry(relative, [this](int parent, const char* name) { return removeAt(parent, name, m_mount); });
 }
 
+bool RootedFolder::removeEmptyFolder(const QString& relative) const
+{
+    return atEntry(relative, [](int parent, const char* name) { return unlinkat(parent, name, AT_REMOVEDIR) == 0; });
+}
+
 bool RootedFolder::removeSelf() const
 {
     const int fd = ::dup(m_fd);

@@ -62,6 +62,8 @@ public:
     // Removes a folder below with everything below it, as removeTree does;
     // a link or file there is deleted as deleteFile does.
     bool removeTree(const QString& relative) const;
+    // Removes a folder below only when it holds nothing.
+    bool removeEmptyFolder(const QString& relative) const;
     // Empties the folder itself, then removes it.
     bool removeSelf() const;
 

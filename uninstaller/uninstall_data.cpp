@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -66,52 +67,107 @@ QStringList category_folders(int tag, const TIniHandler& ini)
 
 namespace {
 
-void scan_into(const QString& folder, bool subfolders, const T_Removal_Guard& guard, T_Category_Data& data,
-               const std::function<void(const QString& folder)>& progress)
+QString suffixOf(const QString& name)
 {
-    const QString dir = withSlash(folder);
-    const std::vector<platform::FolderEntry> entries = platform::listFolder(dir);
-    // In a folder without write permission no entry can be deleted.
-    const bool writable = QFileInfo(dir).isWritable();
-    for (const platform::FolderEntry& e : entries) {
-        if (e.kind == platform::FolderEntry::Kind::Folder)
-            continue;
-        if (e.readOnly || !writable) {
-            data.kept.push_back({dir + e.name, T_Keep_Reason::ReadOnly});
-            continue;
-        }
-        T_File_Info info;
-        info.pfad = dir;
-        info.name = e.name;
-        info.size = e.size;
-        info.time_stamp = ToTDateTime(QDateTime::fromSecsSinceEpoch(e.mtime));
-        data.files.push_back({dir + e.name, std::move(info)});
-    }
-    if (!subfolders)
-        return;
-    for (const platform::FolderEntry& e : entries) {
-        if (e.name.startsWith(QLatin1Char('.')))
-            continue;
-        if (progress)
-            progress(dir);
-        if (e.kind != platform::FolderEntry::Kind::Folder)
-            continue;
-        const QString sub = dir + e.name;
-        if (const auto reason = guard.folder_kept(sub))
-            data.kept.push_back({sub, *reason});
-        else
-            scan_into(sub, true, guard, data, progress);
-    }
+    return QFileInfo(name).suffix().toUpper();
 }
+
+bool isRecording(const QString& name)
+{
+    const QString ext = suffixOf(name);
+    return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
+}
+
+T_Found_File found(const QString& dir, const platform::FolderEntry& e)
+{
+    T_File_Info info;
+    info.pfad = dir;
+    info.name = e.name;
+    info.size = e.size;
+    info.time_stamp = ToTDateTime(QDateTime::fromSecsSinceEpoch(e.mtime));
+    return {dir + e.name, std::move(info)};
+}
+
+struct T_Walk {
+    int tag;
+    const QStringList& others; // canonical
+    const T_Removal_Guard& guard;
+    const std::function<void(const QString& folder)>& progress;
+    T_Category_Data& data;
+
+    void files_of(const QString& dir, const std::vector<platform::FolderEntry>& entries) const
+    {
+        // In a folder without write permission no entry can be deleted.
+        const bool writable = QFileInfo(dir).isWritable();
+        for (const platform::FolderEntry& e : entries) {
+            if (e.kind == platform::FolderEntry::Kind::Folder)
+                continue;
+            // A link to a folder is no file of any kind; it goes with the folder holding it.
+            const bool takes = category_takes(tag, e.name) ||
+                               (e.kind == platform::FolderEntry::Kind::Link && QFileInfo(dir + e.name).isDir());
+            if (!takes)
+                data.kept.push_back({dir + e.name, T_Keep_Reason::OtherKind});
+            else if (e.readOnly || !writable)
+                data.kept.push_back({dir + e.name, T_Keep_Reason::ReadOnly});
+            else
+                data.files.push_back(found(dir, e));
+        }
+    }
+
+    void folder(const QString& folder, bool walk) const
+    {
+        const QString dir = withSlash(folder);
+        const std::vector<platform::FolderEntry> entries = platform::listFolder(dir);
+        files_of(dir, entries);
+        if (!walk)
+            return;
+        for (const platform::FolderEntry& e : entries) {
+            if (e.name.startsWith(QLatin1Char('.')))
+                continue;
+            if (progress)
+                progress(dir);
+            if (e.kind != platform::FolderEntry::Kind::Folder)
+                continue;
+            const QString sub = dir + e.name;
+            if (others.contains(canonical(sub)))
+                continue; // another category's folder, its own to take
+            if (const auto reason = guard.folder_kept(sub)) {
+                data.kept.push_back({sub, *reason});
+                continue;
+            }
+            this->folder(sub, true);
+            data.emptied << sub;
+        }
+    }
+};
 
 } // namespace
 
-T_Category_Data scan_category(const QStringList& folders, bool subfolders, const T_Removal_Guard& guard,
+bool category_takes(int tag, const QString& fileName)
+{
+    switch (tag) {
+    case 2:
+    case 10: return suffixOf(fileName) == QLatin1String("XML");
+    case 3: return true;
+    case 7: return suffixOf(fileName) == QLatin1String("EJU");
+    default: return !isRecording(fileName);
+    }
+}
+
+T_Category_Data scan_category(int tag, const QStringList& folders, const T_Removal_Guard& guard,
+                              const QStringList& others,
                               const std::function<void(const QString& folder)>& progress)
 {
     T_Category_Data data;
     data.folders = folders;
+    const T_Walk walk{tag, others, guard, progress, data};
     for (const QString& folder : folders) {
+        // A category folder that is a link goes as the link; what it leads to stays.
+        if (QFileInfo(folder).isSymLink() && guard.may_delete_file(folder)) {
+            const QFileInfo fi(folder);
+            platform::FolderEntry link{fi.fileName(), platform::FolderEntry::Kind::Link, 0, 0, false};
+            data.files.push_back(found(withSlash(fi.path()), link));
+        }
         if (!QFileInfo(folder).isDir())
             continue; // a missing folder gives an empty list
         if (const auto reason = guard.folder_kept(folder)) {
@@ -119,7 +175,29 @@ T_Category_Data scan_category(const QStringList& folders, bool subfolders, const
             continue;
         }
         data.removable = true;
-        scan_into(folder, subfolders, guard, data, progress);
+        // The data root (category 1's) and a folder another category's
+        // setting names as well give their own files only and stay.
+        const bool own = tag != kRootCategory && !others.contains(canonical(folder));
+        walk.folder(folder, own);
+        if (own && !data.emptied.contains(folder))
+            data.emptied << folder;
+    }
+    return data;
+}
+
+std::array<T_Category_Data, kCategoryCount>
+scan_categories(const std::array<QStringList, kCategoryCount>& folders, const T_Removal_Guard& guard,
+                const std::function<void(const QString& folder)>& progress)
+{
+    std::array<T_Category_Data, kCategoryCount> data;
+    for (const T_Uninstall_Category& c : kCategories) {
+        QStringList others;
+        for (const T_Uninstall_Category& o : kCategories)
+            if (o.tag != c.tag)
+                for (const QString& f : folders[o.tag - 1])
+                    if (const QString canon = canonical(f); !canon.isEmpty())
+                        others << canon;
+        data[c.tag - 1] = scan_category(c.tag, folders[c.tag - 1], guard, others, progress);
     }
     return data;
 }
@@ -131,6 +209,7 @@ QString keep_reason_text(T_Keep_Reason reason)
     case T_Keep_Reason::OtherMount: return tr("other_mount", "lies on another mount");
     case T_Keep_Reason::Unreachable: return tr("not_reachable", "cannot be opened");
     case T_Keep_Reason::ReadOnly: return tr("read_only", "is read-only");
+    case T_Keep_Reason::OtherKind: return tr("other_kind", "is of another kind");
     }
     return {};
 }
@@ -152,14 +231,19 @@ T_File_Grid file_grid(const T_Category_Data& data)
     // What stays is named: folders one by one, read-only files by their count.
     QStringList stays;
     int readOnly = 0;
+    int otherKind = 0;
     for (const T_Kept& k : data.kept) {
         if (k.reason == T_Keep_Reason::ReadOnly)
             ++readOnly;
+        else if (k.reason == T_Keep_Reason::OtherKind)
+            ++otherKind;
         else
             stays << k.path + QStringLiteral(" (") + keep_reason_text(k.reason) + QLatin1Char(')');
     }
     if (readOnly > 0)
         stays << QString::number(readOnly) + QLatin1Char(' ') + tr("read_only_files", "read-only files");
+    if (otherKind > 0)
+        stays << QString::number(otherKind) + QLatin1Char(' ') + tr("other_kind_files", "files of another kind");
     if (!stays.isEmpty())
         g.info += QStringLiteral("   ") + tr("not_removed", "Not removed") + QStringLiteral(" : ") +
                   stays.join(QStringLiteral("; "));
@@ -280,6 +364,12 @@ bool T_Removal_Guard::remove_tree(const QString& folder) const
     return rel && m_folder->removeTree(*rel);
 }
 
+bool T_Removal_Guard::remove_empty_folder(const QString& folder) const
+{
+    const std::optional<QString> rel = tree_below_root(folder);
+    return rel && m_folder->removeEmptyFolder(*rel);
+}
+
 bool T_Removal_Guard::remove_root() const
 {
     const QString loc = location(m_dataRoot);
@@ -302,10 +392,8 @@ void delete_selected_categories(const std::array<bool, kCategoryCount>& ticked,
             continue;
         for (const T_Found_File& f : data[i].files)
             guard.delete_file(f.path);
-        if (c.tag == kRootCategory)
-            continue;
-        for (const QString& folder : data[i].folders)
-            guard.remove_tree(folder);
+        for (const QString& folder : data[i].emptied)
+            guard.remove_empty_folder(folder);
     }
 }
 
@@ -316,28 +404,26 @@ void remove_data_root(const T_Removal_Guard& guard)
 
 namespace {
 
-bool isRecording(const QString& name)
+// Every entry the tree removal of `dir` meets that no category lists.
+void collect_tree(const QString& dir, const QSet<QString>& listed, const T_Removal_Guard& guard, T_Category_Data& into)
 {
-    const QString ext = QFileInfo(name).suffix().toUpper();
-    return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
-}
-
-// Every entry the tree removal of `dir` meets, except below the folders in `taken`.
-void collect_tree(const QString& dir, const QStringList& taken, const T_Removal_Guard& guard, T_Found_List& into)
-{
-    for (const platform::FolderEntry& e : platform::listFolder(dir)) {
-        const QString path = withSlash(dir) + e.name;
+    const QString slashed = withSlash(dir);
+    const bool writable = QFileInfo(slashed).isWritable();
+    for (const platform::FolderEntry& e : platform::listFolder(slashed)) {
+        const QString path = slashed + e.name;
         if (e.kind == platform::FolderEntry::Kind::Folder) {
-            if (!taken.contains(QFileInfo(path).canonicalFilePath()) && !guard.folder_kept(path))
-                collect_tree(path, taken, guard, into);
+            if (const auto reason = guard.folder_kept(path))
+                into.kept.push_back({path, *reason});
+            else
+                collect_tree(path, listed, guard, into);
             continue;
         }
-        T_File_Info info;
-        info.pfad = withSlash(dir);
-        info.name = e.name;
-        info.size = e.size;
-        info.time_stamp = ToTDateTime(QDateTime::fromSecsSinceEpoch(e.mtime));
-        into.push_back({path, std::move(info)});
+        if (listed.contains(T_Removal_Guard::location(path)))
+            continue;
+        if (e.readOnly || !writable)
+            into.kept.push_back({path, T_Keep_Reason::ReadOnly});
+        else
+            into.files.push_back(found(slashed, e));
     }
 }
 
@@ -348,21 +434,14 @@ T_Category_Data root_remainder(const std::array<T_Category_Data, kCategoryCount>
     T_Category_Data rest;
     if (!guard.may_remove_root())
         return rest;
-    // The folders whose trees their own categories remove; the files directly in the root go with category 1.
-    QStringList taken;
-    for (const T_Uninstall_Category& c : kCategories)
-        if (c.tag != kRootCategory)
-            for (const QString& folder : data[c.tag - 1].folders)
-                if (guard.may_remove_tree(folder) && !guard.folder_kept(folder))
-                    taken << QFileInfo(folder).canonicalFilePath();
+    // What the categories list goes with them; everything else in the tree goes with the root.
+    QSet<QString> listed;
+    for (const T_Category_Data& d : data)
+        for (const T_Found_File& f : d.files)
+            listed.insert(T_Removal_Guard::location(f.path));
     rest.folders << guard.root();
     rest.removable = true;
-    for (const platform::FolderEntry& e : platform::listFolder(guard.root()))
-        if (e.kind == platform::FolderEntry::Kind::Folder) {
-            const QString path = withSlash(guard.root()) + e.name;
-            if (!taken.contains(QFileInfo(path).canonicalFilePath()) && !guard.folder_kept(path))
-                collect_tree(path, taken, guard, rest.files);
-        }
+    collect_tree(guard.root(), listed, guard, rest);
     std::stable_sort(rest.files.begin(), rest.files.end(), [](const T_Found_File& a, const T_Found_File& b) {
         return isRecording(a.info.name) && !isRecording(b.info.name);
     });

@@ -22,21 +22,20 @@ struct T_Uninstall_Category {
     const char* checkName;  // the check box, also its translation key
     const char* buttonName; // the list button beside it
     const char* caption;    // English default of the check box
-    bool subfolders;        // whether the listing walks subfolders
 };
 
 inline constexpr int kCategoryCount = 10;
 inline constexpr std::array<T_Uninstall_Category, kCategoryCount> kCategories{{
-    {1, "application_settings_check", "application_settings_btn", "Application Settings", false},
-    {2, "data_configurations_check", "data_configurations_btn", "Configurations", false},
-    {3, "data_settings_check", "data_settings_btn", "Measuring Data", true},
-    {4, "data_export_check", "data_export_btn", "Data Exports", false},
-    {5, "data_graphics_check", "data_graphics_btn", "Graphics", true},
-    {6, "data_help_check", "data_help_btn", "Help Files", false},
-    {7, "data_eju_check", "data_eju_btn", "EJU Data Files", true},
-    {8, "data_logfile_check", "data_logfile_btn", "Log Files", false},
-    {9, "data_sqlite_check", "data_sqlite_btn", "SQLite Database", true},
-    {10, "data_templates_check", "data_templates_btn", "Templates", false},
+    {1, "application_settings_check", "application_settings_btn", "Application Settings"},
+    {2, "data_configurations_check", "data_configurations_btn", "Configurations"},
+    {3, "data_settings_check", "data_settings_btn", "Measuring Data"},
+    {4, "data_export_check", "data_export_btn", "Data Exports"},
+    {5, "data_graphics_check", "data_graphics_btn", "Graphics"},
+    {6, "data_help_check", "data_help_btn", "Help Files"},
+    {7, "data_eju_check", "data_eju_btn", "EJU Data Files"},
+    {8, "data_logfile_check", "data_logfile_btn", "Log Files"},
+    {9, "data_sqlite_check", "data_sqlite_btn", "SQLite Database"},
+    {10, "data_templates_check", "data_templates_btn", "Templates"},
 }};
 // Category 1 is the data root itself: its files go, the folder stays.
 inline constexpr int kRootCategory = 1;
@@ -56,6 +55,7 @@ enum class T_Keep_Reason {
     OtherMount,  // the folder lies on another mount inside it
     Unreachable, // the folder cannot be opened from the data root
     ReadOnly,    // the file, or the folder it lies in, is read-only
+    OtherKind,   // the file is not of the category's kind (a recording in the configurations folder, say)
 };
 struct T_Kept {
     QString path;
@@ -68,6 +68,9 @@ struct T_Category_Data {
     QStringList folders;
     T_Found_List files;
     std::vector<T_Kept> kept;
+    // The folders a deletion removes once its files are gone and nothing
+    // else is left in them, deepest first.
+    QStringList emptied;
     bool removable = false; // at least one of its folders lies in the data root
 };
 
@@ -77,13 +80,26 @@ class T_Removal_Guard;
 // reading a folder setting creates its default folder.
 QStringList category_folders(int tag, const TIniHandler& ini);
 
-// Lists the files of `folders` that a deletion takes (links as entries of
-// their own) and, with `subfolders`, walks each subfolder depth first
+// Whether category `tag` takes a file of this name. Each takes only its own
+// kind: configurations and templates their XML files, the EJU category its
+// EJU files, the measuring data everything in its folder; no other category
+// ever takes a recording or a back-up copy of one.
+bool category_takes(int tag, const QString& fileName);
+
+// Lists the files of category `tag` in `folders` that a deletion takes
+// (links as entries of their own) and walks each subfolder depth first
 // (hidden ones and links not); `progress` is told each folder entry met on
-// that walk. Folders the guard does not let go and read-only files are
-// kept apart with the reason.
-T_Category_Data scan_category(const QStringList& folders, bool subfolders, const T_Removal_Guard& guard,
+// that walk. A folder in `others` (another category's) is neither entered
+// nor removed; a category folder that is one of them gives only its own
+// files. Folders the guard does not let go, read-only files and files of
+// another kind are kept apart with the reason.
+T_Category_Data scan_category(int tag, const QStringList& folders, const T_Removal_Guard& guard,
+                              const QStringList& others = {},
                               const std::function<void(const QString& folder)>& progress = {});
+// All ten, each given the folders of the other nine as `others`.
+std::array<T_Category_Data, kCategoryCount>
+scan_categories(const std::array<QStringList, kCategoryCount>& folders, const T_Removal_Guard& guard,
+                const std::function<void(const QString& folder)>& progress = {});
 
 // The grid's texts for one category: headings, one row per file that goes
 // (at least one row) and the count line above the grid, which names what
@@ -118,6 +134,8 @@ public:
 
     bool delete_file(const QString& path) const;
     bool remove_tree(const QString& folder) const;
+    // Removes a folder strictly inside the root only when it is empty.
+    bool remove_empty_folder(const QString& folder) const;
     bool remove_root() const;
 
     // The entry's real place: its folder's canonical path and its own name;
@@ -138,14 +156,16 @@ private:
 };
 
 // Deletes the ticked categories (index 0 is category 1) in tag order: each
-// one's listed files, then its folder trees (not for category 1). Nothing is
-// reported; what the guard refuses or what cannot go stays.
+// one's listed files, then its folders left empty. Nothing is reported;
+// what the guard refuses, what is not listed or what cannot go stays.
 void delete_selected_categories(const std::array<bool, kCategoryCount>& ticked,
                                 const std::array<T_Category_Data, kCategoryCount>& data, const T_Removal_Guard& guard);
 // The data root as a tree, after all ten categories went.
 void remove_data_root(const T_Removal_Guard& guard);
 // What that removal takes beyond the categories' own removals: the files in
-// the data root's tree outside every category folder that may go (left there
-// by a move, say), recordings first; links as entries of their own, other
-// mounts not entered. The grid and the question show it before the user confirms.
+// the data root's tree that no category lists (left there by a move, or of
+// another kind than their folder's category), recordings first; links as
+// entries of their own, other mounts not entered. Read-only files there
+// stay and are kept apart. The grid and the question show it before the
+// user confirms.
 T_Category_Data root_remainder(const std::array<T_Category_Data, kCategoryCount>& data, const T_Removal_Guard& guard);

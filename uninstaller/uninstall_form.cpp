@@ -226,13 +226,12 @@ void Tunistall_form::scan_categories()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     const T_Removal_Guard guard(f_user_directory);
-    for (const T_Uninstall_Category& c : kCategories) {
-        T_Category_Data& d = f_lists[c.tag - 1];
-        QStringList folders;
-        guarded([&] { folders = category_folders(c.tag, ini); });
-        d = scan_category(folders, c.subfolders, guard, progress);
+    std::array<QStringList, kCategoryCount> folders;
+    for (const T_Uninstall_Category& c : kCategories)
+        guarded([&] { folders[c.tag - 1] = category_folders(c.tag, ini); });
+    f_lists = ::scan_categories(folders, guard, progress);
+    for (const T_Uninstall_Category& c : kCategories)
         mark_removable(c);
-    }
     setEnabled(true);
     f_busy = false;
 }

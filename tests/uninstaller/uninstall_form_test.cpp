@@ -85,8 +85,8 @@ protected:
     {
         file("extra.txt");
         file(".hidden-file");
-        file("configurations/a.cfg");
-        file("configurations/sub/b.cfg");
+        file("configurations/a.xml");
+        file("configurations/sub/b.xml");
         file("logs/log.txt");
         file("logs/old/x.txt");
         file("templates/t.xml");
@@ -146,7 +146,7 @@ TEST_F(Uninstall, ProceedDeletesExactlyTheStandardCategoriesWithoutAQuestion)
     EXPECT_EQ(tickedTags(), (QList<int>{1, 2, 8, 10}));
     EXPECT_EQ(form->size(), QSize(544, 258));
     EXPECT_FALSE(ctl<QWidget>("advanced_panel")->isVisible());
-    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(), "Total Files : 1"); // the templates, ticked last
+    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(), "Total Files : 2"); // the templates, ticked last
 
     const QSet<QString> before = tree(config->base);
     const QString r = QDir(config->base).relativeFilePath(root);
@@ -160,7 +160,7 @@ TEST_F(Uninstall, ProceedDeletesExactlyTheStandardCategoriesWithoutAQuestion)
             expected.insert(p);
     }
     ASSERT_TRUE(before.contains(r + "/quarlo5.ini"));
-    ASSERT_TRUE(before.contains(r + "/configurations/sub/b.cfg"));
+    ASSERT_TRUE(before.contains(r + "/configurations/sub/b.xml"));
 
     ctl<QPushButton>("proceed_btn")->click();
 
@@ -225,8 +225,8 @@ TEST_F(Uninstall, WhatCannotGoIsNamedAndNotCounted)
     EXPECT_EQ(box(10)->text(), "Templates");
     // A read-only file is left out of the list and counted apart.
     ctl<QToolButton>("data_templates_btn")->click();
-    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(), "Total Files : 1   Not removed : 1 read-only files");
-    EXPECT_EQ(gridColumn(1), QStringList{"t.xml"});
+    EXPECT_EQ(ctl<QLabel>("info_lbl")->text(), "Total Files : 2   Not removed : 1 read-only files");
+    EXPECT_EQ(gridColumn(1), (QStringList{"t.xml", "u.xml"}));
 
     ctl<QPushButton>("sel_all")->click();
     prompts->pushResult(platform::mrYes);
@@ -257,9 +257,9 @@ TEST_F(Uninstall, CustomizedModeListsEachCategoryAndDeletesAfterConfirmation)
     EXPECT_EQ(g->horizontalHeaderItem(1)->text(), "Filename");
     EXPECT_EQ(g->columnWidth(4), 500);
 
-    // Configurations: the listing stays in the folder itself.
+    // Configurations: the listing names what the removal takes, its subfolders too.
     ctl<QToolButton>("data_configurations_btn")->click();
-    EXPECT_EQ(gridColumn(1), QStringList{"a.cfg"});
+    EXPECT_EQ(gridColumn(1), (QStringList{"a.xml", "b.xml"}));
     ctl<QToolButton>("data_help_btn")->click();
     EXPECT_EQ(gridColumn(1), QStringList{"h.html"});
 
@@ -366,6 +366,132 @@ TEST_F(Uninstall, AllTenListWhatTheRootRemovalTakesRecordingsFirstBeforeTheQuest
     EXPECT_TRUE(QFileInfo::exists(outside + "/moved/new.WZ5"));
 }
 
+// A category's setting may name any folder: the recordings folder (a
+// configuration saved beside the recordings), the data root, a subfolder of
+// the recordings, a folder of the user's own. Whatever it names, the run
+// leaves every recording and back-up copy, and takes exactly the files the
+// list names.
+class UninstallSettingTargets : public Uninstall {
+protected:
+    struct Setting {
+        int tag;
+        const char* section;
+        const char* key;
+    };
+    const std::vector<Setting> settings{{2, "general", "ConfigDir"},    {4, "Text_Converter", "CSV1"},
+                                        {5, "general", "GraphicsDir"},  {7, "general", "EJUdir"},
+                                        {9, "dbconfig", "sqlitePath"}, {10, "general", "TemplateDir"}};
+    const QStringList recordings{"data/rec.WZ5", "data/back/rec.WZ5", "data/.hidden/skip.WZ5", "data/sub/r.WZ5",
+                                 "mine/copy.WZ5", "root.WZ5"};
+
+    QStringList targets() const { return {root + "/data", root, root + "/data/sub", root + "/mine"}; }
+    void extraFiles()
+    {
+        for (const QString& r : recordings)
+            file(r);
+        file("data/beside.xml"); // a configuration saved beside the recordings
+        file("data/sub/cfg.xml");
+        file("data/notes.txt");
+        file("mine/letter.txt");
+        file("mine/plan.xml");
+    }
+    // The files (not folders) below the root.
+    QSet<QString> files() const
+    {
+        QSet<QString> out;
+        for (const QString& p : tree(root))
+            if (!QFileInfo(root + "/" + p).isDir() || QFileInfo(root + "/" + p).isSymLink())
+                out.insert(p);
+        return out;
+    }
+    QSet<QString> listed(const QList<int>& tags) const
+    {
+        QSet<QString> out;
+        for (int tag : tags)
+            for (const T_Found_File& f : form->category_lists()[tag - 1].files)
+                out.insert(QDir(root).relativeFilePath(f.path));
+        return out;
+    }
+    void expectRecordingsKept() const
+    {
+        for (const QString& r : recordings)
+            EXPECT_TRUE(QFileInfo::exists(root + "/" + r)) << r.toStdString();
+    }
+    void reset()
+    {
+        form.reset();
+        TIniHandler::resetInstance();
+        QDir(root).removeRecursively();
+        populate();
+        extraFiles();
+    }
+};
+
+TEST_F(UninstallSettingTargets, StandardProceedTakesOnlyTheListedFilesAndNoRecording)
+{
+    for (const Setting& s : settings) {
+        if (s.tag != 2 && s.tag != 10)
+            continue; // the standard run's categories with a folder setting
+        for (const QString& target : targets()) {
+            SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(s.key, target).toStdString());
+            reset();
+            TIniHandler::getInstance().file().writeString(s.section, s.key, target);
+            open();
+            const QSet<QString> before = files();
+            const QSet<QString> named = listed({1, 2, 8, 10});
+            ctl<QPushButton>("proceed_btn")->click();
+            EXPECT_TRUE(prompts->requests.isEmpty());
+            expectRecordingsKept();
+            EXPECT_EQ(before - files(), named);
+            EXPECT_TRUE(QFileInfo(root + "/data").isDir());
+        }
+    }
+}
+
+TEST_F(UninstallSettingTargets, EachCustomizedCategoryTakesWhatItsGridNamesAndNoRecording)
+{
+    for (const Setting& s : settings) {
+        for (const QString& target : targets()) {
+            SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(s.key, target).toStdString());
+            reset();
+            TIniHandler::getInstance().file().writeString(s.section, s.key, target);
+            open();
+            ctl<QRadioButton>("cust_radio")->click();
+            box(s.tag)->click();
+            QSet<QString> shown;
+            const QStringList names = gridColumn(1), folders = gridColumn(4);
+            for (int i = 0; i < names.size(); ++i)
+                if (!names[i].isEmpty())
+                    shown.insert(QDir(root).relativeFilePath(folders[i] + names[i]));
+            const QSet<QString> before = files();
+            prompts->pushResult(platform::mrYes);
+            ctl<QPushButton>("unistallButton")->click();
+            expectRecordingsKept();
+            EXPECT_EQ(before - files(), shown);
+            EXPECT_TRUE(QFileInfo(root + "/data").isDir());
+        }
+    }
+}
+
+// Read-only files stay when all ten remove the data root: the question
+// counts them apart and does not name them among what goes.
+TEST_F(Uninstall, AllTenNameTheReadOnlyFilesTheRootRemovalLeaves)
+{
+    file("data_export/GWBase/locked.txt");
+    ASSERT_TRUE(QFile::setPermissions(root + "/data_export/GWBase/locked.txt", QFile::ReadOwner));
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+    ctl<QPushButton>("sel_all")->click();
+    prompts->pushResult(platform::mrNo);
+    ctl<QPushButton>("unistallButton")->click();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    const QString question = prompts->requests[0].text;
+    EXPECT_FALSE(question.contains("locked.txt")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Not removed : 1 read-only files")) << question.toStdString();
+    EXPECT_FALSE(gridColumn(1).contains("locked.txt"));
+    QFile::setPermissions(root + "/data_export/GWBase/locked.txt", QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(Uninstall, SharedExportFoldersAreListedTwiceAndSizesPass4GB)
 {
     TIniHandler::getInstance().file().writeString("Text_Converter", "CSV2", root + "/data_export/CSV1");
@@ -405,7 +531,7 @@ TEST(RemovalThreads, AFolderSwappedForALinkDuringADeleteLeavesEverythingOutside)
 
         const T_Removal_Guard guard(root);
         std::array<T_Category_Data, kCategoryCount> data;
-        data[2] = scan_category({root + "/data"}, true, guard);
+        data[2] = scan_category(3, {root + "/data"}, guard);
         ASSERT_EQ(int(data[2].files.size()), 2 * kFiles);
         std::array<bool, kCategoryCount> ticked{};
         ticked[2] = true;
