@@ -168,7 +168,7 @@ QStringList shownLines(QPlainTextEdit& box)
 Tprinting_form::Tprinting_form(QWidget* parent)
     : QDialog(parent), m_tableDefine(std::make_unique<Ttable_define_form>(this))
 {
-    auto insert = [this](const QString& field) { guarded([&] { insert_template(field); }); };
+    auto insert = [this](const QString& field) { insert_template(field); };
     m_fileList = std::make_unique<Tfilelist_Form>(insert, this);
     m_markerForm = std::make_unique<Tmarker_template_Form>(insert, this);
     setObjectName(QStringLiteral("printing_form"));
@@ -642,16 +642,16 @@ void Tprinting_form::place_picture(T_print_element& e, QSize size, int fitX, int
     e._y = 50;
 }
 
-void Tprinting_form::admit(const T_print_element& e) const
+void Tprinting_form::admit(const T_print_element& e, const T_print_element* replaced) const
 {
-    TemplateTally tally;
-    for (const auto& held : f_element_list) {
-        ++tally.elements;
-        if (held->is(print_kind::Table))
-            tally.cells += qint64(held->_row_cnt) * held->_col_cnt;
-    }
-    if (const QString why = admit_element(tally, e); !why.isEmpty())
+    if (const QString why = admit_among(f_element_list, e, replaced); !why.isEmpty())
         throw std::runtime_error(why.toStdString());
+}
+
+void Tprinting_form::commit(T_print_element& e, const T_print_element& changed)
+{
+    admit(changed, &e);
+    e = changed;
 }
 
 void Tprinting_form::append_element(std::unique_ptr<T_print_element> e)
@@ -770,12 +770,21 @@ void Tprinting_form::fill_table(QTableWidget& grid, T_print_element& e)
     if (e._hidden_text.contains(field_token::UserMeas)) {
         const QString root = TWorkingDirHandler::getInstance().data_root();
         if (auto t = user_meas_table(e._hidden_text, field_sources(), root)) {
-            grid.setRowCount(t->rows);
-            grid.setColumnCount(t->cols);
-            e._row_cnt = t->rows;
-            e._col_cnt = t->cols;
-            for (int r = 0; r < t->rows; ++r)
-                for (int c = 0; c < t->cols; ++c)
+            // The readings grow the table only as far as the template can hold it.
+            T_print_element grown = e;
+            grown._row_cnt = t->rows;
+            grown._col_cnt = t->cols;
+            if (const QString why = admit_among(f_element_list, grown, &e); why.isEmpty()) {
+                e = grown;
+            } else if (m_missing_told.insert(why).second) {
+                platform::showMessage(this, why);
+            }
+            const int rows = std::min(t->rows, std::max(1, e._row_cnt) + 1);
+            const int cols = std::min(t->cols, std::max(1, e._col_cnt));
+            grid.setRowCount(rows);
+            grid.setColumnCount(cols);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
                     grid.setItem(r, c, new QTableWidgetItem(t->cells[std::size_t(r)][c]));
         }
     } else if (e._hidden_text.isEmpty()) {
@@ -966,10 +975,20 @@ void Tprinting_form::store_element(T_print_element& e)
     QWidget* c = control(e._name);
     if (!c)
         return;
-    e._x = c->x();
-    e._y = c->y();
-    e._w = c->width();
-    e._h = c->height();
+    // A place or size the template cannot hold goes back to the one stored.
+    T_print_element placed = e;
+    placed._x = c->x();
+    placed._y = c->y();
+    placed._w = c->width();
+    placed._h = c->height();
+    if (const QString why = admit_among(f_element_list, placed, &e); why.isEmpty()) {
+        e = placed;
+    } else {
+        c->setGeometry(e._x, e._y, e._w, e._h);
+        if (m_handles && m_handles->control() == c)
+            m_handles->NewPos();
+        platform::showMessage(this, why);
+    }
     if (auto* box = qobject_cast<QPlainTextEdit*>(c); box && e.is(print_kind::Text)) {
         e._text = textOf(*box);
         const Filled& f = m_filled[e._name];
@@ -1023,20 +1042,27 @@ int editNumber(QLineEdit* ed)
 void Tprinting_form::apply_bound(int which, int value)
 {
     QWidget* c = control(m_act_name);
-    if (!c)
+    T_print_element* e = element(m_act_name);
+    if (!c || !e)
         return;
-    QRect r = c->geometry();
+    store_element(*e);
+    T_print_element placed = *e;
     switch (which) {
-    case 0: r.moveLeft(value); break;
-    case 1: r.moveTop(value); break;
-    case 2: r.setWidth(std::max(1, value)); break;
-    default: r.setHeight(std::max(1, value)); break;
+    case 0: placed._x = value; break;
+    case 1: placed._y = value; break;
+    case 2: placed._w = std::max(1, value); break;
+    default: placed._h = std::max(1, value); break;
     }
-    c->setGeometry(r);
+    try {
+        commit(*e, placed);
+    } catch (const std::exception&) {
+        show_element(*e); // the edits show the place and size kept
+        throw;
+    }
+    c->setGeometry(e->_x, e->_y, e->_w, e->_h);
     if (m_handles)
         m_handles->NewPos();
-    if (auto* e = element(m_act_name))
-        store_element(*e);
+    store_element(*e);
 }
 
 void Tprinting_form::apply_x() { apply_bound(0, editNumber(m_x)); }
@@ -1051,7 +1077,9 @@ void Tprinting_form::align(int how)
         return;
     store_element(*e);
     const int pageW = m_layout->width();
-    e->_x = how == 0 ? kLayoutLeftMargin : how == 1 ? (pageW - e->_w) / 2 : pageW - e->_w;
+    T_print_element placed = *e;
+    placed._x = how == 0 ? kLayoutLeftMargin : how == 1 ? (pageW - e->_w) / 2 : pageW - e->_w;
+    commit(*e, placed);
     m_x->setText(QString::number(e->_x));
     release_handles();
 }
@@ -1115,10 +1143,12 @@ void Tprinting_form::choose_font()
     const int result = platform::prompts().ask(this, req).result;
     _openfont_active = false;
     if (result == platform::mrOk) {
-        e->_font_name = font.family();
-        e->_fontsize = font.pointSize() > 0 ? font.pointSize() : e->_fontsize;
-        e->_font_color = tcolor(color);
-        e->_fontstyle = FontStyleToText({font.bold(), font.italic(), font.underline(), font.strikeOut()});
+        T_print_element styled = *e;
+        styled._font_name = font.family();
+        styled._fontsize = font.pointSize() > 0 ? font.pointSize() : e->_fontsize;
+        styled._font_color = tcolor(color);
+        styled._fontstyle = FontStyleToText({font.bold(), font.italic(), font.underline(), font.strikeOut()});
+        commit(*e, styled);
     }
     release_handles();
 }
@@ -1171,16 +1201,26 @@ void Tprinting_form::change_picture()
 
 void Tprinting_form::insert_template(const QString& field)
 {
-    if (f_act_text_index < 0 || f_act_text_index >= int(f_element_list.size()))
-        return;
-    T_print_element& e = *f_element_list[std::size_t(f_act_text_index)];
-    store_element(e);
-    if (e.is(print_kind::Text))
-        e._hidden_text += field;
-    else if (e.is(print_kind::Table))
-        e._hidden_text = field;
-    release_handles();
-    show_element(e);
+    guarded([&] {
+        if (f_act_text_index < 0 || f_act_text_index >= int(f_element_list.size()))
+            return;
+        T_print_element& e = *f_element_list[std::size_t(f_act_text_index)];
+        store_element(e);
+        T_print_element filled = e;
+        if (e.is(print_kind::Text)) {
+            filled._hidden_text += field;
+        } else if (e.is(print_kind::Table)) {
+            filled._hidden_text = field;
+            // A readings field sizes the table to the readings: that size must fit the template.
+            if (auto t = user_meas_table(field, field_sources(), TWorkingDirHandler::getInstance().data_root())) {
+                filled._row_cnt = t->rows;
+                filled._col_cnt = t->cols;
+            }
+        }
+        commit(e, filled);
+        release_handles();
+        show_element(e);
+    });
 }
 
 bool Tprinting_form::event(QEvent* e)

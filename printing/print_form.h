@@ -78,6 +78,7 @@ public:
     void choose_back_color();
     void choose_header_color();
     void change_picture();
+    // Inserts a field into the marked text box or table; a refusal is shown.
     void insert_template(const QString& field);
     void save_template();
     void load_template();
@@ -135,8 +136,13 @@ private:
     void apply_edit(QLineEdit* edit, int which);
     // A picture wider than the page is fitted at fitX, fitW; others keep their size at the margin.
     void place_picture(T_print_element& e, QSize size, int fitX, int fitW) const;
-    // Throws the template reader's refusal of `e` when the template cannot hold it.
-    void admit(const T_print_element& e) const;
+    // Throws the template reader's refusal of `e` when the template cannot
+    // hold it (in place of `replaced`, an element of the template, if given).
+    void admit(const T_print_element& e, const T_print_element* replaced = nullptr) const;
+    // Every change of an element's values passes here: `changed` replaces
+    // `e` only when the template can hold it; else nothing changes and the
+    // reader's refusal is thrown.
+    void commit(T_print_element& e, const T_print_element& changed);
     void append_element(std::unique_ptr<T_print_element> e);
     void apply_bound(int which, int value); // 0 left, 1 top, 2 width, 3 height
     void choose_color(TColor T_print_element::*which, bool tableOnly);
@@ -155,7 +161,7 @@ private:
         FieldSpans spans;
     };
     std::map<QString, Filled> m_filled; // what the text boxes were last filled with
-    std::set<QString> m_missing_told;   // missing pictures reported since the template was loaded
+    std::set<QString> m_missing_told;   // missing pictures and refused table growths told since the template was loaded
     std::function<void()> m_closed;
 
     QMenuBar* m_menu = nullptr;

@@ -144,6 +144,8 @@ constexpr Range kFontRange{1, kMaxFontSize};
 constexpr Range kRowRange{0, kMaxTableRows};
 constexpr Range kColumnRange{0, kMaxTableColumns};
 constexpr Range kGraphNumberRange{0, kMaxGraphNumber};
+// How many left-out elements a load names one by one.
+constexpr int kNamedRefusals = 10;
 
 // The refusal of a number outside its range; empty when it is inside.
 QString outOfRange(const QString& owner, const char* name, qint64 value, Range range)
@@ -229,6 +231,19 @@ QString admit_element(TemplateTally& tally, const T_print_element& e)
     return {};
 }
 
+QString admit_among(const PrintElements& held, const T_print_element& e, const T_print_element* replaced)
+{
+    TemplateTally tally;
+    for (const auto& other : held) {
+        if (other.get() == replaced)
+            continue;
+        ++tally.elements;
+        if (other->is(print_kind::Table))
+            tally.cells += qint64(other->_row_cnt) * other->_col_cnt;
+    }
+    return admit_element(tally, e);
+}
+
 TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into)
 {
     TemplateReadResult r;
@@ -274,45 +289,46 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         return r;
     }
     TemplateTally tally;
+    // An element refused is left out and named; the elements after it are read on.
+    QStringList leftOut;
+    int unnamed = 0;
+    const auto refuse = [&](const QString& why) {
+        if (leftOut.size() < kNamedRefusals)
+            leftOut << why;
+        else
+            ++unnamed;
+    };
     for (QDomElement pe = list.firstChildElement(QStringLiteral("print_element")); !pe.isNull();
          pe = pe.nextSiblingElement(QStringLiteral("print_element"))) {
         ChildReader c{pe, {}};
         if (tally.elements >= kMaxElements) { // refused before the element is read
             T_print_element named;
             named._name = c.text("print_element_name").value_or(QString());
-            r.error = inFile(path, admit_element(tally, named));
-            return r;
+            TemplateTally full = tally;
+            refuse(inFile(path, admit_element(full, named)));
+            continue;
         }
         auto e = std::make_unique<T_print_element>();
         e->_type = c.required("print_element_type");
-        if (e->is(print_kind::Text))
-            ++r.txt_cnt;
-        else if (e->is(print_kind::Image))
-            ++r.img_cnt;
-        else if (e->is(print_kind::Graph))
-            ++r.graph_cnt;
-        else if (e->is(print_kind::Table))
-            ++r.table_cnt;
         e->_name = c.required("print_element_name");
         const QString coords[4] = {c.required("print_element_x"), c.required("print_element_y"),
                                    c.required("print_element_w"), c.required("print_element_h")};
         std::int32_t* targets[4] = {&e->_x, &e->_y, &e->_w, &e->_h};
-        const char* coordNames[4] = {"print_element_x", "print_element_y", "print_element_w", "print_element_h"};
-        for (int i = 0; i < 4 && c.missing.isEmpty(); ++i) {
-            auto v = toInt(coords[i]);
-            if (!v) {
-                r.error = QStringLiteral("%1: %2 has no whole number as coordinate").arg(path, e->_name);
-                return r;
-            }
-            r.error = inFile(path, outOfRange(e->_name, coordNames[i], *v, i < 2 ? kPlaceRange : kSizeRange));
-            if (!r.error.isEmpty())
-                return r;
-            *targets[i] = *v;
+        QString why;
+        for (int i = 0; i < 4 && c.missing.isEmpty() && why.isEmpty(); ++i) {
+            if (auto v = toInt(coords[i]))
+                *targets[i] = *v;
+            else
+                why = QStringLiteral("%1: %2 has no whole number as coordinate").arg(path, e->_name);
+        }
+        if (!why.isEmpty()) {
+            refuse(why);
+            continue;
         }
         const auto storedPath = e->is(print_kind::Graph) ? std::optional<QString>(c.required("print_element_path"))
                                                          : c.text("print_element_path");
         if (e->is(print_kind::Graph))
-            e->_path = exportDir + QLatin1Char('/') + fileNamePart(*storedPath);
+            e->_path = exportDir + QLatin1Char('/') + fileNamePart(storedPath.value_or(QString()));
         else
             e->_path = storedPath.value_or(QString());
         QString text = c.required("print_element_text");
@@ -330,8 +346,8 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         else
             e->_hidden_text = text;
         if (!c.missing.isEmpty()) {
-            r.error = QStringLiteral("%1: a print element lacks %2").arg(path, c.missing);
-            return r;
+            refuse(QStringLiteral("%1: a print element lacks %2").arg(path, c.missing));
+            continue;
         }
         const auto border = c.text("print_element_border");
         e->_border = !border || *border == QStringLiteral("1");
@@ -355,12 +371,24 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         e->_header_color = colorOr("print_element_header", kWhite);
         const auto widths = c.text("print_element_colwidths");
         e->_col_widths = widths ? widths->split(QLatin1Char('\t')) : QStringList();
-        r.error = inFile(path, admit_element(tally, *e));
-        if (!r.error.isEmpty())
-            return r;
+        if (const QString refused = inFile(path, admit_element(tally, *e)); !refused.isEmpty()) {
+            refuse(refused);
+            continue;
+        }
+        if (e->is(print_kind::Text))
+            ++r.txt_cnt;
+        else if (e->is(print_kind::Image))
+            ++r.img_cnt;
+        else if (e->is(print_kind::Graph))
+            ++r.graph_cnt;
+        else if (e->is(print_kind::Table))
+            ++r.table_cnt;
         if (e->is(print_kind::Graph) && e->_name.startsWith(QStringLiteral("Graph_")))
             r.highest_graph = std::max(r.highest_graph, int(e->_name.mid(6).toLongLong()));
         into.push_back(std::move(e));
     }
+    if (unnamed > 0)
+        leftOut << QStringLiteral("... %1 more print elements left out").arg(unnamed);
+    r.error = leftOut.join(QLatin1Char('\n'));
     return r;
 }

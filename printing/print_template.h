@@ -65,8 +65,12 @@ struct TemplateTally {
 // it, without the file's name); empty, and `e` counted in, when it may.
 // The reader and the layout window both ask here, so what one builds the other reads.
 QString admit_element(TemplateTally& tally, const T_print_element& e);
+// Why `e` may not stand among `held` in place of `replaced` (an element of
+// `held`, or nothing for a new one): every way an element is made or changed asks here.
+QString admit_among(const PrintElements& held, const T_print_element& e, const T_print_element* replaced = nullptr);
 
-// Appends the file's elements; elements read before a failure stay. A number
-// outside the limits above, or an element beyond the template's bounds,
-// refuses the rest of the file, naming the element and the limit.
+// Appends the file's elements. An element with a number outside the limits
+// above, beyond the template's bounds, or unreadable is left out and named
+// in `error` (one line each, the first ten by name), and the elements after
+// it are read on; a broken document or page size refuses the whole file.
 TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into);

@@ -660,3 +660,143 @@ TEST_F(PrintForm, OnePastEachTemplateBoundIsRefusedWhenAddedAndTheBoundLoadsWhol
         EXPECT_EQ(other.elements().size(), c.elements);
     }
 }
+
+// Every way an element's place, size or table is changed asks the reader's
+// bound: at the bound the change is taken, one past it is refused with the
+// reader's words and the element keeps what it had; what is saved then
+// loads whole.
+TEST_F(PrintForm, EveryChangeOfAnElementAsksTheReadersBound)
+{
+    using namespace template_limits;
+    // A recording with manual readings: a readings field sizes its table to rows + 2 by columns + 1.
+    const auto readings = [](int rows, int cols) {
+        T_Mesured_Data_List::resetInstance();
+        auto rec = std::make_unique<T_MesuredData>();
+        rec->record_number = QStringLiteral("1");
+        rec->has_user_meas = true;
+        rec->user_meas_row = rows;
+        rec->user_meas_col = cols;
+        rec->user_meas_list = QStringList(rows * cols, QStringLiteral("1"));
+        T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    };
+    const auto addTable = [&](int cols, int rows) {
+        form->table_define().set_values(cols, rows);
+        prompts->pushResult(platform::mrOk);
+        click("new_table_btn");
+    };
+    const auto typed = [&](const char* name) {
+        return [this, name](int v) {
+            doubleClick("Text_0");
+            setEdit(name, v);
+        };
+    };
+    struct Case {
+        const char* way;
+        std::function<void()> setup;       // the element to change, Text_0 or Table_2
+        std::function<void(int)> change;   // with the value to try
+        int at;                            // the bound
+        int past;                          // one past it
+        std::function<int(const T_print_element&)> value; // what the element holds
+        const char* refusal;
+    };
+    const auto text = [&] { click("new_text_btn"); };
+    const Case cases[] = {
+        {"x edit", text, typed("x_ed"), kMaxPagePixels, kMaxPagePixels + 1, [](auto& e) { return e._x; },
+         "Text_0 has print_element_x 20001, outside -20000 to 20000"},
+        {"y edit", text, typed("y_ed"), kMaxPagePixels, kMaxPagePixels + 1, [](auto& e) { return e._y; },
+         "Text_0 has print_element_y 20001, outside -20000 to 20000"},
+        {"w edit", text, typed("w_ed"), kMaxPagePixels, kMaxPagePixels + 1, [](auto& e) { return e._w; },
+         "Text_0 has print_element_w 20001, outside 0 to 20000"},
+        {"h edit", text, typed("h_ed"), kMaxPagePixels, 99999, [](auto& e) { return e._h; },
+         "Text_0 has print_element_h 99999, outside 0 to 20000"},
+        {"handles moving the box",
+         text,
+         [this](int v) {
+             doubleClick("Text_0");
+             form->control("Text_0")->move(v, 50); // as the grab handles move it
+             QTest::mouseClick(form->control("Text_0")->parentWidget(), Qt::LeftButton, {}, QPoint(1, 1));
+         },
+         kMaxPagePixels, kMaxPagePixels + 1, [](auto& e) { return e._x; },
+         "Text_0 has print_element_x 20001, outside -20000 to 20000"},
+        {"readings field into a table",
+         [&] {
+             addTable(64, 1000);
+             addTable(35, 1000); // 99,000 cells
+             addTable(1, 1);
+         },
+         [&](int cells) {
+             // 100 x 10 reaches the bound, 77 x 13 passes it by one
+             if (cells == 1000)
+                 readings(98, 9);
+             else
+                 readings(75, 12);
+             doubleClick("Table_2");
+             form->insert_template(QStringLiteral("%template_user_meas=0;"));
+         },
+         1000, 1001, [](auto& e) { return e._row_cnt * e._col_cnt; },
+         "Table_2 brings the tables to 100001 cells, more than 100000 in one template"},
+    };
+    for (const Case& c : cases) {
+        for (const bool past : {false, true}) {
+            SCOPED_TRACE(std::string(c.way) + (past ? " one past" : " at the bound"));
+            form = std::make_unique<Tprinting_form>();
+            form->show();
+            c.setup();
+            const std::size_t count = form->elements().size();
+            const QString name = form->elements().back()->_name;
+            const T_print_element before = *form->elements().back();
+            prompts->requests.clear();
+            const int tried = past ? c.past : c.at;
+            c.change(tried);
+            form->end_selection();
+            const T_print_element& after = *form->elements().back();
+            if (past) {
+                ASSERT_FALSE(prompts->requests.isEmpty());
+                EXPECT_EQ(prompts->requests.back().text, QLatin1String(c.refusal));
+                EXPECT_EQ(c.value(after), c.value(before));
+            } else {
+                for (const auto& r : prompts->requests)
+                    ADD_FAILURE() << r.text.toStdString();
+                EXPECT_EQ(c.value(after), tried);
+            }
+            // Another element may still be added, and what is saved loads whole.
+            prompts->requests.clear();
+            click("new_text_btn");
+            EXPECT_EQ(form->elements().size(), count + 1);
+            const QString path = testenv::freshDir("tmpl") + "/changed.XML";
+            prompts->pushPath(path);
+            form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+            Tprinting_form other;
+            prompts->requests.clear();
+            other.load_template_file(path);
+            for (const auto& r : prompts->requests)
+                ADD_FAILURE() << r.text.toStdString();
+            ASSERT_EQ(other.elements().size(), count + 1);
+            EXPECT_EQ(c.value(*other.elements()[count - 1]), c.value(after));
+            EXPECT_EQ(other.elements()[count - 1]->_name, name);
+        }
+    }
+}
+
+// A template holding an element the reader refuses keeps every other
+// element and names the one left out.
+TEST_F(PrintForm, ALoadKeepsTheElementsAfterARefusedOneAndNamesIt)
+{
+    T_print_layout layout;
+    for (int i = 0; i < 3; ++i) {
+        layout.elements.push_back(std::make_unique<T_print_element>());
+        layout.elements.back()->_type = print_kind::Text;
+        layout.elements.back()->_name = QStringLiteral("Text_%1").arg(i);
+        layout.elements.back()->_w = layout.elements.back()->_h = 10;
+    }
+    layout.elements[0]->_x = 20001;
+    const QString path = testenv::freshDir("tmpl") + "/spoilt.XML";
+    ASSERT_TRUE(testenv::writeFile(path, template_bytes(layout, {exportDir, exportDir})));
+    prompts->requests.clear();
+    form->load_template_file(path);
+    ASSERT_EQ(form->elements().size(), 2u);
+    EXPECT_EQ(form->elements()[0]->_name, "Text_1");
+    EXPECT_EQ(form->elements()[1]->_name, "Text_2");
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].text, path + ": Text_0 has print_element_x 20001, outside -20000 to 20000");
+}

@@ -324,7 +324,16 @@ TEST_F(PrintTemplate, WholeTemplateIsBoundedInElementsAndCells)
         const QString path = write(layout);
         PrintElements back;
         const auto r = read_template(path, "/e", back);
-        EXPECT_EQ(r.error, *c.message ? path + QString::fromUtf8(c.message) : QString());
+        // Each element left out is named on a line of its own, the first ten by name.
+        const QStringList lines = r.error.split('\n');
+        EXPECT_EQ(lines.front(), *c.message ? path + QString::fromUtf8(c.message) : QString());
+        if (c.tables.size() == 20) {
+            ASSERT_EQ(lines.size(), 11);
+            EXPECT_EQ(lines[9], path + ": Table_10 brings the tables to 200000 cells, more than 100000 in one template");
+            EXPECT_EQ(lines[10], "... 9 more print elements left out");
+        } else {
+            EXPECT_EQ(lines.size(), 1);
+        }
         EXPECT_EQ(back.size(), c.kept);
     }
 }
