@@ -10,6 +10,7 @@
 #include "core/open_saved_file.h"
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
+#include "data/wl_calculation.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
 #include "platform/print_engine.h"
@@ -60,7 +61,6 @@ QString fixed(double v, int digits, int precision)
     return FloatToStrFixed(v, precision, digits);
 }
 
-constexpr double kDefaultDensity = 998.2;
 
 QTableWidgetItem* cell(const QString& text)
 {
@@ -182,7 +182,7 @@ void Toverstort_Form::buildUi()
         guarded([this] {
             use_stored_params();
             recalculate_WL_install_params();
-            apply_install_params();
+            sync_density(density_ed);
             formfactor_combo->setCurrentIndex(std::clamp(m_stored.form_index, 0, 6));
             set_form_factor(m_data ? m_data->device_info.Overstort_Form : 0, false);
         });
@@ -491,8 +491,6 @@ void Toverstort_Form::apply_install_params()
     // the recording gets the μ and width of the method in use, which the report shows
     const double mu = thomson ? m_thomsonMu : venturi ? m_venturiMu : m_user.mu;
     const double b = venturi ? m_venturiB : m_user.b;
-    if (m_user.density == 0)
-        m_user.density = kDefaultDensity;
     if (T_MesuredData* d = _MeasuredData()) {
         T_Device_Info& i = d->device_info;
         i.user_conversion_index = 3;
@@ -513,9 +511,21 @@ void Toverstort_Form::apply_install_params()
 
 void Toverstort_Form::apply_density(QLineEdit* edit)
 {
-    m_user.density = edit->text().isEmpty() ? m_stored.density : YString::ToFloat(edit->text());
-    if (m_user.density == 0)
-        m_user.density = kDefaultDensity;
+    // A density not above 0, typed or stored, gives way to the configured one, and the user is told.
+    const bool typed = !edit->text().isEmpty();
+    const double value = typed ? YString::ToFloat(edit->text()) : m_stored.density;
+    const double configured = TIniHandler::getInstance().density();
+    m_user.density = level_density(value, configured);
+    if (!usable_density(value)) {
+        const QString text =
+            typed ? tr_("density_not_above_0", "The density %1 kg/m3 is not above 0: levels are computed with the "
+                                               "configured density %2 kg/m3")
+                        .arg(edit->text().trimmed(), QString::number(configured))
+                  : density_note(value, configured);
+        edit->setText(fixed(m_user.density, 3, 8));
+        status->setText(text);
+        platform::messageBox(this, tr_("warning", "Warning"), text, platform::PromptIcon::Warning);
+    }
     apply_install_params();
 }
 
@@ -721,6 +731,8 @@ void Toverstort_Form::calc_flow_segments()
     m_segments = ::calc_flow_segments(valued, m_threshold, p);
     m_segmentsMethod = p.method;
     m_segmentsAngle = angle_ed->text();
+    m_segmentsDevice = d->device_info;
+    m_calculated = true;
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     data_grid_wl->setRowCount(int(levels.size()) + 1);
     for (int i = 0; i < int(levels.size()); ++i) {
@@ -774,7 +786,7 @@ ReportInput Toverstort_Form::report_input() const
     ReportInput in;
     // the report speaks of the calculation it shows, whichever page is selected now
     in.method = m_segmentsMethod;
-    in.device = m_data ? &m_data->device_info : nullptr;
+    in.device = m_calculated ? &m_segmentsDevice : nullptr;
     in.g = m_g;
     in.angle_text = m_segmentsAngle;
     in.press_unit = &T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
@@ -786,7 +798,7 @@ ReportInput Toverstort_Form::report_input() const
 
 void Toverstort_Form::generate_report()
 {
-    if (!_MeasuredData())
+    if (!m_calculated)
         return;
     m_report = ::generate_report(report_input(), summarize(m_segments));
     report_edit->clear();
@@ -825,7 +837,7 @@ void Toverstort_Form::generate_report()
 
 void Toverstort_Form::generate_pdf(bool preview)
 {
-    if (!_MeasuredData() || m_report.lines.empty())
+    if (!m_calculated || m_report.lines.empty())
         return;
     auto engine = platform::createPrintEngine(this);
     if (!engine)
@@ -835,8 +847,8 @@ void Toverstort_Form::generate_pdf(bool preview)
     p.title = report_title(in);
     p.serial_label = tr_("Device Serial Number", "Device Serial Number");
     p.identity_label = tr_("Device Identity", "Device Identity");
-    p.serial = m_data->device_info.SN;
-    p.identity = m_data->device_info.Identity;
+    p.serial = in.device->SN;
+    p.identity = in.device->Identity;
     p.end_mark = tr_("summary", "Summary");
     p.formula_mark = tr_("formula", "Formula");
     const char* pictures[3] = {"poleni_formula.bmp", "thomson_formula.bmp", "venturi_formula.bmp"};

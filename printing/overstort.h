@@ -7,6 +7,8 @@
 #include "overstort_report.h"
 #include "print_links.h"
 
+#include "device/device_information.h"
+
 #include <QDialog>
 
 #include <array>
@@ -99,9 +101,13 @@ private:
     double m_thomsonMu = 0, m_venturiMu = 0, m_venturiB = 0;
     double m_g = 9.80665, m_sqrt2g = 0, m_threshold = 0;
     std::vector<T_Flow_Segement> m_segments;
-    // The method and angle text the segments were computed with.
+    // The method and angle text the segments were computed with, and the
+    // logger's description as the calculation used it: the report and its
+    // PDF name this recording, whichever the window has been handed since.
     FlowMethod m_segmentsMethod = FlowMethod::Poleni;
     QString m_segmentsAngle;
+    T_Device_Info m_segmentsDevice;
+    bool m_calculated = false;
     FlowReport m_report;
     std::array<int, 4> m_tabs{20, 120, 220, 320};
     std::function<void()> m_updateLevels;

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -212,6 +213,8 @@ TEST_F(FlowWindow, EditsApplyOnEnterAndFormWidthAtEveryKey)
     EXPECT_NEAR(form->user_params().mu, 0.6, 1e-6);
     enter("density_ed", "0");
     EXPECT_EQ(form->user_params().density, 998.2);
+    EXPECT_EQ(prompts->requests.size(), 1); // the configured density is used, and said so
+    prompts->requests.clear();
     enter("mu_ed", "");
     EXPECT_NEAR(form->user_params().mu, 0.6, 1e-6); // the stored value
     prompts->pushResult(platform::mrOk);
@@ -334,4 +337,84 @@ TEST_F(FlowWindow, MetresOfWaterFollowTheDensityInUse)
     enter("density_ed", "1000");
     EXPECT_NEAR(press._factor(), 100000.0 / (kG * 1000.0), 1e-9);
     EXPECT_NEAR(form->threshold(), rec->device_info.UserValArr[6] * 100000.0 / (kG * 1000.0), 1e-9);
+}
+
+// The window shows the last calculation until the user calculates again,
+// also after the viewer hands it another recording: the report text, its
+// PDF and its preview name the recording calculated, header and body alike.
+TEST_F(FlowWindow, ReportAndPdfNameTheRecordingCalculatedAfterAnotherIsHandedOver)
+{
+    auto b = std::make_unique<T_MesuredData>();
+    b->record_number = QStringLiteral("8");
+    b->file_name = QStringLiteral("other.wz5");
+    b->device_info = rec->device_info;
+    b->device_info.SN = 2222;
+    b->device_info.Identity = QStringLiteral("WeirB");
+    const double levels[] = {1.1, 1.3, 0.9};
+    for (int i = 0; i < 3; ++i) {
+        auto mark = std::make_unique<T_TimeMark>(46100.0 + i / 24.0);
+        mark->add_ch_and_val(T_Measurement{0, levels[i]});
+        b->add_WL_time_mark(std::move(mark));
+    }
+    T_MesuredData* recB = T_Mesured_Data_List::getInstance().add_measured_data(std::move(b));
+
+    calculate(); // A: 12345, "North weir", 2407.95 m3
+    const QString totalA = form->report().grid.back()[4];
+    ASSERT_TRUE(totalA.startsWith("2407.95"));
+    form->_MeasuredData(recB);
+
+    const auto pdfText = [&](const char* name) {
+        const QString file = TIniHandler::getInstance().ExportDir() + "/pdf/" + name;
+        prompts->pushPath(file);
+        QTest::mouseClick(form->findChild<QPushButton*>("generate_pdf"), Qt::LeftButton);
+        EXPECT_TRUE(QFile::exists(file)) << name;
+        return pdfcheck::text(file);
+    };
+    const auto reportText = [&] { return form->findChild<QTextEdit*>("report")->toPlainText(); };
+    const struct {
+        const char* when;
+        std::function<void()> step;
+        const char *serial, *identity, *otherSerial, *otherIdentity;
+        bool totalOfA;
+    } cases[] = {
+        {"before Calculate", [] {}, "12345", "North weir", "2222", "WeirB", true},
+        {"after a tab stop moved", [&] { form->set_tab_stop(1, 130); }, "12345", "North weir", "2222", "WeirB", true},
+        {"after Calculate", [&] { calculate(); }, "2222", "WeirB", "12345", "North weir", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        c.step();
+        form->generate_pdf(true); // the preview the print goes through
+        const QString pdf = pdfText(QStringLiteral("flow%1.pdf").arg(++n).toLatin1().constData());
+        const QString report = reportText();
+        for (const QString& text : {pdf, report}) {
+            EXPECT_TRUE(text.contains(c.serial)) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.identity)) << text.toStdString();
+            EXPECT_FALSE(text.contains(c.otherSerial)) << text.toStdString();
+            EXPECT_FALSE(text.contains(c.otherIdentity)) << text.toStdString();
+            EXPECT_EQ(text.contains(totalA), c.totalOfA) << text.toStdString();
+        }
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Device Serial Number : ") + c.serial)) << pdf.toStdString();
+    }
+}
+
+// A density not above 0 typed into any of the three density edits gives
+// way to the configured density, and the user is told.
+TEST_F(FlowWindow, ADensityNotAbove0GivesWayToTheConfiguredOneWithAWord)
+{
+    TIniHandler::getInstance().density(1000.0);
+    for (const char* name : {"density_ed", "density_ed1", "density_ed2"}) {
+        for (const char* typed : {"-1000", "0"}) {
+            SCOPED_TRACE(std::string(name) + " " + typed);
+            prompts->requests.clear();
+            enter(name, typed);
+            ASSERT_EQ(prompts->requests.size(), 1);
+            EXPECT_TRUE(prompts->requests[0].text.contains(QStringLiteral("configured density 1000"))) << prompts->requests[0].text.toStdString();
+            EXPECT_EQ(form->user_params().density, 1000.0);
+            EXPECT_NEAR(form->threshold(), 1.0 * 998.2 / 1000.0, 1e-4);
+        }
+    }
+    calculate();
+    EXPECT_TRUE(form->findChild<QTextEdit*>("report")->toPlainText().contains("1000.0000 kg/m^3"));
 }
