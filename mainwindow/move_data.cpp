@@ -203,6 +203,75 @@ Found find_files(const Category& c, const QStringList& roots, const QString& new
     return out;
 }
 
+namespace {
+// The part of folder `path` at or below folder `base`, or nothing.
+std::optional<QString> folder_below(const QString& path, const QString& base)
+{
+    const auto real = [](const QString& p) {
+        const QString c = QFileInfo(p).canonicalFilePath();
+        return c.isEmpty() ? QDir::cleanPath(p) : c;
+    };
+    const QString folder = real(path), root = real(base);
+    if (folder == root)
+        return QString();
+    if (!folder.startsWith(root + QLatin1Char('/')))
+        return std::nullopt;
+    return folder.mid(root.size() + 1);
+}
+
+// Whether the move of category `k` takes every file below its folders, whatever its kind.
+bool takes_all(const Category& c)
+{
+    return QLatin1String(c.mask) == QLatin1String("*.*");
+}
+
+// The new place of `before` when it lies in a folder the move empties: the
+// deepest such folder of a ticked category, the category's own first.
+std::optional<QString> follow(const Plan& plan, int category, const QString& before)
+{
+    std::optional<QString> best;
+    int bestDepth = -1;
+    for (int k = 0; k < kCategoryCount; ++k) {
+        const Category& c = categories()[static_cast<std::size_t>(k)];
+        if (!plan.ticked[static_cast<std::size_t>(k)] || (k != category && !takes_all(c)))
+            continue;
+        for (const QString& root : plan.roots) {
+            const QString source = folder_of(c, root);
+            const std::optional<QString> sub = folder_below(before, source);
+            const int depth = int(source.count(QLatin1Char('/'))) + (k == category ? 1000 : 0);
+            if (sub && depth > bestDepth) {
+                const QString target = folder_of(c, plan.new_folder);
+                best = sub->isEmpty() ? target : QDir::cleanPath(target + QLatin1Char('/') + *sub);
+                bestDepth = depth;
+            }
+        }
+    }
+    return best;
+}
+} // namespace
+
+QString moved_setting(const Plan& plan, int category)
+{
+    const Category& c = categories()[static_cast<std::size_t>(category)];
+    const QString before = QDir::cleanPath(TIniHandler::getInstance().get(c.setting));
+    return follow(plan, category, before).value_or(folder_of(c, plan.new_folder));
+}
+
+std::vector<Repointed> repointing(const Plan& plan)
+{
+    std::vector<Repointed> out;
+    for (int i = 0; i < kCategoryCount; ++i) {
+        if (!plan.ticked[static_cast<std::size_t>(i)])
+            continue;
+        const Category& c = categories()[static_cast<std::size_t>(i)];
+        const QString before = QDir::cleanPath(TIniHandler::getInstance().get(c.setting));
+        const QString after = moved_setting(plan, i);
+        if (before != after && !follow(plan, i, before))
+            out.push_back({QString::fromLatin1(c.label), before, after});
+    }
+    return out;
+}
+
 Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
 {
     Outcome out;
@@ -222,6 +291,12 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
             out.log_error = QStringLiteral("Cannot write %1: %2").arg(out.log_file, cause);
     };
     TIniHandler& ini = TIniHandler::getInstance();
+    // Every setting is judged before any moves: a later category's folder may lie in an earlier one's.
+    out.repointed = repointing(plan);
+    std::array<QString, kCategoryCount> settings;
+    for (int i = 0; i < kCategoryCount; ++i)
+        if (plan.ticked[static_cast<std::size_t>(i)])
+            settings[static_cast<std::size_t>(i)] = moved_setting(plan, i);
     for (int i = 0; i < kCategoryCount; ++i) {
         if (!plan.ticked[static_cast<std::size_t>(i)])
             continue;
@@ -231,10 +306,7 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
             sources << folder_of(c, root);
         const QString target = folder_of(c, plan.new_folder);
         const MoveResult r = move_files(plan.files[static_cast<std::size_t>(i)], sources, target, log);
-        const QString before = QDir::cleanPath(ini.get(c.setting));
-        if (before != target && !sources.contains(before))
-            out.repointed.push_back({QString::fromLatin1(c.label), before, target});
-        ini.set(c.setting, target);
+        ini.set(c.setting, settings[static_cast<std::size_t>(i)]);
         out.moved += static_cast<int>(r.moved.size());
         out.failed += static_cast<int>(r.failed.size());
         // Only the files that truly moved change their rows; nothing is deleted.

@@ -79,6 +79,15 @@ struct Repointed {
     QString from;
     QString to;
 };
+// Where the setting of category `category` points once the ticked categories
+// are moved: a folder that lies in (or below) a folder whose files the move
+// takes goes to the same sub-path under that folder's new place; any other
+// folder goes to the category's folder under the new folder.
+QString moved_setting(const Plan& plan, int category);
+// The ticked categories whose setting points to a folder of the user's own,
+// whose files the move leaves where they are, and will point elsewhere: the
+// pages name them before the user decides, and the outcome names them after.
+std::vector<Repointed> repointing(const Plan& plan);
 struct Outcome {
     std::optional<QString> error;
     QString log_file;

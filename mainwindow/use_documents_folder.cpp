@@ -48,6 +48,25 @@ QString files_moved_text()
     return tr_("files_moved", "files will be moved to the \"My Documents\"-Folder");
 }
 
+// The settings of folders of the user's own that the move points to the new
+// folder, one line each; empty when none.
+QString repointed_text(const std::vector<move_data::Repointed>& repointed, bool done)
+{
+    if (repointed.empty())
+        return {};
+    QString text = done ? QStringLiteral("These settings pointed to folders of your own and now point to the new "
+                                         "folder; the files in those folders were not moved:")
+                        : QStringLiteral("These settings point to folders of your own and will point to the new "
+                                         "folder; the files in those folders will not be moved:");
+    for (const move_data::Repointed& r : repointed) {
+        QString label = r.label;
+        if (label.endsWith(QLatin1Char(':')))
+            label.chop(1);
+        text += QStringLiteral("\n%1: %2 -> %3").arg(label, QDir::toNativeSeparators(r.from), QDir::toNativeSeparators(r.to));
+    }
+    return text;
+}
+
 QString count_text(int n)
 {
     return QString::number(n) + QLatin1Char(' ') + tr_("files", "Files");
@@ -155,6 +174,7 @@ QWidget* Tuse_documents_folder_Form::build_page2()
         question2_lbl->setText(tr_("total", "Total") + QLatin1Char(' ') +
                                QString::number(move_data::ticked_total(f_plan.ticked, f_plan.files)) +
                                QLatin1Char(' ') + files_moved_text() + QLatin1Char('.'));
+        repoint_lbl->setText(repointed_text(move_data::repointing(f_plan), false));
         show_page(2);
     });
     auto* right = new QVBoxLayout;
@@ -190,6 +210,8 @@ QWidget* Tuse_documents_folder_Form::build_page3()
     question1_lbl = named(new QLabel, QStringLiteral("question1_lbl"));
     question2_lbl = named(new QLabel, QStringLiteral("question2_lbl"));
     question1_lbl->setWordWrap(true);
+    repoint_lbl = named(new QLabel, QStringLiteral("repoint_lbl"));
+    repoint_lbl->setWordWrap(true);
     back3_btn = named(new QPushButton, QStringLiteral("back3_btn"));
     yes_btn = named(new QPushButton, QStringLiteral("yes_btn"));
     no_btn = named(new QPushButton, QStringLiteral("no_btn"));
@@ -199,6 +221,7 @@ QWidget* Tuse_documents_folder_Form::build_page3()
     auto* l = new QVBoxLayout(page);
     l->addWidget(question1_lbl);
     l->addWidget(question2_lbl);
+    l->addWidget(repoint_lbl);
     l->addStretch();
     auto* b = new QHBoxLayout;
     b->addWidget(back3_btn);
@@ -362,15 +385,7 @@ void Tuse_documents_folder_Form::yes()
             moved += QLatin1Char('\n') + *out.log_error + QStringLiteral(": the list is not complete");
         // A folder the user chose is no longer used; what it holds was not moved.
         if (!out.repointed.empty())
-            moved += QStringLiteral("\nThese settings pointed to folders of your own and now point to the new folder; "
-                                    "the files in those folders were not moved:");
-        for (const move_data::Repointed& r : out.repointed) {
-            QString label = r.label;
-            if (label.endsWith(QLatin1Char(':')))
-                label.chop(1);
-            moved += QStringLiteral("\n%1: %2 -> %3")
-                         .arg(label, QDir::toNativeSeparators(r.from), QDir::toNativeSeparators(r.to));
-        }
+            moved += QLatin1Char('\n') + repointed_text(out.repointed, true);
         const bool warn = out.failed > 0 || out.log_error || !out.repointed.empty();
         platform::messageBox(this, QString(), moved,
                              warn ? platform::PromptIcon::Warning : platform::PromptIcon::Information);

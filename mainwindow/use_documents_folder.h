@@ -75,6 +75,7 @@ private:
     QLabel* comment_img = nullptr;
     QLabel* question1_lbl = nullptr;
     QLabel* question2_lbl = nullptr;
+    QLabel* repoint_lbl = nullptr; // the settings the move points elsewhere, their files left where they are
     QPushButton* next1_btn = nullptr;
     QPushButton* back2_btn = nullptr;
     QPushButton* next2_btn = nullptr;

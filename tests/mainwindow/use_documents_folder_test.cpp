@@ -101,6 +101,11 @@ TEST_F(UseDocumentsFolderTest, ThreePagesShowWhatIsFoundAndYesMovesOnlyTheTicked
         EXPECT_EQ(visibleTabs(d), QStringList{"3"});
         EXPECT_EQ(ctl<QLabel>(d, "question2_lbl")->text(),
                   QStringLiteral("Total 3 files will be moved to the \"My Documents\"-Folder."));
+        // The user's own folder is named before the decision, not only after it.
+        EXPECT_EQ(ctl<QLabel>(d, "repoint_lbl")->text(),
+                  "These settings point to folders of your own and will point to the new folder; the files in those "
+                  "folders will not be moved:\nWZ5 Measuring Files: " +
+                      exportBefore + " -> " + docs + "/data");
         click(d, "back3_btn");
         EXPECT_EQ(visibleTabs(d), QStringList{"2"});
         EXPECT_FALSE(csv2->isChecked()); // going back keeps the choice
@@ -191,6 +196,44 @@ TEST_F(UseDocumentsFolderTest, AMoveLogThatTakesNoMoreLinesIsTold)
     EXPECT_TRUE(QFileInfo::exists(docs + "/data/site2/c.WZ5"));
     EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/HYDRAS/h.txt"));
     EXPECT_EQ(ini().HYD_Dir(), docs + "/data_export/HYDRAS");
+}
+
+// A setting that points into a folder the move empties follows its files to
+// the same sub-path under the new folder, and nothing is said to stay.
+TEST_F(UseDocumentsFolderTest, ASettingInsideAMovedFolderFollowsItsFiles)
+{
+    const struct {
+        const char* what;
+        IniKeys::FolderKey setting;
+        const char* sub; // below the data root
+        const char* file;
+    } cases[] = {
+        {"the export folder in the data folder", IniKeys::ExportDir, "/data/site1", "a.WZ5"},
+        {"the Excel folder in the CSV1 folder", IniKeys::XL_Dir, "/data_export/CSV1/xl", "e.xls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ini().use_documents_folder_decision_made(false);
+        QDir(docs).removeRecursively();
+        ASSERT_TRUE(testenv::writeFile(local + c.sub + "/" + c.file, "f"));
+        ini().ExportDir(local + "/data/site1"); // the folder of the recordings follows them too
+        ini().set(c.setting, local + c.sub);
+        Tuse_documents_folder_Form f;
+        QString page3;
+        driving->actors.push_back([&](QDialog& d) {
+            click(d, "next1_btn");
+            click(d, "next2_btn");
+            page3 = ctl<QLabel>(d, "repoint_lbl")->text();
+            click(d, "yes_btn");
+        });
+        driving->requests.clear();
+        ASSERT_EQ(f.show_modal(), platform::mrYes);
+        EXPECT_TRUE(page3.isEmpty()) << page3.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(docs + c.sub + "/" + c.file));
+        EXPECT_EQ(ini().get(c.setting), docs + c.sub);
+        ASSERT_EQ(driving->requests.size(), 1);
+        EXPECT_FALSE(driving->requests[0].text.contains("not moved")) << driving->requests[0].text.toStdString();
+    }
 }
 
 TEST_F(UseDocumentsFolderTest, NoMovesNothingAndRecordsTheDecision)
