@@ -28,7 +28,11 @@ void decimal(QObject* Sender, QChar& Key, bool withMinus)
     const QChar sep = FormatSettings().DecimalSeparator;
     const QChar minus = QLatin1Char('-');
     if (Key == sep || (withMinus && Key == minus)) {
-        if (edit->text().contains(Key))
+        // Judged on the text as it will be: a typed key replaces the selection.
+        QString after = edit->text();
+        if (edit->hasSelectedText())
+            after.remove(edit->selectionStart(), edit->selectedText().size());
+        if (after.contains(Key))
             Key = QChar(0);
         return;
     }

@@ -102,9 +102,11 @@ inline QString identity_line()
 
 // The viewer's hand-over of a chart: without charts on the layout it is handed
 // over at once; otherwise the question decides (add, replace, or nothing).
-// `write_chart` writes the chart pictures for number n; `delete_charts`
-// removes the chart metafiles numbered 0 to 64. The layout window opens in every case.
-inline void hand_over_chart(const std::function<void(int n)>& write_chart, const std::function<void()>& delete_charts,
+// `write_chart` writes the chart pictures for number n and says whether they
+// were written; a chart whose pictures were not written is not placed.
+// `delete_charts` removes the chart metafiles numbered 0 to 64. The layout
+// window opens in every case.
+inline void hand_over_chart(const std::function<bool(int n)>& write_chart, const std::function<void()>& delete_charts,
                             const std::function<void()>& closed)
 {
     Page_Layout_Link* layout = page_layout();
@@ -118,8 +120,8 @@ inline void hand_over_chart(const std::function<void(int n)>& write_chart, const
         delete_charts();
     }
     if (answer == 6 || answer == 1) {
-        write_chart(layout->graph_cnt() + 1);
-        layout->load_graf();
+        if (write_chart(layout->graph_cnt() + 1))
+            layout->load_graf();
     }
     layout->show_modal(closed);
 }

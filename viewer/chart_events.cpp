@@ -126,7 +126,10 @@ void Tnew_viewer_form::install_chart_events()
     connect(Chart, &QCustomPlot::axisClick, this, [this](QCPAxis* axis, QCPAxis::SelectablePart, QMouseEvent* e) {
         guarded([&] { ChartClickAxis(axis, e->pos().x(), e->pos().y()); });
     });
-    connect(Chart, &QCustomPlot::legendClick, this, [this](QCPLegend*, QCPAbstractLegendItem*, QMouseEvent* e) {
+    connect(Chart, &QCustomPlot::legendClick, this, [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent* e) {
+        // The page turner of a long legend shows its next page; elsewhere the legend opens its editor.
+        if (item && item == Chart->legend_pager())
+            return Chart->next_legend_page();
         guarded([&] { ChartClickLegend(e->pos().x(), e->pos().y()); });
     });
     connect(Chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int index, QMouseEvent* e) {

@@ -23,25 +23,43 @@
 
 namespace {
 
-// A marker's value from the reading its recording stores, converted as the
-// chart converts it (with the recording's density); none when the series'
-// recording or reading is gone. Hidden recordings keep their readings.
-std::optional<double> stored_marker_value(const T_Marker& m)
+// What a series name tells of its recording: "<kind>_<index>_<record number>_<channel>".
+struct SeriesOrigin {
+    int index = -1;
+    QString record_number;
+    int channel = -1;
+};
+
+std::optional<SeriesOrigin> origin_of(const QString& name)
 {
-    const QString name = m._series_name();
     const int first = name.indexOf(QLatin1Char('_'));
     const int second = name.indexOf(QLatin1Char('_'), first + 1);
     const int last = name.lastIndexOf(QLatin1Char('_'));
     if (first < 0 || second < 0 || last <= second)
         return std::nullopt;
     bool ok_index = false, ok_ch = false;
-    const int index = name.mid(first + 1, second - first - 1).toInt(&ok_index);
-    const int ch = name.mid(last + 1).toInt(&ok_ch);
-    const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
-    if (!ok_index || !ok_ch || index < 0 || index >= list.count() || !list.at(index))
+    SeriesOrigin o;
+    o.index = name.mid(first + 1, second - first - 1).toInt(&ok_index);
+    o.channel = name.mid(last + 1).toInt(&ok_ch);
+    o.record_number = name.mid(second + 1, last - second - 1);
+    if (!ok_index || !ok_ch)
         return std::nullopt;
-    const T_MesuredData& r = *list.at(index);
-    if (r.record_number != name.mid(second + 1, last - second - 1))
+    return o;
+}
+
+// A marker's value from the reading its recording stores, converted as the
+// chart converts it (with the recording's density); none when the series'
+// recording or reading is gone. Hidden recordings keep their readings.
+std::optional<double> stored_marker_value(const T_Marker& m)
+{
+    const QString name = m._series_name();
+    const auto o = origin_of(name);
+    const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    if (!o || o->index < 0 || o->index >= list.count() || !list.at(o->index))
+        return std::nullopt;
+    const int ch = o->channel;
+    const T_MesuredData& r = *list.at(o->index);
+    if (r.record_number != o->record_number)
         return std::nullopt;
     const bool water_level = name.startsWith(QLatin1String("WL_"));
     const T_TimeList& marks = water_level ? r.WL_time_list() : r.time_list();
@@ -210,6 +228,40 @@ void Tnew_viewer_form::place_marker(QCPAbstractPlottable* series, int index, int
     };
     A_Marker_Box->place(click, f_bottom_axis_time_format, T_Marker_Units::current(f_WL_calculated), pixel_of);
     show_marker_labels();
+}
+
+bool Tnew_viewer_form::follow_markers_to_their_recordings()
+{
+    // A marker goes with its recording: where the recording left the list the
+    // difference has lost a point and both markers are taken away; where it
+    // moved up in the list the marker follows it to its new place.
+    const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    const auto place_of = [&list](const QString& record_number) {
+        for (int i = 0; i < list.count(); ++i)
+            if (list.at(i) && list.at(i)->record_number == record_number)
+                return i;
+        return -1;
+    };
+    std::array<T_Marker*, 2> markers{&A_Marker_Box->_Marker1(), &A_Marker_Box->_Marker2()};
+    std::array<QString, 2> renamed;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const T_Marker& m = *markers[k];
+        if (m._first())
+            continue;
+        const QString name = m._series_name();
+        const auto o = origin_of(name);
+        const int now = o ? place_of(o->record_number) : -1;
+        if (now < 0) {
+            reset_markers();
+            return true;
+        }
+        const int first = name.indexOf(QLatin1Char('_'));
+        renamed[k] = name.left(first + 1) + QString::number(now) + name.mid(name.indexOf(QLatin1Char('_'), first + 1));
+    }
+    for (std::size_t k = 0; k < 2; ++k)
+        if (!markers[k]->_first())
+            markers[k]->_series_name(renamed[k]);
+    return false;
 }
 
 void Tnew_viewer_form::reexpress_markers()

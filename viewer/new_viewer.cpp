@@ -752,7 +752,7 @@ void Tnew_viewer_form::keep_room_for_chart()
         above += delta_channel_panel->minimumSizeHint().height();
     if (table_ScrollBox->isVisibleTo(this))
         above += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
-    const QSize least = (viewer::TViewerChart::kPlotLeast + Chart->plot_overhead())
+    const QSize least = (Chart->plot_least() + Chart->plot_overhead())
                             .boundedTo(QSize(room.width() - beside, room.height() - above))
                             .expandedTo(QSize(1, 1));
     Chart->setMinimumSize(least);

@@ -234,6 +234,9 @@ public:
     void paint_markers();
     // The values in the viewer's units now, and the panel's texts.
     void reexpress_markers();
+    // Markers of a recording no longer loaded are taken away (true), the others
+    // follow their recording's place in the list.
+    bool follow_markers_to_their_recordings();
     void show_marker_labels();
 
     // Tool panel and chart events (tool_panel.cpp, chart_events.cpp).

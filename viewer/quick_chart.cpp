@@ -27,7 +27,7 @@ QSizeF quick_picture_size(int chart_width, int chart_height)
 }
 
 bool write_quick_pdf(TVPEngine& e, const QuickPrintTexts& t, const QString& picture, QSizeF size,
-                     const QString& pdf)
+                     const QString& pdf, QString* error)
 {
     e.OpenDoc();
     e.PageFormat(vpe::VPAPER_A4);
@@ -53,7 +53,7 @@ bool write_quick_pdf(TVPEngine& e, const QuickPrintTexts& t, const QString& pict
     text(10, 2, y, t.footer1);
     text(10, 12, y, t.footer2);
     text(10, 23, y, t.footer3);
-    return e.WriteDoc(pdf);
+    return e.WriteDoc(pdf, error);
 }
 
 void paint_quick_page(QPainter& p, int W, int H, const QuickPrintTexts& t,

@@ -22,10 +22,10 @@ struct QuickPrintTexts {
 // 26 cm wide when the chart is wider than 26/16.5 of its height.
 QSizeF quick_picture_size(int chart_width, int chart_height);
 
-// Lays the page out on an engine document and writes it; false when the
-// file could not be written.
+// Lays the page out on an engine document and writes it; false, with `error`
+// (when given) the cause, when the file could not be written.
 bool write_quick_pdf(TVPEngine& engine, const QuickPrintTexts& texts, const QString& picture,
-                     QSizeF picture_cm, const QString& pdf);
+                     QSizeF picture_cm, const QString& pdf, QString* error = nullptr);
 
 // Paints the printer page in tenths of millimetres (`page_w` x `page_h`);
 // `draw_chart` paints the chart into the rectangle it is given in painter

@@ -151,6 +151,8 @@ void Tnew_viewer_form::show_record_overview()
         recalc_tables();
     }
     switch_raw_wl_btn->setVisible(any_wl);
+    if (f_Marker_Box_Is_Active)
+        follow_markers_to_their_recordings();
     generate_graf(act_highlight);
     if (back_to_readings && f_Marker_Box_Is_Active)
         reexpress_markers();

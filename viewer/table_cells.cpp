@@ -154,6 +154,10 @@ QString data_cell(const TableLayout& l, const T_MesuredData& rec, int row, int c
         return {};
     if (rec.device_info.GSMTyp != -1)
         return FloatToStrFixed(m->meas_value, 12, kTalv2Decimals);
+    // A missing reading is no number to convert: it reads -9999 in every unit,
+    // as the exports write it, with the column's decimals.
+    if (!has_value(m->meas_value))
+        return FloatToStrFixed(kNoValue, 12, decimals_of(l, ch));
     const double v = viewer_value(ch, m->meas_value, rec.device_info, l.units);
     return std::isfinite(v) ? FloatToStrFixed(v, 12, decimals_of(l, ch)) : QString();
 }

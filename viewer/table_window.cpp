@@ -1,4 +1,5 @@
 #include "table_window.h"
+#include "write_failure.h"
 
 #include "new_viewer.h"
 #include "record_information.h"
@@ -432,9 +433,12 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     });
 
     fill_grids();
-    // The header shows its five rows (rows are as high as the font needs); the readings take the rest.
-    split->setSizes({std::min(header_grid->maximumHeight(), 5 * header_grid->rowHeight(0) + 2 * header_grid->frameWidth()),
-                     400});
+    // The header shows its five rows (rows are as high as the font needs), also in a low
+    // dock, where the splitter may not take them away; the readings take the rest.
+    const int header_whole =
+        std::min(header_grid->maximumHeight(), 5 * header_grid->rowHeight(0) + 2 * header_grid->frameWidth());
+    header_grid->setMinimumHeight(header_whole);
+    split->setSizes({header_whole, 400});
     size_columns();
     build_information();
     wl_already_shown = rec.device_info.ConfigWaterLevel && !rec.WL_time_list().empty();
@@ -843,8 +847,9 @@ QString Tany_table_from::export_table()
     });
     try {
         viewer::write_xl(path, viewer::xl_lines(table_MeasuredData, grids ? &header : nullptr, grids ? &data : nullptr));
-    } catch (const EInOutError&) {
-        platform::messageBox(this, windowTitle(), QStringLiteral("File I/O error."), platform::PromptIcon::Error);
+    } catch (const EInOutError& e) {
+        platform::messageBox(this, windowTitle(), viewer::write_failure_text(path, QString::fromUtf8(e.what())),
+                             platform::PromptIcon::Error);
         return {};
     }
     return path;

@@ -8,6 +8,7 @@
 #include "marker_box.h"
 #include "quick_chart.h"
 #include "viewer_links.h"
+#include "write_failure.h"
 
 #include "core/ColorText.h"
 #include "core/HelpHandler.h"
@@ -285,7 +286,7 @@ void Tnew_viewer_form::ExportasEJUActionExecute()
                 T_File_Handler::get_instance().write_EJUFile(*rec, QStringLiteral("4.11"), path);
                 ++written;
             } catch (const std::exception& e) {
-                problems << path + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                problems << viewer::refusal_line(path, QString::fromUtf8(e.what()));
             }
         }
         progress.hide();
@@ -321,7 +322,7 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             problems << T_File_Handler::get_instance().write_single_file(false, rec->record_number, path, *rec);
             problems << T_File_Handler::get_instance().register_file(path);
         } catch (const std::exception& e) {
-            problems << path + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            problems << viewer::refusal_line(path, QString::fromUtf8(e.what()));
         }
     }
     if (!problems.isEmpty())
@@ -424,8 +425,8 @@ void Tnew_viewer_form::copy_chart_clipbrd_ActionExecute()
     const QString folder = TIniHandler::getInstance().ExportDir();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/temp_excel_export.svg");
-    if (!Chart->save_picture(path, viewer::PictureFormat::Svg)) {
-        platform::messageBox(this, tr_("ERROR", "ERROR"), tr_("file_io_error", "File I/O error.") + QLatin1Char(' ') + path,
+    if (QString error; !Chart->save_picture(path, viewer::PictureFormat::Svg, 0, 0, &error)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(path, error),
                              platform::PromptIcon::Error);
         return;
     }
@@ -449,8 +450,9 @@ void Tnew_viewer_form::save_chart_WMF_ActionExecute()
     if (ext != QStringLiteral("svg") && ext != QStringLiteral("bmp"))
         path += QStringLiteral(".svg");
     const bool bmp = QFileInfo(path).suffix().toLower() == QStringLiteral("bmp");
-    if (!Chart->save_picture(path, bmp ? viewer::PictureFormat::Bmp : viewer::PictureFormat::Svg))
-        platform::messageBox(this, tr_("ERROR", "ERROR"), tr_("file_io_error", "File I/O error.") + QLatin1Char(' ') + path,
+    if (QString error; !Chart->save_picture(path, bmp ? viewer::PictureFormat::Bmp : viewer::PictureFormat::Svg, 0, 0,
+                                            &error))
+        platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(path, error),
                              platform::PromptIcon::Error);
 }
 
@@ -560,10 +562,16 @@ void Tnew_viewer_form::pdf_simple_chart()
         return;
     }
     const QString picture = TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_simple_chart.bmp");
-    Chart->save_picture(picture, viewer::PictureFormat::Bmp);
+    // The page takes the picture from its file: without this chart's picture there is no page.
+    QString error;
+    if (!Chart->save_picture(picture, viewer::PictureFormat::Bmp, 0, 0, &error)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(picture, error),
+                             platform::PromptIcon::Error);
+        return;
+    }
     const QSizeF size = viewer::quick_picture_size(Chart->width(), Chart->height());
-    if (!viewer::write_quick_pdf(*engine, *texts, picture, size, pdf)) {
-        platform::messageBox(this, tr_("ERROR", "ERROR"), tr_("file_io_error", "File I/O error.") + QLatin1Char(' ') + pdf,
+    if (!viewer::write_quick_pdf(*engine, *texts, picture, size, pdf, &error)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(pdf, error),
                              platform::PromptIcon::Error);
         return;
     }
@@ -589,10 +597,18 @@ void Tnew_viewer_form::print_advanced_chart()
     layout->copy_demo_template();
     const QString folder = TIniHandler::getInstance().ExportDir();
     QDir().mkpath(folder);
+    // A picture that cannot be written is told, and the layout takes no chart from an older file.
     const auto write_chart = [this, folder](int n) {
         const QString base = folder + QStringLiteral("/temp_%1").arg(n);
-        Chart->save_picture(base + QStringLiteral(".svg"), viewer::PictureFormat::Svg);
-        Chart->save_picture(base + QStringLiteral(".bmp"), viewer::PictureFormat::Bmp);
+        for (const auto& [ext, format] : {std::pair{QStringLiteral(".svg"), viewer::PictureFormat::Svg},
+                                          std::pair{QStringLiteral(".bmp"), viewer::PictureFormat::Bmp}}) {
+            if (QString error; !Chart->save_picture(base + ext, format, 0, 0, &error)) {
+                platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(base + ext, error),
+                                     platform::PromptIcon::Error);
+                return false;
+            }
+        }
+        return true;
     };
     f_print_active = true;
     // The flag is cleared however the layout window ends.

@@ -18,13 +18,21 @@ namespace viewer {
 namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
-// Round steps of the time axis, in days.
-constexpr std::array<double, 22> kTimeSteps{
-    kSecond,         2 * kSecond,     5 * kSecond,     10 * kSecond,    15 * kSecond,   30 * kSecond,
-    60 * kSecond,    120 * kSecond,   300 * kSecond,   600 * kSecond,   900 * kSecond,  1800 * kSecond,
-    3600 * kSecond,  7200 * kSecond,  10800 * kSecond, 21600 * kSecond, 43200 * kSecond, 1.0,
-    2.0,             7.0,             14.0,            30.0};
-// More ticks than this on one axis means the fixed step is unusable here.
+constexpr double kMs = kSecond / 1000;
+// Round steps of the time axis, in days: parts of a second, seconds and
+// minutes by 1, 2, 5, 10, 15, 30, hours by 1, 2, 3, 6, 12, then days, weeks,
+// months and years. No step is more than 2.5 times the one before it.
+constexpr std::array<double, 46> kTimeSteps{
+    kMs,             2 * kMs,         5 * kMs,         10 * kMs,        20 * kMs,        50 * kMs,
+    100 * kMs,       200 * kMs,       500 * kMs,       kSecond,         2 * kSecond,     5 * kSecond,
+    10 * kSecond,    15 * kSecond,    30 * kSecond,    60 * kSecond,    120 * kSecond,   300 * kSecond,
+    600 * kSecond,   900 * kSecond,   1800 * kSecond,  3600 * kSecond,  7200 * kSecond,  10800 * kSecond,
+    21600 * kSecond, 43200 * kSecond, 1.0,             2.0,             3.0,             7.0,
+    14.0,            30.0,            61.0,            91.0,            182.0,           365.0,
+    730.0,           1826.0,          3652.0,          7305.0,          18262.0,         36525.0,
+    73050.0,         182625.0,        365250.0,        730500.0};
+// The least room between two steps of the list, as a share of the larger.
+constexpr double kStepRatio = 2.5;
 constexpr double kMaxTicks = 500;
 
 QPainterPath sideways_triangle(bool to_left)
@@ -125,6 +133,12 @@ void TDateTimeTicker::generate(const QCPRange& range, const QLocale& locale, QCh
         if (tickLabels)
             tickLabels->clear();
     }
+    // Labels that show the time alone name their day once, in the axis title.
+    if (axis) {
+        const QString wanted = m_date.isEmpty() ? title : title + QStringLiteral("  ") + m_date;
+        if (axis->label() != wanted)
+            const_cast<QCPAxis*>(axis)->setLabel(wanted);
+    }
 }
 
 double TDateTimeTicker::label_extent(const QCPRange& range)
@@ -201,56 +215,116 @@ double finest_time_step(const QString& format)
     return 0;
 }
 
-double TDateTimeTicker::getTickStep(const QCPRange& range)
+namespace {
+
+// The time part of a format: from its first word with hours, minutes or
+// seconds to its end; empty when the format has no date before it.
+QString time_part(const QString& format)
+{
+    const QStringList words = format.split(QLatin1Char(' '));
+    for (int i = 1; i < words.size(); ++i) {
+        const QString t = format_tokens(words[i]);
+        if (t.contains(QLatin1Char('h')) || t.contains(QLatin1Char('n')) || t.contains(QLatin1Char('s')))
+            return words.mid(i).join(QLatin1Char(' '));
+    }
+    return {};
+}
+
+// The format's date part, before its time part.
+QString date_part(const QString& format, const QString& time)
+{
+    return format.left(format.size() - time.size()).trimmed();
+}
+
+} // namespace
+
+bool TDateTimeTicker::label_form(const QCPRange& range, bool shortened)
+{
+    m_form = format;
+    m_date.clear();
+    // Minutes without the hour read alike every hour: over an hour the hour is told too.
+    const QString tokens = format_tokens(format);
+    if (!tokens.contains(QLatin1Char('h')) && tokens.contains(QLatin1Char('n')) && range.size() >= 3600 * kSecond)
+        m_form = QStringLiteral("hh:") + format;
+    if (!shortened)
+        return true;
+    const QString plain = m_form;
+    const TFormatSettings& fs = FormatSettings();
+    if (std::floor(range.lower) == std::floor(range.upper)) {
+        // A range inside one day: the time alone, the date once.
+        if (const QString time = time_part(m_form); !time.isEmpty()) {
+            m_form = time;
+            m_date = FormatDateTime(date_part(plain, time), range.lower);
+        } else if (shows_day(m_form)) {
+            m_date = FormatDateTime(m_form, range.lower);
+            m_form = QStringLiteral("hh:nn:ss");
+        }
+    } else if (range.size() >= 2.0) {
+        m_form = fs.ShortDateFormat;
+    } else {
+        // Across midnight: the short date and the time to the minute.
+        m_form = fs.ShortDateFormat + QStringLiteral(" hh:nn");
+    }
+    return m_form != plain;
+}
+
+double TDateTimeTicker::round_step(const QCPRange& range)
 {
     // A range narrower than two of the format's finest steps is labelled to the millisecond.
-    const double finest = finest_time_step(format);
+    const double finest = finest_time_step(m_form);
     m_detail = finest > range.size() / 2;
     const double extent = label_extent(range);
     const double apart = std::max(min_label_step(axis, extent), range.size() / kMaxTicks);
     // Neighbouring labels never read the same: the step is at least what the labels show.
-    const double least = std::max(apart, m_detail ? kSecond / 1000 : finest);
-    double step = 0;
-    if (fixed_step > 0 && fixed_step >= least) {
-        step = fixed_step;
-    } else {
-        const double wanted = std::max(least, fixed_step > 0 ? fixed_step : range.size() / std::max(1, mTickCount));
-        step = std::ceil(wanted / 30.0) * 30.0;
-        for (double s : kTimeSteps)
-            if (s >= wanted) {
-                step = s;
-                break;
-            }
-    }
-    // The increment is a wish: a range narrower than two steps takes the
-    // largest round step that still shows two labels, else a round number of
-    // seconds (or of parts of one) in between, else whole minutes, seconds or
-    // milliseconds just above the least step.
-    if (step > range.size() / 2) {
-        const double most = range.size() / 2;
-        const auto round =
-            std::find_if(kTimeSteps.rbegin(), kTimeSteps.rend(), [&](double s) { return s <= most && s >= least; });
-        const double between = round_step_at_most(most / kSecond) * kSecond;
-        if (round != kTimeSteps.rend())
-            step = *round;
-        else if (between >= least)
-            step = between;
-        else
-            for (double unit : {60 * kSecond, kSecond, kSecond / 1000})
-                if (const double above = std::ceil(least / unit - 1e-9) * unit; above <= most) {
-                    step = above;
-                    break;
-                }
-    }
-    m_step = step;
+    const double least = std::max(apart, m_detail ? kMs : finest);
+    const double most = range.size() / 2;
+    // The increment is a wish: kept where its labels fit twice, else the
+    // nearest round step that shows two labels apart.
+    if (fixed_step > 0 && fixed_step >= least && fixed_step <= most)
+        return fixed_step;
+    const double wanted = std::max(least, fixed_step > 0 ? fixed_step : range.size() / std::max(1, mTickCount));
+    const auto above = std::find_if(kTimeSteps.begin(), kTimeSteps.end(), [&](double s) { return s >= wanted; });
+    if (above != kTimeSteps.end() && *above <= most)
+        return *above;
+    const auto below =
+        std::find_if(kTimeSteps.rbegin(), kTimeSteps.rend(), [&](double s) { return s <= most && s >= least; });
+    if (below != kTimeSteps.rend())
+        return *below;
+    // No two labels fit: the one that does.
+    return above != kTimeSteps.end() ? *above : std::ceil(wanted / 365.25) * 365.25;
+}
+
+double TDateTimeTicker::getTickStep(const QCPRange& range)
+{
+    // Turned labels take their length from the plot's height: they are shortened always.
+    const bool turned = axis && std::fabs(axis->tickLabelRotation()) > 45;
+    label_form(range, turned);
+    double step = m_step = round_step(range);
+    if (!turned && step > range.size() / 2 && label_form(range, true))
+        step = m_step = round_step(range);
     return step;
+}
+
+double TDateTimeTicker::least_width(const QCPRange& range)
+{
+    if (!axis || !(range.size() > 0))
+        return 0;
+    // Two of the shortest labels the range allows, at steps of the round list.
+    const QString form = m_form, date = m_date;
+    const double step = m_step;
+    const bool detail = m_detail;
+    label_form(range, true);
+    m_detail = finest_time_step(m_form) > range.size() / 2;
+    const double extent = std::fabs(axis->tickLabelRotation()) > 45 ? 0 : label_extent(range);
+    m_form = form, m_date = date, m_step = step, m_detail = detail;
+    return 2 * kStepRatio * extent;
 }
 
 QString TDateTimeTicker::getTickLabel(double tick, const QLocale&, QChar, int)
 {
-    QString label = FormatDateTime(m_detail ? finer_time_format(format) : format, tick);
+    QString label = FormatDateTime(m_detail ? finer_time_format(m_form) : m_form, tick);
     // A format without the day labels every midnight alike: steps of days carry the date.
-    if (m_step >= 1.0 - 1e-9 && !shows_day(format))
+    if (m_step >= 1.0 - 1e-9 && !shows_day(m_form))
         label = FormatDateTime(FormatSettings().ShortDateFormat, tick) + QLatin1Char(' ') + label;
     return multiline ? label.replace(QLatin1Char(' '), QLatin1Char('\n')) : label;
 }
@@ -573,6 +647,15 @@ QCPScatterStyle TViewerChart::pointer_style(const SeriesLook& look)
 
 void TViewerChart::show_model(const ChartModel& model)
 {
+    // Entries on pages not shown are no items of the legend: they go here.
+    for (TLegendEntry* e : m_entries)
+        if (!legend->hasItem(e))
+            delete e;
+    m_entries.clear();
+    if (m_pager && !legend->hasItem(m_pager))
+        delete m_pager;
+    m_pager = nullptr;
+    legend->clearItems();
     clearPlottables();
     for (const ChartSeries& s : model.series) {
         QCPAxis* valueAxis = axis(s.axis);
@@ -587,7 +670,8 @@ void TViewerChart::show_model(const ChartModel& model)
             g->setScatterStyle(pointer_style(s.look));
         }
         g->setName(s.title);
-        legend->addItem(new TLegendEntry(legend, static_cast<TClippedGraph*>(g)));
+        m_entries.push_back(new TLegendEntry(legend, static_cast<TClippedGraph*>(g)));
+        legend->addItem(m_entries.back());
         g->setProperty("series_name", s.name);
         g->setProperty("series_tag", s.tag);
         g->setProperty("series_channel", s.channel);
@@ -604,6 +688,7 @@ void TViewerChart::show_model(const ChartModel& model)
             g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
     }
     apply_axis_layout(AxisId::Left, model.left);
+    m_timeTicker->title = model.bottom_title;
     xAxis->setLabel(model.bottom_title);
     apply_axis_layout(AxisId::Right, model.right);
     apply_axis_layout(AxisId::Custom0, model.custom0);
@@ -748,44 +833,108 @@ void TViewerChart::updateLayout()
     QCustomPlot::updateLayout();
     if (mViewport != rect())
         return; // a picture of another size
-    const QSize overhead = mViewport.size() - axisRect()->rect().size();
-    if (overhead != m_overhead) {
+    // The legend's share counts with one row (or column) only: beyond that it pages.
+    QSize overhead = mViewport.size() - axisRect()->rect().size();
+    if (legend->visible() && legend->layout()) {
+        const QSize taken = legend->outerRect().size();
+        const QSize least = legend_least();
+        if (m_legendSide == 0 || m_legendSide == 2)
+            overhead.rwidth() += least.width() - taken.width();
+        else
+            overhead.rheight() += least.height() - taken.height();
+    }
+    const int least_width = plot_least().width();
+    if (overhead != m_overhead || least_width != m_plotLeastWidth) {
         m_overhead = overhead;
+        m_plotLeastWidth = least_width;
         emit plot_room_changed();
     }
 }
 
+namespace {
+// Titles shorter than this many characters no longer tell channel and recording apart.
+constexpr int kReadableChars = 12;
+} // namespace
+
+int TViewerChart::readable_text_width() const
+{
+    if (m_entries.empty())
+        return 0;
+    int widest = 0;
+    for (const TLegendEntry* e : m_entries)
+        widest = std::max(widest, e->full_text_width());
+    const int readable = QFontMetrics(m_entries.front()->font()).horizontalAdvance(QString(kReadableChars, QLatin1Char('x')) + QChar(0x2026));
+    return std::min(widest, readable);
+}
+
+QSize TViewerChart::legend_least() const
+{
+    if (m_entries.empty())
+        return {};
+    const QMargins own = legend->margins();
+    const TLegendEntry* e = m_entries.front();
+    const int w = e->width_beside_text() + readable_text_width() + own.left() + own.right();
+    const int h = e->minimumOuterSizeHint().height() + own.top() + own.bottom();
+    return {w, h};
+}
+
 bool TViewerChart::fit_legend()
 {
-    std::vector<TLegendEntry*> entries;
-    for (int i = 0; i < legend->itemCount(); ++i)
-        if (auto* e = dynamic_cast<TLegendEntry*>(legend->item(i)))
-            entries.push_back(e);
-    if (entries.empty() || !legend->visible() || !legend->layout())
+    if (m_entries.empty() || !legend->visible() || !legend->layout())
         return false;
-    // The room the legend has beside or above the plot at its least size.
+    // The legend's share: beside the plot what its least width leaves, above or
+    // below what its least height leaves; never less than one row or column.
     const bool side = m_legendSide == 0 || m_legendSide == 2;
     const QMargins outer = plotLayout()->margins(), own = legend->margins();
     const QSize around = axisRect()->outerRect().size() - axisRect()->rect().size();
+    const QSize least_plot = plot_least();
     int width = mViewport.width() - outer.left() - outer.right() - own.left() - own.right();
     int height = mViewport.height() - outer.top() - outer.bottom() - own.top() - own.bottom();
     if (side)
-        width -= kPlotLeast.width() + around.width() + plotLayout()->columnSpacing();
+        width -= least_plot.width() + around.width() + plotLayout()->columnSpacing();
     else
-        height -= kPlotLeast.height() + around.height() + plotLayout()->rowSpacing();
+        height -= least_plot.height() + around.height() + plotLayout()->rowSpacing();
     int entry_height = 0;
-    for (const TLegendEntry* e : entries)
+    for (const TLegendEntry* e : m_entries)
         entry_height = std::max(entry_height, e->minimumOuterSizeHint().height());
-    const int n = int(entries.size());
+    const int beside = m_entries.front()->width_beside_text();
+    const int readable = readable_text_width();
+    const int least_entry = beside + readable;
+    width = std::max(width, least_entry);
     const int rows_fit = std::max(1, (height + legend->rowSpacing()) / std::max(1, entry_height + legend->rowSpacing()));
+    const int columns_fit = std::max(1, (width + legend->columnSpacing()) / (least_entry + legend->columnSpacing()));
+    // More entries than readable cells: pages, the last cell turning them.
+    const int n_all = int(m_entries.size());
+    const int capacity = rows_fit * columns_fit;
+    const bool paged = n_all > capacity;
+    const int per_page = paged ? std::max(1, capacity - 1) : n_all;
+    const int pages = (n_all + per_page - 1) / per_page;
+    m_legendPage = std::clamp(m_legendPage, 0, pages - 1);
+    std::vector<TLegendEntry*> entries(m_entries.begin() + m_legendPage * per_page,
+                                       m_entries.begin() + std::min(n_all, (m_legendPage + 1) * per_page));
+    bool changed = false;
+    if (paged && !m_pager) {
+        m_pager = new TLegendPager(legend);
+        changed = true;
+    }
+    if (m_pager) {
+        changed |= m_pager->page != m_legendPage || m_pager->pages != pages;
+        m_pager->page = m_legendPage, m_pager->pages = pages;
+    }
+    std::vector<QCPAbstractLegendItem*> cells(entries.begin(), entries.end());
+    if (paged)
+        cells.push_back(m_pager);
+    const int n = int(cells.size());
     const int least_columns = (n + rows_fit - 1) / rows_fit;
-    // The width of `columns` columns of whole titles, entries filled as the legend fills them.
+    // The width of `columns` columns of whole titles, cells filled as the legend fills them.
     const auto whole_width = [&](int columns) {
         const int rows = (n + columns - 1) / columns;
         std::vector<int> col(std::size_t(columns), 0);
         for (int i = 0; i < n; ++i) {
             const std::size_t c = std::size_t(side ? i / rows : i % columns);
-            col[c] = std::max(col[c], entries[std::size_t(i)]->width_beside_text() + entries[std::size_t(i)]->full_text_width());
+            const auto* e = dynamic_cast<const TLegendEntry*>(cells[std::size_t(i)]);
+            col[c] = std::max(col[c], e ? e->width_beside_text() + e->full_text_width()
+                                        : cells[std::size_t(i)]->minimumOuterSizeHint().width());
         }
         int sum = (columns - 1) * legend->columnSpacing();
         for (int w : col)
@@ -798,23 +947,73 @@ bool TViewerChart::fit_legend()
         --columns;
     int text_width = -1;
     if (whole_width(columns) > width) {
-        // Never narrower than a few characters around the ellipsis (channel and record stay
-        // told apart): then the legend takes more rows and the chart grows for them.
-        const int beside = entries.front()->width_beside_text();
-        const int least = beside + QFontMetrics(entries.front()->font()).horizontalAdvance(QString(12, QLatin1Char('x')));
-        columns = std::clamp((width + legend->columnSpacing()) / (least + legend->columnSpacing()), 1, columns);
-        text_width = std::max(0, (width - (columns - 1) * legend->columnSpacing()) / columns - beside);
+        // Shortened, never below the readable least: the cells that fit are laid out so.
+        columns = std::clamp(columns_fit, least_columns, std::max(least_columns, columns));
+        text_width = std::max(readable, (width - (columns - 1) * legend->columnSpacing()) / columns - beside);
     }
-    bool changed = false;
     for (TLegendEntry* e : entries)
         changed |= e->set_text_width(text_width);
     const int wrap = side ? (n + columns - 1) / columns : columns;
-    if (legend->wrap() != wrap) {
+    // The legend holds the page's cells, in order.
+    bool same = legend->itemCount() >= n;
+    for (int i = 0; same && i < legend->itemCount(); ++i)
+        same = legend->item(i) == (i < n ? cells[std::size_t(i)] : nullptr);
+    if (!same || legend->wrap() != wrap) {
+        for (int i = legend->elementCount() - 1; i >= 0; --i)
+            if (QCPLayoutElement* el = legend->elementAt(i))
+                legend->take(el);
+        legend->simplify();
+        for (TLegendEntry* e : m_entries)
+            e->setVisible(false);
+        if (m_pager)
+            m_pager->setVisible(paged);
         legend->setWrap(wrap);
-        legend->setFillOrder(side ? QCPLayoutGrid::foRowsFirst : QCPLayoutGrid::foColumnsFirst);
+        legend->setFillOrder(side ? QCPLayoutGrid::foRowsFirst : QCPLayoutGrid::foColumnsFirst, false);
+        for (QCPAbstractLegendItem* c : cells) {
+            c->setVisible(true);
+            legend->addElement(c);
+        }
         changed = true;
     }
+    if (!paged && m_pager && !legend->hasItem(m_pager)) {
+        delete m_pager;
+        m_pager = nullptr;
+    }
     return changed;
+}
+
+void TViewerChart::next_legend_page()
+{
+    if (!m_pager)
+        return;
+    m_legendPage = (m_legendPage + 1) % std::max(1, m_pager->pages);
+    replot();
+}
+
+QString TLegendPager::text() const
+{
+    return QStringLiteral("%1/%2 \u25B8").arg(page + 1).arg(pages);
+}
+
+QSize TLegendPager::minimumOuterSizeHint() const
+{
+    const QFontMetrics fm(mFont);
+    const QSize icon = mParentLegend->iconSize();
+    return {fm.horizontalAdvance(text()) + mMargins.left() + mMargins.right(),
+            std::max(fm.height(), icon.height()) + mMargins.top() + mMargins.bottom()};
+}
+
+void TLegendPager::draw(QCPPainter* painter)
+{
+    painter->setFont(mFont);
+    painter->setPen(QPen(mTextColor));
+    painter->drawText(mRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+QSize TViewerChart::plot_least() const
+{
+    const double time = m_timeTicker->least_width(xAxis->range());
+    return {std::max(kPlotLeast.width(), int(std::ceil(time))), kPlotLeast.height()};
 }
 
 QString TViewerChart::shortened_entry_at(QPointF pos) const
@@ -830,6 +1029,11 @@ QString TViewerChart::shortened_entry_at(QPointF pos) const
 
 TViewerChart::~TViewerChart()
 {
+    for (TLegendEntry* e : m_entries)
+        if (!legend->hasItem(e))
+            delete e;
+    if (m_pager && !legend->hasItem(m_pager))
+        delete m_pager;
     // The plot frees the legend with its layout.
     if (!legend->layout())
         plotLayout()->addElement(plotLayout()->rowCount(), 0, legend);
@@ -853,8 +1057,13 @@ int TViewerChart::series_tag(const QCPAbstractPlottable* p)
     return p ? p->property("series_tag").toInt() : -1;
 }
 
-bool TViewerChart::save_picture(const QString& path, PictureFormat format, int width, int height)
+bool TViewerChart::save_picture(const QString& path, PictureFormat format, int width, int height, QString* error)
 {
+    const auto undrawn = [error] {
+        if (error)
+            *error = QStringLiteral("the picture could not be drawn");
+        return false;
+    };
     // Drawn into memory first, then written as a whole.
     QBuffer buffer;
     buffer.open(QBuffer::WriteOnly);
@@ -862,7 +1071,7 @@ bool TViewerChart::save_picture(const QString& path, PictureFormat format, int w
     case PictureFormat::Bmp:
     case PictureFormat::Png:
         if (!toPixmap(width, height).save(&buffer, format == PictureFormat::Bmp ? "BMP" : "PNG"))
-            return false;
+            return undrawn();
         break;
     case PictureFormat::Svg: {
         const int w = width > 0 ? width : this->width();
@@ -873,14 +1082,14 @@ bool TViewerChart::save_picture(const QString& path, PictureFormat format, int w
         svg.setViewBox(QRect(0, 0, w, h));
         QCPPainter painter;
         if (!painter.begin(&svg))
-            return false;
+            return undrawn();
         toPainter(&painter, w, h);
         if (!painter.end())
-            return false;
+            return undrawn();
         break;
     }
     }
-    return platform::writeFileAtomic(path, buffer.data());
+    return platform::writeFileAtomic(path, buffer.data(), error);
 }
 
 } // namespace viewer

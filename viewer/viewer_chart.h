@@ -42,6 +42,11 @@ public:
     QString format = QStringLiteral("dd.mm.yyyy hh:nn:ss");
     double fixed_step = 0; // days; 0 picks a round step
     bool multiline = false; // date and time on lines of their own
+    QString title; // the axis title; the date follows it while the labels show the time alone
+
+    // The plot width that holds two labels of the range at a round step, in
+    // their shortest form; 0 before the axis has a range.
+    double least_width(const QCPRange& range);
 
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
@@ -53,8 +58,18 @@ protected:
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 
 private:
+    // Chooses the labels' form for the range: the format (with the hour where
+    // minutes alone would repeat), or shortened: the time alone with the date
+    // once, the date alone, or the short date and time. False when shortening
+    // changes nothing.
+    bool label_form(const QCPRange& range, bool shortened);
+    // The round step for the labels' form now.
+    double round_step(const QCPRange& range);
+
     double m_step = 0; // days, the step last taken
     bool m_detail = false; // the range needs labels finer than the format
+    QString m_form = format; // the labels' form now
+    QString m_date; // the date told once in the title, or empty
 };
 
 // Ticks of a value axis: a fixed or automatic step, labels with a number of
@@ -130,6 +145,19 @@ private:
     QString m_shown; // null while the title shows whole
 };
 
+// The last cell of a legend with more entries than its share of the chart
+// holds: which page shows, and a click turns to the next.
+class TLegendPager : public QCPAbstractLegendItem {
+public:
+    explicit TLegendPager(QCPLegend* legend) : QCPAbstractLegendItem(legend) {}
+    int page = 0, pages = 1;
+    QString text() const;
+    QSize minimumOuterSizeHint() const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
 enum class PictureFormat { Svg, Bmp, Png };
 
 class TViewerChart : public QCustomPlot {
@@ -170,14 +198,25 @@ public:
     static QString series_name(const QCPAbstractPlottable* p);
     static int series_tag(const QCPAbstractPlottable* p);
 
-    bool save_picture(const QString& path, PictureFormat format, int width = 0, int height = 0);
+    // Writes the chart as a picture file as a whole; false, with `error` (when
+    // given) the cause, when it could not be drawn or written.
+    bool save_picture(const QString& path, PictureFormat format, int width = 0, int height = 0,
+                      QString* error = nullptr);
 
     // What labels, titles and the legend take around the plot at the last layout.
     QSize plot_overhead() const { return m_overhead; }
     // The least plot, where every axis keeps readable labels; the legend gives way to it.
     static constexpr QSize kPlotLeast{340, 280};
+    // The least plot for the time range shown: wide enough for two time labels.
+    QSize plot_least() const;
     // The whole title of a shortened legend entry under `pos`, else empty.
     QString shortened_entry_at(QPointF pos) const;
+    // Every series' legend entry, also those on pages of the legend not shown.
+    const std::vector<TLegendEntry*>& legend_entries() const { return m_entries; }
+    // The legend's page turner, while its entries take more than one page.
+    TLegendPager* legend_pager() const { return m_pager; }
+    // Shows the legend's next page (after the last, the first).
+    void next_legend_page();
 
 signals:
     // The room around the plot changed: the chart needs another least size.
@@ -190,6 +229,9 @@ private:
     void apply_axis_layout(AxisId id, const AxisLayout& l);
     void apply_band(AxisId id, QCPRange data);
     bool fit_legend();
+    // The least the legend takes: one entry readable (its row above or below, its column beside).
+    QSize legend_least() const;
+    int readable_text_width() const;
 
     QCPAxis* m_custom0 = nullptr;
     QCPAxis* m_custom1 = nullptr;
@@ -199,6 +241,10 @@ private:
     QCPLayoutGrid* m_legendCell = nullptr;
     int m_legendSide = -1;
     QSize m_overhead;
+    int m_plotLeastWidth = 0; // the least plot width at the last layout
+    std::vector<TLegendEntry*> m_entries; // in series order, shown or on another page
+    TLegendPager* m_pager = nullptr; // in the legend while it has pages
+    int m_legendPage = 0;
     bool m_legendWanted = true; // the user's choice; an empty legend stays out of sight
     // Band of each value axis in percent of the height from the top.
     std::array<std::pair<double, double>, 5> m_bands{{{0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}}};

@@ -152,6 +152,37 @@ TEST(KeyFilterRules, BackspaceHighCharactersAndOtherSenders)
     EXPECT_EQ(edit.text(), "1");
 }
 
+TEST(KeyFilterRules, ASignOrSeparatorIsJudgedOnTheTextAfterTheSelectionIsReplaced)
+{
+    const struct {
+        const char* text;
+        int from, length; // the selection
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"-3.000", 0, 6, "-250", "-250"},   // all of a negative value typed over
+        {"-3.000", 0, 2, "-7", "-7.000"},   // its sign and first digit
+        {"-3.000", 1, 1, "-", "-3.000"},    // a second sign is refused
+        {"-3.000", 2, 4, ".5", "-3.5"},     // the separator typed over its own place
+        {"-3.000", 3, 3, ".", "-3.000"},    // a second separator is refused
+        {"12", 0, 0, "-", "-12"},           // nothing selected: as before
+    };
+    TFormatSettings fs = FormatSettings();
+    fs.DecimalSeparator = QLatin1Char('.');
+    ScopedFormatSettings scoped(fs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.typed);
+        QLineEdit edit;
+        input_fields::attach(&edit, input_fields::signed_decimal_KeyPress);
+        edit.setText(QString::fromLatin1(c.text));
+        edit.setSelection(c.from, c.length);
+        if (c.length == 0)
+            edit.setCursorPosition(c.from);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.result));
+    }
+}
+
 TEST(KeyFilterRules, DeleteArrowsAndCtrlAEditAsInAnyEdit)
 {
     for (KeyPressFilter filter : {digits_KeyPress, signed_decimal_KeyPress, unsigned_decimal_KeyPress}) {

@@ -112,7 +112,10 @@ TEST_F(QuickPrint, HandOverAddsReplacesOrLeavesTheCharts)
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
     platform::setPromptService(prompts);
     int closed = 0;
-    auto write = [&](int n) { chart(exportDir + QStringLiteral("/temp_%1.svg").arg(n)); };
+    auto write = [&](int n) {
+        chart(exportDir + QStringLiteral("/temp_%1.svg").arg(n));
+        return true;
+    };
     auto removeAll = [&] {
         for (int n = 0; n <= 64; ++n)
             QFile::remove(exportDir + QStringLiteral("/temp_%1.svg").arg(n));

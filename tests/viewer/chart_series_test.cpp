@@ -279,7 +279,8 @@ TEST(ChartSeries, LevelsWithoutValueAreLeftOutOfTheChartAndTheTable)
 TEST(ChartSeries, AMissingReadingDrawsNoPointButTheTableKeepsItsNumber)
 {
     // Normal and TALV2 recordings: pressure, temperature and conductivity, one
-    // instant of each reading -9999 ("no value"); the table still shows it converted.
+    // instant of each reading -9999 ("no value"); the table shows it as -9999,
+    // whatever the unit, as the exports write it.
     for (int gsm : {-1, 3}) {
         SCOPED_TRACE(gsm);
         T_Mesured_Data_List list;
@@ -300,8 +301,13 @@ TEST(ChartSeries, AMissingReadingDrawsNoPointButTheTableKeepsItsNumber)
             EXPECT_EQ(s.x, (std::vector<double>{45000.0, 45000.0 + 2 / 1440.0})) << s.name.toStdString();
             EXPECT_EQ(s.y.size(), 2u) << s.name.toStdString();
         }
-        EXPECT_DOUBLE_EQ(viewer_value(1, rec->time_list().at(1).get_value_by_ch(1)->meas_value, rec->device_info, in.units),
-                         -9999000.0);
+        TableLayout l;
+        l.channels = {1, 3, 10};
+        l.units = in.units;
+        const QStringList missing = gsm == -1 ? QStringList{"-9999.000", "-9999.00", "-9999.000"}
+                                              : QStringList{"-9999.00000", "-9999.00000", "-9999.00000"};
+        EXPECT_EQ((QStringList{data_cell(l, *rec, 1, 4), data_cell(l, *rec, 1, 5), data_cell(l, *rec, 1, 6)}), missing);
+        EXPECT_NE(data_cell(l, *rec, 0, 4), missing[0]);
     }
 }
 

@@ -212,3 +212,56 @@ TEST_F(ViewerPromptTest, MarkersInTheViewerFollowAUnitChange)
         EXPECT_FALSE(panel->isVisible());
     }
 }
+
+TEST_F(ViewerPromptTest, MarkersGoWithTheirRecording)
+{
+    T_Channel_names::getInstance().set_short_name("P1", 1);
+    const QString a = wz5("a.WZ5", 111, 0x0002);
+    const QString b = wz5("b.WZ5", 222, 0x0002);
+    Tnew_viewer_form v;
+    v.resize(900, 600);
+    v.show();
+    v.load_file_from_main(a);
+    v.load_file_from_main(b);
+    v.findChild<QToolButton*>("chart_box_btn")->click();
+    const auto series_of_b = [&]() -> QCPGraph* {
+        for (int i = 0; i < v.chart()->graphCount(); ++i)
+            if (viewer::TViewerChart::series_name(v.chart()->graph(i)).contains("_222_"))
+                return v.chart()->graph(i);
+        return nullptr;
+    };
+    const auto click = [&](int i) {
+        QCPGraph* g = series_of_b();
+        ASSERT_TRUE(g);
+        const auto p = g->data()->at(i);
+        v.ChartClickSeries(g, i, Qt::LeftButton, int(g->keyAxis()->coordToPixel(p->key)),
+                           int(g->valueAxis()->coordToPixel(p->value)));
+    };
+    click(0);
+    click(2);
+    const auto text = [&](const char* name) { return v.findChild<QLabel*>(name)->text(); };
+    ASSERT_EQ(text("diff_val_lbl"), "2.000 bar");
+    const auto remove = [&](int index) {
+        prompts->pushResult(platform::mrYes);
+        v.findChild<QToolButton*>(QString("remove_record_btn_%1").arg(index))->click();
+    };
+    // A goes: B's markers stay on B's points, through a unit change that needs B's own readings.
+    remove(0);
+    ASSERT_EQ(text("diff_val_lbl"), "2.000 bar");
+    T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT("mWs", 10.1972, 3);
+    prompts->pushResult(platform::mrOk);
+    v.findChild<QAction*>("unit_action")->trigger();
+    QCPGraph* g = series_of_b();
+    ASSERT_TRUE(g);
+    for (const auto& [m, i] : {std::pair{&v.marker_box()._Marker1(), 0}, std::pair{&v.marker_box()._Marker2(), 2}}) {
+        EXPECT_FALSE(m->_first());
+        EXPECT_EQ(m->_series_name(), viewer::TViewerChart::series_name(g));
+        EXPECT_NEAR(m->_value(), g->data()->at(i)->value, 1e-9);
+    }
+    // B goes: its markers go with it, and the panel says so.
+    remove(0);
+    EXPECT_TRUE(v.marker_box()._Marker1()._first());
+    EXPECT_TRUE(v.marker_box()._Marker2()._first());
+    EXPECT_EQ(text("value_marker1"), "------");
+    EXPECT_EQ(text("diff_val_lbl"), "------");
+}

@@ -205,3 +205,83 @@ TEST_F(ViewerTest, TabLeavesEveryGridOfTheViewerForTheNextControl)
             << "focus stays on " << (now ? now->objectName().toStdString() : "nothing");
     }
 }
+
+TEST_F(ViewerTest, AMissingReadingReadsMissingInEveryUnitInCellsClipboardAndExport)
+{
+    // Pressure, temperature, rain and conductivity; the second instant reads -9999 on each.
+    T_MesuredData r = wz5test::recording(0x044A);
+    r.device_info.AvailableChannels = 0x047E;
+    for (int ch : {1, 3, 6, 10})
+        const_cast<T_Measurement*>(r.time_list().at(1).get_value_by_ch(ch))->meas_value = T_Measurement::kMissingValue;
+    const QString file = folder + "/m.WZ5";
+    wz5::write_combined_file(file, {&r}, T_Channel_names::getInstance().get_short_names());
+    Tnew_viewer_form v;
+    v.load_file_from_main(file);
+    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    ASSERT_TRUE(w);
+    auto* grid = w->findChild<QTableView*>("data_grid");
+    auto* header = w->findChild<QTableWidget*>("header_grid");
+    ASSERT_TRUE(grid && header);
+    T_PHYSICAL_UNITS& pu = T_PHYSICAL_UNITS::getInstance();
+    const struct {
+        T_UNIT press, temp, length, cond;
+        QStringList missing; // P1, T, rain, conductivity
+    } cases[] = {
+        {{"bar", 1, 3}, {"°C", 1, 2}, {"m", 1, 3}, {"mS/cm", 1, 3}, {"-9999.000", "-9999.00", "-9999.000", "-9999.000"}},
+        {{"mbar", 1000, 1}, {"°F", 1, 1}, {"mm", 1000, 0}, {"µS/cm", 1000, 0}, {"-9999.0", "-9999.0", "-9999", "-9999"}},
+        {{"PSI", 14.5037738, 3}, {"K", 1, 1}, {"cm", 100, 2}, {"mS/cm", 1, 2}, {"-9999.000", "-9999.0", "-9999.00", "-9999.00"}},
+        {{"mWs", 10.1972, 3}, {"°C", 1, 3}, {"ft", 3.2808399, 3}, {"µS/cm", 1000, 1}, {"-9999.000", "-9999.000", "-9999.000", "-9999.0"}},
+    };
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press._namen().toStdString() + " " + c.temp._namen().toStdString());
+        pu._viewer_selected_press_Unit() = c.press;
+        pu._viewer_selected_temp_unit() = c.temp;
+        pu._viewer_selected_length_Unit() = c.length;
+        pu._viewer_selected_conductivity_Unit() = c.cond;
+        v.recalc_tables();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(header->item(3, 4)->text(), c.press._namen());
+        QStringList shown;
+        for (int col = 4; col < 8; ++col)
+            shown << grid->model()->index(1, col).data().toString();
+        EXPECT_EQ(shown, c.missing);
+        // The readings around it stay readings.
+        EXPECT_NE(grid->model()->index(0, 4).data().toString(), c.missing[0]);
+        w->findChild<QAction*>("copy_action")->trigger();
+        const QStringList copied = QApplication::clipboard()->text().split("\r\n");
+        ASSERT_GE(copied.size(), 6);
+        EXPECT_EQ(copied[5].split('\t').mid(3), c.missing) << copied[5].toStdString();
+        const QString path = folder + "/m.XL";
+        prompts->pushPath(path);
+        ASSERT_EQ(w->export_table(), path);
+        const auto lines = TUnicodeFile::readLines(path, UTF16LE);
+        ASSERT_TRUE(lines && lines->size() > 10);
+        EXPECT_EQ(lines->at(10).split('\t').mid(4), c.missing) << lines->at(10).toStdString();
+    }
+    platform::setPromptService(nullptr);
+}
+
+TEST_F(ViewerTest, TheDockedTableShowsItsHeaderRowsWholeAtTheDocksStartingHeight)
+{
+    Tnew_viewer_form v;
+    v.resize(1024, 700);
+    v.show();
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    if (!v.findChild<QWidget*>("table_ScrollBox")->isVisible())
+        v.findChild<QToolButton*>("table_view_SpeedButton")->click();
+    QTabWidget* pages = v.table_page_control();
+    pages->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* header = pages->widget(1)->findChild<QTableWidget*>("header_grid");
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->isVisible());
+    // Channel numbers, names, units and short names.
+    for (int row = 1; row <= 4; ++row) {
+        const QRect cell = header->visualItemRect(header->item(row, 4));
+        EXPECT_TRUE(header->viewport()->rect().contains(cell))
+            << "row " << row << " (" << header->item(row, 4)->text().toStdString() << ") at " << cell.y() << ".."
+            << cell.bottom() << " of " << header->viewport()->height();
+    }
+}

@@ -12,6 +12,7 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QToolTip>
 #include <QCheckBox>
 #include <QComboBox>
@@ -258,12 +259,21 @@ TEST_F(ToolPanelTest, HoveringAPointSelectsItsTableRowByTimeAndNamesIt)
     ASSERT_EQ(p1->dataCount(), 2);
     const auto point = p1->data()->at(0);
     const QPoint px(int(p1->keyAxis()->coordToPixel(point->key)), int(p1->valueAxis()->coordToPixel(point->value)));
+    // The hint's colour is process-wide: it starts from one no series has, and is
+    // given back afterwards. The hover may rebuild the chart: P1's colour is taken before.
+    const QColor hint = viewer::lighten_color(p1->pen().color(), 100);
+    const QPalette before = QToolTip::palette();
+    const auto restore = qScopeGuard([&before] { QToolTip::setPalette(before); });
+    QPalette neutral = before;
+    neutral.setColor(QPalette::ToolTipBase, QColor(1, 2, 3));
+    QToolTip::setPalette(neutral);
+    p1 = nullptr;
     v.ChartMouseMove(px.x(), px.y());
     ASSERT_FALSE(selected.empty());
     EXPECT_EQ(selected.back(), (std::array<int, 3>{0, 1, 1}));
     const QString status = v.findChild<QLabel*>("StatusBar_panel1")->text();
     EXPECT_TRUE(status.contains("P1") && status.endsWith(" bar")) << status.toStdString();
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), viewer::lighten_color(p1->pen().color(), 100));
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), hint);
     // Far from every point nothing is selected.
     selected.clear();
     v.ChartMouseMove(2, 2);

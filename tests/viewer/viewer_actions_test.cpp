@@ -7,7 +7,9 @@
 #include "viewer/new_viewer.h"
 #include "viewer/marker_box.h"
 #include "viewer/quick_chart.h"
+#include "viewer/table_window.h"
 
+#include "platform/atomic_file.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
 #include "platform/prompt.h"
@@ -18,11 +20,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QToolButton>
+
+#include <cerrno>
+#include <cstring>
 
 using viewertest::ViewerTest;
 
@@ -476,4 +482,98 @@ TEST_F(ActionsTest, ChartPicturesAndTheExcelCommand)
     EXPECT_EQ(messages().last().text, "Unable to start Excel !");
     EXPECT_EQ(QDir(export_dir).entryList(QDir::Files).size(), before);
     EXPECT_EQ(Tnew_viewer_form::new_guid_name().size(), 36);
+}
+
+namespace {
+// A disk that refuses (as a full one does) the writes to one folder only.
+struct FolderFull : platform::DiskGate {
+    explicit FolderFull(QString f) : folder(std::move(f)) {}
+    int refuse(const QString& path, qint64) override
+    {
+        if (!path.startsWith(folder + '/'))
+            return 0;
+        ++refused;
+        return ENOSPC;
+    }
+    QString folder;
+    int refused = 0;
+};
+} // namespace
+
+TEST_F(ActionsTest, AWriteThatFailsStopsWhatNeedsItAndNamesThePathOnceWithItsCause)
+{
+    ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
+    FakeAnnotation texts;
+    FakeLayout layout;
+    print_links::quick_print_slot() = &texts;
+    print_links::page_layout_slot() = &layout;
+    const QString cause = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QString full = testenv::freshDir("full");
+    const QString elsewhere = testenv::freshDir("elsewhere");
+    TIniHandler::getInstance().ExportDir(full);
+    TIniHandler::getInstance().set(IniKeys::EJU_ExportDir, full + "/eju");
+    QDir().mkpath(full + "/eju");
+    QDir().mkpath(full + "/Excel");
+    // Another recording's picture lies where the quick print's goes.
+    QImage stale(300, 200, QImage::Format_RGB32);
+    stale.fill(Qt::red);
+    ASSERT_TRUE(stale.save(full + "/temp_simple_chart.bmp", "BMP"));
+    Tnew_viewer_form v;
+    layout.viewer = &v;
+    v.resize(1000, 700);
+    v.show();
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    Tany_table_from* table = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    ASSERT_TRUE(table);
+    const struct {
+        const char* door;
+        QString path; // the file refused
+        std::function<void()> act;
+    } doors[] = {
+        {"quick PDF saved elsewhere", full + "/temp_simple_chart.bmp",
+         [&] {
+             prompts->pushPath(elsewhere + "/quick.pdf");
+             v.findChild<QAction*>("print_simple_action")->trigger();
+         }},
+        {"chart handed to the page layout", full + "/temp_1.svg",
+         [&] { v.findChild<QAction*>("print_advanced_action")->trigger(); }},
+        {"Save chart as picture", full + "/chart.svg",
+         [&] {
+             prompts->pushPath(full + "/chart.svg");
+             v.findChild<QAction*>("wmf_action")->trigger();
+         }},
+        {"chart into the clipboard", full + "/temp_excel_export.svg",
+         [&] { v.findChild<QAction*>("clipboard_action")->trigger(); }},
+        {"table page Export", full + "/Excel/a.XL",
+         [&] {
+             prompts->pushPath(full + "/Excel/a.XL");
+             table->export_table();
+         }},
+        {"Export as EJU", full + "/eju/a.EJU",
+         [&] {
+             prompts->pushResult(platform::mrOk);
+             v.findChild<QAction*>("export_eju_action")->trigger();
+         }},
+    };
+    auto disk = std::make_shared<FolderFull>(full);
+    platform::setDiskGate(disk);
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.door);
+        prompts->requests.clear();
+        opener->opened.clear();
+        const int refused = disk->refused;
+        d.act();
+        EXPECT_GT(disk->refused, refused);
+        ASSERT_FALSE(messages().isEmpty());
+        const QString told = messages().last().text;
+        EXPECT_EQ(told.count(d.path), 1) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(d.path + ": " + cause)) << told.toStdString();
+    }
+    platform::setDiskGate(nullptr);
+    // Nothing that needed a refused picture went on with an older one.
+    EXPECT_FALSE(QFile::exists(elsewhere + "/quick.pdf"));
+    EXPECT_TRUE(opener->opened.isEmpty());
+    EXPECT_EQ(layout.loaded, 0);
+    QImage kept(full + "/temp_simple_chart.bmp");
+    EXPECT_EQ(kept.size(), QSize(300, 200));
 }

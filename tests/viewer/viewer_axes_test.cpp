@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
@@ -263,5 +264,61 @@ TEST(AxisTicks, EveryRangeShowsTwoDistinctLabelsWhateverTheIncrementAndDecimals)
         EXPECT_GE(shown.size(), 2) << c.what << ": " << shown.join(" | ").toStdString();
         EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size())
             << c.what << ": " << shown.join(" | ").toStdString();
+    }
+}
+
+TEST(AxisTicks, AtTheLeastWidthTimeLabelsTakeRoundStepsAndTellTheirTicksApart)
+{
+    // A plot of 340 pixels, the least the viewer gives it.
+    viewer::TViewerChart chart;
+    chart.resize(600, 400);
+    chart.show();
+    QApplication::processEvents();
+    for (int pass = 0; pass < 2; ++pass) {
+        chart.replot();
+        chart.resize(chart.width() + 340 - chart.axisRect()->width(), 400);
+        QApplication::processEvents();
+    }
+    chart.replot();
+    ASSERT_EQ(chart.axisRect()->width(), 340);
+    // Round steps in seconds: 1, 2, 5, 10, 15, 30 of seconds and minutes, 1, 2, 3, 6, 12 hours, days and weeks.
+    QSet<qint64> round;
+    for (qint64 unit : {1, 60})
+        for (qint64 m : {1, 2, 5, 10, 15, 30})
+            round << m * unit;
+    for (qint64 h : {1, 2, 3, 6, 12, 24, 48, 72, 168, 336})
+        round << h * 3600;
+    constexpr double kHour = 1.0 / 24;
+    const struct {
+        const char* what;
+        QString format;
+        double lo, span;
+        const char* pattern; // every label shown
+    } cases[] = {
+        {"5 s, long date and time", "d mmmm yyyy hh:nn:ss", 45000.5, 5.0 / 86400, R"(\d\d:\d\d:\d\d(\.\d+)?)"},
+        {"3 h, long date and time", "d mmmm yyyy hh:nn:ss", 45000.4, 3 * kHour, R"(\d\d:\d\d:\d\d)"},
+        {"496 min, date and time", "dd.mm.yyyy hh:nn:ss", 45000.05, 496 * kHour / 60, R"(\d\d:\d\d:\d\d)"},
+        {"6 h of minutes and seconds", "nn:ss", 45000.2, 6 * kHour, R"(\d\d:\d\d:\d\d)"},
+        {"20 min of minutes and seconds", "nn:ss", 45000.2, kHour / 3, R"(\d\d:\d\d)"},
+        {"31 days, long date and time", "d mmmm yyyy hh:nn:ss", 45000.0, 31, R"(.*\d\d\d\d.*)"},
+        {"1.5 days across midnight", "dd.mm.yyyy hh:nn:ss", 45000.6, 1.5, R"(.*\d\d:\d\d.*)"},
+    };
+    for (const auto& c : cases) {
+        chart.time_ticker().format = c.format;
+        chart.time_ticker().fixed_step = 0;
+        chart.bottom()->setRange(c.lo, c.lo + c.span);
+        chart.replot();
+        const QStringList shown = labels_in_range(chart.bottom());
+        const QString all = shown.join(" | ");
+        EXPECT_GE(shown.size(), 2) << c.what << ": " << all.toStdString();
+        EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size()) << c.what << ": " << all.toStdString();
+        const QRegularExpression whole(QString("^%1$").arg(c.pattern));
+        for (const QString& l : shown)
+            EXPECT_TRUE(whole.match(l).hasMatch()) << c.what << ": " << l.toStdString();
+        const QVector<double> ticks = chart.bottom()->tickVector();
+        if (ticks.size() >= 2 && c.span < 2) {
+            const qint64 step = std::llround((ticks[1] - ticks[0]) * 86400);
+            EXPECT_TRUE(round.contains(step) || c.span < 10.0 / 86400) << c.what << ": step " << step << " s";
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
+#include "viewer/time_axis.h"
 
 #include "core/FormatSettings.h"
 #include "printing/print_links.h"
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 using viewer::ChartAxis;
 using viewer::ValueAxis;
@@ -89,6 +91,8 @@ constexpr QSize kWindowLeast(1024, 700);
 constexpr QSize kPlotOnSmallScreen(120, 100);
 // The room a table cell leaves on each side of its text (the grid line takes one pixel more).
 constexpr int kCellTextMargin = 3;
+// A legend title shortened to fewer characters no longer tells channel and recording apart.
+constexpr int kReadableChars = 12;
 // Readings of this value or below are what a -9999 reading becomes in any unit.
 constexpr double kMissingShown = -5000;
 
@@ -529,6 +533,17 @@ public:
         }
     }
 
+    // The plot at least its least size, two labels apart on every axis, the legend readable inside the chart.
+    void check_layout()
+    {
+        const QRect plot = chart().axisRect()->rect();
+        EXPECT_GE(plot.width(), kPlotLeast.width()) << "plot " << plot.width() << "x" << plot.height();
+        EXPECT_GE(plot.height(), kPlotLeast.height()) << "plot " << plot.width() << "x" << plot.height();
+        for (QCPAxis* axis : {chart().bottom(), chart().left(), chart().right(), chart().custom1()})
+            check_labels_apart(axis);
+        check_legend();
+    }
+
     // Every legend entry lies whole inside the chart with its text drawn whole,
     // or shortened with its whole title shown while the mouse rests on it.
     void check_legend()
@@ -540,7 +555,11 @@ public:
             if (!legend->item(i))
                 continue; // a free cell of the last row
             const auto* e = dynamic_cast<const viewer::TLegendEntry*>(legend->item(i));
-            ASSERT_TRUE(e);
+            if (!e) {
+                // The page turner of a long legend lies inside the chart too.
+                ASSERT_TRUE(chart().rect().contains(legend->item(i)->outerRect())) << "legend pager cut";
+                continue;
+            }
             const QString title = e->full_text();
             ASSERT_TRUE(chart().rect().contains(e->outerRect()))
                 << title.toStdString() << " cut at the chart's edge, chart " << chart().width() << "x"
@@ -552,6 +571,8 @@ public:
             if (e->shown_text() == title || e->shown_text() == title.simplified())
                 continue;
             ASSERT_TRUE(e->shown_text().contains(QChar(0x2026))) << e->shown_text().toStdString();
+            // Shortened, it still tells channel and recording apart.
+            ASSERT_GE(e->shown_text().size() - 1, kReadableChars) << e->shown_text().toStdString() << " unreadable";
             mouse(QEvent::MouseMove, e->outerRect().center(), Qt::NoButton, Qt::NoButton);
             ASSERT_EQ(QToolTip::text(), title) << "the whole title of " << e->shown_text().toStdString();
         }
@@ -1048,5 +1069,111 @@ TEST_F(ViewerSequenceTest, TheEmptyViewerShowsTheHourAroundNowInAFullPlot)
         v->resize(size);
         settle();
         check_invariants("empty viewer " + std::to_string(size.width()));
+    }
+}
+
+namespace {
+
+// A screen as the window has it maximised: the screen less a task bar.
+struct SweepScreen {
+    const char* name;
+    QSize window;
+};
+
+} // namespace
+
+// The layout with 1 to 40 recordings on every screen the program allows, under
+// every time format and spans from seconds to a year, with the legend on each
+// side, turned and multi-line labels, and the tools, overview and table open or
+// closed: the plot keeps its least size, every axis shows two distinct labels
+// apart, and every legend entry shown lies inside the chart and stays readable.
+// The options are sampled: each layout takes the next of every option's values,
+// with periods that are prime to each other, so the pairs of options meet.
+TEST_F(ViewerSequenceTest, EveryLayoutKeepsThePlotItsLabelsAndAReadableLegend)
+{
+    constexpr int kMost = 40;
+    for (int i = files.size(); i < kMost; ++i)
+        files << write(QString("r%1.WZ5").arg(i),
+                       ranged_recording(1000 + i, 41060.5 + i * 0.001, 20, 1.0 + i * 0.01, 0.01, 10, 0.05, i % 3 == 0));
+    const SweepScreen screens[] = {{"1024x768", {1024, 728}}, {"1366x768", {1366, 728}}, {"1920x1080", {1920, 1040}}};
+    constexpr double kSecondDay = 1.0 / 86400;
+    const double spans[] = {5 * kSecondDay, 600 * kSecondDay, 3 / 24.0, 1.5, 31.0, 400.0};
+    const int formats = viewer::time_format_names().size();
+    int layouts = 0;
+    for (int recordings : {1, 4, 12, 20, 40}) {
+        open_viewer(0);
+        for (int i = 0; i < recordings; ++i)
+            v->load_file_from_main(files[i]);
+        settle();
+        for (const SweepScreen& screen : screens) {
+            for (int k = 0; k < 5 && !HasFatalFailure(); ++k, ++layouts) {
+                const int n = layouts;
+                const int side = n % 4, angle = n % 3, format = (n * 5 + recordings) % formats;
+                const bool multiline = n % 5 < 2, tools = n % 7 < 4, overview = n % 2 == 0, table = n % 11 < 5;
+                const double span = spans[n % std::size(spans)];
+                std::ostringstream what;
+                what << recordings << " recordings on " << screen.name << ", legend side " << side << ", angle "
+                     << angle << ", format " << format << (multiline ? ", multi-line" : "") << (tools ? ", tools" : "")
+                     << (overview ? ", overview" : "") << (table ? ", table" : "") << ", span " << span << " d";
+                SCOPED_TRACE(what.str());
+                v->resize(screen.window);
+                for (int turn = 0; turn < 4 && v->_legend_position() != side; ++turn)
+                    next_legend_side();
+                const auto open = [&](const char* panel, const char* button, bool on) {
+                    if (v->findChild<QWidget*>(panel)->isVisibleTo(v.get()) != on)
+                        click(button);
+                };
+                open("chart_tool_panel", "chart_tool_SpeedButton", tools);
+                open("record_overview_carrier_panel", "record_overview_SpeedButton", overview);
+                open("table_ScrollBox", "table_view_SpeedButton", table);
+                v->findChild<QComboBox*>("bottom_axis_label_angle")->setCurrentIndex(angle);
+                if (v->findChild<QCheckBox*>("bottom_axis_multiline")->isChecked() != multiline)
+                    click("bottom_axis_multiline");
+                v->findChild<QComboBox*>("format_combo")->setCurrentIndex(format);
+                const double start = 41060.5 + 0.37 * (n % 3);
+                chart().bottom()->setRange(start, start + span);
+                settle();
+                check_layout();
+                if (HasFailure())
+                    return;
+            }
+        }
+        v.reset();
+    }
+}
+
+// Twenty recordings with Chart Tools open and labels turned upwards, on the
+// two smaller screens; the figures are told (and pictured when
+// QUARLO_SWEEP_SHOTS names a folder).
+TEST_F(ViewerSequenceTest, TwentyRecordingsWithToolsAndTurnedLabelsKeepThePlot)
+{
+    for (int i = files.size(); i < 20; ++i)
+        files << write(QString("r%1.WZ5").arg(i),
+                       ranged_recording(1000 + i, 41060.5 + i * 0.001, 20, 1.0 + i * 0.01, 0.01, 10, 0.05, i % 3 == 0));
+    open_viewer(20);
+    click("chart_tool_SpeedButton");
+    ASSERT_TRUE(v->findChild<QWidget*>("chart_tool_panel")->isVisibleTo(v.get()));
+    v->findChild<QComboBox*>("bottom_axis_label_angle")->setCurrentIndex(1);
+    settle();
+    ASSERT_GT(std::fabs(chart().bottom()->tickLabelRotation()), 45);
+    for (const SweepScreen& screen : {SweepScreen{"1024x768", {1024, 728}}, SweepScreen{"1366x768", {1366, 728}}}) {
+        SCOPED_TRACE(screen.name);
+        v->resize(screen.window);
+        settle();
+        check_layout();
+        const QRect plot = chart().axisRect()->rect();
+        std::cout << screen.name << ": plot " << plot.width() << "x" << plot.height();
+        for (QCPAxis* axis : {chart().bottom(), chart().left(), chart().right(), chart().custom1()}) {
+            if (!axis->visible())
+                continue;
+            QStringList shown;
+            for (int i = 0; i < axis->tickVector().size(); ++i)
+                if (axis->range().contains(axis->tickVector()[i]))
+                    shown << axis->tickVectorLabels().value(i).replace('\n', ' ');
+            std::cout << "; [" << axis->label().toStdString() << "] " << shown.join(" | ").toStdString();
+        }
+        std::cout << std::endl;
+        if (const QString shots = qEnvironmentVariable("QUARLO_SWEEP_SHOTS"); !shots.isEmpty())
+            v->grab().save(shots + QString("/twenty_%1.png").arg(screen.name));
     }
 }
