@@ -1,5 +1,8 @@
 #include "db_form.h"
 
+#include "catalogue_repair.h"
+#include "sqlite_catalogue.h"
+
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
@@ -342,6 +345,9 @@ void Tdb_Form::showEvent(QShowEvent* e)
     logic().rename_grids(serial_grid, file_grid);
     logic().rename_grids(serial_grid2, file_grid2);
     guarded([this] { reload_pages(); });
+    // Lists from a catalogue that cannot serve are not "no data": the user is told why.
+    if (tell_damaged_catalogue(this))
+        guarded([this] { reload_pages(); });
     f_sel_file = 1;
     setWindowTitle(tr_("Data", "Data") + QLatin1Char(' ') + ini.dbSQLitePath() + QStringLiteral(" -> ") + ini.dbName());
 }
@@ -430,13 +436,13 @@ void Tdb_Form::Scan1Click()
         if (db_form_links().restart_site_info_gui)
             db_form_links().restart_site_info_gui();
         restart_pages();
-        show_scan_result(result);
+        show_scan_result(this, scan_lbl, result);
         return;
     }
     restart_pages();
 }
 
-void Tdb_Form::show_scan_result(const T_Scan_Result& result)
+void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result)
 {
     // The folder being searched gives way to what the scan did.
     const QString summary = tr_("scan_result", "Data : %1 files found, %2 registered, %3 skipped, %4 backup copies left out")
@@ -444,14 +450,40 @@ void Tdb_Form::show_scan_result(const T_Scan_Result& result)
                                 .arg(result.registered)
                                 .arg(result.skipped)
                                 .arg(result.backups);
-    scan_lbl->setText(summary);
-    scan_lbl->setToolTip(result.reasons.join(QLatin1Char('\n')));
+    if (label) {
+        label->setText(summary);
+        label->setToolTip(result.reasons.join(QLatin1Char('\n')));
+    }
+    const QString title = parent ? parent->windowTitle() : QString();
     if (result.skipped > 0)
-        platform::messageBox(this, windowTitle(),
+        platform::messageBox(parent, title,
                              summary + QStringLiteral("\n\n") +
                                  tr_("scan_skipped", "These files could not be read and were not registered:") +
                                  QLatin1Char('\n') + result.reasons.join(QLatin1Char('\n')),
                              platform::PromptIcon::Warning, {platform::mrOk});
+    if (!result.catalogue_error.isEmpty() && !tell_damaged_catalogue(parent))
+        platform::messageBox(parent, title,
+                             summary + QStringLiteral("\n\n") +
+                                 tr_("catalogue_unusable", "The catalogue could not be used:") + QLatin1Char('\n') +
+                                 T_SQLite::database_path() + QStringLiteral(": ") + result.catalogue_error,
+                             platform::PromptIcon::Warning, {platform::mrOk});
+}
+
+bool tell_damaged_catalogue(QWidget* parent)
+{
+    const QString path = T_SQLite::database_path();
+    const std::optional<QString> damage = catalogue_repair::damage(path);
+    if (!damage)
+        return false;
+    if (db_form_links().offer_new_catalogue) {
+        db_form_links().offer_new_catalogue(path);
+        return true;
+    }
+    platform::messageBox(parent, parent ? parent->windowTitle() : QString(),
+                         tr_("catalogue_damaged", "The catalogue cannot be read:") + QLatin1Char('\n') + path +
+                             QLatin1Char('\n') + *damage,
+                         platform::PromptIcon::Warning, {platform::mrOk});
+    return true;
 }
 
 void Tdb_Form::show_btnClick()

@@ -22,6 +22,12 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 
+// What a scan did, told in `label` and, for files skipped or a catalogue
+// that could not take the rows, in a message naming each file and the cause.
+void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result);
+// A catalogue that cannot serve is told, with why; false when it serves.
+bool tell_damaged_catalogue(QWidget* parent);
+
 class Tdb_Form : public QDialog {
     Q_OBJECT
 public:
@@ -65,7 +71,6 @@ protected:
 
 private:
     void rename_gui();
-    void show_scan_result(const T_Scan_Result& result);
     void reload_pages();
     // After a scan or a removal: both pages on their first serial number.
     void restart_pages();

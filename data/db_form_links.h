@@ -59,6 +59,9 @@ struct TDbFormLinks {
     // The folder dialog preset with `dir`; none when cancelled. Unset: the
     // standard folder prompt.
     std::function<std::optional<QString>(QWidget* parent, const QString& dir)> choose_dir;
+    // A damaged catalogue at that path: the offer to set it aside and start
+    // anew. Unset: the damage is only told.
+    std::function<void(const QString& path)> offer_new_catalogue;
 };
 
 TDbFormLinks& db_form_links();

@@ -444,8 +444,21 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
             try {
                 result.registered += cat.register_file_entries(path, entries);
             } catch (const std::exception& ex) {
+                if (result.catalogue_error.isEmpty())
+                    result.catalogue_error = QString::fromStdString(ex.what());
                 TLogFile::getInstance().addEvent(catDB, lError,
                                                  path + QStringLiteral(": ") + QString::fromStdString(ex.what()));
+            }
+        }
+        // The folder was searched whole: rows of its files that are gone go.
+        if (!abbruch) {
+            try {
+                cat.drop_missing_below(directory);
+            } catch (const std::exception& ex) {
+                if (result.catalogue_error.isEmpty())
+                    result.catalogue_error = QString::fromStdString(ex.what());
+                TLogFile::getInstance().addEvent(catDB, lError,
+                                                 directory + QStringLiteral(": ") + QString::fromStdString(ex.what()));
             }
         }
     }

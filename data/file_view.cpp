@@ -4,7 +4,7 @@
 #include "measured_Data.h"
 #include "overview.h"
 #include "recordings_source.h"
-#include "sqlite_catalogue.h"
+#include "stored_recording.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -35,7 +35,6 @@ constexpr int kSizeDigits = 8;
 constexpr int kSizeDecimals = 1;
 const char* const kTitleStyle = "background-color: rgb(234, 236, 242);";
 const QString kUnsafeChars = QStringLiteral("\"*/<>?|");
-constexpr double kHalfSecond = 0.5 / 86400.0;
 } // namespace
 
 QString safe_name(const QString& path)
@@ -64,87 +63,6 @@ QString safe_unique_name(const QString& path, const QString& ext)
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
-}
-
-namespace {
-void log_failure(const QString& path, const std::exception& e)
-{
-    TLogFile::getInstance().addEvent(catDB, lError, path + QStringLiteral(": ") + QString::fromStdString(e.what()));
-}
-
-// The recordings the file's header holds; nothing (logged) when it cannot be read.
-std::optional<std::vector<T_OverviewElement>> header_of(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    try {
-        return read_overview_entries(file_info_of(path));
-    } catch (const std::exception& e) {
-        log_failure(path, e);
-        return std::nullopt;
-    }
-}
-
-bool holds(const std::vector<T_OverviewElement>& held, const T_MesuredData& rec)
-{
-    return std::any_of(held.begin(), held.end(), [&](const T_OverviewElement& e) {
-        return e.SN == rec.device_info.SN && std::abs(e.StartTime - rec.start_time) < kHalfSecond;
-    });
-}
-
-// The file's rows become what its header holds.
-void register_held(const QString& path, const std::vector<T_OverviewElement>& held)
-{
-    try {
-        T_SQLite::get_instance().register_file_entries(path, held);
-    } catch (const std::exception& e) {
-        log_failure(path, e);
-    }
-}
-} // namespace
-
-namespace {
-// Inside the export folder, the backup copies excepted: the folder the user
-// looks in for the recordings read.
-bool lies_in(const QString& path, const QString& folder)
-{
-    const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
-    return QDir::cleanPath(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
-}
-} // namespace
-
-QString stored_copy(const T_MesuredData& rec, const QString& named, const QString& folder)
-{
-    QStringList paths;
-    try {
-        paths = T_SQLite::get_instance().find_recording(QString::number(rec.device_info.SN), rec.start_time, rec.size);
-    } catch (const std::exception& e) {
-        // Without the catalogue the recording is stored as a new file.
-        TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
-        return {};
-    }
-    // A row counts only while its file holds this recording: a file written
-    // over by another recording gets its rows corrected, and this one is stored anew.
-    for (const QString& p : paths) {
-        // A copy in an export folder left behind is not where the user looks now.
-        if (!folder.isEmpty() && !lies_in(p, folder))
-            continue;
-        const auto held = header_of(p);
-        if (!held)
-            continue;
-        if (holds(*held, rec))
-            return p;
-        register_held(p, *held);
-    }
-    // Stored already under its own name, by another catalogue on this data
-    // folder: the file is registered here, not copied.
-    if (!named.isEmpty() && !paths.contains(named)) {
-        if (const auto held = header_of(named); held && holds(*held, rec)) {
-            register_held(named, *held);
-            return named;
-        }
-    }
-    return {};
 }
 
 QString panel_name(const QString& record_number)
@@ -178,7 +96,7 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
     // start) is already stored: it gets no second file and no second entry.
     const QString named =
         exportDir + QLatin1Char('/') + source->get_filename(ini.naming_convention(), rec.record_number);
-    if (const QString stored = stored_copy(rec, safe_name(named), exportDir); !stored.isEmpty()) {
+    if (const QString stored = stored_recording::where(recording_key(rec), safe_name(named)); !stored.isEmpty()) {
         already << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(stored);
         rec.file_name = stored;
         rec.stored2file = true;

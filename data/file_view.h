@@ -24,12 +24,6 @@ inline constexpr int kPanelTop = 5;
 QString safe_name(const QString& path);
 // That path made unique beside the files that exist: name-0.ext, name-1.ext, ...
 QString safe_unique_name(const QString& path, const QString& ext);
-// The stored file of the same recording (serial number, start time, record
-// size) that the catalogue lists and whose header holds that recording, or
-// else the file `named` when its header holds it (then registered); empty
-// when none. Rows whose file now holds another recording are corrected.
-// With `folder` given, only a copy inside it (backup copies excepted) counts.
-QString stored_copy(const T_MesuredData& rec, const QString& named = {}, const QString& folder = {});
 // "P" and the record number with every "-" as "_".
 QString panel_name(const QString& record_number);
 } // namespace file_view

@@ -25,6 +25,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        // A picture whose file is gone is an empty frame, to be seen, picked and removed.
+        if (m_picture.isNull()) {
+            p.setPen(Qt::gray);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+            return;
+        }
         if (m_stretched)
             p.drawPixmap(rect(), m_picture);
         else
@@ -154,9 +160,11 @@ void T_ImageFlow::paint_list()
     for (int i = 0; i < count(); ++i) {
         const T_IMG& picture = *img(i);
         const bool shrink = thumbHeight < picture._height();
+        const bool empty = picture._image().isNull();
         const int width =
-            shrink ? static_cast<int>(std::nearbyint(double(picture._width()) * thumbHeight / picture._height()))
-                   : picture._width();
+            empty    ? thumbHeight
+            : shrink ? static_cast<int>(std::nearbyint(double(picture._width()) * thumbHeight / picture._height()))
+                     : picture._width();
         auto* thumb = new Thumbnail(f_content, QPixmap::fromImage(picture._image()), shrink);
         thumb->setProperty("tag", i);
         thumb->setCursor(Qt::PointingHandCursor);

@@ -40,4 +40,5 @@ struct T_Scan_Result {
     int skipped = 0;    // files whose header could not be read
     int backups = 0;    // copies in a backup folder, which are no recordings of their own
     QStringList reasons; // per skipped file: its path and why
+    QString catalogue_error; // why rows could not be written; empty when every row could
 };

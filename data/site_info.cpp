@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -331,7 +332,15 @@ void Tsite_info_form::buildNotesSheet(QWidget* page)
     notes_cancel->move(kCancelOffset, 0);
     mv->addWidget(confirmBar);
     note_memo = named(new QPlainTextEdit(memoSide), "note_memo");
-    note_memo->installEventFilter(this);
+    // Any change of the text, typed, pasted, cut, dropped or undone, makes
+    // the shown note an edit to confirm; showing a stored note changes nothing.
+    connect(note_memo->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
+        const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
+        if (changed && !f_putting_note && f_chronology_index >= 0 &&
+            f_chronology_index < static_cast<int>(notes.size()) &&
+            memo_text(note_memo) != notes[f_chronology_index].item.f_Remark)
+            set_pending(true);
+    });
     mv->addWidget(note_memo);
     v->addWidget(TntSplitter1, 1);
 
@@ -753,7 +762,13 @@ bool Tsite_info_form::save_site()
     info.clean_image_list();
     for (int i = 0; i < a_image_flow->count(); ++i)
         info.add_image(a_image_flow->get_name(i));
-    A_Site_Manager.store_Site_Info();
+    try {
+        A_Site_Manager.store_Site_Info();
+    } catch (const std::exception& e) {
+        // Nothing of this save was stored; the edits stay to be saved again.
+        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+        return false;
+    }
     f_unsaved &= ~kSiteEdits;
     remark_memo->document()->setModified(false);
     return true;
@@ -800,7 +815,7 @@ void Tsite_info_form::clear_grid()
     chronology_Grid->setRowCount(1);
     for (int c = 0; c < 3; ++c)
         chronology_Grid->setItem(0, c, new QTableWidgetItem);
-    note_memo->clear();
+    put_note_text({});
 }
 
 void Tsite_info_form::fill_grid()
@@ -834,13 +849,19 @@ void Tsite_info_form::paint_current_row()
             }
 }
 
+void Tsite_info_form::put_note_text(const QString& text)
+{
+    const QScopedValueRollback putting(f_putting_note, true);
+    note_memo->setPlainText(text);
+}
+
 void Tsite_info_form::show_note(int i)
 {
     const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
     if (i < 0 || i >= static_cast<int>(notes.size()))
         return;
     f_chronology_index = i;
-    note_memo->setPlainText(notes[i].item.f_Remark);
+    put_note_text(notes[i].item.f_Remark);
     chronology_Grid->setCurrentCell(i, 1);
     paint_current_row();
 }
@@ -892,7 +913,7 @@ void Tsite_info_form::cancel_note()
     auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
     if (f_ed_mode) {
         if (f_chronology_index >= 0 && f_chronology_index < static_cast<int>(notes.size()))
-            note_memo->setPlainText(notes[f_chronology_index].item.f_Remark);
+            put_note_text(notes[f_chronology_index].item.f_Remark);
         f_ed_mode = false;
     } else if (!notes.empty()) {
         notes.pop_back();
@@ -1166,14 +1187,6 @@ void Tsite_info_form::closeEvent(QCloseEvent* event)
 
 bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == note_memo && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const auto& notes = A_Site_Manager.Site_Chronology.f_note_list;
-        if (!key->text().isEmpty() && f_chronology_index >= 0 && f_chronology_index < static_cast<int>(notes.size()) &&
-            memo_text(note_memo) != notes[f_chronology_index].item.f_Remark)
-            set_pending(true);
-        return false;
-    }
     if (watched == Image1) {
         const QEvent::Type t = event->type();
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)

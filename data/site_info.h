@@ -108,6 +108,8 @@ private:
 
     void clear_grid();
     void fill_grid();
+    // Shows text in the note memo as a stored note, not as an edit.
+    void put_note_text(const QString& text);
     void show_note(int i);
     void paint_current_row();
     void set_viewing();
@@ -139,6 +141,7 @@ private:
     int f_chronology_index = -1;
     bool f_ed_mode = false;
     bool f_note_new = false; // the note shown was added and not yet confirmed
+    bool f_putting_note = false; // the memo is being given a note's text, which is no edit
     unsigned f_unsaved = 0; // groups of edits not yet saved
     QString f_image_path;
     QPointer<QLabel> fHintWindow;

@@ -204,19 +204,21 @@ int T_SQLite::add_site_info(const T_Site_Info& info)
     if (info.f_sn_id <= 0)
         return -1;
     const std::int64_t sn_id = info.f_sn_id;
-    std::lock_guard guard(m_lock);
-    const int result = store_single_row(*this, "location_info", info.f_sn_id,
-                                        {{"namen", encode_text(info.f_namen)},
-                                         {"longitude", info.f_longitude},
-                                         {"latitude", info.f_latitude},
-                                         {"altitude", info.f_altitude},
-                                         {"remark", encode_text(info.f_Remark)}});
-    // The stored pictures become exactly the record's list.
-    const auto stored = run_query(QStringLiteral("select sn_id from images where sn_id = ?"), {sn_id});
-    if (stored && !stored->eof())
+    int result = -1;
+    // The site row and its pictures are stored whole: a save cut short keeps
+    // what was stored before.
+    whole([&] {
+        result = store_single_row(*this, "location_info", info.f_sn_id,
+                                  {{"namen", encode_text(info.f_namen)},
+                                   {"longitude", info.f_longitude},
+                                   {"latitude", info.f_latitude},
+                                   {"altitude", info.f_altitude},
+                                   {"remark", encode_text(info.f_Remark)}});
+        // The stored pictures become exactly the record's list.
         m_db->exec(QStringLiteral("delete from images where sn_id = ?"), {sn_id});
-    for (const QString& image : info._Images())
-        exec_logged(QStringLiteral("insert into images (sn_id, image) values (?, ?)"), {sn_id, image});
+        for (const QString& image : info._Images())
+            m_db->exec(QStringLiteral("insert into images (sn_id, image) values (?, ?)"), {sn_id, image});
+    });
     return result;
 }
 
@@ -309,7 +311,8 @@ void T_SQLite::set_site_chronology(int sn, const T_Site_Chronology& chronology)
     for (const auto& entry : chronology.f_note_list)
         rows.push_back({site_store::stored_datum(entry.item.f_Datum), site_store::stored_zeit(entry.item.f_Zeit),
                         encode_text(entry.item.f_Remark)});
-    store_dated_rows(*this, "location_notes", "remark", sn, rows, true);
+    // The notebook is stored whole or not at all.
+    whole([&] { store_dated_rows(*this, "location_notes", "remark", sn, rows, true); });
 }
 
 void T_SQLite::get_connect_history_by_SN(int n_SN, T_Read_Connect_History& history)

@@ -250,6 +250,27 @@ T_SQLite::Batch::~Batch()
         m_db.exec_logged(QStringLiteral("RELEASE batch"));
 }
 
+void T_SQLite::whole(const std::function<void()>& fn)
+{
+    std::lock_guard guard(m_lock);
+    // A savepoint nests inside a scan's batch as well as standing alone.
+    m_db->exec(QStringLiteral("SAVEPOINT whole"));
+    try {
+        fn();
+    } catch (...) {
+        // After a full disk SQLite has rolled back already and the savepoint
+        // is gone: the caller is told the first failure, not this one.
+        try {
+            m_db->exec(QStringLiteral("ROLLBACK TO whole"));
+            m_db->exec(QStringLiteral("RELEASE whole"));
+        } catch (const ESQLiteException& e) {
+            log_query_error(QStringLiteral("ROLLBACK TO whole"), e.text());
+        }
+        throw;
+    }
+    m_db->exec(QStringLiteral("RELEASE whole"));
+}
+
 QStringList T_SQLite::get_serials()
 {
     QStringList out;
@@ -290,8 +311,8 @@ int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
         if (!db.query(sql, {sn}).eof())
             return -1;
         // The serial number and its default site rows go in together or not at all.
-        db.exec(QStringLiteral("SAVEPOINT add_sn"));
-        try {
+        std::int64_t id = 0;
+        cat.whole([&] {
             // An id once given is never given again, also in a catalogue whose
             // serials table reuses ids: above every id still referenced and
             // every id the table has handed out.
@@ -303,7 +324,7 @@ int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
                 highest += QStringLiteral(" union all select seq from sqlite_sequence where name = 'serials'");
             highest += QLatin1Char(')');
             sql = highest;
-            const std::int64_t id = db.query(sql).int_field(0) + 1;
+            id = db.query(sql).int_field(0) + 1;
             sql = QStringLiteral("insert into serials (sn_id, sn) values (?, ?)");
             db.exec(sql, {id, sn});
             sql = QStringLiteral("insert into location_info (sn_id, namen, longitude, latitude, altitude, remark) "
@@ -313,19 +334,8 @@ int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
                 sql = QStringLiteral("insert into %1 (sn_id) values (?)").arg(QLatin1String(table));
                 db.exec(sql, {id});
             }
-            db.exec(QStringLiteral("RELEASE add_sn"));
-            return static_cast<int>(id);
-        } catch (...) {
-            // After a full disk SQLite has rolled back already and the savepoint
-            // is gone: the user is told the first failure, not this one.
-            try {
-                db.exec(QStringLiteral("ROLLBACK TO add_sn"));
-                db.exec(QStringLiteral("RELEASE add_sn"));
-            } catch (const ESQLiteException& e) {
-                T_SQLite::log_query_error(QStringLiteral("ROLLBACK TO add_sn"), e.text());
-            }
-            throw;
-        }
+        });
+        return static_cast<int>(id);
     } catch (const ESQLiteException& e) {
         T_SQLite::log_query_error(sql, e.text());
         throw;
@@ -541,14 +551,15 @@ T_SQLite::SiteRowCounts T_SQLite::count_entries_by_SN(const QString& sn)
     return counts;
 }
 
-QStringList T_SQLite::find_recording(const QString& sn, double start_time, double rec_size)
+QStringList T_SQLite::find_recording(const QString& sn, double start_time, std::optional<double> header_size)
 {
     QStringList out;
     std::lock_guard guard(m_lock);
+    // Sizes are stored with two decimals; a thousandth tells two of them apart.
     auto q = run_query(QStringLiteral("select d.file_path, d.file_name from serials s join devices d on "
                                       "s.sn_id = d.sn_id where s.sn = ? and abs(d.start_time - ?) < ? and "
-                                      "abs(d.rec_size - ?) < 1e-9 order by d.id"),
-                       {sn, start_time, kSecond / 2, rec_size});
+                                      "(? = 0 or abs(d.rec_size - ?) < 0.001) order by d.id"),
+                       {sn, start_time, kSecond / 2, std::int64_t{header_size ? 1 : 0}, header_size.value_or(0.0)});
     try {
         for (; q && !q->eof(); q->next())
             out << join_path(q->text_field(0), q->text_field(1));
@@ -556,6 +567,23 @@ QStringList T_SQLite::find_recording(const QString& sn, double start_time, doubl
         log_query_error(QStringLiteral("find_recording"), e.text());
     }
     return out;
+}
+
+int T_SQLite::drop_missing_below(const QString& folder)
+{
+    const QString root = QDir::cleanPath(folder);
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    std::lock_guard guard(m_lock);
+    std::vector<std::int64_t> gone;
+    for (TSQLiteQuery q = m_db->query(QStringLiteral("select id, file_path, file_name from devices")); !q.eof();
+         q.next()) {
+        const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
+        if (file.startsWith(prefix) && !QFileInfo::exists(file))
+            gone.push_back(q.int_field(0));
+    }
+    for (const std::int64_t id : gone)
+        m_db->exec(QStringLiteral("delete from devices where id = ?"), {id});
+    return static_cast<int>(gone.size());
 }
 
 void T_SQLite::relocate_file(const QString& old_folder, const QString& name, const QString& new_folder)

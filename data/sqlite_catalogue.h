@@ -94,9 +94,13 @@ public:
         int files = 0, notes = 0, images = 0, reads = 0;
     };
     SiteRowCounts count_entries_by_SN(const QString& sn);
-    // Full paths of the files stored for this recording of sn (start time to
-    // the second, record size).
-    QStringList find_recording(const QString& sn, double start_time, double rec_size);
+    // Full paths of the files listed for this recording of sn: start time to
+    // the second and, when given, the record size as a file header holds it
+    // (two decimals). Whether a file still holds it is the caller's to see.
+    QStringList find_recording(const QString& sn, double start_time, std::optional<double> header_size);
+    // Rows naming a file below folder (subfolders included) that is gone go;
+    // the number of rows dropped.
+    int drop_missing_below(const QString& folder);
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);
@@ -139,6 +143,10 @@ public:
         std::unique_lock<std::recursive_mutex> m_lock;
         bool m_open = false;
     };
+
+    // Runs fn as one transaction: every statement it makes is kept, or, when
+    // it throws, none is; the exception goes on to the caller.
+    void whole(const std::function<void()>& fn);
 
     // For the site stores: the lock, the open file and the logging helpers.
     std::recursive_mutex& lock() { return m_lock; }

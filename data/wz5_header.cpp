@@ -6,6 +6,7 @@
 #include "xml_entities.h"
 
 #include "core/FormatSettings.h"
+#include "core/YUtils.h"
 
 #include <QDomDocument>
 
@@ -73,7 +74,17 @@ QStringList user_measurement_lines(const T_MesuredData& rec)
     out << in + QStringLiteral("</User_Remark>");
     return out;
 }
+
+QString record_size_text(double size)
+{
+    return FloatToStrFixed(size, kRecordSizeDigits, kRecordSizeDecimals);
+}
 } // namespace
+
+double header_record_size(double size)
+{
+    return YString::TryToFloat(record_size_text(size)).value_or(size);
+}
 
 QStringList native_header(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
                           const T_Short_Names& names)
@@ -91,7 +102,7 @@ QStringList native_header(const T_MesuredData& rec, const std::vector<T_channel_
     out << conductivity_lines(d);
     out << user_value_lines(d);
     out << el("RecordNumber", escaped(rec.record_number))
-        << el("RecordSize", FloatToStrFixed(rec.size, kRecordSizeDigits, kRecordSizeDecimals))
+        << el("RecordSize", record_size_text(rec.size))
         << el("StartTime", FormatDateTime(kStartTimePattern, rec.start_time))
         << el("StartTDateTime", general(rec.start_time));
     out << record_lines(d);
@@ -177,7 +188,7 @@ QStringList combined_transmitter(const T_MesuredData& rec, const std::vector<T_c
     // turn the conversion descriptor, a tiny number, into 0.
     out << user_value_lines(d);
     out << el("RecordNumber", escaped(rec.record_number))
-        << el("RecordSize", FloatToStrFixed(rec.size, kRecordSizeDigits, kRecordSizeDecimals))
+        << el("RecordSize", record_size_text(rec.size))
         << el("StartTime", FormatDateTime(kStartTimePattern, rec.start_time));
     // Without these the recording reads back with no water-level set-up.
     out << el("WaterLevel", flag(d.ConfigWaterLevel)) << el("Conversion", d.conversion_index)

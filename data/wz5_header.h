@@ -16,6 +16,9 @@
 
 namespace wz5 {
 
+// The record size as a file header holds it: the writer's two-decimal text, read back.
+double header_record_size(double size);
+
 // Every line of the header of one recording (one Transmitter).
 QStringList native_header(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
                           const T_Short_Names& names);

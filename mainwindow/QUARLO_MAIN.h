@@ -177,6 +177,8 @@ public:
     void handle_message(const platform::Message& m);
     void save_all_settings();
     void start_viewer();
+    // A catalogue SQLite cannot read is set aside and a new one started, when the user agrees.
+    void offer_new_catalogue(const QString& catalogue);
     // Loads the file into the viewer, or tells the user that the name was not found.
     void open_named_file(const QString& name);
     void OLE_drag_drop();
@@ -487,8 +489,6 @@ private:
     // A step that uses the catalogue: when the catalogue is damaged or locked
     // the device work goes on, and the user is told once the handler is done.
     void catalogue_step(const char* what, const std::function<void()>& f);
-    // A catalogue SQLite cannot read is set aside and a new one started, when the user agrees.
-    void offer_new_catalogue(const QString& catalogue);
 
     // ports
     void add_device_entry(int port_index);

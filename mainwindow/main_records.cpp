@@ -12,6 +12,7 @@
 #include "core/IniHandler.h"
 #include "core/logFile.h"
 #include "data/overview.h"
+#include "data/stored_recording.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "device/bus_catalogue.h"
@@ -88,7 +89,9 @@ std::vector<T_Record_Row> Tmain_Form::record_rows() const
         row.time = TimeToStr(r.StartTime);
         row.size = QString::number(record_size_percent(r.StartPage, r.StopPage, ring), 'f', 1)
                        .replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
-        row.stored = a_overview && a_overview->find_item_bySN_Time(dev.SN(), r.StartTime) != nullptr;
+        row.stored = !stored_recording::where({dev.SN(), r.StartTime, std::nullopt}, {},
+                                              a_overview ? &a_overview->overview_list() : nullptr)
+                          .isEmpty();
         rows.push_back(row);
     }
     return rows;

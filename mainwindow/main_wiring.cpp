@@ -117,6 +117,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
             return std::nullopt;
         return choose_dir_frm->_dir();
     };
+    links.offer_new_catalogue = [m](const QString& path) { m->offer_new_catalogue(path); };
     set_db_form_links(std::move(links));
 
     TlogForm::setCommunicationLogSwitch(

@@ -13,6 +13,7 @@
 #include "core/logFile.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/db_form.h"
 #include "data/db_form_links.h"
 #include "data/db_handler.h"
 #include "device/A_DEVICE.h"
@@ -654,14 +655,20 @@ void T_Wizard_Tool_Pages::scan_harddisc()
         dir = platform::getExistingDirectory(&f_main, QString(), start);
     if (!dir.isEmpty()) {
         wiz_db_gauge->show();
+        T_Scan_Result result;
         try {
-            grid_logic().scan(dir, wiz_db_gauge, wiz_db_status_lbl, serial_grid);
+            result = grid_logic().scan(dir, wiz_db_gauge, wiz_db_status_lbl, serial_grid);
         } catch (...) {
             wiz_db_gauge->hide();
             load_first_serial();
             throw;
         }
         wiz_db_gauge->hide();
+        load_first_serial();
+        // Told as the data window tells it: the label ends on what was done, skipped files are named.
+        if (result.started)
+            show_scan_result(&f_main, wiz_db_status_lbl, result);
+        return;
     }
     load_first_serial();
 }

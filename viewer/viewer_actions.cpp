@@ -20,6 +20,7 @@
 #include "core/open_saved_file.h"
 #include "core/physical_units.h"
 #include "data/file_handler.h"
+#include "data/stored_recording.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
 #include "platform/opener.h"
@@ -311,10 +312,15 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
         if (T_MesuredData* r = records().at(i); r && r->is_EJU)
             snapshot.push_back(r);
     const QString folder = TIniHandler::getInstance().ExportDir();
-    QStringList problems;
+    QStringList problems, already;
     for (T_MesuredData* rec : snapshot) {
         const QString path =
             folder + QLatin1Char('/') + QFileInfo(rec->file_name).completeBaseName() + QStringLiteral(".WZ5");
+        // A recording stored already gets no second file; the user is told where it is.
+        if (const QString stored = stored_recording::where(recording_key(*rec), path); !stored.isEmpty()) {
+            already << QDir::toNativeSeparators(stored);
+            continue;
+        }
         // An existing native file is replaced only when the user says so.
         if (same_file(path, rec->file_name) || !may_write(this, path))
             continue;
@@ -328,6 +334,10 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
     if (!problems.isEmpty())
         platform::messageBox(this, tr_("Warning", "Warning"), problems.join(QLatin1Char('\n')),
                              platform::PromptIcon::Warning);
+    if (!already.isEmpty())
+        platform::messageBox(this, QString(),
+                             tr_("already_stored", "Already stored, no new file written:") + QLatin1Char('\n') +
+                                 already.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- units and colours

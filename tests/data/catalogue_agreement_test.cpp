@@ -18,10 +18,16 @@
 #include "data/recordings_source.h"
 #include "data/site_info.h"
 #include "data/site_manager.h"
+#include "data/stored_recording.h"
+#include "data/overview.h"
 #include "platform/prompt.h"
 #include "wz5_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <qcustomplot.h>
@@ -40,6 +46,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -58,6 +65,8 @@ public:
 
 class Agreement;
 
+constexpr double kReadSize = 0.073295870999267;
+
 struct Check {
     QString db; // a catalogue file in the catalogue folder; empty: the one open
     QString sql;
@@ -75,7 +84,7 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name;
 }
 
-class Agreement : public cattest::CatalogueTest, public ::testing::WithParamInterface<Case> {
+class AgreementBase : public cattest::CatalogueTest {
 public:
     void SetUp() override
     {
@@ -119,6 +128,8 @@ public:
         auto rec = std::make_unique<T_MesuredData>(wz5test::recording(0x0006));
         rec->device_info.SN = sn;
         rec->start_time += hours / 24.0;
+        // As a read gives it: more digits than the file header keeps.
+        rec->size = kReadSize;
         rec->record_number = name;
         source.names[name] = name;
         T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
@@ -243,9 +254,92 @@ public:
     std::unique_ptr<Tdb_Form> data;
 };
 
+class Agreement : public AgreementBase, public ::testing::WithParamInterface<Case> {};
+
+// A stored recording's file changed on disk, then a door that asks whether
+// it is stored: the user is told where it is when it is there, it is never
+// stored twice, and the rows agree with the files.
+enum class Change { Renamed, Moved, Overwritten, Deleted };
+enum class Door { ReadAgain, UpdateList, Scan, ScanThenRead };
+
+std::vector<Case> stored_cases()
+{
+    struct ChangeRow {
+        Change change;
+        const char* name;
+        const char* now_at; // where the first recording is now; "" when nowhere
+    };
+    const ChangeRow changes[] = {{Change::Renamed, "Renamed", "renamed.WZ5"},
+                                 {Change::Moved, "MovedIntoASubfolder", "Pegel B/a.WZ5"},
+                                 {Change::Overwritten, "OverwrittenByAnotherRecording", ""},
+                                 {Change::Deleted, "Deleted", ""}};
+    const std::pair<Door, const char*> doors[] = {{Door::ReadAgain, "ReadAgain"},
+                                                  {Door::UpdateList, "UpdateList"},
+                                                  {Door::Scan, "Scan"},
+                                                  {Door::ScanThenRead, "ScanThenRead"}};
+    static std::deque<std::string> names;
+    std::vector<Case> out;
+    for (const ChangeRow& c : changes)
+        for (const auto& [door, door_name] : doors) {
+            names.push_back(std::string("StoredFile") + c.name + "Then" + door_name);
+            const QString now_at = QString::fromLatin1(c.now_at);
+            const bool there = !now_at.isEmpty();
+            const bool reads = door == Door::ReadAgain || door == Door::ScanThenRead;
+            // The first recording is listed once when it is on disk or stored anew.
+            const QString listed = there || reads ? "3" : "2";
+            out.push_back(Case{names.back().c_str(),
+                               [=](Agreement& a) {
+                                   a.read("a.WZ5", 0, 4711);
+                                   a.read("b.WZ5", 1, 4711);
+                                   a.read("c.WZ5", 2, 4711);
+                                   const QString a_wz5 = a.exportDir + "/a.WZ5";
+                                   switch (c.change) {
+                                   case Change::Renamed:
+                                       ASSERT_TRUE(QFile::rename(a_wz5, a.exportDir + "/renamed.WZ5"));
+                                       break;
+                                   case Change::Moved:
+                                       ASSERT_TRUE(QDir(a.exportDir).mkpath("Pegel B"));
+                                       ASSERT_TRUE(QFile::rename(a_wz5, a.exportDir + "/Pegel B/a.WZ5"));
+                                       break;
+                                   case Change::Overwritten:
+                                       a.overwrite("a.WZ5", 222222, 5);
+                                       break;
+                                   case Change::Deleted:
+                                       ASSERT_TRUE(QFile::remove(a_wz5));
+                                       break;
+                                   }
+                                   const double start = wz5test::recording(0x0006).start_time;
+                                   if (door == Door::Scan || door == Door::ScanThenRead)
+                                       a.scan();
+                                   if (door == Door::UpdateList) {
+                                       T_Overview overview(nullptr);
+                                       overview.generate_overview(a.exportDir, "*.WZ5");
+                                       const QString at = stored_recording::where({4711, start, std::nullopt}, {},
+                                                                                  &overview.overview_list());
+                                       EXPECT_EQ(at, there ? a.exportDir + "/" + now_at : QString());
+                                   }
+                                   if (reads) {
+                                       a.prompts->requests.clear();
+                                       a.restart();
+                                       a.read("a.WZ5", 0, 4711);
+                                       const QString told = a.lastQuestion();
+                                       EXPECT_EQ(told.startsWith("Already stored"), there) << told.toStdString();
+                                       if (there) {
+                                           EXPECT_TRUE(told.contains(a.exportDir + "/" + now_at)) << told.toStdString();
+                                       }
+                                   }
+                               },
+                               {{"", "select count(*) from devices d join serials s using (sn_id) where s.sn = 4711",
+                                 listed}}});
+        }
+    return out;
+}
+
 const std::vector<Case>& cases()
 {
-    static const std::vector<Case> all = {
+    static const std::vector<Case> all = [] {
+        std::vector<Case> table = stored_cases();
+        const std::vector<Case> more = {
         {"ReadThenScanTwiceKeepsOneRowPerFileAndNoBackups",
          [](Agreement& a) {
              a.read("a.WZ5", 0);
@@ -468,7 +562,7 @@ const std::vector<Case>& cases()
              const double start = wz5test::recording(0x0006).start_time;
              EXPECT_EQ(a.cat().find_recording("4711", start + 7 / 24.0, wz5test::recording(0x0006).size),
                        QStringList{a.exportDir + "/c.WZ5"});
-             EXPECT_TRUE(a.cat().find_recording("4711", start + 2 / 24.0, wz5test::recording(0x0006).size).isEmpty());
+             EXPECT_TRUE(a.cat().find_recording("4711", start + 2 / 24.0, std::nullopt).isEmpty());
          },
          {{"", "select s.sn || ':' || d.file_name from devices d join serials s using (sn_id) order by d.file_name",
            "4711:a.WZ5\n222222:b.WZ5\n4711:c.WZ5"}}},
@@ -573,6 +667,79 @@ const std::vector<Case>& cases()
          },
          {{"second.db3", "select s.sn || ':' || d.file_name from devices d join serials s using (sn_id)",
            "4711:a.WZ5"}}},
+        {"ASiteSaveCutShortKeepsThePicturesStoredBefore",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.addPicture(a.picture("one.png"));
+             a.addPicture(a.picture("two.png"));
+             a.click("save_btn");
+             a.addPicture(a.picture("three.png"));
+             // The third picture cannot go in, as on a full disk.
+             a.sql("create trigger full before insert on images when new.image like '%three.png' "
+                   "begin select raise(abort, 'disk full'); end");
+             a.click("save_btn");
+             EXPECT_TRUE(a.lastQuestion().contains("disk full")) << a.lastQuestion().toStdString();
+         },
+         {{"", "select group_concat(" + Agreement::base("image") + ") from (select image from images order by id)",
+           "one.png,two.png"}}},
+        {"ANotebookStoreCutShortKeepsTheNotesStoredBefore",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.addNote("one");
+             a.addNoteLater("two");
+             a.site->set_sn(111111);
+             a.click("notes_first");
+             QTest::keyClick(a.w<QWidget>(a.site.get(), "note_memo"), Qt::Key_End, Qt::ControlModifier);
+             a.type("note_memo", " changed");
+             a.click("notes_confirm");
+             a.addNoteLater("three");
+             a.sql("create trigger full before insert on location_notes when new.remark = 'three' "
+                   "begin select raise(abort, 'disk full'); end");
+             a.site->close();
+         },
+         {{"", "select group_concat(remark) from (select remark from location_notes order by zeit)", "one,two"}}},
+        {"APictureWhoseFileIsGoneIsAFrameThatCanBePickedAndRemoved",
+         [](Agreement& a) {
+             a.site->show();
+             a.site->set_sn(111111);
+             a.addPicture(a.picture("one.png"));
+             const QString gone = a.picture("gone.png");
+             a.addPicture(gone);
+             a.click("save_btn");
+             ASSERT_TRUE(QFile::remove(gone));
+             a.site->set_sn(222222);
+             a.site->set_sn(111111);
+             T_ImageFlow* strip = a.site->image_flow();
+             ASSERT_EQ(strip->count(), 2);
+             const QList<QWidget*> thumbs = strip->findChild<QScrollArea*>("f_scrollBox")->widget()->findChildren<QWidget*>(
+                 QString(), Qt::FindDirectChildrenOnly);
+             ASSERT_EQ(thumbs.size(), 2);
+             QWidget* frame = thumbs[1]->property("tag").toInt() == 1 ? thumbs[1] : thumbs[0];
+             ASSERT_GT(frame->width(), 8);
+             QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+             EXPECT_EQ(strip->_act_index(), 1);
+             a.click("del_img_btn");
+             a.click("save_btn");
+             EXPECT_EQ(a.shownPictures(), "one.png");
+         },
+         {{"", "select group_concat(" + Agreement::base("image") + ") from images", "one.png"}}},
+        {"ACatalogueLosingAColumnWhileTheProgramRunsIsToldByTheDataWindowAndTheScan",
+         [](Agreement& a) {
+             a.read("a.WZ5", 0, 4711);
+             a.sql("alter table devices drop column gsm_typ");
+             a.prompts->requests.clear();
+             a.data->show();
+             EXPECT_TRUE(a.lastQuestion().contains("gsm_typ")) << a.lastQuestion().toStdString();
+             a.data->close();
+             a.prompts->requests.clear();
+             QFile::remove(a.exportDir + "/a.WZ5");
+             a.overwrite("b.WZ5", 4712, 3);
+             a.scan();
+             EXPECT_TRUE(a.lastQuestion().contains("gsm_typ")) << a.lastQuestion().toStdString();
+         },
+         {}},
         {"FiveYearsOfDailyReadsGetAReadableTimeAxis",
          [](Agreement& a) {
              a.cat().add_SN("111111");
@@ -588,6 +755,9 @@ const std::vector<Case>& cases()
          },
          {}},
     };
+        table.insert(table.end(), more.begin(), more.end());
+        return table;
+    }();
     return all;
 }
 
@@ -741,6 +911,13 @@ TEST_F(DamagedCatalogue, EveryKindIsToldAndASoundOneIsNot)
              return f;
          },
          true},
+        {"a catalogue whose table lacks today's columns",
+         [&] {
+             const QString f = copyOfTheCatalogue("columns.db3");
+             cattest::sqlite3(f, "alter table devices drop column gsm_typ");
+             return f;
+         },
+         true},
         {"a sound catalogue", [&] { return copyOfTheCatalogue("sound.db3"); }, false},
     };
     for (const Kind& k : kinds) {
@@ -756,4 +933,133 @@ TEST_F(DamagedCatalogue, EveryKindIsToldAndASoundOneIsNot)
     EXPECT_FALSE(catalogue_repair::damage(locked).has_value());
     holder.exec("COMMIT");
 }
+} // namespace
+
+namespace {
+// A stored note edited in each way a user can, then left in each way: the
+// edit is asked for, and Yes stores the text as it was edited.
+enum class NoteEdit { OneKey, TwoKeys, PasteByKey, PasteByMenu, Cut, Drop, UndoRedoByMenu };
+enum class NoteEnd { SerialChange, WindowClose, ProgramEnd };
+
+struct NoteCase {
+    const char* name;
+    NoteEdit edit;
+    NoteEnd end;
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoteEditTable : public AgreementBase, public ::testing::WithParamInterface<NoteCase> {
+public:
+    // The editor's own context-menu action of that name.
+    static void menu(QPlainTextEdit* memo, const char* action)
+    {
+        std::unique_ptr<QMenu> m(memo->createStandardContextMenu());
+        for (QAction* a : m->actions())
+            if (a->objectName() == QLatin1String(action)) {
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no " << action << " in the context menu";
+    }
+};
+
+TEST_P(NoteEditTable, IsAskedForAndYesStoresIt)
+{
+    const NoteCase& c = GetParam();
+    cat().add_SN("222222");
+    site->show();
+    site->set_sn(111111);
+    addNote("old note of 111111");
+    site->set_sn(111111);
+    auto* memo = w<QPlainTextEdit>(site.get(), "note_memo");
+    ASSERT_EQ(memo->toPlainText(), "old note of 111111");
+    ASSERT_FALSE(w<QAbstractButton>(site.get(), "notes_confirm")->isEnabled());
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QApplication::clipboard()->setText("pasted");
+    switch (c.edit) {
+    case NoteEdit::OneKey:
+        QTest::keyClick(memo, '!');
+        break;
+    case NoteEdit::TwoKeys:
+        QTest::keyClicks(memo, "!?");
+        break;
+    case NoteEdit::PasteByKey:
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case NoteEdit::PasteByMenu:
+        menu(memo, "edit-paste");
+        break;
+    case NoteEdit::Cut:
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+        break;
+    case NoteEdit::Drop: {
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText("dropped");
+        QWidget* port = memo->viewport();
+        const QPointF at = memo->cursorRect().center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &drop);
+        break;
+    }
+    case NoteEdit::UndoRedoByMenu:
+        QTest::keyClick(memo, '!');
+        menu(memo, "edit-undo");
+        menu(memo, "edit-redo");
+        break;
+    }
+    const QString edited = memo->toPlainText();
+    ASSERT_NE(edited, "old note of 111111");
+    EXPECT_TRUE(w<QAbstractButton>(site.get(), "notes_confirm")->isEnabled());
+    prompts->requests.clear();
+    prompts->pushResult(platform::mrYes);
+    switch (c.end) {
+    case NoteEnd::SerialChange: {
+        auto* list = w<QListWidget>(site.get(), "all_serials");
+        const auto items = list->findItems("222222", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        break;
+    }
+    case NoteEnd::WindowClose:
+        site->close();
+        break;
+    case NoteEnd::ProgramEnd:
+        QApplication::closeAllWindows();
+        break;
+    }
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(lastQuestion().contains("111111")) << lastQuestion().toStdString();
+    EXPECT_EQ(cli("select remark from location_notes"), edited);
+}
+
+std::vector<NoteCase> note_cases()
+{
+    static std::deque<std::string> names;
+    const std::pair<NoteEdit, const char*> edits[] = {
+        {NoteEdit::OneKey, "OneKey"},       {NoteEdit::TwoKeys, "TwoKeys"}, {NoteEdit::PasteByKey, "PasteByKey"},
+        {NoteEdit::PasteByMenu, "PasteByMenu"}, {NoteEdit::Cut, "Cut"},     {NoteEdit::Drop, "Drop"},
+        {NoteEdit::UndoRedoByMenu, "UndoRedoByMenu"}};
+    const std::pair<NoteEnd, const char*> ends[] = {
+        {NoteEnd::SerialChange, "SerialChange"}, {NoteEnd::WindowClose, "WindowClose"}, {NoteEnd::ProgramEnd, "ProgramEnd"}};
+    std::vector<NoteCase> out;
+    for (const auto& [edit, e] : edits)
+        for (const auto& [end, n] : ends) {
+            names.push_back(std::string(e) + "Then" + n);
+            out.push_back({names.back().c_str(), edit, end});
+        }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, NoteEditTable, ::testing::ValuesIn(note_cases()),
+                         [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -55,8 +55,9 @@ TEST_F(Strip, ShrinksTallPicturesToTheStripAndKeepsSmallOnesNatural)
     ASSERT_EQ(t.size(), 4);
     EXPECT_EQ(t[0]->geometry(), QRect(8, 8, 200, 100));
     EXPECT_EQ(t[1]->geometry(), QRect(216, 8, 60, 100));
-    EXPECT_EQ(t[2]->geometry(), QRect(284, 8, 0, 100));
-    EXPECT_EQ(t[3]->geometry(), QRect(292, 8, 150, 100));
+    // A missing file is an empty square frame, wide enough to be clicked.
+    EXPECT_EQ(t[2]->geometry(), QRect(284, 8, 100, 100));
+    EXPECT_EQ(t[3]->geometry(), QRect(392, 8, 150, 100));
     EXPECT_EQ(flow->img(2)->_width(), 0);
     EXPECT_EQ(flow->_act_index(), 0);
     EXPECT_EQ(Image1->pixmap().size(), QSize(2000, 1000));

@@ -11,6 +11,9 @@
 #include "core/OrveltTimeFrame.h"
 #include "mainwindow/main_wizard_tools.h"
 #include "core/IniHandler.h"
+#include "data/db_form_links.h"
+#include "data/file_handler.h"
+#include "data/wz5_fixture.h"
 #include "programming/config_record.h"
 #include "programming/programming_pages.h"
 
@@ -564,3 +567,22 @@ TEST_F(MainWizardTest, DetectionIntervalAboveTheLoggersLimitShowsAHintAndDotsFol
 }
 
 } // namespace
+
+// The wizard's scan tells what it did as the data window does: the label
+// ends on the counts, and a file it could not read is named with why.
+TEST_F(MainWizardTest, ScanHarddiscEndsOnItsResultAndNamesTheFilesItSkipped)
+{
+    open();
+    const QString dir = testenv::freshDir("wizard_scan");
+    T_File_Handler::get_instance().write_single_file(false, "", dir + "/a.WZ5", wz5test::recording(0x0002));
+    testenv::writeFile(dir + "/bad.WZ5", "no recording");
+    db_form_links().choose_dir = [dir](QWidget*, const QString&) -> std::optional<QString> { return dir; };
+    QTest::mouseClick(find<QLabel>("wiz_menu_db_img"), Qt::LeftButton);
+    prompts->requests.clear();
+    QPushButton* scan = wizard().tool_pages->wiz_scan_hd_btn;
+    QTest::mouseClick(scan, Qt::LeftButton);
+    EXPECT_EQ(find<QLabel>("wiz_db_status_lbl")->text(),
+              "Data : 2 files found, 1 registered, 1 skipped, 0 backup copies left out");
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests.last().text.contains(dir + "/bad.WZ5")) << prompts->requests.last().text.toStdString();
+}

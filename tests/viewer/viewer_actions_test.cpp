@@ -276,6 +276,27 @@ TEST_F(ActionsTest, NativeCopiesInTheDataFolderAreCataloguedOnceAsTheyAre)
     }
 }
 
+// A recording whose native copy was moved and renamed in the data folder is
+// not saved a second time: the user is told where it is, and its row follows it.
+TEST_F(ActionsTest, SavingARecordingStoredUnderAnotherNameTellsWhereItIs)
+{
+    const QString b = eju("b.EJU", 222, 0x0002);
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({b});
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    ASSERT_TRUE(QFile::exists(export_dir + "/b.WZ5"));
+    ASSERT_TRUE(QDir(export_dir).mkpath("Pegel B"));
+    const QString moved = export_dir + "/Pegel B/renamed.WZ5";
+    ASSERT_TRUE(QFile::rename(export_dir + "/b.WZ5", moved));
+    const int before = messages().size();
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_FALSE(QFile::exists(export_dir + "/b.WZ5"));
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_TRUE(messages().back().text.startsWith("Already stored")) << messages().back().text.toStdString();
+    EXPECT_TRUE(messages().back().text.contains(moved)) << messages().back().text.toStdString();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices"), moved);
+}
+
 TEST_F(ActionsTest, ARefusedWriteIsToldWithItsPathOnce)
 {
     // A GSM logger's recording cannot go into an EJU file, a file of levels

@@ -1,0 +1,158 @@
+#include "stored_recording.h"
+
+#include "measured_Data.h"
+#include "overview.h"
+#include "sqlite_catalogue.h"
+#include "wz5_header.h"
+
+#include "core/IniHandler.h"
+#include "core/logFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kHalfSecond = 0.5 / 86400.0;
+// Header sizes have two decimals; a thousandth tells two of them apart.
+constexpr double kSizeTolerance = 0.001;
+
+void log_failure(const QString& path, const std::exception& e)
+{
+    TLogFile::getInstance().addEvent(catDB, lError, path + QStringLiteral(": ") + QString::fromStdString(e.what()));
+}
+
+// What a file's header holds: none when the file is gone, none (logged) when
+// the header cannot be read.
+struct Header {
+    bool gone = false;
+    std::optional<std::vector<T_OverviewElement>> held;
+};
+
+Header header_of(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {true, std::nullopt};
+    try {
+        return {false, read_overview_entries(file_info_of(path))};
+    } catch (const std::exception& e) {
+        log_failure(path, e);
+        return {};
+    }
+}
+
+bool holds(const std::vector<T_OverviewElement>& held, const T_Recording_Key& key)
+{
+    return std::any_of(held.begin(), held.end(),
+                       [&](const T_OverviewElement& e) { return stored_recording::is(e, key); });
+}
+
+// The file's rows become what its header holds; a gone file holds nothing.
+void settle(const QString& path, const std::vector<T_OverviewElement>& held)
+{
+    try {
+        T_SQLite::get_instance().register_file_entries(path, held);
+    } catch (const std::exception& e) {
+        log_failure(path, e);
+    }
+}
+
+QString data_folder()
+{
+    return TIniHandler::getInstance().ExportDir();
+}
+
+// Inside the data folder, the backup copies excepted: where the user looks
+// for the recordings read.
+bool in_data_folder(const QString& path)
+{
+    const QString dir = QDir::cleanPath(data_folder()) + QLatin1Char('/');
+    return QDir::cleanPath(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
+}
+
+// The transmitter entries of every readable file of the data folder.
+std::vector<T_OverviewElement> list_data_folder()
+{
+    QString ext = TIniHandler::getInstance().ext();
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    std::vector<T_OverviewElement> out;
+    for (const T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true)) {
+        if (is_backup_folder(f.pfad))
+            continue;
+        try {
+            std::vector<T_OverviewElement> entries = read_overview_entries(f);
+            std::move(entries.begin(), entries.end(), std::back_inserter(out));
+        } catch (const std::exception& e) {
+            log_failure(f.pfad + f.name, e);
+        }
+    }
+    return out;
+}
+
+// The file that holds the recording and is named by `path`, registered; empty when it does not.
+QString confirmed(const QString& path, const T_Recording_Key& key)
+{
+    const Header h = header_of(path);
+    if (!h.held || !holds(*h.held, key))
+        return {};
+    settle(path, *h.held);
+    return path;
+}
+} // namespace
+
+T_Recording_Key recording_key(const T_MesuredData& rec)
+{
+    return {rec.device_info.SN, rec.start_time, rec.size};
+}
+
+namespace stored_recording {
+bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
+{
+    return entry.SN == key.sn && std::abs(entry.StartTime - key.start_time) < kHalfSecond &&
+           (!key.size || std::abs(entry.rec_size - wz5::header_record_size(*key.size)) < kSizeTolerance);
+}
+
+QString where(const T_Recording_Key& key, const QString& named, const std::vector<T_OverviewElement>* listed)
+{
+    QStringList paths;
+    try {
+        const std::optional<double> size =
+            key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
+        paths = T_SQLite::get_instance().find_recording(QString::number(key.sn), key.start_time, size);
+    } catch (const std::exception& e) {
+        // Without the catalogue only the files themselves can tell.
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
+    }
+    // A row counts only while its file holds this recording; a row whose file
+    // is gone or holds another recording now is corrected here.
+    bool lost = false;
+    for (const QString& p : paths) {
+        // A copy in a data folder left behind is not where the user looks now.
+        if (!in_data_folder(p))
+            continue;
+        const Header h = header_of(p);
+        if (h.held && holds(*h.held, key))
+            return p;
+        if (h.gone || h.held) {
+            settle(p, h.held.value_or(std::vector<T_OverviewElement>{}));
+            lost = true;
+        }
+    }
+    // Stored under its own name, e.g. by another catalogue on this data folder.
+    if (!named.isEmpty() && !paths.contains(named))
+        if (QString found = confirmed(named, key); !found.isEmpty())
+            return found;
+    // Known as stored, but moved or renamed since: the data folder is searched.
+    if (!lost && !listed)
+        return {};
+    const std::vector<T_OverviewElement> searched = listed ? std::vector<T_OverviewElement>{} : list_data_folder();
+    for (const T_OverviewElement& e : listed ? *listed : searched)
+        if (is(e, key) && in_data_folder(e.file_path))
+            if (QString found = confirmed(e.file_path, key); !found.isEmpty())
+                return found;
+    return {};
+}
+} // namespace stored_recording

@@ -1,0 +1,43 @@
+#pragma once
+// Whether a recording is stored in the data folder, and where. Every door
+// that stores a recording or tells the user it is stored asks here: the read,
+// the table of contents, the catalogue scan and the save as a native file.
+
+#include "overview_element.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct T_MesuredData;
+
+// What identifies one recording of a logger.
+struct T_Recording_Key {
+    int sn = 0;
+    double start_time = 0;
+    // Percent of the logger memory as read; none when any size will do.
+    std::optional<double> size;
+};
+
+T_Recording_Key recording_key(const T_MesuredData& rec);
+
+namespace stored_recording {
+// Whether one transmitter entry of a file header is this recording: serial
+// number, start time to the second and, when the key has one, the size as the
+// header rounds it.
+bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
+
+// The file in the data folder (its backup copies excepted) that holds this
+// recording, empty when none:
+// - a file the catalogue lists for it, when its header holds it;
+// - else `named`, when its header holds it;
+// - else, when the catalogue listed the recording in a file that is gone or
+//   holds another recording now, a file of the data folder that holds it.
+//   `listed`, when given, are the data folder's files as last read; without
+//   it the folder is searched.
+// A file found is registered; every catalogue row met is made to agree with
+// the file it names (the row of a gone file goes).
+QString where(const T_Recording_Key& key, const QString& named = {},
+              const std::vector<T_OverviewElement>* listed = nullptr);
+} // namespace stored_recording
