@@ -1,5 +1,7 @@
-# QUARLO_PCH: Qt's headers precompiled once per target (CI turns it on; a
-# ccache build does better without it, ccache cannot cache such compiles).
+# QUARLO_PCH: Qt's headers precompiled once per target. CI leaves it off: with
+# the sanitizers each target's header file is some 200 MB, and loading it
+# costs a compile more than parsing the headers does; ccache cannot cache
+# such compiles either.
 option(QUARLO_PCH "Precompile the Qt headers of each library and test binary" OFF)
 set(QUARLO_PCH_HEADERS
   <QByteArray> <QString> <QStringList> <QList> <QVector> <QMap> <QHash> <QVariant>

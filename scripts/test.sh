@@ -9,27 +9,64 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+# Both builds: line tables only (-g1: a sanitizer's stack trace still names
+# function, file and line, and compiles, links and build folders are
+# smaller); no precompiled headers (with the sanitizers each target's
+# header file is some 200 MB, and loading it costs a compile more than
+# parsing the headers does); ccache where it is installed.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUARLO_TESTS=ON -DQUARLO_PCH=OFF)
+if command -v ccache >/dev/null 2>&1; then
+  common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+tsan_pids=()
+tsan_bins=()
 if [ "${QUARLO_TSAN:-1}" = "1" ]; then
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_TSAN=ON -DQUARLO_TESTS=ON -DQUARLO_PCH=ON
+  cmake -S . -B build-tsan "${common[@]}" -DQUARLO_TSAN=ON
   # Only the test binaries that hold thread suites are built here.
-  bins=()
   for d in tests/*/; do
     name=$(basename "$d")
-    grep -rqs "Threads" "$d" --include='*.cpp' && bins+=("test_$name")
+    grep -rqs "Threads" "$d" --include='*.cpp' && tsan_bins+=("test_$name")
   done
-  if [ ${#bins[@]} -gt 0 ]; then
+  if [ ${#tsan_bins[@]} -gt 0 ]; then
     targets=()
-    for b in "${bins[@]}"; do targets+=(--target "$b"); done
+    for b in "${tsan_bins[@]}"; do targets+=(--target "$b"); done
     cmake --build build-tsan -j "$jobs" "${targets[@]}"
-    for b in "${bins[@]}"; do
+    # The thread suites mostly wait (on threads, child processes, the disk):
+    # they run side by side, and beside the sanitizer build below, which
+    # yields the processor to them (nice); their output is shown when they
+    # are done.
+    for b in "${tsan_bins[@]}"; do
       TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-        "build-tsan/bin/$b" --gtest_filter='*Threads*' --gtest_brief=1
+        "build-tsan/bin/$b" --gtest_filter='*Threads*' --gtest_brief=1 > "build-tsan/$b.log" 2>&1 &
+      tsan_pids+=($!)
     done
   fi
 fi
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARLO_SANITIZE=ON -DQUARLO_TESTS=ON -DQUARLO_PCH=ON
-cmake --build build-test -j "$jobs"
+tsan_result() {
+  local failed=0 i
+  for i in "${!tsan_pids[@]}"; do
+    local rc=0
+    wait "${tsan_pids[$i]}" || rc=$?
+    echo "== ThreadSanitizer: ${tsan_bins[$i]} --gtest_filter='*Threads*' (exit $rc)"
+    cat "build-tsan/${tsan_bins[$i]}.log"
+    [ "$rc" -eq 0 ] || failed=1
+  done
+  tsan_pids=()
+  return "$failed"
+}
+
+status=0
+cmake -S . -B build-test "${common[@]}" -DQUARLO_SANITIZE=ON
+nice -n 10 cmake --build build-test -j "$jobs" || status=$?
+tsan_result || { echo "ThreadSanitizer thread suites failed"; exit 1; }
+[ "$status" -eq 0 ] || exit "$status"
+
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The longest tests first: a new folder starts from the figures of an earlier
+# run (names that are gone are ignored, new tests come after these).
+mkdir -p build-test/Testing/Temporary
+[ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
