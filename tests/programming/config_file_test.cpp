@@ -51,6 +51,12 @@ protected:
         prompts->pushPath(path);
         pages->LoadConfiguration1Click();
     }
+    // The pages saved as "whole.xml"; its bytes.
+    QByteArray savedWhole()
+    {
+        save(dir + "/whole.xml");
+        return testenv::readFile(dir + "/whole.xml");
+    }
     QString dir;
 };
 
@@ -174,9 +180,7 @@ QByteArray withElement(const QByteArray& raw, const QString& name, const QString
 // pages and the connected logger stay as they were.
 TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
 {
-    const QString path = dir + "/whole.xml";
-    save(path);
-    const QByteArray raw = testenv::readFile(path);
+    const QByteArray raw = savedWhole();
     const struct {
         const char* element;
         const char* text;
@@ -218,9 +222,7 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
 // any other text is refused naming its element, and the logger's value stays.
 TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
 {
-    const QString path = dir + "/whole.xml";
-    save(path);
-    const QByteArray raw = testenv::readFile(path);
+    const QByteArray raw = savedWhole();
     const struct {
         const char* element;
         const char* text;
