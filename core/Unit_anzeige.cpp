@@ -164,6 +164,7 @@ Tunit_Form::Tunit_Form(QWidget* Aowner, TUnitSet set, TUnitsMainWindow* mainWind
     buildControls();
     takeCopy();
     f_shown = setUnitsNow();
+    f_shown_g = TIniHandler::getInstance().G();
     fillControls();
     setCaptionAndPicture();
 }
@@ -533,12 +534,21 @@ void Tunit_Form::done(int result)
     if (f_set != TUnitSet::Programming)
         return;
     const std::array<T_UNIT, 4> now = setUnitsNow();
+    bool pressureTold = false;
     for (TUnitKind k : kKinds)
         if (!(now[at(k)] == f_shown[at(k)])) {
             const T_UnitChange change{k, f_shown[at(k)], now[at(k)]};
             f_shown[at(k)] = now[at(k)];
+            pressureTold = pressureTold || k == TUnitKind::Pressure;
             tellMainWindow(change);
         }
+    // The mWs factor depends on g: a new g alone is a change of the pressure unit's meaning.
+    const double g = TIniHandler::getInstance().G();
+    if (g != f_shown_g) {
+        f_shown_g = g;
+        if (!pressureTold)
+            tellMainWindow({TUnitKind::Pressure, now[at(TUnitKind::Pressure)], now[at(TUnitKind::Pressure)]});
+    }
 }
 
 void Tunit_Form::decimalsChanged(Row* row)

@@ -104,6 +104,7 @@ private:
     bool f_init = false;
     // The caller's set as its windows show it, to tell them what changed.
     std::array<T_UNIT, 4> f_shown;
+    double f_shown_g = 0; // the gravity the windows were last told of
 
     std::array<Row, kRowCount> rows{};
     std::array<UserRow, kUserRowCount> userRows{};

@@ -34,7 +34,58 @@ double celsiusToExactUnit(double wert, const QString& name)
     return wert;
 }
 
+// A temperature in °C in a programming unit: its name is tested by letter, a later match winning.
+double celsiusToUnitByLetter(double wert, const QString& name)
+{
+    double result = wert;
+    if (name.contains(QLatin1Char('C')))
+        result = wert;
+    if (name.contains(QLatin1Char('K')))
+        result = wert + kKelvinOffset;
+    if (name.contains(QLatin1Char('F')))
+        result = wert / kFiveNinths + kFahrenheitOffset;
+    return result;
+}
+
+double absoluteInUnit(double base, TUnitKind quantity, const T_UNIT& unit)
+{
+    return quantity == TUnitKind::Temperature ? celsiusToUnitByLetter(base, unit._namen()) : base * unit._factor();
+}
+
+double absoluteFromUnit(double shown, TUnitKind quantity, const T_UNIT& unit)
+{
+    return quantity == TUnitKind::Temperature ? T_PHYSICAL_UNITS::calc_temp_celsius_from_unit(shown, unit)
+                                              : shown / unit._factor();
+}
+
 } // namespace
+
+double value_in_unit(double base, TValueSort sort, const T_UNIT& unit)
+{
+    switch (sort.kind) {
+    case TValueKind::Absolute: return absoluteInUnit(base, sort.quantity, unit);
+    // A difference is the step between two readings: the offset of the unit drops out.
+    case TValueKind::Difference:
+        return sort.quantity == TUnitKind::Temperature
+                   ? absoluteInUnit(base, sort.quantity, unit) - absoluteInUnit(0, sort.quantity, unit)
+                   : base * unit._factor();
+    case TValueKind::Plain: break;
+    }
+    return base;
+}
+
+double value_from_unit(double shown, TValueSort sort, const T_UNIT& unit)
+{
+    switch (sort.kind) {
+    case TValueKind::Absolute: return absoluteFromUnit(shown, sort.quantity, unit);
+    case TValueKind::Difference:
+        return sort.quantity == TUnitKind::Temperature
+                   ? absoluteFromUnit(shown, sort.quantity, unit) - absoluteFromUnit(0, sort.quantity, unit)
+                   : shown / unit._factor();
+    case TValueKind::Plain: break;
+    }
+    return shown;
+}
 
 T_PHYSICAL_UNITS& T_PHYSICAL_UNITS::getInstance()
 {
@@ -117,16 +168,7 @@ void T_PHYSICAL_UNITS::fill_combo_with_items(QComboBox& a_combo, int phys, bool 
 
 double T_PHYSICAL_UNITS::calc_temperature(double wert) const
 {
-    // Programming names are matched by letter; a later match wins.
-    const QString& name = f_selected_temp_unit->_namen();
-    double result = wert;
-    if (name.contains(QLatin1Char('C')))
-        result = wert;
-    if (name.contains(QLatin1Char('K')))
-        result = wert + kKelvinOffset;
-    if (name.contains(QLatin1Char('F')))
-        result = wert / kFiveNinths + kFahrenheitOffset;
-    return result;
+    return value_in_unit(wert, {TValueKind::Absolute, TUnitKind::Temperature}, *f_selected_temp_unit);
 }
 
 double T_PHYSICAL_UNITS::calc_temperature_viewer(double wert) const
@@ -148,7 +190,18 @@ double T_PHYSICAL_UNITS::calc_temp_celsius_from_unit(double wert, const T_UNIT& 
 
 double T_PHYSICAL_UNITS::get_temperature_celsius(double wert) const
 {
-    return calc_temp_celsius_from_unit(wert, *f_selected_temp_unit);
+    return value_from_unit(wert, {TValueKind::Absolute, TUnitKind::Temperature}, *f_selected_temp_unit);
+}
+
+const T_UNIT& T_PHYSICAL_UNITS::programming_unit(TUnitKind kind) const
+{
+    switch (kind) {
+    case TUnitKind::Pressure: return *f_selected_press_Unit;
+    case TUnitKind::Length: return *f_selected_length_Unit;
+    case TUnitKind::Temperature: return *f_selected_temp_unit;
+    case TUnitKind::Conductivity: break;
+    }
+    return *f_selected_conductivity_Unit;
 }
 
 double T_PHYSICAL_UNITS::get_temperature_viewer_celsius(double wert) const

@@ -11,6 +11,21 @@
 
 class QComboBox;
 
+// What a value is: a reading of a quantity (a pressure, a temperature), a difference
+// of two readings (a rise of 0.5 °C), or a plain number (a count, a form factor).
+enum class TValueKind { Absolute, Difference, Plain };
+struct TValueSort {
+    TValueKind kind = TValueKind::Plain;
+    TUnitKind quantity = TUnitKind::Pressure; // not used by a plain number
+    bool operator==(const TValueSort&) const = default;
+};
+
+// A value in base units (bar, m, °C, mS/cm) as shown in `unit`, and a value shown in
+// `unit` back in base units. An absolute temperature takes the unit's offset, a
+// difference only its scale, a plain number neither.
+double value_in_unit(double base, TValueSort sort, const T_UNIT& unit);
+double value_from_unit(double shown, TValueSort sort, const T_UNIT& unit);
+
 class T_PHYSICAL_UNITS {
 public:
     static T_PHYSICAL_UNITS& getInstance();
@@ -48,6 +63,8 @@ public:
     const T_UNIT& _user_conductivity_unit() const { return *f_user_conductivity_unit; }
 
     const T_UNIT& unit(TUnitSlot slot) const;
+    // The programming unit of a quantity.
+    const T_UNIT& programming_unit(TUnitKind kind) const;
     // A single unit takes name, factor and decimals of `value` (a user-defined unit also
     // ends its list, so the list's last entry follows).
     void set_unit(TUnitSlot slot, const T_UNIT& value);

@@ -97,7 +97,7 @@ void require_configuration_elements(const QDomElement& t, const QString& fileNam
     floats << QStringLiteral("RecordVal1") << QStringLiteral("RecordVal2");
     for (const QString& name : floats) {
         const QString text = t.firstChildElement(name).text().trimmed();
-        const std::optional<double> v = YString::TryToFloat(text);
+        const std::optional<double> v = file_number(text);
         if (!v || !logger_float::fits(*v))
             throw EWZ5Error(
                 QStringLiteral("The configuration file %1 holds \"%2\" in the element %3, which is no number %4")

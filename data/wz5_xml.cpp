@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 std::vector<T_channel_spec> build_channel_list(std::uint16_t active_mask, std::int32_t sn, const T_Short_Names& names)
 {
@@ -285,12 +286,37 @@ void fail_range(const char* name, std::int64_t value, std::int64_t min, std::uin
              .arg(max));
 }
 
+std::optional<double> file_number(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QString upper = t.toUpper();
+    if (upper == QLatin1String("NAN"))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (upper == QLatin1String("INF") || upper == QLatin1String("+INF"))
+        return std::numeric_limits<double>::infinity();
+    if (upper == QLatin1String("-INF"))
+        return -std::numeric_limits<double>::infinity();
+    // The writer's form: a sign, digits with one decimal separator, an exponent. A file
+    // written with another separator than the user's still reads as written.
+    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
+    QString c = t;
+    const QChar own = FormatSettings().DecimalSeparator;
+    if (own != QLatin1Char('.') && own != QLatin1Char(','))
+        c.replace(own, QLatin1Char('.'));
+    if (!form.match(c).hasMatch())
+        return std::nullopt;
+    c.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = c.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
 std::optional<double> float_of(const QDomElement& parent, const char* name)
 {
     const auto t = text_of(parent, name);
     if (!t)
         return std::nullopt;
-    const auto v = YString::TryToFloat(*t);
+    const auto v = file_number(*t);
     if (!v)
         fail(QStringLiteral("Element \"%1\" holds \"%2\", which is not a number").arg(QLatin1String(name), *t));
     return v;
@@ -299,7 +325,7 @@ std::optional<double> float_of(const QDomElement& parent, const char* name)
 void lenient_float(const QDomElement& parent, const char* name, float& target)
 {
     if (const auto t = text_of(parent, name))
-        if (const auto v = YString::TryToFloat(*t))
+        if (const auto v = file_number(*t))
             target = static_cast<float>(*v);
 }
 

@@ -81,9 +81,13 @@ QDomElement child(const QDomElement& parent, const char* name);
 std::optional<QString> text_of(const QDomElement& parent, const char* name);
 // Strict integer; a text that is no integer fails the read.
 std::optional<std::int64_t> int_of(const QDomElement& parent, const char* name);
-// YString::ToFloat; a text that is no number fails the read.
+// A number as a file holds it: white space around it, a sign, digits with one decimal
+// separator, an exponent ("NAN" and "INF" too); nothing for any other text. The one
+// reading of a number in a file: every check and reader of an element takes it.
+std::optional<double> file_number(const QString& text);
+// file_number; a text that is no number fails the read.
 std::optional<double> float_of(const QDomElement& parent, const char* name);
-// YString::ToFloat ("NAN" in any case too); a text that is no number leaves the value.
+// file_number; a text that is no number leaves the value.
 void lenient_float(const QDomElement& parent, const char* name, float& target);
 // The recording's start: "StartTDateTime"; a header without it (as the file
 // of several recordings is written) gives the whole seconds of "StartTime",

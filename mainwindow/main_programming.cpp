@@ -109,6 +109,11 @@ T_Main_Programming::~T_Main_Programming()
         setProgrammingServices(nullptr);
 }
 
+void T_Main_Programming::follow_unit_change(const T_UnitChange& change)
+{
+    f_calib->follow_unit_change(change);
+}
+
 void T_Main_Programming::enable_gui(bool on)
 {
     f_main.enable_gui(on);

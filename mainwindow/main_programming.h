@@ -15,6 +15,7 @@ class Tmain_Form;
 class TProgramming_Pages;
 class Tcalib_form;
 class Tconductivity_chart_Form;
+struct T_UnitChange;
 
 class T_Main_Programming : public T_Programming_Host, public T_Sensor_Host {
 public:
@@ -24,6 +25,8 @@ public:
     T_Main_Programming& operator=(const T_Main_Programming&) = delete;
 
     TProgramming_Pages& pages() { return *f_pages; }
+    // The programming windows that stay open beside the main window follow a unit change.
+    void follow_unit_change(const T_UnitChange& change);
 
     void enable_gui(bool on) override;
     void enable_device_controls(bool on) override;

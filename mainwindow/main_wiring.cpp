@@ -59,6 +59,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
 
     main.links.programming_unit_changed = [this](const T_UnitChange& change) {
         wizard->follow_unit_change(change);
+        programming->follow_unit_change(change);
         online_table_Form->show_units();
     };
 

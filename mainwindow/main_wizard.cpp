@@ -390,8 +390,9 @@ void T_Main_Wizard::wiz_show_pgm_step()
         take_recording_interval();
         break;
     case 11:
-        // The overflow's event type (always on/off) and trigger channel as the pages hold them,
-        // also when the event steps were passed by.
+        // The overflow's form class, event type (always on/off) and trigger channel as the pages
+        // hold them, also when the event steps were passed by.
+        copyItems(p.formfactor_combo, wiz_formfactor_combo);
         copyItems(p.event_type_combo2, wiz_event_type_combo2);
         copyItems(p.trigger_CH_Combo, wiz_trigger_CH_Combo2);
         break;
@@ -490,6 +491,7 @@ void T_Main_Wizard::show_device_values()
         copyFrame(from, to);
     (p.mem_linear->isChecked() ? wiz_mem_linear : wiz_mem_endless)->setChecked(true);
     wiz_mean_value_spinED->setValue(p.mean_value_spinED->value());
+    copyItems(p.formfactor_combo, wiz_formfactor_combo);
 }
 
 void T_Main_Wizard::take_memory_and_clock()
@@ -903,6 +905,13 @@ void T_Main_Wizard::connect_handlers()
                 set_step(11);
         });
     });
+    // Chosen again, an overflow the logger already holds is set up anew too.
+    QObject::connect(WIZ_conversion_combo, &QComboBox::activated, this, [this](int index) {
+        guarded([this, index] {
+            if (index == 3 && f_step == 10)
+                set_step(11);
+        });
+    });
     // Start mode, date and time are mirrored while editing.
     auto startChanged = [this, &p] {
         const int mode = start_mode_date->isChecked() ? 1 : 0;
@@ -980,8 +989,14 @@ void T_Main_Wizard::connect_handlers()
                 p.trigger_CH_ComboChange(p.trigger_CH_Combo);
             });
         });
+    // The event type goes to the pages as it is chosen: it says what the typed trigger values are.
     for (QComboBox* c : {WIZ_event_type_combo, wiz_event_type_combo2})
-        QObject::connect(c, &QComboBox::activated, this, [this, &p, c] { guarded([&p, c] { p.adapt_event_controls_to_type(c); }); });
+        QObject::connect(c, &QComboBox::activated, this, [this, &p, c](int index) {
+            guarded([&p, c, index] {
+                p.event_type_combo->setCurrentIndex(index);
+                p.adapt_event_controls_to_type(c);
+            });
+        });
     // The pages' water-level pictures are shown here as well.
     const auto showPictures = [this, &p] {
         const std::pair<const QLabel*, QLabel*> pictures[] = {{p.form_Image, wiz_form_Image},

@@ -122,15 +122,23 @@ int event_type_of_modus(std::uint16_t modus)
     return 0;
 }
 
-ValueKind value_kind(int ch)
+std::optional<TUnitKind> channel_quantity(int ch)
 {
     if ((ch >= 0 && ch <= 2) || ch == 8 || ch == 9)
-        return ValueKind::Pressure;
+        return TUnitKind::Pressure;
     if (ch >= 3 && ch <= 5)
-        return ValueKind::Temperature;
+        return TUnitKind::Temperature;
     if (ch == 10 || ch == 11)
-        return ValueKind::Conductivity;
-    return ValueKind::Other;
+        return TUnitKind::Conductivity;
+    return std::nullopt;
+}
+
+TValueSort trigger_sort(int ch, int event_type)
+{
+    const std::optional<TUnitKind> quantity = channel_quantity(ch);
+    if (!quantity)
+        return {TValueKind::Plain};
+    return {event_type == eventTypeDelta ? TValueKind::Difference : TValueKind::Absolute, *quantity};
 }
 
 int memory_mbit(int first_page, int last_page)
@@ -354,20 +362,12 @@ std::optional<QString> pack_configuration(const T_Page_Values& v, T_Device& d)
     d.RecFastModCounter = std::uint16_t(v.recording_interval_enabled ? v.recording_seconds : v.detect_seconds);
     d.RecSaveCounter = std::uint8_t(v.mean_values);
 
-    switch (value_kind(v.trigger_channel)) {
-    case ValueKind::Pressure:
-        d.RecVal1 = float(v.trigger_val_1);
-        d.RecVal2 = float(v.trigger_val_2);
-        d.UserValArr[uvValue3] = overflow ? float(v.calc_val_3) : 0.0f;
-        break;
-    case ValueKind::Temperature:
-    case ValueKind::Conductivity:
-        d.RecVal1 = float(v.trigger_val_1);
-        d.RecVal2 = float(v.trigger_val_2);
-        d.UserValArr[uvValue3] = 0;
-        break;
-    case ValueKind::Other: break;
-    }
+    // The record holds the trigger values of every channel, a count as much as a pressure:
+    // what the pages show and confirm is what the logger gets.
+    d.RecVal1 = float(v.trigger_val_1);
+    d.RecVal2 = float(v.trigger_val_2);
+    if (overflow && channel_quantity(v.trigger_channel) == TUnitKind::Pressure)
+        d.UserValArr[uvValue3] = float(v.calc_val_3);
 
     d.Ringbuffer = v.memory_index == 0;
     d.ActiveChannels = v.active_channels;

@@ -5,6 +5,7 @@
 // maximum recording time, next quarter hour, cup choice).
 
 #include "core/YUtils.h"
+#include "core/physical_units.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,9 +65,12 @@ int trigger_channel_of_mask(int device_class, int group, std::uint8_t mask);
 // The event type a record mode word names: the first set bit of 1..5 (0 when none).
 int event_type_of_modus(std::uint16_t modus);
 
-// Channel kinds of the trigger values.
-enum class ValueKind { Pressure, Temperature, Conductivity, Other };
-ValueKind value_kind(int ch);
+// The quantity a channel measures; none for a channel without unit (the rain counter).
+std::optional<TUnitKind> channel_quantity(int ch);
+constexpr int eventTypeDelta = 2; // "Save if delta CH > Value 1"
+// What a trigger value of channel `ch` is under an event type: a rise for the delta
+// type, a reading for the others, a plain number on a channel without unit.
+TValueSort trigger_sort(int ch, int event_type);
 
 // Memory size in MBit for a page span (8000 counts as 2).
 int memory_mbit(int first_page, int last_page);

@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "core/input_fields.h"
 #include "core/physical_units.h"
+#include "core/unit_targets.h"
 #include "device/Device_Handler.h"
 #include "platform/prompt.h"
 
@@ -35,13 +36,20 @@ QLineEdit* newValueEdit(QWidget* parent, const char* name)
     return e;
 }
 
+constexpr TValueSort pressure{TValueKind::Absolute, TUnitKind::Pressure};
+
 // The typed value in the programming pressure unit, as the device's bar.
 float value_in_bar(const QLineEdit* edit)
 {
     const std::optional<double> typed = YString::TryToFloat(edit->text());
     if (!typed || !std::isfinite(*typed))
         throw EConvertError(QStringLiteral("\"%1\" is no number").arg(edit->text()).toStdString());
-    return float(*typed / T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()._factor());
+    return float(value_from_unit(*typed, pressure, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()));
+}
+
+QString pressure_text(double bar, const T_UNIT& unit)
+{
+    return FloatToStrFixed(value_in_unit(bar, pressure, unit), valuePrecision, unit._decimal());
 }
 
 } // namespace
@@ -284,15 +292,33 @@ bool Tcalib_form::show_value(QLineEdit* edit, int channel)
     std::uint8_t status = 0;
     if (h.bus().F73_WQ(h.device().Device_Adress, std::uint8_t(channel), v, status) != 0)
         return false;
-    const T_UNIT& unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
-    edit->setText(FloatToStrFixed(double(v) * unit._factor(), valuePrecision, unit._decimal()));
+    f_reading_bar[std::size_t(channel)] = v;
+    edit->setText(pressure_text(v, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()));
     return true;
+}
+
+void Tcalib_form::follow_unit_change(const T_UnitChange& change)
+{
+    if (change.kind != TUnitKind::Pressure)
+        return;
+    const T_UNIT& now = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    for (QLabel* l : {unit_1, unit_2, unit_3, unit_4, unit_5})
+        l->setText(now._namen());
+    const std::pair<QLineEdit*, int> readings[] = {{p1_curr, 1}, {p2_curr, 2}};
+    for (const auto& [edit, channel] : readings)
+        if (const std::optional<float> bar = f_reading_bar[std::size_t(channel)])
+            edit->setText(pressure_text(*bar, now));
+    // A typed target was meant in the unit it was typed in.
+    for (QLineEdit* edit : {new_p1, new_p2, new_p1_p2})
+        if (const std::optional<double> typed = YString::TryToFloat(edit->text()); typed && std::isfinite(*typed))
+            edit->setText(pressure_text(value_from_unit(*typed, pressure, change.before), now));
 }
 
 bool Tcalib_form::meas()
 {
     p1_curr->setText(noValue);
     p2_curr->setText(noValue);
+    f_reading_bar.fill(std::nullopt);
     repaint();
     if (f_busy && !f_busy().isEmpty())
         return false; // the bus belongs to another exchange now

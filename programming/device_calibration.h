@@ -6,8 +6,12 @@
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+struct T_UnitChange;
 
 class QGroupBox;
 class QLabel;
@@ -36,6 +40,9 @@ public:
     void _sn(std::int32_t sn) { f_sn = sn; }
     // Reads and shows the current values; false when a reading failed ("*****" stays).
     bool meas();
+    // A programming unit changed while the window is open: the readings and the typed
+    // targets are shown in the new pressure unit, labelled with it.
+    void follow_unit_change(const T_UnitChange& change);
 
     void adjust_p1Click();
     void adjust_p2Click();
@@ -88,4 +95,5 @@ private:
     std::uint16_t f_available_channels = 0;
     std::int32_t f_sn = 0;
     bool p1_avail = false, p2_avail = false;
+    std::array<std::optional<float>, 3> f_reading_bar; // by channel: the last reading of P1 and P2
 };

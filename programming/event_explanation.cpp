@@ -425,8 +425,10 @@ void Tevent_explanation_Form::build_help()
     connect(trigger_on_ed, &QLineEdit::textEdited, this, [this] { show_pressures(); });
     connect(trigger_off_ed, &QLineEdit::textEdited, this, [this] { show_pressures(); });
     connect(density_ed, &QLineEdit::textEdited, this, [this] {
-        if (const std::optional<double> v = number(density_ed); v && *v > 0)
+        if (const std::optional<double> v = number(density_ed); v && *v > 0) {
             f_rho = *v;
+            f_rho_typed = true;
+        }
         show_pressures();
     });
     connect(density_ed, &QLineEdit::textChanged, this, [this] { density_changed(); });
@@ -438,6 +440,7 @@ void Tevent_explanation_Form::build_help()
 void Tevent_explanation_Form::_Rho(double rho)
 {
     f_rho = rho;
+    f_rho_typed = false;
     density_ed->setText(QLocale().toString(rho, 'f', 3));
 }
 
@@ -519,7 +522,8 @@ void Tevent_explanation_Form::showEvent(QShowEvent* e)
     for (QLabel* l : {unit_lbl0, unit_lbl1, unit_lbl2})
         l->setText(length);
     rename_gui();
-    _Rho(TIniHandler::getInstance().density());
+    // The density stays the one the window was given (the logger's), shown again.
+    _Rho(f_rho);
     start_stop();
 }
 
@@ -706,6 +710,7 @@ void Tevent_explanation_Form::store_densClick()
     TIniHandler& ini = TIniHandler::getInstance();
     ini.density(*v);
     f_rho = *v;
+    f_rho_typed = true;
     T_PHYSICAL_UNITS::getInstance().set_mws_factor(100000.0 / (f_g * f_rho), T_PHYSICAL_UNITS::mwsList);
     density_change_panel->hide();
 }

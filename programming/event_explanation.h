@@ -65,7 +65,10 @@ public:
     ~Tevent_explanation_Form() override;
 
     double _Rho() const { return f_rho; }
+    // Shows a copy of the density the window starts from; what the user types replaces it.
     void _Rho(double rho);
+    // The density the user typed (or stored) in the window; nothing when it was only looked at.
+    std::optional<double> typed_density() const { return f_rho_typed ? std::optional<double>(f_rho) : std::nullopt; }
     // The P1 measuring range in bar; none gives 0.8 to 1.8 bar.
     void _range(std::optional<std::pair<double, double>> p1_bar);
     void _physical_units(T_PHYSICAL_UNITS& units);
@@ -164,6 +167,7 @@ private:
     double f_level = 0;
     QColor f_on_colour, f_off_colour;
     double f_g = 9.80665, f_rho = 998.2;
+    bool f_rho_typed = false;
     double f_p1_min = event_demo::defaultP1Min, f_p1_max = event_demo::defaultP1Max;
     std::deque<Point> f_points;
     QPixmap f_offscreen;

@@ -225,10 +225,10 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.trigger_text = trigger_CH_Combo->currentText();
     in.valu1_caption = valu1_lbl->text();
     in.valu1_text = valu1_ed->text();
-    in.unit1 = unit_val_1->text();
+    in.unit1 = value_unit_name(TPageValue::Trigger1);
     in.valu2_caption = valu2_lbl->text();
     in.valu2_text = valu2_ed->text();
-    in.unit2 = unit_val_2->text();
+    in.unit2 = value_unit_name(TPageValue::Trigger2);
     in.mean_caption = meanvalue_Group->title();
     in.mean_text = QString::number(mean_value_spinED->value());
     in.mean_label = mean_value_lbl->text();
@@ -244,9 +244,9 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.overflow_caption = overstort_group->title();
     in.ff_caption = Formfactor_lbl->text(), in.ff_text = form_factor_ed->text();
     in.fw_caption = form_width_lbl->text(), in.fw_text = form_widt_ed->text(), in.fw_unit = unit_form_width->text();
-    in.v1_caption = valu1_lbl_2->text(), in.v1_text = valu1_ed_2->text(), in.v1_unit = unit_val_1_2->text();
-    in.v2_caption = valu2_lbl_2->text(), in.v2_text = valu2_ed_2->text(), in.v2_unit = unit_val_2_2->text();
-    in.v3_caption = valu3_lbl->text(), in.v3_text = valu3_ed->text(), in.v3_unit = unit_val_3->text();
+    in.v1_caption = valu1_lbl_2->text(), in.v1_text = valu1_ed_2->text(), in.v1_unit = value_unit_name(TPageValue::Trigger1);
+    in.v2_caption = valu2_lbl_2->text(), in.v2_text = valu2_ed_2->text(), in.v2_unit = value_unit_name(TPageValue::Trigger2);
+    in.v3_caption = valu3_lbl->text(), in.v3_text = valu3_ed->text(), in.v3_unit = value_unit_name(TPageValue::Value3);
     in.id_caption = dev_id_groupbox->title();
     in.comment_caption = dev_comment_group_box->title();
     const T_Page_Values values = page_values();

@@ -232,50 +232,30 @@ void TProgramming_Pages::show_manual_start_settings()
     enable_delay_check_simple_logging->setChecked(d.manual_start_delay != 0);
 }
 
-QString TProgramming_Pages::unit_of_channel(int ch) const
+QString TProgramming_Pages::value_unit_name(TPageValue value) const
 {
-    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-    switch (value_kind(ch)) {
-    case ValueKind::Pressure: return u._selected_press_Unit()._namen();
-    case ValueKind::Temperature: return u._selected_temp_unit()._namen();
-    case ValueKind::Conductivity: return u._selected_conductivity_Unit()._namen();
-    case ValueKind::Other: break;
-    }
-    return {};
+    const TValueSort sort = value_sort(value);
+    if (sort.kind == TValueKind::Plain)
+        return {};
+    return T_PHYSICAL_UNITS::getInstance().programming_unit(sort.quantity)._namen();
 }
 
-void TProgramming_Pages::manage_unit_according_channel(int ch)
+void TProgramming_Pages::manage_unit_according_channel(int)
 {
-    if (value_kind(ch) == ValueKind::Other)
-        return;
-    const QString unit = unit_of_channel(ch);
-    for (QLabel* l : {unit_val_1, unit_val_2, unit_val_1_2, unit_val_2_2, unit_val_3})
-        l->setText(unit);
+    // A channel without unit (the rain counter) shows its values as bare numbers.
+    const std::pair<QLabel*, TPageValue> labels[] = {{unit_val_1, TPageValue::Trigger1},
+                                                     {unit_val_2, TPageValue::Trigger2},
+                                                     {unit_val_1_2, TPageValue::Trigger1},
+                                                     {unit_val_2_2, TPageValue::Trigger2},
+                                                     {unit_val_3, TPageValue::Value3}};
+    for (const auto& [label, value] : labels)
+        label->setText(value_unit_name(value));
     emit value_units_shown();
-}
-
-std::optional<QString> TProgramming_Pages::trigger_value_text(int ch, double v) const
-{
-    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-    switch (value_kind(ch)) {
-    case ValueKind::Pressure:
-        return FloatToStrFixed(v * u._selected_press_Unit()._factor(), valuePrecision, u._selected_press_Unit()._decimal());
-    case ValueKind::Temperature:
-        return FloatToStrFixed(u.calc_temperature(v), valuePrecision, u._selected_temp_unit()._decimal());
-    case ValueKind::Conductivity:
-        return FloatToStrFixed(v * u._selected_conductivity_Unit()._factor(), valuePrecision,
-                               u._selected_conductivity_Unit()._decimal());
-    case ValueKind::Other: break;
-    }
-    return std::nullopt;
 }
 
 void TProgramming_Pages::calculate_trigger_values(QComboBox* combo)
 {
-    const int ch = trigger_channel(combo);
-    manage_unit_according_channel(ch);
-    if (value_kind(ch) == ValueKind::Other)
-        return;
+    manage_unit_according_channel(trigger_channel(combo));
     for (TPageValue v : {TPageValue::Trigger1, TPageValue::Trigger2, TPageValue::Value3})
         show_page_value(v);
 }
@@ -313,43 +293,46 @@ void TProgramming_Pages::store_page_value(TPageValue value, double v)
     }
 }
 
-namespace {
-bool is_trigger(TPageValue v)
-{
-    return v == TPageValue::Trigger1 || v == TPageValue::Trigger2 || v == TPageValue::Value3;
-}
-bool is_length(TPageValue v)
-{
-    return v == TPageValue::LengthB || v == TPageValue::HeightA || v == TPageValue::Offset || v == TPageValue::FormWidth;
-}
-} // namespace
 
-std::optional<QString> TProgramming_Pages::page_value_text(TPageValue value) const
+TValueSort TProgramming_Pages::value_sort(TPageValue value) const
+{
+    const int ch = trigger_channel(trigger_CH_Combo);
+    switch (value) {
+    case TPageValue::Trigger1:
+    case TPageValue::Trigger2: return trigger_sort(ch, event_type_combo->currentIndex());
+    // The overflow's value 3 is a level of the trigger channel, whatever the event type.
+    case TPageValue::Value3: return trigger_sort(ch, 0);
+    case TPageValue::LengthB:
+    case TPageValue::HeightA:
+    case TPageValue::Offset:
+    case TPageValue::FormWidth: return {TValueKind::Absolute, TUnitKind::Length};
+    case TPageValue::Density:
+    case TPageValue::FormFactor: break;
+    }
+    return {TValueKind::Plain};
+}
+
+QString TProgramming_Pages::page_value_text(TPageValue value) const
 {
     const double v = page_value(value);
-    if (is_trigger(value))
-        return trigger_value_text(trigger_channel(trigger_CH_Combo), v);
-    if (is_length(value))
-        return length_text(v);
+    if (value == TPageValue::Density)
+        return density_text(v);
     if (value == TPageValue::FormFactor)
         return form_factor_shown(v);
-    return density_text(v);
+    const TValueSort sort = value_sort(value);
+    // A count is shown as the logger holds it.
+    if (sort.kind == TValueKind::Plain)
+        return FloatToStr(QString::number(v, 'g', valuePrecision).toDouble());
+    const T_UNIT& unit = T_PHYSICAL_UNITS::getInstance().programming_unit(sort.quantity);
+    return FloatToStrFixed(value_in_unit(v, sort, unit), valuePrecision, unit._decimal());
 }
 
-std::optional<double> TProgramming_Pages::stored_of_typed(TPageValue value, double typed) const
+double TProgramming_Pages::stored_of_typed(TPageValue value, double typed) const
 {
-    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
-    if (is_length(value))
-        return typed / u._selected_length_Unit()._factor();
-    if (!is_trigger(value))
+    const TValueSort sort = value_sort(value);
+    if (sort.kind == TValueKind::Plain)
         return typed;
-    switch (value_kind(trigger_channel(trigger_CH_Combo))) {
-    case ValueKind::Pressure: return typed / u._selected_press_Unit()._factor();
-    case ValueKind::Temperature: return u.get_temperature_celsius(typed);
-    case ValueKind::Conductivity: return typed / u._selected_conductivity_Unit()._factor();
-    case ValueKind::Other: break;
-    }
-    return std::nullopt;
+    return value_from_unit(typed, sort, T_PHYSICAL_UNITS::getInstance().programming_unit(sort.quantity));
 }
 
 void TProgramming_Pages::bind_value_edit(QLineEdit* edit, TPageValue value)
@@ -371,8 +354,8 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
         typed = read;
     if (!typed) {
         f_unreadable[value] = text;
-    } else if (const std::optional<double> stored = stored_of_typed(value, *typed)) {
-        store_page_value(value, *stored);
+    } else {
+        store_page_value(value, stored_of_typed(value, *typed));
         f_unreadable.erase(value);
     }
     for (const auto& [other, v] : f_bound)
@@ -387,10 +370,10 @@ void TProgramming_Pages::show_page_value(TPageValue value)
     // Text that is no number stays as typed: there is no value to show in its place.
     if (f_unreadable.count(value))
         return;
-    if (const std::optional<QString> text = page_value_text(value))
-        for (const auto& [edit, v] : f_bound)
-            if (v == value)
-                edit->setText(*text);
+    const QString text = page_value_text(value);
+    for (const auto& [edit, v] : f_bound)
+        if (v == value)
+            edit->setText(text);
 }
 
 void TProgramming_Pages::set_page_value(TPageValue value, double v)
@@ -649,6 +632,8 @@ void TProgramming_Pages::recording_intervall_trackerChange()
 void TProgramming_Pages::event_type_comboChange()
 {
     adapt_event_controls_to_type(event_type_combo);
+    // A delta threshold and a level convert differently: the stored values are shown as what they now are.
+    calculate_trigger_values(trigger_CH_Combo);
 }
 
 void TProgramming_Pages::adapt_event_controls_to_type(QComboBox* combo)
@@ -891,12 +876,6 @@ void TProgramming_Pages::show_form_factor(int index, bool set_preset)
     emit wl_pictures_changed();
 }
 
-QString TProgramming_Pages::length_text(double metres) const
-{
-    const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
-    return FloatToStrFixed(metres * len._factor(), valuePrecision, len._decimal());
-}
-
 QString TProgramming_Pages::form_factor_shown(double f) const
 {
     return FloatToStrFixed(f, valuePrecision, T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._decimal());
@@ -917,16 +896,19 @@ void TProgramming_Pages::enable_waterlevel_graf(bool on)
 // decimals the edits show, as if typed.
 void TProgramming_Pages::adapt_lengthB_to_hand_meas(double value)
 {
-    const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
-    const QString text = FloatToStrFixed(value, handBackPrecision, length._decimal());
-    set_page_value(TPageValue::LengthB, YString::TryToFloat(text).value_or(value) / length._factor());
+    take_hand_measurement(TPageValue::LengthB, value);
 }
 
 void TProgramming_Pages::adapt_offset_to_hand_meas(double value)
 {
-    const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
-    const QString text = FloatToStrFixed(value, handBackPrecision, length._decimal());
-    set_page_value(TPageValue::Offset, YString::TryToFloat(text).value_or(value) / length._factor());
+    take_hand_measurement(TPageValue::Offset, value);
+}
+
+void TProgramming_Pages::take_hand_measurement(TPageValue target, double value)
+{
+    const QString text = FloatToStrFixed(value, handBackPrecision,
+                                         T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._decimal());
+    set_page_value(target, stored_of_typed(target, YString::TryToFloat(text).value_or(value)));
 }
 
 void TProgramming_Pages::density_changed()

@@ -20,6 +20,7 @@ void TProgramming_Pages::explain_event_btnClick()
     Tevent_explanation_Form& form = *event_explanation_Form;
     form._range(f_host.p1_range_bar());
     form._physical_units(T_PHYSICAL_UNITS::getInstance());
+    form._Rho(density);
     if (run_explanation) {
         run_explanation(form);
     } else {
@@ -27,9 +28,9 @@ void TProgramming_Pages::explain_event_btnClick()
         request.custom = [&form](QWidget*) { return form.exec(); };
         platform::prompts().ask(this, request);
     }
-    // The density the explanation ends with is the record's, shown on the pages too.
-    if (form._Rho() > 0 && form._Rho() != density) {
-        set_page_value(TPageValue::Density, form._Rho());
+    // The window worked on a copy: only a density the user typed there becomes the record's.
+    if (const std::optional<double> typed = form.typed_density(); typed && *typed > 0 && *typed != density) {
+        set_page_value(TPageValue::Density, *typed);
         density_changed();
     }
 }

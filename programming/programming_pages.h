@@ -75,9 +75,12 @@ public:
     void set_page_value(TPageValue value, double v);
     // The same with the text the edits show for it (a preset, a default).
     void set_page_value(TPageValue value, double v, const QString& text);
-    // The value as its edits show it in the unit selected now; nothing for a trigger
-    // value of a channel without unit.
-    std::optional<QString> page_value_text(TPageValue value) const;
+    // The value as its edits show it in the unit selected now (a count bare).
+    QString page_value_text(TPageValue value) const;
+    // What a value is (a reading, a difference, a plain number) and the name of the unit
+    // it is shown in (empty for a plain number): every edit, row and write asks these.
+    TValueSort value_sort(TPageValue value) const;
+    QString value_unit_name(TPageValue value) const;
     // Every bound edit shown again from the record, in the units selected now.
     void show_page_values();
     bool device_is_raincatcher = false;
@@ -143,8 +146,6 @@ public:
     void adapt_event_controls_to_type(QComboBox* combo);
     void trigger_CH_ComboChange(QComboBox* combo);
     void show_mean_value_hint(int mode);
-    // A trigger value in the unit of channel `ch` as the value edits show it; nothing for a channel without unit.
-    std::optional<QString> trigger_value_text(int ch, double v) const;
     void start_meas_ComboBoxChange();
     void show_start_warning();
     void set_strt_time_btnClick();
@@ -222,22 +223,22 @@ private:
     void connectHandlers();
     T_Device& device();
     int trigger_channel(const QComboBox* combo) const;
-    QString unit_of_channel(int ch) const;
     void set_interval_frame(TOrveltTimeFrame* frame, std::uint32_t seconds);
     bool interval_in_parameter_5();
     T_Confirm_Input confirm_input() const;
     double page_value(TPageValue value) const;
     void store_page_value(TPageValue value, double v);
-    // The typed number in the unit shown, in device units; nothing when the unit cannot read it.
-    std::optional<double> stored_of_typed(TPageValue value, double typed) const;
+    // The typed number in the unit shown, in device units.
+    double stored_of_typed(TPageValue value, double typed) const;
     void value_typed(QLineEdit* edit, TPageValue value, const QString& text);
     void show_page_value(TPageValue value);
     std::vector<std::pair<QLineEdit*, TPageValue>> f_bound;
     // Bound values whose edits hold text that is no number, with that text.
     std::map<TPageValue, QString> f_unreadable;
-    // A length in metres and a density as the water-level edits show them.
-    QString length_text(double metres) const;
+    // A density as the water-level edits show it.
     QString density_text(double rho) const;
+    // B or the offset handed back by the live graph in the length unit, taken as if typed.
+    void take_hand_measurement(TPageValue target, double value);
     QString form_factor_shown(double f) const;
     // Text typed into the date, time and interval fields counts even when the field was never left.
     void take_typed_text();

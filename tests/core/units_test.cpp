@@ -238,4 +238,29 @@ TEST_F(Units, TemperatureConversions)
     EXPECT_DOUBLE_EQ(units.calc_temperature_viewer(20), 20);
 }
 
+// A reading converts with the unit's offset, a difference of two readings by its scale
+// only, a plain number not at all: 0.5 °C more is 0.5 K or 0.9 °F more, never 273.65.
+TEST(ValueKinds, EachValueConvertsByWhatItIs)
+{
+    const T_UNIT K(QStringLiteral("K"), 273.15, 1), F(QStringLiteral("°F"), 33.8, 1), C(QStringLiteral("°C"), 1, 1),
+        mbar(QStringLiteral("mbar"), 1000, 1), uS(QStringLiteral("uS/cm"), 1000, 2);
+    const TValueSort absT{TValueKind::Absolute, TUnitKind::Temperature}, riseT{TValueKind::Difference, TUnitKind::Temperature},
+        absP{TValueKind::Absolute, TUnitKind::Pressure}, riseP{TValueKind::Difference, TUnitKind::Pressure},
+        riseC{TValueKind::Difference, TUnitKind::Conductivity}, plain{TValueKind::Plain};
+    const struct {
+        TValueSort sort;
+        const T_UNIT& unit;
+        double base, shown;
+    } cases[] = {
+        {absT, K, 0.5, 273.65}, {riseT, K, 0.5, 0.5},   {absT, F, 20, 68},     {riseT, F, 1, 1.8},
+        {riseT, C, 0.5, 0.5},   {absP, mbar, 0.5, 500}, {riseP, mbar, 0.5, 500}, {riseC, uS, 0.1, 100},
+        {plain, mbar, 3, 3},    {plain, K, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit._namen().toStdString() + " " + std::to_string(int(c.sort.kind)));
+        EXPECT_NEAR(value_in_unit(c.base, c.sort, c.unit), c.shown, 1e-9);
+        EXPECT_NEAR(value_from_unit(c.shown, c.sort, c.unit), c.base, 1e-9);
+    }
+}
+
 } // namespace

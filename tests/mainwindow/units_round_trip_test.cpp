@@ -180,6 +180,11 @@ protected:
     {
         driving->pushResult(platform::mrOk);
         w->findChild<QAction*>(QStringLiteral("writeconfiguration1"))->trigger();
+        return written();
+    }
+    // Waits for the write started last; the coefficients the logger received, by number.
+    std::map<int, Bytes4> written()
+    {
         const auto done = [&] {
             for (const auto& r : sim->requests())
                 if (r.function == 93 && r.data.size() >= 2 && r.data[0] == 0 && (r.data[1] == 5 || r.data[1] == 3))
@@ -671,6 +676,314 @@ TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
         sim.reset();
         resetUnits();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each trigger value converts by what it is: a reading of its channel's quantity (with
+// the unit's offset for a temperature), a rise of one for "Save if delta CH > Value 1"
+// (scale only), a bare count on a channel without unit. Every row shows the logger's
+// values, types new ones as a user does on the event page or at wizard step 7, writes,
+// and compares the bytes with IEEE-754 singles worked out by hand, the confirmation's
+// rows (title, value, unit) and the values read back.
+struct KindRow {
+    const char* name;
+    Held held;
+    Where where; // Page or Step7
+    std::vector<Choice> units;
+    const char* shown1;  // value 1 as shown before typing, in the unit chosen
+    const char* unit;    // its unit label ("" for a count)
+    const char* typed1;
+    const char* typed2;  // nullptr: value 2 is not asked by the event type
+    Bytes4 bytes1, bytes2;
+    const char* after1;  // value 1 read back (nullptr: not checked)
+};
+
+// Bytes of the singles used below, most significant first.
+const Bytes4 b0_5{0x3F, 0x00, 0x00, 0x00}, b0_25{0x3E, 0x80, 0x00, 0x00}, b0_75{0x3F, 0x40, 0x00, 0x00},
+    b0_3{0x3E, 0x99, 0x99, 0x9A}, b0_1{0x3D, 0xCC, 0xCC, 0xCD}, b0_2{0x3E, 0x4C, 0xCC, 0xCD},
+    b1{0x3F, 0x80, 0x00, 0x00}, b2{0x40, 0x00, 0x00, 0x00}, b3{0x40, 0x40, 0x00, 0x00},
+    b4{0x40, 0x80, 0x00, 0x00}, b5{0x40, 0xA0, 0x00, 0x00}, b10{0x41, 0x20, 0x00, 0x00},
+    b20{0x41, 0xA0, 0x00, 0x00}, b20_25{0x41, 0xA2, 0x00, 0x00}, b1_5{0x3F, 0xC0, 0x00, 0x00};
+
+// Record mode 4: "On @ Value1 / Off @ Value2"; 8: "Save if delta CH > Value 1".
+// Channel bits: 1 P1-P2, 2 P1, 8 T, 0x40 the rain counter CH6; 0x80 channel 10 on group 10.
+Held loggerOn(std::uint16_t available, std::uint8_t modus, std::uint8_t bit, Bytes4 v1, Bytes4 v2, int group = 5)
+{
+    return {group, available, modus, bit, {{trigger1, v1}, {trigger2, v2}}};
+}
+
+const std::vector<KindRow> kKindRows = {
+    {"P1 level in mbar on the page", loggerOn(0x0007, 4, 2, b0_5, b0_25), Where::Page, {{"pressure_combo", "mbar"}},
+     "500.0", "mbar", "750", "300", b0_75, b0_3, "750.0"},
+    {"P1-P2 rise in PSI at step 7", loggerOn(0x0007, 8, 1, b0_5, b0_25), Where::Step7, {{"pressure_combo", "PSI"}},
+     "7.252", "PSI", "1.45038", nullptr, b0_1, b0_25, "1.450"},
+    {"T rise in K on the page", loggerOn(0x000F, 8, 8, b0_5, b0_25), Where::Page, {{"Temperature_combo", "K"}},
+     "0.5", "K", "0.5", nullptr, b0_5, b0_25, "0.5"},
+    {"T rise in °F at step 7", loggerOn(0x000F, 8, 8, b0_5, b0_25), Where::Step7, {{"Temperature_combo", "°F"}},
+     "0.9", "°F", "1.8", nullptr, b1, b0_25, "1.8"},
+    {"T rise in °C on the page", loggerOn(0x000F, 8, 8, b0_5, b0_25), Where::Page, {}, "0.5", "°C", "2", nullptr,
+     b2, b0_25, "2.0"},
+    {"T level in °F on the page", loggerOn(0x000F, 4, 8, b20, b10), Where::Page, {{"Temperature_combo", "°F"}},
+     "68.0", "°F", "50", "68", b10, b20, "50.0"},
+    {"T level in K at step 7", loggerOn(0x000F, 4, 8, b20_25, b10), Where::Step7, {{"Temperature_combo", "K"}},
+     "293.4", "K", "283.15", "293.15", b10, b20, nullptr},
+    {"conductivity level in uS/cm at step 7", loggerOn(0x0407, 4, 0x80, b1_5, b0_5, 10), Where::Step7,
+     {{"conductivity_combo", "uS/cm"}}, "1500.00", "uS/cm", "1000", "200", b1, b0_2, "1000.00"},
+    {"conductivity rise in uS/cm on the page", loggerOn(0x0407, 8, 0x80, b0_2, b0_5, 10), Where::Page,
+     {{"conductivity_combo", "uS/cm"}}, "200.00", "uS/cm", "100", nullptr, b0_1, b0_5, "100.00"},
+    {"rain counts on the page", loggerOn(0x0047, 4, 0x40, b3, b1), Where::Page, {}, "3", "", "5", "2", b5, b2, "5"},
+    {"rain counts at step 7 with mbar chosen", loggerOn(0x0047, 4, 0x40, b3, b1), Where::Step7,
+     {{"pressure_combo", "mbar"}}, "3", "", "5", "2", b5, b2, "5"},
+    {"rain count rise on the page", loggerOn(0x0047, 8, 0x40, b3, b1), Where::Page, {}, "3", "", "4", nullptr, b4,
+     b1, "4"},
+};
+
+class ValueKindsRoundTrip : public TypedValuesRoundTrip {
+protected:
+    using TypedValuesRoundTrip::hasRow;
+    bool hasRow(const QString& title, const QString& value, const QString& unit)
+    {
+        for (const T_Zeile& z : windows->programming->pages().confirm_form().zeilen())
+            if (z._title == title && z._value == value && z._unit == unit)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ValueKindsRoundTrip, EachTriggerValueConvertsByWhatItIs)
+{
+    const QString only = qEnvironmentVariable("QUARLO_CASE");
+    for (const KindRow& r : kKindRows) {
+        if (!only.isEmpty() && !QString::fromUtf8(r.name).contains(only))
+            continue;
+        SCOPED_TRACE(r.name);
+        connectLogger(r.held);
+        if (HasFatalFailure())
+            return;
+        if (!r.units.empty())
+            changeUnits(r.units, false);
+        const bool page = r.where == Where::Page;
+        if (!page)
+            windows->wizard->set_step(7);
+        const char* e1 = page ? "valu1_ed" : "WIZ_valu1_ed";
+        const char* e2 = page ? "valu2_ed" : "WIZ_valu2_ed";
+        EXPECT_EQ(shown(QLatin1String(e1)), QString::fromUtf8(r.shown1));
+        EXPECT_EQ(shown(page ? QStringLiteral("unit_val_1") : QStringLiteral("WIZ_valu1_ed_unit")),
+                  QString::fromUtf8(r.unit));
+        for (const Typed& t : {Typed{e1, r.typed1}, Typed{e2, r.typed2}})
+            if (t.text) {
+                type(t);
+                leave(t);
+            }
+
+        const std::map<int, Bytes4> got = write();
+        ASSERT_TRUE(got.count(trigger1) && got.count(trigger2)) << "the trigger values were not written";
+        EXPECT_EQ(hex(got.at(trigger1)), hex(r.bytes1));
+        EXPECT_EQ(hex(got.at(trigger2)), hex(r.bytes2));
+        EXPECT_TRUE(hasRow(QStringLiteral("Value 1"), QString::fromUtf8(r.typed1), QString::fromUtf8(r.unit)))
+            << "Value 1 | " << r.typed1 << " | " << r.unit;
+        if (r.typed2)
+            EXPECT_TRUE(hasRow(QStringLiteral("Value 2"), QString::fromUtf8(r.typed2), QString::fromUtf8(r.unit)))
+                << "Value 2 | " << r.typed2 << " | " << r.unit;
+        if (r.after1)
+            EXPECT_EQ(shown(QStringLiteral("valu1_ed")), QString::fromUtf8(r.after1));
+        close();
+        sim.reset();
+        resetUnits();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Event type 1 on P1 at 0.5 / 0.25 bar; depth to water (F), B 12.3456789 m, density 1020.
+const Held densityLogger{5, 0x0007, 4, 2,
+                         {{trigger1, b0_5}, {trigger2, b0_25}, {100, waterMark}, {101, {0, 1, 0, 32}},
+                          {102, f12_3456789}, {103, f0_0}, {104, f0_0}, {105, f1020}}};
+
+class WindowsRoundTrip : public ValueKindsRoundTrip {
+public:
+    // The rows' openers work the window as the test does.
+    using MainWindowTest::w;
+    using MainWindowTest::windows;
+    using UnitsRoundTrip::driving;
+    QAction* action(const char* name)
+    {
+        auto* a = w->findChild<QAction*>(QLatin1String(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+};
+
+// Every window the programming pages and the menus open beside them, opened and closed
+// untouched: the write that follows sends what the logger holds.
+TEST_F(WindowsRoundTrip, AWindowOpenedAndClosedUntouchedChangesNothingWritten)
+{
+    const std::vector<std::pair<const char*, std::function<void(WindowsRoundTrip&)>>> windowsToOpen = {
+        {"event explanation",
+         [](WindowsRoundTrip& t) {
+             t.driving->actors.push_back([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+             t.w->dev_page_control->setCurrentWidget(t.windows->programming->pages().event_log_tab);
+             click(*t.w, "explain_event_btn");
+             ASSERT_TRUE(t.driving->actors.empty()) << "the explanation was not shown";
+         }},
+        {"units dialog left with Escape",
+         [](WindowsRoundTrip& t) {
+             t.driving->actors.push_back([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+             t.action("Units2")->trigger();
+         }},
+        {"water-level graph",
+         [](WindowsRoundTrip& t) {
+             click(*t.w, "waterlevel_graf_btn");
+             ASSERT_NE(t.w->waterlevel_graf_Form, nullptr);
+             t.w->waterlevel_graf_Form->close();
+         }},
+        {"device calibration",
+         [](WindowsRoundTrip& t) {
+             t.action("DeviceCalibration1")->trigger();
+             auto* calib = t.w->findChild<QWidget*>(QStringLiteral("calib_form"));
+             ASSERT_NE(calib, nullptr);
+             ASSERT_TRUE(calib->isVisible());
+             click(*calib, "close_btn");
+         }},
+    };
+    const QString only = qEnvironmentVariable("QUARLO_CASE");
+    for (const auto& [name, open] : windowsToOpen) {
+        if (!only.isEmpty() && !QString::fromLatin1(name).contains(only))
+            continue;
+        SCOPED_TRACE(name);
+        connectLogger(densityLogger);
+        if (HasFatalFailure())
+            return;
+        open(*this);
+        const std::map<int, Bytes4> got = write();
+        for (const auto& [n, b] : densityLogger.coefficients) {
+            ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
+            EXPECT_EQ(hex(got.at(n)), hex(b)) << "coefficient " << n;
+        }
+        EXPECT_TRUE(hasRow(QStringLiteral("Density"), QStringLiteral("1020.000")));
+        close();
+        sim.reset();
+        resetUnits();
+    }
+}
+
+// A density typed in the explanation is the one density the window hands back.
+TEST_F(WindowsRoundTrip, ADensityTypedInTheExplanationIsWritten)
+{
+    connectLogger(densityLogger);
+    if (HasFatalFailure())
+        return;
+    driving->actors.push_back([](QDialog& d) {
+        auto* e = ctl<QLineEdit>(d, "density_ed");
+        EXPECT_EQ(e->text(), QLocale().toString(1020.0, 'f', 3)) << "the window starts from the logger's density";
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("1000"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    w->dev_page_control->setCurrentWidget(windows->programming->pages().event_log_tab);
+    click(*w, "explain_event_btn");
+    const std::map<int, Bytes4> got = write();
+    ASSERT_TRUE(got.count(105));
+    EXPECT_EQ(hex(got.at(105)), hex(Bytes4{0x44, 0x7A, 0x00, 0x00})); // 1000
+}
+
+// The pressure-zero window is not modal: a unit change while it is open shows its
+// reading and its typed target in the new unit, and the command sends bar.
+TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)
+{
+    Held held = densityLogger;
+    connectLogger(held);
+    if (HasFatalFailure())
+        return;
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().channels[1] = {1.25f, 0};
+        return 0;
+    });
+    action("DeviceCalibration1")->trigger();
+    auto* calib = w->findChild<QWidget*>(QStringLiteral("calib_form"));
+    ASSERT_NE(calib, nullptr);
+    ASSERT_TRUE(calib->isVisible());
+    EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("1.250"));
+    EXPECT_EQ(ctl<QLabel>(*calib, "unit_1")->text(), QStringLiteral("bar"));
+    auto* target = ctl<QLineEdit>(*calib, "new_p1");
+    target->selectAll();
+    QTest::keyClicks(target, QStringLiteral("1.2"));
+
+    changeUnits({{"pressure_combo", "mbar"}}, false);
+    EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("1250.0"));
+    for (const char* unit : {"unit_1", "unit_2"})
+        EXPECT_EQ(ctl<QLabel>(*calib, unit)->text(), QStringLiteral("mbar")) << unit;
+    EXPECT_EQ(target->text(), QStringLiteral("1200.0"));
+
+    target->selectAll();
+    QTest::keyClicks(target, QStringLiteral("1000"));
+    click(*calib, "adjust_p1");
+    std::vector<std::pair<std::uint8_t, float>> commands;
+    sim->withLogger([&](quarlo_sim::SimLogger& s) {
+        commands = s.state().calibrations;
+        return 0;
+    });
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].first, 0); // adjust P1
+    EXPECT_EQ(commands[0].second, 1.0f);
+    click(*calib, "close_btn");
+}
+
+// A change of g alone moves the mWs factor: 5 mWs of water at 1020 kg/m³ under g 9.81
+// is 5 · 9.81 · 1020 / 100000 bar = 0.50031 bar.
+TEST_F(WindowsRoundTrip, AGravityChangeAloneMovesTheMwsFactor)
+{
+    connectLogger(densityLogger);
+    if (HasFatalFailure())
+        return;
+    changeUnits({{"pressure_combo", "mWs"}}, false);
+    driving->actors.push_back([](QDialog& d) {
+        auto* g = ctl<QLineEdit>(d, "gravity_ed");
+        g->selectAll();
+        QTest::keyClicks(g, QStringLiteral("9") + FormatSettings().DecimalSeparator + QStringLiteral("81"));
+        click(d, "ok_btn");
+    });
+    action("Units2")->trigger();
+    ASSERT_TRUE(driving->actors.empty());
+    type({"valu1_ed", "5"});
+    leave({"valu1_ed", "5"});
+    const std::map<int, Bytes4> got = write();
+    ASSERT_TRUE(got.count(trigger1));
+    EXPECT_EQ(hex(got.at(trigger1)), hex(Bytes4{0x3F, 0x00, 0x14, 0x51}));
+}
+
+// The wizard's overflow step shows the class the logger holds, and a write from the
+// wizard keeps it: class I, 0.85, 0.4 m; only the width typed.
+TEST_F(WindowsRoundTrip, TheWizardKeepsTheFormClassTheLoggerHolds)
+{
+    connectLogger(overflowLogger);
+    if (HasFatalFailure())
+        return;
+    windows->wizard->set_step(10);
+    auto* conversion = find<QComboBox>("WIZ_conversion_combo");
+    EXPECT_EQ(conversion->currentIndex(), 3);
+    // Chosen again, the overflow leads on to its set-up.
+    emit conversion->activated(3);
+    ASSERT_EQ(windows->wizard->pgm_step(), 11);
+    EXPECT_EQ(find<QComboBox>("wiz_formfactor_combo")->currentIndex(), 1);
+    type({"wiz_form_widt_ed", "0.5"});
+    leave({"wiz_form_widt_ed", "0.5"});
+    find<QCheckBox>("wiz_enable_and_cfg_event_check")->setChecked(false);
+    click(*w, "wiz_write_btn11");
+    ASSERT_EQ(windows->wizard->pgm_step(), 12);
+    driving->pushResult(platform::mrOk);
+    click(*w, "wiz_write_btn12");
+    const std::map<int, Bytes4> got = written();
+    ASSERT_TRUE(got.count(101) && got.count(102) && got.count(103));
+    EXPECT_EQ(hex(got.at(101)), hex(Bytes4{0, 0, 1, 1}));
+    EXPECT_EQ(hex(got.at(102)), hex(Bytes4{0x3F, 0x59, 0x99, 0x9A})); // 0.85
+    EXPECT_EQ(hex(got.at(103)), hex(f0_5));
+    EXPECT_EQ(find<QComboBox>("formfactor_combo")->currentIndex(), 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 using namespace config_record;
 
@@ -49,6 +50,12 @@ protected:
     {
         prompts->pushPath(path);
         pages->LoadConfiguration1Click();
+    }
+    // The pages saved as "whole.xml"; its bytes.
+    QByteArray savedWhole()
+    {
+        save(dir + "/whole.xml");
+        return testenv::readFile(dir + "/whole.xml");
     }
     QString dir;
 };
@@ -173,9 +180,7 @@ QByteArray withElement(const QByteArray& raw, const QString& name, const QString
 // pages and the connected logger stay as they were.
 TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
 {
-    const QString path = dir + "/whole.xml";
-    save(path);
-    const QByteArray raw = testenv::readFile(path);
+    const QByteArray raw = savedWhole();
     const struct {
         const char* element;
         const char* text;
@@ -210,6 +215,55 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
     ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
     EXPECT_EQ(device().RecVal1, -3.4e38f);
     EXPECT_EQ(device().UserValArr[9], 3.4e38f);
+}
+
+// A number in a file is read one way by the load's check and by its reader: white
+// space around it (an editor's re-indent) and an exponent are the file's number;
+// any other text is refused naming its element, and the logger's value stays.
+TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
+{
+    const QByteArray raw = savedWhole();
+    const struct {
+        const char* element;
+        const char* text;
+        std::optional<float> read; // nothing: refused
+    } cases[] = {
+        {"User_Value_3", "\r\n            5\r\n        ", 5.0f},
+        {"RecordVal1", "\r\n    7.5\r\n  ", 7.5f},
+        {"RecordVal1", "\t5", 5.0f},
+        {"RecordVal2", "1e3", 1000.0f},
+        {"RecordVal2", "2.5E-1", 0.25f},
+        {"RecordVal1", "0x10", std::nullopt},
+        {"RecordVal1", "7\u00A05", std::nullopt},
+        {"User_Value_9", "1.2.3", std::nullopt},
+        {"RecordVal2", "5 mm", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " = " + c.text);
+        device().RecVal1 = 12.5f;
+        device().RecVal2 = -3.0f;
+        device().UserValArr[3] = 114.0f;
+        device().UserValArr[9] = 0.0f;
+        const auto before = device().UserValArr;
+        ASSERT_TRUE(testenv::writeFile(dir + "/one.xml", withElement(raw, c.element, QString::fromUtf8(c.text))));
+        prompts->requests.clear();
+        load(dir + "/one.xml");
+        const QString name = QString::fromLatin1(c.element);
+        const float got = name == "RecordVal1"   ? device().RecVal1
+                          : name == "RecordVal2" ? device().RecVal2
+                                                 : device().UserValArr[name.mid(11).toUInt()];
+        if (c.read) {
+            ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+            EXPECT_EQ(got, *c.read);
+        } else {
+            ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
+            EXPECT_TRUE(prompts->requests[1].text.contains(QStringLiteral("in the element ") + name))
+                << prompts->requests[1].text.toStdString();
+            EXPECT_EQ(device().UserValArr, before);
+            EXPECT_EQ(device().RecVal1, 12.5f);
+            EXPECT_EQ(device().RecVal2, -3.0f);
+        }
+    }
 }
 
 } // namespace

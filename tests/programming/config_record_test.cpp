@@ -164,11 +164,13 @@ TEST(ConfigRecord, ValueThreeFollowsTheTriggerChannel)
     v.trigger_channel = 3;
     ASSERT_FALSE(pack_configuration(v, d));
     EXPECT_FLOAT_EQ(d.UserValArr[6], 0);
-    // a channel without a unit leaves the stored trigger values alone
+    // a channel without a unit (the rain counter) takes its counts as the pages hold them
     d.RecVal1 = 9;
     v.trigger_channel = 6;
     ASSERT_FALSE(pack_configuration(v, d));
-    EXPECT_FLOAT_EQ(d.RecVal1, 9);
+    EXPECT_FLOAT_EQ(d.RecVal1, 1.5f);
+    EXPECT_FLOAT_EQ(d.RecVal2, 2.5f);
+    EXPECT_FLOAT_EQ(d.UserValArr[6], 0);
 }
 
 TEST(ConfigRecord, RefusedPagesLeaveTheDeviceAsItWas)

@@ -408,14 +408,17 @@ TEST_F(LoggingModes, PageButtonsOpenTheirWindows)
     find<QPushButton>("overstort_help_btn")->click();
     EXPECT_TRUE(host->calls.contains("overflow explanation"));
 
-    // the event explanation gets the P1 range; the page takes its density back
+    // the event explanation gets the P1 range and the record's density; the page takes back a density typed there
     host->p1 = std::pair{0.0, 10.0};
     find<QComboBox>("event_type_combo")->setCurrentIndex(1);
     bool shown = false;
     pages->run_explanation = [&](QDialog& form) {
         shown = true;
         auto& e = static_cast<Tevent_explanation_Form&>(form);
-        e._Rho(1000.0);
+        EXPECT_DOUBLE_EQ(e._Rho(), 1010.0);
+        auto* rho = e.findChild<QLineEdit*>("density_ed");
+        rho->setText("1000");
+        emit rho->textEdited("1000");
         e.findChild<QLineEdit*>("treshold_ed")->setText("2");
         e.propose();
         const double delta = event_demo::hysteresis(0, 10, 1000.0, TIniHandler::getInstance().G(), 1.0);
