@@ -8,6 +8,7 @@
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/measurement_list.h"
+#include "data/output_target.h"
 #include "data/recording_kind.h"
 #include "data/sqlite_catalogue.h"
 #include "data/wl_calculation.h"
@@ -35,29 +36,6 @@ bool sameFile(const QFileInfo& a, const QString& b)
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// A path with its folder's links resolved, and the file's when it exists.
-QString resolved(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
-}
-
-// The names the programs use are compared without regard to case.
-QString comparable(const QString& path)
-{
-    return resolved(path).toLower();
-}
-
-bool isIn(const QString& path, const QString& folder)
-{
-    const QString f = comparable(folder);
-    return path.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
-}
-
 // The output is a read-only file: the user keeps it as it is. Its mode bits
 // decide, not whether this process could write it anyway.
 bool isReadOnly(const QFileInfo& file)
@@ -71,30 +49,6 @@ bool isReadOnly(const QFileInfo& file)
 bool same_file_name(const QString& a, const QString& b)
 {
     return a == b || sameFile(QFileInfo(a), b);
-}
-
-bool is_program_file(const QString& path)
-{
-    const QString p = comparable(path);
-    TIniHandler& ini = TIniHandler::getInstance();
-    const QString root = ini.userdirectory();
-    for (const QString& folder : {platform::programFolder(), ini.TemplateDir(), ini.log_file_dir(),
-                                  root + QStringLiteral("/help")})
-        if (isIn(p, folder))
-            return true;
-    // The settings, the lock they are written under, and the schema script.
-    const QFileInfo settings(ini.fileName());
-    QStringList files{ini.fileName(),
-                      settings.absolutePath() + QStringLiteral("/.") + settings.fileName() + QStringLiteral(".lock"),
-                      T_SQLite::script_path()};
-    for (const QString& name : T_Channel_names::file_names())
-        files << root + QLatin1Char('/') + name;
-    for (const QString& f : files)
-        if (p == comparable(f))
-            return true;
-    // The catalogue and the journals the database keeps beside it.
-    const QString db = comparable(T_SQLite::database_path());
-    return p == db || p.startsWith(db + QLatin1Char('-'));
 }
 
 // ---------------------------------------------------------------- settings
@@ -161,26 +115,22 @@ QString output_file_name(const QString& inputPath, const QString& extension)
 
 std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t activeChannels)
 {
-    const bool b0 = YWord::readBit(activeChannels, 0);
-    const bool b1 = YWord::readBit(activeChannels, 1);
-    const bool b2 = YWord::readBit(activeChannels, 2);
     const auto reading = [&mark](int ch) -> std::optional<double> {
         if (const T_Measurement* m = mark.get_value_by_ch(ch))
             return m->meas_value;
         return std::nullopt;
     };
-    // Later rules replace earlier ones.
-    std::optional<double> p = 0.0;
-    if (b0)
-        p = reading(0);
-    if (b1 && !b2)
-        p = reading(1);
-    if (b1 && b2 && !b0) {
+    switch (level_pressure(activeChannels)) {
+    case T_Level_Pressure::Difference: return reading(0);
+    case T_Level_Pressure::P1Alone: return reading(1);
+    case T_Level_Pressure::P1MinusP2: {
         const auto p1 = reading(1);
         const auto p2 = reading(2);
-        p = p1 && p2 ? std::optional<double>(pressure_difference(*p1, *p2)) : std::nullopt;
+        return p1 && p2 ? std::optional<double>(pressure_difference(*p1, *p2)) : std::nullopt;
     }
-    return p;
+    case T_Level_Pressure::None: break;
+    }
+    return std::nullopt;
 }
 
 QStringList report_lines(const T_Run_Outcome& outcome, TDateTime now)
@@ -231,6 +181,7 @@ int T_Batch_Conversion::build_level_lines()
     f_output_file.clear();
     f_skipped_marks = 0;
     f_density_note.clear();
+    f_no_level_reason.clear();
     int result = lrComputed;
     const QString sep = column_separator(f_settings.column_separator);
     const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
@@ -241,9 +192,16 @@ int T_Batch_Conversion::build_level_lines()
             result = lrNoWaterLevel;
             continue;
         }
-        const T_Recording_Kind kind = recording_kind(d);
+        const T_Level_Source source = level_source(d);
+        const T_Recording_Kind kind = source.kind;
         if (kind == T_Recording_Kind::Gsm) {
             result = lrGsmLogger;
+            continue;
+        }
+        // No channel a level comes from (only P2, or no pressure): no output.
+        if (source.pressure == T_Level_Pressure::None) {
+            result = lrNoLevelChannel;
+            f_no_level_reason = source.no_level_channel;
             continue;
         }
         result =
@@ -327,20 +285,17 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     for (const QString& line : f_output_file)
         bytes += line + kCrLf;
     QString error;
-    if (!platform::writeFileAtomic(target, Cp1252::encode(bytes), &error))
-        throw EConversionError(target + QStringLiteral(": ") + error + QStringLiteral(" (output of ") + path +
-                               QLatin1Char(')'));
+    if (!write_user_output(target, Cp1252::encode(bytes), &error))
+        throw EConversionError(error + QStringLiteral(" (output of ") + path + QLatin1Char(')'));
     ++outcome.converted;
     outcome.written << target + QStringLiteral(" (from ") + path + QLatin1Char(')');
     // A later file of the same name replaces the earlier output; the report says which conversion is gone.
-    const QString key = resolved(target);
-    const auto earlier = f_written_from.constFind(key);
-    if (earlier != f_written_from.constEnd()) {
-        outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + *earlier +
+    if (const QString earlier = f_run.written_from(target); !earlier.isEmpty()) {
+        outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + earlier +
                            QStringLiteral(" replaced by the output of ") + path;
         --outcome.converted; // the earlier conversion's file is gone: the count is of the files there are
     }
-    f_written_from.insert(key, path);
+    f_run.note_written(target, path);
 }
 
 void T_Batch_Conversion::convert_one(const QString& path, const QString& folder, const QStringList& selection,
@@ -362,6 +317,9 @@ void T_Batch_Conversion::convert_one(const QString& path, const QString& folder,
         outcome.log << fileLine(path, QStringLiteral(" does not contain a waterlevel conversion"));
         return;
     case lrGsmLogger: outcome.log << fileLine(path, QStringLiteral(" is a GSM Logger file")); return;
+    case lrNoLevelChannel:
+        outcome.log << fileLine(path, QLatin1Char(' ') + f_no_level_reason + QStringLiteral("; not converted"));
+        return;
     case lrPrecomputed:
         if (kind == T_Recording_Kind::Levels)
             outcome.log << QStringLiteral("EJU-File : ") + path +
@@ -384,7 +342,7 @@ void T_Batch_Conversion::convert_one(const QString& path, const QString& folder,
 T_Run_Outcome T_Batch_Conversion::run(const QStringList& selection, const std::function<void(int index)>& progress)
 {
     T_Run_Outcome outcome;
-    f_written_from.clear();
+    f_run.clear();
     if (selection.isEmpty())
         return outcome;
     const QString folder = output_folder(outcome);

@@ -5,6 +5,7 @@
 
 #include "core/YUtils.h"
 #include "data/measured_Data.h"
+#include "data/output_target.h"
 
 #include <QHash>
 #include <QString>
@@ -47,6 +48,7 @@ enum T_Level_Result : int {
     lrNoWaterLevel = 1, // no water-level configuration; not written
     lrGsmLogger = 2,    // a GSM logger's recording; not written
     lrPrecomputed = 3,  // file status 1 or 2; written and logged
+    lrNoLevelChannel = 4, // no channel a level comes from (only P2, or no pressure); not written
 };
 
 // A tab for "TAB" in any case, else the text as it is.
@@ -58,20 +60,15 @@ QString clean_extension(const QString& extension);
 // "." is taken as it is, else "." is put before it. Empty when no usable
 // name remains.
 QString output_file_name(const QString& inputPath, const QString& extension);
-// The pressure (bar) a time mark gives for the active-channel mask: P1 when
-// P1 is logged without P2, else P1-P2 when logged, else P1 minus P2, else 0.
-// Nothing when a reading the rule needs is missing.
+// The pressure (bar) a time mark gives for the active-channel mask, from the
+// channel the recording's level comes from (level_pressure). Nothing when
+// no channel gives it or a reading it needs is missing.
 std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t activeChannels);
 
 // Two names of one file as the file system sees it: the same path, or paths
 // that resolve to the same file. Letter case counts.
 bool same_file_name(const QString& a, const QString& b);
 
-// A file the programs keep for themselves: the settings, the catalogue and
-// its journals, the schema script, the channel-name files of the data root,
-// and every file of the program's folder, the templates, the help files and
-// the log files. A conversion never writes one.
-bool is_program_file(const QString& path);
 
 // A file that cannot be read or written; the run skips it. The text is for the user.
 class EConversionError : public std::runtime_error {
@@ -125,8 +122,9 @@ private:
     int f_skipped_marks = 0;
     double f_configured_density;
     QString f_density_note;
+    QString f_no_level_reason; // why the last recording gives no level (lrNoLevelChannel)
     // The outputs of this run and the input each came from.
-    QHash<QString, QString> f_written_from;
+    T_Output_Run f_run;
 };
 
 // The report: the number of files converted, the number skipped when any

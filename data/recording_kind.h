@@ -5,7 +5,6 @@
 
 #include "device/device_information.h"
 
-#include <QFileInfo>
 #include <QString>
 
 enum class T_Recording_Kind {
@@ -26,15 +25,76 @@ inline T_Recording_Kind recording_kind(const T_Device_Info& d)
     return T_Recording_Kind::Pressure;
 }
 
-// Why a level calculation refuses a recording; empty when it takes its pressure.
-inline QString level_calculation_refusal(const T_Device_Info& d)
+// The pressure a recording's level is taken from, by its logged channels:
+// the difference channel P1-P2 when it is logged, else P1 minus P2 when
+// both are, else P1 alone; none when only P2 (or no pressure) is logged.
+enum class T_Level_Pressure {
+    None,
+    Difference, // channel 0
+    P1MinusP2,  // channel 1 minus channel 2 of the same mark
+    P1Alone,    // channel 1
+};
+
+// What a recording holds, and whether and from which channel its level is
+// computed. The viewer's level list, the level window, the batch converter,
+// the exports and the information report all ask here, so a recording of
+// levels, of a GSM logger's quantities or without a pressure channel never
+// gives a level computed from it.
+struct T_Level_Source {
+    T_Recording_Kind kind = T_Recording_Kind::Pressure;
+    // The channel(s) the level comes from without a choice of the user's;
+    // for a recording of levels, the channel(s) that hold them.
+    T_Level_Pressure pressure = T_Level_Pressure::None;
+    // Why no level may be computed from the readings at all; empty when one may.
+    QString refusal;
+    // Why no level comes from the recording without a choice of channel
+    // (the refusal, or that no channel a level comes from is logged); empty
+    // when `pressure` names one.
+    QString no_level_channel;
+
+    // A level set-up is stored and a channel gives the level: the viewer
+    // computes the recording's levels without asking for channels.
+    bool levels_from_setup = false;
+
+    bool holds_levels() const { return kind == T_Recording_Kind::Levels; }
+    bool level_computable() const { return refusal.isEmpty(); }
+};
+
+inline T_Level_Pressure level_pressure(std::uint16_t activeChannels)
 {
-    switch (recording_kind(d)) {
+    const auto logged = [activeChannels](int ch) { return (activeChannels >> ch & 1u) != 0; };
+    if (logged(0))
+        return T_Level_Pressure::Difference;
+    if (logged(1) && logged(2))
+        return T_Level_Pressure::P1MinusP2;
+    if (logged(1))
+        return T_Level_Pressure::P1Alone;
+    return T_Level_Pressure::None;
+}
+
+inline T_Level_Source level_source(const T_Device_Info& d)
+{
+    T_Level_Source s;
+    s.kind = recording_kind(d);
+    s.pressure = level_pressure(d.ActiveChannels);
+    const auto logged = [&d](int ch) { return (d.ActiveChannels >> ch & 1u) != 0; };
+    switch (s.kind) {
     case T_Recording_Kind::Levels:
-        return QStringLiteral("contains water level converted data already. No water level calculation required");
-    case T_Recording_Kind::Gsm: return QStringLiteral("is a GSM Logger file");
-    default: return {};
+        s.refusal =
+            QStringLiteral("contains water level converted data already. No water level calculation required");
+        break;
+    case T_Recording_Kind::Gsm: s.refusal = QStringLiteral("is a GSM Logger file"); break;
+    default:
+        if (!logged(0) && !logged(1) && !logged(2))
+            s.refusal = QStringLiteral("logs no pressure channel; no water level can be computed from it");
+        break;
     }
+    if (!s.refusal.isEmpty())
+        s.no_level_channel = s.refusal;
+    else if (s.pressure == T_Level_Pressure::None)
+        s.no_level_channel = QStringLiteral("logs neither P1-P2 nor P1; no water level is computed from it");
+    s.levels_from_setup = d.ConfigWaterLevel && s.no_level_channel.isEmpty();
+    return s;
 }
 
 // Why a native (WZ5) file refuses the recording; empty when it holds its
@@ -56,12 +116,4 @@ inline QString eju_file_refusal(const T_Device_Info& d)
     if (recording_kind(d) == T_Recording_Kind::Gsm)
         return QStringLiteral("is a GSM Logger file; an EJU file cannot hold its GSM type, so it is not written");
     return {};
-}
-
-// A logger's recording (WZ5 or EJU, in any letter case) is only ever read by
-// the exports and converters: none of their outputs may replace one.
-inline bool is_recording_file(const QFileInfo& file)
-{
-    const QString ext = file.suffix().toUpper();
-    return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
 }

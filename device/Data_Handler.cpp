@@ -6,6 +6,7 @@
 #include "core/logFile.h"
 #include "data/file_handler.h"
 #include "data/import_EJU.h"
+#include "data/recording_kind.h"
 #include "device/config_write.h"
 #include "device/content_read.h"
 #include "device/gsm_content_read.h"
@@ -36,11 +37,6 @@ std::unique_ptr<T_Data_Handler>& holder()
 {
     static std::unique_ptr<T_Data_Handler> instance;
     return instance;
-}
-
-bool hasChannel(std::uint16_t mask, int ch)
-{
-    return (mask >> ch & 1u) != 0;
 }
 
 void logNow(const QString& what)
@@ -250,14 +246,17 @@ void T_Data_Handler::build_wlc_list()
 {
     for (int i = 0; i < f_measurement_list.count(); ++i) {
         T_MesuredData* rec = f_measurement_list.at(i);
-        if (!rec->device_info.ConfigWaterLevel || WL_Calculation_List.check_if_master_inList(*rec) != -1)
+        // Only a recording with a level set-up and a channel its level comes
+        // from: never one of levels, of a GSM logger's quantities or without it.
+        const T_Level_Source source = level_source(rec->device_info);
+        if (!source.levels_from_setup || WL_Calculation_List.check_if_master_inList(*rec) != -1)
             continue;
-        const std::uint16_t mask = rec->device_info.ActiveChannels;
-        if (hasChannel(mask, chDifference)) {
+        switch (source.pressure) {
+        case T_Level_Pressure::Difference:
             WL_Calculation_List.add_calculation(rec, chDifference, rec, chDifference);
-        } else if (hasChannel(mask, chP1) && hasChannel(mask, chP2)) {
-            WL_Calculation_List.add_calculation(rec, chP1, rec, chP2);
-        } else if (hasChannel(mask, chP1)) {
+            break;
+        case T_Level_Pressure::P1MinusP2: WL_Calculation_List.add_calculation(rec, chP1, rec, chP2); break;
+        case T_Level_Pressure::P1Alone: {
             Task_wl_calc* ask = WL_Calculation_List.question();
             bool yes = false;
             if (ask) {
@@ -270,6 +269,9 @@ void T_Data_Handler::build_wlc_list()
                 WL_Calculation_List.add_calculation(rec, chP1, rec, chP1);
             else
                 WL_Calculation_List.add_calculation(rec, chP1, nullptr, noChannel);
+            break;
+        }
+        case T_Level_Pressure::None: break;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
+#include "data/output_target.h"
 #include "platform/atomic_file.h"
 #include "platform/prompt.h"
 
@@ -220,8 +221,8 @@ bool Ttalv2_data_table::ExportforExcel1Click()
         rows.push_back(cells);
     }
     QString error;
-    if (!platform::writeFileAtomic(path, export_bytes(rows), &error)) {
-        const QString text = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + error;
+    if (!write_user_output(path, export_bytes(rows), &error)) {
+        const QString text = QStringLiteral("Cannot write ") + error;
         TLogFile::getInstance().addEvent(catCore, lError, text);
         platform::messageBox(this, QString(), text, platform::PromptIcon::Error);
         return false;

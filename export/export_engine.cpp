@@ -410,6 +410,8 @@ private:
 
 void T_Export_Engine::convert_file()
 {
+    if (!m_in_run)
+        m_run.clear(); // each export outside a run is a run of its own
     m_output.clear();
     m_pending_mark.reset();
     m_codec_override.reset();
@@ -438,6 +440,8 @@ void T_Export_Engine::convert_file()
 void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_channel_list1,
                                       const QStringList& raw_channel_list2)
 {
+    if (!m_in_run)
+        m_run.clear(); // each export outside a run is a run of its own
     ControlsScope controls(*m_listener);
     m_options.load_aquainfo();
     m_output.clear();
@@ -449,7 +453,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
     // GSM logger's quantities, never pass for it.
     for (const T_MesuredData* r : {A_MeasuredData, raw_channel_list2.isEmpty() ? nullptr : aux_MeasuredData})
         if (r)
-            if (const QString why = level_calculation_refusal(r->device_info); !why.isEmpty())
+            if (const QString why = level_source(r->device_info).refusal; !why.isEmpty())
                 throw std::runtime_error((r->file_name + QLatin1Char(' ') + why).toStdString());
     Build b;
     b.format = f_format;
@@ -536,14 +540,17 @@ bool T_Export_Engine::save_file()
     const T_Format_Spec& spec = format_spec(f_format);
     const QString ext = f_format == f_GWBase ? QLatin1Char('.') + m_options.gw_extension : QLatin1String(spec.extension);
     const QString folder = TIniHandler::getInstance().get(spec.folder);
-    const QString path = export_output::output_path(f_format, ext, folder, f_input_file, f_output_file, f_use_dir);
+    QString path = export_output::output_path(f_format, ext, folder, f_input_file, f_output_file, f_use_dir);
+    // Another recording's output of this run keeps its file: this one takes a name of its own.
+    if (const QString note = m_run.make_distinct(path, f_input_file); !note.isEmpty())
+        report(note);
     f_output_file = path;
     // An extension or output name of the user's can point at a recording,
-    // even the one being exported: that file is never written over.
-    const QFileInfo target(path);
-    if ((target.exists() || target.isSymLink()) && is_recording_file(target))
-        throw EInOutError((path + QStringLiteral(": a logger's recording; an export never replaces it")).toStdString());
-    const QString dir = target.path();
+    // even the one being exported, or at a file the programs keep: neither
+    // is ever written over.
+    if (const QString why = output_target_refusal(path); !why.isEmpty())
+        throw EInOutError(why.toStdString());
+    const QString dir = QFileInfo(path).path();
     if (path.contains(QLatin1Char('/')) && !QFileInfo(dir).isDir()) {
         if (!export_output::create_directory_path(dir)) {
             m_listener->status(TTranslator::getInstance().translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")),
@@ -573,13 +580,26 @@ bool T_Export_Engine::save_file()
         bytes = export_output::encode_lines(codec == ASCII ? export_output::without_mark(m_output) : m_output, codec);
     }
     QString error;
-    if (!platform::writeFileAtomic(path, bytes, &error))
-        throw EInOutError((path + QStringLiteral(": ") + error).toStdString());
+    if (!write_user_output(path, bytes, &error))
+        throw EInOutError(error.toStdString());
+    m_run.note_written(path, f_input_file);
     status(QStringLiteral("file"), QStringLiteral("File"), QStringLiteral("data_exported_to"),
            QStringLiteral("Data successfully exported to"), path);
     log().addEvent(catConverter, lNormal, QStringLiteral("Data successfully exported to : ") + path);
     mark_catalogue();
     return true;
+}
+
+void T_Export_Engine::begin_run()
+{
+    m_run.clear();
+    m_in_run = true;
+}
+
+void T_Export_Engine::end_run()
+{
+    m_run.clear();
+    m_in_run = false;
 }
 
 T_Export_Result T_Export_Engine::execute_and_save()

@@ -8,6 +8,7 @@
 
 #include "data/export_converter.h"
 #include "data/measured_Data.h"
+#include "data/output_target.h"
 
 #include <QString>
 #include <QStringList>
@@ -147,6 +148,12 @@ public:
     const QStringList& output() const { return m_output; }
     const QStringList& status_report() const { return m_report; }
 
+    // An export of several recordings is one run: an output name the run
+    // wrote already gives the later output a name of its own, and the
+    // report says so. Outside a run each export is a run of its own.
+    void begin_run();
+    void end_run();
+
 private:
     struct Build;
     struct Mark {
@@ -219,4 +226,6 @@ private:
     std::optional<Mark> m_pending_mark;
     // Every file of the last per-quantity layout was written.
     bool m_parts_ok = true;
+    T_Output_Run m_run;
+    bool m_in_run = false;
 };

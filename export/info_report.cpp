@@ -6,6 +6,7 @@
 #include "core/YUtils.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/wl_calculation.h"
 #include "device/device_report_lines.h"
 
 #include <array>
@@ -134,7 +135,8 @@ void Report::pressure(const QString& label, double bar)
     // Metres of water column follow the recording's density rather than a fixed
     // factor, however the unit's name is spelt ("mWs" in the unit table).
     const bool water = u._namen().compare(QLatin1String("mWS"), Qt::CaseInsensitive) == 0;
-    const double shown = water ? bar * 100000.0 / (double(d.density) * c.gravity) : bar * u._factor();
+    const double density = level_density(d.density, c.configured_density);
+    const double shown = water ? bar * 100000.0 / (density * c.gravity) : bar * u._factor();
     line(kTab + label + kTab + fixed(bar, 4) + QStringLiteral(" bar  = ") + kTab + fixed(shown, u._decimal())
          + QLatin1Char(' ') + u._namen());
 }
@@ -200,6 +202,8 @@ void Report::water_level()
     heading(tr_("Water Level Configuration", "WaterLevel Configuration"));
     blank();
     entry(tr_("Density", "Density"), fixed(d.density, 4) + QStringLiteral("  kg/m3"));
+    if (!usable_density(d.density))
+        line(kTab + density_note(d.density, c.configured_density));
     blank();
     const int conv = d.conversion_index;
     if (conv >= 0 && conv < int(kConversions.size()))
@@ -234,6 +238,7 @@ T_Info_Report_Context T_Info_Report_Context::current()
     c.temp_unit = pu._viewer_selected_temp_unit();
     c.length_unit = pu._viewer_selected_length_Unit();
     c.gravity = TIniHandler::getInstance().G();
+    c.configured_density = TIniHandler::getInstance().density();
     c.temperature = [](double v) { return T_PHYSICAL_UNITS::getInstance().calc_temperature_viewer(v); };
     c.short_name = [](int ch) { return T_Channel_names::getInstance().get_shortname_by_index(ch); };
     c.long_name = [](int ch) { return T_Channel_names::getInstance().get_longname_by_index(ch); };

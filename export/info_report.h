@@ -16,6 +16,7 @@ struct T_Info_Report_Context {
     T_UNIT temp_unit{QStringLiteral("°C"), 1.0, 1};
     T_UNIT length_unit{QStringLiteral("m"), 1.0, 3};
     double gravity = 9.80665;
+    double configured_density = 998.2; // takes the place of a stored density not above 0
     std::function<double(double celsius)> temperature; // °C into temp_unit; unchanged when empty
     std::function<QString(int ch)> short_name, long_name;
 

@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -705,6 +706,8 @@ QStringList Tembeded_text_converter::export_recordings(const std::vector<T_Mesur
     {
         ViewerExportScope scope(*this);
         disable_controls(false);
+        m_engine.begin_run();
+        const auto run = qScopeGuard([this] { m_engine.end_run(); });
         for (T_MesuredData* rec : recordings) {
             m_engine.messung1(rec);
             const T_Export_Result r = m_engine.execute_and_save();

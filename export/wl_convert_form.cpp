@@ -668,7 +668,7 @@ void Twl_converter::load_file(int which, const QString& switch_text)
                 catConverter, lNormal,
                 (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + path);
             if (slot)
-                if (const QString why = level_calculation_refusal(slot->device_info); !why.isEmpty()) {
+                if (const QString why = level_source(slot->device_info).refusal; !why.isEmpty()) {
                     // Levels come from pressure only: this recording is none.
                     const QString text = path + QLatin1Char(' ') + why;
                     show_status(tr_("ERROR", "ERROR"), text);
@@ -689,7 +689,7 @@ void Twl_converter::load_file(int which, const QString& switch_text)
     if (!A_MeasuredData) {
         convert_btn->setEnabled(false);
         convert2_btn->setEnabled(false);
-    } else if (A_MeasuredData->has_active_pressure_channels()) {
+    } else if (level_source(A_MeasuredData->device_info).level_computable()) {
         convert_btn->setEnabled(true);
         if (which == 1)
             show_configuration();

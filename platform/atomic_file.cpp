@@ -1,6 +1,7 @@
 #include "atomic_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -51,10 +52,31 @@ bool writeAll(int fd, const QByteArray& bytes, int& err)
     return true;
 }
 
+// The file a write to `path` reaches: a symbolic link (also one whose target
+// does not exist yet) is followed to its target, so the replacement goes
+// there and the link stays a link. Empty, with `err`, for a loop of links.
+QString followedLinks(const QString& path, int& err)
+{
+    constexpr int kMaxLinks = 40;
+    QString p = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        const QFileInfo info(p);
+        if (!info.isSymLink())
+            return p;
+        p = info.symLinkTarget();
+    }
+    err = ELOOP;
+    return {};
+}
+
 } // namespace
 
-bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error)
+bool writeFileAtomic(const QString& linkOrPath, const QByteArray& bytes, QString* error)
 {
+    int loop = 0;
+    const QString path = followedLinks(linkOrPath, loop);
+    if (path.isEmpty())
+        return fail(error, loop);
     const QByteArray target = QFile::encodeName(path);
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;

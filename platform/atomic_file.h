@@ -14,7 +14,8 @@
 namespace platform {
 
 // True when `path` holds exactly `bytes`; otherwise false, the old file
-// untouched and `error` (when given) the reason.
+// untouched and `error` (when given) the reason. A symbolic link is written
+// through: its target gets the content and the link stays.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Copies `from` over `to` the same way; false, with `error` naming the cause,

@@ -11,6 +11,7 @@
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
 #include "data/wl_calculation.h"
+#include "data/output_target.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
 #include "platform/print_engine.h"
@@ -873,8 +874,8 @@ void Toverstort_Form::generate_pdf(bool preview)
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".PDF");
     QString error;
-    if (!engine->WriteDoc(file, &error))
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file, error).toStdString());
+    if (!write_user_document(*engine, file, &error))
+        throw std::runtime_error((QStringLiteral("Cannot write ") + error).toStdString());
     open_saved_file(this, file);
 }
 

@@ -13,6 +13,7 @@
 #include "core/markierungen.h"
 #include "core/open_saved_file.h"
 #include "data/measurement_list.h"
+#include "data/output_target.h"
 #include "platform/atomic_file.h"
 #include "platform/messages.h"
 #include "platform/print_engine.h"
@@ -1556,8 +1557,8 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
         }
     }
     QString error;
-    if (!engine.WriteDoc(fileName, &error))
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(fileName, error).toStdString());
+    if (!write_user_document(engine, fileName, &error))
+        throw std::runtime_error((QStringLiteral("Cannot write ") + error).toStdString());
 }
 
 void Tprinting_form::show_template_structure()

@@ -4,6 +4,7 @@
 
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
+#include "data/recording_kind.h"
 #include "data/wl_calculation.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ public:
         : m_press(pressure_factor(d, u)),
           // The cup volume (user value 11) counts to two decimals.
           m_cup(std::round(double(d.UserValArr[11]) * 100.0) / 100.0), m_length(u.length_factor),
-          m_cond(u.cond_factor), m_temp(temp_unit(u.temp_name))
+          m_cond(u.cond_factor), m_temp(temp_unit(u.temp_name)), m_levels(recording_kind(d) == T_Recording_Kind::Levels)
     {
     }
 
@@ -89,6 +90,8 @@ public:
         case 0:
         case 1:
         case 2:
+            // A file of levels holds metres in its pressure channels.
+            return v * (m_levels ? m_length : m_press);
         case 8:
         case 9:
             return v * m_press;
@@ -109,6 +112,7 @@ public:
 private:
     double m_press, m_cup, m_length, m_cond;
     TempUnit m_temp;
+    bool m_levels;
 };
 
 bool channel_selected(const T_MesuredData& r, int ch)

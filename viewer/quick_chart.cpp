@@ -1,5 +1,6 @@
 #include "quick_chart.h"
 
+#include "data/output_target.h"
 #include "platform/print_engine.h"
 
 #include <QFont>
@@ -53,7 +54,7 @@ bool write_quick_pdf(TVPEngine& e, const QuickPrintTexts& t, const QString& pict
     text(10, 2, y, t.footer1);
     text(10, 12, y, t.footer2);
     text(10, 23, y, t.footer3);
-    return e.WriteDoc(pdf, error);
+    return write_user_document(e, pdf, error);
 }
 
 void paint_quick_page(QPainter& p, int W, int H, const QuickPrintTexts& t,

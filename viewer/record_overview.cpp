@@ -10,6 +10,7 @@
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "data/channel_names.h"
+#include "data/recording_kind.h"
 #include "device/Data_Handler.h"
 #include "platform/prompt.h"
 
@@ -139,7 +140,7 @@ void Tnew_viewer_form::show_record_overview()
         T_MesuredData& r = *list.at(i);
         r.selected = true;
         build_record_panel(i, r);
-        any_wl = any_wl || (r.device_info.ConfigWaterLevel && r.device_info.file_status == 0);
+        any_wl = any_wl || level_source(r.device_info).levels_from_setup;
         any_eju = any_eju || r.is_EJU;
     }
     // The switch is the only way back from water levels: with no recording
@@ -205,8 +206,9 @@ void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
                                tr_("high_light", "Highlight corresponding Chart"), 35);
     QToolButton* table = button(QStringLiteral("t_") + idx, QStringLiteral("T"),
                                 tr_("shw_data_table", "Show Data in Table"), 60);
-    const bool wl_config = r.device_info.ConfigWaterLevel;
-    if (wl_config && r.device_info.file_status == 0) {
+    // The level buttons only where the recording's levels are computed.
+    const bool wl_config = level_source(r.device_info).levels_from_setup;
+    if (wl_config) {
         QToolButton* wl = button(QStringLiteral("wl_") + idx, QStringLiteral("W"),
                                  tr_("disp_wl", "Display Water-Level Configuration"), 85);
         connect(wl, &QToolButton::clicked, this, [this, i] { guarded([&] { wl_btn_click(i); }); });
@@ -459,7 +461,7 @@ void Tnew_viewer_form::record_panel_dbl_click(int index)
     T_MesuredData& r = *records().at(index);
     r.selected = true;
     // While water levels are shown the switch stays, so there is a way back.
-    switch_raw_wl_btn->setVisible(f_WL_calculated || (r.device_info.file_status == 0 && r.device_info.ConfigWaterLevel));
+    switch_raw_wl_btn->setVisible(f_WL_calculated || level_source(r.device_info).levels_from_setup);
     colour_panel(record_panel(index), true, kHighlighted);
     set_selection_image(index, true);
     act_highlight = index;

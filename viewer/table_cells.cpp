@@ -4,6 +4,7 @@
 #include "core/Translator.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/recording_kind.h"
 #include "data/wl_calculation.h"
 
 namespace viewer {
@@ -18,8 +19,15 @@ QString tr(const TableLayout& l, const char* key, const char* def)
     return l.translate ? l.translate(QLatin1String(key), QLatin1String(def)) : QLatin1String(def);
 }
 
+bool level_channel(const TableLayout& l, int ch)
+{
+    return l.levels && ch >= 0 && ch <= 2;
+}
+
 QString unit_of(const TableLayout& l, int ch)
 {
+    if (level_channel(l, ch))
+        return l.length_unit;
     switch (ch) {
     case 0: case 1: case 2: case 8: case 9:
         return l.press_unit;
@@ -36,6 +44,8 @@ QString unit_of(const TableLayout& l, int ch)
 
 int decimals_of(const TableLayout& l, int ch)
 {
+    if (level_channel(l, ch))
+        return l.length_decimals;
     if (ch == 3 || ch == 4 || ch == 5)
         return l.temp_decimals;
     if (ch == 6)
@@ -66,7 +76,12 @@ TableLayout table_layout(const T_MesuredData& rec)
     T_Channel_names& names = T_Channel_names::getInstance();
     names.set_gsmTyp(rec.device_info.GSMTyp);
     l.short_name = [&names](int ch) { return names.get_shortname_by_index(ch); };
-    l.long_name = [&names](int ch) { return names.get_longname_by_index(ch); };
+    l.levels = level_source(rec.device_info).holds_levels();
+    l.long_name = [&names, levels = l.levels](int ch) {
+        if (levels && ch >= 0 && ch <= 2)
+            return TTranslator::getInstance().translate(QStringLiteral("Water Level"), QStringLiteral("Water Level"));
+        return names.get_longname_by_index(ch);
+    };
     l.translate = [](const QString& k, const QString& d) { return TTranslator::getInstance().translate(k, d); };
     return l;
 }

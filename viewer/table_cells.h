@@ -21,6 +21,8 @@ struct TableLayout {
     int press_decimals = 3, temp_decimals = 2, length_decimals = 3, cond_decimals = 3;
     std::function<QString(int ch)> short_name, long_name;
     std::function<QString(const QString& key, const QString& def)> translate;
+    // The recording holds levels: its pressure channels are levels in the length unit.
+    bool levels = false;
 };
 
 // The channels of the viewer's selection, in the viewer's units.

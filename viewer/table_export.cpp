@@ -2,6 +2,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/UnicodeFile.h"
+#include "data/output_target.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -52,7 +53,10 @@ QStringList xl_lines(const T_MesuredData& rec, const GridRows* header, const Gri
 
 void write_xl(const QString& path, const QStringList& lines)
 {
-    TUnicodeFile::writeLines(path, lines, UTF16LE);
+    // Never over a recording or a file the programs keep, even one named in the save dialog.
+    QString error;
+    if (!write_user_output(path, TUnicodeFile::encode(lines, UTF16LE), &error))
+        throw EInOutError(error.toStdString());
 }
 
 QString clipboard_text(const GridRows& header, const GridRows& data)

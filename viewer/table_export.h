@@ -23,7 +23,8 @@ QStringList xl_preamble(const T_MesuredData& rec);
 QString xl_row(const QStringList& cells);
 // The preamble, then the header rows and data rows of the active data or water-level tab.
 QStringList xl_lines(const T_MesuredData& rec, const GridRows* header, const GridRows* data);
-// Writes the lines as UTF-16LE with its mark, CR LF between lines; throws EInOutError.
+// Writes the lines as UTF-16LE with its mark, CR LF between lines; throws EInOutError
+// when the target is refused as an output or cannot be written.
 void write_xl(const QString& path, const QStringList& lines);
 // Columns 1 and onward joined by TABs, rows by CR LF.
 QString clipboard_text(const GridRows& header, const GridRows& data);

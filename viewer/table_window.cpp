@@ -12,6 +12,7 @@
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/open_saved_file.h"
+#include "data/recording_kind.h"
 #include "device/Data_Handler.h"
 #include "device/user_meas_captions.h"
 #include "platform/messages.h"
@@ -359,7 +360,7 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     wl->addWidget(wl_header_grid);
     wl->addWidget(wl_grid, 1);
     couple_columns(wl_header_grid, wl_grid);
-    if (rec.device_info.ConfigWaterLevel)
+    if (level_source(rec.device_info).levels_from_setup)
         page_control->addTab(WL_TAB, tr_("Calculated Water Level", "Calculated Water Level"));
     else
         hold_hidden(WL_TAB, this);

@@ -21,6 +21,7 @@
 #include "core/physical_units.h"
 #include "data/file_handler.h"
 #include "data/stored_recording.h"
+#include "data/output_target.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
 #include "platform/opener.h"
@@ -95,6 +96,16 @@ bool may_write(QWidget* parent, const QString& path)
                                 path + QStringLiteral("\n") +
                                     tr_("file_exists_overwrite", "The file exists already. Overwrite it?"),
                                 platform::PromptIcon::Question, {platform::mrYes, platform::mrNo}) == platform::mrYes;
+}
+
+// A saved copy of a recording: never over a file the programs keep, and two
+// recordings of one name in this save keep a file each. Empty when `path`
+// (made distinct) may be written; else why not.
+QString claim_copy(T_Output_Run& run, QString& path, const QString& from, QStringList& problems)
+{
+    if (const QString note = run.make_distinct(path, from); !note.isEmpty())
+        problems << note;
+    return output_target_refusal(path, true);
 }
 
 // "Saving Data in EJU File Format": shown window-modal over the viewer while the export runs.
@@ -259,6 +270,7 @@ void Tnew_viewer_form::ExportasEJUActionExecute()
         return;
     }
     QStringList problems;
+    T_Output_Run run;
     int written = 0;
     {
         BusyScope busy(*this, f_busy, {centralWidget(), menuBar()});
@@ -272,7 +284,11 @@ void Tnew_viewer_form::ExportasEJUActionExecute()
             if (!still_loaded(rec))
                 continue;
             const QFileInfo source(rec->file_name);
-            const QString path = folder + QLatin1Char('/') + source.completeBaseName() + QStringLiteral(".EJU");
+            QString path = folder + QLatin1Char('/') + source.completeBaseName() + QStringLiteral(".EJU");
+            if (const QString why = claim_copy(run, path, rec->file_name, problems); !why.isEmpty()) {
+                problems << why;
+                continue;
+            }
             progress.Gauge->setValue(int(i));
             progress.file_name_lbl->setText(path);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -285,6 +301,7 @@ void Tnew_viewer_form::ExportasEJUActionExecute()
                 continue;
             try {
                 T_File_Handler::get_instance().write_EJUFile(*rec, QStringLiteral("4.11"), path);
+                run.note_written(path, rec->file_name);
                 ++written;
             } catch (const std::exception& e) {
                 problems << viewer::refusal_line(path, QString::fromUtf8(e.what()));
@@ -313,12 +330,17 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             snapshot.push_back(r);
     const QString folder = TIniHandler::getInstance().ExportDir();
     QStringList problems, already;
+    T_Output_Run run;
     for (T_MesuredData* rec : snapshot) {
-        const QString path =
+        QString path =
             folder + QLatin1Char('/') + QFileInfo(rec->file_name).completeBaseName() + QStringLiteral(".WZ5");
         // A recording stored already gets no second file; the user is told where it is.
         if (const QString stored = stored_recording::where(recording_key(*rec), path); !stored.isEmpty()) {
             already << QDir::toNativeSeparators(stored);
+            continue;
+        }
+        if (const QString why = claim_copy(run, path, rec->file_name, problems); !why.isEmpty()) {
+            problems << why;
             continue;
         }
         // An existing native file is replaced only when the user says so.
@@ -326,6 +348,7 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             continue;
         try {
             problems << T_File_Handler::get_instance().write_single_file(false, rec->record_number, path, *rec);
+            run.note_written(path, rec->file_name);
             problems << T_File_Handler::get_instance().register_file(path);
         } catch (const std::exception& e) {
             problems << viewer::refusal_line(path, QString::fromUtf8(e.what()));

@@ -1,7 +1,7 @@
 #include "viewer_chart.h"
 
 #include "core/FormatSettings.h"
-#include "platform/atomic_file.h"
+#include "data/output_target.h"
 
 #include <QBuffer>
 #include <QPainterPath>
@@ -1089,7 +1089,7 @@ bool TViewerChart::save_picture(const QString& path, PictureFormat format, int w
         break;
     }
     }
-    return platform::writeFileAtomic(path, buffer.data(), error);
+    return write_user_output(path, buffer.data(), error);
 }
 
 } // namespace viewer

@@ -41,12 +41,13 @@ TEST_P(PressureRule, PicksTheReadingOfTheActiveChannels)
 
 INSTANTIATE_TEST_SUITE_P(Masks, PressureRule,
                          ::testing::Values(PressureCase{"AllThreeUseP1minusP2", 0x7, 0.5},
-                                           PressureCase{"P1AndDifferenceWithoutP2UseP1", 0x3, 1.25},
+                                           PressureCase{"P1AndDifferenceWithoutP2UseTheDifference", 0x3, 0.5},
                                            PressureCase{"P1AndP2UseTheirDifference", 0x6, 1.0},
                                            PressureCase{"DifferenceAlone", 0x1, 0.5},
                                            PressureCase{"DifferenceAndP2", 0x5, 0.5},
                                            PressureCase{"P1Alone", 0x2, 1.25},
-                                           PressureCase{"NoPressureGivesZero", 0x8, 0.0}),
+                                           PressureCase{"P2AloneGivesNothing", 0x4, std::nullopt},
+                                           PressureCase{"NoPressureGivesNothing", 0x8, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PressureRule, AMissingReadingGivesNothing)
@@ -199,6 +200,34 @@ TEST_F(ConverterTest, FilesWithoutLevelsAreLoggedAndNotWritten)
     // Nothing to convert: the first line says that no file was written.
     const T_Run_Outcome none = T_Batch_Conversion(s, kG, {1.0, 3}).run({inDir + "/plain.WZ5"});
     EXPECT_EQ(report_lines(none, convtest::kT0).first(), "0  Files successfully converted");
+}
+
+// A level set-up alone gives no level: a recording that logs no channel a
+// level comes from is not converted, and the report says why.
+TEST_F(ConverterTest, ARecordingWithoutTheChannelALevelComesFromGivesNoOutput)
+{
+    const QString inDir = testenv::freshDir("in");
+    const QString out = testenv::freshDir("out");
+    const struct {
+        const char* name;
+        std::uint16_t active;
+        const char* why;
+    } cases[] = {
+        {"p2only", 0x0004, " logs neither P1-P2 nor P1; no water level is computed from it; not converted"},
+        {"tonly", 0x0008, " logs no pressure channel; no water level can be computed from it; not converted"},
+    };
+    QStringList selection, expected;
+    for (const auto& c : cases) {
+        const QString path = inDir + "/" + c.name + ".WZ5";
+        convtest::writeWz5(path, convtest::recording(3, c.active));
+        selection << path;
+        expected << "File : " + path + c.why;
+    }
+    const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run(selection);
+    EXPECT_EQ(o.log, expected);
+    EXPECT_EQ(o.converted, 0);
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(report_lines(o, convtest::kT0).first(), "0  Files successfully converted");
 }
 
 TEST_F(ConverterTest, MarksWithoutTheReadingAreSkippedWithALogLine)

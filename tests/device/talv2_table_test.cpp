@@ -8,6 +8,7 @@
 #include "device/talv2_data_table.h"
 #include "platform/prompt.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
@@ -150,5 +151,30 @@ TEST_F(Talv2TableTest, ExportParsesAsTabSeparatedRows)
     prompts->pushPath(testenv::freshDir("xl2") + "/no/such/folder/rec.XL");
     EXPECT_FALSE(window.ExportforExcel1Click());
     EXPECT_EQ(prompts->requests.size(), 3);
+}
+
+// The save dialog can name a recording or a file the programs keep: the
+// export refuses it with its path and leaves it as it was.
+TEST_F(Talv2TableTest, ExportNeverWritesOverARecordingOrAKeptFile)
+{
+    list().add_measured_data(talv2Recording("7_1", "/x/rec.WZ5"));
+    Ttalv2_data_table window(list());
+    window.fill();
+    const QString folder = testenv::freshDir("talv2_targets");
+    const QFileInfo settings(TIniHandler::getInstance().fileName());
+    const QString targets[] = {folder + "/rec.WZ5", folder + "/rec.eju", TIniHandler::getInstance().fileName(),
+                               settings.absolutePath() + "/." + settings.fileName() + ".lock"};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        if (!QFileInfo::exists(target))
+            testenv::writeFile(target, "kept");
+        const QByteArray before = testenv::readFile(target);
+        const qsizetype asked = prompts->requests.size();
+        prompts->pushPath(target);
+        EXPECT_FALSE(window.ExportforExcel1Click());
+        EXPECT_EQ(testenv::readFile(target), before);
+        ASSERT_EQ(prompts->requests.size(), asked + 2) << "the save dialog and the message";
+        EXPECT_TRUE(prompts->requests.back().text.contains(target + ": ")) << prompts->requests.back().text.toStdString();
+    }
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "export/info_report.h"
 
+#include <limits>
+
 using exporttest::ExportTest;
 
 namespace {
@@ -136,4 +138,36 @@ TEST_F(InfoReportTest, TriggerValuesInMetresOfWaterFollowTheDensity)
     EXPECT_TRUE(wl.contains("\tOffset\t-0.250m\t= -25.0 cm"));
     EXPECT_TRUE(wl.contains("\tValue 3\t0.3000 bar  = \t3.00 mWS"));
     EXPECT_TRUE(wl.contains("\tDensity\t1000.0000  kg/m3"));
+}
+
+TEST_F(InfoReportTest, AStoredDensityNotAbove0GivesWayToTheConfiguredOne)
+{
+    // 0.1 bar at g = 10: 1 m over the configured 1000 kg/m3, whatever is stored.
+    T_Device_Info& d = rec.device_info;
+    d.RecordModus = 2 | 1;
+    d.RecModChannel = 0x02;
+    d.RecVal1 = 0.1f, d.RecVal2 = 0.2f;
+    d.ConfigWaterLevel = true;
+    T_Info_Report_Context ctx;
+    ctx.press_unit = T_UNIT("mWs", 10.1972, 3);
+    ctx.gravity = 10.0;
+    ctx.configured_density = 1000.0;
+    const struct {
+        float stored;
+        const char* value1;
+        bool noted;
+    } cases[] = {
+        {0.0f, "\tValue 1\t0.1000 bar  = \t1.000 mWs", true},
+        {-500.0f, "\tValue 1\t0.1000 bar  = \t1.000 mWs", true},
+        {std::numeric_limits<float>::quiet_NaN(), "\tValue 1\t0.1000 bar  = \t1.000 mWs", true},
+        {500.0f, "\tValue 1\t0.1000 bar  = \t2.000 mWs", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        d.density = c.stored;
+        const QStringList all = lines(rec, ctx);
+        EXPECT_TRUE(all.contains(c.value1)) << all.join('\n').toStdString();
+        EXPECT_EQ(all.filter("is not above 0: levels are computed with the configured density 1000 kg/m3").size(),
+                  c.noted ? 1 : 0);
+    }
 }

@@ -302,16 +302,18 @@ TEST_F(WlConverterTest, ARecordingThatIsNoPressureIsRefusedWithItsReason)
         int gsm;
         int cls;
         const char* refusal;
+        std::uint16_t active = 0x0007; // P1-P2, P1, P2
     } kinds[] = {
         {"plain.EJU", 0, -1, 5, nullptr},
         {"status1.EJU", 1, -1, 5, "contains water level converted data already"},
         {"status2.EJU", 2, -1, 5, nullptr},
         {"gsm2.WZ5", 0, 2, 5, "is a GSM Logger file"},
         {"talv2.WZ5", 0, 0, 9, "is a GSM Logger file"},
+        {"temperature.WZ5", 0, -1, 5, "logs no pressure channel", 0x0008},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
-        T_MesuredData rec = wz5test::recording(0x0007); // P1-P2, P1, P2
+        T_MesuredData rec = wz5test::recording(k.active);
         rec.device_info.UserValArr[0] = from_bits(0x48324F20);
         rec.device_info.UserValArr[1] = from_bits(0x00000020);
         rec.device_info.file_status = k.status;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -30,6 +32,45 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileWholeAndNamesTheReason)
     platform::setDiskGate(nullptr);
     EXPECT_TRUE(platform::writeFileAtomic(old, "replaced", &error));
     EXPECT_EQ(testenv::readFile(old), QByteArray("replaced"));
+}
+
+// A link is written through: its target gets the content and the link stays
+// a link, also for a relative link, a chain of links and a link whose target
+// is not there yet; a loop of links is refused and nothing is written.
+TEST(AtomicFile, ALinkIsWrittenThroughToItsTarget)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("atomic_links"));
+    QDir().mkpath(dir + QStringLiteral("/shared"));
+    const QString target = dir + QStringLiteral("/shared/settings.ini");
+    testenv::writeFile(target, "old");
+    const struct {
+        const char* link;
+        const char* points_to; // relative to the link's folder
+        const char* written;   // the file that gets the content
+    } cases[] = {
+        {"absolute.ini", nullptr, "shared/settings.ini"},
+        {"relative.ini", "shared/settings.ini", "shared/settings.ini"},
+        {"chain.ini", "relative.ini", "shared/settings.ini"},
+        {"dangling.ini", "shared/new.ini", "shared/new.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = dir + QLatin1Char('/') + QLatin1String(c.link);
+        ASSERT_TRUE(QFile::link(c.points_to ? QString::fromLatin1(c.points_to) : target, link));
+        const QByteArray bytes = QByteArray("through ") + c.link;
+        QString error;
+        ASSERT_TRUE(platform::writeFileAtomic(link, bytes, &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(testenv::readFile(dir + QLatin1Char('/') + QLatin1String(c.written)), bytes);
+    }
+    const QString a = dir + QStringLiteral("/loop_a"), b = dir + QStringLiteral("/loop_b");
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop_b"), a));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop_a"), b));
+    QString error;
+    EXPECT_FALSE(platform::writeFileAtomic(a, "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(a).isSymLink());
+    EXPECT_TRUE(QFileInfo(b).isSymLink());
 }
 
 } // namespace

@@ -74,6 +74,29 @@ TEST_F(ViewerTest, AFloatingTableClosedByTheUserIsForgotten)
     EXPECT_EQ(g.count(), 1);
 }
 
+// "Export Data for EXCEL" with a save dialog that names a recording (even
+// the one on screen) or a file the programs keep: refused, the file as it was.
+TEST_F(ViewerTest, TableExportNeverWritesOverARecordingOrAKeptFile)
+{
+    Tnew_viewer_form v;
+    const QString shown = wz5("a.WZ5", 111, 0x0002);
+    v.load_file_from_main(shown);
+    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    ASSERT_TRUE(w);
+    const QString other = eju("b.EJU", 222, 0x0002);
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    for (const QString& target : {shown, other, TIniHandler::getInstance().fileName(), T_SQLite::database_path()}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(target));
+        const QByteArray before = testenv::readFile(target);
+        prompts->pushPath(target);
+        EXPECT_TRUE(w->export_table().isEmpty());
+        EXPECT_EQ(testenv::readFile(target), before);
+    }
+    platform::setPromptService(nullptr);
+}
+
 TEST_F(ViewerTest, TableExportWritesTheTabInFront)
 {
     Tnew_viewer_form v;

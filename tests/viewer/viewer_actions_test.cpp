@@ -178,6 +178,33 @@ TEST_F(ActionsTest, ImportingEjuFilesRemembersTheirFolder)
     EXPECT_EQ(TIniHandler::getInstance().EJUDir(), folder);
 }
 
+// Two recordings of one name from two folders: each keeps an EJU file of its
+// own, and the message says where the second went.
+TEST_F(ActionsTest, EjuExportOfTwoRecordingsOfOneNameKeepsBoth)
+{
+    const QString out = testenv::freshDir("eju_same");
+    TIniHandler::getInstance().set(IniKeys::EJU_ExportDir, out);
+    const QString first = wz5("WELL.WZ5", 111, 0x000A);
+    const QString other_folder = testenv::freshDir("records_b");
+    T_MesuredData r = wz5test::recording(0x000A);
+    r.device_info.SN = 222;
+    r.record_number = "222_1_2012_05_31_14_05_00";
+    const QString second = other_folder + "/WELL.WZ5";
+    wz5::write_combined_file(second, {&r}, T_Channel_names::getInstance().get_short_names());
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({first, second});
+    ASSERT_EQ(loaded().count(), 2);
+    prompts->pushResult(platform::mrOk); // the note on the second name
+    prompts->pushResult(platform::mrNo); // do not open the folder
+    v.findChild<QAction*>("export_eju_action")->trigger();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"WELL.EJU", "WELL_2.EJU"}));
+    EXPECT_EQ(T_File_Handler::get_instance().read_EJUFile(out + "/WELL.EJU")->device_info.SN, 111);
+    EXPECT_EQ(T_File_Handler::get_instance().read_EJUFile(out + "/WELL_2.EJU")->device_info.SN, 222);
+    const auto m = messages();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_TRUE(m[0].text.contains(out + "/WELL_2.EJU")) << m[0].text.toStdString();
+}
+
 TEST_F(ActionsTest, EjuExportWritesEachRecordingOnceAndNeverOverItsSource)
 {
     const QString out = testenv::freshDir("eju_out");
