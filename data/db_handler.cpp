@@ -451,7 +451,8 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
             }
         }
         // The folder was searched whole: rows of its files that are gone go.
-        if (!abbruch) {
+        // A folder that is not there (a drive not mounted) settles nothing.
+        if (!abbruch && QFileInfo(directory).isDir()) {
             try {
                 cat.drop_missing_below(directory);
             } catch (const std::exception& ex) {

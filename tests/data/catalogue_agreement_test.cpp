@@ -718,6 +718,9 @@ const std::vector<Case>& cases()
              ASSERT_EQ(thumbs.size(), 2);
              QWidget* frame = thumbs[1]->property("tag").toInt() == 1 ? thumbs[1] : thumbs[0];
              ASSERT_GT(frame->width(), 8);
+             // A picture for a person to look at, when asked for.
+             if (const QString dir = qEnvironmentVariable("QUARLO_SHOT_DIR"); !dir.isEmpty())
+                 a.site->grab().save(dir + "/site-empty-thumbnail.png");
              QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
              EXPECT_EQ(strip->_act_index(), 1);
              a.click("del_img_btn");
