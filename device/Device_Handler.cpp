@@ -356,17 +356,24 @@ bool T_Device_Handler::set_conductivity_range()
         return false;
     std::uint8_t status = 0;
     // Tried as often as every other sensor write: one lost answer must not leave a calibration half-done.
-    if (tryUpTo(sensorTries, sensorPause, [&] {
-            return A_Bus->F170_conductivity_write_ByteBuffer(
-                sensorAddress, itemMeasRange, std::uint8_t(F_Device.conductivity_meas_range), 0, 0, 0, status);
-        }))
+    return tryUpTo(sensorTries, sensorPause, [&] {
+        return A_Bus->F170_conductivity_write_ByteBuffer(
+            sensorAddress, itemMeasRange, std::uint8_t(F_Device.conductivity_meas_range), 0, 0, 0, status);
+    });
+}
+
+bool T_Device_Handler::change_conductivity_range(std::int32_t from)
+{
+    if (set_conductivity_range())
         return true;
-    // No clear answer: the sensor may have carried the write out all the same; what it holds now decides.
-    std::uint8_t held = 0, b1 = 0, b2 = 0, b3 = 0;
+    if (from == F_Device.conductivity_meas_range)
+        return false;
+    // No clear answer to a change: the sensor may have carried it out all the same; what it holds decides.
+    std::uint8_t held = 0, b1 = 0, b2 = 0, b3 = 0, status = 0;
     const bool read = tryUpTo(sensorTries, sensorPause, [&] {
         return A_Bus->F0_conductivity_read_ByteBuffer(sensorAddress, itemMeasRange, held, b1, b2, b3, status);
     });
-    log(lError, QStringLiteral("Measuring range write unanswered; the sensor holds range %1")
+    log(lError, QStringLiteral("Measuring range change unanswered; the sensor holds range %1")
                     .arg(read ? QString::number(held) : QStringLiteral("unknown")));
     return read && held == F_Device.conductivity_meas_range;
 }

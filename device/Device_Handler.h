@@ -116,6 +116,9 @@ public:
     std::int32_t initDevice(bool do_open_port);
 
     bool set_conductivity_range();
+    // Sets the range of the device record, changed from `from`: a change the sensor carried out
+    // without a clear answer counts by the range read back from it.
+    bool change_conductivity_range(std::int32_t from);
     bool init_gain_for_selected_conductivity_range();
     bool init_gain_for_all_conductivity_ranges();
     bool write_gain_for_selected_conductivity_range(float gain);
