@@ -326,9 +326,9 @@ int TWrite_Config_Thread::show_state_after_unclear_command()
         post(WM_DEVICE_STATUS, stState, now);
         return now;
     }
-    // Not known whether it records: the window says it may not.
+    // A logger that answers nothing more has most likely not taken the command either: the window keeps
+    // the state it had, and the failure says the device could not be programmed.
     log(catCommunication, lError, QStringLiteral("Unclear answer to a command; the logger's state could not be read"));
-    post(WM_DEVICE_STATUS, stState, stateStopped);
     return -1;
 }
 

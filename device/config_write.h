@@ -76,7 +76,7 @@ private:
     bool coefficient(std::uint8_t number, float value);
     void progress() const;
     // After an unclear answer to a command that changes the record state: reads
-    // the state back and posts it; unreadable, the logger may no longer record
-    // and is shown stopped. The state read, or -1.
+    // the state back and posts it. The state read, or -1 when the logger answers
+    // no more.
     int show_state_after_unclear_command();
 };

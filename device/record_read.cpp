@@ -158,15 +158,16 @@ bool TRecord_Read_Thread::set_mark_with_tries(int answer)
             log(catCommunication, lNormal, marks);
         }
     }
-    // Unclear answers may have left the logger stopped: the window shows what it does now,
-    // and a state that cannot be read counts as stopped (it may no longer record).
+    // Unclear answers may have left the logger stopped, or started it after all: the window
+    // shows what it does now (a logger that answers no more keeps what was shown).
     Item5 d{};
     using namespace bus::status;
-    const bool read = bus().F92_WQ(address(), bus::parStatus, d[0], d[1], d[2], d[3], d[4]) == bus::rsOk;
-    if (!read || (d[recordByte] >> bitRecordPrepared & 3) == 0)
-        post(WM_DEVICE_STATUS, device_status::markStopped, 0);
-    else if (f_mark_stopped)
-        post(WM_DEVICE_STATUS, device_status::markStarted, 0); // the start took after all
+    if (bus().F92_WQ(address(), bus::parStatus, d[0], d[1], d[2], d[3], d[4]) == bus::rsOk) {
+        if ((d[recordByte] >> bitRecordPrepared & 3) == 0)
+            post(WM_DEVICE_STATUS, device_status::markStopped, 0);
+        else if (f_mark_stopped)
+            post(WM_DEVICE_STATUS, device_status::markStarted, 0);
+    }
     postEnd(WM_DEVICE_STATUS, device_status::communicationError, 0);
     return false;
 }
