@@ -332,8 +332,6 @@ QWidget* Tmain_Form::build_wizard()
     cur_values = named(new QTableWidget(1, 2), "cur_values");
     cur_values->horizontalHeader()->hide();
     cur_values->verticalHeader()->hide();
-    // Tab moves on to the tiles, not from cell to cell of the snapshot.
-    cur_values->setTabKeyNavigation(false);
     device_status_gauge = gauge("device_status_gauge");
     eco_load_status = named(new QLabel, "eco_load_status");
     accu_volt = named(new QLabel, "accu_volt");
