@@ -239,11 +239,11 @@ std::int32_t T_Device_Handler::wake_up_Device()
     return -1;
 }
 
-std::int32_t T_Device_Handler::initDevice(bool do_open_port)
+T_Identity T_Device_Handler::identify(bool do_open_port)
 {
     // A port that cannot be opened is a port failure, not an unsupported device.
     if (do_open_port && !OpenPort())
-        return -2;
+        return T_Identity::portFailed;
     A_Bus->SetRepeatIfError(false);
     std::uint8_t cls = 0, group = 0, year = 0, week = 0, buffer = 0, state = 0;
     bool answered = false;
@@ -252,28 +252,69 @@ std::int32_t T_Device_Handler::initDevice(bool do_open_port)
         f_pause(identifyPause);
     }
     if (cancel)
-        return -2;
+        return T_Identity::portFailed;
     // Silence says nothing about the device's kind: only an answer can be unsupported.
     if (!answered)
-        return -1;
+        return T_Identity::none;
 
-    F_Device.Class = cls;
-    F_Device.Group = group;
-    F_Device.Year = year;
-    F_Device.Week = week;
-    F_Device.Buffer = buffer;
-    F_Device.state = state;
-    F_Device.check_firmware_version();
-    F_Device.check_conductivity_available();
-    F_Device.check_is_supported_device();
-    if (!F_Device.is_supported_device()) {
+    const bool known = F_Device.SN() != 0;
+    const bool otherClass = known && (cls != F_Device.Class || group != F_Device.Group);
+    const auto takeNumbers = [&] {
+        F_Device.Class = cls;
+        F_Device.Group = group;
+        F_Device.Year = year;
+        F_Device.Week = week;
+        F_Device.Buffer = buffer;
+        F_Device.state = state;
+        F_Device.check_firmware_version();
+        F_Device.check_conductivity_available();
+        F_Device.check_is_supported_device();
+    };
+    // A logger the record knows was accepted when it was read. Another one, supported or not, is
+    // named by its serial number below; its table of contents then says whether it is supported.
+    if (!known && !is_supported_identity(cls, group)) {
+        takeNumbers();
         post(platform::WM_DEVICE_STATUS, statusNotSupported, 1);
-        return -1;
+        return T_Identity::none;
     }
     std::int32_t sn = 0;
-    const bool read = tryUpTo(identifyTries, identifyPause, [&] { return A_Bus->F69(F_Device.Device_Adress, sn); });
-    F_Device.set_SN(read ? sn : 0);
-    return read ? 0 : -1;
+    if (!tryUpTo(identifyTries, identifyPause, [&] { return A_Bus->F69(F_Device.Device_Adress, sn); })) {
+        if (otherClass)
+            renew_device();
+        if (!known || otherClass)
+            takeNumbers();
+        return T_Identity::none;
+    }
+    const bool otherSerial = known && serial_number_magnitude(sn) != F_Device.SN();
+    if (otherClass || otherSerial) {
+        log(lError, QStringLiteral("Another logger at the port: SN %1, class %2, group %3 (the record was SN %4, "
+                                   "class %5, group %6)")
+                        .arg(serial_number_magnitude(sn))
+                        .arg(cls)
+                        .arg(group)
+                        .arg(F_Device.SN())
+                        .arg(F_Device.Class)
+                        .arg(F_Device.Group));
+        renew_device();
+    }
+    takeNumbers();
+    F_Device.set_SN(sn);
+    if (!otherClass && !otherSerial)
+        return T_Identity::same;
+    post(platform::WM_DEVICE_STATUS, statusOtherLogger, 0);
+    return otherClass ? T_Identity::otherClass : T_Identity::otherSerial;
+}
+
+std::int32_t T_Device_Handler::initDevice(bool do_open_port)
+{
+    switch (identify(do_open_port)) {
+    case T_Identity::same: return 0;
+    case T_Identity::otherSerial:
+    case T_Identity::otherClass: return 1;
+    case T_Identity::none: return -1;
+    case T_Identity::portFailed: break;
+    }
+    return -2;
 }
 
 bool T_Device_Handler::tryUpTo(int tries, std::chrono::milliseconds pauseAfter, const std::function<std::int16_t()>& op)
@@ -319,6 +360,22 @@ bool T_Device_Handler::set_conductivity_range()
         return A_Bus->F170_conductivity_write_ByteBuffer(
             sensorAddress, itemMeasRange, std::uint8_t(F_Device.conductivity_meas_range), 0, 0, 0, status);
     });
+}
+
+bool T_Device_Handler::change_conductivity_range(std::int32_t from)
+{
+    if (set_conductivity_range())
+        return true;
+    if (from == F_Device.conductivity_meas_range)
+        return false;
+    // No clear answer to a change: the sensor may have carried it out all the same; what it holds decides.
+    std::uint8_t held = 0, b1 = 0, b2 = 0, b3 = 0, status = 0;
+    const bool read = tryUpTo(sensorTries, sensorPause, [&] {
+        return A_Bus->F0_conductivity_read_ByteBuffer(sensorAddress, itemMeasRange, held, b1, b2, b3, status);
+    });
+    log(lError, QStringLiteral("Measuring range change unanswered; the sensor holds range %1")
+                    .arg(read ? QString::number(held) : QStringLiteral("unknown")));
+    return read && held == F_Device.conductivity_meas_range;
 }
 
 bool T_Device_Handler::init_gain_for_selected_conductivity_range()

@@ -64,7 +64,19 @@ constexpr std::uint8_t itemCellConstant = 39;
 constexpr std::uint16_t sensorAccessCode = 0x5157;
 constexpr float sensorReadFailed = -999.0f;
 constexpr std::intptr_t statusNotSupported = 15;
+// WM_DEVICE_STATUS when another logger than the device record's answers at the
+// port; lParam 0 from the identification, 1 as the end of an exchange it stopped.
+constexpr std::intptr_t statusOtherLogger = 18;
 } // namespace handler_const
+
+// What an identification found at the port, compared with the device record.
+enum class T_Identity {
+    same,         // the record's logger, or a record that had none yet and now has this one
+    otherSerial,  // another serial number: the record was renewed for the logger found
+    otherClass,   // another class or group: the record was renewed for the logger found
+    none,         // no answer, no serial number or an unsupported device
+    portFailed,   // the port could not be opened, or the scan was cancelled
+};
 
 class T_Device_Handler {
 public:
@@ -90,11 +102,23 @@ public:
     bool ClosePort();
     // 0 answered, -1 no answer, -2 port not opened.
     std::int32_t wake_up_Device();
-    // 0 identified and supported, -1 no answer, no serial number or unsupported,
-    // -2 port not opened or cancelled.
+    // The one identity check every exchange starts with: serial number, class
+    // and group are read from the logger and compared with the device record.
+    // A record that knows no logger yet takes them. A record of another logger
+    // is never written into: it is renewed (nothing of the previous logger is
+    // kept), takes the identity of the logger found, and WM_DEVICE_STATUS
+    // (statusOtherLogger, 0) tells the window, which reads that logger's
+    // contents before anything else is read, written or stored.
+    T_Identity identify(bool do_open_port);
+    // identify() as a number: 0 the record's logger, 1 another logger (the
+    // record is renewed, the exchange must stop), -1 no answer, no serial number
+    // or unsupported, -2 port not opened or cancelled.
     std::int32_t initDevice(bool do_open_port);
 
     bool set_conductivity_range();
+    // Sets the range of the device record, changed from `from`: a change the sensor carried out
+    // without a clear answer counts by the range read back from it.
+    bool change_conductivity_range(std::int32_t from);
     bool init_gain_for_selected_conductivity_range();
     bool init_gain_for_all_conductivity_ranges();
     bool write_gain_for_selected_conductivity_range(float gain);

@@ -37,6 +37,14 @@ bool uses16BitInterval(const T_Device& d)
     return isGroup6(d) || !d.babVersion0310;
 }
 
+// The record state of the status byte: 0 stopped, 1 prepared, 2 active.
+int record_state(std::uint8_t d1)
+{
+    if ((d1 >> bus::status::bitRecordPrepared & 1) != 0)
+        return statePrepared;
+    return (d1 >> bus::status::bitRecordActive & 1) != 0 ? stateActive : stateStopped;
+}
+
 bool fitsWord(std::int64_t v)
 {
     return v >= 0 && v <= maxWord;
@@ -153,16 +161,26 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
     }
     if (!bluetooth() && !handler().OpenPort())
         return communication;
-    if (handler().wake_up_Device() != 0)
-        return {stWrite, writeFailed};
-    if (const auto wrong = check_logger())
-        return *wrong;
+    // The logger is the one the configuration was made for, or it is not touched. A record that
+    // knows no logger, or one renewed for another logger whose set-up is not read yet, programs none.
+    if (handler().device().SN() == 0 || !handler().device().ConfigurationRead)
+        return {stWrongSerial, 0};
+    switch (handler().identify(false)) {
+    case T_Identity::same: break;
+    case T_Identity::otherClass: return {stWrongIdentity, 0};
+    case T_Identity::otherSerial: return {stWrongSerial, 0};
+    case T_Identity::none: return {stWrite, writeFailed};
+    case T_Identity::portFailed: return communication;
+    }
     progress();
     std::optional<Status> error;
     if (!read_state_and_pages(error))
         return error.value_or(communication);
-    if (!param(bus::parCommand, bus::cmdStop, 0, 0, 0, 0))
+    if (!param(bus::parCommand, bus::cmdStop, 0, 0, 0, 0)) {
+        // The logger may have stopped all the same: the window shows what it does now.
+        show_state_after_unclear_command();
         return communication;
+    }
     // From here a failure leaves the logger stopped: the window must not go on showing it recording.
     post(WM_DEVICE_STATUS, stState, 0);
     progress();
@@ -171,24 +189,6 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
     if (handler().device().write_logging_table() && !write_logging_table())
         return communication;
     return {stWrite, written};
-}
-
-std::optional<TWrite_Config_Thread::Status> TWrite_Config_Thread::check_logger()
-{
-    T_Bus& bus = handler().bus();
-    const T_Device& d = handler().device();
-    std::uint8_t cls = 0, group = 0, year = 0, week = 0, buffer = 0, state = 0;
-    if (bus.F48(d.Device_Adress, cls, group, year, week, buffer, state) != bus::rsOk)
-        return Status{stCommunication, 0};
-    if (cls != d.Class || group != d.Group)
-        return Status{stWrongIdentity, 0};
-    std::int32_t sn = 0;
-    if (bus.F69(d.Device_Adress, sn) != bus::rsOk)
-        return Status{stCommunication, 0};
-    // The model keeps the number's magnitude; some loggers send it negative.
-    if (serial_number_magnitude(sn) != d.SN())
-        return Status{stWrongSerial, 0};
-    return std::nullopt;
 }
 
 bool TWrite_Config_Thread::read_state_and_pages(std::optional<Status>& error)
@@ -210,9 +210,7 @@ bool TWrite_Config_Thread::read_state_and_pages(std::optional<Status>& error)
             error = Status{stCommunication, 0};
             return false;
         }
-    const bool prepared = (d1 >> bus::status::bitRecordPrepared & 1) != 0;
-    const bool active = (d1 >> bus::status::bitRecordActive & 1) != 0;
-    post(WM_DEVICE_STATUS, stState, prepared ? 1 : active ? 2 : 0);
+    post(WM_DEVICE_STATUS, stState, record_state(d1));
     if ((d1 >> bus::status::bitMemoryFull & 1) != 0)
         post(WM_DEVICE_STATUS, stState, 3);
 
@@ -308,7 +306,30 @@ bool TWrite_Config_Thread::write_values()
     if (!step(param32(bus::parRecordStart, start)))
         return false;
     const bool manual = d.manual_start_allowed() && d.manual_start_active();
-    return step(param(bus::parCommand, manual ? bus::cmdArmManualStart : bus::cmdStart, 0, 0, 0, 0));
+    if (param(bus::parCommand, manual ? bus::cmdArmManualStart : bus::cmdStart, 0, 0, 0, 0))
+        return step(true);
+    // An unclear answer: the logger says whether it took the start.
+    const int now = show_state_after_unclear_command();
+    return step(now == statePrepared || now == stateActive);
+}
+
+int TWrite_Config_Thread::show_state_after_unclear_command()
+{
+    T_Bus& bus = handler().bus();
+    const std::uint8_t address = handler().device().Device_Adress;
+    for (int i = 0; i < stateReadTries; ++i) {
+        std::uint8_t p[bus::parameterSize] = {};
+        if (bus.F92_WQ(address, bus::parStatus, p[0], p[1], p[2], p[3], p[4]) != bus::rsOk)
+            continue;
+        const int now = record_state(p[bus::status::recordByte]);
+        log(catCommunication, lError, QStringLiteral("Unclear answer to a command; the logger's state now: %1").arg(now));
+        post(WM_DEVICE_STATUS, stState, now);
+        return now;
+    }
+    // A logger that answers nothing more has most likely not taken the command either: the window keeps
+    // the state it had, and the failure says the device could not be programmed.
+    log(catCommunication, lError, QStringLiteral("Unclear answer to a command; the logger's state could not be read"));
+    return -1;
 }
 
 bool TWrite_Config_Thread::write_logging_table()

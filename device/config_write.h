@@ -19,6 +19,8 @@ namespace config_write {
 // Status codes of the terminal message and their details.
 constexpr std::intptr_t stDeviceError = 2; // 0 record error, 1 low battery, 2 acknowledge error
 constexpr std::intptr_t stState = 3;       // 0 stopped, 1 prepared, 2 active, 3 memory full
+constexpr int stateStopped = 0, statePrepared = 1, stateActive = 2;
+constexpr int stateReadTries = 3;
 constexpr std::intptr_t stWrongSerial = 5;
 constexpr std::intptr_t stCommunication = 6;
 constexpr std::intptr_t stWrite = 13; // detail: one of the three below
@@ -65,7 +67,6 @@ private:
     };
     // Runs the steps; the status that ends the run.
     Status run();
-    std::optional<Status> check_logger();
     bool read_state_and_pages(std::optional<Status>& error);
     bool write_texts();
     bool write_values();
@@ -74,4 +75,8 @@ private:
     bool param32(std::uint8_t index, std::uint32_t value);
     bool coefficient(std::uint8_t number, float value);
     void progress() const;
+    // After an unclear answer to a command that changes the record state: reads
+    // the state back and posts it. The state read, or -1 when the logger answers
+    // no more.
+    int show_state_after_unclear_command();
 };

@@ -66,6 +66,21 @@ void T_Exchange_Thread::postEnd(unsigned msg, std::intptr_t wParam, std::intptr_
         f_end = platform::Message{msg, wParam, lParam};
 }
 
+bool T_Exchange_Thread::identifyLogger()
+{
+    switch (f_Device_Handler.identify(!bluetooth())) {
+    case T_Identity::same: return true;
+    case T_Identity::otherSerial:
+    case T_Identity::otherClass:
+        log(catCommunication, lError, QStringLiteral("Another logger at the port: the exchange stops before it reads or writes"));
+        postEnd(platform::WM_DEVICE_STATUS, device_status::otherLogger, 1);
+        return false;
+    case T_Identity::none:
+    case T_Identity::portFailed: break;
+    }
+    return false;
+}
+
 void T_Exchange_Thread::closePortUnlessBluetooth()
 {
     if (!bluetooth())

@@ -35,6 +35,7 @@ constexpr std::intptr_t clockRead = 9;
 constexpr std::intptr_t portNotOpened = 10;
 constexpr std::intptr_t markStopped = 16;
 constexpr std::intptr_t markStarted = 17;
+constexpr std::intptr_t otherLogger = handler_const::statusOtherLogger; // lParam 1: the exchange ended on it
 } // namespace device_status
 
 // wParam of WM_RECORDS_READ.
@@ -86,6 +87,11 @@ protected:
     void pause(std::chrono::milliseconds ms) const { f_pause(ms); }
     // Closes the port unless it is a Bluetooth port, which stays open between exchanges.
     void closePortUnlessBluetooth();
+    // The identity check an exchange with what the program holds of a logger
+    // starts with (opening the port unless it is a Bluetooth port). False when
+    // the exchange must end: another logger answered (the exchange then ends
+    // on that, nothing read or written) or none did.
+    bool identifyLogger();
 
 private:
     platform::WindowHandle f_hWnd; // a window that goes is dropped, never reached

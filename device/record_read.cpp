@@ -77,7 +77,7 @@ bool TRecord_Read_Thread::pass()
         return false;
     }
     // The base reports a failed identification as a communication error.
-    if (handler().initDevice(!bluetooth()) != 0)
+    if (!identifyLogger())
         return false;
 
     T_Device& dev = device();
@@ -158,6 +158,16 @@ bool TRecord_Read_Thread::set_mark_with_tries(int answer)
             log(catCommunication, lNormal, marks);
         }
     }
+    // Unclear answers may have left the logger stopped, or started it after all: the window
+    // shows what it does now (a logger that answers no more keeps what was shown).
+    Item5 d{};
+    using namespace bus::status;
+    if (bus().F92_WQ(address(), bus::parStatus, d[0], d[1], d[2], d[3], d[4]) == bus::rsOk) {
+        if ((d[recordByte] >> bitRecordPrepared & 3) == 0)
+            post(WM_DEVICE_STATUS, device_status::markStopped, 0);
+        else if (f_mark_stopped)
+            post(WM_DEVICE_STATUS, device_status::markStarted, 0);
+    }
     postEnd(WM_DEVICE_STATUS, device_status::communicationError, 0);
     return false;
 }
@@ -226,6 +236,7 @@ TRecord_Read_Thread::Mark TRecord_Read_Thread::set_a_mark(int answer)
         return Mark::Failed;
     log(catCommunication, lNormal, QStringLiteral("Record stopped! Send message MSG_SET_MARK_STOP to main form"));
     post(WM_DEVICE_STATUS, device_status::markStopped, 0);
+    f_mark_stopped = true;
 
     if (answer == set_mark::setMarkAndSyncClock) {
         dev.Device_Time = YDateTime::GsmTimeToDateTime(P);

@@ -49,5 +49,6 @@ private:
     std::int32_t f_Total_pages = 0;
     std::int32_t f_counter = 0;
     std::atomic<int> f_setMark_zustand{0};
+    bool f_mark_stopped = false; // the window was told the record stopped
     std::function<TDateTime()> f_now;
 };

@@ -34,14 +34,16 @@ constexpr int editorWidth = 273, editorHeight = 86;
 // Characters the remarks do not take.
 const QString droppedInMemo = QStringLiteral("\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC");
 
-bool writeCaptionFile(const QString& path, const QStringList& lines)
+// Empty when written, else why not.
+QString writeCaptionFile(const QString& path, const QStringList& lines)
 {
     try {
         TUnicodeFile::writeLines(path, lines, UTF16LE);
-        return true;
+        return {};
     } catch (const EInOutError& e) {
-        TLogFile::getInstance().addEvent(catCore, lError, QString::fromStdString(e.what()));
-        return false;
+        const QString why = QString::fromStdString(e.what());
+        TLogFile::getInstance().addEvent(catCore, lError, why);
+        return why.isEmpty() ? path : why;
     }
 }
 
@@ -144,7 +146,6 @@ Tmeas_Form::Tmeas_Form(const QString& dataRoot, QWidget* parent) : QDialog(paren
     f_rows_file.captions = stored.rows.lines;
     f_rows_file.writable = stored.rows.readable;
     show_stored_captions();
-    grid->setColumnWidth(0, rowCaptionWidth);
     edit_caption = [this](const QString& text, const QString& caption) -> std::optional<QString> {
         Theader_edit_Form editor(this);
         editor.setWindowTitle(caption);
@@ -324,6 +325,8 @@ void Tmeas_Form::show_stored_captions()
     for (int r = 1; r < grid->rowCount() && r < rows.size(); ++r)
         if (!grid->item(r, 0))
             set_cell(r, 0, rows[r]);
+    // The widths follow the captions as they are shown, so a click never moves a cell under the pointer.
+    recompute_widths();
 }
 
 void Tmeas_Form::clear_readings()
@@ -342,9 +345,9 @@ void Tmeas_Form::grid_pressed(int row, int col)
         if (const auto text = edit_caption(cell(row, col), title); text && *text != cell(row, col)) {
             set_cell(row, col, *text);
             (row == 0 ? f_header_file : f_rows_file).edited = true;
+            recompute_widths();
         }
     }
-    recompute_widths();
 }
 
 void Tmeas_Form::recompute_widths()
@@ -391,15 +394,24 @@ void Tmeas_Form::ok_btnClick()
         header << cell(0, c);
     for (int r = 0; r < grid->rowCount(); ++r)
         rows << cell(r, 0);
+    QStringList failures;
     for (auto [file, captions] : {std::pair{&f_header_file, header}, std::pair{&f_rows_file, rows}}) {
         if (!file->writable && !file->edited)
             continue;
-        if (writeCaptionFile(file->path, captions)) {
-            file->captions = captions;
-            file->writable = true;
-            file->edited = false;
+        if (const QString why = writeCaptionFile(file->path, captions); !why.isEmpty()) {
+            failures << why;
+            continue;
         }
+        file->captions = captions;
+        file->writable = true;
+        file->edited = false;
     }
+    // The readings are kept with the recording; the captions that could not be stored are named.
+    if (!failures.isEmpty())
+        platform::messageBox(this, QString(),
+                             tr_("captions_not_stored", "The captions could not be stored:") + QLatin1Char('\n') +
+                                 failures.join(QLatin1Char('\n')),
+                             platform::PromptIcon::Warning);
     TIniHandler::getInstance().save_Form(*this);
     accept();
 }

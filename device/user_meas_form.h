@@ -22,7 +22,6 @@ namespace user_meas {
 constexpr int minRows = 1, maxRows = 100, initialRows = 4;
 constexpr int minCols = 1, maxCols = 25, initialCols = 2;
 constexpr int defaultColWidth = 100;
-constexpr int rowCaptionWidth = 150;
 constexpr int minColWidth = 120, minRowCaptionWidth = 64;
 constexpr int pixelsPerChar = 8, widthMargin = 10;
 inline const QString corner = QStringLiteral("*");

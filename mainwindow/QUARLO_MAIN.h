@@ -91,6 +91,7 @@ enum StatusCode : int {
     stNotSupported = 15,
     stMarkStopped = 16,
     stMarkSet = 17,
+    stOtherLogger = 18, // lParam 0 found by an identification, 1 an exchange ended on it
 };
 enum RecordState : int { rsStopped = 0, rsPrepared = 1, rsActive = 2, rsMemoryFull = 3, rsBattery = 4, rsComplete = 5 };
 // LED images.
@@ -301,6 +302,9 @@ public:
     std::vector<std::function<void()>> on_port_lists;
     // Neutral programming pages before each table of contents.
     std::vector<std::function<void()>> on_reset_programming_pages;
+    // After a table of contents of another logger than the one shown before:
+    // windows that hold the previous logger's set-up of their own close.
+    std::vector<std::function<void()>> on_other_logger;
     // The Settings dialog on its folder page, modal; true on OK.
     std::function<bool()> settings_on_folder_page;
     // The device clock is off the PC clock (the programming page ticks its clock synchronisation).
@@ -469,7 +473,12 @@ private:
     void on_device_status(std::intptr_t code, std::intptr_t lParam);
     void on_record_state(std::intptr_t lParam);
     void on_table_of_contents_complete();
+    void close_windows_of_previous_logger();
     void leave_exchange_busy();
+    // Another logger than the device record's answered at the port: once the
+    // window is idle, tells the user which logger it talks to now and reads
+    // its table of contents, as choosing it by a scan does.
+    void take_other_logger();
     void exchange_started();
     void check_exchange_end();
     void show_warning_panel(const QColor& colour, const QString& text, int sphere);
@@ -507,6 +516,7 @@ private:
     bool f_gui_on = true;
     // The Programming tab when an exchange made the window busy from it.
     QPointer<QWidget> f_page_before_busy;
+    QPointer<QWidget> f_programming_page_before_busy; // its programming page then
     // The control that had the keyboard when an exchange made the window busy.
     QPointer<QWidget> f_focus_before_busy;
     bool f_cancel_scan = false;
@@ -519,6 +529,9 @@ private:
     QString f_device_error_text;      // the device error flag the exchange reported
     int f_handling_message = 0;       // a posted message is being handled (it may wait for the user)
     bool f_rescan_when_idle = false;  // a port arrived while busy
+    bool f_other_logger = false;      // another logger answered: its contents are read when idle
+    QString f_other_logger_reason;    // the write's own words for it, shown with the logger found
+    QString f_logger_shown;           // serial, class, group and kind of the last table of contents
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;
     bool f_shown_once = false;

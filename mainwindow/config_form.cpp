@@ -338,6 +338,11 @@ void Tconfig_Form::build()
             });
     });
     connect(enable_default_com, &QCheckBox::toggled, this, [this](bool on) { enable_port_list(on); });
+    // Only the user's own tick turns the start-up probe off; showing a stored tick changes nothing.
+    connect(enable_default_com, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            autoprobe_Group.set(false);
+    });
     connect(languages_combo, &QComboBox::currentIndexChanged, this, [this](int i) { language_changed(i); });
     connect(dbDatabase_combo, &QComboBox::currentIndexChanged, this, [this](int i) {
         dbName_edit->setVisible(i == 0);
@@ -693,8 +698,6 @@ void Tconfig_Form::enable_port_list(bool on)
 {
     com_list->setEnabled(on);
     com_found_lbl->setEnabled(on);
-    if (on)
-        autoprobe_Group.set(false);
 }
 
 void Tconfig_Form::language_changed(int index)

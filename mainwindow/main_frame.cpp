@@ -6,6 +6,7 @@
 
 #include "main_texts.h"
 #include "observers.h"
+#include "waterlevel_graf.h"
 
 #include "core/FormatSettings.h"
 #include "core/HelpHandler.h"
@@ -120,6 +121,8 @@ void Tmain_Form::enable_gui(bool on)
     // as the current page when the exchange is over (any other page stays where it is anyway).
     if (!on && f_gui_on) {
         f_page_before_busy = mainPageControl->currentWidget() == write_Tab ? write_Tab : nullptr;
+        // ... and on it the programming page the user worked on (a write shows "Simple Logging" meanwhile).
+        f_programming_page_before_busy = f_page_before_busy && dev_page_control ? dev_page_control->currentWidget() : nullptr;
         remember_focus();
     }
     const bool was_on = f_gui_on;
@@ -143,9 +146,14 @@ void Tmain_Form::enable_gui(bool on)
     for (const auto& hook : on_enable_gui)
         hook(on);
     if (on && !was_on) {
-        if (f_page_before_busy && mainPageControl->isTabVisible(mainPageControl->indexOf(f_page_before_busy)))
+        if (f_page_before_busy && mainPageControl->isTabVisible(mainPageControl->indexOf(f_page_before_busy))) {
             mainPageControl->setCurrentWidget(f_page_before_busy);
+            QWidget* page = f_programming_page_before_busy;
+            if (page && dev_page_control->isTabVisible(dev_page_control->indexOf(page)))
+                dev_page_control->setCurrentWidget(page);
+        }
         f_page_before_busy = nullptr;
+        f_programming_page_before_busy = nullptr;
         QTimer::singleShot(0, this, [this] { give_focus_back(); });
     }
 }
@@ -212,11 +220,37 @@ void Tmain_Form::leave_exchange_busy()
     f_exchange_is_write = false;
     f_device_error_text.clear();
     exchange_guard->stop();
+    if (f_other_logger)
+        QTimer::singleShot(0, this, [this] { guarded("other logger", [this] { take_other_logger(); }); });
     if (f_rescan_when_idle && !f_scanning) {
         // A port came while the window was busy: look for devices now.
         f_rescan_when_idle = false;
         QTimer::singleShot(0, this, [this] { guarded("rescan", [this] { scan_ports(); }); });
     }
+}
+
+void Tmain_Form::take_other_logger()
+{
+    const bool busy = f_scanning || f_exchange || (A_Data_Handler && A_Data_Handler->exchange_running());
+    // An exchange still running takes the other logger when it ends (leave_exchange_busy).
+    if (!f_other_logger || busy || f_closing)
+        return;
+    f_other_logger = false;
+    const T_Device& dev = A_Device_Handler->device();
+    QString text = tr_("other_logger", "Another logger is connected now:") + QStringLiteral(" SN ") +
+                   QString::number(dev.SN()) + QStringLiteral(", ") +
+                   tr_("Class", "Class") + QLatin1Char(' ') + QString::number(dev.Class) + tr_("group", " Group ") +
+                   QString::number(dev.Group) + QStringLiteral(".\n\r") +
+                   tr_("other_logger_toc", "Nothing was read from it or written to it. Its table of contents is "
+                                           "read now.");
+    if (!f_other_logger_reason.isEmpty())
+        text = f_other_logger_reason + QStringLiteral("\n\r") + text;
+    f_other_logger_reason.clear();
+    log(catCommunication, lNormal,
+        QStringLiteral("Another logger at the port, SN %1: its table of contents is read").arg(dev.SN()));
+    show_status(tr_("Com", "Com"), text.section(QStringLiteral("\n\r"), 0, 0));
+    platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
+    read_table_of_contents();
 }
 
 void Tmain_Form::check_exchange_end()
@@ -425,9 +459,13 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
                                    "Serialnumber !")
                 : tr_("class_group_change", "Device has been changed. Device Class/Group are not identical with "
                                             "previously read Device Class/Group !");
-        platform::messageBox(this, QString(),
-                             first + QStringLiteral("\n\r") + tr_("Please change device", "Please change device !"),
-                             platform::PromptIcon::Warning);
+        // The logger found is named with this when its contents are read.
+        if (f_other_logger)
+            f_other_logger_reason = first;
+        else
+            platform::messageBox(this, QString(),
+                                 first + QStringLiteral("\n\r") + tr_("Please change device", "Please change device !"),
+                                 platform::PromptIcon::Warning);
         show_status(tr_("Com", "Com"), first);
         enable_gui(true);
         enable_device_controls(true);
@@ -469,6 +507,19 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
     }
     case stClock:
         log(catNone, lNormal, tr_("deviceTime", "DEVICE Time :") + DateTimeToStr(dev.Device_Time));
+        break;
+    case stOtherLogger:
+        f_other_logger = true;
+        if (lParam == 1) {
+            // The exchange stopped before it read or wrote anything.
+            hide_progress();
+            enable_gui(true);
+            enable_device_controls(true);
+            leave_exchange_busy();
+        } else {
+            // At once: nothing may start between the identification and the new logger's contents.
+            take_other_logger();
+        }
         break;
     case stWriteEnded:
         hide_progress();
@@ -576,10 +627,27 @@ void Tmain_Form::on_record_state(std::intptr_t lParam)
     }
 }
 
+void Tmain_Form::close_windows_of_previous_logger()
+{
+    const T_Device& dev = A_Device_Handler->device();
+    const QString now = QStringLiteral("%1/%2/%3/%4").arg(dev.SN()).arg(dev.Class).arg(dev.Group).arg(is_TALV2);
+    const bool other = !f_logger_shown.isEmpty() && now != f_logger_shown;
+    f_logger_shown = now;
+    if (!other)
+        return;
+    // The channel lists and the online table are rebuilt for the new logger; a window holding the
+    // previous logger's set-up of its own closes.
+    if (waterlevel_graf_Form)
+        waterlevel_graf_Form->close();
+    for (const auto& hook : on_other_logger)
+        hook();
+}
+
 void Tmain_Form::on_table_of_contents_complete()
 {
     T_Device& dev = A_Device_Handler->device();
     ignore_trackbar = true;
+    close_windows_of_previous_logger();
     if (!is_TALV2) {
         ShowLargeDisplay1->setEnabled(true);
         T_Channel_names::getInstance().set_gsmTyp(-1);

@@ -175,8 +175,11 @@ void Tmain_Form::DeviceCalibration1Click()
     wait_ms(100);
     T_Device_Handler& h = *A_Device_Handler;
     h.Com_Port_No = h.selected_port;
-    if (h.initDevice(h.selected_port_type != ptBth) != 0) {
-        show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QString::number(h.Com_Port_No));
+    const std::int32_t identified = h.initDevice(h.selected_port_type != ptBth);
+    if (identified != 0) {
+        // Another logger answered: the window names it and reads its contents instead.
+        if (identified != 1)
+            show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QString::number(h.Com_Port_No));
         return;
     }
     if (links.show_calibration)

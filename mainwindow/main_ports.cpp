@@ -483,6 +483,9 @@ void Tmain_Form::enter_talv2_mode(bool on)
     Graph1->menuAction()->setEnabled(!on);
     Programming1->menuAction()->setEnabled(!on);
     channel_group_box->setVisible(!on);
+    voltage_lbl->setVisible(on);
+    // The wizard serves ordinary loggers only, whichever way a TALV2 logger is chosen.
+    mainPageControl->setTabVisible(mainPageControl->indexOf(wizard_tab), !on);
     gsm_img->setVisible(on);
     ShowDataTable1->setEnabled(on);
     if (on)
@@ -511,30 +514,7 @@ void Tmain_Form::renew_handlers()
 
 void Tmain_Form::treatdeviceasTALV2Logger1Click()
 {
-    is_TALV2 = treatdeviceasTALV2Logger1->isChecked();
-    TIniHandler& ini = TIniHandler::getInstance();
-    if (!is_TALV2) {
-        bus_adresse = ini.Bus_Addr();
-        mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), true);
-        mainPageControl->setCurrentWidget(read_Tab);
-        Graph1->menuAction()->setEnabled(true);
-        Programming1->menuAction()->setEnabled(true);
-        voltage_lbl->hide();
-        channel_group_box->show();
-        mainPageControl->setTabVisible(mainPageControl->indexOf(wizard_tab), true);
-    } else {
-        bus_adresse = talv2Address;
-        mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), false);
-        mainPageControl->setCurrentWidget(read_Tab);
-        Graph1->menuAction()->setEnabled(false);
-        Programming1->menuAction()->setEnabled(false);
-        channel_group_box->hide();
-        voltage_lbl->show();
-        show_progress();
-        mainPageControl->setTabVisible(mainPageControl->indexOf(wizard_tab), false);
-    }
+    enter_talv2_mode(treatdeviceasTALV2Logger1->isChecked());
     renew_handlers();
-    gsm_img->setVisible(is_TALV2);
-    ShowDataTable1->setEnabled(is_TALV2);
     scan_ports();
 }

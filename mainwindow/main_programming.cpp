@@ -63,14 +63,15 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
                                   return {};
                               },
                               &main);
-    QObject::connect(main.DeviceCalibration1, &QAction::triggered, f_calib, [this] {
-        const T_Device& d = device_handler().device();
-        f_calib->_available_channels(d.AvailableChannels);
-        f_calib->_sn(d.SN());
+    main.on_other_logger.push_back([this] { f_calib->close(); });
+    // Shown only once the menu's warning is confirmed and the logger read last answers.
+    main.links.show_calibration = [this](int available_channels, int sn) {
+        f_calib->_available_channels(std::uint16_t(available_channels));
+        f_calib->_sn(sn);
         f_calib->meas();
         f_calib->show();
         f_calib->raise();
-    });
+    };
 
     // The conductivity sensor's page, range group and range dialog.
     QWidget* sheet = main.conductivity_calib_Sheet;

@@ -1,13 +1,17 @@
 #include "opener.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace platform {
 namespace {
 
+// The desktop's opener program. It ends with a non-zero code when nothing can
+// show the file (3: no program for it, 4: the program failed); some desktops
+// run the chosen program in its place until that program ends.
 class DesktopOpener : public Opener {
 public:
-    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl& url) override { return run_opener(QStringLiteral("xdg-open"), url); }
 };
 
 std::shared_ptr<Opener>& current()
@@ -17,6 +21,27 @@ std::shared_ptr<Opener>& current()
 }
 
 } // namespace
+
+bool run_opener(const QString& program, const QUrl& url, int wait_ms)
+{
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(wait_ms)) {
+        // Still running: a program shows the file now; the process is left to end by itself.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool shown = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return shown;
+}
 
 Opener& opener()
 {

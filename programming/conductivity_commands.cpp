@@ -130,7 +130,7 @@ bool T_Conductivity_Calibration::change_range(int chosen, Snapshot& s)
     wait(true);
     const std::int32_t old = d.conductivity_meas_range;
     d.conductivity_meas_range = chosen;
-    const bool ok = handler().set_conductivity_range();
+    const bool ok = handler().change_conductivity_range(old);
     if (ok) {
         s.range_changed = true;
         message(translated("meas_range_succ_set", "New Conductivity Measuring-Range successfully set"));

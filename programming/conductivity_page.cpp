@@ -341,7 +341,7 @@ void T_Conductivity_Page::ConductivityMeasuringRange1Click()
     const std::int32_t old = d.conductivity_meas_range;
     d.conductivity_meas_range = chosen;
     show_conductivity_wait(true);
-    const bool ok = f_host.device_handler().set_conductivity_range();
+    const bool ok = f_host.device_handler().change_conductivity_range(old);
     show_conductivity_wait(false);
     if (!ok) {
         // The sensor kept its range: so does the device object.

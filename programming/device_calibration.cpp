@@ -177,24 +177,19 @@ bool Tcalib_form::device_check()
         return false;
     }
     T_Device_Handler& h = f_handler();
-    const std::uint8_t address = h.device().Device_Adress;
-    bool identified = false;
-    for (int i = 0; i < identifyTries && !identified; ++i) {
-        std::uint8_t c, g, y, w, b, s;
-        identified = h.bus().F48(address, c, g, y, w, b, s) == 0;
-        wait_ms(identifyPauseMs);
+    const std::int32_t identified = h.initDevice(h.selected_port_type != ptBth);
+    if (identified == 1) {
+        // Another logger answered: the main window names it and reads its contents; this window was for the one before.
+        close();
+        return false;
     }
-    std::int32_t sn = 0;
-    if (identified) {
-        wait_ms(identifyPauseMs);
-        identified = h.bus().F69(address, sn) == 0;
-    }
-    if (!identified) {
+    if (identified != 0) {
         platform::messageBox(this, translated("dev_calib", "Device Calibration"), QStringLiteral("Communication Error !"),
                              platform::PromptIcon::Error);
         return false;
     }
-    if (serial_number_magnitude(sn) != serial_number_magnitude(f_sn)) {
+    const std::int32_t sn = h.device().SN();
+    if (sn != serial_number_magnitude(f_sn)) {
         platform::messageBox(this, translated("dev_calib", "Device Calibration"),
                              QStringLiteral("Device Changed !\r\nSerialnumber %1 < > %2 !").arg(f_sn).arg(sn),
                              platform::PromptIcon::Warning);
@@ -203,26 +198,34 @@ bool Tcalib_form::device_check()
     return true;
 }
 
-bool Tcalib_form::send(std::uint8_t command, float value, const QString& failure)
+bool Tcalib_form::send(std::uint8_t command, float value)
 {
     T_Device_Handler& h = f_handler();
-    if (h.bus().F95_WQ(h.device().Device_Adress, command, value) != 0) {
-        platform::messageBox(this, translated("dev_calib", "Device Calibration"), failure, platform::PromptIcon::Error);
-        return false;
-    }
-    return true;
+    return h.bus().F95_WQ(h.device().Device_Adress, command, value) == 0;
 }
 
-void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command, const QString& failure)
+void Tcalib_form::read_back_unclear()
+{
+    meas();
+    platform::messageBox(this, translated("dev_calib", "Device Calibration"),
+                         translated("calib_unclear", "The logger did not answer the command clearly: whether the "
+                                                     "adjustment took is unknown. The values shown are read back "
+                                                     "from the logger."),
+                         platform::PromptIcon::Warning);
+}
+
+void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command)
 {
     if (!device_check() || edit->text().isEmpty())
         return;
     const float value = value_in_bar(edit);
     close_btn->setEnabled(false);
-    if (send(command, value, failure)) {
-        wait_ms(afterCommandMs);
+    const bool answered = send(command, value);
+    wait_ms(afterCommandMs);
+    if (answered)
         read_back();
-    }
+    else
+        read_back_unclear();
     close_btn->setEnabled(true);
 }
 
@@ -238,12 +241,12 @@ void Tcalib_form::read_back()
 
 void Tcalib_form::adjust_p1Click()
 {
-    adjust(new_p1, cmdAdjustP1, QStringLiteral("Communication Error ! Adjust P1 not succesfull!"));
+    adjust(new_p1, cmdAdjustP1);
 }
 
 void Tcalib_form::adjust_p2Click()
 {
-    adjust(new_p2, cmdAdjustP2, QStringLiteral("Communication Error ! Adjust P2 not succesfull!"));
+    adjust(new_p2, cmdAdjustP2);
 }
 
 void Tcalib_form::adjust_p1_p2Click()
@@ -252,37 +255,39 @@ void Tcalib_form::adjust_p1_p2Click()
         return;
     const float value = value_in_bar(new_p1_p2);
     close_btn->setEnabled(false);
-    const bool p1_taken = send(cmdAdjustP1, value, QStringLiteral("Communication Error ! Adjust P1 not succesfull!"));
+    const bool p1_answered = send(cmdAdjustP1, value);
     wait_ms(afterCommandMs);
-    const bool p2_taken = send(cmdAdjustP2, value, QStringLiteral("Communication Error ! Adjust P2 not succesfull!"));
+    const bool p2_answered = send(cmdAdjustP2, value);
     wait_ms(afterCommandMs);
-    if (p1_taken || p2_taken)
+    if (p1_answered && p2_answered)
         read_back();
     else
-        meas();
+        read_back_unclear();
     close_btn->setEnabled(true);
 }
 
-void Tcalib_form::factory(std::uint8_t command, const QString& failure)
+void Tcalib_form::factory(std::uint8_t command)
 {
     if (!device_check())
         return;
     close_btn->setEnabled(false);
-    if (send(command, 0.0f, failure)) {
-        wait_ms(afterCommandMs);
+    const bool answered = send(command, 0.0f);
+    wait_ms(afterCommandMs);
+    if (answered)
         read_back();
-    }
+    else
+        read_back_unclear();
     close_btn->setEnabled(true);
 }
 
 void Tcalib_form::factory_p1Click()
 {
-    factory(cmdFactoryP1, QStringLiteral("Communication Error ! Factory Zero P1 not succesfull!"));
+    factory(cmdFactoryP1);
 }
 
 void Tcalib_form::factory_p2Click()
 {
-    factory(cmdFactoryP2, QStringLiteral("Communication Error ! Factory Zero P2 not succesfull!"));
+    factory(cmdFactoryP2);
 }
 
 bool Tcalib_form::show_value(QLineEdit* edit, int channel)

@@ -2,7 +2,8 @@
 // The "Device Calibration" window: sets the pressure channels P1 and P2 of
 // the connected logger so that their present reading becomes a typed value,
 // or restores their factory zero. Every command first checks that the logger
-// at the address is the one the window was opened for.
+// at the address is the one the window was opened for; when another one
+// answers the window closes.
 
 #include <QWidget>
 
@@ -21,8 +22,6 @@ class T_Device_Handler;
 
 namespace calib {
 constexpr std::uint8_t cmdAdjustP1 = 0, cmdFactoryP1 = 1, cmdAdjustP2 = 2, cmdFactoryP2 = 3;
-constexpr int identifyTries = 4;
-constexpr int identifyPauseMs = 25;
 constexpr int afterCommandMs = 1000;
 constexpr int betweenChannelsMs = 100;
 inline const QString noValue = QStringLiteral("*****");
@@ -80,10 +79,12 @@ protected:
 private:
     // The logger at the address is the one the window was opened for; else a message and false.
     bool device_check();
-    // Sends one command; false (with the message) when the logger did not take it.
-    bool send(std::uint8_t command, float value, const QString& failure);
-    void adjust(QLineEdit* edit, std::uint8_t command, const QString& failure);
-    void factory(std::uint8_t command, const QString& failure);
+    // Sends one command; false when the logger gave no clear answer (it may have taken it all the same).
+    bool send(std::uint8_t command, float value);
+    void adjust(QLineEdit* edit, std::uint8_t command);
+    void factory(std::uint8_t command);
+    // After an unclear answer: the values are read back and the user is told that whether it took is unknown.
+    void read_back_unclear();
     // The reading after a command the logger took: when it fails, whether the adjustment took is unknown.
     void read_back();
     bool show_value(QLineEdit* edit, int channel);

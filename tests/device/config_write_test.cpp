@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -110,7 +111,7 @@ protected:
     // The fixed part up to the stop command, then the texts and user values.
     QStringList head() const
     {
-        QStringList out{req(48, {}), req(48, {}), req(69, {}), req(92, {1}), req(92, {2}), param(0, {2, 0, 0, 0, 0}),
+        QStringList out{req(48, {}), req(69, {}), req(92, {1}), req(92, {2}), param(0, {2, 0, 0, 0, 0}),
                         // comment "Hi" + 0xFF on the first text page (4095)
                         req(36, {0x0F, 0xFF, 0, 2, 'H', 'i'}), req(36, {0x0F, 0xFF, 2, 2, 0xFF, 0xFF})};
         // identity "Well 1" on the identity page (4094)
@@ -207,17 +208,16 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
         Message end;
         int requests; // every one of them a read
         int flag = -1; // the device error flag posted before the end
+        bool other = false; // the identification says another logger answered
     };
     const Case cases[] = {
-        {"other class", 4, [](auto&, T_Device& d) { d.Class = 9; }, {WM_DEVICE_STATUS, 14, 0}, 2},
-        {"other serial", 4, [](auto&, T_Device& d) { d.set_SN(4711); }, {WM_DEVICE_STATUS, 5, 0}, 3},
         {"low battery",
          4,
          [](auto& s, T_Device&) {
              s.parameters[1] = {0, 0, 0x04, 0, 0};
          },
          {WM_DEVICE_STATUS, 6, 0},
-         4,
+         3,
          1},
         {"acknowledge error",
          4,
@@ -225,7 +225,7 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
              s.parameters[1] = {0, 0, 0x08, 0, 0};
          },
          {WM_DEVICE_STATUS, 6, 0},
-         4,
+         3,
          2},
         {"record error",
          4,
@@ -233,7 +233,7 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
              s.parameters[1] = {0, 0x80, 0, 0, 0};
          },
          {WM_DEVICE_STATUS, 6, 0},
-         4,
+         3,
          0},
         {"table of 14 items", 8, [this](auto&, T_Device&) { giveTable(14); }, {WM_DEVICE_STATUS, 13, 2}, 0},
         {"table on group 4",
@@ -272,6 +272,9 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
          },
          {WM_DEVICE_STATUS, 13, 2},
          0},
+        // Last: another logger leaves a record that holds nothing of the model set up above.
+        {"other class", 4, [](auto&, T_Device& d) { d.Class = 9; }, {WM_DEVICE_STATUS, 14, 0}, 2, -1, true},
+        {"other serial", 4, [](auto&, T_Device& d) { d.set_SN(4711); }, {WM_DEVICE_STATUS, 5, 0}, 2, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,9 +306,68 @@ TEST_F(ConfigWriteThreads, WrongLoggerOrLoggerInErrorIsNotTouched)
         QVector<Message> expected;
         if (c.flag >= 0)
             expected << Message{WM_DEVICE_STATUS, 2, c.flag};
+        if (c.other)
+            expected << Message{WM_DEVICE_STATUS, 18, 0};
         expected << c.end;
         EXPECT_EQ(statuses, expected);
+        if (c.other) {
+            // The record now describes the logger at the port, nothing of the one it was made for.
+            EXPECT_EQ(dev.handler->device().SN(), 123456);
+            EXPECT_EQ(dev.handler->device().Class, 5);
+            EXPECT_TRUE(dev.handler->device().Comment.isEmpty());
+        }
     }
+}
+
+// An unclear answer (CRC, short, another function) to a command that changes
+// the record state: the logger may have carried it out, so its state is read
+// back and the window hears what the logger does now before the run ends.
+TEST_F(ConfigWriteThreads, AnUnclearAnswerToAStateCommandIsFollowedByTheStateReadBack)
+{
+    using quarlo_sim::FaultKind;
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        int command; // 2 stop, 5 start
+        Message end;
+        std::vector<int> states; // the last state posted: what the logger does now
+    };
+    const Case cases[] = {
+        {"stop, bad CRC", FaultKind::BadCrcHigh, 2, {WM_DEVICE_STATUS, 6, 0}, {0}},
+        {"stop, short answer", FaultKind::ShortAnswer, 2, {WM_DEVICE_STATUS, 6, 0}, {0}},
+        {"stop, another function", FaultKind::WrongFunction, 2, {WM_DEVICE_STATUS, 6, 0}, {0}},
+        {"start, bad CRC", FaultKind::BadCrcLow, 5, {WM_DEVICE_STATUS, 13, 1}, {1, 2}},
+        {"start, short answer", FaultKind::ShortAnswer, 5, {WM_DEVICE_STATUS, 13, 1}, {1, 2}},
+        {"start, another function", FaultKind::WrongFunction, 5, {WM_DEVICE_STATUS, 13, 1}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.sim.clearFaults();
+        dev.withLogger([](quarlo_sim::SimLogger& l) {
+            l.state().parameters[1] = {0, 0x40, 0, 0, 0}; // recording
+            return 0;
+        });
+        dev.identifyAsSimulator();
+        T_Device& d = dev.handler->device();
+        d.RecordStartTime = dev.withLogger([](quarlo_sim::SimLogger& l) { return l.loggerTime(); }) + 3600;
+        const int command = c.command;
+        quarlo_sim::Fault fault;
+        fault.kind = c.kind;
+        fault.only = [command](const quarlo_sim::Request& r) {
+            return r.data.size() >= 2 && r.data[0] == 0 && r.data[1] == command;
+        };
+        dev.sim.setFault(93, fault);
+        dev.recorder.clear();
+        EXPECT_EQ(write(), c.end);
+        int last = -1;
+        for (const Message& m : dev.recorder.messages())
+            if (m.msg == WM_DEVICE_STATUS && m.wParam == 3)
+                last = int(m.lParam);
+        EXPECT_NE(std::find(c.states.begin(), c.states.end(), last), c.states.end()) << "last state posted " << last;
+        const int held = dev.withLogger([](quarlo_sim::SimLogger& l) { return int(l.state().parameters[1][1]); });
+        EXPECT_EQ(held != 0, c.command == 5) << "the logger carried the command out: state byte " << held;
+    }
+    dev.sim.clearFaults();
 }
 
 TEST_F(ConfigWriteThreads, NegativeSerialNumberOfTheLoggerStillMatches)

@@ -108,6 +108,71 @@ TEST_F(DeviceHandler, InitDeviceStoresIdentityAndSerialNumber)
     EXPECT_EQ(pauses, (std::vector<int>{20, 25, 25}));
 }
 
+// The identity check every exchange starts with, on one port where logger A
+// was read and then another one (or A again) answers: the record of A is never
+// written with another logger's numbers; a different logger gets a new record
+// that holds nothing of A, and the window is told.
+TEST_F(DeviceHandler, AnotherLoggerAtThePortGetsANewRecordAndTheWindowIsTold)
+{
+    struct Case {
+        const char* name;
+        int cls, group;
+        std::int32_t serial;
+        T_Identity found;
+        std::int32_t code; // initDevice
+    };
+    const Case cases[] = {
+        {"A again", 5, 9, 777, T_Identity::same, 0},
+        {"A again, serial sent negative", 5, 9, -777, T_Identity::same, 0},
+        {"other serial", 5, 9, 888, T_Identity::otherSerial, 1},
+        {"other group", 5, 7, 777, T_Identity::otherClass, 1},
+        {"other class", 9, 5, 777, T_Identity::otherClass, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A's record as its table of contents left it.
+        T_Device& d = handler->device();
+        d = T_Device();
+        d.Class = 5;
+        d.Group = 9;
+        d.set_SN(777);
+        d.set_Identity(QStringLiteral("Logger A"));
+        d.RecFixCounter = 3600;
+        d.ConfigWaterLevel = true;
+        d.offset = 0.5f;
+        d.a_index.push_back(T_Rec{});
+        messagesAfterFlush();
+        recorder.clear();
+        setIdentity(c.cls, c.group, 4, 2, c.serial);
+        EXPECT_EQ(handler->identify(true), c.found);
+        EXPECT_EQ(handler->device().SN(), std::abs(c.serial));
+        EXPECT_EQ(handler->device().Class, c.cls);
+        EXPECT_EQ(handler->device().Group, c.group);
+        const bool kept = c.found == T_Identity::same;
+        EXPECT_EQ(handler->device().Identity(), kept ? QStringLiteral("Logger A") : QString());
+        EXPECT_EQ(handler->device().RecFixCounter, kept ? 3600u : 0u);
+        EXPECT_EQ(handler->device().ConfigWaterLevel, kept);
+        EXPECT_EQ(handler->device().a_index.size(), kept ? 1u : 0u);
+        const QVector<Message> told{{0x407, handler_const::statusOtherLogger, 0}};
+        EXPECT_EQ(messagesAfterFlush(), kept ? QVector<Message>() : told);
+        // initDevice says the same as a number; the record now knows the logger at the port.
+        d.set_SN(777);
+        d.Class = 5;
+        d.Group = 9;
+        EXPECT_EQ(handler->initDevice(true), c.code);
+        EXPECT_EQ(handler->initDevice(true), 0);
+    }
+
+    // A record that knows no logger yet takes the one that answers; a silent port changes nothing.
+    handler->device() = T_Device();
+    EXPECT_EQ(handler->identify(true), T_Identity::same);
+    EXPECT_EQ(handler->device().SN(), 777);
+    sim.setEchoMode(quarlo_sim::EchoMode::EchoOnly);
+    handler->device().set_Identity(QStringLiteral("kept"));
+    EXPECT_EQ(handler->identify(true), T_Identity::none);
+    EXPECT_EQ(handler->device().Identity(), QStringLiteral("kept"));
+}
+
 TEST_F(DeviceHandler, OnlyAnUnsupportedAnswerPostsStatus15)
 {
     setIdentity(5, 4, 3, 12, 1);
@@ -200,6 +265,44 @@ TEST_F(DeviceHandler, ConductivitySensorOperations)
 
     sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorPresent = false; });
     EXPECT_EQ(handler->read_cell_constant(), -999.0f);
+}
+
+// A range write the sensor carried out but never answered counts by what the
+// sensor holds afterwards, read back; one it refused stays refused.
+TEST_F(DeviceHandler, AnUnansweredRangeWriteIsReadBack)
+{
+    setIdentity(5, 10, 4, 2, 77);
+    sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorPresent = true; });
+    T_Device& d = handler->device();
+    struct Case {
+        const char* name;
+        quarlo_sim::FaultKind kind;
+        bool locked; // the sensor refuses the item
+        bool taken;
+    };
+    const Case cases[] = {
+        {"answer lost", quarlo_sim::FaultKind::Silence, false, true},
+        {"answer garbled", quarlo_sim::FaultKind::BadCrcHigh, false, true},
+        {"refused, answer lost", quarlo_sim::FaultKind::Silence, true, false},
+    };
+    int range = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.withLogger([&](quarlo_sim::SimLogger& l) {
+            l.state().sensorItems[25] = {1, 0, 0, 0};
+            if (c.locked)
+                l.state().sensorLockedItems.insert(25);
+            return 0;
+        });
+        quarlo_sim::Fault fault;
+        fault.kind = c.kind;
+        sim.setFault(170, fault);
+        d.conductivity_meas_range = ++range;
+        EXPECT_EQ(handler->change_conductivity_range(1), c.taken);
+        sim.clearFaults();
+        const auto held = sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorItems[25][0]; });
+        EXPECT_EQ(held, c.taken ? range : 1);
+    }
 }
 
 } // namespace

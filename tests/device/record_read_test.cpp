@@ -252,3 +252,42 @@ TEST(SetAMarkThreads, ARefusedMarkLeavesTheLoggerRecording)
         EXPECT_EQ(line.logger([](quarlo_sim::SimLogger& l) { return l.state().parameters[1][1]; }), 0x40);
     }
 }
+
+// Unclear answers (CRC, short, another function) to every try of the mark's
+// stop or start: the logger carried the command out, so the window is told
+// what it does now, never left believing the record runs when it stopped.
+TEST(SetAMarkThreads, UnclearAnswersToTheMarkLeaveTheWindowWithTheLoggersState)
+{
+    struct Case {
+        const char* name;
+        quarlo_sim::FaultKind kind;
+        int command;       // whose answers are garbled: 2 stop, 5 start
+        bool recordsAfter; // what the logger does afterwards
+    };
+    const Case cases[] = {
+        {"stop, bad CRC", quarlo_sim::FaultKind::BadCrcHigh, 2, false},
+        {"stop, short", quarlo_sim::FaultKind::ShortAnswer, 2, false},
+        {"stop, another function", quarlo_sim::FaultKind::WrongFunction, 2, false},
+        {"start, bad CRC", quarlo_sim::FaultKind::BadCrcLow, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lineOwner = recordingLogger();
+        ExchangeLine& line = *lineOwner;
+        const int command = c.command;
+        line.sim.setFault(93, {c.kind, 0, 0, 0, 0, [command](const quarlo_sim::Request& r) {
+                                   return r.data.size() >= 2 && r.data[0] == 0 && r.data[1] == command;
+                               }});
+        AnsweringQuestion question(1);
+        readRecords(line, {0}, &question, fixClock);
+        const auto m = line.messages();
+        EXPECT_EQ(m.back(), (Message{0x407, 6, 0}));
+        const bool records = line.logger([](quarlo_sim::SimLogger& l) { return l.state().parameters[1][1]; }) != 0;
+        ASSERT_EQ(records, c.recordsAfter);
+        // The last word on the mark says what the logger does.
+        const int stopped = int(m.lastIndexOf(Message{0x407, 16, 0}));
+        const int started = int(m.lastIndexOf(Message{0x407, 17, 0}));
+        EXPECT_EQ(started > stopped, c.recordsAfter) << "stopped at " << stopped << ", started at " << started;
+        EXPECT_EQ(line.terminalCount(), 1);
+    }
+}

@@ -38,6 +38,7 @@ void SimDevice::identifyAsSimulator()
         return 0;
     });
     d.check_firmware_version();
+    d.ConfigurationRead = true;
 }
 
 QVector<platform::Message> SimDevice::waitForMessage(unsigned msg, std::intptr_t wParam)

@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -210,6 +211,60 @@ TEST_F(UserMeas, CaptionEditorAndColumnWidths)
     askedCaption.clear();
     press(1, 1); // a reading cell opens no editor
     EXPECT_TRUE(askedCaption.isEmpty());
+}
+
+// A caption the disk will not take is not lost without a word: the user is
+// told which file could not be written and why; the readings are kept.
+TEST_F(UserMeas, CaptionsThatCannotBeStoredAreNamed)
+{
+    ASSERT_TRUE(QDir().mkpath(root + "/header.txt")); // where the file goes, nothing can be written
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    Tmeas_Form form(root);
+    form.set_user_meas_col(2);
+    form.edit_caption = [](const QString&, const QString&) -> std::optional<QString> { return QString("Depth"); };
+    auto* grid = child<QTableWidget>(form, "grid");
+    form.show();
+    const QPoint at = grid->visualRect(grid->model()->index(0, 1)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->item(0, 1)->text(), "Depth");
+    prompts->requests.clear();
+    child<QPushButton>(form, "ok_btn")->click();
+    platform::setPromptService(nullptr);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.contains("The captions could not be stored"));
+    EXPECT_TRUE(prompts->requests[0].text.contains(root + "/header.txt")) << prompts->requests[0].text.toStdString();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// The first double click on a reading cell edits that cell: nothing moves
+// under the pointer between the two clicks.
+TEST_F(UserMeas, TheFirstDoubleClickEditsTheCellUnderThePointer)
+{
+    Tmeas_Form form(root);
+    form.set_user_meas_row(3);
+    form.set_user_meas_col(3);
+    auto* grid = child<QTableWidget>(form, "grid");
+    form.show();
+    const std::pair<int, int> cells[] = {{1, 1}, {2, 3}};
+    for (auto [row, col] : cells) {
+        SCOPED_TRACE(QStringLiteral("%1|%2").arg(row).arg(col).toStdString());
+        const QRect before = grid->visualRect(grid->model()->index(row, col));
+        const QPoint at = before.center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(grid->visualRect(grid->model()->index(row, col)), before);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(grid->currentRow(), row);
+        EXPECT_EQ(grid->currentColumn(), col);
+        QWidget* editor = nullptr;
+        for (QWidget* wdg : grid->viewport()->findChildren<QWidget*>())
+            if (wdg->isVisible())
+                editor = wdg;
+        ASSERT_NE(editor, nullptr) << "an editor opens";
+        EXPECT_TRUE(before.contains(editor->geometry().center())) << "in the cell under the pointer";
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
 }
 
 // A reading takes digits and the user's separator; the other separator ("1,5"

@@ -171,13 +171,24 @@ TEST_F(ConfigFormTest, SelectionBusAddressAndPortChoice)
     TIniHandler::getInstance().PREFERRED_COM(4);
     f = open_dialog();
     f->com_list->addItems({QStringLiteral("3"), QStringLiteral("5")});
-    ctl<QCheckBox>(*f, "enable_default_com")->setChecked(true);
+    ctl<QCheckBox>(*f, "enable_default_com")->click(); // the user's tick turns the start-up probe off
     EXPECT_TRUE(ctl<QRadioButton>(*f, "autoprobe_Group_no")->isChecked());
     EXPECT_TRUE(f->com_list->isEnabled());
     ctl<QPushButton>(*f, "ok_btn")->click();
     EXPECT_FALSE(TIniHandler::getInstance().autoprobe());
     EXPECT_TRUE(TIniHandler::getInstance().USE_PREF_PORT_ONLY());
     EXPECT_EQ(TIniHandler::getInstance().PREFERRED_COM(), 1); // no entry selected
+
+    // A stored probe with a manual port shows as stored, and an untouched OK keeps it.
+    TIniHandler::getInstance().autoprobe(true);
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        f = open_dialog();
+        EXPECT_TRUE(ctl<QCheckBox>(*f, "enable_default_com")->isChecked());
+        EXPECT_TRUE(ctl<QRadioButton>(*f, "autoprobe_Group_yes")->isChecked());
+        ctl<QPushButton>(*f, "ok_btn")->click();
+        EXPECT_TRUE(TIniHandler::getInstance().autoprobe());
+    }
 }
 
 TEST_F(ConfigFormTest, PortsShowByTheirPathsAndTheDelayByItsSeconds)

@@ -1,0 +1,250 @@
+// One cable, several loggers: logger A is read, then another logger is
+// plugged in on the same port. Whatever the user does next, every exchange
+// first asks which logger is at the port; the program then talks to that one,
+// says so, and stores, writes and shows only what belongs to it.
+
+#include "logger_window.h"
+
+#include "core/FormatSettings.h"
+#include "core/YUtils.h"
+#include "device/bus_catalogue.h"
+#include "device/set_mark_question.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+namespace {
+
+using namespace loggerwin;
+
+// The logger read first: water-level set-up, a record every 3600 s.
+Logger loggerA()
+{
+    Logger a = ordinaryA;
+    a.serial = 777;
+    a.interval = 3600;
+    return a;
+}
+
+// Another serial number, another interval and start, no water-level set-up.
+Logger otherSerial()
+{
+    Logger b = ordinaryA;
+    b.serial = 888;
+    b.water = false;
+    b.conversion = -1;
+    b.start = base + 86400 * 4;
+    b.interval = 30;
+    return b;
+}
+
+// The same serial number, another group and set-up.
+Logger otherGroup()
+{
+    Logger b = ordinaryB;
+    b.serial = 777;
+    b.start = base + 86400 * 2;
+    b.interval = 20;
+    return b;
+}
+
+enum class Door { ReadButton, ReadMenu, RefreshThenRead, Write, OnlineStart, Calibration, StopRecord };
+
+struct SwapCase {
+    const char* name;
+    Logger (*second)();
+    bool recording;     // the second logger records (a read asks "Set a Mark")
+    Door door;
+    bool identifyFirst; // online measurement started and stopped once before the door
+};
+
+class LoggerSwapTest : public LoggerWindowTest, public ::testing::WithParamInterface<SwapCase> {
+protected:
+    void plug_in(const Logger& l, bool recording)
+    {
+        sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+            s.state() = quarlo_sim::LoggerState{};
+            set_up(s, l);
+            if (recording)
+                s.state().parameters[1][1] = 0x40;
+            return 0;
+        });
+    }
+    // The window is idle and shows the logger `l`: its record, its recording in the list.
+    bool shows(const Logger& l)
+    {
+        const T_Device& dev = w->A_Device_Handler->device();
+        if (!quiet() || dev.SN() != l.serial || dev.Group != l.group || dev.a_index.empty() ||
+            w->Record_overview1->topLevelItemCount() != int(dev.a_index.size()))
+            return false;
+        // Its recording is listed (a write may have begun a new one beside it).
+        const QString start = DateTimeToStr(YDateTime::GsmTimeToDateTime(l.start));
+        return std::any_of(dev.a_index.begin(), dev.a_index.end(),
+                           [&](const T_Rec& r) { return DateTimeToStr(r.StartTime) == start; });
+    }
+    std::string state() const
+    {
+        const T_Device& dev = w->A_Device_Handler->device();
+        return QStringLiteral("%1 | SN %2 group %3, %4 recordings, %5 listed, gui %6, exchange %7")
+            .arg(status())
+            .arg(dev.SN())
+            .arg(dev.Group)
+            .arg(dev.a_index.size())
+            .arg(w->Record_overview1->topLevelItemCount())
+            .arg(w->gui_enabled())
+            .arg(w->A_Data_Handler->exchange_running())
+            .toStdString();
+    }
+    bool told_other(const Logger& l) const
+    {
+        for (const auto& r : prompts->requests)
+            if (r.text.contains(QStringLiteral("Another logger is connected now: SN %1").arg(l.serial)))
+                return true;
+        return false;
+    }
+    std::vector<quarlo_sim::Request> writes() const
+    {
+        std::vector<quarlo_sim::Request> out;
+        for (const auto& r : sims.front()->requests())
+            if (r.function == 93 || r.function == 31 || r.function == 36 || r.function == 95)
+                out.push_back(r);
+        return out;
+    }
+    QStringList files() const
+    {
+        return QDir(TIniHandler::getInstance().ExportDir()).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
+    }
+    void online_on_and_off()
+    {
+        w->online_btn->click();
+        QApplication::processEvents(); // what the identification told the window
+        ASSERT_TRUE(waitUntil([&] { return quiet(); }, 30000));
+        if (w->online_mode)
+            w->online_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }, 30000));
+    }
+    void press(QAction* a)
+    {
+        ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        a->trigger();
+    }
+    void go_through(Door door)
+    {
+        switch (door) {
+        case Door::ReadButton: w->read_btn->click(); break;
+        case Door::ReadMenu: press(w->Read1); break;
+        case Door::RefreshThenRead:
+            press(w->Refreshtableofcontent1);
+            ASSERT_TRUE(waitUntil([&] { return quiet(); }, 30000));
+            press(w->Read1);
+            break;
+        case Door::Write:
+            press(w->Writeconfiguration1);
+            break;
+        case Door::OnlineStart: online_on_and_off(); break;
+        case Door::Calibration:
+            press(w->DeviceCalibration1);
+            break;
+        case Door::StopRecord: press(w->StopRecord1); break;
+        }
+    }
+};
+
+TEST_P(LoggerSwapTest, EveryExchangeTalksToTheLoggerAtThePort)
+{
+    // The recordings read stay in the session's list: each case has serial numbers of its own.
+    static int run = 0;
+    ++run;
+    const SwapCase c = GetParam();
+    Logger a = loggerA();
+    Logger b = c.second();
+    a.serial += 10000 * run;
+    b.serial += 10000 * run;
+    const bool other = b.serial != a.serial || b.group != a.group || b.start != a.start;
+    ASSERT_NO_FATAL_FAILURE(start_with_only(a));
+    ASSERT_TRUE(waitUntil([&] { return shows(a); }, 30000));
+
+    plug_in(b, c.recording);
+    sims.front()->clearRequests();
+    prompts->requests.clear();
+    const QStringList before = files();
+    // Every question is answered with OK: the write's confirmation, the calibration's warning, "Set a Mark".
+    ASSERT_EQ(prompts->fallback, set_mark::setMark);
+    if (c.identifyFirst)
+        ASSERT_NO_FATAL_FAILURE(online_on_and_off());
+    const bool identified_before = c.identifyFirst && other;
+    ASSERT_NO_FATAL_FAILURE(go_through(c.door));
+    ASSERT_TRUE(waitUntil([&] { return shows(b); }, 30000)) << state();
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return shows(b); }, 30000)) << state();
+
+    // The user heard which logger the program talks to now (a table of contents read on request needs no word).
+    const bool asked_for_contents = c.door == Door::RefreshThenRead && !identified_before;
+    EXPECT_EQ(told_other(b), other && !asked_for_contents) << status().toStdString();
+
+    // Nothing of A was written into B: a write, a stop or a mark happened only once the window held B.
+    const auto written = writes();
+    if (other && !identified_before && c.door != Door::RefreshThenRead)
+        EXPECT_TRUE(written.empty()) << written.size() << " writes, the first of function "
+                                     << int(written.front().function);
+    if (c.door == Door::Write && (!other || identified_before))
+        EXPECT_FALSE(written.empty()) << "the write went to the logger at the port";
+    for (const auto& r : written)
+        if (r.function == 93 && r.data.size() >= 5 && r.data[0] == bus::parRecordStart) {
+            const std::uint32_t start =
+                std::uint32_t(r.data[1]) << 24 | std::uint32_t(r.data[2]) << 16 | std::uint32_t(r.data[3]) << 8 | r.data[4];
+            const std::uint32_t now = sims.front()->withLogger([](quarlo_sim::SimLogger& s) { return s.loggerTime(); });
+            EXPECT_LE(std::int64_t(start) - std::int64_t(now), std::int64_t(b.interval) + 5)
+                << "a record start worked out from another logger's interval";
+        }
+    // B still holds its own identity and set-up.
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return shows(b); }, 30000)) << state();
+    EXPECT_EQ(w->A_Device_Handler->device().Identity(), b.identity());
+    EXPECT_EQ(w->A_Device_Handler->device().ConfigWaterLevel, b.water);
+
+    // Every file stored holds B's recording and B's set-up; a read not yet done is done now.
+    QStringList added;
+    for (const QString& f : files())
+        if (!before.contains(f))
+            added << f;
+    ASSERT_LE(added.size(), 1) << added.join(" | ").toStdString();
+    const bool reads = c.door == Door::ReadButton || c.door == Door::ReadMenu || c.door == Door::RefreshThenRead;
+    if (added.isEmpty() && reads && !c.recording)
+        added << read_new_file();
+    for (const QString& f : added) {
+        expect_file_of(f, b);
+        const auto rec =
+            T_File_Handler::get_instance().read_file(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + f);
+        ASSERT_TRUE(rec);
+        EXPECT_EQ(DateTimeToStr(rec->start_time), DateTimeToStr(YDateTime::GsmTimeToDateTime(b.start)));
+    }
+}
+
+const SwapCase swapCases[] = {
+    {"ReadButton", otherSerial, false, Door::ReadButton, false},
+    {"ReadButtonAfterOnline", otherSerial, false, Door::ReadButton, true},
+    {"ReadMenu", otherSerial, false, Door::ReadMenu, false},
+    {"ReadMenuAfterOnline", otherSerial, false, Door::ReadMenu, true},
+    {"RefreshThenRead", otherSerial, false, Door::RefreshThenRead, false},
+    {"Write", otherSerial, false, Door::Write, false},
+    {"WriteAfterOnline", otherSerial, false, Door::Write, true},
+    {"OnlineStart", otherSerial, false, Door::OnlineStart, false},
+    {"Calibration", otherSerial, false, Door::Calibration, false},
+    {"CalibrationAfterOnline", otherSerial, false, Door::Calibration, true},
+    {"StopRecord", otherSerial, false, Door::StopRecord, false},
+    {"SetAMark", otherSerial, true, Door::ReadButton, false},
+    {"SetAMarkAfterOnline", otherSerial, true, Door::ReadButton, true},
+    {"GroupReadButton", otherGroup, false, Door::ReadButton, false},
+    {"GroupWrite", otherGroup, false, Door::Write, false},
+    {"GroupOnlineStart", otherGroup, false, Door::OnlineStart, false},
+    {"SameReadButton", loggerA, false, Door::ReadButton, false},
+    {"SameWriteAfterOnline", loggerA, false, Door::Write, true},
+    {"SameCalibration", loggerA, false, Door::Calibration, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Doors, LoggerSwapTest, ::testing::ValuesIn(swapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,66 @@
+// The desktop opener as the program uses it: it believes the desktop's opener
+// program only when that program ends without error (or goes on showing the
+// file), so a file nothing can show is told to the user.
+
+#include "platform/opener.h"
+#include "test_env.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An opener program that does what `body` says, in a folder of its own.
+QString fake_opener(const QString& dir, const char* body)
+{
+    const QString path = dir + QStringLiteral("/xdg-open");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("#!/bin/sh\n") + body + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+TEST(DesktopOpener, BelievesTheOpenerOnlyWhenItEndsWellOrKeepsShowing)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("opener"));
+    const QUrl pdf = QUrl::fromLocalFile(dir + QStringLiteral("/report.pdf"));
+    struct Case {
+        const char* name;
+        const char* body;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no program for the file", "exit 3", false},
+        {"the program failed", "exit 4", false},
+        {"opened and handed over", "exit 0", true},
+        {"the viewer runs in its place", "sleep 5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = fake_opener(dir, c.body);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(platform::run_opener(program, pdf, 1000), c.shown);
+        EXPECT_LT(t.elapsed(), 20000) << "a viewer that stays open does not hold the window";
+    }
+    EXPECT_FALSE(platform::run_opener(dir + QStringLiteral("/no-such-opener"), pdf, 1000));
+}
+
+// The opener the program uses asks the desktop's opener program found on the path.
+TEST(DesktopOpener, TheProgramsOpenerTellsAFileNothingCanShow)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("opener-path"));
+    fake_opener(dir, "exit 3");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.toLocal8Bit() + ':' + path);
+    platform::setOpener(nullptr);
+    const bool shown = platform::opener().openFile(dir + QStringLiteral("/report.pdf"));
+    qputenv("PATH", path);
+    EXPECT_FALSE(shown);
+}
+
+} // namespace
