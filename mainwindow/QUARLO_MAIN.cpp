@@ -273,6 +273,8 @@ QWidget* Tmain_Form::build_wizard()
     wizard_tab = named(new QWidget, "wizard_tab");
     wizard_control = named(new QTabWidget, "wizard_control");
     wizard_control->tabBar()->hide();
+    // Its pages are chosen by the tiles, never by its hidden tab bar: Tab must not stop on it.
+    wizard_control->setFocusPolicy(Qt::NoFocus);
     wiz_menu = named(new QWidget, "wiz_menu");
     wiz_read = named(new QWidget, "wiz_read");
     prog_tab = named(new QWidget, "prog_tab");
@@ -1181,6 +1183,9 @@ void Tmain_Form::make_pages_scrollable()
         area->setObjectName(page->objectName() + QStringLiteral("_scroll"));
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
+        // Tab goes from the page tabs straight onto the page's controls; the area scrolls to the one
+        // that has the keyboard.
+        area->setFocusPolicy(Qt::NoFocus);
         area->setWidget(inner);
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);

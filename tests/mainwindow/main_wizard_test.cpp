@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -34,6 +35,10 @@
 #include <QFile>
 
 #include <qcustomplot.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -270,8 +275,8 @@ TEST_F(MainWizardTest, TileCaptionsOpenTheirPagesAndTheStatusTileBringsThePanelB
     EXPECT_FALSE(w->status_moving_panel->isHidden());
 }
 
-// The tiles are reached with Tab, in their order, and Space or Enter on one
-// does what a click does.
+// From the page tabs, Tab goes onto the tiles and through them in their
+// order, and Space or Enter on one does what a click does.
 TEST_F(MainWizardTest, TilesAreReachedWithTabInOrderAndRunWithTheKeyboard)
 {
     open();
@@ -282,12 +287,26 @@ TEST_F(MainWizardTest, TilesAreReachedWithTabInOrderAndRunWithTheKeyboard)
     const char* order[] = {"wiz_menu_read_img",   "wiz_menu_prog_img",       "wiz_menu_chart_img",
                            "wiz_menu_online_img", "wiz_menu_db_img",         "wiz_menu_convert_img",
                            "wiz_menu_usb_img",    "wiz_menu_checkstatus_img"};
-    find<QLabel>(order[0])->setFocus(Qt::TabFocusReason);
-    for (const char* name : order) {
+    // The keyboard on the page tabs, where Tab from the window's controls brings it.
+    QTabBar* pageTabs = w->mainPageControl->tabBar();
+    pageTabs->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), pageTabs);
+    const auto focused = [] {
         QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr) << name;
-        EXPECT_EQ(f->objectName(), QLatin1String(name));
-        QTest::keyClick(f, Qt::Key_Tab);
+        return f ? f->objectName().toStdString() : std::string("no focus");
+    };
+    // Tab passes the window's other controls (each once) and comes onto the first tile.
+    std::vector<std::string> passed;
+    while (focused() != order[0]) {
+        ASSERT_LT(passed.size(), 4u) << "Tab stops before the tiles: " << ::testing::PrintToString(passed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(std::count(passed.begin(), passed.end(), focused()), 0)
+            << "Tab is held on " << focused() << " after " << ::testing::PrintToString(passed);
+        passed.push_back(focused());
+    }
+    for (const char* name : order) {
+        ASSERT_EQ(focused(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     find<QLabel>("wiz_menu_online_img")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
