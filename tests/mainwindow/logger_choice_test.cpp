@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -80,6 +81,44 @@ const ChoiceCase choiceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ways, LoggerChoiceTest, ::testing::ValuesIn(choiceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Online measurement of a TALV2 logger chosen by its Activate button after an
+// ordinary logger was measured: the TALV2 logger is asked for the channels a
+// TALV2 logger has (0 to 14, of which 8 and 9 are not measurable), not for the
+// ordinary logger's three, and the ordinary logger is asked for nothing.
+TEST_F(LoggerWindowTest, ATalv2LoggerChosenAfterAnOrdinaryOneIsMeasuredOnItsOwnChannels)
+{
+    Logger ordinary = ordinaryA; // channels 0, 1, 2
+    ordinary.serial = 3007;
+    Logger talv2 = talv2Logger;
+    talv2.serial = 3008;
+    ASSERT_NO_FATAL_FAILURE(add_logger(ordinary));
+    ASSERT_NO_FATAL_FAILURE(add_logger(talv2));
+    TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == 2; }, 30000))
+        << status().toStdString();
+    ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, ordinary));
+    ASSERT_TRUE(w->press_online_btn());
+    w->online_tick();
+    ASSERT_FALSE(w->press_online_btn());
+
+    ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 1, talv2));
+    for (auto& sim : sims)
+        sim->clearRequests();
+    ASSERT_TRUE(w->press_online_btn()) << status().toStdString();
+    w->online_tick();
+    std::set<int> asked;
+    for (const auto& r : sims[1]->requests())
+        if (r.function == bus::fnChannelValue && !r.data.empty())
+            asked.insert(r.data[0]);
+    EXPECT_EQ(asked, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14}));
+    for (const auto& r : sims[0]->requests())
+        EXPECT_NE(r.function, bus::fnChannelValue) << "the ordinary logger is not measured";
+    ASSERT_FALSE(w->press_online_btn());
+}
 
 // An exchange started from the Programming tab hides that tab while it runs;
 // afterwards the user is back on it, not on "Read Data".
