@@ -1,6 +1,9 @@
 #include "window_place.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -50,14 +53,16 @@ QRect on_screen(const QRect& bounds)
     return on_screen(bounds, screens, QGuiApplication::primaryScreen()->availableGeometry());
 }
 
-QRect pulled_onto(const QRect& bounds, const QRect& screen)
+QRect client_pulled_onto(const QRect& client, const QMargins& frame, const QRect& screen, const QSize& minimum)
 {
     if (screen.isEmpty())
-        return bounds;
-    QRect placed(bounds.topLeft(), bounds.size().boundedTo(screen.size()));
-    placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() - placed.width() + 1));
-    placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() - placed.height() + 1));
-    return placed;
+        return client;
+    const QSize room = (screen.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
+                           .expandedTo(QSize(0, 0));
+    QRect outer = QRect(client.topLeft(), client.size().boundedTo(room).expandedTo(minimum)).marginsAdded(frame);
+    outer.moveLeft(std::clamp(outer.left(), screen.left(), std::max(screen.left(), screen.right() - outer.width() + 1)));
+    outer.moveTop(std::clamp(outer.top(), screen.top(), std::max(screen.top(), screen.bottom() - outer.height() + 1)));
+    return outer.marginsRemoved(frame);
 }
 
 namespace {
@@ -84,11 +89,36 @@ public:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow())
+            if (w->isWindow()) {
                 pull_onto_its_screen(*w);
+                if (QWindow* handle = w->windowHandle())
+                    f_unexposed.insert(handle, {handle, w});
+            }
+        } else if (event->type() == QEvent::Expose) {
+            // The first exposure after a showing: the window system has framed the window by now.
+            const auto it = f_unexposed.find(static_cast<QObject*>(watched));
+            if (it == f_unexposed.end())
+                return false;
+            const Unexposed u = it.value();
+            if (u.handle != watched) { // a window gone, its address taken by another
+                f_unexposed.erase(it);
+                return false;
+            }
+            if (!u.handle->isExposed())
+                return false;
+            f_unexposed.erase(it);
+            if (u.widget && u.widget->isVisible())
+                pull_onto_its_screen(*u.widget);
         }
         return false;
     }
+
+private:
+    struct Unexposed {
+        QPointer<QWindow> handle;
+        QPointer<QWidget> widget;
+    };
+    QHash<const QObject*, Unexposed> f_unexposed;
 };
 } // namespace
 
@@ -102,14 +132,15 @@ void pull_onto_its_screen(QWidget& window)
     const QScreen* s = screen_it_opens_on(frame);
     if (!s)
         return;
-    const QRect avail = s->availableGeometry();
-    const QSize fits = frame.size().boundedTo(avail.size());
-    if (fits != frame.size())
-        window.resize(window.size() - (frame.size() - fits));
-    // A minimum size larger than the screen keeps the window larger; its top left is then the screen's.
-    const QPoint top_left = pulled_onto(QRect(frame.topLeft(), window.frameGeometry().size()), avail).topLeft();
-    if (top_left != frame.topLeft())
-        window.move(top_left);
+    const QRect client = window.geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QRect placed = client_pulled_onto(client, margins, s->availableGeometry(), window.minimumSize());
+    if (placed.size() != client.size())
+        window.resize(placed.size());
+    // A window's position is its frame's.
+    if (placed.topLeft() != client.topLeft())
+        window.move(placed.topLeft() - QPoint(margins.left(), margins.top()));
 }
 
 void pull_windows_onto_their_screens(QCoreApplication& app)

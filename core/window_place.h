@@ -4,6 +4,7 @@
 // screen would show put back on the primary screen.
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 
 class QCoreApplication;
@@ -28,14 +29,17 @@ QRect on_screen(const QRect& bounds, const QList<QRect>& screens, const QRect& p
 // bounds as they are when there is no screen.
 QRect on_screen(const QRect& bounds);
 
-// The bounds moved, and made no larger than the screen, so that the whole
-// window lies on `screen` (an available area).
-QRect pulled_onto(const QRect& bounds, const QRect& screen);
+// Where a window's client area goes so that its frame (`frame`: the frame's width on each side) lies
+// whole on `screen` (an available area): made no larger than the screen allows, yet no smaller than
+// `minimum`, and moved no further than needed. A frame larger than the screen starts at its top left.
+QRect client_pulled_onto(const QRect& client, const QMargins& frame, const QRect& screen,
+                         const QSize& minimum = QSize());
 // A shown window pulled whole onto the screen it opens on (the one under its
 // centre, else the one it overlaps most, else the primary). Maximized,
 // full-screen and minimized windows, and popups, are left to the system.
 void pull_onto_its_screen(QWidget& window);
 // From now on every window of the program is pulled onto its screen as it is
-// shown: the one place where a window's opening place is settled.
+// shown, and once more when it is first exposed: a window system that frames a window only after
+// it is shown tells its frame by then. The one place where a window's opening place is settled.
 void pull_windows_onto_their_screens(QCoreApplication& app);
 } // namespace window_place

@@ -75,4 +75,43 @@ TEST_F(WindowPlaceTest, EachWindowOpensWholeOnItsScreen)
     EXPECT_TRUE(small.contains(dialog.frameGeometry())) << text(dialog.frameGeometry());
 }
 
+// Where the client area goes so that the frame the window system draws around
+// it lies whole on the screen: the frame, not the client area, is what must fit.
+TEST(ClientPulledOnto, TheFrameLiesWholeOnTheScreen)
+{
+    const QRect small(0, 0, 1024, 768), laptop(1024, 0, 1366, 768);
+    const QMargins titled(4, 24, 4, 4);
+    struct Case {
+        const char* what;
+        QRect client;
+        QMargins frame;
+        QRect screen;
+        QSize minimum;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"placed by its client area at the top: the title bar above the screen", {10, 0, 1000, 700}, titled, small, {},
+         {10, 24, 1000, 700}},
+        {"already whole on the screen", {100, 100, 800, 600}, titled, small, {}, {100, 100, 800, 600}},
+        {"larger than the screen: frame and screen the same", {0, 0, 1200, 900}, titled, small, {},
+         {4, 24, 1016, 740}},
+        {"beyond the right and bottom edges", {900, 600, 400, 300}, titled, small, {}, {620, 464, 400, 300}},
+        {"no frame known yet", {-20, -9, 800, 600}, {}, small, {}, {0, 0, 800, 600}},
+        {"a minimum size larger than the screen: from its top left", {50, 50, 1100, 800}, titled, small, {1100, 800},
+         {4, 24, 1100, 800}},
+        {"on a screen beside the first", {2300, 100, 400, 300}, titled, laptop, {}, {1986, 100, 400, 300}},
+        {"no screen", {-500, -500, 100, 100}, titled, {}, {}, {-500, -500, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = window_place::client_pulled_onto(c.client, c.frame, c.screen, c.minimum);
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        EXPECT_EQ(text(placed), text(c.expected));
+        if (!c.screen.isEmpty() && c.minimum.isEmpty())
+            EXPECT_TRUE(c.screen.contains(placed.marginsAdded(c.frame)));
+    }
+}
+
 } // namespace
