@@ -788,8 +788,12 @@ TEST_F(ValueKindsRoundTrip, EachTriggerValueConvertsByWhatItIs)
         if (r.typed2)
             EXPECT_TRUE(hasRow(QStringLiteral("Value 2"), QString::fromUtf8(r.typed2), QString::fromUtf8(r.unit)))
                 << "Value 2 | " << r.typed2 << " | " << r.unit;
-        if (r.after1)
-            EXPECT_EQ(shown(QStringLiteral("valu1_ed")), QString::fromUtf8(r.after1));
+        if (r.after1) {
+            // The page shows the logger's values again once the write's end has reached it.
+            const QString after = QString::fromUtf8(r.after1);
+            waitUntil([&] { return shown(QStringLiteral("valu1_ed")) == after; }, 10000);
+            EXPECT_EQ(shown(QStringLiteral("valu1_ed")), after);
+        }
         close();
         sim.reset();
         resetUnits();
