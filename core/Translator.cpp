@@ -1,4 +1,5 @@
 #include "Translator.h"
+#include "tr.h"
 
 #include "UnicodeFile.h"
 #include "logFile.h"
@@ -140,4 +141,9 @@ void TTranslator::saveDictionary(const TDictionary& dictionary)
     for (const auto& e : dictionary)
         lines.append(e.key + QLatin1Char('=') + e.text);
     TUnicodeFile::writeLines(m_dir + m_fileName, lines, UTF16LE);
+}
+
+QString tr_(const char* key, const char* english)
+{
+    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromUtf8(english));
 }

@@ -2,6 +2,7 @@
 
 #include "IniHandler.h"
 #include "Translator.h"
+#include "tr.h"
 
 #include "platform/prompt.h"
 
@@ -36,10 +37,6 @@ QPointer<Tcolor_dialog_Form>& holder()
     return instance;
 }
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 void trackMouseBelow(QWidget& w)
 {

@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/logFile.h"
 #include "core/markierungen.h"
 #include "platform/opener.h"
@@ -62,10 +63,6 @@ enum FileCol {
 // Panel placement when it is put back.
 constexpr int kPanelLeft = 10, kPanelWidth = 500, kPanelHeight = 320, kPanelBottomGap = 40;
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(english));
-}
 
 QString cell(const QTableWidget* grid, int col, int row)
 {

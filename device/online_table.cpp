@@ -3,6 +3,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 
@@ -28,10 +29,6 @@ constexpr int kFirstDataNumber = kHeaderRows; // the data grid continues the num
 // Channels whose values the table shows.
 constexpr int kShownChannels[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 QString unitOf(int ch)
 {

@@ -4,6 +4,7 @@
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/logFile.h"
 #include "data/measured_Data.h"
 #include "device/user_meas_captions.h"
@@ -63,7 +64,6 @@ bool isDroppedReadingKey(const QKeyEvent& k)
     return !whole.match(t).hasMatch();
 }
 
-QString tr_(const char* key, const char* def);
 
 class ReadingDelegate : public QStyledItemDelegate {
 public:
@@ -94,10 +94,6 @@ public:
     }
 };
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 } // namespace
 

@@ -1,16 +1,13 @@
 #include "ask_wl_calculation_form.h"
 
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "platform/prompt.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
-}
 
 template <typename W> W* placed(W* w, const char* name, int x, int y, int width, int height)
 {

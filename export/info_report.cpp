@@ -3,6 +3,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/YUtils.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
@@ -17,10 +18,6 @@ namespace {
 const QString kFont = QStringLiteral("MS Sans Serif");
 const QString kTab = QStringLiteral("\t");
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromUtf8(key), QString::fromUtf8(def));
-}
 
 QString fixed(double v, int digits)
 {

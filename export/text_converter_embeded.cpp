@@ -5,6 +5,7 @@
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/FormatSettings.h"
 #include "core/HelpHandler.h"
 #include "core/logFile.h"
@@ -78,10 +79,6 @@ const char* const kInfoCaptions[] = {"Serial Number", "Device Identity", "Record
 constexpr int kInfoTabStops = 4;
 const QString kNoInfo = QStringLiteral("......");
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
-}
 
 template <typename W> W* named(W* w, const char* name)
 {

@@ -1,6 +1,7 @@
 #include "wl_calc_grid.h"
 
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "data/channel_names.h"
 #include "platform/program_folder.h"
 
@@ -21,10 +22,6 @@ constexpr int kColumns = 7;
 constexpr int kExecColumn = 6;
 constexpr int kWidths[kColumns] = {48, 48, 270, 96, 270, 96, 120};
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
-}
 
 QString short_name(int ch)
 {

@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/WorkingDirHandler.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
@@ -77,10 +78,6 @@ void show_channel_page(QTabWidget* pages, bool two)
     pages->setCurrentIndex(two ? kTwoRecordingPage : kOneRecordingPage);
 }
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
-}
 
 template <typename W> W* named(W* w, const QString& name)
 {

@@ -5,6 +5,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/input_fields.h"
 #include "core/YUtils.h"
 #include "core/physical_units.h"
@@ -45,10 +46,6 @@ constexpr int kPressureChannels[] = {0, 1, 2};
 enum Field { fB = 0, fA = 1, fOffset = 2, fDensity = 3 };
 constexpr int kRecordRole = Qt::UserRole + 1;
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QLatin1String(def));
-}
 
 bool logs(const T_MesuredData& r, int ch)
 {

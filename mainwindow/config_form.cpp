@@ -3,6 +3,7 @@
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
 #include "core/logFile.h"
@@ -39,10 +40,6 @@
 
 namespace {
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromUtf8(def));
-}
 
 // No exception may leave a Qt slot: log it and carry on.
 template <typename F> void guarded(const char* what, F&& f)

@@ -3,6 +3,7 @@
 // English default, and the renaming of every control after a language change.
 
 #include "core/Translator.h"
+#include "core/tr.h"
 
 #include <QString>
 
@@ -14,10 +15,7 @@ class Tmain_Form;
 
 namespace main_texts {
 
-inline QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromUtf8(def));
-}
+using ::tr_;
 
 // One control's text: the control by objectName, its key and English default
 // (null: the caption the control was built with).

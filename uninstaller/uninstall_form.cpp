@@ -2,6 +2,7 @@
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/logFile.h"
 #include "platform/prompt.h"
 
@@ -26,10 +27,6 @@ constexpr QSize kCustomSize{962, 538};
 constexpr QPoint kShowPosition{50, 50};
 constexpr std::array<int, 5> kColumnWidths{40, 250, 120, 100, 500};
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 QLabel* titleLabel(QWidget* parent, const char* name)
 {

@@ -4,6 +4,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/YUtils.h"
 #include "core/input_fields.h"
 
@@ -16,10 +17,6 @@
 
 namespace {
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
-}
 
 template <class W, class... A> W* named(QWidget* parent, const char* name, A&&... args)
 {

@@ -8,6 +8,7 @@
 #include "tool_panel.h"
 
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "data/channel_names.h"
 #include "device/Data_Handler.h"
 #include "platform/prompt.h"
@@ -24,10 +25,6 @@ namespace {
 // A dragged rectangle smaller than this either way is a click, not a zoom.
 constexpr int kMinZoomPixels = 16;
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
-}
 
 int channel_of_title(const QString& title)
 {

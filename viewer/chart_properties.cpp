@@ -5,6 +5,7 @@
 #include "viewer_chart.h"
 
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/color_dialog.h"
 #include "platform/prompt.h"
 
@@ -105,10 +106,6 @@ QPointer<Tchart_properties>& holder()
     return instance;
 }
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 QPixmap symbol_picture(int style)
 {

@@ -9,6 +9,7 @@
 #include "chart_series.h"
 
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "device/Data_Handler.h"
 
 #include <QGridLayout>
@@ -120,10 +121,6 @@ private:
     QPixmap f_picture;
 };
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
-}
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
 #include "device/Data_Handler.h"
@@ -53,10 +54,6 @@ QPointer<Tnew_viewer_form>& the_viewer()
 constexpr int kOverviewWidth = 256;
 const QString kTableControl = QStringLiteral("any_table_from");
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
-}
 
 QToolButton* tool_button(QWidget* parent, const char* name, const QString& text, bool checkable = false)
 {

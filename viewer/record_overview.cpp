@@ -9,6 +9,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "data/channel_names.h"
 #include "data/recording_kind.h"
 #include "device/Data_Handler.h"
@@ -55,10 +56,6 @@ constexpr int kChannelRole = Qt::UserRole;
 constexpr int kLoggedRole = Qt::UserRole + 1;
 constexpr int kIconRole = Qt::UserRole + 2;
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
-}
 
 T_Mesured_Data_List& records()
 {

@@ -9,6 +9,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/open_saved_file.h"
@@ -132,10 +133,6 @@ viewer::GridRows rows_of(const QAbstractItemModel* m, const std::function<void(i
     return rows;
 }
 
-QString tr_(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 constexpr int kFirstColumnWidth = 80;
 // The column-fitting walk takes at least this many rows, then stops after this many

@@ -14,6 +14,7 @@
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/Unit_anzeige.h"
 #include "core/color_manager.h"
 #include "core/logFile.h"
@@ -59,10 +60,6 @@ constexpr int kChartPictureCount = 64;
 const QString kAlreadyLoaded = QStringLiteral(" File(s) already loaded ");
 const QString kExcelMissing = QStringLiteral("Unable to start Excel !");
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
-}
 
 T_Mesured_Data_List& records()
 {

@@ -8,6 +8,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/tr.h"
 #include "core/YUtils.h"
 #include "platform/prompt.h"
 
@@ -56,10 +57,6 @@ constexpr std::array<AxisNames, 3> kAxes{{
      "decimals_right2ndaxis", "grid_check_2r"},
 }};
 
-QString tr_(const char* key, const char* english)
-{
-    return TTranslator::getInstance().translate(QLatin1String(key), QString::fromUtf8(english));
-}
 
 QString axis_title(ValueAxis a)
 {
