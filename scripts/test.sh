@@ -5,16 +5,28 @@
 # in a second build (QUARLO_TSAN=0 skips it); the full suite runs last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each step says how long it took; the CPU time of all of it is given last.
+started=$(date +%s)
+step_start=$started
+step() {
+  local now
+  now=$(date +%s)
+  echo "== $1: $((now - step_start)) s (total $((now - started)) s)"
+  step_start=$now
+}
+trap 'echo "== CPU time (user, system) of the shell and of everything it ran:"; times' EXIT
 bash scripts/install-deps.sh
+step "packages"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-# Both builds: line tables only (-g1: a sanitizer's stack trace still names
+# Both builds: unity (eight sources of a target share one parse of the Qt
+# and standard headers); line tables only (-g1: a sanitizer's stack trace still names
 # function, file and line, and compiles, links and build folders are
 # smaller); no precompiled headers (with the sanitizers each target's
 # header file is some 200 MB, and loading it costs a compile more than
 # parsing the headers does); ccache where it is installed.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUARLO_TESTS=ON -DQUARLO_PCH=OFF)
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DQUARLO_TESTS=ON -DQUARLO_PCH=OFF -DQUARLO_UNITY=ON)
 if command -v ccache >/dev/null 2>&1; then
   common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
@@ -32,6 +44,7 @@ if [ "${QUARLO_TSAN:-1}" = "1" ]; then
     targets=()
     for b in "${tsan_bins[@]}"; do targets+=(--target "$b"); done
     cmake --build build-tsan -j "$jobs" "${targets[@]}"
+    step "ThreadSanitizer build"
     # The thread suites mostly wait (on threads, child processes, the disk):
     # they run side by side, and beside the sanitizer build below, which
     # yields the processor to them (nice); their output is shown when they
@@ -60,7 +73,9 @@ tsan_result() {
 status=0
 cmake -S . -B build-test "${common[@]}" -DQUARLO_SANITIZE=ON
 nice -n 10 cmake --build build-test -j "$jobs" || status=$?
+step "AddressSanitizer build"
 tsan_result || { echo "ThreadSanitizer thread suites failed"; exit 1; }
+step "ThreadSanitizer thread suites (after the build)"
 [ "$status" -eq 0 ] || exit "$status"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
@@ -70,3 +85,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+step "tests"

@@ -670,8 +670,11 @@ TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
         }
         for (const auto& [title, value] : r.confirmed)
             EXPECT_TRUE(hasRow(QLatin1String(title), QLatin1String(value))) << title << " | " << value;
-        for (const auto& [name, text] : r.readBack)
+        // The pages show the logger's values again once the write's end has reached them.
+        for (const auto& [name, text] : r.readBack) {
+            waitUntil([&] { return shown(name) == text; }, 10000);
             EXPECT_EQ(shown(name), text) << name.toStdString();
+        }
         close();
         sim.reset();
         resetUnits();
