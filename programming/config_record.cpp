@@ -1,4 +1,5 @@
 #include "programming/config_record.h"
+#include "programming/day_time.h"
 
 #include "core/FormatSettings.h"
 #include "data/device_configuration.h"
@@ -19,7 +20,8 @@ constexpr int reservedPages = 8;
 constexpr int entriesPerPage = 14;
 constexpr int timeEntries = 2; // the first entry of a sample also holds its time
 constexpr std::uint32_t timedInterval = 16;
-constexpr std::uint64_t secondsPerYear = 31104000, secondsPerMonth = 2592000, secondsPerDay = 86400;
+constexpr std::uint64_t secondsPerYear = 31104000, secondsPerMonth = 2592000;
+using day_time::secondsPerDay;
 constexpr int mbitSpan1 = 4000, mbitSpan2 = 8000;
 constexpr int class5 = 5, group6 = 6, group10 = 10, class30 = 30, group1 = 1;
 constexpr std::uint8_t endOfComment = 0xFF;

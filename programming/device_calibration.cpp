@@ -27,7 +27,7 @@ using namespace calib;
 
 namespace {
 
-constexpr int valuePrecision = 15;
+constexpr int calibrationValuePrecision = 15;
 
 QLineEdit* newValueEdit(QWidget* parent, const char* name)
 {
@@ -49,7 +49,7 @@ float value_in_bar(const QLineEdit* edit)
 
 QString pressure_text(double bar, const T_UNIT& unit)
 {
-    return FloatToStrFixed(value_in_unit(bar, pressure, unit), valuePrecision, unit._decimal());
+    return FloatToStrFixed(value_in_unit(bar, pressure, unit), calibrationValuePrecision, unit._decimal());
 }
 
 } // namespace

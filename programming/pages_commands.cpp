@@ -4,6 +4,7 @@
 
 #include "programming/programming_pages.h"
 
+#include "programming/day_time.h"
 #include "programming/logging_table.h"
 #include "programming/programming_host.h"
 #include "programming/write_config_confirm.h"
@@ -39,6 +40,7 @@
 #include <QTimeEdit>
 
 using namespace config_record;
+using day_time::secondsOf;
 
 namespace {
 
@@ -50,11 +52,6 @@ const QString durationPattern = QStringLiteral("hh:nn:ss");
 QString duration(TDateTime t)
 {
     return FormatDateTime(durationPattern, t);
-}
-
-std::uint32_t secondsOf(const QTime& t)
-{
-    return std::uint32_t(QTime(0, 0).secsTo(t));
 }
 
 } // namespace

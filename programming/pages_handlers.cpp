@@ -2,6 +2,7 @@
 // configuration on them.
 
 #include "programming/programming_pages.h"
+#include "programming/day_time.h"
 #include "programming/event_explanation.h"
 
 #include "programming/programming_host.h"
@@ -43,15 +44,15 @@
 #include <cmath>
 
 using namespace config_record;
+using day_time::secondsPerDay;
 
 namespace {
 
-constexpr int valuePrecision = 7;
+constexpr int pageValuePrecision = 7;
 constexpr int densityPrecision = 8, densityDecimals = 3;
 constexpr int handBackPrecision = 12;
 constexpr int cupPrecision = 8, cupDecimals = 2;
 constexpr int intervalDots = 16;
-constexpr int secondsPerDay = 86400;
 const QColor hintRed(255, 0, 0);
 const QString identityRefused = QStringLiteral("*/:<>?\\|");
 const char* const eventPictures[] = {"", "1_B.bmp", "2.bmp", "3.bmp", "4.bmp"};
@@ -322,9 +323,9 @@ QString TProgramming_Pages::page_value_text(TPageValue value) const
     const TValueSort sort = value_sort(value);
     // A count is shown as the logger holds it.
     if (sort.kind == TValueKind::Plain)
-        return FloatToStr(QString::number(v, 'g', valuePrecision).toDouble());
+        return FloatToStr(QString::number(v, 'g', pageValuePrecision).toDouble());
     const T_UNIT& unit = T_PHYSICAL_UNITS::getInstance().programming_unit(sort.quantity);
-    return FloatToStrFixed(value_in_unit(v, sort, unit), valuePrecision, unit._decimal());
+    return FloatToStrFixed(value_in_unit(v, sort, unit), pageValuePrecision, unit._decimal());
 }
 
 double TProgramming_Pages::stored_of_typed(TPageValue value, double typed) const
@@ -878,7 +879,7 @@ void TProgramming_Pages::show_form_factor(int index, bool set_preset)
 
 QString TProgramming_Pages::form_factor_shown(double f) const
 {
-    return FloatToStrFixed(f, valuePrecision, T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._decimal());
+    return FloatToStrFixed(f, pageValuePrecision, T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._decimal());
 }
 
 QString TProgramming_Pages::density_text(double rho) const

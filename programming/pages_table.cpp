@@ -4,6 +4,7 @@
 
 #include "programming/programming_pages.h"
 
+#include "programming/day_time.h"
 #include "programming/logging_table.h"
 #include "programming/named_widgets.h"
 #include "programming/programming_host.h"
@@ -46,14 +47,15 @@
 using namespace logging_table;
 using named_widgets::make;
 using named_widgets::makeText;
+using day_time::secondsOf;
+using day_time::secondsPerDay;
 
 namespace {
 
-constexpr int gridColumns = 5;
+constexpr int loggingGridColumns = 5;
 constexpr int gridRowHeight = 20;
 constexpr int memoryBarLeft = 2;
 constexpr int memoryPanelHeight = 16;
-constexpr int secondsPerDay = 86400;
 constexpr std::uint32_t maxDetectInterval = 0xFFFF;
 const QColor selectedRow(Qt::yellow);
 const QColor openRow(0xC0, 0xC0, 0xC0);
@@ -64,11 +66,6 @@ QTimeEdit* makeTime(QWidget* parent, const char* name, QTime t)
     e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     e->setTime(t);
     return e;
-}
-
-std::uint32_t secondsOf(const QTime& t)
-{
-    return std::uint32_t(QTime(0, 0).secsTo(t));
 }
 
 void pad(std::vector<T_LoggingTable_Item>& table)
@@ -124,14 +121,14 @@ void TProgramming_Pages::buildTablePage()
 
     auto* t = new QGridLayout(tablePage);
     logging_table_Grid = make<QTableWidget>(tablePage, "logging_table_Grid");
-    logging_table_Grid->setColumnCount(gridColumns);
+    logging_table_Grid->setColumnCount(loggingGridColumns);
     logging_table_Grid->setRowCount(segments);
     logging_table_Grid->verticalHeader()->hide();
     logging_table_Grid->verticalHeader()->setDefaultSectionSize(gridRowHeight);
     logging_table_Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     logging_table_Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     logging_table_Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    logging_table_Grid->setItemDelegateForColumn(gridColumns - 1, new ShareBarDelegate(logging_table_Grid));
+    logging_table_Grid->setItemDelegateForColumn(loggingGridColumns - 1, new ShareBarDelegate(logging_table_Grid));
     t->addWidget(logging_table_Grid, 0, 0, 3, 1);
 
     QTabWidget* side = make<QTabWidget>(tablePage, "table_side_control");
@@ -405,23 +402,23 @@ void TProgramming_Pages::fill_logging_table_grid()
     logging_table_Grid->setRowCount(segments);
     logging_table_Grid->setHorizontalHeaderLabels(header);
     const int fontSize = std::max(1, logging_table_Grid->font().pointSize());
-    for (int c = 1; c < gridColumns; ++c)
+    for (int c = 1; c < loggingGridColumns; ++c)
         logging_table_Grid->setColumnWidth(c, int(header[c].size()) * (fontSize - 1) + 4);
     const int open = first_open_table_row();
     for (int i = 0; i < segments; ++i) {
         T_LoggingTable_Item& item = d.LoggingTable[std::size_t(i)];
         item.memory_share = d.calculate_memory_share(item.intervall(), item.count());
-        const QString cells[gridColumns] = {
+        const QString cells[loggingGridColumns] = {
             QString::number(i + 1), QString::number(item.count()),
             FormatDateTime(QStringLiteral("hh:nn:ss"), double(item.intervall() % secondsPerDay) / secondsPerDay),
             YDateTime::intervall2time_string(std::uint32_t(std::max(0, item.total_time()))),
             QString::number(item.memory_share, 'f', 3) + QLatin1Char('%')};
         const bool selected = i == f_selected_logging_table_row;
-        for (int c = 0; c < gridColumns; ++c) {
+        for (int c = 0; c < loggingGridColumns; ++c) {
             auto* cell = new QTableWidgetItem(cells[c]);
             cell->setBackground(selected ? selectedRow : i + 1 > open ? openRow : QColor(Qt::white));
             cell->setForeground(selected ? Qt::black : Qt::gray);
-            if (c == gridColumns - 1) {
+            if (c == loggingGridColumns - 1) {
                 cell->setData(shareRole, item.memory_share);
                 if (item.memory_share > fullMemory)
                     cell->setForeground(Qt::red);

@@ -1,5 +1,6 @@
 #include "programming/visual_logging_table.h"
 
+#include "programming/day_time.h"
 #include "programming/logging_table.h"
 
 #include "core/FormatSettings.h"
@@ -17,13 +18,13 @@
 #include <cmath>
 
 using namespace visual_table;
+using day_time::secondsPerDay;
 
 namespace {
 
 constexpr int handleGap = 2;
 constexpr int labelBelowMouse = 20;
-constexpr int gridColumns = 5;
-constexpr int secondsPerDay = 86400;
+constexpr int visualGridColumns = 5;
 
 QString hhnnss(std::int64_t seconds)
 {
@@ -356,7 +357,7 @@ T_Bar* T_Visual_Logging_Table::bar(int index) const
 void T_Visual_Logging_Table::fill_grid(QTableWidget& grid) const
 {
     grid.clear();
-    grid.setColumnCount(gridColumns);
+    grid.setColumnCount(visualGridColumns);
     grid.setRowCount(logging_table::segments);
     grid.setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Intervall"), QStringLiteral("count"),
                                     QStringLiteral("TotalTime"), QStringLiteral("Sum Time")});
@@ -364,11 +365,11 @@ void T_Visual_Logging_Table::fill_grid(QTableWidget& grid) const
     for (int i = 0; i < int(table_list.size()); ++i) {
         const T_LoggingTable_Item& item = table_list[std::size_t(i)];
         sum += std::int64_t(item.intervall()) * item.count();
-        const QString cells[gridColumns] = {QString::number(i + 1), QString::number(item.intervall()),
-                                            QString::number(item.count()),
-                                            QString::number(std::int64_t(item.intervall()) * item.count()),
-                                            QString::number(sum)};
-        for (int c = 0; c < gridColumns; ++c)
+        const QString cells[visualGridColumns] = {QString::number(i + 1), QString::number(item.intervall()),
+                                                  QString::number(item.count()),
+                                                  QString::number(std::int64_t(item.intervall()) * item.count()),
+                                                  QString::number(sum)};
+        for (int c = 0; c < visualGridColumns; ++c)
             grid.setItem(i, c, new QTableWidgetItem(cells[c]));
     }
 }
