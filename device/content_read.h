@@ -35,8 +35,9 @@ public:
 protected:
     using T_Exchange_Thread::T_Exchange_Thread;
     using Item5 = std::array<std::uint8_t, 5>;
-    // WM_PROGRESS: wParam progressMax sets the bar's maximum to lParam,
-    // progressStep moves it on by lParam; a pass of its own runs to passProgress.
+    // WM_PROGRESS: wParam progressMax sets the bar's maximum to lParam and
+    // empties it, progressStep moves it on by lParam; a pass starts with the
+    // maximum passProgress.
     static constexpr std::intptr_t progressMax = 0;
     static constexpr std::intptr_t progressStep = 1;
     static constexpr std::intptr_t passProgress = 10000;
