@@ -11,7 +11,7 @@ namespace {
 constexpr int kChannelCount = 15;
 constexpr int kKeptValues = 5;
 
-std::unique_ptr<T_ChannelListObserver>& holder()
+std::unique_ptr<T_ChannelListObserver>& channelObserverHolder()
 {
     static std::unique_ptr<T_ChannelListObserver> instance;
     return instance;
@@ -26,7 +26,7 @@ bool bit(unsigned mask, int ch)
 
 T_ChannelListObserver& T_ChannelListObserver::getInstance()
 {
-    auto& h = holder();
+    auto& h = channelObserverHolder();
     if (!h)
         h.reset(new T_ChannelListObserver());
     return *h;
@@ -34,7 +34,7 @@ T_ChannelListObserver& T_ChannelListObserver::getInstance()
 
 void T_ChannelListObserver::resetInstance()
 {
-    holder().reset();
+    channelObserverHolder().reset();
 }
 
 void T_ChannelListObserver::_Device(T_Device* device)

@@ -33,7 +33,7 @@ constexpr char gsmPrefix[] = "GSM-Typ";
 // Characters a file name never keeps: path separators, wildcards, quotes and the fill byte.
 const QString removedFromNames = QStringLiteral("\"*/<>?|\\:\u00FF");
 
-std::unique_ptr<T_Data_Handler>& holder()
+std::unique_ptr<T_Data_Handler>& dataHandlerHolder()
 {
     static std::unique_ptr<T_Data_Handler> instance;
     return instance;
@@ -59,7 +59,7 @@ QString data_handler::clean_file_name(const QString& name)
 
 T_Data_Handler& T_Data_Handler::getInstance(QObject* hWnd)
 {
-    auto& h = holder();
+    auto& h = dataHandlerHolder();
     if (!h)
         h = std::make_unique<T_Data_Handler>(hWnd, T_Device_Handler::getInstance(hWnd),
                                              T_Mesured_Data_List::getInstance(), T_WL_Calculation_list::getInstance());
@@ -68,7 +68,7 @@ T_Data_Handler& T_Data_Handler::getInstance(QObject* hWnd)
 
 void T_Data_Handler::resetInstance()
 {
-    holder().reset();
+    dataHandlerHolder().reset();
 }
 
 T_Data_Handler::T_Data_Handler(QObject* hWnd, T_Device_Handler& device_handler, T_Mesured_Data_List& measurement_list,

@@ -12,7 +12,7 @@ using namespace handler_const;
 
 namespace {
 
-std::unique_ptr<T_Device_Handler>& holder()
+std::unique_ptr<T_Device_Handler>& deviceHandlerHolder()
 {
     static std::unique_ptr<T_Device_Handler> instance;
     return instance;
@@ -67,7 +67,7 @@ void T_Device_Handler::setInstancePortLister(PortLister lister)
 
 T_Device_Handler& T_Device_Handler::getInstance(QObject* hWnd)
 {
-    auto& h = holder();
+    auto& h = deviceHandlerHolder();
     if (!h)
         h = std::make_unique<T_Device_Handler>(hWnd, std::make_unique<T_Bus>(), instanceLister());
     else if (!h->f_hWnd && hWnd)
@@ -77,7 +77,7 @@ T_Device_Handler& T_Device_Handler::getInstance(QObject* hWnd)
 
 void T_Device_Handler::resetInstance()
 {
-    holder().reset();
+    deviceHandlerHolder().reset();
 }
 
 T_Device_Handler::T_Device_Handler(QObject* hWnd, std::unique_ptr<T_Bus> bus, PortLister lister)

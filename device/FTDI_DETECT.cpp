@@ -9,7 +9,7 @@
 
 namespace {
 
-std::unique_ptr<T_FTDI_DETECT>& holder()
+std::unique_ptr<T_FTDI_DETECT>& ftdiDetectHolder()
 {
     static std::unique_ptr<T_FTDI_DETECT> instance;
     return instance;
@@ -127,7 +127,7 @@ T_FTDI_DETECT::T_FTDI_DETECT() : _moduledir(QStringLiteral("/lib/modules/") + QS
 
 T_FTDI_DETECT& T_FTDI_DETECT::getInstance()
 {
-    auto& h = holder();
+    auto& h = ftdiDetectHolder();
     if (!h)
         h.reset(new T_FTDI_DETECT());
     return *h;
@@ -135,7 +135,7 @@ T_FTDI_DETECT& T_FTDI_DETECT::getInstance()
 
 void T_FTDI_DETECT::resetInstance()
 {
-    holder().reset();
+    ftdiDetectHolder().reset();
 }
 
 bool T_FTDI_DETECT::search_drivers()

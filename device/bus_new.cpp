@@ -104,7 +104,7 @@ std::int16_t T_Bus::OpenComPort(std::int16_t intPort, std::int16_t intTimeout, s
         return rsPortError;
     if (intPort < 1 || intPort > platform::highestPortNumber)
         return rsPortError;
-    const std::int16_t timeout = intTimeout > 0 ? intTimeout : defaultTimeoutMs;
+    const std::int16_t timeout = intTimeout > 0 ? intTimeout : bus::defaultTimeoutMs;
     if (f_port->isOpen()) {
         // Opening the port this bus already holds is no second opening.
         if (intPort == f_held_port && longBaud == f_held_baud && intParity == f_held_parity) {

@@ -13,11 +13,8 @@ using platform::WM_RECORDS_READ;
 
 namespace {
 
-constexpr std::intptr_t progressMax = 0;
-constexpr std::intptr_t progressStep = 1;
-constexpr std::intptr_t passProgress = 10000;
-constexpr int sensorTries = 5;
-constexpr std::chrono::milliseconds sensorPause{10};
+constexpr int conductivityTries = 5;
+constexpr std::chrono::milliseconds conductivityPause{10};
 // A device writes at most a page a second: the settle loop ends long before this.
 constexpr int settleRounds = 100;
 constexpr float densityWithoutConfiguration = 998.2f;
@@ -384,9 +381,9 @@ void TContent_Read_Thread::read_conductivity()
 {
     T_Device& dev = device();
     auto tryRead = [this](const std::function<std::int16_t()>& op) {
-        for (int i = 0; i < sensorTries; ++i) {
+        for (int i = 0; i < conductivityTries; ++i) {
             const bool ok = op() == bus::rsOk;
-            pause(sensorPause);
+            pause(conductivityPause);
             if (ok)
                 return true;
         }

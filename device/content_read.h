@@ -35,6 +35,12 @@ public:
 protected:
     using T_Exchange_Thread::T_Exchange_Thread;
     using Item5 = std::array<std::uint8_t, 5>;
+    // WM_PROGRESS: wParam progressMax sets the bar's maximum to lParam and
+    // empties it, progressStep moves it on by lParam; a pass starts with the
+    // maximum passProgress.
+    static constexpr std::intptr_t progressMax = 0;
+    static constexpr std::intptr_t progressStep = 1;
+    static constexpr std::intptr_t passProgress = 10000;
     struct Header {
         int page = 0;
         bool usable = false;

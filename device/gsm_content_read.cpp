@@ -7,9 +7,6 @@ using platform::WM_PROGRESS;
 using platform::WM_RECORDS_READ;
 
 namespace {
-constexpr std::intptr_t progressMax = 0;
-constexpr std::intptr_t progressStep = 1;
-constexpr std::intptr_t passProgress = 10000;
 // Channels 0 to 14: a TALV2 logger may record on any of them.
 constexpr std::uint16_t talv2AvailableChannels = 0x7FFF;
 } // namespace

@@ -14,9 +14,6 @@ namespace {
 using platform::Message;
 using quarlo_sim::Recording;
 
-constexpr std::uint32_t base = 500000000; // logger time in 2015
-constexpr std::uint16_t threeChannels = 0x000E;
-
 struct Entry {
     int start, stop;
     std::int64_t time; // logger time; -1: the time in the start page's header
@@ -42,12 +39,6 @@ std::vector<Entry> resolved(ExchangeLine& line, std::vector<Entry> expected)
         if (e.time < 0)
             e.time = line.pageTime(e.start);
     return expected;
-}
-
-// A recording of `pages` full pages (four moments of three channels each).
-Recording pages(std::uint32_t start, int pages)
-{
-    return {start, 10, threeChannels, 4 * pages};
 }
 
 void runContentRead(ExchangeLine& line)

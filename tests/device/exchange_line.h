@@ -54,6 +54,15 @@ private:
 
 bool isTerminal(const platform::Message& m);
 
+// Recordings the reads find: they start at a logger time in 2015.
+constexpr std::uint32_t base = 500000000;
+constexpr std::uint16_t threeChannels = 0x000E;
+// A recording of `pages` full pages (four moments of three channels each).
+inline quarlo_sim::Recording pages(std::uint32_t start, int pages)
+{
+    return {start, 10, threeChannels, 4 * pages};
+}
+
 namespace platform {
 inline void PrintTo(const Message& m, std::ostream* os)
 {

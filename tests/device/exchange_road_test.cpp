@@ -24,8 +24,6 @@ namespace {
 using platform::Message;
 using quarlo_sim::Recording;
 
-constexpr std::uint32_t base = 500000000; // logger time in 2015
-
 class AlwaysNoMark : public T_Set_Mark_Question {
 public:
     int ask_set_a_mark() override { return ++asked, set_mark::noMark; }

@@ -16,15 +16,6 @@ namespace {
 
 using platform::Message;
 using quarlo_sim::Bytes;
-using quarlo_sim::Recording;
-
-constexpr std::uint32_t base = 500000000;
-constexpr std::uint16_t threeChannels = 0x000E;
-
-Recording pages(std::uint32_t start, int pages)
-{
-    return {start, 10, threeChannels, 4 * pages};
-}
 
 class AnsweringQuestion : public T_Set_Mark_Question {
 public:

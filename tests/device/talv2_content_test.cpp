@@ -17,8 +17,6 @@ namespace {
 using platform::Message;
 using quarlo_sim::SimTalv2Logger;
 
-constexpr std::uint32_t base = 500000000;
-
 class Talv2ContentThreads : public ::testing::Test {
 protected:
     Talv2ContentThreads()
