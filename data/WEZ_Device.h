@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+// User value 0 spells "H2O " when a water-level configuration is stored.
+inline constexpr std::uint32_t kWaterLevelMark = 0x48324F20;
+
 // One sample of an EJU file.
 struct TRecData {
     double Time = 0; // days since 1899-12-30, local time

@@ -9,7 +9,6 @@
 #include <limits>
 
 namespace {
-constexpr std::uint32_t kWaterLevelMark = 0x48324F20; // "H2O "
 constexpr int kUnitChannels = 15;
 constexpr int kBatteryTrailerLongWords = 10;
 // Unit texts per channel: pressure, then temperature (degree sign, "C").

@@ -25,7 +25,7 @@ QString gsmLongFile(int n)
     return QStringLiteral("GSMlong_names_%1.txt").arg(n);
 }
 
-std::unique_ptr<T_Channel_names>& holder()
+std::unique_ptr<T_Channel_names>& channelNamesHolder()
 {
     static std::unique_ptr<T_Channel_names> instance;
     return instance;
@@ -91,7 +91,7 @@ T_Channel_names::T_Channel_names(QString dataRoot, QString cfgFolder)
 
 T_Channel_names& T_Channel_names::getInstance()
 {
-    auto& p = holder();
+    auto& p = channelNamesHolder();
     if (!p) {
         const QString root = TIniHandler::getInstance().userdirectory();
         p.reset(new T_Channel_names(root, platform::programFolder() + QStringLiteral("/cfg")));
@@ -103,14 +103,14 @@ T_Channel_names& T_Channel_names::getInstance()
 
 void T_Channel_names::destroyInstance()
 {
-    if (holder())
-        holder()->write_channel_names();
-    holder().reset();
+    if (channelNamesHolder())
+        channelNamesHolder()->write_channel_names();
+    channelNamesHolder().reset();
 }
 
 void T_Channel_names::resetInstance()
 {
-    holder().reset();
+    channelNamesHolder().reset();
 }
 
 QStringList T_Channel_names::file_names()

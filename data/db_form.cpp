@@ -61,7 +61,7 @@ enum FileCol {
 };
 
 // Panel placement when it is put back.
-constexpr int kPanelLeft = 10, kPanelWidth = 500, kPanelHeight = 320, kPanelBottomGap = 40;
+constexpr int kViewPanelLeft = 10, kViewPanelWidth = 500, kViewPanelHeight = 320, kViewPanelBottomGap = 40;
 
 
 QString cell(const QTableWidget* grid, int col, int row)
@@ -206,7 +206,7 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     pl->addWidget(hide_btn, r, 0);
     pl->addWidget(eplore_btn, r, 1);
     pl->addWidget(shw_view, r, 2);
-    view_panel->setGeometry(kPanelLeft, 200, kPanelWidth, kPanelHeight);
+    view_panel->setGeometry(kViewPanelLeft, 200, kViewPanelWidth, kViewPanelHeight);
     view_panel->installEventFilter(this);
     // The panel floats over the grids: it comes when the user asks for it ("...").
     view_panel->hide();
@@ -491,9 +491,9 @@ void Tdb_Form::show_btnClick()
 void Tdb_Form::hide_btnClick()
 {
     remove_handles();
-    const int top = view_panel->parentWidget()->height() - view_panel->height() - kPanelBottomGap;
+    const int top = view_panel->parentWidget()->height() - view_panel->height() - kViewPanelBottomGap;
     view_panel->hide();
-    view_panel->setGeometry(kPanelLeft, top, kPanelWidth, kPanelHeight);
+    view_panel->setGeometry(kViewPanelLeft, top, kViewPanelWidth, kViewPanelHeight);
 }
 
 void Tdb_Form::view_panelClick()

@@ -111,7 +111,7 @@ int size_bar_width(double rec_size, int column_width)
 using namespace db_handler;
 
 namespace {
-std::unique_ptr<T_DB_Handler>& holder()
+std::unique_ptr<T_DB_Handler>& dbHandlerHolder()
 {
     static std::unique_ptr<T_DB_Handler> h;
     return h;
@@ -120,7 +120,7 @@ std::unique_ptr<T_DB_Handler>& holder()
 
 T_DB_Handler& T_DB_Handler::getInstance()
 {
-    auto& h = holder();
+    auto& h = dbHandlerHolder();
     if (!h)
         h.reset(new T_DB_Handler);
     return *h;
@@ -128,7 +128,7 @@ T_DB_Handler& T_DB_Handler::getInstance()
 
 void T_DB_Handler::resetInstance()
 {
-    holder().reset();
+    dbHandlerHolder().reset();
 }
 
 T_DB_Handler::T_DB_Handler() : a_pic(bitmap("cursor.bmp")), asc(bitmap("asc.bmp")), desc(bitmap("desc.bmp"))

@@ -14,8 +14,6 @@ constexpr std::uint8_t kFirstPrintable = 32;
 constexpr double kGravity = 9.80665;
 constexpr double kPascalPerBar = 100000.0;
 constexpr std::uint32_t kSecondsPerDay = 86400;
-// User value 0 spells "H2O " when a water-level configuration is stored.
-constexpr std::uint32_t kWaterLevelMark = 0x48324F20;
 inline constexpr char kRecordNumberTime[] = "yyyy_mm_dd_hh_nn_ss";
 constexpr int kOverflowMode = 1;
 constexpr int kOverflowConversionIndex = 3;

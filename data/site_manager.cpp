@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<T_Site_Manager>& holder()
+std::unique_ptr<T_Site_Manager>& siteManagerHolder()
 {
     static std::unique_ptr<T_Site_Manager> instance;
     return instance;
@@ -23,7 +23,7 @@ T_SQLite& A_DB()
 
 T_Site_Manager& T_Site_Manager::get_instance()
 {
-    auto& inst = holder();
+    auto& inst = siteManagerHolder();
     if (!inst)
         inst.reset(new T_Site_Manager());
     return *inst;
@@ -31,7 +31,7 @@ T_Site_Manager& T_Site_Manager::get_instance()
 
 void T_Site_Manager::resetInstance()
 {
-    holder().reset();
+    siteManagerHolder().reset();
 }
 
 T_Site_Manager::T_Site_Manager() : f_serials(A_DB().get_serials())

@@ -20,7 +20,7 @@
 #include <cmath>
 
 namespace {
-std::unique_ptr<T_SQLite>& holder()
+std::unique_ptr<T_SQLite>& sqliteHolder()
 {
     static std::unique_ptr<T_SQLite> instance;
     return instance;
@@ -109,7 +109,7 @@ void notify_switch()
 T_SQLite& T_SQLite::get_instance()
 {
     std::lock_guard guard(holder_lock());
-    auto& inst = holder();
+    auto& inst = sqliteHolder();
     if (!inst)
         inst.reset(new T_SQLite());
     return *inst;
@@ -118,7 +118,7 @@ T_SQLite& T_SQLite::get_instance()
 void T_SQLite::resetInstance()
 {
     std::lock_guard guard(holder_lock());
-    holder().reset();
+    sqliteHolder().reset();
 }
 
 QString T_SQLite::database_path()

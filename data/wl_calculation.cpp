@@ -10,7 +10,7 @@ namespace {
 enum Conversion { cvHeight = 0, cvDepth = 1, cvAboveSeaLevel = 2, cvOverflow = 3 };
 constexpr double pascalPerBar = 100000.0;
 
-std::unique_ptr<T_WL_Calculation_list>& holder()
+std::unique_ptr<T_WL_Calculation_list>& wlCalculationHolder()
 {
     static std::unique_ptr<T_WL_Calculation_list> instance;
     return instance;
@@ -111,7 +111,7 @@ QString density_note(double stored, double configured)
 
 T_WL_Calculation_list& T_WL_Calculation_list::getInstance()
 {
-    auto& h = holder();
+    auto& h = wlCalculationHolder();
     if (!h)
         h = std::make_unique<T_WL_Calculation_list>();
     return *h;
@@ -119,7 +119,7 @@ T_WL_Calculation_list& T_WL_Calculation_list::getInstance()
 
 void T_WL_Calculation_list::resetInstance()
 {
-    holder().reset();
+    wlCalculationHolder().reset();
 }
 
 int T_WL_Calculation_list::check_if_master_inList(const T_MesuredData& dat) const

@@ -13,7 +13,7 @@ using namespace wz5test;
 
 namespace {
 
-constexpr double kConfiguredDensity = 998.2;
+constexpr double kConfigFileDensity = 998.2;
 
 T_Device_Configuration tableLogger()
 {
@@ -67,7 +67,7 @@ TEST_F(ConfigurationFile, ReadsBackWhatItWrote)
     wz5::write_config_file(path, tableLogger(), names);
     T_Device_Configuration back;
     back.conductivity_meas_range = 3;
-    wz5::read_config_file(path, back, kConfiguredDensity);
+    wz5::read_config_file(path, back, kConfigFileDensity);
     EXPECT_EQ(back.Identity, "Pump & <Well>");
     EXPECT_EQ(back.Comment, QByteArray("north side\r\nsecond line\r\n"));
     EXPECT_EQ(back.SN, 777);
@@ -77,7 +77,7 @@ TEST_F(ConfigurationFile, ReadsBackWhatItWrote)
     EXPECT_EQ(back.RecordModus, 0x41);
     EXPECT_EQ(back.UserValArr[3], 1.5f);
     EXPECT_EQ(back.conductivity_meas_range, 0);
-    EXPECT_EQ(back.density, static_cast<float>(kConfiguredDensity));
+    EXPECT_EQ(back.density, static_cast<float>(kConfigFileDensity));
     EXPECT_TRUE(back.table_logging_supported);
     EXPECT_TRUE(back.write_logging_table);
     ASSERT_EQ(back.LoggingTable.size(), 2u);
@@ -95,7 +95,7 @@ TEST_F(ConfigurationFile, TableLoggerWithoutTableLoadsAnEmptySupportedTable)
                      "</Transmitters>", "</MeasureConfig>"})));
     T_Device_Configuration c;
     c.LoggingTable = {{1, 1}};
-    wz5::read_config_file(path, c, kConfiguredDensity);
+    wz5::read_config_file(path, c, kConfigFileDensity);
     EXPECT_TRUE(c.table_logging_supported);
     EXPECT_TRUE(c.LoggingTable.empty());
     EXPECT_EQ(c.length_B, 2.5f);
@@ -111,7 +111,7 @@ TEST_F(ConfigurationFile, AFailedReadLeavesTheConfigurationAsItWas)
                      "<DeviceWeek>x</DeviceWeek></Transmitter></Transmitters>", "</MeasureConfig>"})));
     T_Device_Configuration c;
     c.SN = 1;
-    EXPECT_THROW(wz5::read_config_file(path, c, kConfiguredDensity), EWZ5Error);
+    EXPECT_THROW(wz5::read_config_file(path, c, kConfigFileDensity), EWZ5Error);
     EXPECT_EQ(c.SN, 1);
 }
 

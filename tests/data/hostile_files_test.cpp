@@ -30,7 +30,7 @@ namespace {
 
 constexpr double kDensity = 1000.0;
 constexpr int kSamples = 200000;
-constexpr double kStart = 41060.25;
+constexpr double kHostileFileStart = 41060.25;
 // Each case must stay far below the minutes that a cost growing with the
 // square of the count takes, also in a sanitizer build on a loaded machine
 // (a case that takes 0.7 s in a debug build took 5.8 s there).
@@ -51,7 +51,7 @@ std::vector<int> orderOf(int n, Order order)
 
 double timeOf(int instant)
 {
-    return kStart + instant / 1440.0;
+    return kHostileFileStart + instant / 1440.0;
 }
 
 QString headerLine(const QString& transmitterBody)
@@ -94,7 +94,7 @@ QByteArray manyChannelsFile()
         body += channel(k % 15, QString::number(k));
     QByteArray samples;
     for (int i = 0; i < 21000; ++i)
-        samples += sample(static_cast<std::uint16_t>(i % kChannels), kStart + i / 1440.0, i);
+        samples += sample(static_cast<std::uint16_t>(i % kChannels), kHostileFileStart + i / 1440.0, i);
     return nativeFile({body + "</ChannelList>"}, samples);
 }
 
@@ -239,7 +239,7 @@ TEST_F(HostileFiles, SampleTimesThatAreNoNumberAreRefusedNamingTheFile)
                              -std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(bad);
         const QString native =
-            write("bad time.WZ5", nativeFile({kTwoChannels}, sample(0, kStart, 1) + sample(1, bad, 2)));
+            write("bad time.WZ5", nativeFile({kTwoChannels}, sample(0, kHostileFileStart, 1) + sample(1, bad, 2)));
         try {
             wz5::read_native_file(native, kDensity);
             ADD_FAILURE() << "read without error";
@@ -251,7 +251,7 @@ TEST_F(HostileFiles, SampleTimesThatAreNoNumberAreRefusedNamingTheFile)
         QByteArray body = ejutest::block(0, Bytes{}.text("Reader_ST4.10").b);
         body += ejutest::block(1, Bytes{}.u8(12).u8(3).u8(7).u8(5).u32(99).u8(0).text("id").u16(0).b);
         Bytes s;
-        s.u32(2).sample(kStart, 1, 1.0f).sample(bad, 1, 2.0f);
+        s.u32(2).sample(kHostileFileStart, 1, 1.0f).sample(bad, 1, 2.0f);
         body += ejutest::block(2, s.b);
         const QString eju = write("bad time.EJU", ejutest::withCrc(body));
         try {

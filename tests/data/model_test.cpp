@@ -3,18 +3,13 @@
 
 #include "core/FormatSettings.h"
 
+#include "format_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
-
-TFormatSettings withSeparator(char sep)
-{
-    TFormatSettings fs;
-    fs.DecimalSeparator = QLatin1Char(sep);
-    return fs;
-}
 
 std::unique_ptr<T_TimeMark> mark(double t, int ch = 0, double v = 1.0)
 {
@@ -23,7 +18,7 @@ std::unique_ptr<T_TimeMark> mark(double t, int ch = 0, double v = 1.0)
     return m;
 }
 
-std::unique_ptr<T_MesuredData> recording(const QString& recNo, const QString& file = QString())
+std::unique_ptr<T_MesuredData> recordingNamed(const QString& recNo, const QString& file = QString())
 {
     auto r = std::make_unique<T_MesuredData>();
     r->record_number = recNo;
@@ -256,8 +251,8 @@ protected:
 
 TEST_F(MeasuredDataList, LooksUpRecordNumbersWithoutRegardToCase)
 {
-    list.add_measured_data(recording("123_1_abc", "/a/x.WZ5"));
-    T_MesuredData* second = list.add_measured_data(recording("123_1_ABC"));
+    list.add_measured_data(recordingNamed("123_1_abc", "/a/x.WZ5"));
+    T_MesuredData* second = list.add_measured_data(recordingNamed("123_1_ABC"));
     EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.get_index_by_MeasuredData(*second), 0);
     EXPECT_EQ(list.get_measured_data_by_recNo("123_1_Abc"), list.at(0));
@@ -273,7 +268,7 @@ TEST_F(MeasuredDataList, LooksUpRecordNumbersWithoutRegardToCase)
 TEST_F(MeasuredDataList, RemovesOnlyValidIndexesAndCleansAll)
 {
     for (const char* n : {"a", "b", "c"})
-        list.add_measured_data(recording(n));
+        list.add_measured_data(recordingNamed(n));
     list.remove_measured_data_by_Index(-1);
     list.remove_measured_data_by_Index(3);
     EXPECT_EQ(list.count(), 3);
@@ -285,7 +280,7 @@ TEST_F(MeasuredDataList, RemovesOnlyValidIndexesAndCleansAll)
 
 TEST_F(MeasuredDataList, FileNamesCompareExactly)
 {
-    list.add_measured_data(recording("a", "/data/Rec.WZ5"));
+    list.add_measured_data(recordingNamed("a", "/data/Rec.WZ5"));
     EXPECT_TRUE(list.check_by_filename("/data/Rec.WZ5"));
     EXPECT_FALSE(list.check_by_filename("/data/rec.wz5"));
 }

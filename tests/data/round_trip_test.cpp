@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kStart = 41060.25; // 2012-05-31 06:00:00
+constexpr double kRoundTripStart = 41060.25; // 2012-05-31 06:00:00
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -54,7 +54,7 @@ T_MesuredData source()
     d.density = d.user_density = 998.0f;
     d.user_calc_value = 0.5f;
     r.viewer_options.selected_channels = d.ActiveChannels;
-    r.start_time = kStart;
+    r.start_time = kRoundTripStart;
     r.record_number = "31337_1_2012_05_31_06_00_00";
     const std::vector<std::vector<T_Measurement>> marks = {
         {{1, 1.25}, {2, 0.5}, {3, 12.25}},
@@ -63,7 +63,7 @@ T_MesuredData source()
         {{1, 0.75}, {2, 0.25}, {3, 12.5}},
     };
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        auto m = std::make_unique<T_TimeMark>(kStart + double(i) / 1440.0);
+        auto m = std::make_unique<T_TimeMark>(kRoundTripStart + double(i) / 1440.0);
         m->set_ch_list(marks[i]);
         r.add_time_mark(std::move(m));
     }
@@ -190,10 +190,10 @@ TEST_F(RoundTrip, EveryWriterAndReaderKeepsEachFieldAndNoReadingIsInvented)
     };
     const T_MesuredData src = source();
     const QStringList wanted = {
-        num(kStart) + ": 1=1.25 2=0.5 3=12.25",
-        num(kStart + 1 / 1440.0) + ": 1=1.5 2=-9999",
-        num(kStart + 2 / 1440.0) + ": 1=nan 2=inf 3=-inf",
-        num(kStart + 3 / 1440.0) + ": 1=0.75 2=0.25 3=12.5",
+        num(kRoundTripStart) + ": 1=1.25 2=0.5 3=12.25",
+        num(kRoundTripStart + 1 / 1440.0) + ": 1=1.5 2=-9999",
+        num(kRoundTripStart + 2 / 1440.0) + ": 1=nan 2=inf 3=-inf",
+        num(kRoundTripStart + 3 / 1440.0) + ": 1=0.75 2=0.25 3=12.5",
     };
     ASSERT_EQ(marks(src), wanted);
     const std::vector<Field> table = fields();

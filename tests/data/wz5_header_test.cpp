@@ -3,6 +3,7 @@
 
 #include "core/FormatSettings.h"
 
+#include "format_fixture.h"
 #include "test_env.h"
 #include "wz5_bytes.h"
 #include "wz5_fixture.h"
@@ -15,14 +16,7 @@ using namespace wz5test;
 
 namespace {
 
-constexpr double kConfiguredDensity = 1000.0;
-
-TFormatSettings withSeparator(char sep)
-{
-    TFormatSettings fs;
-    fs.DecimalSeparator = QLatin1Char(sep);
-    return fs;
-}
+constexpr double kNativeFileDensity = 1000.0;
 
 QString goldenPath(const char* name)
 {
@@ -102,7 +96,7 @@ TEST_F(NativeFile, RoundTripsAcrossSeparatorsGsmTypesAndChannelCounts)
                 const ToolResult lint = xmllint(header);
                 ASSERT_EQ(lint.exitCode, 0) << lint.output.toStdString();
 
-                const auto back = wz5::read_native_file(path, kConfiguredDensity);
+                const auto back = wz5::read_native_file(path, kNativeFileDensity);
                 ASSERT_NE(back, nullptr);
                 const T_Device_Info& d = back->device_info;
                 EXPECT_EQ(d.Identity, identity);
@@ -116,7 +110,7 @@ TEST_F(NativeFile, RoundTripsAcrossSeparatorsGsmTypesAndChannelCounts)
                 EXPECT_EQ(d.RecFixCounter, 60u);
                 EXPECT_EQ(d.RecVal1, 0.25f);
                 EXPECT_TRUE(d.Ringbuffer);
-                EXPECT_EQ(d.density, kConfiguredDensity);
+                EXPECT_EQ(d.density, kNativeFileDensity);
                 EXPECT_EQ(back->viewer_options.selected_channels, active);
                 EXPECT_EQ(back->record_number, r.record_number);
                 EXPECT_EQ(back->start_time, r.start_time);
@@ -170,7 +164,7 @@ TEST_F(NativeFile, ManualReadingsKeepMarkupCharacters)
     r.user_meas_comment = {"first & last", "<second>"};
     const QString path = dir + "/manual.WZ5";
     wz5::write_native_file(path, r, names);
-    const auto back = wz5::read_native_file(path, kConfiguredDensity);
+    const auto back = wz5::read_native_file(path, kNativeFileDensity);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->has_user_meas);
     EXPECT_EQ(back->user_meas_row, 2);
@@ -190,7 +184,7 @@ TEST_F(NativeFile, RefusesAValueOfAnInactiveChannelAndKeepsTheOldFile)
 TEST_F(NativeFile, MissingElementsTakeTheirDefaults)
 {
     const auto r = wz5::read_native_file(handMade({"<ChannelList><ChannelCount>0</ChannelCount></ChannelList>"}),
-                                         kConfiguredDensity);
+                                         kNativeFileDensity);
     ASSERT_NE(r, nullptr);
     const T_Device_Info& d = r->device_info;
     EXPECT_EQ(d.GSMTyp, -1);
@@ -211,7 +205,7 @@ TEST_F(NativeFile, ReadsEveryTransmitterAndKeepsTheLast)
     l << "</Transmitters>"
       << "</MeasureConfig>";
     const QByteArray samples = sample(7, 41000.0, 1.0) + sample(9, 41000.0, 2.0) + sample(7, 41001.0, 3.0);
-    const auto r = wz5::read_native_file(write(lines(l) + startMark() + samples), kConfiguredDensity);
+    const auto r = wz5::read_native_file(write(lines(l) + startMark() + samples), kNativeFileDensity);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->device_info.SN, 2);
     ASSERT_EQ(r->time_list().count(), 2);
@@ -220,7 +214,7 @@ TEST_F(NativeFile, ReadsEveryTransmitterAndKeepsTheLast)
 
     const QString none =
         write(lines({"<MeasureConfig>", "<Transmitters>", "</Transmitters>", "</MeasureConfig>"}) + startMark());
-    EXPECT_EQ(wz5::read_native_file(none, kConfiguredDensity), nullptr);
+    EXPECT_EQ(wz5::read_native_file(none, kNativeFileDensity), nullptr);
 }
 
 TEST_F(NativeFile, RefusesMalformedHeadersWithAClearError)
@@ -244,7 +238,7 @@ TEST_F(NativeFile, RefusesMalformedHeadersWithAClearError)
     };
     for (const Case& c : cases) {
         try {
-            wz5::read_native_file(c.path, kConfiguredDensity);
+            wz5::read_native_file(c.path, kNativeFileDensity);
             ADD_FAILURE() << c.what << ": read without error";
         } catch (const EWZ5Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
@@ -257,7 +251,7 @@ TEST_F(NativeFile, IgnoresARecordCutShort)
     const QString elements = "<ChannelList><ChannelCount>1</ChannelCount><Channel><Name>n</Name><ChNo>1</ChNo>"
                              "<Key>0</Key></Channel></ChannelList>";
     const QByteArray samples = sample(0, 41000.0, 1.0) + sample(0, 41001.0, 2.0);
-    const auto r = wz5::read_native_file(handMade({elements}, samples.left(18 + 11)), kConfiguredDensity);
+    const auto r = wz5::read_native_file(handMade({elements}, samples.left(18 + 11)), kNativeFileDensity);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->time_list().count(), 1);
 }
@@ -267,7 +261,7 @@ TEST_F(NativeFile, IdentityEscapedOnceOrTwiceReadsAsTyped)
     for (const char* stored : {"a &lt; b", "a &amp;lt; b"}) {
         const auto r = wz5::read_native_file(
             handMade({QStringLiteral("<DeviceIdentity>%1</DeviceIdentity>").arg(stored), "<ChannelList/>"}),
-            kConfiguredDensity);
+            kNativeFileDensity);
         EXPECT_EQ(r->device_info.Identity, "a < b") << stored;
     }
 }
