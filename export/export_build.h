@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+class T_Channel_names;
+
 // Date and time texts of the marks: each text is made once per distinct day
 // or time of day, since a recording repeats them over and over.
 class T_Time_Texts {
@@ -121,5 +123,9 @@ QString comment_text(const T_Device_Info& d);
 QString tno_value(double metres);
 // The invalid value that the ZRXP blocks declare ("#RINVAL").
 inline constexpr char kZrxpInvalid[] = "-777";
+// The significant digits of every number a layout writes.
+inline constexpr int kExportPrecision = 12;
+// The channel names the layouts write.
+T_Channel_names& channel_names();
 bool tno_is_dry(double metres, const T_Device_Info& d, double threshold);
 std::pair<QString, QString> tno_identifiers(const QString& identity);

@@ -26,12 +26,6 @@ constexpr char kBnaNameTime[] = "hh,nn,ss";
 constexpr int kBnaLength = 5;
 constexpr int kBnaDecimals = 2;
 constexpr int kRangeDecimals = 3;
-constexpr int kPrecision = 12;
-
-T_Channel_names& names()
-{
-    return T_Channel_names::getInstance();
-}
 
 QString zrxp_rules()
 {
@@ -41,7 +35,7 @@ QString zrxp_rules()
 
 QString range(float v)
 {
-    return FloatToStrFixed(v, kPrecision, kRangeDecimals);
+    return FloatToStrFixed(v, kExportPrecision, kRangeDecimals);
 }
 
 bool listed(const std::vector<int>& list, int ch)
@@ -195,13 +189,13 @@ void T_Export_Engine::layout_hydras(Build& b)
                       name_times.date(first) + QLatin1Char('_') + name_times.time(first));
     };
     if (b.wl)
-        file(*b.rec, b.rec->WL_time_list(), 0, true, names().get_alternative_WL_Name_by_Index(b.conversion),
+        file(*b.rec, b.rec->WL_time_list(), 0, true, channel_names().get_alternative_WL_Name_by_Index(b.conversion),
              QStringLiteral("WL"));
     auto files = [&](const T_MesuredData& rec, const std::vector<int>& list) {
         for (std::size_t k = 0; k < list.size(); ++k) {
             m_listener->gauge(int(k), int(list.size()));
             const int ch = list[k];
-            file(rec, rec.time_list(), ch, false, names().get_alternative_CH_Name_by_Index(ch),
+            file(rec, rec.time_list(), ch, false, channel_names().get_alternative_CH_Name_by_Index(ch),
                  QStringLiteral("CH") + QString::number(ch));
         }
     };

@@ -22,12 +22,6 @@ constexpr int kAquaTemperatureChannel = 4;
 constexpr int kAquaIdChars = 8;
 // Unconverted readings of a GSM logger.
 constexpr int kGsmDecimals = 5;
-constexpr int kPrecision = 12;
-
-T_Channel_names& names()
-{
-    return T_Channel_names::getInstance();
-}
 
 QString ch_title(int ch)
 {
@@ -35,6 +29,11 @@ QString ch_title(int ch)
 }
 
 } // namespace
+
+T_Channel_names& channel_names()
+{
+    return T_Channel_names::getInstance();
+}
 
 QString comment_text(const T_Device_Info& d)
 {
@@ -148,7 +147,7 @@ T_Channel_Class T_Export_Engine::Build::class_of(int ch) const
 QString T_Export_Engine::Build::long_name(int ch) const
 {
     if (class_of(ch) != T_Channel_Class::Level)
-        return names().get_longname_by_index(ch);
+        return channel_names().get_longname_by_index(ch);
     const QString name = conversion_name(rec->device_info.conversion_index);
     return name.isEmpty() ? translated("Water Level", "Water Level") : name;
 }
@@ -156,8 +155,8 @@ QString T_Export_Engine::Build::long_name(int ch) const
 QString T_Export_Engine::Build::short_name(int ch) const
 {
     if (class_of(ch) != T_Channel_Class::Level)
-        return names().get_shortname_by_index(ch);
-    const QString alt = names().get_alternative_WL_Name_by_Index(rec->device_info.conversion_index);
+        return channel_names().get_shortname_by_index(ch);
+    const QString alt = channel_names().get_alternative_WL_Name_by_Index(rec->device_info.conversion_index);
     return alt.isEmpty() ? QStringLiteral("WL") : alt;
 }
 
@@ -208,7 +207,7 @@ QString T_Export_Engine::Build::value_text(int ch, double v, int decimals) const
         return {};
     if (!has_value(v))
         return missing_text(decimals);
-    return FloatToStrFixed(value_in_unit(ch, v), kPrecision, decimals);
+    return FloatToStrFixed(value_in_unit(ch, v), kExportPrecision, decimals);
 }
 
 QString T_Export_Engine::Build::stored_text(double v) const
@@ -256,7 +255,7 @@ QString T_Export_Engine::Build::missing_text(int decimals) const
     case f_TNO:
         return tno_value(kNoValue / 100.0); // -9999 in the file's centimetres
     case f_BNA:
-        return FloatToStrFixed(kNoValue, kPrecision, decimals, TFormatSettings()); // always with "."
+        return FloatToStrFixed(kNoValue, kExportPrecision, decimals, TFormatSettings()); // always with "."
     default:
         return wl_level_text(kNoValue, 1, decimals);
     }
@@ -321,7 +320,7 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
     const QString rowLead = QStringLiteral("No") + S + S + QStringLiteral("Date") + S + QStringLiteral("Time");
     QStringList block1 = information_lines(*b.rec, S);
     QString chan = lead + S + QStringLiteral("WL"), longs = lead + S + b.conv_name, units = lead + S + b.length.name;
-    QString shorts = rowLead + S + names().get_alternative_WL_Name_by_Index(b.conversion);
+    QString shorts = rowLead + S + channel_names().get_alternative_WL_Name_by_Index(b.conversion);
     for (int ch : b.ch1) {
         chan += S + ch_title(ch);
         longs += S + b.long_name(ch);

@@ -38,7 +38,7 @@ QIcon status_mark(bool on)
     return QIcon(p);
 }
 
-std::unique_ptr<T_WL_Calc_Grid>& holder()
+std::unique_ptr<T_WL_Calc_Grid>& calcGridHolder()
 {
     static std::unique_ptr<T_WL_Calc_Grid> instance;
     return instance;
@@ -85,7 +85,7 @@ QStringList wl_calc_row_texts(int i, const T_WL_Calculation& c)
 
 T_WL_Calc_Grid& T_WL_Calc_Grid::getInstance()
 {
-    auto& h = holder();
+    auto& h = calcGridHolder();
     if (!h)
         h = std::make_unique<T_WL_Calc_Grid>();
     return *h;
@@ -93,7 +93,7 @@ T_WL_Calc_Grid& T_WL_Calc_Grid::getInstance()
 
 void T_WL_Calc_Grid::resetInstance()
 {
-    holder().reset();
+    calcGridHolder().reset();
 }
 
 void T_WL_Calc_Grid::set_grid(QTableWidget* grid)

@@ -2,6 +2,7 @@
 
 #include "export_build.h"
 #include "text_converter_embeded.h"
+#include "wl_units.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -53,7 +54,6 @@ constexpr int kChannels = 15;
 constexpr int kConversions = 4;
 constexpr int kOverflow = 3;
 constexpr double kStandardGravity = 9.80665;
-constexpr double kPascalPerBar = 100000.0;
 const char* const kConvKeys[kConversions][2] = {{"conv1", "Height of water (E)"},
                                                 {"conv2", "Depth to water (F)"},
                                                 {"conv3", "Height of water above Sea Level (G)"},
@@ -85,18 +85,13 @@ template <typename W> W* named(W* w, const QString& name)
     return w;
 }
 
-T_UNIT& length_unit()
-{
-    return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
-}
-
 // A typed length in the viewer unit, in metres; empty or no number is 0.
 double metres_of(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return 0;
     const std::optional<double> v = YString::TryToFloat(text);
-    return v ? *v / length_unit()._factor() : 0;
+    return v ? *v / wl_length_unit()._factor() : 0;
 }
 
 // Whether two lengths differ by what the fields can show.
@@ -752,7 +747,7 @@ void Twl_converter::show_file_info(int which)
 void Twl_converter::show_configuration()
 {
     for (QLabel* l : unit_labels)
-        l->setText(length_unit()._namen());
+        l->setText(wl_length_unit()._namen());
     f_params.conversion = conversion_list->currentIndex();
     f_params = read_WL_configuration(A_MeasuredData->device_info, f_params, TIniHandler::getInstance().density());
     if (f_params.config_present) {
@@ -789,7 +784,7 @@ void Twl_converter::show_configuration()
 
 void Twl_converter::fill_parameter_fields()
 {
-    const T_UNIT& u = length_unit();
+    const T_UNIT& u = wl_length_unit();
     auto text = [&u](double metres) { return FloatToStrFixed(metres * u._factor(), 7, u._decimal()); };
     if (f_params.conversion == kOverflow) {
         form_factor_ed->setText(text(f_params.B));
@@ -839,7 +834,7 @@ void Twl_converter::read_parameter_fields()
 
 bool Twl_converter::mark_changed_parameters()
 {
-    const T_UNIT& u = length_unit();
+    const T_UNIT& u = wl_length_unit();
     const bool changed[10] = {f_params.conversion != f_original.conversion,
                               differs(f_params.B, f_original.B, u._factor(), u._decimal()),
                               differs(f_params.A, f_original.A, u._factor(), u._decimal()),
@@ -1234,7 +1229,7 @@ void Twl_converter::convert_clicked()
 void Twl_converter::show_result()
 {
     const TFormatSettings& fs = FormatSettings();
-    const T_UNIT& u = length_unit();
+    const T_UNIT& u = wl_length_unit();
     QStringList lines;
     const double now = Now();
     lines << tr_("data_calculated_on", "Data Calculated on") + QStringLiteral(" \t") +

@@ -1,6 +1,7 @@
 #include "wl_schema.h"
 
 #include "wl_calc_grid.h"
+#include "wl_units.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr double kDefaultDensity = 998.2;
-constexpr double kPascalPerBar = 100000.0;
 constexpr int kConversionOverflow = 3;
 // Pressure channels that can feed a water level: P1-P2, P1, P2.
 constexpr int kPressureChannels[] = {0, 1, 2};
@@ -61,11 +61,6 @@ QString channel_text(int ch)
 int channel_of_text(const QString& text)
 {
     return T_Channel_names::getInstance().get_chindex_by_name(text.section(QLatin1Char(' '), 0, 0));
-}
-
-T_UNIT& length_unit()
-{
-    return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
 }
 
 T_UNIT& pressure_unit()
@@ -121,13 +116,18 @@ double from_float(float v)
     return QString::number(v, 'g', 7).toDouble();
 }
 
-std::unique_ptr<T_WLGenerator>& holder()
+std::unique_ptr<T_WLGenerator>& generatorHolder()
 {
     static std::unique_ptr<T_WLGenerator> instance;
     return instance;
 }
 
 } // namespace
+
+T_UNIT& wl_length_unit()
+{
+    return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+}
 
 double wl_mws_factor(double gravity, double density)
 {
@@ -417,8 +417,8 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
 
 Tany_WL_form::~Tany_WL_form()
 {
-    if (holder())
-        holder()->forget(&f_rec, this);
+    if (generatorHolder())
+        generatorHolder()->forget(&f_rec, this);
 }
 
 void Tany_WL_form::reset_user_values()
@@ -591,7 +591,7 @@ void Tany_WL_form::write_user_fields()
 
 void Tany_WL_form::recalculate_WL_install_params()
 {
-    const T_UNIT& len = length_unit();
+    const T_UNIT& len = wl_length_unit();
     const double user[3] = {f_user_B, f_user_A, f_user_offset};
     const double orig[3] = {f_orig_B, f_orig_A, f_orig_offset};
     for (int f = 0; f < 3; ++f) {
@@ -636,7 +636,7 @@ void Tany_WL_form::take_field(int which)
             refuse_number(this, text);
             return;
         }
-        *user[which] = which == fDensity ? *v : *v / length_unit()._factor();
+        *user[which] = which == fDensity ? *v : *v / wl_length_unit()._factor();
     }
     if (which == fDensity && (f_user_density == 0 || std::isnan(f_user_density)))
         f_user_density = kDefaultDensity;
@@ -710,7 +710,7 @@ void Tany_WL_form::resizeEvent(QResizeEvent* e)
 
 T_WLGenerator& T_WLGenerator::getInstance()
 {
-    auto& h = holder();
+    auto& h = generatorHolder();
     if (!h) {
         h = std::make_unique<T_WLGenerator>();
         h->f_records = &T_Mesured_Data_List::getInstance();
@@ -720,7 +720,7 @@ T_WLGenerator& T_WLGenerator::getInstance()
 
 void T_WLGenerator::resetInstance()
 {
-    auto& h = holder();
+    auto& h = generatorHolder();
     if (!h)
         return;
     // A window's destruction forgets it in the map; walk a copy.

@@ -52,17 +52,6 @@
 
 namespace {
 
-QString tr_(const QString& key, const QString& def)
-{
-    return TTranslator::getInstance().translate(key, def);
-}
-
-QString fixed(double v, int digits, int precision)
-{
-    return FloatToStrFixed(v, precision, digits);
-}
-
-
 QTableWidgetItem* cell(const QString& text)
 {
     return new QTableWidgetItem(text);
@@ -506,8 +495,8 @@ void Toverstort_Form::apply_install_params()
         press._factor(100000.0 / (m_g * m_user.density));
     m_threshold = water_column(m_user.value3, m_g, m_user.density);
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
-    min_height->setText(fixed(m_threshold, 4, 12));
-    min_height_in_user_units->setText(fixed(m_threshold * len._factor(), len._decimal(), 12));
+    min_height->setText(flow_fixed(m_threshold, 4, 12));
+    min_height_in_user_units->setText(flow_fixed(m_threshold * len._factor(), len._decimal(), 12));
 }
 
 void Toverstort_Form::apply_density(QLineEdit* edit)
@@ -523,7 +512,7 @@ void Toverstort_Form::apply_density(QLineEdit* edit)
                                                "configured density %2 kg/m3")
                         .arg(edit->text().trimmed(), QString::number(configured))
                   : density_note(value, configured);
-        edit->setText(fixed(m_user.density, 3, 8));
+        edit->setText(flow_fixed(m_user.density, 3, 8));
         status->setText(text);
         platform::messageBox(this, tr_("warning", "Warning"), text, platform::PromptIcon::Warning);
     }
@@ -551,20 +540,20 @@ void Toverstort_Form::recalculate_WL_install_params()
         setText(n, len._namen());
     for (const char* n : {"unit_val_1", "unit_val_2", "unit_val_3"})
         setText(n, press._namen());
-    auto inLen = [&](double m) { return fixed(m * len._factor(), len._decimal(), 8); };
-    auto inPress = [&](double p) { return fixed(p * press._factor(), press._decimal(), 8); };
+    auto inLen = [&](double m) { return flow_fixed(m * len._factor(), len._decimal(), 8); };
+    auto inPress = [&](double p) { return flow_fixed(p * press._factor(), press._decimal(), 8); };
     offset_ed->setText(inLen(m_user.offset));
     form_widt_ed->setText(inLen(m_user.b));
     form_widt_ed1->setText(inLen(m_venturiB));
     setText("original_offset", inLen(m_stored.offset));
     setText("original_form_width_lbl", inLen(m_stored.b));
-    density_ed->setText(fixed(m_user.density, 3, 8));
-    density_ed2->setText(fixed(m_user.density, 3, 8));
-    setText("original_density", fixed(m_stored.density, 3, 8));
-    mu_ed->setText(fixed(m_user.mu, 4, 8));
-    mu_ed1->setText(fixed(m_venturiMu, 4, 8));
-    mu_ed2->setText(fixed(m_thomsonMu, 4, 8));
-    setText("original_form_factor", fixed(m_stored.mu, 4, 8));
+    density_ed->setText(flow_fixed(m_user.density, 3, 8));
+    density_ed2->setText(flow_fixed(m_user.density, 3, 8));
+    setText("original_density", flow_fixed(m_stored.density, 3, 8));
+    mu_ed->setText(flow_fixed(m_user.mu, 4, 8));
+    mu_ed1->setText(flow_fixed(m_venturiMu, 4, 8));
+    mu_ed2->setText(flow_fixed(m_thomsonMu, 4, 8));
+    setText("original_form_factor", flow_fixed(m_stored.mu, 4, 8));
     if (T_MesuredData* d = _MeasuredData()) {
         valu1_ed_2->setText(inPress(d->device_info.RecVal1));
         valu2_ed_2->setText(inPress(d->device_info.RecVal2));
@@ -741,10 +730,10 @@ void Toverstort_Form::calc_flow_segments()
         data_grid_wl->setItem(i + 1, 0, cell(QString::number(i + 1)));
         data_grid_wl->setItem(i + 1, 1, cell(DateToStr(s.time)));
         data_grid_wl->setItem(i + 1, 2, cell(TimeToStr(s.time)));
-        data_grid_wl->setItem(i + 1, 3, cell(has_value(s.level) ? fixed(s.level * len._factor(), len._decimal(), 12)
+        data_grid_wl->setItem(i + 1, 3, cell(has_value(s.level) ? flow_fixed(s.level * len._factor(), len._decimal(), 12)
                                                                 : QString()));
         data_grid_wl->setItem(i + 1, 4, cell(has_value(s.level) && s.level > m_threshold
-                                                 ? fixed(calc_flow(p, s.level - m_threshold), 4, 12)
+                                                 ? flow_fixed(calc_flow(p, s.level - m_threshold), 4, 12)
                                                  : QStringLiteral(" - - - ")));
     }
     flow_Grid->setRowCount(int(m_segments.size()) + 1);
@@ -756,8 +745,8 @@ void Toverstort_Form::calc_flow_segments()
         flow_Grid->setItem(k + 1, 1, cell(FormatDateTime(stamp, s._start_time)));
         flow_Grid->setItem(k + 1, 2, cell(FormatDateTime(stamp, s._end_time)));
         flow_Grid->setItem(k + 1, 3, cell(FormatDateTime(QStringLiteral("hh:nn:ss  (zzz)"), s._end_time - s._start_time)));
-        flow_Grid->setItem(k + 1, 4, cell(fixed(s._start_flow, 4, 12)));
-        flow_Grid->setItem(k + 1, 5, cell(fixed(s._end_flow, 4, 12)));
+        flow_Grid->setItem(k + 1, 4, cell(flow_fixed(s._start_flow, 4, 12)));
+        flow_Grid->setItem(k + 1, 5, cell(flow_fixed(s._end_flow, 4, 12)));
         flow_Grid->item(k + 1, 4)->setBackground(shade);
         flow_Grid->item(k + 1, 5)->setBackground(shade);
     }
@@ -793,7 +782,7 @@ ReportInput Toverstort_Form::report_input() const
     in.press_unit = &T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     in.length_unit = &T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     in.now = Now();
-    in.translate = [](const QString& k, const QString& d) { return tr_(k, d); };
+    in.translate = [](const QString& k, const QString& d) { return TTranslator::getInstance().translate(k, d); };
     return in;
 }
 

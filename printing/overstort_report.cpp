@@ -17,12 +17,12 @@ constexpr double kMinPieceIn = 0.01;
 // Room beyond a measured text, so that rounding never wraps it.
 constexpr double kSlackIn = 0.02;
 
-QString fixed(double v, int digits, int precision)
+} // namespace
+
+QString flow_fixed(double v, int digits, int precision)
 {
     return FloatToStrFixed(v, precision, digits);
 }
-
-} // namespace
 
 double tabbed_piece_width(double at, double textWidth, const std::vector<double>& stops, bool last, double room)
 {
@@ -97,7 +97,7 @@ FlowReport generate_report(const ReportInput& in, const FlowSummary& summary)
     empty();
     line(t("Dataloggerconfig", "Dataloggerconfig"), true);
     empty();
-    labelled(t("Density", "Density"), fixed(d.user_density, 4, 12) + QStringLiteral(" kg/m^3"));
+    labelled(t("Density", "Density"), flow_fixed(d.user_density, 4, 12) + QStringLiteral(" kg/m^3"));
     empty();
     const T_UNIT& pu = *in.press_unit;
     const T_UNIT& lu = *in.length_unit;
@@ -109,21 +109,21 @@ FlowReport generate_report(const ReportInput& in, const FlowSummary& summary)
                     {t("trigger", "Trigger") + QLatin1Char(' ') + t("calc", "Calculation"), d.user_calc_value}};
     for (const auto& tr : triggers) {
         const double h = water_column(tr.p, in.g, d.user_density);
-        labelled(tr.label, fixed(tr.p * pu._factor(), pu._decimal(), 8) + QLatin1Char(' ') + pu._namen() +
-                               QStringLiteral(" = ") + fixed(h, 4, 12) + QStringLiteral(" [m] = ") +
-                               fixed(h * lu._factor(), lu._decimal(), 12) + QStringLiteral(" [") + lu._namen() +
+        labelled(tr.label, flow_fixed(tr.p * pu._factor(), pu._decimal(), 8) + QLatin1Char(' ') + pu._namen() +
+                               QStringLiteral(" = ") + flow_fixed(h, 4, 12) + QStringLiteral(" [m] = ") +
+                               flow_fixed(h * lu._factor(), lu._decimal(), 12) + QStringLiteral(" [") + lu._namen() +
                                QLatin1Char(']'));
     }
     empty();
-    labelled(t("gravityacc", "Acceleration of gravity"), fixed(in.g, 5, 8) + QStringLiteral(" m/s^2"));
+    labelled(t("gravityacc", "Acceleration of gravity"), flow_fixed(in.g, 5, 8) + QStringLiteral(" m/s^2"));
     empty();
     line(t("calc_params", "Calculation parameters"), true);
     empty();
-    labelled(t("Form Factor", "Form Factor"), fixed(d.user_length_B, 4, 12));
+    labelled(t("Form Factor", "Form Factor"), flow_fixed(d.user_length_B, 4, 12));
     if (in.method == FlowMethod::Thomson)
         labelled(t("angle", "Angle"), in.angle_text);
     else
-        labelled(t("Form Width", "Form Width (b)"), fixed(d.user_length_A, 4, 12));
+        labelled(t("Form Width", "Form Width (b)"), flow_fixed(d.user_length_A, 4, 12));
     empty();
     line(t("formula", "Formula") + QStringLiteral("\t:"));
     empty();
@@ -145,13 +145,13 @@ FlowReport generate_report(const ReportInput& in, const FlowSummary& summary)
         const QString duration = QString::number(qint64(whole)) + QStringLiteral(" / ") +
                                  FormatDateTime(QStringLiteral("hh:nn:ss"), days - whole);
         const QStringList cells{QString::number(e.number), FormatDateTime(stamp, e.start), FormatDateTime(stamp, e.end),
-                                duration, QStringLiteral("ø ") + fixed(e.mean_flow, 4, 12), fixed(e.volume, 4, 12)};
+                                duration, QStringLiteral("ø ") + flow_fixed(e.mean_flow, 4, 12), flow_fixed(e.volume, 4, 12)};
         line(cells.join(QStringLiteral("    ")));
         r.grid.push_back(cells);
     }
     line(rule);
     empty();
-    const QString totalText = fixed(summary.total, 4, 12);
+    const QString totalText = flow_fixed(summary.total, 4, 12);
     const QString lead = t("total", "Total") + QStringLiteral("    =    ");
     line(lead + totalText + QStringLiteral(" [m^3]"), true);
     line(QString(lead.size(), QLatin1Char(' ')) + QString(totalText.size() + 6, QLatin1Char('=')), true);

@@ -15,6 +15,10 @@ class TVPEngine;
 struct T_Device_Info;
 class T_UNIT;
 
+// A number of the flow window and its report: `digits` decimals of at most
+// `precision` significant digits.
+QString flow_fixed(double v, int digits, int precision);
+
 struct ReportLine {
     QString text;
     QString font = QStringLiteral("Arial");

@@ -13,8 +13,6 @@
 using exporttest::ExportTest;
 
 namespace {
-const QString kGolden = QStringLiteral(QUARLO_SOURCE_DIR "/tests/export/golden/");
-
 // 5 March 2013 14:30:00 and the minutes after it.
 T_MesuredData march(const QString& file, std::initializer_list<double> p1)
 {
@@ -49,10 +47,8 @@ TEST_F(ExportTest, ZrxpGoldenFileInUtf8ForThisExportOnly)
     e._format("/f=WSK");
     ASSERT_TRUE(e.execute_and_save().written);
     EXPECT_EQ(e._output_file(), TIniHandler::getInstance().WSK_Dir() + "/three.ZRX");
+    exporttest::expectGolden(e._output_file(), "three.ZRX");
     const QByteArray bytes = testenv::readFile(e._output_file());
-    if (qEnvironmentVariableIsSet("QUARLO_UPDATE_GOLDEN"))
-        testenv::writeFile(kGolden + "three.ZRX", bytes);
-    EXPECT_EQ(bytes, testenv::readFile(kGolden + "three.ZRX"));
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(e._SName().isEmpty()) << "the identity stood in for this export only";
     EXPECT_EQ(cli(QStringLiteral("select conversion from devices where id = %1").arg(row)), "WSK");

@@ -10,19 +10,7 @@
 #include <QFileInfo>
 
 using exporttest::ExportTest;
-
-namespace {
-const QString kGolden = QStringLiteral(QUARLO_SOURCE_DIR "/tests/export/golden/");
-
-// Compares a written file with its golden copy; QUARLO_UPDATE_GOLDEN=1 rewrites the copy.
-void expectGolden(const QString& written, const QString& golden)
-{
-    const QByteArray bytes = testenv::readFile(written);
-    if (qEnvironmentVariableIsSet("QUARLO_UPDATE_GOLDEN"))
-        testenv::writeFile(kGolden + golden, bytes);
-    EXPECT_EQ(bytes, testenv::readFile(kGolden + golden)) << golden.toStdString();
-}
-} // namespace
+using exporttest::expectGolden;
 
 TEST(ExportBytes, TwoLinesInEachEncoding)
 {

@@ -11,10 +11,33 @@
 #include "data/measured_Data.h"
 #include "platform/prompt.h"
 #include "export/export_engine.h"
+#include "test_env.h"
 
 #include <QProcess>
 
+#include <cstdint>
+#include <cstring>
+
 namespace exporttest {
+
+inline const QString kGolden = QStringLiteral(QUARLO_SOURCE_DIR "/tests/export/golden/");
+
+// Compares a written file with its golden copy; QUARLO_UPDATE_GOLDEN=1 rewrites the copy.
+inline void expectGolden(const QString& written, const QString& golden)
+{
+    const QByteArray bytes = testenv::readFile(written);
+    if (qEnvironmentVariableIsSet("QUARLO_UPDATE_GOLDEN"))
+        testenv::writeFile(kGolden + golden, bytes);
+    EXPECT_EQ(bytes, testenv::readFile(kGolden + golden)) << golden.toStdString();
+}
+
+// The float a device stores as these 32 bits.
+inline float from_bits(std::uint32_t b)
+{
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
 
 // P1 and T active (channel 6 present but inactive); the second mark has no T.
 inline T_MesuredData three_marks(const QString& file)

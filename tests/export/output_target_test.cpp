@@ -63,8 +63,9 @@ TEST_F(ExportTest, AGWBaseExportWithTheUsersExtensionNeverReplacesAKeptFile)
         EXPECT_TRUE(r.message.startsWith(target + ": ")) << r.message.toStdString();
         // Left as it was; the log only grows by its own lines.
         EXPECT_TRUE(testenv::readFile(target).startsWith(before));
-        if (target != TLogFile::getInstance().fileName())
+        if (target != TLogFile::getInstance().fileName()) {
             EXPECT_EQ(testenv::readFile(target), before);
+        }
     }
 }
 

@@ -1,18 +1,13 @@
+#include "export_fixture.h"
+
 #include "export/wl_convert_calc.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
 constexpr double kMinute = 1.0 / 1440.0;
 
-float from_bits(std::uint32_t b)
-{
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
+using exporttest::from_bits;
 
 // Marks every `step` minutes from `start`, each with the given channels' values.
 T_MesuredData series(double start, int count, int step, std::initializer_list<std::pair<int, double>> values,

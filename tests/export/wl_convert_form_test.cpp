@@ -31,15 +31,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cstring>
-
 namespace {
-float from_bits(std::uint32_t b)
-{
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
+using exporttest::from_bits;
 
 class WlConverterTest : public exporttest::WindowTest {
 protected:

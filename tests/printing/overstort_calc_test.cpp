@@ -1,5 +1,7 @@
 // Flow and overflow events: formulas, crossings, segments, volumes, events.
 
+#include "standard_gravity.h"
+
 #include "printing/overstort_calc.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr double kG = 9.80665;
 constexpr double kHour = 1.0 / 24.0;
 
 FlowParams poleni()

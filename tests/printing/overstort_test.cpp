@@ -2,6 +2,7 @@
 
 #include "config_env.h"
 #include "pdf_reader.h"
+#include "standard_gravity.h"
 #include "test_env.h"
 
 #include "core/FormatSettings.h"
@@ -35,8 +36,6 @@
 #include <qcustomplot.h>
 
 namespace {
-
-constexpr double kG = 9.80665;
 
 struct FlowWindow : ::testing::Test {
     testenv::ScopedConfig config;
