@@ -57,5 +57,5 @@ function(quarlo_test folder)
   gtest_discover_tests(test_${folder}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${Q_PLATFORM}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${Q_PLATFORM}" TIMEOUT 600)
 endfunction()

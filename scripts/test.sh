@@ -84,5 +84,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # run (names that are gone are ignored, new tests come after these).
 mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
-ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
+# Most tests wait (on a simulated logger, a timer, the disk) more than they
+# compute: four times as many run at once as there are processors, and the
+# next one starts only while the load leaves a processor for it.
+ctest --test-dir build-test --output-on-failure -j "$((jobs * 4))" --test-load "$((jobs + 1))" --timeout 600
 step "tests"
