@@ -129,7 +129,7 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     second.start(exe, {file});
     // A start that could not hand over would run on as a program of its own;
     // the bound leaves room for a loaded machine and a sanitizer build.
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
