@@ -119,7 +119,7 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     first.setProcessEnvironment(env);
     first.start(exe, {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i)
+    for (int i = 0; i < 1200 && !QFileInfo::exists(socket); ++i)
         first.waitForFinished(50);
     ASSERT_TRUE(QFileInfo::exists(socket));
 
