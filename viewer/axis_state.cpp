@@ -1,4 +1,5 @@
 #include "axis_state.h"
+#include "time_axis.h"
 
 #include <cmath>
 #include <tuple>
@@ -6,8 +7,6 @@
 namespace viewer {
 
 namespace {
-
-constexpr double kHour = 1.0 / 24.0;
 
 double& lo(AxisRanges& r, ValueAxis a)
 {

@@ -5,6 +5,7 @@
 #include "new_viewer.h"
 
 #include "axis_dialogs.h"
+#include "marker_box.h"
 #include "tool_panel.h"
 
 #include "core/Translator.h"
@@ -24,13 +25,6 @@ namespace {
 
 // A dragged rectangle smaller than this either way is a click, not a zoom.
 constexpr int kMinZoomPixels = 16;
-
-
-int channel_of_title(const QString& title)
-{
-    const int blank = title.indexOf(QLatin1Char(' '));
-    return T_Channel_names::getInstance().get_chindex_by_name(blank < 0 ? QString() : title.left(blank));
-}
 
 // Passes the chart's mouse events the chart does not handle itself to the viewer.
 class ChartEvents : public QObject {

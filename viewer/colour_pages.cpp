@@ -44,11 +44,11 @@ constexpr std::array<AxisColourNames, 4> kAxisColours{{
 constexpr std::array<std::pair<const char*, const char*>, 4> kAxisParts{{
     {"color_shape", "_btn"}, {"tick_color_shape", "_tick_btn"}, {"font_color_shape", "_font_btn"}, {"grid_color_shape", "_grid_btn"}}};
 
-const QStringList kDirections{QStringLiteral("Top Bottom"),      QStringLiteral("Bottom Top"),
-                              QStringLiteral("Left Right"),      QStringLiteral("Right Left"),
-                              QStringLiteral("From Center"),     QStringLiteral("From Top Left"),
-                              QStringLiteral("From Bottom Left"), QStringLiteral("Radial"),
-                              QStringLiteral("Diagonal Up"),     QStringLiteral("Diagonal Down")};
+const QStringList kGradientDirections{QStringLiteral("Top Bottom"),      QStringLiteral("Bottom Top"),
+                                      QStringLiteral("Left Right"),      QStringLiteral("Right Left"),
+                                      QStringLiteral("From Center"),     QStringLiteral("From Top Left"),
+                                      QStringLiteral("From Bottom Left"), QStringLiteral("Radial"),
+                                      QStringLiteral("Diagonal Up"),     QStringLiteral("Diagonal Down")};
 
 // A colour field: a small rectangle whose fill is the setting; a click picks a new one.
 class ColourShape : public QFrame {
@@ -142,12 +142,12 @@ void Tnew_viewer_form::build_colour_pages()
     gl->addWidget(no_middle, 3, 0, 1, 3);
     auto* direction = new QComboBox(group);
     direction->setObjectName(QStringLiteral("gradient_combo"));
-    for (int i = 0; i < kDirections.size(); ++i) {
+    for (int i = 0; i < kGradientDirections.size(); ++i) {
         QPixmap pm(28, 14);
         QPainter p(&pm);
         p.fillRect(pm.rect(), gradient_brush(i, Qt::darkBlue, Qt::cyan, Qt::white, i < 4 || i > 7));
         p.end();
-        direction->addItem(QIcon(pm), kDirections[i]);
+        direction->addItem(QIcon(pm), kGradientDirections[i]);
     }
     gl->addWidget(direction, 4, 0, 1, 3);
     for (const char* name : {"gradient_img_A", "gradient_img_B", "gradient_img"}) {

@@ -42,7 +42,7 @@ constexpr const char* kQuantities[] = {"Pressure", "Temperature", "Conductivity"
 constexpr int kPanelWidth = 40, kPanelHeight = 30, kPanelsPerRow = 11;
 constexpr int kPanelLeft = 35, kPanelStep = 45, kPanelTop = 40, kRowStep = 35;
 
-QPointer<Tchart_color_properties_form>& holder()
+QPointer<Tchart_color_properties_form>& colorDialogHolder()
 {
     static QPointer<Tchart_color_properties_form> instance;
     return instance;
@@ -67,7 +67,7 @@ QColor palette_colour(const QStringList& texts, int i)
 
 Tchart_color_properties_form& Tchart_color_properties_form::instance()
 {
-    auto& h = holder();
+    auto& h = colorDialogHolder();
     if (!h) {
         h = new Tchart_color_properties_form();
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, h.data(), &QObject::deleteLater);
@@ -77,7 +77,7 @@ Tchart_color_properties_form& Tchart_color_properties_form::instance()
 
 void Tchart_color_properties_form::resetInstance()
 {
-    delete holder().data();
+    delete colorDialogHolder().data();
 }
 
 Tchart_color_properties_form::Tchart_color_properties_form(QWidget* parent) : TSaveFormBase<QDialog>(parent)

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kTemplate = "/cfg/quarlo5_graphics.ini";
 
-std::unique_ptr<T_graf_setting_manager>& holder()
+std::unique_ptr<T_graf_setting_manager>& grafSettingsHolder()
 {
     static std::unique_ptr<T_graf_setting_manager> instance;
     return instance;
@@ -64,7 +64,7 @@ bool has_name_key(platform::IniFile& file, const QString& section)
 
 T_graf_setting_manager& T_graf_setting_manager::getInstance()
 {
-    auto& h = holder();
+    auto& h = grafSettingsHolder();
     if (!h)
         h = std::make_unique<T_graf_setting_manager>(prepared_file());
     return *h;
@@ -72,7 +72,7 @@ T_graf_setting_manager& T_graf_setting_manager::getInstance()
 
 void T_graf_setting_manager::resetInstance()
 {
-    holder().reset();
+    grafSettingsHolder().reset();
 }
 
 T_graf_setting_manager::T_graf_setting_manager(QString fileName) : m_file(std::move(fileName)) {}

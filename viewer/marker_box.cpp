@@ -9,16 +9,16 @@
 
 #include <cmath>
 
-namespace {
-
-const QString kNoText = QStringLiteral("------");
-
 int channel_of_title(const QString& title)
 {
     const int blank = title.indexOf(QLatin1Char(' '));
     const QString name = blank < 0 ? QString() : title.left(blank);
     return T_Channel_names::getInstance().get_chindex_by_name(name);
 }
+
+namespace {
+
+const QString kNoText = QStringLiteral("------");
 
 QString fixed(double v, int decimals)
 {

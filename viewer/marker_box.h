@@ -15,6 +15,10 @@
 
 class T_Channel_names;
 
+// The channel of a chart series, by the name its title starts with (the text
+// before the first blank); -1 when no channel has that name.
+int channel_of_title(const QString& title);
+
 class T_Marker {
 public:
     T_Marker();

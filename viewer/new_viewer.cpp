@@ -4,6 +4,7 @@
 #include "chart_properties.h"
 #include "colour_properties.h"
 #include "graf_settings.h"
+#include "loaded_records.h"
 #include "marker_box.h"
 #include "new_viewer_texts.h"
 #include "screen_fit.h"
@@ -70,11 +71,6 @@ QWidget* page(const char* name)
     auto* w = new QWidget;
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-T_Mesured_Data_List& records()
-{
-    return T_Data_Handler::getInstance().measurement_list();
 }
 
 // Every table window on a page, found by its name.

@@ -4,6 +4,7 @@
 
 #include "new_viewer.h"
 
+#include "loaded_records.h"
 #include "viewer_links.h"
 
 #include "core/FormatSettings.h"
@@ -56,11 +57,6 @@ constexpr int kChannelRole = Qt::UserRole;
 constexpr int kLoggedRole = Qt::UserRole + 1;
 constexpr int kIconRole = Qt::UserRole + 2;
 
-
-T_Mesured_Data_List& records()
-{
-    return T_Data_Handler::getInstance().measurement_list();
-}
 
 QWidget* list_content(QScrollArea* list)
 {

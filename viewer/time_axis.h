@@ -6,6 +6,11 @@
 
 namespace viewer {
 
+// Lengths of time in days, the unit of the time axis.
+inline constexpr double kSecond = 1.0 / 86400.0;
+inline constexpr double kMinute = 60 * kSecond;
+inline constexpr double kHour = 60 * kMinute;
+
 inline constexpr int kTimeFormatCount = 14;
 inline constexpr int kDefaultTimeFormatIndex = 1;
 // The list entries as shown.

@@ -1,4 +1,5 @@
 #include "tool_panel.h"
+#include "time_axis.h"
 
 #include "core/FormatSettings.h"
 
@@ -13,10 +14,6 @@ struct Increment {
     const char* text;
     double days;
 };
-
-constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kMinute = 60 * kSecond;
-constexpr double kHour = 60 * kMinute;
 
 constexpr std::array<Increment, kIncrementCount> kIncrements{{
     {"Automatic", 0},          {"00:00:01", kSecond},      {"00:00:05", 5 * kSecond},  {"00:00:10", 10 * kSecond},

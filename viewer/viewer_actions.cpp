@@ -5,6 +5,7 @@
 
 #include "new_viewer.h"
 
+#include "loaded_records.h"
 #include "marker_box.h"
 #include "quick_chart.h"
 #include "viewer_links.h"
@@ -60,11 +61,6 @@ constexpr int kChartPictureCount = 64;
 const QString kAlreadyLoaded = QStringLiteral(" File(s) already loaded ");
 const QString kExcelMissing = QStringLiteral("Unable to start Excel !");
 
-
-T_Mesured_Data_List& records()
-{
-    return T_Data_Handler::getInstance().measurement_list();
-}
 
 bool same_file(const QString& a, const QString& b)
 {

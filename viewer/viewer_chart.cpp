@@ -1,4 +1,5 @@
 #include "viewer_chart.h"
+#include "time_axis.h"
 
 #include "core/FormatSettings.h"
 #include "data/output_target.h"
@@ -17,7 +18,6 @@ namespace viewer {
 
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kMs = kSecond / 1000;
 // Round steps of the time axis, in days: parts of a second, seconds and
 // minutes by 1, 2, 5, 10, 15, 30, hours by 1, 2, 3, 6, 12, then days, weeks,

@@ -2,6 +2,7 @@
 #include "viewer/table_export.h"
 
 #include "common/test_env.h"
+#include "viewer_test_tools.h"
 #include "core/FormatSettings.h"
 
 #include <QPdfWriter>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace viewer;
+using viewertest::run;
 
 namespace {
 
@@ -20,14 +22,6 @@ QStringList texts(const T_InfoListe& list)
     for (int i = 0; i < list.count(); ++i)
         out << list.line(i)._content;
     return out;
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 T_MesuredData plain_record()

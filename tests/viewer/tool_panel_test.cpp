@@ -3,6 +3,7 @@
 #include "data/channel_names.h"
 #include "data/wz5_header.h"
 #include "viewer_fixture.h"
+#include "viewer_test_tools.h"
 
 #include "viewer/new_viewer.h"
 #include "viewer/tool_panel.h"
@@ -26,13 +27,9 @@
 #include <QWheelEvent>
 
 using viewertest::ViewerTest;
+using viewertest::ini_value;
 
 namespace {
-
-QString ini_value(const QString& section, const QString& key)
-{
-    return platform::IniFile(TIniHandler::getInstance().fileName()).readString(section, key, "<missing>");
-}
 
 void mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {

@@ -3,6 +3,7 @@
 
 #include "data/WezFileWriter.h"
 #include "viewer_fixture.h"
+#include "viewer_test_tools.h"
 
 #include "viewer/new_viewer.h"
 #include "viewer/marker_box.h"
@@ -31,16 +32,9 @@
 #include <cstring>
 
 using viewertest::ViewerTest;
+using viewertest::run;
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QByteArray hash_of(const QString& path)
 {

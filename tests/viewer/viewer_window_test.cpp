@@ -1,5 +1,6 @@
 #include "data/channel_names.h"
 #include "viewer_fixture.h"
+#include "viewer_test_tools.h"
 
 #include "viewer/new_viewer.h"
 #include "viewer/viewer_start.h"
@@ -19,15 +20,7 @@
 #include <QToolButton>
 
 using viewertest::ViewerTest;
-
-namespace {
-QString ini_value(const QString& section, const QString& key)
-{
-    return TIniHandler::getInstance().fileName().isEmpty()
-               ? QString()
-               : platform::IniFile(TIniHandler::getInstance().fileName()).readString(section, key, "<missing>");
-}
-} // namespace
+using viewertest::ini_value;
 
 TEST_F(ViewerTest, ShowingAndClosingWritesTheDefaultsOfAFreshConfiguration)
 {
