@@ -6,6 +6,7 @@
 #include "observers.h"
 #include "single_instance.h"
 #include "small_dialogs.h"
+#include "widget_names.h"
 
 #include "core/FormatSettings.h"
 #include "core/HelpHandler.h"
@@ -68,12 +69,6 @@ using namespace main_const;
 using main_texts::tr_;
 
 namespace {
-
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QProgressBar* gauge(const char* name)
 {

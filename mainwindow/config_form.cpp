@@ -42,7 +42,7 @@ namespace {
 
 
 // No exception may leave a Qt slot: log it and carry on.
-template <typename F> void guarded(const char* what, F&& f)
+template <typename F> void guarded_logged(const char* what, F&& f)
 {
     try {
         f();
@@ -95,7 +95,7 @@ QString refused_hint(const QString& refused)
     return chars.join(QLatin1Char(' ')) + QLatin1Char(' ') + tr_("not_allowed", "are not allowed") + QStringLiteral(" !");
 }
 
-QString with_db_extension(const QString& name)
+QString catalogue_file_name(const QString& name)
 {
     return QFileInfo(T_SQLite::database_file(QStringLiteral("."), name)).fileName();
 }
@@ -329,7 +329,7 @@ void Tconfig_Form::build()
 
     connect(grid, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 1 && row - 1 != act_sel)
-            guarded("gridSelectCell", [&] {
+            guarded_logged("gridSelectCell", [&] {
                 act_sel = row - 1;
                 show_selected_page();
             });
@@ -376,7 +376,7 @@ void Tconfig_Form::build()
     });
     filter_val_count->findChild<QLineEdit*>()->installEventFilter(this);
     connect(choose_dir_btn, &QPushButton::clicked, this, [this] {
-        guarded("choose_dir_btnClick", [this] {
+        guarded_logged("choose_dir_btnClick", [this] {
             const QString at = QFileInfo(path_Edit->text()).isDir() ? path_Edit->text() : QString();
             const QString dir = choose_folder(QString(), at);
             if (!dir.isEmpty())
@@ -384,10 +384,10 @@ void Tconfig_Form::build()
         });
     });
     connect(select_sqlite_btn, &QPushButton::clicked, this, [this] {
-        guarded("select_sqlite_btnClick", [this] { select_sqlite_folder(); });
+        guarded_logged("select_sqlite_btnClick", [this] { select_sqlite_folder(); });
     });
     connect(choose_exp_dir_btn, &QPushButton::clicked, this, [this] {
-        guarded("choose_exp_dir_btnClick", [this] {
+        guarded_logged("choose_exp_dir_btnClick", [this] {
             if (f_sel_format < 1)
                 return;
             const FormatEntry& fmt = kFormats[f_sel_format - 1];
@@ -405,14 +405,14 @@ void Tconfig_Form::build()
     for (const Explore& e : {Explore{explore_path_btn, path_Edit}, Explore{explore_working_dir_btn, working_dir_ed},
                              Explore{explore_exp_btn, exp_ed}})
         connect(e.button, &QPushButton::clicked, this, [e] {
-            guarded("explore", [e] {
+            guarded_logged("explore", [e] {
                 if (!e.folder->text().isEmpty())
                     platform::opener().openFile(e.folder->text());
             });
         });
-    connect(path_Edit, &QLineEdit::returnPressed, this, [this] { guarded("path_EditKeyUp", [this] { apply_data_path(); }); });
+    connect(path_Edit, &QLineEdit::returnPressed, this, [this] { guarded_logged("path_EditKeyUp", [this] { apply_data_path(); }); });
     connect(ok_btn, &QPushButton::clicked, this, [this] {
-        guarded("ok_btnClick", [this] { ok_clicked(); });
+        guarded_logged("ok_btnClick", [this] { ok_clicked(); });
         accept();
     });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { reject(); });
@@ -507,7 +507,7 @@ void Tconfig_Form::load_stored_values()
 
 void Tconfig_Form::showEvent(QShowEvent* e)
 {
-    guarded("FormShow", [this] {
+    guarded_logged("FormShow", [this] {
         f_loading = true;
         TIniHandler& ini = TIniHandler::getInstance();
         ini.load_Form(*this, QStringLiteral("Tconfig_Form"));
@@ -542,7 +542,7 @@ void Tconfig_Form::showEvent(QShowEvent* e)
 void Tconfig_Form::reject()
 {
     // A language tried in the dialog is undone: the stored one holds again.
-    guarded("Cancel", [this] {
+    guarded_logged("Cancel", [this] {
         if (!f_language_at_show.isEmpty())
             TTranslator::getInstance().setLanguage(f_language_at_show);
     });
@@ -552,7 +552,7 @@ void Tconfig_Form::reject()
 bool Tconfig_Form::eventFilter(QObject* watched, QEvent* event)
 {
     bool swallow = false;
-    guarded("eventFilter", [&] {
+    guarded_logged("eventFilter", [&] {
         if (event->type() == QEvent::KeyPress) {
             const QString typed = static_cast<QKeyEvent*>(event)->text();
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -701,7 +701,7 @@ void Tconfig_Form::language_changed(int index)
 {
     if (f_loading || index < 0)
         return;
-    guarded("languages_comboChange", [&] {
+    guarded_logged("languages_comboChange", [&] {
         TTranslator::getInstance().setLanguage(languages_combo->itemData(index).toString());
         translate_and_load();
     });
@@ -714,7 +714,7 @@ void Tconfig_Form::fill_database_list()
     dbDatabase_combo->addItem(tr_("createNewDatabase", "Create new Database") + QStringLiteral(":"));
     const QStringList files = QDir(fSQLitePath).entryList({QStringLiteral("*.db3")}, QDir::Files);
     dbDatabase_combo->addItems(files);
-    const int stored = dbDatabase_combo->findText(with_db_extension(TIniHandler::getInstance().dbName()));
+    const int stored = dbDatabase_combo->findText(catalogue_file_name(TIniHandler::getInstance().dbName()));
     dbDatabase_combo->setCurrentIndex(stored > 0 ? stored : 0);
     dbDatabase_combo->blockSignals(false);
     const int i = dbDatabase_combo->currentIndex();

@@ -1,6 +1,7 @@
 #include "first_start_dialogs.h"
 
 #include "main_texts.h"
+#include "widget_names.h"
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
@@ -37,12 +38,6 @@ using main_texts::tr_;
 namespace first_start {
 
 namespace {
-
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 struct ProposedLanguage {
     const char* name;
@@ -132,7 +127,6 @@ bool replace_catalogue(QWidget* parent)
 } // namespace first_start
 
 using first_start::guarded;
-using first_start::named;
 
 // ------------------------------------------------------------------ language
 

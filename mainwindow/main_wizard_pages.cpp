@@ -91,7 +91,7 @@ TDbGridLogic& grid_logic()
     return db_form_links().logic ? *db_form_links().logic : *catalogue;
 }
 
-QCPTextElement* chart_title(QCustomPlot* chart)
+QCPTextElement* chart_title_element(QCustomPlot* chart)
 {
     if (chart->plotLayout()->rowCount() > 1)
         if (auto* t = qobject_cast<QCPTextElement*>(chart->plotLayout()->element(0, 0)))
@@ -271,8 +271,8 @@ void T_Wizard_Tool_Pages::build_online()
     QCPGraph* g = dp->addGraph();
     g->setObjectName(QStringLiteral("pressure_difference"));
     g->setName(QStringLiteral("pressure_difference"));
-    chart_title(dp);
-    chart_title(f_main.wiz_Chart);
+    chart_title_element(dp);
+    chart_title_element(f_main.wiz_Chart);
 
     connect(clear_wiz_online_chart_btn, &QPushButton::clicked, this, [this] { guarded([this] { clear_wiz_chart_series(); }); });
     connect(auto_wiz_online, &QPushButton::clicked, this, [this] {
@@ -495,10 +495,10 @@ void T_Wizard_Tool_Pages::online_titles()
     const QString who = tr_("Serial Number", "Serial Number") + QStringLiteral(" : ") + QString::number(dev.SN()) +
                         QStringLiteral("   ") + dev.Identity();
     T_Channel_names& names = T_Channel_names::getInstance();
-    chart_title(f_main.wiz_dp_Chart)
+    chart_title_element(f_main.wiz_dp_Chart)
         ->setText(names.get_longname_by_index(rain ? rainChannel : 0) + (rain ? QStringLiteral("  -> ") : QStringLiteral(" -> ")) +
                   who);
-    chart_title(f_main.wiz_Chart)->setText(who);
+    chart_title_element(f_main.wiz_Chart)->setText(who);
     if (f_main.wiz_dp_Chart->graphCount() > 0)
         f_main.wiz_dp_Chart->graph(0)->data()->clear();
     f_main.act_ind = -1;

@@ -4,6 +4,7 @@
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
 #include "main_texts.h"
+#include "widget_names.h"
 #include "platform/opener.h"
 #include "platform/program_folder.h"
 
@@ -31,12 +32,6 @@
 using main_texts::tr_;
 
 namespace {
-
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QString now_text()
 {

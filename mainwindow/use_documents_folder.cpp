@@ -2,6 +2,7 @@
 
 #include "first_start.h"
 #include "main_texts.h"
+#include "widget_names.h"
 
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
@@ -28,12 +29,6 @@
 using main_texts::tr_;
 
 namespace {
-
-template <class W> W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 const QString kLime = QStringLiteral("#00ff00");
 const QString kSilver = QStringLiteral("#c0c0c0");

@@ -2,6 +2,7 @@
 // whatever fails, the window is usable again within seconds, the status line
 // names the failure and tells the truth about the logger.
 
+#include "logger_values.h"
 #include "main_fixture.h"
 
 #include "platform/atomic_file.h"
@@ -27,7 +28,6 @@ namespace {
 
 using namespace mwtest;
 
-constexpr std::uint32_t loggerClock = 500000000;
 constexpr std::uint8_t recordActive = 0x40;
 constexpr std::uint8_t recordBits = 0x60;
 

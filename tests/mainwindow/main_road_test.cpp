@@ -2,6 +2,7 @@
 // pseudo-terminals: scan, device list, table of contents, reading and
 // storing the records; TALV2 mode; the single instance.
 
+#include "logger_values.h"
 #include "main_fixture.h"
 #include "modal.h"
 
@@ -52,8 +53,6 @@ namespace {
 using namespace mwtest;
 using quarlo_sim::Recording;
 
-constexpr std::uint32_t base = 500000000; // logger time in 2015
-
 class MainRoadTest : public MainWindowTest {
 protected:
     // A logger of class 5 group 5 on a new pseudo-terminal, listed as the next extra port.
@@ -96,7 +95,7 @@ protected:
 
 TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
 {
-    const Recording recordings[] = {{base, 10, 0x000E, 7}, {base + 10000, 60, 0x0006, 9}};
+    const Recording recordings[] = {{loggerClock, 10, 0x000E, 7}, {loggerClock + 10000, 60, 0x0006, 9}};
     add_logger(4711, {recordings[0], recordings[1]});
     start({QStringLiteral("autoread")});
     // Unattended: the first record is read by itself; then select all and read again.
@@ -140,8 +139,8 @@ TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
 
 TEST_F(MainRoadTest, TwoLoggersGiveTwoRowsWithTheConfiguredPortActive)
 {
-    add_logger(1001, {{base, 10, 0x0002, 3}});
-    add_logger(1002, {{base, 10, 0x0002, 3}});
+    add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
+    add_logger(1002, {{loggerClock, 10, 0x0002, 3}});
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase + 1);
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
@@ -179,7 +178,7 @@ TEST_F(MainRoadTest, TwoLoggersGiveTwoRowsWithTheConfiguredPortActive)
 
 TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
 {
-    add_logger(1001, {{base, 10, 0x0002, 3}});
+    add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     w->check_115k->click();
@@ -202,8 +201,8 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
 
 TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
 {
-    add_logger(1001, {{base, 10, 0x0002, 3}});
-    add_logger(2002, {{base, 60, 0x0003, 4}, {base + 5000, 60, 0x0003, 5}},
+    add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
+    add_logger(2002, {{loggerClock, 60, 0x0003, 4}, {loggerClock + 5000, 60, 0x0003, 5}},
                std::make_unique<quarlo_sim::SimTalv2Logger>());
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
     start();
@@ -224,8 +223,8 @@ TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
 
 TEST_F(MainRoadTest, ActivatingALoggerThatIsGoneForgetsTheRecordsAndBatteryOfTheOneBefore)
 {
-    add_logger(1001, {{base, 10, 0x0002, 3}});
-    add_logger(1002, {{base, 10, 0x0002, 3}, {base + 5000, 10, 0x0002, 4}});
+    add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
+    add_logger(1002, {{loggerClock, 10, 0x0002, 3}, {loggerClock + 5000, 10, 0x0002, 4}});
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase + 1);
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
@@ -257,7 +256,7 @@ TEST_F(MainRoadTest, TalvTwoSwitchWithoutAnyLoggerLeavesNoProgressGauge)
 
 TEST_F(MainRoadTest, PreferredPortAbsentIsReportedWithoutOpeningAnything)
 {
-    add_logger(1001, {{base, 10, 0x0002, 3}});
+    add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
     TIniHandler& ini = TIniHandler::getInstance();
     ini.USE_PREF_PORT_ONLY(true);
     ini.PREFERRED_COM(7);
@@ -273,7 +272,7 @@ TEST_F(MainRoadTest, PreferredPortAbsentIsReportedWithoutOpeningAnything)
 
 TEST_F(MainRoadTest, ReadFailingPartWayStoresTheCompleteRecordingsAndSaysSo)
 {
-    auto& sim = add_logger(1001, {{base, 10, 0x0002, 200}, {base + 10000, 10, 0x0002, 20}});
+    auto& sim = add_logger(1001, {{loggerClock, 10, 0x0002, 200}, {loggerClock + 10000, 10, 0x0002, 20}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     w->scan_button->click();
@@ -299,7 +298,7 @@ TEST_F(MainRoadTest, ReadFailingPartWayStoresTheCompleteRecordingsAndSaysSo)
 // exactly when the box gives the program that speed.
 TEST_F(MainRoadTest, FastBaudBoxSetsTheSpeedOfScanAndRead)
 {
-    auto& sim = add_logger(1151, {{base, 10, 0x0002, 4}});
+    auto& sim = add_logger(1151, {{loggerClock, 10, 0x0002, 4}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     EXPECT_FALSE(w->check_115k->isChecked());
@@ -508,7 +507,7 @@ namespace {
 
 TEST_F(MainRoadTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
 {
-    auto& sim = add_logger(1001, {{base, 10, 0x0002, 5}});
+    auto& sim = add_logger(1001, {{loggerClock, 10, 0x0002, 5}});
     sim.withLogger([](quarlo_sim::SimLogger& l) {
         l.state().parameters[1][1] = 0x40; // recording
         return 0;
@@ -531,7 +530,7 @@ TEST_F(MainRoadTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
 
 TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
 {
-    auto& sim = add_logger(1001, {{base, 10, 0x0002, 200}});
+    auto& sim = add_logger(1001, {{loggerClock, 10, 0x0002, 200}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     w->scan_button->click();
@@ -553,7 +552,7 @@ TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
 // within tolerance, 4 s off is shown red and ticks the clock adjustment.
 TEST_F(MainRoadTest, WizardDeviceClockRedOnlyWhenMoreThanThreeSecondsOff)
 {
-    quarlo_sim::Simulator& sim = add_logger(3301, {{base, 10, 0x0002, 3}});
+    quarlo_sim::Simulator& sim = add_logger(3301, {{loggerClock, 10, 0x0002, 3}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     T_Main_Wizard& wizard = *windows->wizard;
@@ -585,7 +584,7 @@ TEST_F(MainRoadTest, WizardDeviceClockRedOnlyWhenMoreThanThreeSecondsOff)
 // in simple mode. The file then vanishes: the catalogue page names it.
 TEST_F(MainRoadTest, WizardReadLastRecordReadsAtOnceAndAMissingCatalogueFileIsNamed)
 {
-    add_logger(5151, {{base, 10, 0x000E, 7}});
+    add_logger(5151, {{loggerClock, 10, 0x000E, 7}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     const QString exportDir = TIniHandler::getInstance().ExportDir();
@@ -615,7 +614,7 @@ TEST_F(MainRoadTest, WizardReadLastRecordReadsAtOnceAndAMissingCatalogueFileIsNa
 // channel of the logger, named by its number, and both titles name it.
 TEST_F(MainRoadTest, WizardOnlineTileBuildsTheChannelSeriesOfTheLoggerFound)
 {
-    add_logger(5252, {{base, 10, 0x000E, 7}});
+    add_logger(5252, {{loggerClock, 10, 0x000E, 7}});
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
     QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_online_img")), Qt::LeftButton);

@@ -4,6 +4,7 @@
 // parameter and coefficient layouts of the bus, the confirmation's rows with
 // what was sent, and the pages after the table of contents is read back.
 
+#include "logger_values.h"
 #include "main_fixture.h"
 
 #include "core/FormatSettings.h"
@@ -46,16 +47,9 @@ namespace {
 
 using namespace mwtest;
 using Item5 = std::array<std::uint8_t, 5>;
-using Bytes4 = std::array<std::uint8_t, 4>;
 
-constexpr std::uint32_t loggerClock = 500000000; // 2015-11-05 00:53:20 in logger time
-constexpr int firstUserValue = 100, trigger1 = 96, trigger2 = 97;
+constexpr int firstUserValue = 100;
 
-Bytes4 single(float v)
-{
-    const auto u = std::bit_cast<std::uint32_t>(v);
-    return {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8), std::uint8_t(u)};
-}
 Item5 word(std::uint16_t a, std::uint16_t b = 0, std::uint8_t last = 0)
 {
     return {std::uint8_t(a >> 8), std::uint8_t(a), std::uint8_t(b >> 8), std::uint8_t(b), last};
@@ -77,8 +71,6 @@ double lengthFactor()
 {
     return T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._factor();
 }
-
-const Bytes4 waterMark{72, 50, 79, 32};
 
 // What the logger received, decoded by function.
 struct Received {

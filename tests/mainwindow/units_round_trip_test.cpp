@@ -5,6 +5,7 @@
 // dialog without OK changes nothing.
 
 #include "driving_prompts.h"
+#include "logger_values.h"
 #include "main_fixture.h"
 
 #include "core/FormatSettings.h"
@@ -34,16 +35,7 @@
 namespace {
 
 using namespace mwtest;
-using Bytes4 = std::array<std::uint8_t, 4>;
 
-constexpr std::uint32_t loggerClock = 500000000;
-constexpr int trigger1 = 96, trigger2 = 97;
-
-Bytes4 single(float v)
-{
-    const auto u = std::bit_cast<std::uint32_t>(v);
-    return {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8), std::uint8_t(u)};
-}
 float fromBytes(Bytes4 b)
 {
     return std::bit_cast<float>(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]);
@@ -64,7 +56,7 @@ struct Held {
     std::map<int, Bytes4> coefficients;
 };
 
-struct Case {
+struct UnitsCase {
     const char* name;
     Held held;
     std::vector<std::vector<Choice>> dialogs; // one dialog per entry, each ended by OK
@@ -211,14 +203,13 @@ protected:
     std::unique_ptr<quarlo_sim::Simulator> sim;
 };
 
-std::string hex(Bytes4 b)
+std::string hexBytes(Bytes4 b)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02X %02X %02X %02X", b[0], b[1], b[2], b[3]);
     return buf;
 }
 
-const Bytes4 waterMark{72, 50, 79, 32};
 // Event type 1 (on at value 1, off at value 2) on P1 at 0.12345 / 0.05432 bar; depth to
 // water (F) with B 12.3456789 m, A 0, offset 0.0123456 m, density 1000.
 const Held pressureLogger{5, 0x0007, 4, 2,
@@ -241,7 +232,7 @@ const Held conductivityLogger{10, 0x0407, 4, 0x80, {{trigger1, single(1.234f)}, 
 // Expected texts: stored value × factor of the unit, fixed with the unit's decimals
 // (bar 3, mbar 1, m 3, cm 1, uS/cm 2, × 1000; K = °C + 273.15). The form factor has no
 // unit and takes the length decimals only.
-const std::vector<Case> kCases = {
+const std::vector<UnitsCase> kCases = {
     {"mbar and cm",
      pressureLogger,
      {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}},
@@ -319,7 +310,7 @@ const std::vector<Case> kCases = {
 TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes)
 {
     const QString only = qEnvironmentVariable("QUARLO_CASE");
-    for (const Case& c : kCases) {
+    for (const UnitsCase& c : kCases) {
         if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
             continue;
         SCOPED_TRACE(c.name);
@@ -334,11 +325,11 @@ TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes
         const std::map<int, Bytes4> got = write();
         for (const auto& [n, b] : c.held.coefficients) {
             ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
-            EXPECT_EQ(hex(got.at(n)), hex(b)) << "coefficient " << n;
+            EXPECT_EQ(hexBytes(got.at(n)), hexBytes(b)) << "coefficient " << n;
         }
         if (qEnvironmentVariableIsSet("QUARLO_REQUEST_LOG"))
             for (const auto& [n, b] : got)
-                std::printf("%s| coefficient %d: %s\n", c.name, n, hex(b).c_str());
+                std::printf("%s| coefficient %d: %s\n", c.name, n, hexBytes(b).c_str());
         // The confirmation showed what was sent, in the units shown.
         EXPECT_TRUE(hasRow(QStringLiteral("Value 1"), c.shown.at(QStringLiteral("valu1_ed"))));
         if (c.shown.count(QStringLiteral("length_B_ed")))
@@ -666,7 +657,7 @@ TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
         const std::map<int, Bytes4> got = write();
         for (const auto& [n, b] : r.bytes) {
             ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
-            EXPECT_EQ(hex(got.at(n)), hex(b)) << "coefficient " << n;
+            EXPECT_EQ(hexBytes(got.at(n)), hexBytes(b)) << "coefficient " << n;
         }
         for (const auto& [title, value] : r.confirmed)
             EXPECT_TRUE(hasRow(QLatin1String(title), QLatin1String(value))) << title << " | " << value;
@@ -784,8 +775,8 @@ TEST_F(ValueKindsRoundTrip, EachTriggerValueConvertsByWhatItIs)
 
         const std::map<int, Bytes4> got = write();
         ASSERT_TRUE(got.count(trigger1) && got.count(trigger2)) << "the trigger values were not written";
-        EXPECT_EQ(hex(got.at(trigger1)), hex(r.bytes1));
-        EXPECT_EQ(hex(got.at(trigger2)), hex(r.bytes2));
+        EXPECT_EQ(hexBytes(got.at(trigger1)), hexBytes(r.bytes1));
+        EXPECT_EQ(hexBytes(got.at(trigger2)), hexBytes(r.bytes2));
         EXPECT_TRUE(hasRow(QStringLiteral("Value 1"), QString::fromUtf8(r.typed1), QString::fromUtf8(r.unit)))
             << "Value 1 | " << r.typed1 << " | " << r.unit;
         if (r.typed2)
@@ -870,7 +861,7 @@ TEST_F(WindowsRoundTrip, AWindowOpenedAndClosedUntouchedChangesNothingWritten)
         const std::map<int, Bytes4> got = write();
         for (const auto& [n, b] : densityLogger.coefficients) {
             ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
-            EXPECT_EQ(hex(got.at(n)), hex(b)) << "coefficient " << n;
+            EXPECT_EQ(hexBytes(got.at(n)), hexBytes(b)) << "coefficient " << n;
         }
         EXPECT_TRUE(hasRow(QStringLiteral("Density"), QStringLiteral("1020.000")));
         close();
@@ -896,7 +887,7 @@ TEST_F(WindowsRoundTrip, ADensityTypedInTheExplanationIsWritten)
     click(*w, "explain_event_btn");
     const std::map<int, Bytes4> got = write();
     ASSERT_TRUE(got.count(105));
-    EXPECT_EQ(hex(got.at(105)), hex(Bytes4{0x44, 0x7A, 0x00, 0x00})); // 1000
+    EXPECT_EQ(hexBytes(got.at(105)), hexBytes(Bytes4{0x44, 0x7A, 0x00, 0x00})); // 1000
 }
 
 // The pressure-zero window is not modal: a unit change while it is open shows its
@@ -961,7 +952,7 @@ TEST_F(WindowsRoundTrip, AGravityChangeAloneMovesTheMwsFactor)
     leave({"valu1_ed", "5"});
     const std::map<int, Bytes4> got = write();
     ASSERT_TRUE(got.count(trigger1));
-    EXPECT_EQ(hex(got.at(trigger1)), hex(Bytes4{0x3F, 0x00, 0x14, 0x51}));
+    EXPECT_EQ(hexBytes(got.at(trigger1)), hexBytes(Bytes4{0x3F, 0x00, 0x14, 0x51}));
 }
 
 // The wizard's overflow step shows the class the logger holds, and a write from the
@@ -987,9 +978,9 @@ TEST_F(WindowsRoundTrip, TheWizardKeepsTheFormClassTheLoggerHolds)
     click(*w, "wiz_write_btn12");
     const std::map<int, Bytes4> got = written();
     ASSERT_TRUE(got.count(101) && got.count(102) && got.count(103));
-    EXPECT_EQ(hex(got.at(101)), hex(Bytes4{0, 0, 1, 1}));
-    EXPECT_EQ(hex(got.at(102)), hex(Bytes4{0x3F, 0x59, 0x99, 0x9A})); // 0.85
-    EXPECT_EQ(hex(got.at(103)), hex(f0_5));
+    EXPECT_EQ(hexBytes(got.at(101)), hexBytes(Bytes4{0, 0, 1, 1}));
+    EXPECT_EQ(hexBytes(got.at(102)), hexBytes(Bytes4{0x3F, 0x59, 0x99, 0x9A})); // 0.85
+    EXPECT_EQ(hexBytes(got.at(103)), hexBytes(f0_5));
     EXPECT_EQ(find<QComboBox>("formfactor_combo")->currentIndex(), 1);
 }
 
