@@ -1089,18 +1089,25 @@ struct SweepScreen {
 // apart, and every legend entry shown lies inside the chart and stays readable.
 // The options are sampled: each layout takes the next of every option's values,
 // with periods that are prime to each other, so the pairs of options meet.
-TEST_F(ViewerSequenceTest, EveryLayoutKeepsThePlotItsLabelsAndAReadableLegend)
+// One viewer of 1, 4, 12, 20 or 40 recordings per test, its fifteen layouts
+// numbered on from the layouts of the fewer recordings before it.
+class ViewerLayoutSweep : public ViewerSequenceTest, public ::testing::WithParamInterface<int> {};
+
+constexpr int kSweepRecordings[] = {1, 4, 12, 20, 40};
+constexpr int kLayoutsPerViewer = 15;
+
+TEST_P(ViewerLayoutSweep, EveryLayoutKeepsThePlotItsLabelsAndAReadableLegend)
 {
-    constexpr int kMost = 40;
-    for (int i = files.size(); i < kMost; ++i)
+    const int recordings = kSweepRecordings[GetParam()];
+    for (int i = files.size(); i < recordings; ++i)
         files << write(QString("r%1.WZ5").arg(i),
                        ranged_recording(1000 + i, 41060.5 + i * 0.001, 20, 1.0 + i * 0.01, 0.01, 10, 0.05, i % 3 == 0));
     const SweepScreen screens[] = {{"1024x768", {1024, 728}}, {"1366x768", {1366, 728}}, {"1920x1080", {1920, 1040}}};
     constexpr double kSecondDay = 1.0 / 86400;
     const double spans[] = {5 * kSecondDay, 600 * kSecondDay, 3 / 24.0, 1.5, 31.0, 400.0};
     const int formats = viewer::time_format_names().size();
-    int layouts = 0;
-    for (int recordings : {1, 4, 12, 20, 40}) {
+    int layouts = GetParam() * kLayoutsPerViewer;
+    {
         open_viewer(0);
         for (int i = 0; i < recordings; ++i)
             v->load_file_from_main(files[i]);
@@ -1141,6 +1148,11 @@ TEST_F(ViewerSequenceTest, EveryLayoutKeepsThePlotItsLabelsAndAReadableLegend)
         v.reset();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Recordings, ViewerLayoutSweep, ::testing::Range(0, int(std::size(kSweepRecordings))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(kSweepRecordings[info.param]);
+                         });
 
 // Twenty recordings with Chart Tools open and labels turned upwards, on the
 // two smaller screens; the figures are told (and pictured when
