@@ -122,7 +122,6 @@ ScopedFormatSettings::~ScopedFormatSettings()
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
-constexpr std::int64_t kMsPerDay = 86400000;
 constexpr double kUnixEpochDays = 25569.0; // 1970-01-01
 constexpr double kFirstDay = -693593.0;    // 0001-01-01
 constexpr double kLastMoment = 2958465.0 + 86399999.0 / double(kMsPerDay); // 9999-12-31 23:59:59.999

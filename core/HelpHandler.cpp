@@ -26,7 +26,7 @@ const std::pair<int, Qt::CursorShape> kCursors[] = {
     {crHandPoint, Qt::PointingHandCursor},
 };
 
-std::unique_ptr<T_HelpHandler>& instance()
+std::unique_ptr<T_HelpHandler>& helpHandlerInstance()
 {
     static std::unique_ptr<T_HelpHandler> h;
     return h;
@@ -83,7 +83,7 @@ QWidget* childAtPoint(QWidget* w, const QPoint& pos)
 
 T_HelpHandler& T_HelpHandler::get_instance()
 {
-    auto& h = instance();
+    auto& h = helpHandlerInstance();
     if (!h)
         h.reset(new T_HelpHandler);
     return *h;
@@ -91,7 +91,7 @@ T_HelpHandler& T_HelpHandler::get_instance()
 
 void T_HelpHandler::resetInstance()
 {
-    instance().reset();
+    helpHandlerInstance().reset();
 }
 
 T_HelpHandler::T_HelpHandler()

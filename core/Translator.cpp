@@ -15,14 +15,14 @@ const QString kLanguagesFolder = QStringLiteral("/languages/");
 const QString kLanguageNameKey = QStringLiteral("languageName");
 const QString kLanguageFilter = QStringLiteral("*.lang");
 
-struct Holder {
+struct TranslatorHolder {
     std::unique_ptr<TTranslator> translator;
     QString defaultPath;
 };
 
-Holder& holder()
+TranslatorHolder& translatorHolder()
 {
-    static Holder h;
+    static TranslatorHolder h;
     return h;
 }
 
@@ -35,7 +35,7 @@ QString folded(const QString& key)
 
 TTranslator& TTranslator::getInstance()
 {
-    auto& h = holder();
+    auto& h = translatorHolder();
     if (!h.translator)
         h.translator.reset(new TTranslator);
     return *h.translator;
@@ -43,17 +43,17 @@ TTranslator& TTranslator::getInstance()
 
 void TTranslator::resetInstance()
 {
-    holder().translator.reset();
+    translatorHolder().translator.reset();
 }
 
 void TTranslator::setDefaultPath(const QString& dir)
 {
-    holder().defaultPath = dir;
+    translatorHolder().defaultPath = dir;
 }
 
 TTranslator::TTranslator()
 {
-    const QString dir = holder().defaultPath;
+    const QString dir = translatorHolder().defaultPath;
     setPath(dir.isEmpty() ? platform::programFolder() + kLanguagesFolder : dir);
     TLogFile::getInstance();
     scanLanguages();

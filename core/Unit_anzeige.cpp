@@ -8,6 +8,7 @@
 #include "msgDialog.h"
 #include "physical_units.h"
 #include "platform/program_folder.h"
+#include "tr.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -24,11 +25,6 @@
 #include <cmath>
 
 namespace {
-
-QString translated(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromUtf8(key), QString::fromUtf8(def));
-}
 
 struct RowSpec {
     TUnitKind kind;
@@ -251,17 +247,17 @@ void Tunit_Form::buildControls()
 void Tunit_Form::renameGUI()
 {
     TTranslator::getInstance().setLanguage(TIniHandler::getInstance().Language());
-    unit_GroupBox->setTitle(translated("Units", "Units"));
+    unit_GroupBox->setTitle(tr_("Units", "Units"));
     for (int i = 0; i < kRowCount; ++i)
-        rows[i].name->setText(translated(kRows[i].key, kRows[i].def));
+        rows[i].name->setText(tr_(kRows[i].key, kRows[i].def));
     for (int i = 0; i < kUserRowCount; ++i)
-        userRows[i].name->setText(translated(kUserRows[i].key, kUserRows[i].def));
+        userRows[i].name->setText(tr_(kUserRows[i].key, kUserRows[i].def));
     for (QLabel* l : {conversion_lbl, conversion_lbl2})
-        l->setText(translated("Conversion", "Conversion"));
+        l->setText(tr_("Conversion", "Conversion"));
     for (QLabel* l : {decimal_lbl, decimal_lbl2})
-        l->setText(translated("Decimals", "Decimals"));
-    user_unit->setTitle(translated("user_unit", "User defined Units"));
-    ok_btn->setText(translated("OK", "OK"));
+        l->setText(tr_("Decimals", "Decimals"));
+    user_unit->setTitle(tr_("user_unit", "User defined Units"));
+    ok_btn->setText(tr_("OK", "OK"));
 }
 
 void Tunit_Form::set_device_allows_conductivity(bool allowed)
@@ -473,8 +469,8 @@ void Tunit_Form::setCaptionAndPicture()
     if (f_set == TUnitSet::None)
         return;
     const Look& look = f_set == TUnitSet::Programming ? kProgramming : kViewer;
-    setWindowTitle(translated(look.captionKey, look.caption));
-    remark_lbl->setText(translated(look.remarkKey, look.remark));
+    setWindowTitle(tr_(look.captionKey, look.caption));
+    remark_lbl->setText(tr_(look.remarkKey, look.remark));
     // A missing picture leaves the place empty; the dialog still opens.
     const QString picture = platform::programFolder() + QString::fromLatin1(look.picture);
     if (QFile::exists(picture))
@@ -485,7 +481,7 @@ void Tunit_Form::setCaptionAndPicture()
 
 void Tunit_Form::refuse(QWidget* field, const QString& name)
 {
-    const QString text = translated("unitFieldInvalid", "Please enter a number greater than 0 in \"%1\".").arg(name);
+    const QString text = tr_("unitFieldInvalid", "Please enter a number greater than 0 in \"%1\".").arg(name);
     TmsgDialog::createDialog(text, mtError, {mbOk}, TmsgDialog::kWidth, TmsgDialog::kHeight, this);
     field->setFocus();
 }

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 namespace {
-std::unique_ptr<TWorkingDirHandler>& instance()
+std::unique_ptr<TWorkingDirHandler>& workingDirInstance()
 {
     static std::unique_ptr<TWorkingDirHandler> handler;
     return handler;
@@ -16,7 +16,7 @@ std::unique_ptr<TWorkingDirHandler>& instance()
 
 TWorkingDirHandler& TWorkingDirHandler::getInstance()
 {
-    auto& h = instance();
+    auto& h = workingDirInstance();
     if (!h)
         h.reset(new TWorkingDirHandler());
     return *h;
@@ -24,7 +24,7 @@ TWorkingDirHandler& TWorkingDirHandler::getInstance()
 
 void TWorkingDirHandler::resetInstance()
 {
-    instance().reset();
+    workingDirInstance().reset();
 }
 
 // Beside the program first, then in the parent of the current folder; the

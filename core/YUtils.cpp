@@ -554,7 +554,6 @@ QString YString::StringReplace(const QString& source, const QString& oldPattern,
 
 namespace {
 constexpr double kDate2000 = 36526.0; // 2000-01-01 as a date-time
-constexpr std::int64_t kMsPerDay = 86400000;
 
 // Whole days and milliseconds of the day, the time rounded to milliseconds.
 void splitDateTime(TDateTime dt, std::int64_t& days, std::int64_t& ms)

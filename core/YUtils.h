@@ -13,6 +13,7 @@
 using ByteArray = std::vector<std::uint8_t>;
 // Days since 1899-12-30, the fraction being the time of day (local time).
 using TDateTime = double;
+inline constexpr std::int64_t kMsPerDay = 86400000;
 
 // Raised where a text is no number (the callers decide the fallback).
 class EConvertError : public std::runtime_error {

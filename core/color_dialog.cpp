@@ -31,7 +31,7 @@ constexpr PageText kPages[] = {
     {"HSVColorPicker1", "panel", "Panel"},
 };
 
-QPointer<Tcolor_dialog_Form>& holder()
+QPointer<Tcolor_dialog_Form>& colorDialogHolder()
 {
     static QPointer<Tcolor_dialog_Form> instance;
     return instance;
@@ -49,7 +49,7 @@ void trackMouseBelow(QWidget& w)
 
 Tcolor_dialog_Form& Tcolor_dialog_Form::instance()
 {
-    auto& h = holder();
+    auto& h = colorDialogHolder();
     if (!h) {
         h = new Tcolor_dialog_Form();
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, h.data(), &QObject::deleteLater);
@@ -59,7 +59,7 @@ Tcolor_dialog_Form& Tcolor_dialog_Form::instance()
 
 void Tcolor_dialog_Form::resetInstance()
 {
-    delete holder().data();
+    delete colorDialogHolder().data();
 }
 
 Tcolor_dialog_Form::Tcolor_dialog_Form(QWidget* parent) : QDialog(parent)

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<T_Color_Manager>& holder()
+std::unique_ptr<T_Color_Manager>& colorManagerHolder()
 {
     static std::unique_ptr<T_Color_Manager> instance;
     return instance;
@@ -23,7 +23,7 @@ bool validChannel(int channel)
 
 T_Color_Manager& T_Color_Manager::get_Instance()
 {
-    auto& h = holder();
+    auto& h = colorManagerHolder();
     if (!h)
         h.reset(new T_Color_Manager());
     return *h;
@@ -31,7 +31,7 @@ T_Color_Manager& T_Color_Manager::get_Instance()
 
 void T_Color_Manager::freeInstance()
 {
-    auto& h = holder();
+    auto& h = colorManagerHolder();
     if (h)
         h->save_ch_colors();
     h.reset();
@@ -39,7 +39,7 @@ void T_Color_Manager::freeInstance()
 
 void T_Color_Manager::resetInstance()
 {
-    holder().reset();
+    colorManagerHolder().reset();
 }
 
 T_Color_Manager::T_Color_Manager()

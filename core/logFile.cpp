@@ -50,16 +50,16 @@ public:
     }
 };
 
-struct Holder {
+struct LogHolder {
     std::mutex mutex;
     std::unique_ptr<TLogFile> log;
     std::shared_ptr<TLogSettingsSource> source;
     std::function<TDateTime()> clock;
 };
 
-Holder& holder()
+LogHolder& logHolder()
 {
-    static Holder h;
+    static LogHolder h;
     return h;
 }
 
@@ -79,7 +79,7 @@ QString rolledName(TDateTime today)
 
 TLogFile& TLogFile::getInstance()
 {
-    Holder& h = holder();
+    LogHolder& h = logHolder();
     std::unique_lock lock(h.mutex);
     if (h.log)
         return *h.log;
@@ -97,21 +97,21 @@ void TLogFile::destroyInstance()
 {
     std::unique_ptr<TLogFile> log;
     {
-        std::lock_guard lock(holder().mutex);
-        log = std::move(holder().log);
+        std::lock_guard lock(logHolder().mutex);
+        log = std::move(logHolder().log);
     }
 }
 
 void TLogFile::setSettingsSource(std::shared_ptr<TLogSettingsSource> source)
 {
-    std::lock_guard lock(holder().mutex);
-    holder().source = std::move(source);
+    std::lock_guard lock(logHolder().mutex);
+    logHolder().source = std::move(source);
 }
 
 void TLogFile::setClock(std::function<TDateTime()> clock)
 {
-    std::lock_guard lock(holder().mutex);
-    holder().clock = std::move(clock);
+    std::lock_guard lock(logHolder().mutex);
+    logHolder().clock = std::move(clock);
 }
 
 TLogFile::TLogFile(std::shared_ptr<TLogSettingsSource> source, std::function<TDateTime()> clock)

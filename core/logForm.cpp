@@ -6,6 +6,7 @@
 #include "msgDialog.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
+#include "tr.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,11 +52,6 @@ const FieldTick* findField(const std::span<const FieldTick> table, QStringView t
 
 constexpr int kStripHeight = 29;
 constexpr int kExploreHelpContext = 178;
-
-QString translated(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
 
 // The one log window. A window still open when the application object has
 // gone can no longer be deleted safely; it is left to the process's end.
@@ -174,21 +170,21 @@ TlogForm::~TlogForm()
 void TlogForm::renameGUI()
 {
     setWindowTitle(QStringLiteral("Log"));
-    fileMenu->setTitle(translated("file", "File"));
-    Close1->setText(translated("close", "Close"));
-    Clear1->setText(translated("clear", "Clear"));
-    categoryMenu->setTitle(translated("category", "Category"));
-    typeMenu->setTitle(translated("type", "Type"));
-    Normal1->setText(translated("normal", "Normal"));
-    Error1->setText(translated("error", "Error"));
-    Debug1->setText(translated("debug", "Debug"));
-    Standart1->setText(translated("standart", "Standart"));
-    Core1->setText(translated("core", "Core"));
-    Database1->setText(translated("database", "Database"));
-    communication1->setText(translated("communication", "Communication"));
-    Viewer1->setText(translated("viewer", "Viewer"));
-    Converter1->setText(translated("converter", "Converter"));
-    do_log_CheckBox->setText(translated("do_log", "Detailed Log of Communication"));
+    fileMenu->setTitle(tr_("file", "File"));
+    Close1->setText(tr_("close", "Close"));
+    Clear1->setText(tr_("clear", "Clear"));
+    categoryMenu->setTitle(tr_("category", "Category"));
+    typeMenu->setTitle(tr_("type", "Type"));
+    Normal1->setText(tr_("normal", "Normal"));
+    Error1->setText(tr_("error", "Error"));
+    Debug1->setText(tr_("debug", "Debug"));
+    Standart1->setText(tr_("standart", "Standart"));
+    Core1->setText(tr_("core", "Core"));
+    Database1->setText(tr_("database", "Database"));
+    communication1->setText(tr_("communication", "Communication"));
+    Viewer1->setText(tr_("viewer", "Viewer"));
+    Converter1->setText(tr_("converter", "Converter"));
+    do_log_CheckBox->setText(tr_("do_log", "Detailed Log of Communication"));
 }
 
 TlogForm* TlogForm::enableForm()
@@ -319,7 +315,7 @@ QStringList TlogForm::shownLines() const
 
 void TlogForm::clearClicked()
 {
-    const QString question = translated("areYouSureToDeleteTheLogfile", "Are you sure to delete the logfile?");
+    const QString question = tr_("areYouSureToDeleteTheLogfile", "Are you sure to delete the logfile?");
     if (TmsgDialog::createDialog(question, mtConfirmation, {mbYes, mbNo}, TmsgDialog::kWidth, TmsgDialog::kHeight,
                                  this) != platform::mrYes)
         return;

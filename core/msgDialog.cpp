@@ -2,6 +2,7 @@
 
 #include "Translator.h"
 #include "platform/prompt.h"
+#include "tr.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,11 +46,6 @@ constexpr TypeText kTypes[] = {
     {"confirmation", "Confirmation", QStyle::SP_MessageBoxQuestion, platform::PromptIcon::Question},
 };
 
-QString translated(const char* key, const char* def)
-{
-    return TTranslator::getInstance().translate(QString::fromLatin1(key), QString::fromLatin1(def));
-}
-
 } // namespace
 
 int TmsgDialog::modalResult(TButtonTypes button)
@@ -59,12 +55,12 @@ int TmsgDialog::modalResult(TButtonTypes button)
 
 QString TmsgDialog::buttonCaption(TButtonTypes button)
 {
-    return translated(kButtons[button].key, kButtons[button].caption);
+    return tr_(kButtons[button].key, kButtons[button].caption);
 }
 
 QString TmsgDialog::typeCaption(TMsgDialogType type)
 {
-    return translated(kTypes[type].key, kTypes[type].caption);
+    return tr_(kTypes[type].key, kTypes[type].caption);
 }
 
 TmsgDialog::TmsgDialog(const QString& msg, TMsgDialogType DlgType, const QList<TButtonTypes>& Buttons, int width,

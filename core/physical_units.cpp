@@ -11,7 +11,7 @@ constexpr double kKelvinOffset = 273.15;
 constexpr double kFahrenheitOffset = 32.0;
 constexpr double kFiveNinths = 5.0 / 9.0;
 
-std::unique_ptr<T_PHYSICAL_UNITS>& holder()
+std::unique_ptr<T_PHYSICAL_UNITS>& physicalUnitsHolder()
 {
     static std::unique_ptr<T_PHYSICAL_UNITS> instance;
     return instance;
@@ -89,7 +89,7 @@ double value_from_unit(double shown, TValueSort sort, const T_UNIT& unit)
 
 T_PHYSICAL_UNITS& T_PHYSICAL_UNITS::getInstance()
 {
-    auto& h = holder();
+    auto& h = physicalUnitsHolder();
     if (!h)
         h.reset(new T_PHYSICAL_UNITS());
     return *h;
@@ -97,7 +97,7 @@ T_PHYSICAL_UNITS& T_PHYSICAL_UNITS::getInstance()
 
 void T_PHYSICAL_UNITS::resetInstance()
 {
-    holder().reset();
+    physicalUnitsHolder().reset();
 }
 
 T_PHYSICAL_UNITS::T_PHYSICAL_UNITS()

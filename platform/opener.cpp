@@ -14,7 +14,7 @@ public:
     bool openUrl(const QUrl& url) override { return run_opener(QStringLiteral("xdg-open"), url); }
 };
 
-std::shared_ptr<Opener>& current()
+std::shared_ptr<Opener>& currentOpener()
 {
     static std::shared_ptr<Opener> o;
     return o;
@@ -46,13 +46,13 @@ bool run_opener(const QString& program, const QUrl& url, int wait_ms)
 Opener& opener()
 {
     static DesktopOpener desktop;
-    auto& o = current();
+    auto& o = currentOpener();
     return o ? *o : static_cast<Opener&>(desktop);
 }
 
 void setOpener(std::shared_ptr<Opener> o)
 {
-    current() = std::move(o);
+    currentOpener() = std::move(o);
 }
 
 } // namespace platform

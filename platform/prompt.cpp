@@ -103,7 +103,7 @@ public:
     }
 };
 
-std::shared_ptr<PromptService>& current()
+std::shared_ptr<PromptService>& currentPromptService()
 {
     static std::shared_ptr<PromptService> service;
     return service;
@@ -114,13 +114,13 @@ std::shared_ptr<PromptService>& current()
 PromptService& prompts()
 {
     static RealPrompts real;
-    auto& s = current();
+    auto& s = currentPromptService();
     return s ? *s : static_cast<PromptService&>(real);
 }
 
 void setPromptService(std::shared_ptr<PromptService> service)
 {
-    current() = std::move(service);
+    currentPromptService() = std::move(service);
 }
 
 int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon, QList<ModalResult> buttons)

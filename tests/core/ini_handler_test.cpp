@@ -8,6 +8,7 @@
 #include "core/WorkingDirHandler.h"
 #include "core/window_place.h"
 #include "platform/known_folders.h"
+#include "separator_settings.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@
 
 
 namespace {
-
-TFormatSettings withSeparator(QChar sep)
-{
-    TFormatSettings fs;
-    fs.DecimalSeparator = sep;
-    return fs;
-}
 
 QString iniPath(const testenv::ScopedConfig& cfg)
 {
@@ -176,13 +170,13 @@ TEST(IniStore, ConverterFormatsDefaultToTheUsersFormats)
 
 using FolderGetter = QString (TIniHandler::*)() const;
 
-struct FolderCase {
+struct IniFolderCase {
     const char* name;
     FolderGetter getter;
     const char* subpath;
 };
 
-const FolderCase kFolders[] = {
+const IniFolderCase kFolders[] = {
     {"ExportDir", &TIniHandler::ExportDir, "/QUARLO_5/data"},
     {"EJUDir", &TIniHandler::EJUDir, "/QUARLO_5/EJU"},
     {"EJU_ExportDir", &TIniHandler::EJU_ExportDir, "/QUARLO_5/EJU"},
@@ -209,7 +203,7 @@ TEST(IniFolders, EveryDefaultLandsUnderTheDataRootAndExistsAfterARead)
 {
     testenv::ScopedConfig cfg;
     auto& ini = TIniHandler::getInstance();
-    for (const FolderCase& f : kFolders) {
+    for (const IniFolderCase& f : kFolders) {
         const QString folder = (ini.*f.getter)();
         EXPECT_EQ(folder, cfg.localData + QString::fromLatin1(f.subpath)) << f.name;
         EXPECT_TRUE(QFileInfo(folder).isDir()) << f.name;
@@ -313,12 +307,12 @@ TEST(DensityWriter, ConverterReadsTheOldWayAndNeverWritesBack)
               QStringLiteral("999.12345"));
 }
 
-struct GravityCase {
+struct IniGravityCase {
     const char* stored;
     double expected;
 };
 
-class GravityRepair : public ::testing::TestWithParam<GravityCase> {};
+class GravityRepair : public ::testing::TestWithParam<IniGravityCase> {};
 
 TEST_P(GravityRepair, UnreadableOrImplausibleReadsAsStandardGravity)
 {
@@ -329,11 +323,11 @@ TEST_P(GravityRepair, UnreadableOrImplausibleReadsAsStandardGravity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GravityRepair,
-                         ::testing::Values(GravityCase{"9,81", 9.81}, GravityCase{"9.81", 9.81},
-                                           GravityCase{"9.832", 9.832}, GravityCase{"9.7639", 9.7639},
-                                           GravityCase{"9.7", 9.80665}, GravityCase{"98.1", 9.80665},
-                                           GravityCase{"abc", 9.80665}, GravityCase{"", 9.80665},
-                                           GravityCase{"NAN", 9.80665}, GravityCase{"INF", 9.80665}));
+                         ::testing::Values(IniGravityCase{"9,81", 9.81}, IniGravityCase{"9.81", 9.81},
+                                           IniGravityCase{"9.832", 9.832}, IniGravityCase{"9.7639", 9.7639},
+                                           IniGravityCase{"9.7", 9.80665}, IniGravityCase{"98.1", 9.80665},
+                                           IniGravityCase{"abc", 9.80665}, IniGravityCase{"", 9.80665},
+                                           IniGravityCase{"NAN", 9.80665}, IniGravityCase{"INF", 9.80665}));
 
 TEST(AxisLimits, UnreadableLimitsReadAsTheirDefaultsUnderEitherSeparator)
 {

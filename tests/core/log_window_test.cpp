@@ -22,7 +22,7 @@ const QString kNone = QStringLiteral("17.05.2024 13:45:14\t-\t-\tprogress");
 const QString kTranslator = QStringLiteral("17.05.2024 13:45:15\tTranslator\tDebug\tCould not find Key: x");
 const QString kDbDebug = QStringLiteral("17.05.2024 13:45:16\tDB\tDebug\tselect");
 
-struct FilterCase {
+struct LogFilterCase {
     QString line;
     bool TLogFilter::*untick; // null: everything ticked
     bool passes;
@@ -30,7 +30,7 @@ struct FilterCase {
 
 TEST(LogWindowFilter, JudgesTheFieldsOfALine)
 {
-    const FilterCase cases[] = {
+    const LogFilterCase cases[] = {
         {kCoreError, &TLogFilter::error, false},
         {kCore, &TLogFilter::error, true},
         {kCore, &TLogFilter::core, false},
@@ -50,7 +50,7 @@ TEST(LogWindowFilter, JudgesTheFieldsOfALine)
         {QStringLiteral("17.05.2024 13:45:12\tConverter\tError\tx"), &TLogFilter::converter, false},
         {QStringLiteral("-- new File ---"), nullptr, false},
     };
-    for (const FilterCase& c : cases) {
+    for (const LogFilterCase& c : cases) {
         TLogFilter f;
         if (c.untick)
             f.*(c.untick) = false;

@@ -3,19 +3,13 @@
 
 #include "core/FormatSettings.h"
 #include "core/YFile.h"
+#include "separator_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 namespace {
-
-TFormatSettings withSeparator(QChar sep)
-{
-    TFormatSettings fs;
-    fs.DecimalSeparator = sep;
-    return fs;
-}
 
 const QString N = QStringLiteral("N"), S = QStringLiteral("S"), E = QStringLiteral("E"), W = QStringLiteral("W");
 

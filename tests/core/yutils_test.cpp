@@ -2,6 +2,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
+#include "separator_settings.h"
 
 #include <QDateTime>
 
@@ -11,13 +12,6 @@
 #include <limits>
 
 namespace {
-
-TFormatSettings withSeparator(QChar sep)
-{
-    TFormatSettings s;
-    s.DecimalSeparator = sep;
-    return s;
-}
 
 struct FloatCase {
     const char* text;

@@ -9,7 +9,6 @@ namespace {
 constexpr std::uint8_t exIllegalFunction = 1;
 constexpr std::uint8_t exIllegalAddress = 2;
 constexpr std::uint8_t paramCommand = 0;
-constexpr std::uint8_t paramStatus = 1;
 constexpr std::uint8_t paramClock = 3;
 constexpr std::uint8_t paramStart = 4;
 constexpr std::uint8_t paramChannels = 8;

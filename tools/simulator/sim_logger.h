@@ -28,6 +28,9 @@ struct Request {
     bool crcOk = false;
 };
 
+// The parameter item holding the logger's status (its record-state bits).
+inline constexpr std::uint8_t paramStatus = 1;
+
 using Item5 = std::array<std::uint8_t, 5>;
 using Item4 = std::array<std::uint8_t, 4>;
 using Page = std::array<std::uint8_t, 64>;

@@ -16,7 +16,6 @@ constexpr int entrySize = 4;
 constexpr std::uint32_t longestShortStep = 15;
 constexpr std::uint8_t controlLongStep = 0xF0;
 constexpr std::uint8_t bitRecordStart = 0x80;
-constexpr std::uint8_t paramStatus = 1;
 constexpr std::uint8_t paramLayout = 2;
 constexpr std::uint8_t paramRecordStart = 4;
 constexpr int channelCount = 15;
