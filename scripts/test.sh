@@ -20,8 +20,8 @@ step "packages"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-# Both builds: unity (eight sources of a target share one parse of the Qt
-# and standard headers); line tables only (-g1: a sanitizer's stack trace still names
+# Both builds: unity (the sources of a target are compiled as one, so the Qt,
+# standard and test headers are parsed once per target); line tables only (-g1: a sanitizer's stack trace still names
 # function, file and line, and compiles, links and build folders are
 # smaller); no precompiled headers (with the sanitizers each target's
 # header file is some 200 MB, and loading it costs a compile more than
