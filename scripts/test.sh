@@ -85,7 +85,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 # Most tests wait (on a simulated logger, a timer, the disk) more than they
-# compute: four times as many run at once as there are processors, and the
-# next one starts only while the load leaves a processor for it.
-ctest --test-dir build-test --output-on-failure -j "$((jobs * 4))" --test-load "$((jobs + 1))" --timeout 600
+# compute: four times as many run at once as there are processors.
+ctest --test-dir build-test --output-on-failure -j "$((jobs * 4))" --timeout 600
 step "tests"
