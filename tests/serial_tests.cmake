@@ -1,7 +1,10 @@
 # Read by ctest after the test binaries have listed their tests: a test that
-# times the program against a bound of its own runs with no other test beside
-# it, so that what it measures is the program and not a busy machine. (A name
-# that no binary lists is passed over.)
+# holds the program to a bound of time runs with no other test beside it, so
+# that it measures the program and not a busy machine. (A name that no binary
+# lists is passed over.)
 set_tests_properties(
+  # opens and scrolls a table within a second
   "TablePrinting.A115000RowTableOpensAndScrollsToItsEndWithinASecond"
+  # the running program answers a second start within the hand-over's two seconds
+  "MainProgramInstance.SecondStartHandsOverAndEndsWithoutAWindow"
   PROPERTIES RUN_SERIAL TRUE)
