@@ -85,6 +85,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 # Most tests wait (on a simulated logger, a timer, the disk) more than they
-# compute: four times as many run at once as there are processors.
-ctest --test-dir build-test --output-on-failure -j "$((jobs * 4))" --timeout 600
+# compute: four times as many run at once as there are processors, as many
+# as the free memory holds at some 400 MB a test.
+test_jobs=$((jobs * 4))
+free_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || true)
+if [ -n "$free_kb" ] && [ $((free_kb / 400000)) -lt "$test_jobs" ]; then
+  test_jobs=$((free_kb / 400000))
+fi
+[ "$test_jobs" -ge 1 ] || test_jobs=1
+ctest --test-dir build-test --output-on-failure -j "$test_jobs" --timeout 600
 step "tests"
