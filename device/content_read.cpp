@@ -13,8 +13,8 @@ using platform::WM_RECORDS_READ;
 
 namespace {
 
-constexpr int conductivityTries = 5;
-constexpr std::chrono::milliseconds conductivityPause{10};
+constexpr int tocConductivityTries = 5;
+constexpr std::chrono::milliseconds tocConductivityPause{10};
 // A device writes at most a page a second: the settle loop ends long before this.
 constexpr int settleRounds = 100;
 constexpr float densityWithoutConfiguration = 998.2f;
@@ -381,9 +381,9 @@ void TContent_Read_Thread::read_conductivity()
 {
     T_Device& dev = device();
     auto tryRead = [this](const std::function<std::int16_t()>& op) {
-        for (int i = 0; i < conductivityTries; ++i) {
+        for (int i = 0; i < tocConductivityTries; ++i) {
             const bool ok = op() == bus::rsOk;
-            pause(conductivityPause);
+            pause(tocConductivityPause);
             if (ok)
                 return true;
         }
