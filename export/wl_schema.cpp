@@ -12,6 +12,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
+#include "data/recording_kind.h"
 #include "data/wl_pictures.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
@@ -195,14 +196,15 @@ void T_WLDevicesTool::set_master_dev_index(int value)
         if (logs(*m, ch))
             f_comboBox->addItem(channel_text(ch));
     f_comboBox->setCurrentIndex(-1);
-    if (logs(*m, 0)) {
-        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(0)));
-        f_checkBox->setChecked(false);
-        use_other_click();
-    } else if (logs(*m, 1)) {
-        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(1)));
-        f_checkBox->setChecked(true);
-        use_other_click();
+    T_WL_Calculation_list& list = T_WL_Calculation_list::getInstance();
+    const int at = list.check_if_master_inList(*m);
+    if (at >= 0) {
+        show_calculation(list.at(at));
+    } else if (logs(*m, 0) || logs(*m, 1)) {
+        const int ch = logs(*m, 0) ? 0 : 1;
+        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(ch)));
+        f_checkBox->setChecked(ch == 1);
+        f_tree->setEnabled(ch == 1);
     }
     T_Data_Handler& handler = T_Data_Handler::getInstance();
     handler.find_possible_calc_channels(value);
@@ -221,6 +223,14 @@ void T_WLDevicesTool::set_master_dev_index(int value)
     root->setExpanded(true);
 }
 
+void T_WLDevicesTool::show_calculation(const T_WL_Calculation& calc)
+{
+    f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(calc._master_channel)));
+    const bool other = calc._foreign_data != calc._master_data;
+    f_checkBox->setChecked(other);
+    f_tree->setEnabled(other);
+}
+
 void T_WLDevicesTool::use_other_click()
 {
     const bool other = f_checkBox->isChecked();
@@ -230,8 +240,13 @@ void T_WLDevicesTool::use_other_click()
     T_MesuredData* m = master();
     if (!m)
         return;
-    const int ch = logs(*m, 1) || !logs(*m, 0) ? 1 : 0;
-    T_WL_Calculation_list::getInstance().update_calculation(m, ch, m, ch, true);
+    // The recording's own channels: those its level comes from without another recording.
+    const T_Level_Channels own = own_level_channels(level_source(m->device_info).pressure);
+    if (own.master < 0)
+        return;
+    f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(own.master)));
+    T_WL_Calculation_list::getInstance().update_calculation(m, own.master, m, own.foreign, true);
+    rebuild_chart(-1);
 }
 
 void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
@@ -260,13 +275,8 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
 
 void T_WLDevicesTool::set_a_WLC(const T_WL_Calculation& calc)
 {
-    f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(calc._master_channel)));
-    if (calc._foreign_data == calc._master_data) {
-        f_checkBox->setChecked(false);
-        use_other_click();
-        return;
-    }
-    if (!calc._foreign_data || f_tree->topLevelItemCount() == 0)
+    show_calculation(calc);
+    if (!calc._foreign_data || calc._foreign_data == calc._master_data || f_tree->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem* root = f_tree->topLevelItem(0);
     const QString wanted = channel_text(calc._foreign_channel);

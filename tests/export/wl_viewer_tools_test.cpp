@@ -286,25 +286,27 @@ TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDevice
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
 }
 
-TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
+TEST_F(WlViewerTools, DevicesToolShowsTheCalculationAndOnlyTheUsersChoicesStoreIt)
 {
     struct Case {
         const char* name;
         std::uint16_t master_channels;
         bool other_overlaps;
-        int choose; // -1 none, 0 the other recording's node, 2 its channel-2 node
+        int choose; // -1 none, 0 the other recording's node, 2 its channel-2 node; the box is ticked first
+        bool clear_after; // the box cleared again after the choice
         bool ticked, tree_enabled;
         int master_ch, foreign_ch;
         bool foreign_is_master, execute;
-        int chart; // highlighted recording of the rebuild, -99 when none
+        int chart; // highlighted recording of the first rebuild, -99 when none
     };
     const Case cases[] = {
-        {"P1-P2, P1, P2: own P1", P12 | P1 | P2, true, -1, false, false, 1, 1, true, true, -99},
-        {"P1 and P2: nothing stored yet", P1 | P2, true, -1, true, true, 1, 2, true, true, -99},
-        {"only P2: a choice changes nothing", P2, true, 2, false, true, 1, 2, true, true, -99},
-        {"recording node: no channel, off", P1 | P2, true, 0, true, true, 1, -1, false, false, 1},
-        {"channel-2 node: on, highlighted", P1 | P2, true, 2, true, true, 1, 2, false, true, 1},
-        {"no other recording: root alone", P1 | P2, false, -1, true, true, 1, 2, true, true, -99},
+        {"P1-P2, P1, P2: shown as it stands", P12 | P1 | P2, true, -1, false, false, false, 1, 2, true, true, -99},
+        {"P1 and P2: own channels shown", P1 | P2, true, -1, false, false, false, 1, 2, true, true, -99},
+        {"only P2: a choice changes nothing", P2, true, 2, false, true, true, 1, 2, true, true, -99},
+        {"recording node: no channel, off", P1 | P2, true, 0, false, true, true, 1, -1, false, false, 1},
+        {"channel-2 node: on, highlighted", P1 | P2, true, 2, false, true, true, 1, 2, false, true, 1},
+        {"box cleared: the difference channel back", P12 | P1 | P2, true, 2, true, false, false, 0, 0, true, true, 1},
+        {"no other recording: root alone", P1 | P2, false, -1, false, false, false, 1, 2, true, true, -99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,9 +325,12 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
         QTreeWidgetItem* root = tree->topLevelItem(0);
         ASSERT_EQ(root->childCount(), c.other_overlaps ? 1 : 0);
         if (c.choose >= 0) {
+            tool.check()->click();
             QTreeWidgetItem* rec = root->child(0);
             tool.tree_choice(c.choose == 0 ? rec : rec->child(1)); // O logs P1, P2
         }
+        if (c.clear_after)
+            tool.check()->click();
         EXPECT_EQ(tool.check()->isChecked(), c.ticked);
         EXPECT_EQ(tree->isEnabled(), c.tree_enabled);
         const T_WL_Calculation& calc = list().at(0);
@@ -343,7 +348,9 @@ TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
     T_MesuredData& o = add("O", P1 | P2, 40000.2);
     list().add_calculation(&m, 1, &m, 2);
     T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
-    QTreeWidget* tree = T_WLGenerator::getInstance().form_of(m)->devices_tool().tree();
+    T_WLDevicesTool& tool = T_WLGenerator::getInstance().form_of(m)->devices_tool();
+    QTest::mouseClick(tool.check(), Qt::LeftButton, {}, QPoint(5, tool.check()->height() / 2)); // another device
+    QTreeWidget* tree = tool.tree();
     QTreeWidgetItem* rec = tree->topLevelItem(0)->child(0);
     rec->setExpanded(true);
     tree->setCurrentItem(rec);
@@ -382,12 +389,12 @@ TEST_F(WlViewerTools, DevicesToolStaysWithItsRecordingWhenAnEarlierOneIsRemoved)
     EXPECT_EQ(charts.last(), 1);
 }
 
-TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
+TEST_F(WlViewerTools, OpeningFromTheGridKeepsTheCalculation)
 {
     T_MesuredData& m = add("M", P1 | P2);
     list().add_calculation(&m, 1, &m, 2);
     T_WLGenerator::getInstance().add_WL_Form(0, &list().at(0));
-    EXPECT_EQ(list().at(0)._foreign_channel, 1);
+    EXPECT_EQ(list().at(0)._foreign_channel, 2);
     EXPECT_EQ(list().at(0)._master_channel, 1);
     EXPECT_FALSE(T_WLGenerator::getInstance().form_of(m)->devices_tool().check()->isChecked());
 }
