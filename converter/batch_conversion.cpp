@@ -255,7 +255,10 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
         outcome.log << fileLine(path, QStringLiteral(" gives no usable output name; not converted"));
         return;
     }
-    const QString target = folder + QLatin1Char('/') + name;
+    QString target = folder + QLatin1Char('/') + name;
+    // Two files of one run with the same output name both keep their output, as in every export of a run.
+    if (const QString note = f_run.make_distinct(target, path); !note.isEmpty())
+        outcome.log << note;
     const QFileInfo out(target);
     if (out.exists() && sameFile(out, path)) {
         outcome.log << fileLine(path, QStringLiteral(" would be replaced by its own output; not converted"));
@@ -291,12 +294,6 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
         throw EConversionError(error + QStringLiteral(" (output of ") + path + QLatin1Char(')'));
     ++outcome.converted;
     outcome.written << target + QStringLiteral(" (from ") + path + QLatin1Char(')');
-    // A later file of the same name replaces the earlier output; the report says which conversion is gone.
-    if (const QString earlier = f_run.written_from(target); !earlier.isEmpty()) {
-        outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + earlier +
-                           QStringLiteral(" replaced by the output of ") + path;
-        --outcome.converted; // the earlier conversion's file is gone: the count is of the files there are
-    }
     f_run.note_written(target, path);
 }
 
