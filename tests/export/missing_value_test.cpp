@@ -83,8 +83,9 @@ QStringList export_and_read(T_MesuredData& rec, const FormatLines& f, const char
     e._format(QStringLiteral("/f=") + f.token);
     const T_Export_Result r = e.execute_and_save();
     EXPECT_EQ(r.written, !refusal);
-    if (refusal)
+    if (refusal) {
         EXPECT_TRUE(r.message.contains(QLatin1String(refusal))) << r.message.toStdString();
+    }
     return written_lines(f.folder, QLatin1String(f.token) == "XLS");
 }
 
