@@ -5,7 +5,6 @@
 #include "device/Data_Handler.h"
 #include "export/ask_wl_calculation_form.h"
 #include "export/wl_calc_grid.h"
-#include "export/wl_schema.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "printing/print_links.h"
 #include "viewer/new_viewer.h"
