@@ -407,8 +407,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     connect(conversion_combo, &QComboBox::activated, this,
             [this](int i) { guarded([&] { conversion_comboChange(i); }); });
 
-    // Opening again starts from the device's values: the user's earlier entries are dropped.
-    reset_user_values();
+    // The user column starts from what the recording now holds (the device's values
+    // until the user applies others), so opening the window never changes a level.
+    take_recording_user_values();
     if (f_orig_conversion == kConversionOverflow) {
         const int cls = f_orig_form_factor_index;
         formfactor_combo->setCurrentIndex(cls >= 0 && cls < kFormFactorClasses ? cls : -1);
@@ -419,8 +420,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     const bool overflow = f_user_conversion == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);
-    // The device's values are applied at once, so the chart and the "mWs" factor
-    // no longer follow what an earlier window of this recording applied.
+    // Applying what the recording holds changes no level; it sets the "mWs" factor to its density.
     apply_user_values();
     recalculate_WL_install_params();
 }
@@ -429,6 +429,21 @@ Tany_WL_form::~Tany_WL_form()
 {
     if (generatorHolder())
         generatorHolder()->forget(&f_rec, this);
+}
+
+void Tany_WL_form::take_recording_user_values()
+{
+    const T_Device_Info& d = f_rec.device_info;
+    f_user_conversion = d.user_conversion_index;
+    f_user_B = from_float(d.user_length_B);
+    f_user_A = from_float(d.user_length_A);
+    f_user_offset = from_float(d.user_offset);
+    f_user_density = from_float(d.user_density);
+    f_user_calc_val = from_float(d.user_calc_value);
+    // The recording keeps no form factor or width of the user's: those start from the device's.
+    f_user_form_factor = f_orig_form_factor;
+    f_user_from_width = f_orig_from_width;
+    f_user_form_factor_index = f_orig_form_factor_index;
 }
 
 void Tany_WL_form::reset_user_values()

@@ -90,6 +90,7 @@ protected:
 
 private:
     void reset_user_values();
+    void take_recording_user_values();
     // The recording's user fields feed its water-level series, tables and flow window.
     void write_user_fields();
     // Reads a length field (viewer length unit) or the density; empty restores the device value.

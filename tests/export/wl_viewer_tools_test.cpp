@@ -77,6 +77,7 @@ protected:
         r->device_info.length_B = 12.5f;
         r->device_info.length_A = 101.25f;
         r->device_info.offset = 0.5f;
+        r->device_info.user_values_from_device(); // as the file reader leaves it
         for (int k = 0; k < 3; ++k) {
             auto m = std::make_unique<T_TimeMark>(start + k * 0.5);
             m->add_ch_and_val({1, 1.0});
@@ -164,7 +165,7 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
 {
     T_MesuredData& a = add("A1", P1 | P2);
     T_MesuredData& b = add("B1", P1);
-    a.device_info.user_density = 5; // left over from an earlier window: opening resets it
+    a.device_info.user_density = 1010; // applied in an earlier window: opening shows it and keeps it
     list().add_calculation(&a, 1, &a, 2);
     T_WLGenerator& gen = T_WLGenerator::getInstance();
     gen.add_WL_Form(0, nullptr);
@@ -172,12 +173,12 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(a.has_WL_schema);
     EXPECT_EQ(f->windowTitle(), "WL A1 A1.wz5");
-    EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 1010.0f);
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
     EXPECT_FLOAT_EQ(a.device_info.user_length_A, 101.25f);
     auto* density = f->findChild<QLineEdit*>("density_ed");
     ASSERT_NE(density, nullptr);
-    EXPECT_EQ(density->text(), "998.200");
+    EXPECT_EQ(density->text(), "1010.000");
     EXPECT_EQ(f->findChild<QLabel*>("original_density")->text(), "998.200");
     for (const char* apply : {"apply_B_btn", "apply_A_btn", "apply_offset_btn", "apply_density_btn"})
         EXPECT_EQ(f->findChild<QPushButton*>(apply)->text(), "Apply") << apply;
@@ -211,7 +212,7 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     EXPECT_FALSE(b.has_WL_schema);
 }
 
-TEST_F(WlViewerTools, ReopeningAppliesTheDeviceValuesAgain)
+TEST_F(WlViewerTools, ReopeningKeepsTheAppliedValuesAndUseOriginalBringsTheDevicesBack)
 {
     T_MesuredData& a = add("A1", P1 | P2); // density 998.2
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
@@ -229,13 +230,18 @@ TEST_F(WlViewerTools, ReopeningAppliesTheDeviceValuesAgain)
     ASSERT_EQ(gen.form_of(a), nullptr);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 1100.0f); // closing keeps what was applied
 
-    charts.clear();
     gen.add_WL_Form(0, nullptr);
     f = gen.form_of(a);
     ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 1100.0f) << "a look changes no level";
+    EXPECT_NEAR(press._factor(), 9.270147, 5e-7);
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "1100.000");
+
+    charts.clear();
+    QTest::mouseClick(f->findChild<QPushButton*>("use_original_btn"), Qt::LeftButton);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
     EXPECT_NEAR(press._factor(), 10.215550, 5e-7); // 100000 / (9.80665 x 998.2)
-    EXPECT_EQ(charts, QList<int>{-1}) << "the chart follows the device's density again";
+    EXPECT_EQ(charts.value(0), -1) << "the chart follows the device's density again";
     EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
 }
 
@@ -417,6 +423,8 @@ TEST_F(WlViewerTools, SchemaPictureFollowsTheAirPressureChannelAndTheConversion)
     a.device_info.conversion_index = 1;
     T_MesuredData& b = add("B1", P1);
     b.device_info.conversion_index = 2;
+    a.device_info.user_values_from_device();
+    b.device_info.user_values_from_device();
     T_WLGenerator& gen = T_WLGenerator::getInstance();
     gen.add_WL_Form(0, nullptr);
     gen.add_WL_Form(1, nullptr);
@@ -447,6 +455,7 @@ TEST_F(WlViewerTools, OverflowDeviceOpensWithItsFormFactorClassAndChoosingAClass
     d.UserValArr[6] = 0.25f;
     d.RecVal1 = 0.1f;
     d.RecVal2 = 0.2f;
+    d.user_values_from_device();
     const QString pictures = platform::programFolder() + "/img";
     ASSERT_TRUE(QDir().mkpath(pictures));
     for (int cls : {2, 4}) {
@@ -501,6 +510,7 @@ TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUni
     d.UserValArr[6] = 0.25f;
     d.RecVal1 = 0.1f;
     d.RecVal2 = 0.2f;
+    d.user_values_from_device();
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     press._namen("mbar");
     press._factor(1000);

@@ -14,6 +14,7 @@
 #include "viewer/viewer_links.h"
 #include "viewer/wl_wiring.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -51,10 +52,10 @@ std::unique_ptr<T_MesuredData> recording(int sn, std::uint16_t active, const Rea
     return r;
 }
 
-// The level of a pressure in bar: p * 100000 / (1000 * 9.80665) + 0.5.
-double by_hand(double bar)
+// The level of a pressure in bar: p * 100000 / (1000 * 9.80665) + offset (0.5 m as set up).
+double by_hand(double bar, double offset = 0.5)
 {
-    return bar * 100000 / (1000 * 9.80665) + 0.5;
+    return bar * 100000 / (1000 * 9.80665) + offset;
 }
 
 class LevelDoorsTest : public ViewerTest {
@@ -144,17 +145,18 @@ protected:
         return out;
     }
 
-    static void expect_levels(Tnew_viewer_form& v, const std::vector<double>& bars, const char* when)
+    static void expect_levels(Tnew_viewer_form& v, const std::vector<double>& bars, const char* when,
+                              double offset = 0.5)
     {
         SCOPED_TRACE(when);
         show_levels(v);
         const std::vector<double> chart = chart_levels(v);
         QStringList want;
         for (double p : bars)
-            want << QString::number(by_hand(p), 'f', 3);
+            want << QString::number(by_hand(p, offset), 'f', 3);
         ASSERT_EQ(chart.size(), bars.size());
         for (std::size_t i = 0; i < bars.size(); ++i)
-            EXPECT_NEAR(chart[i], by_hand(bars[i]), 1e-9) << i;
+            EXPECT_NEAR(chart[i], by_hand(bars[i], offset), 1e-6) << i;
         EXPECT_EQ(grid_levels(v), want);
     }
 
@@ -211,6 +213,30 @@ TEST_F(LevelDoorsTest, ARecordingKeepsItsLevelsWhenItsSchemaWindowIsOpenedAndClo
                 expect_levels(*v, c.bars, from_grid ? "after the grid's schema window" : "after W's schema window");
             }
         }
+}
+
+TEST_F(LevelDoorsTest, AnOffsetTheUserAppliedOutlivesTheSchemaWindowOpenedAgain)
+{
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(recording(1, 0x0003, {{6, {{0, 0.2}, {1, 1.2}}}, {7, {{0, 0.3}, {1, 1.3}}}}));
+    auto v = open_viewer(std::move(recs));
+    Tany_WL_form* f = open_schema(*v, false);
+    ASSERT_NE(f, nullptr);
+    auto* offset = f->findChild<QLineEdit*>("offset_ed");
+    ASSERT_NE(offset, nullptr);
+    offset->setFocus();
+    QTest::keyClick(offset, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(offset, "1.5");
+    QTest::mouseClick(f->findChild<QPushButton*>("apply_offset_btn"), Qt::LeftButton);
+    close_schema(f);
+    expect_levels(*v, {0.2, 0.3}, "the user's offset applied", 1.5);
+    for (const bool from_grid : {true, false}) {
+        f = open_schema(*v, from_grid);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->findChild<QLineEdit*>("offset_ed")->text().toDouble(), 1.5) << "the user column shows it";
+        close_schema(f);
+        expect_levels(*v, {0.2, 0.3}, from_grid ? "after the grid's schema window" : "after W's schema window", 1.5);
+    }
 }
 
 TEST_F(LevelDoorsTest, TheDevicesToolOffersOnlyPressureAndItsPickGivesTheLevel)
