@@ -204,6 +204,14 @@ int T_Batch_Conversion::build_level_lines()
             f_no_level_reason = source.no_level_channel;
             continue;
         }
+        const T_Level_Channels own = own_level_channels(source.pressure);
+        const std::vector<T_Pressure_At> pressures = level_pressures(rec, own.master, rec, own.foreign);
+        // Readings at no instant that gives a level (P1 and P2 never near each other): no output.
+        if (pressures.empty() && !rec.time_list().empty()) {
+            result = lrNoLevelChannel;
+            f_no_level_reason = QStringLiteral("holds no instant at which its level can be computed");
+            continue;
+        }
         result =
             kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed : lrComputed;
         if (f_settings.include_header)
@@ -211,21 +219,15 @@ int T_Batch_Conversion::build_level_lines()
         const double density = level_density(d.density, f_configured_density);
         if (kind != T_Recording_Kind::Levels && !usable_density(d.density))
             f_density_note = ::density_note(d.density, f_configured_density);
-        const T_TimeList& marks = rec.time_list();
-        for (int i = 0; i < marks.count(); ++i) {
-            const T_TimeMark& mark = marks.at(i);
-            const std::optional<double> p = mark_pressure(mark, d.ActiveChannels);
-            if (!p) {
-                ++f_skipped_marks;
-                continue;
-            }
+        f_skipped_marks += rec.time_list().count() - int(pressures.size());
+        for (const T_Pressure_At& p : pressures) {
             const double level =
                 kind == T_Recording_Kind::Levels
-                    ? *p
-                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, density, d.offset, *p);
+                    ? p.pressure
+                    : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, density, d.offset, p.pressure);
             f_output_file << QStringList{d.Identity, f_settings.filter_number,
-                                         FormatDateTime(f_settings.date_format, mark.time()),
-                                         FormatDateTime(f_settings.time_format, mark.time()),
+                                         FormatDateTime(f_settings.date_format, p.time),
+                                         FormatDateTime(f_settings.time_format, p.time),
                                          wl_level_text(level, f_unit.factor, f_unit.decimals)}
                                  .join(sep);
         }
@@ -253,7 +255,10 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
         outcome.log << fileLine(path, QStringLiteral(" gives no usable output name; not converted"));
         return;
     }
-    const QString target = folder + QLatin1Char('/') + name;
+    QString target = folder + QLatin1Char('/') + name;
+    // Two files of one run with the same output name both keep their output, as in every export of a run.
+    if (const QString note = f_run.make_distinct(target, path); !note.isEmpty())
+        outcome.log << note;
     const QFileInfo out(target);
     if (out.exists() && sameFile(out, path)) {
         outcome.log << fileLine(path, QStringLiteral(" would be replaced by its own output; not converted"));
@@ -289,12 +294,6 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
         throw EConversionError(error + QStringLiteral(" (output of ") + path + QLatin1Char(')'));
     ++outcome.converted;
     outcome.written << target + QStringLiteral(" (from ") + path + QLatin1Char(')');
-    // A later file of the same name replaces the earlier output; the report says which conversion is gone.
-    if (const QString earlier = f_run.written_from(target); !earlier.isEmpty()) {
-        outcome.log << QStringLiteral("Output ") + target + QStringLiteral(" of ") + earlier +
-                           QStringLiteral(" replaced by the output of ") + path;
-        --outcome.converted; // the earlier conversion's file is gone: the count is of the files there are
-    }
     f_run.note_written(target, path);
 }
 

@@ -254,12 +254,7 @@ void fillWaterLevel(T_Device_Info& d, const T_EJU& eju)
     } else {
         d.conversion_index = eju.userByte(1, 1);
     }
-    d.user_conversion_index = d.conversion_index;
-    d.user_length_A = d.length_A;
-    d.user_length_B = d.length_B;
-    d.user_offset = d.offset;
-    d.user_density = d.density;
-    d.user_calc_value = eju.userSingle(6);
+    d.user_values_from_device();
 }
 
 // Channels the file holds a sample of that is a number. A reading of 0.0 is a

@@ -72,6 +72,25 @@ inline T_Level_Pressure level_pressure(std::uint16_t activeChannels)
     return T_Level_Pressure::None;
 }
 
+// The channels of a recording's own level calculation: the master channel and
+// the channel taken off it (the same channel: the master channel alone);
+// -1 for both when the recording logs none that gives a level.
+struct T_Level_Channels {
+    int master = -1;
+    int foreign = -1;
+};
+
+inline T_Level_Channels own_level_channels(T_Level_Pressure p)
+{
+    switch (p) {
+    case T_Level_Pressure::Difference: return {0, 0};
+    case T_Level_Pressure::P1MinusP2: return {1, 2};
+    case T_Level_Pressure::P1Alone: return {1, 1};
+    case T_Level_Pressure::None: break;
+    }
+    return {};
+}
+
 inline T_Level_Source level_source(const T_Device_Info& d)
 {
     T_Level_Source s;
@@ -116,4 +135,15 @@ inline QString eju_file_refusal(const T_Device_Info& d)
     if (recording_kind(d) == T_Recording_Kind::Gsm)
         return QStringLiteral("is a GSM Logger file; an EJU file cannot hold its GSM type, so it is not written");
     return {};
+}
+
+// Why a TNO file of the stored readings refuses the recording; empty when it
+// holds levels. A TNO file holds groundwater levels, and the stored readings
+// go there unconverted: a pressure would read as a level.
+inline QString tno_plain_refusal(const T_Device_Info& d)
+{
+    if (recording_kind(d) == T_Recording_Kind::Levels)
+        return {};
+    return QStringLiteral("holds no water levels; a TNO file takes water levels only, so it is not written. The "
+                          "Water Level Converter computes its levels and exports them as TNO");
 }

@@ -92,6 +92,35 @@ std::optional<double> T_Channel_Reader::value_at(double t) const
                         marks.at(*after).time(), vb, t);
 }
 
+std::vector<T_Pressure_At> level_pressures(const T_MesuredData& rec, int ch, const T_MesuredData& other,
+                                           int other_ch)
+{
+    std::vector<T_Pressure_At> out;
+    const T_TimeList& marks = rec.time_list();
+    if (ch < 0 || other_ch < 0 || marks.empty() || other.time_list().empty())
+        return out;
+    if (&other == &rec && other_ch == ch) {
+        for (int k = 0; k < marks.count(); ++k)
+            if (const T_Measurement* m = marks.at(k).get_value_by_ch(ch))
+                out.push_back({marks.at(k).time(), m->meas_value});
+        return out;
+    }
+    const double otherFirst = other.time_list().at(0).time();
+    const int start = otherFirst > marks.at(0).time() ? rec.find_nearest_INDEX_by_time(otherFirst) : 0;
+    const T_Channel_Reader reader(other, other_ch);
+    for (int k = start; start >= 0 && k < marks.count(); ++k) {
+        const T_Measurement* m = marks.at(k).get_value_by_ch(ch);
+        if (!m)
+            continue;
+        const double t = marks.at(k).time();
+        if (reader.past_end(t))
+            break;
+        if (const std::optional<double> v = reader.value_at(t))
+            out.push_back({t, pressure_difference(m->meas_value, *v)});
+    }
+    return out;
+}
+
 bool usable_density(double density)
 {
     return std::isfinite(density) && density > 0;

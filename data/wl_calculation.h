@@ -56,6 +56,22 @@ private:
     std::vector<int> m_holding; // indices of the marks holding the channel, ascending
 };
 
+// One pressure a level is taken from: its instant and value in bar.
+struct T_Pressure_At {
+    double time;
+    double pressure;
+};
+
+// The pressures of one level calculation, at the marks of `rec` holding `ch`:
+// the reading itself when `other` is `rec` with the same channel, else minus
+// channel `other_ch` of `other` read at that instant by T_Channel_Reader, also
+// when `other` is `rec` (its P2 sampled at other instants than its P1). The
+// walk starts at rec's first mark at or after other's first one and stops
+// after other's last mark. The viewer, the level window and the batch
+// converter all take their pressures here, so one recording gives one series.
+std::vector<T_Pressure_At> level_pressures(const T_MesuredData& rec, int ch, const T_MesuredData& other,
+                                           int other_ch);
+
 // The one rule for a recording's stored density: a level is computed with it
 // when it is a positive number; any other (0, negative, no number) gives way
 // to the configured density, and every door that computes levels says so

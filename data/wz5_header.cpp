@@ -300,10 +300,7 @@ void read_native_transmitter(const QDomElement& t, T_MesuredData& rec, double co
     if (const auto v = text_of(t, "User_Measurements_Included"))
         rec.has_user_meas = *v != QStringLiteral("0");
 
-    d.user_conversion_index = d.conversion_index;
-    d.user_length_A = d.length_A, d.user_length_B = d.length_B;
-    d.user_offset = d.offset, d.user_density = d.density;
-    d.user_calc_value = d.UserValArr[6];
+    d.user_values_from_device();
 
     if (rec.has_user_meas)
         read_user_measurements(t, rec);

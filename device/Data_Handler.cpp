@@ -26,7 +26,6 @@ using namespace data_handler;
 
 namespace {
 
-constexpr int chDifference = 0, chP1 = 1, chP2 = 2;
 constexpr int noChannel = -1;
 constexpr int wlChannel = 0;
 constexpr char gsmPrefix[] = "GSM-Typ";
@@ -251,11 +250,12 @@ void T_Data_Handler::build_wlc_list()
         const T_Level_Source source = level_source(rec->device_info);
         if (!source.levels_from_setup || WL_Calculation_List.check_if_master_inList(*rec) != -1)
             continue;
+        const T_Level_Channels own = own_level_channels(source.pressure);
         switch (source.pressure) {
         case T_Level_Pressure::Difference:
-            WL_Calculation_List.add_calculation(rec, chDifference, rec, chDifference);
+        case T_Level_Pressure::P1MinusP2:
+            WL_Calculation_List.add_calculation(rec, own.master, rec, own.foreign);
             break;
-        case T_Level_Pressure::P1MinusP2: WL_Calculation_List.add_calculation(rec, chP1, rec, chP2); break;
         case T_Level_Pressure::P1Alone: {
             Task_wl_calc* ask = WL_Calculation_List.question();
             bool yes = false;
@@ -266,9 +266,9 @@ void T_Data_Handler::build_wlc_list()
                 yes = ask->show_modal() == platform::mrYes;
             }
             if (yes)
-                WL_Calculation_List.add_calculation(rec, chP1, rec, chP1);
+                WL_Calculation_List.add_calculation(rec, own.master, rec, own.foreign);
             else
-                WL_Calculation_List.add_calculation(rec, chP1, nullptr, noChannel);
+                WL_Calculation_List.add_calculation(rec, own.master, nullptr, noChannel);
             break;
         }
         case T_Level_Pressure::None: break;
@@ -297,7 +297,9 @@ void T_Data_Handler::find_possible_calc_channels(int master_index)
     const double Me = master.time_list().at(master.time_list().count() - 1).time();
     for (int j = 0; j < f_measurement_list.count(); ++j) {
         const T_MesuredData& f = *f_measurement_list.at(j);
-        if (j == master_index || !f.has_active_pressure_channels() || f.time_list().empty())
+        // Only a recording whose readings are pressure can give the pressure taken off a level.
+        if (j == master_index || !f.has_active_pressure_channels() || f.time_list().empty() ||
+            !level_source(f.device_info).level_computable())
             continue;
         const double Fs = f.start_time;
         const double Fe = f.time_list().at(f.time_list().count() - 1).time();
@@ -347,24 +349,7 @@ void T_Data_Handler::calculate_wlc_list(bool use_user_vals)
             master.add_WL_time_mark(std::move(mark));
         };
         master.clean_WL_time_list();
-        const T_TimeList& marks = master.time_list();
-        if (&foreign == &master) {
-            for (int k = 0; k < marks.count(); ++k)
-                if (const T_Measurement* m = marks.at(k).get_value_by_ch(c._master_channel))
-                    addLevel(marks.at(k).time(), m->meas_value);
-            continue;
-        }
-        const int start = get_start(master, foreign);
-        const T_Channel_Reader air(foreign, c._foreign_channel);
-        for (int k = std::max(start, 0); start >= 0 && k < marks.count(); ++k) {
-            const T_Measurement* m = marks.at(k).get_value_by_ch(c._master_channel);
-            if (!m)
-                continue;
-            const double t = marks.at(k).time();
-            if (air.past_end(t))
-                break;
-            if (const std::optional<double> fv = air.value_at(t))
-                addLevel(t, pressure_difference(m->meas_value, *fv));
-        }
+        for (const T_Pressure_At& p : level_pressures(master, c._master_channel, foreign, c._foreign_channel))
+            addLevel(p.time, p.pressure);
     }
 }

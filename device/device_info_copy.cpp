@@ -60,9 +60,5 @@ void copy_device_to_info(const T_Device& d, T_Device_Info& info)
     info.conductivity_corr_range3 = d.conductivity_corr_range3;
     info.conductivity_corr_range4 = d.conductivity_corr_range4;
 
-    info.user_conversion_index = d.conversion_index;
-    info.user_length_A = d.length_A;
-    info.user_length_B = d.length_B;
-    info.user_offset = d.offset;
-    info.user_density = d.density;
+    info.user_values_from_device();
 }

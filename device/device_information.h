@@ -99,6 +99,17 @@ struct T_Device_Info {
     // The comment as the device stores it: 8-bit characters, CR and LF kept.
     QByteArray Comment;
 
+    // A loaded recording's water-level values for the user start as the device's own.
+    void user_values_from_device()
+    {
+        user_conversion_index = conversion_index;
+        user_length_A = length_A;
+        user_length_B = length_B;
+        user_offset = offset;
+        user_density = density;
+        user_calc_value = UserValArr[6];
+    }
+
     // Class 5 group 10 measures conductivity, over 0.01..200 mS/cm.
     bool check_conductivity_available()
     {

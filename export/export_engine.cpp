@@ -427,6 +427,9 @@ void T_Export_Engine::convert_file()
     const T_Recording_Kind kind = recording_kind(b.rec->device_info);
     b.gsm = kind == T_Recording_Kind::Gsm;
     b.levels = kind == T_Recording_Kind::Levels;
+    if (f_format == f_TNO)
+        if (const QString why = tno_plain_refusal(b.rec->device_info); !why.isEmpty())
+            throw std::runtime_error((b.rec->file_name + QLatin1Char(' ') + why).toStdString());
     b.load_units();
     b.catalogue_id = catalogue_id(*b.rec);
     b.rec->sort_channelOrder_in_timelist();

@@ -7,6 +7,7 @@
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
 #include "data/channel_names.h"
+#include "data/recording_kind.h"
 #include "data/wl_calculation.h"
 
 #include <cmath>
@@ -365,15 +366,17 @@ void T_Export_Engine::layout_tno(Build& b)
         }
         return;
     }
-    if (!listed(b.ch1, 0))
+    // The stored levels as they are, from the channel that holds them (the
+    // export refuses a recording of other readings); only the water-level form computes levels.
+    const int held = own_level_channels(level_source(d).pressure).master;
+    if (held < 0 || !listed(b.ch1, held))
         return;
-    // The stored readings of channel 0 as they are; only the water-level form computes levels.
     const T_TimeList& marks = b.rec->time_list();
     for (int i = 0; i < marks.count(); ++i) {
         m_listener->gauge(i, marks.count());
         const T_TimeMark& m = marks.at(i);
         for (const T_Measurement& r : m.ch_list())
-            if (r.channel_number == 0)
+            if (r.channel_number == held)
                 line(m, r.meas_value);
     }
 }

@@ -6,6 +6,7 @@
 #include "core/tr.h"
 #include "core/YUtils.h"
 #include "core/physical_units.h"
+#include "data/recording_kind.h"
 #include "data/channel_names.h"
 #include "data/wl_calculation.h"
 #include "device/device_report_lines.h"
@@ -106,6 +107,11 @@ void Report::build()
     else
         entry(tr_("Device Memory", "Device Memory"), tr_("linear", "linear (Record stops at end of memory)"));
     blank();
+    // What the readings are when no level is computed from them: a file of levels says it holds levels.
+    if (const QString why = level_source(d).refusal; !why.isEmpty()) {
+        entry(tr_("Readings", "Readings"), QStringLiteral("The recording ") + why);
+        blank();
+    }
     if (d.RecordModus & ~1u)
         events();
     if (d.ConfigWaterLevel)

@@ -92,23 +92,11 @@ double usable(double value, double configured)
 int single_file_calculation(T_MesuredData& rec, int mode, const T_WL_Parameters& p, double g)
 {
     rec.clean_WL_time_list();
-    const T_TimeList& marks = rec.time_list();
-    for (int i = 0; i < marks.count(); ++i) {
-        const T_TimeMark& m = marks.at(i);
-        std::optional<double> pressure;
-        if (mode == kModeDifference) {
-            const T_Measurement* p1 = m.get_value_by_ch(1);
-            const T_Measurement* p2 = m.get_value_by_ch(2);
-            if (p1 && p2)
-                pressure = pressure_difference(p1->meas_value, p2->meas_value);
-        } else if (mode >= 0) {
-            if (const T_Measurement* r = m.get_value_by_ch(mode))
-                pressure = r->meas_value;
-        }
-        if (pressure)
-            add_level(rec, m.time(), level(p, g, *pressure));
-    }
-    return marks.count();
+    const int ch = mode == kModeDifference ? 1 : mode;
+    const int taken_off = mode == kModeDifference ? 2 : mode;
+    for (const T_Pressure_At& at : level_pressures(rec, ch, rec, taken_off))
+        add_level(rec, at.time, level(p, g, at.pressure));
+    return rec.time_list().count();
 }
 
 int first_common_index(const T_MesuredData& rec1, const T_MesuredData& rec2)
@@ -123,27 +111,12 @@ int two_files_calculation(T_MesuredData& rec1, int c1, const T_MesuredData& rec2
                           double g)
 {
     rec1.clean_WL_time_list();
-    int count = 0;
-    const int start = first_common_index(rec1, rec2);
-    if (start < 0 || c1 < 0 || c2 < 0)
-        return count;
-    const T_TimeList& marks = rec1.time_list();
-    const T_Channel_Reader second(rec2, c2);
-    for (int i = start; i < marks.count(); ++i) {
-        const T_TimeMark& m = marks.at(i);
-        const T_Measurement* y1 = m.get_value_by_ch(c1);
-        if (!y1)
-            continue;
-        const double t = m.time();
-        if (second.past_end(t))
-            break; // after rec2's last mark nothing more is computed
-        const std::optional<double> y2 = second.value_at(t);
-        if (!y2)
-            continue;
-        add_level(rec1, t, level(p, g, pressure_difference(y1->meas_value, *y2)));
-        ++count;
-    }
-    return count;
+    if (first_common_index(rec1, rec2) < 0 || c1 < 0 || c2 < 0)
+        return 0;
+    const std::vector<T_Pressure_At> pressures = level_pressures(rec1, c1, rec2, c2);
+    for (const T_Pressure_At& at : pressures)
+        add_level(rec1, at.time, level(p, g, at.pressure));
+    return int(pressures.size());
 }
 
 T_Overlap files_overlap(const T_MesuredData& rec1, const T_MesuredData& rec2)

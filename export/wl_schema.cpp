@@ -12,6 +12,7 @@
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/measurement_list.h"
+#include "data/recording_kind.h"
 #include "data/wl_pictures.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
@@ -195,14 +196,15 @@ void T_WLDevicesTool::set_master_dev_index(int value)
         if (logs(*m, ch))
             f_comboBox->addItem(channel_text(ch));
     f_comboBox->setCurrentIndex(-1);
-    if (logs(*m, 0)) {
-        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(0)));
-        f_checkBox->setChecked(false);
-        use_other_click();
-    } else if (logs(*m, 1)) {
-        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(1)));
-        f_checkBox->setChecked(true);
-        use_other_click();
+    T_WL_Calculation_list& list = T_WL_Calculation_list::getInstance();
+    const int at = list.check_if_master_inList(*m);
+    if (at >= 0) {
+        show_calculation(list.at(at));
+    } else if (logs(*m, 0) || logs(*m, 1)) {
+        const int ch = logs(*m, 0) ? 0 : 1;
+        f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(ch)));
+        f_checkBox->setChecked(ch == 1);
+        f_tree->setEnabled(ch == 1);
     }
     T_Data_Handler& handler = T_Data_Handler::getInstance();
     handler.find_possible_calc_channels(value);
@@ -221,6 +223,14 @@ void T_WLDevicesTool::set_master_dev_index(int value)
     root->setExpanded(true);
 }
 
+void T_WLDevicesTool::show_calculation(const T_WL_Calculation& calc)
+{
+    f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(calc._master_channel)));
+    const bool other = calc._foreign_data != calc._master_data;
+    f_checkBox->setChecked(other);
+    f_tree->setEnabled(other);
+}
+
 void T_WLDevicesTool::use_other_click()
 {
     const bool other = f_checkBox->isChecked();
@@ -230,8 +240,13 @@ void T_WLDevicesTool::use_other_click()
     T_MesuredData* m = master();
     if (!m)
         return;
-    const int ch = logs(*m, 1) || !logs(*m, 0) ? 1 : 0;
-    T_WL_Calculation_list::getInstance().update_calculation(m, ch, m, ch, true);
+    // The recording's own channels: those its level comes from without another recording.
+    const T_Level_Channels own = own_level_channels(level_source(m->device_info).pressure);
+    if (own.master < 0)
+        return;
+    f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(own.master)));
+    T_WL_Calculation_list::getInstance().update_calculation(m, own.master, m, own.foreign, true);
+    rebuild_chart(-1);
 }
 
 void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
@@ -260,13 +275,8 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
 
 void T_WLDevicesTool::set_a_WLC(const T_WL_Calculation& calc)
 {
-    f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(calc._master_channel)));
-    if (calc._foreign_data == calc._master_data) {
-        f_checkBox->setChecked(false);
-        use_other_click();
-        return;
-    }
-    if (!calc._foreign_data || f_tree->topLevelItemCount() == 0)
+    show_calculation(calc);
+    if (!calc._foreign_data || calc._foreign_data == calc._master_data || f_tree->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem* root = f_tree->topLevelItem(0);
     const QString wanted = channel_text(calc._foreign_channel);
@@ -397,8 +407,9 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     connect(conversion_combo, &QComboBox::activated, this,
             [this](int i) { guarded([&] { conversion_comboChange(i); }); });
 
-    // Opening again starts from the device's values: the user's earlier entries are dropped.
-    reset_user_values();
+    // The user column starts from what the recording now holds (the device's values
+    // until the user applies others), so opening the window never changes a level.
+    take_recording_user_values();
     if (f_orig_conversion == kConversionOverflow) {
         const int cls = f_orig_form_factor_index;
         formfactor_combo->setCurrentIndex(cls >= 0 && cls < kFormFactorClasses ? cls : -1);
@@ -409,8 +420,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     const bool overflow = f_user_conversion == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);
-    // The device's values are applied at once, so the chart and the "mWs" factor
-    // no longer follow what an earlier window of this recording applied.
+    // Applying what the recording holds changes no level; it sets the "mWs" factor to its density.
     apply_user_values();
     recalculate_WL_install_params();
 }
@@ -419,6 +429,21 @@ Tany_WL_form::~Tany_WL_form()
 {
     if (generatorHolder())
         generatorHolder()->forget(&f_rec, this);
+}
+
+void Tany_WL_form::take_recording_user_values()
+{
+    const T_Device_Info& d = f_rec.device_info;
+    f_user_conversion = d.user_conversion_index;
+    f_user_B = from_float(d.user_length_B);
+    f_user_A = from_float(d.user_length_A);
+    f_user_offset = from_float(d.user_offset);
+    f_user_density = from_float(d.user_density);
+    f_user_calc_val = from_float(d.user_calc_value);
+    // The recording keeps no form factor or width of the user's: those start from the device's.
+    f_user_form_factor = f_orig_form_factor;
+    f_user_from_width = f_orig_from_width;
+    f_user_form_factor_index = f_orig_form_factor_index;
 }
 
 void Tany_WL_form::reset_user_values()

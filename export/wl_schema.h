@@ -41,6 +41,7 @@ public:
     QCheckBox* check() const { return f_checkBox; }
     QTreeWidget* tree() const { return f_tree; }
 
+    // The user's click on the check box: cleared, the recording's own channels give its level.
     void use_other_click();
     void tree_choice(QTreeWidgetItem* node);
 
@@ -49,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Shows a calculation as it stands; showing never changes it.
+    void show_calculation(const T_WL_Calculation& calc);
     T_MesuredData* master() const;
     int selected_master_channel() const;
 
@@ -87,6 +90,7 @@ protected:
 
 private:
     void reset_user_values();
+    void take_recording_user_values();
     // The recording's user fields feed its water-level series, tables and flow window.
     void write_user_fields();
     // Reads a length field (viewer length unit) or the density; empty restores the device value.

@@ -369,7 +369,7 @@ TEST_F(ConverterTest, AVanishedOutputFolderGivesWayToTheDefaultOne)
     EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
-TEST_F(ConverterTest, EjuFilesConvertAndALaterSameNameReplacesTheEarlier)
+TEST_F(ConverterTest, EjuFilesConvertAndALaterSameNameKeepsBothOutputs)
 {
     const QString a = testenv::freshDir("a");
     const QString b = testenv::freshDir("b");
@@ -382,8 +382,11 @@ TEST_F(ConverterTest, EjuFilesConvertAndALaterSameNameReplacesTheEarlier)
     EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 2);
     const T_Run_Outcome both =
         T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({a + "/same.eju", b + "/same.WZ5"});
-    EXPECT_EQ(both.converted, 1) << "one file is there: the later replaced the earlier";
-    EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 5);
+    EXPECT_EQ(both.converted, 2) << "the later goes beside the earlier, as in an export of all recordings";
+    EXPECT_EQ(both.log, QStringList{"Output " + out + "/same.CSV of " + a + "/same.eju kept; the output of " + b +
+                                    "/same.WZ5 is written to " + out + "/same_2.CSV"});
+    EXPECT_EQ(testenv::readFile(out + "/same.CSV").count("\r\n"), 2);
+    EXPECT_EQ(testenv::readFile(out + "/same_2.CSV").count("\r\n"), 5);
 }
 
 TEST_F(ConverterTest, AnEmptySelectionReportsNoFilesConverted)

@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrReplaced)
+TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrMoved)
 {
     TIniHandler& ini = TIniHandler::getInstance();
     const QString in = testenv::freshDir("in");
@@ -65,14 +65,14 @@ TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrRepla
         QStringList report; // lines the report starts with; %I the input folder, %O the output folder
         QStringList outputs; // files in the output folder afterwards, with their line count
     } cases[] = {
-        {"same stems: the later output replaces the earlier, and the report says so",
+        {"same stems: the later output goes beside the earlier, and the report says so",
          {{"WELL_A.EJU", Kind::Eju, 2}, {"WELL_A.WZ5", Kind::Wz5, 3}},
          out,
          "CSV",
-         1,
-         {"1  Files successfully converted", "",
-          "Output %O/WELL_A.CSV of %I/WELL_A.EJU replaced by the output of %I/WELL_A.WZ5"},
-         {"WELL_A.CSV 3"}},
+         2,
+         {"2  Files successfully converted", "",
+          "Output %O/WELL_A.CSV of %I/WELL_A.EJU kept; the output of %I/WELL_A.WZ5 is written to %O/WELL_A_2.CSV"},
+         {"WELL_A.CSV 2", "WELL_A_2.CSV 3"}},
         {"the settings file",
          {{"quarlo5.WZ5", Kind::Wz5}},
          root,

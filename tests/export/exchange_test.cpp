@@ -193,11 +193,12 @@ TEST(TnoExport, IdentifiersValuesAndDryTables)
     }
 }
 
-TEST_F(ExportTest, TnoHeaderAndTheStoredValuesOfChannel0)
+TEST_F(ExportTest, TnoHeaderAndTheStoredLevelsOfChannel0)
 {
     T_MesuredData rec = march("/data/t.WZ5", {1.0, 1.0, 1.0, 1.0});
     rec.device_info.Identity = "B45F0123-001";
     rec.device_info.ActiveChannels = 0x0003;
+    rec.device_info.file_status = 1; // a file of levels
     rec.device_info.density = 998.2f;
     const double stored[] = {0.1, 0.2, 0.04, T_Measurement::kMissingValue};
     for (int i = 0; i < 4; ++i)

@@ -304,13 +304,13 @@ TEST_F(ExportTest, EmptyRecordingsGiveHeaderLinesOrARefusal)
     e._format("/f=XL");
     EXPECT_FALSE(e.execute_and_save().written) << "no recording";
     e.messung1(&rec);
-    // The table, GWBase, AquaInfo and TNO layouts write their header lines;
-    // the others need a first time for their series or file names.
+    // The table, GWBase and AquaInfo layouts write their header lines; the
+    // others need a first time for their series or file names, and TNO levels.
     const struct {
         const char* token;
         int lines; // -1: refused, no file
     } cases[] = {{"XL", 9},   {"CSV2", 9}, {"CSV1", 5 + 5}, {"GWBASE", 1}, {"AquaInfo", 1},
-                 {"TNO", 21}, {"XLS", 0},  {"XML", -1},    {"HYD", -1},   {"WSK", -1},    {"BNA", -1}};
+                 {"TNO", -1}, {"XLS", 0},  {"XML", -1},    {"HYD", -1},   {"WSK", -1},    {"BNA", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
         e._format(QStringLiteral("/f=") + c.token);

@@ -171,3 +171,23 @@ TEST_F(InfoReportTest, AStoredDensityNotAbove0GivesWayToTheConfiguredOne)
                   c.noted ? 1 : 0);
     }
 }
+
+TEST_F(InfoReportTest, ARecordingNoLevelIsComputedFromSaysWhatItHolds)
+{
+    const struct {
+        const char* name;
+        int file_status, gsm;
+        const char* said; // nothing for plain pressure
+    } cases[] = {
+        {"pressure", 0, -1, nullptr},
+        {"file of levels", 1, -1, "contains water level converted data already. No water level calculation required"},
+        {"GSM logger", 0, 2, "is a GSM Logger file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.device_info.file_status = c.file_status;
+        rec.device_info.GSMTyp = c.gsm;
+        const QStringList said = lines(rec).filter("\tReadings\t");
+        EXPECT_EQ(said, c.said ? QStringList{QString("\tReadings\tThe recording ") + c.said} : QStringList{});
+    }
+}

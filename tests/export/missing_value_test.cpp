@@ -71,8 +71,9 @@ struct FormatLines {
     QStringList lines;
 };
 
-// Exports the recording in the format (ASCII) into an emptied folder and reads back every file written.
-QStringList export_and_read(T_MesuredData& rec, const FormatLines& f)
+// Exports the recording in the format (ASCII) into an emptied folder and reads
+// back every file written; with a `refusal`, the export must refuse with it.
+QStringList export_and_read(T_MesuredData& rec, const FormatLines& f, const char* refusal = nullptr)
 {
     QDir(f.folder).removeRecursively();
     T_Export_Engine e;
@@ -80,8 +81,21 @@ QStringList export_and_read(T_MesuredData& rec, const FormatLines& f)
     e._codec("/c=ASCII");
     e.messung1(&rec);
     e._format(QStringLiteral("/f=") + f.token);
-    EXPECT_TRUE(e.execute_and_save().written);
+    const T_Export_Result r = e.execute_and_save();
+    EXPECT_EQ(r.written, !refusal);
+    if (refusal) {
+        EXPECT_TRUE(r.message.contains(QLatin1String(refusal))) << r.message.toStdString();
+    }
     return written_lines(f.folder, QLatin1String(f.token) == "XLS");
+}
+
+// The plain TNO export takes water levels only.
+constexpr char kTnoRefusal[] = "holds no water levels; a TNO file takes water levels only";
+
+// A kind without a plain TNO value is refused by the TNO format.
+bool want_tno_refusal(const FormatLines& f, const QString& tno_value)
+{
+    return QLatin1String(f.token) == "TNO" && tno_value.isEmpty();
 }
 
 TEST_F(ExportTest, AReadingWithoutValueIsWrittenInEachFormatsMissingValueForm)
@@ -99,7 +113,7 @@ TEST_F(ExportTest, AReadingWithoutValueIsWrittenInEachFormatsMissingValueForm)
         {"AQUAINFO", ini.AquaInfo_Dir(), {"Pegel.7;05.03.2013;14:31:00;-9999.00"}},
         {"XML", ini.XML_Dir(), {"        \t<event date=\"2013-03-05\" time=\"14:31:00\" value=\"-999\" flag=\"0\" />"}},
         {"HYD", ini.HYD_Dir(), {"05.03.2013\t14:31:00\t-9999.00", "05.03.2013\t14:31:00\t-9999.0"}},
-        {"TNO", ini.TNO_Dir(), {"Pegel.7;00;2013/03/05;14:31:00;-09999;;;;"}},
+        {"TNO", ini.TNO_Dir(), {}},
         {"WSK", ini.WSK_Dir(), {"20130305143100 -777"}},
         {"BNA", ini.BNA_Dir(), {"-9999.00  14:31:00  03/05/13"}},
     };
@@ -123,7 +137,9 @@ TEST_F(ExportTest, AReadingWithoutValueIsWrittenInEachFormatsMissingValueForm)
             T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = unit.unit;
             for (const auto& f : formats) {
                 SCOPED_TRACE(testing::Message() << f.token << ", " << reading.name << ", " << unit.name);
-                const QStringList lines = export_and_read(rec, f);
+                // A pressure is no level: the plain TNO export refuses it.
+                const bool tno = QLatin1String(f.token) == "TNO";
+                const QStringList lines = export_and_read(rec, f, tno ? kTnoRefusal : nullptr);
                 const QString all = lines.join('\n');
                 for (QString want : f.lines)
                     EXPECT_TRUE(lines.contains(want.replace("%P", unit.missing))) << want.toStdString() << "\n"
@@ -200,20 +216,21 @@ TEST_F(ExportTest, EveryKindOfRecordingIsWrittenAsWhatItIsInEachFormat)
          {"        \t<event date=\"2013-03-05\" time=\"14:30:00\" value=\"%G\" flag=\"0\" />", "   <units>%U</units>",
           "   <parameterId>%N</parameterId>"}},
         {"HYD", ini.HYD_Dir(), {"05.03.2013\t14:30:00\t%H"}},
-        {"TNO", ini.TNO_Dir(), {}},
+        {"TNO", ini.TNO_Dir(), {"Pegel.7;00;2013/03/05;14:30:00;%T;;;;"}},
         {"WSK", ini.WSK_Dir(), {"20130305143000 %G", "#CTYPEn-min-ip|*|#CUNIT%U|*|", "#SANRChannel 1|*|#CNAME%N|*|"}},
         {"BNA", ini.BNA_Dir(), {"%B  14:30:00  03/05/13  SYS ID  Pegel.7"}},
     };
     // Pressure in mbar (1000, 1 decimal), lengths in foot (3.28084, 3
     // decimals): 1.25 bar is 1250.0 mbar; 12.25 m is 40.19029 ft; a GSM
-    // logger's 7.25 stays 7.25 (5 decimals in the tables).
+    // logger's 7.25 stays 7.25 (5 decimals in the tables). %T is the plain
+    // TNO value, the stored level in centimetres; only levels have one.
     const struct {
         const char* name;
         Kind kind;
-        QString V, G, H, B, U, N;
+        QString V, G, H, B, U, N, T;
         QStringList wrong;
     } kinds[] = {
-        {"plain", Kind::Plain, "1250.0", "1250.0", "1250.00", "01250.00", "mbar", "", {}},
+        {"plain", Kind::Plain, "1250.0", "1250.0", "1250.00", "01250.00", "mbar", "", "", {}},
         {"file status 1",
          Kind::Levels,
          "40.190",
@@ -222,10 +239,11 @@ TEST_F(ExportTest, EveryKindOfRecordingIsWrittenAsWhatItIsInEachFormat)
          "00040.19",
          "foot",
          "Height of water (E)",
+         "001225",
          {"12250", "mbar"}},
-        {"file status 2", Kind::AirCompensated, "1250.0", "1250.0", "1250.00", "01250.00", "mbar", "", {}},
-        {"GSM type 2", Kind::Gsm2, "7.25000", "7.25", "7.25", "00007.25", "", "", {"7250", "mbar"}},
-        {"TALV2", Kind::Talv2, "7.25000", "7.25", "7.25", "00007.25", "", "", {"7250", "mbar"}},
+        {"file status 2", Kind::AirCompensated, "1250.0", "1250.0", "1250.00", "01250.00", "mbar", "", "", {}},
+        {"GSM type 2", Kind::Gsm2, "7.25000", "7.25", "7.25", "00007.25", "", "", "", {"7250", "mbar"}},
+        {"TALV2", Kind::Talv2, "7.25000", "7.25", "7.25", "00007.25", "", "", "", {"7250", "mbar"}},
     };
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
     units._viewer_selected_press_Unit() = T_UNIT("mbar", 1000, 1);
@@ -234,12 +252,13 @@ TEST_F(ExportTest, EveryKindOfRecordingIsWrittenAsWhatItIsInEachFormat)
         T_MesuredData rec = kind_recording(k.kind, QStringLiteral("/data/kind.EJU"));
         for (const auto& f : formats) {
             SCOPED_TRACE(testing::Message() << f.token << ", " << k.name);
-            const QStringList lines = export_and_read(rec, f);
+            const bool refused = want_tno_refusal(f, k.T);
+            const QStringList lines = export_and_read(rec, f, refused ? kTnoRefusal : nullptr);
             const QString all = lines.join('\n');
             for (QString want : f.lines) {
-                if ((want.contains("%U") && k.U.isEmpty()) || (want.contains("%N") && k.N.isEmpty()))
+                if ((want.contains("%U") && k.U.isEmpty()) || (want.contains("%N") && k.N.isEmpty()) || refused)
                     continue;
-                want.replace("%V", k.V).replace("%G", k.G).replace("%H", k.H).replace("%B", k.B);
+                want.replace("%V", k.V).replace("%G", k.G).replace("%H", k.H).replace("%B", k.B).replace("%T", k.T);
                 want.replace("%U", k.U).replace("%N", k.N);
                 EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << all.toStdString();
             }

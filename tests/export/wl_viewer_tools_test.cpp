@@ -77,6 +77,7 @@ protected:
         r->device_info.length_B = 12.5f;
         r->device_info.length_A = 101.25f;
         r->device_info.offset = 0.5f;
+        r->device_info.user_values_from_device(); // as the file reader leaves it
         for (int k = 0; k < 3; ++k) {
             auto m = std::make_unique<T_TimeMark>(start + k * 0.5);
             m->add_ch_and_val({1, 1.0});
@@ -164,7 +165,7 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
 {
     T_MesuredData& a = add("A1", P1 | P2);
     T_MesuredData& b = add("B1", P1);
-    a.device_info.user_density = 5; // left over from an earlier window: opening resets it
+    a.device_info.user_density = 1010; // applied in an earlier window: opening shows it and keeps it
     list().add_calculation(&a, 1, &a, 2);
     T_WLGenerator& gen = T_WLGenerator::getInstance();
     gen.add_WL_Form(0, nullptr);
@@ -172,12 +173,12 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(a.has_WL_schema);
     EXPECT_EQ(f->windowTitle(), "WL A1 A1.wz5");
-    EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 1010.0f);
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
     EXPECT_FLOAT_EQ(a.device_info.user_length_A, 101.25f);
     auto* density = f->findChild<QLineEdit*>("density_ed");
     ASSERT_NE(density, nullptr);
-    EXPECT_EQ(density->text(), "998.200");
+    EXPECT_EQ(density->text(), "1010.000");
     EXPECT_EQ(f->findChild<QLabel*>("original_density")->text(), "998.200");
     for (const char* apply : {"apply_B_btn", "apply_A_btn", "apply_offset_btn", "apply_density_btn"})
         EXPECT_EQ(f->findChild<QPushButton*>(apply)->text(), "Apply") << apply;
@@ -211,7 +212,7 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     EXPECT_FALSE(b.has_WL_schema);
 }
 
-TEST_F(WlViewerTools, ReopeningAppliesTheDeviceValuesAgain)
+TEST_F(WlViewerTools, ReopeningKeepsTheAppliedValuesAndUseOriginalBringsTheDevicesBack)
 {
     T_MesuredData& a = add("A1", P1 | P2); // density 998.2
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
@@ -229,13 +230,18 @@ TEST_F(WlViewerTools, ReopeningAppliesTheDeviceValuesAgain)
     ASSERT_EQ(gen.form_of(a), nullptr);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 1100.0f); // closing keeps what was applied
 
-    charts.clear();
     gen.add_WL_Form(0, nullptr);
     f = gen.form_of(a);
     ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(a.device_info.user_density, 1100.0f) << "a look changes no level";
+    EXPECT_NEAR(press._factor(), 9.270147, 5e-7);
+    EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "1100.000");
+
+    charts.clear();
+    QTest::mouseClick(f->findChild<QPushButton*>("use_original_btn"), Qt::LeftButton);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
     EXPECT_NEAR(press._factor(), 10.215550, 5e-7); // 100000 / (9.80665 x 998.2)
-    EXPECT_EQ(charts, QList<int>{-1}) << "the chart follows the device's density again";
+    EXPECT_EQ(charts.value(0), -1) << "the chart follows the device's density again";
     EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
 }
 
@@ -286,25 +292,27 @@ TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDevice
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
 }
 
-TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
+TEST_F(WlViewerTools, DevicesToolShowsTheCalculationAndOnlyTheUsersChoicesStoreIt)
 {
     struct Case {
         const char* name;
         std::uint16_t master_channels;
         bool other_overlaps;
-        int choose; // -1 none, 0 the other recording's node, 2 its channel-2 node
+        int choose; // -1 none, 0 the other recording's node, 2 its channel-2 node; the box is ticked first
+        bool clear_after; // the box cleared again after the choice
         bool ticked, tree_enabled;
         int master_ch, foreign_ch;
         bool foreign_is_master, execute;
-        int chart; // highlighted recording of the rebuild, -99 when none
+        int chart; // highlighted recording of the first rebuild, -99 when none
     };
     const Case cases[] = {
-        {"P1-P2, P1, P2: own P1", P12 | P1 | P2, true, -1, false, false, 1, 1, true, true, -99},
-        {"P1 and P2: nothing stored yet", P1 | P2, true, -1, true, true, 1, 2, true, true, -99},
-        {"only P2: a choice changes nothing", P2, true, 2, false, true, 1, 2, true, true, -99},
-        {"recording node: no channel, off", P1 | P2, true, 0, true, true, 1, -1, false, false, 1},
-        {"channel-2 node: on, highlighted", P1 | P2, true, 2, true, true, 1, 2, false, true, 1},
-        {"no other recording: root alone", P1 | P2, false, -1, true, true, 1, 2, true, true, -99},
+        {"P1-P2, P1, P2: shown as it stands", P12 | P1 | P2, true, -1, false, false, false, 1, 2, true, true, -99},
+        {"P1 and P2: own channels shown", P1 | P2, true, -1, false, false, false, 1, 2, true, true, -99},
+        {"only P2: a choice changes nothing", P2, true, 2, false, true, true, 1, 2, true, true, -99},
+        {"recording node: no channel, off", P1 | P2, true, 0, false, true, true, 1, -1, false, false, 1},
+        {"channel-2 node: on, highlighted", P1 | P2, true, 2, false, true, true, 1, 2, false, true, 1},
+        {"box cleared: the difference channel back", P12 | P1 | P2, true, 2, true, false, false, 0, 0, true, true, 1},
+        {"no other recording: root alone", P1 | P2, false, -1, false, false, false, 1, 2, true, true, -99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,9 +331,12 @@ TEST_F(WlViewerTools, DevicesToolChoicesStoreTheCalculation)
         QTreeWidgetItem* root = tree->topLevelItem(0);
         ASSERT_EQ(root->childCount(), c.other_overlaps ? 1 : 0);
         if (c.choose >= 0) {
+            tool.check()->click();
             QTreeWidgetItem* rec = root->child(0);
             tool.tree_choice(c.choose == 0 ? rec : rec->child(1)); // O logs P1, P2
         }
+        if (c.clear_after)
+            tool.check()->click();
         EXPECT_EQ(tool.check()->isChecked(), c.ticked);
         EXPECT_EQ(tree->isEnabled(), c.tree_enabled);
         const T_WL_Calculation& calc = list().at(0);
@@ -343,7 +354,9 @@ TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
     T_MesuredData& o = add("O", P1 | P2, 40000.2);
     list().add_calculation(&m, 1, &m, 2);
     T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
-    QTreeWidget* tree = T_WLGenerator::getInstance().form_of(m)->devices_tool().tree();
+    T_WLDevicesTool& tool = T_WLGenerator::getInstance().form_of(m)->devices_tool();
+    QTest::mouseClick(tool.check(), Qt::LeftButton, {}, QPoint(5, tool.check()->height() / 2)); // another device
+    QTreeWidget* tree = tool.tree();
     QTreeWidgetItem* rec = tree->topLevelItem(0)->child(0);
     rec->setExpanded(true);
     tree->setCurrentItem(rec);
@@ -382,12 +395,12 @@ TEST_F(WlViewerTools, DevicesToolStaysWithItsRecordingWhenAnEarlierOneIsRemoved)
     EXPECT_EQ(charts.last(), 1);
 }
 
-TEST_F(WlViewerTools, OpeningFromTheGridWithOwnChannelsStoresTheFixedPair)
+TEST_F(WlViewerTools, OpeningFromTheGridKeepsTheCalculation)
 {
     T_MesuredData& m = add("M", P1 | P2);
     list().add_calculation(&m, 1, &m, 2);
     T_WLGenerator::getInstance().add_WL_Form(0, &list().at(0));
-    EXPECT_EQ(list().at(0)._foreign_channel, 1);
+    EXPECT_EQ(list().at(0)._foreign_channel, 2);
     EXPECT_EQ(list().at(0)._master_channel, 1);
     EXPECT_FALSE(T_WLGenerator::getInstance().form_of(m)->devices_tool().check()->isChecked());
 }
@@ -410,6 +423,8 @@ TEST_F(WlViewerTools, SchemaPictureFollowsTheAirPressureChannelAndTheConversion)
     a.device_info.conversion_index = 1;
     T_MesuredData& b = add("B1", P1);
     b.device_info.conversion_index = 2;
+    a.device_info.user_values_from_device();
+    b.device_info.user_values_from_device();
     T_WLGenerator& gen = T_WLGenerator::getInstance();
     gen.add_WL_Form(0, nullptr);
     gen.add_WL_Form(1, nullptr);
@@ -440,6 +455,7 @@ TEST_F(WlViewerTools, OverflowDeviceOpensWithItsFormFactorClassAndChoosingAClass
     d.UserValArr[6] = 0.25f;
     d.RecVal1 = 0.1f;
     d.RecVal2 = 0.2f;
+    d.user_values_from_device();
     const QString pictures = platform::programFolder() + "/img";
     ASSERT_TRUE(QDir().mkpath(pictures));
     for (int cls : {2, 4}) {
@@ -494,6 +510,7 @@ TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUni
     d.UserValArr[6] = 0.25f;
     d.RecVal1 = 0.1f;
     d.RecVal2 = 0.2f;
+    d.user_values_from_device();
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     press._namen("mbar");
     press._factor(1000);

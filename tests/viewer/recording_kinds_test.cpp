@@ -26,12 +26,7 @@ T_MesuredData with_setup(int sn, std::uint16_t active, const std::vector<std::ve
     T_Device_Info& d = r.device_info;
     d.SN = sn;
     d.Identity = "Well " + QString::number(sn);
-    d.ConfigWaterLevel = true;
-    d.UserValArr[0] = std::bit_cast<float>(0x48324F20u);
-    d.UserValArr[1] = std::bit_cast<float>(0x00000020u);
-    d.conversion_index = d.user_conversion_index = 0;
-    d.offset = d.user_offset = d.UserValArr[4] = 0.5f;
-    d.density = d.user_density = d.UserValArr[5] = 1000.0f;
+    viewertest::give_level_setup(d);
     r.record_number = QString::number(sn) + "_1_2012_05_31_14_05_00";
     for (std::size_t i = 0; i < marks.size(); ++i) {
         auto m = std::make_unique<T_TimeMark>(r.start_time + double(i) / 1440.0);

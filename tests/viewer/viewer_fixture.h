@@ -18,6 +18,7 @@
 #include "viewer/marker_box.h"
 #include "platform/prompt.h"
 
+#include <bit>
 #include <memory>
 
 namespace viewertest {
@@ -32,6 +33,17 @@ inline void reset_singletons()
     T_Channel_names::resetInstance();
     T_PHYSICAL_UNITS::resetInstance();
     T_File_Handler::resetInstance();
+}
+
+// A level set-up: height of water (E), offset 0.5 m, density 1000 kg/m3.
+inline void give_level_setup(T_Device_Info& d)
+{
+    d.ConfigWaterLevel = true;
+    d.UserValArr[0] = std::bit_cast<float>(0x48324F20u);
+    d.UserValArr[1] = std::bit_cast<float>(0x00000020u);
+    d.conversion_index = d.user_conversion_index = 0;
+    d.offset = d.user_offset = d.UserValArr[4] = 0.5f;
+    d.density = d.user_density = d.UserValArr[5] = 1000.0f;
 }
 
 class ViewerTest : public cattest::CatalogueTest {

@@ -1,0 +1,281 @@
+// Every door of the viewer that computes or offers a level asks the recording
+// what it holds: the levels of each kind of recording, worked by hand, in the
+// chart and the water-level grid, before and after its schema window was
+// opened and closed from the calculation grid and from the "W" button, and
+// what the devices tool offers and stores.
+
+#include "viewer_fixture.h"
+
+#include "data/wl_calculation.h"
+#include "export/wl_calc_grid.h"
+#include "export/wl_schema.h"
+#include "viewer/new_viewer.h"
+#include "viewer/viewer_chart.h"
+#include "viewer/viewer_links.h"
+#include "viewer/wl_wiring.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+using viewertest::ViewerTest;
+
+constexpr double kDay = 45000; // the recordings' day; instants in hours of it
+using Readings = std::vector<std::pair<double, std::vector<std::pair<int, double>>>>;
+
+// Level set-up "Height of water (E)", offset 0.5 m, 1000 kg/m3 ; the readings at their hours.
+std::unique_ptr<T_MesuredData> recording(int sn, std::uint16_t active, const Readings& readings, bool setup = true)
+{
+    auto r = std::make_unique<T_MesuredData>(wz5test::recording(active));
+    r->time_list().clear();
+    T_Device_Info& d = r->device_info;
+    d.SN = sn;
+    d.Identity = "Well " + QString::number(sn);
+    if (setup)
+        viewertest::give_level_setup(d);
+    r->record_number = QString::number(sn) + "_1_2023_03_14_05_00_00";
+    r->file_name = r->record_number + ".WZ5";
+    r->start_time = kDay + readings.front().first / 24;
+    for (const auto& [hour, values] : readings) {
+        auto m = std::make_unique<T_TimeMark>(kDay + hour / 24);
+        for (const auto& [ch, v] : values)
+            m->add_ch_and_val({ch, v});
+        r->add_time_mark(std::move(m));
+    }
+    r->viewer_options.selected_channels = active;
+    return r;
+}
+
+// The level of a pressure in bar: p * 100000 / (1000 * 9.80665) + offset (0.5 m as set up).
+double by_hand(double bar, double offset = 0.5)
+{
+    return bar * 100000 / (1000 * 9.80665) + offset;
+}
+
+class LevelDoorsTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        T_WLGenerator::resetInstance();
+        T_WL_Calc_Grid::resetInstance();
+    }
+    void TearDown() override
+    {
+        T_WLGenerator::resetInstance();
+        T_WL_Calc_Grid::resetInstance();
+        wl_viewer_hooks() = {};
+        viewer_links() = {};
+        ViewerTest::TearDown();
+    }
+
+    // The viewer as the main program joins it to the water-level grid and schema windows.
+    std::unique_ptr<Tnew_viewer_form> open_viewer(std::vector<std::unique_ptr<T_MesuredData>> recs)
+    {
+        viewertest::reset_singletons();
+        T_WLGenerator::resetInstance();
+        T_WL_Calc_Grid::resetInstance();
+        auto v = std::make_unique<Tnew_viewer_form>();
+        viewer::connect_water_levels(v.get());
+        v->resize(1200, 800);
+        v->show();
+        for (auto& r : recs)
+            loaded().add_measured_data(std::move(r));
+        T_Data_Handler::getInstance().build_wlc_list();
+        v->show_record_overview();
+        v->update_calc_list();
+        if (v->table_page_control()->count() < 2)
+            QTest::mouseClick(panel_button(*v, "t_0"), Qt::LeftButton);
+        return v;
+    }
+
+    // A button of the first recording's panel in the record overview.
+    static QToolButton* panel_button(Tnew_viewer_form& v, const char* name)
+    {
+        QToolButton* b = nullptr;
+        for (QWidget* panel : v.findChildren<QWidget*>("record_panel_0"))
+            if (!b)
+                b = panel->findChild<QToolButton*>(name);
+        if (!b)
+            ADD_FAILURE() << "no button " << name;
+        return b;
+    }
+
+    // Shows water levels: the "WL" switch, clicked once or, from levels, off and on again.
+    static void show_levels(Tnew_viewer_form& v)
+    {
+        auto* wl = v.findChild<QToolButton*>("switch_raw_wl_btn");
+        if (v._WL_calculated())
+            QTest::mouseClick(wl, Qt::LeftButton);
+        QTest::mouseClick(wl, Qt::LeftButton);
+        ASSERT_TRUE(v._WL_calculated());
+    }
+
+    // The first recording's levels in the chart.
+    static std::vector<double> chart_levels(Tnew_viewer_form& v)
+    {
+        std::vector<double> out;
+        const QString rec_no = loaded().at(0)->record_number;
+        for (int i = 0; i < v.chart()->graphCount(); ++i) {
+            QCPGraph* g = v.chart()->graph(i);
+            const QString name = viewer::TViewerChart::series_name(g);
+            if (name.startsWith("WL_") && name.contains(rec_no))
+                for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+                    out.push_back(it->value);
+        }
+        return out;
+    }
+
+    // The first recording's levels in its table's water-level grid, as shown.
+    static QStringList grid_levels(Tnew_viewer_form& v)
+    {
+        QStringList out;
+        auto* grid = v.table_page_control()->widget(1)->findChild<QTableView*>("wl_grid");
+        if (!grid)
+            return {"no water-level grid"};
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (const QString t = grid->model()->index(r, 4).data().toString(); !t.isEmpty())
+                out << t;
+        return out;
+    }
+
+    static void expect_levels(Tnew_viewer_form& v, const std::vector<double>& bars, const char* when,
+                              double offset = 0.5)
+    {
+        SCOPED_TRACE(when);
+        show_levels(v);
+        const std::vector<double> chart = chart_levels(v);
+        QStringList want;
+        for (double p : bars)
+            want << QString::number(by_hand(p, offset), 'f', 3);
+        ASSERT_EQ(chart.size(), bars.size());
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            EXPECT_NEAR(chart[i], by_hand(bars[i], offset), 1e-6) << i;
+        EXPECT_EQ(grid_levels(v), want);
+    }
+
+    // Opens the first recording's schema window with a click on a button of the
+    // calculation grid or of the record overview, and closes it with its own.
+    static Tany_WL_form* open_schema(Tnew_viewer_form& v, bool from_grid)
+    {
+        if (from_grid) {
+            v.table_page_control()->setCurrentIndex(0);
+            QTest::mouseClick(v.calc_grid_widget()->findChild<QToolButton*>("wl_0"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(panel_button(v, "wl_0"), Qt::LeftButton);
+        }
+        return T_WLGenerator::getInstance().form_of(*loaded().at(0));
+    }
+    static void close_schema(Tany_WL_form* f)
+    {
+        QTest::mouseClick(f->findChild<QPushButton*>("close_now_btn"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(T_WLGenerator::getInstance().form_of(*loaded().at(0)), nullptr);
+    }
+};
+
+TEST_F(LevelDoorsTest, ARecordingKeepsItsLevelsWhenItsSchemaWindowIsOpenedAndClosed)
+{
+    const struct {
+        const char* name;
+        std::uint16_t active;
+        Readings readings;
+        std::vector<double> bars; // the pressures the levels come from
+    } cases[] = {
+        {"P1-P2 logged with P1", 0x0003, {{6, {{0, 0.2}, {1, 1.2}}}, {7, {{0, 0.3}, {1, 1.3}}}}, {0.2, 0.3}},
+        {"P1 and P2 without their difference",
+         0x0006,
+         {{6, {{1, 1.25}, {2, 1.00}}}, {7, {{1, 1.30}, {2, 1.00}}}},
+         {0.25, 0.30}},
+        // P2 at 06:00 lies halfway between 0.98 and 1.02, at 07:00 between 1.02 and 1.00.
+        {"P1 and P2 at different instants",
+         0x0006,
+         {{5.5, {{2, 0.98}}}, {6, {{1, 1.25}}}, {6.5, {{2, 1.02}}}, {7, {{1, 1.30}}}, {7.5, {{2, 1.00}}}},
+         {0.25, 0.29}},
+    };
+    for (const auto& c : cases)
+        for (const bool grid_first : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (grid_first ? ", grid first" : ", W first"));
+            std::vector<std::unique_ptr<T_MesuredData>> recs;
+            recs.push_back(recording(1, c.active, c.readings));
+            auto v = open_viewer(std::move(recs));
+            expect_levels(*v, c.bars, "loaded");
+            for (const bool from_grid : {grid_first, !grid_first}) {
+                Tany_WL_form* f = open_schema(*v, from_grid);
+                ASSERT_NE(f, nullptr);
+                close_schema(f);
+                expect_levels(*v, c.bars, from_grid ? "after the grid's schema window" : "after W's schema window");
+            }
+        }
+}
+
+TEST_F(LevelDoorsTest, AnOffsetTheUserAppliedOutlivesTheSchemaWindowOpenedAgain)
+{
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(recording(1, 0x0003, {{6, {{0, 0.2}, {1, 1.2}}}, {7, {{0, 0.3}, {1, 1.3}}}}));
+    auto v = open_viewer(std::move(recs));
+    Tany_WL_form* f = open_schema(*v, false);
+    ASSERT_NE(f, nullptr);
+    auto* offset = f->findChild<QLineEdit*>("offset_ed");
+    ASSERT_NE(offset, nullptr);
+    offset->setFocus();
+    QTest::keyClick(offset, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(offset, "1.5");
+    QTest::mouseClick(f->findChild<QPushButton*>("apply_offset_btn"), Qt::LeftButton);
+    close_schema(f);
+    expect_levels(*v, {0.2, 0.3}, "the user's offset applied", 1.5);
+    for (const bool from_grid : {true, false}) {
+        f = open_schema(*v, from_grid);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->findChild<QLineEdit*>("offset_ed")->text().toDouble(), 1.5) << "the user column shows it";
+        close_schema(f);
+        expect_levels(*v, {0.2, 0.3}, from_grid ? "after the grid's schema window" : "after W's schema window", 1.5);
+    }
+}
+
+TEST_F(LevelDoorsTest, TheDevicesToolOffersOnlyPressureAndItsPickGivesTheLevel)
+{
+    // A well logging P1 (the one-channel question unanswered: no level yet), a
+    // barometer, a file of levels and a GSM logger's recording over the same hours.
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(recording(1, 0x0002, {{6, {{1, 1.25}}}, {7, {{1, 1.30}}}}));
+    recs.push_back(recording(2, 0x0002, {{5, {{1, 1.00}}}, {6, {{1, 1.00}}}, {7, {{1, 1.00}}}, {8, {{1, 1.00}}}},
+                             false));
+    recs.push_back(recording(3, 0x0001, {{5, {{0, 12.5}}}, {8, {{0, 12.75}}}}));
+    recs.back()->device_info.file_status = 1;
+    recs.push_back(recording(4, 0x0003, {{5, {{0, 12.34567}, {1, 12.5}}}, {8, {{0, 12.3}, {1, 12.4}}}}));
+    recs.back()->device_info.GSMTyp = 2;
+    auto v = open_viewer(std::move(recs));
+    show_levels(*v);
+    EXPECT_TRUE(chart_levels(*v).empty());
+
+    Tany_WL_form* f = open_schema(*v, false);
+    ASSERT_NE(f, nullptr);
+    QTreeWidget* tree = f->devices_tool().tree();
+    ASSERT_TRUE(tree->isEnabled());
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QStringList offered;
+    for (int i = 0; i < root->childCount(); ++i)
+        offered << root->child(i)->text(0);
+    EXPECT_EQ(offered, QStringList{"2_1_2023_03_14_05_00_00"}) << "only the barometer gives a pressure";
+    QTreeWidgetItem* baro = root->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro).center());
+    QTest::keyClick(tree, Qt::Key_Right); // opens the barometer's channels
+    ASSERT_TRUE(baro->isExpanded());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro->child(0)).center());
+    close_schema(f);
+    expect_levels(*v, {0.25, 0.30}, "the barometer's P1 picked");
+
+    f = open_schema(*v, true);
+    ASSERT_NE(f, nullptr);
+    close_schema(f);
+    expect_levels(*v, {0.25, 0.30}, "after the grid's schema window");
+}
+
+} // namespace
