@@ -815,6 +815,28 @@ public:
         EXPECT_NE(a, nullptr) << name;
         return a;
     }
+    // The pressure-zero window opened while P1 reads `bar`.
+    QWidget* openZeroWindow(float bar)
+    {
+        sim->withLogger([bar](quarlo_sim::SimLogger& s) {
+            s.state().channels[1] = {bar, 0};
+            return 0;
+        });
+        action("DeviceCalibration1")->trigger();
+        auto* calib = w->findChild<QWidget*>(QStringLiteral("calib_form"));
+        EXPECT_TRUE(calib && calib->isVisible());
+        return calib;
+    }
+    // The calibration commands the logger received.
+    std::vector<std::pair<std::uint8_t, float>> calibrations()
+    {
+        std::vector<std::pair<std::uint8_t, float>> commands;
+        sim->withLogger([&](quarlo_sim::SimLogger& s) {
+            commands = s.state().calibrations;
+            return 0;
+        });
+        return commands;
+    }
 };
 
 // Every window the programming pages and the menus open beside them, opened and closed
@@ -899,14 +921,8 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)
     connectLogger(held);
     if (HasFatalFailure())
         return;
-    sim->withLogger([](quarlo_sim::SimLogger& s) {
-        s.state().channels[1] = {1.25f, 0};
-        return 0;
-    });
-    action("DeviceCalibration1")->trigger();
-    auto* calib = w->findChild<QWidget*>(QStringLiteral("calib_form"));
+    QWidget* calib = openZeroWindow(1.25f);
     ASSERT_NE(calib, nullptr);
-    ASSERT_TRUE(calib->isVisible());
     EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("1.250"));
     EXPECT_EQ(ctl<QLabel>(*calib, "unit_1")->text(), QStringLiteral("bar"));
     auto* target = ctl<QLineEdit>(*calib, "new_p1");
@@ -922,11 +938,7 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)
     target->selectAll();
     QTest::keyClicks(target, QStringLiteral("1000"));
     click(*calib, "adjust_p1");
-    std::vector<std::pair<std::uint8_t, float>> commands;
-    sim->withLogger([&](quarlo_sim::SimLogger& s) {
-        commands = s.state().calibrations;
-        return 0;
-    });
+    const auto commands = calibrations();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].first, 0); // adjust P1
     EXPECT_EQ(commands[0].second, 1.0f);
@@ -943,14 +955,8 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsADensityTypedOnThePage)
     if (HasFatalFailure())
         return;
     changeUnits({{"pressure_combo", "mWs"}}, false);
-    sim->withLogger([](quarlo_sim::SimLogger& s) {
-        s.state().channels[1] = {1.25f, 0};
-        return 0;
-    });
-    action("DeviceCalibration1")->trigger();
-    auto* calib = w->findChild<QWidget*>(QStringLiteral("calib_form"));
+    QWidget* calib = openZeroWindow(1.25f);
     ASSERT_NE(calib, nullptr);
-    ASSERT_TRUE(calib->isVisible());
     const QString sep = FormatSettings().DecimalSeparator;
     EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("12") + sep + QStringLiteral("497"));
 
@@ -966,11 +972,7 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsADensityTypedOnThePage)
     target->selectAll();
     QTest::keyClicks(target, shown);
     click(*calib, "adjust_p1");
-    std::vector<std::pair<std::uint8_t, float>> commands;
-    sim->withLogger([&](quarlo_sim::SimLogger& s) {
-        commands = s.state().calibrations;
-        return 0;
-    });
+    const auto commands = calibrations();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].first, 0); // adjust P1
     EXPECT_NEAR(commands[0].second, 1.25f, 5e-5f);
