@@ -317,9 +317,9 @@ std::optional<double> file_number(const QString& text)
         c.replace(own, QLatin1Char('.'));
     if (!form.match(c).hasMatch())
         return std::nullopt;
-    // "1,000" for a user of "." (or "1.000" for one of ","): a thousands group or a
-    // decimal part alike, and the writer never ends a number's decimals with a zero.
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?[1-9][0-9]{0,2}[.,][0-9]{3}$"));
+    // "1,000" for a user of "." (or "1.000" for one of ","): a thousands group, since the
+    // writer never ends decimals with a zero; "1,125" is what a writer of "," wrote.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[1-9][0-9]{0,2}[.,][0-9]{2}0$"));
     const QChar other = own == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     if (c.contains(other) && grouped.match(c).hasMatch())
         return std::nullopt;

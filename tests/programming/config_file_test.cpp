@@ -237,8 +237,9 @@ TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
         {"RecordVal1", "7\u00A05", std::nullopt},
         {"User_Value_9", "1.2.3", std::nullopt},
         {"RecordVal2", "0,25", 0.25f},         // written where "," is the decimal separator
-        {"RecordVal1", "1,000", std::nullopt}, // a thousands group or three decimals
+        {"RecordVal1", "1,000", std::nullopt}, // a thousands group: decimals never end in 0
         {"User_Value_9", "-2,500", std::nullopt},
+        {"RecordVal2", "1,125", 1.125f}, // three decimals, written where "," is the separator
         {"RecordVal2", "5 mm", std::nullopt},
     };
     for (const auto& c : cases) {
