@@ -83,3 +83,8 @@ QString FloatToStrFixed(double d, int precision, int digits, const TFormatSettin
 // exponent; throws EConvertError otherwise.
 double StrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());
 std::optional<double> TryStrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());
+// The text of an edit that shows a value the user may change, and that text read back
+// (nothing for an empty or unreadable text): no group separators, the user's decimal
+// separator, so a text shown reads back as the value it shows and shows again as itself.
+QString EditText(double v, int decimals, const TFormatSettings& fs = FormatSettings());
+std::optional<double> EditValue(const QString& text, const TFormatSettings& fs = FormatSettings());

@@ -8,12 +8,14 @@
 #include "window_place.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace IniKeys;
 
@@ -38,6 +40,7 @@ struct ProfileState {
     TIniProfile profile = TIniProfile::MainProgram;
     std::function<void(TIniHandler&)> newFileInitializer;
     std::unique_ptr<TIniHandler> instance;
+    std::optional<QString> setAsideNote;
 };
 
 ProfileState& state()
@@ -62,6 +65,40 @@ void logError(const QString& text)
     TLogFile::getInstance().addEvent(catCore, lError, text);
 }
 
+// A settings file holds at least one section; a folder, an empty file, one that cannot be
+// opened or one without any "[section]" line (random bytes) is no settings file.
+bool readableSettings(const QString& file)
+{
+    QFile f(file);
+    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    const QByteArray utf16Mark("\xFF\xFE"), utf8Mark("\xEF\xBB\xBF");
+    QString text;
+    if (bytes.startsWith(utf16Mark))
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    else if (!bytes.contains('\0')) // the section names are ASCII in every eight-bit form
+        text = QString::fromLatin1(bytes.startsWith(utf8Mark) ? bytes.mid(3) : bytes);
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+            return true;
+    }
+    return false;
+}
+
+// Renames an unreadable settings file out of the way; the name it now has, or nothing
+// when it could not be moved.
+std::optional<QString> setAside(const QString& file)
+{
+    QString aside = file + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = file + QStringLiteral(".unreadable%1").arg(n);
+    if (!QDir().rename(file, aside))
+        return std::nullopt;
+    return aside;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- life
@@ -73,6 +110,13 @@ TIniHandler& TIniHandler::getInstance()
         return *s.instance;
     const QString directory = YFile::Get_known_Folder(convention(), q(kDataRoot));
     const QString file = directory + q(kFileName);
+    if (QFileInfo::exists(file) && !readableSettings(file)) {
+        const std::optional<QString> aside = setAside(file);
+        s.setAsideNote = aside ? QStringLiteral("The settings file %1 could not be read. It was set aside as %2; "
+                                                "the program starts with new settings.")
+                                     .arg(file, *aside)
+                               : QStringLiteral("The settings file %1 could not be read, nor set aside.").arg(file);
+    }
     const bool existed = QFileInfo::exists(file);
     if (!existed) {
         // A missing template leaves the defaults; the file comes with the first write.
@@ -87,6 +131,12 @@ TIniHandler& TIniHandler::getInstance()
 void TIniHandler::resetInstance()
 {
     state().instance.reset();
+    state().setAsideNote.reset();
+}
+
+std::optional<QString> TIniHandler::takeSetAsideNote()
+{
+    return std::exchange(state().setAsideNote, std::nullopt);
 }
 
 void TIniHandler::setProfile(TIniProfile profile)

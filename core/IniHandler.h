@@ -272,6 +272,9 @@ public:
     static TIniHandler& getInstance();
     // Drops the store; the next getInstance opens the file afresh.
     static void resetInstance();
+    // What the program says once at start when the settings file could not be read
+    // (a folder, empty, no settings text) and was set aside; nothing otherwise.
+    static std::optional<QString> takeSetAsideNote();
     // Called by a program before its first use of the store.
     static void setProfile(TIniProfile profile);
     static TIniProfile profile();

@@ -285,6 +285,16 @@ std::optional<double> TryStrToFloat(const QString& text, const TFormatSettings& 
     return v;
 }
 
+QString EditText(double v, int decimals, const TFormatSettings& fs)
+{
+    return fixedFloat(v, 15, decimals, fs.DecimalSeparator);
+}
+
+std::optional<double> EditValue(const QString& text, const TFormatSettings& fs)
+{
+    return TryStrToFloat(text, fs);
+}
+
 double StrToFloat(const QString& text, const TFormatSettings& fs)
 {
     if (auto v = TryStrToFloat(text, fs))

@@ -315,14 +315,23 @@ void T_YWEZFile::Read_XML_config(QStringList& lines)
     lines.clear();
     m_start = wz5::kHeaderOffset;
     seek(m_start);
+    // An editor or a transfer may leave line feeds alone: CR LF, LF and CR each end a
+    // line; text after the last line end is no line.
     QString line;
+    bool afterCR = false;
     while (m_start + 2 <= m_buf.size()) {
         const char16_t u = Read_CharUtf16Le();
         m_start += 2;
-        if (u == kCR)
-            endLine(line, lines);
-        else
+        const bool pairEnd = afterCR && u == kLF;
+        afterCR = u == kCR;
+        if (pairEnd)
+            continue;
+        if (u == kCR || u == kLF) {
+            lines << line;
+            line.clear();
+        } else {
             line += QChar(u);
+        }
     }
 }
 

@@ -113,8 +113,8 @@ void read_logging_table(const QDomElement& last, T_Device_Configuration& c)
     const QDomElement table = child(last, "LoggingTable");
     if (table.isNull())
         return;
-    if (const auto use = text_of(table, "UseTable"))
-        c.write_logging_table = YBoolean::parse(*use);
+    if (const auto use = flag_of(table, "UseTable"))
+        c.write_logging_table = *use;
     const QDomElement first = table.firstChildElement();
     for (QDomElement e = first.nextSiblingElement(); !e.isNull(); e = e.nextSiblingElement()) {
         T_Device_Configuration::LoggingItem item;

@@ -297,8 +297,8 @@ void read_native_transmitter(const QDomElement& t, T_MesuredData& rec, double co
         rec.size = *v;
     if (const auto v = start_time_of(t))
         rec.start_time = *v;
-    if (const auto v = text_of(t, "User_Measurements_Included"))
-        rec.has_user_meas = *v != QStringLiteral("0");
+    if (const auto v = flag_of(t, "User_Measurements_Included"))
+        rec.has_user_meas = *v;
 
     d.user_values_from_device();
 

@@ -262,7 +262,19 @@ std::optional<QString> text_of(const QDomElement& parent, const char* name)
     const QDomElement e = child(parent, name);
     if (e.isNull())
         return std::nullopt;
-    return e.text();
+    return e.text().trimmed();
+}
+
+std::optional<bool> flag_of(const QDomElement& parent, const char* name)
+{
+    const auto t = text_of(parent, name);
+    if (!t)
+        return std::nullopt;
+    if (t->compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || *t == QLatin1String("1"))
+        return true;
+    if (t->compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 || *t == QLatin1String("0"))
+        return false;
+    fail(QStringLiteral("Element \"%1\" holds \"%2\", which is neither TRUE nor FALSE").arg(QLatin1String(name), *t));
 }
 
 std::optional<std::int64_t> int_of(const QDomElement& parent, const char* name)
@@ -304,6 +316,12 @@ std::optional<double> file_number(const QString& text)
     if (own != QLatin1Char('.') && own != QLatin1Char(','))
         c.replace(own, QLatin1Char('.'));
     if (!form.match(c).hasMatch())
+        return std::nullopt;
+    // "1,000" for a user of "." (or "1.000" for one of ","): a thousands group, since the
+    // writer never ends decimals with a zero; "1,125" is what a writer of "," wrote.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[1-9][0-9]{0,2}[.,][0-9]{2}0$"));
+    const QChar other = own == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (c.contains(other) && grouped.match(c).hasMatch())
         return std::nullopt;
     c.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;

@@ -78,7 +78,12 @@ std::optional<QString> exceeds_markup_limits(QStringView text);
 // the limits above is refused, naming the file, before it is parsed.
 QDomElement parse_transmitters(const QString& header, QDomDocument& doc, const QString& fileName);
 QDomElement child(const QDomElement& parent, const char* name);
+// An element's text without the white space around it (an editor's re-indent puts
+// line breaks and blanks there); nothing when the element is missing.
 std::optional<QString> text_of(const QDomElement& parent, const char* name);
+// A flag: "TRUE"/"FALSE" as written, "1"/"0" and "true"/"false" of older files, in any
+// letter case; any other text fails the read naming the element. Nothing when missing.
+std::optional<bool> flag_of(const QDomElement& parent, const char* name);
 // Strict integer; a text that is no integer fails the read.
 std::optional<std::int64_t> int_of(const QDomElement& parent, const char* name);
 // A number as a file holds it: white space around it, a sign, digits with one decimal
@@ -187,7 +192,7 @@ template <typename D> void read_identity(const QDomElement& t, D& d)
 template <typename D> void read_channels_and_ranges(const QDomElement& t, D& d)
 {
     d.Comment = comment_of(t);
-    d.Ringbuffer = text_of(t, "CircularMemory") != QStringLiteral("FALSE");
+    d.Ringbuffer = flag_of(t, "CircularMemory").value_or(true);
     read_int(t, "AvailableChannels", d.AvailableChannels);
     read_int(t, "ActiveChannels", d.ActiveChannels);
     std::array<float, 10> ranges = ranges_of(d);
@@ -217,7 +222,7 @@ template <typename D> void read_record_and_water_level(const QDomElement& t, D& 
     read_int(t, "RecordModChannel", d.RecModChannel);
     lenient_float(t, "RecordVal1", d.RecVal1);
     lenient_float(t, "RecordVal2", d.RecVal2);
-    d.ConfigWaterLevel = text_of(t, "WaterLevel") == QStringLiteral("TRUE");
+    d.ConfigWaterLevel = flag_of(t, "WaterLevel").value_or(false);
     d.conversion_index = 0;
     read_int(t, "Conversion", d.conversion_index);
     d.Overstort_Form = -1;

@@ -309,6 +309,12 @@ void T_Main_Programming::enable_menu_item(const char* name, bool on)
         item->setEnabled(on);
 }
 
+void T_Main_Programming::programming_unit_changed(const T_UnitChange& change)
+{
+    if (f_main.links.programming_unit_changed)
+        f_main.links.programming_unit_changed(change);
+}
+
 std::optional<std::pair<double, double>> T_Main_Programming::p1_range_bar() const
 {
     for (const T_CH_RANGE& r : f_main.a_range_pressure_list)

@@ -56,6 +56,7 @@ public:
     void show_overflow_explanation() override;
     void enable_menu_item(const char* name, bool on) override;
     std::optional<std::pair<double, double>> p1_range_bar() const override;
+    void programming_unit_changed(const T_UnitChange& change) override;
     int bus_adresse() const override;
     T_Device_Handler& device_handler() override;
     T_Data_Handler& data_handler() override;

@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -109,12 +110,17 @@ struct ChildReader {
     QDomElement parent;
     QString missing; // first required child that was missing
 
+    // An editor's re-indent puts a line break and blanks around each element's text: a
+    // value is read without white space around it, a text without that one line break.
     std::optional<QString> text(const char* name) const
     {
         const QDomElement c = parent.firstChildElement(QLatin1String(name));
         if (c.isNull())
             return std::nullopt;
-        return c.text();
+        if (qstrcmp(name, "print_element_text") != 0)
+            return c.text().trimmed();
+        static const QRegularExpression indent(QStringLiteral("^\\r?\\n[ \\t]*|\\r?\\n[ \\t]*$"));
+        return c.text().remove(indent);
     }
     QString required(const char* name)
     {

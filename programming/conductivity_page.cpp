@@ -4,6 +4,7 @@
 #include "named_widgets.h"
 #include "texts.h"
 
+#include "core/FormatSettings.h"
 #include "device/A_DEVICE.h"
 #include "device/Device_Handler.h"
 #include "device/bus_new.h"
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -33,7 +33,7 @@ const char* const radioTexts[4] = {" 0...200 uS/cm", " 0...2000 uS/cm", " 0...20
 
 QString fixed(double v, int decimals)
 {
-    return QLocale().toString(v, 'f', decimals);
+    return FloatToStrFixed(v, 15, decimals);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ ReferenceCheck check_reference(int range, const QString& text)
     ReferenceCheck c;
     if (text.trimmed().isEmpty())
         return c;
-    const std::optional<double> v = TryStrToFloat(text.trimmed());
+    const std::optional<double> v = EditValue(text);
     if (!v) {
         c.unreadable = true;
         c.value = range_upper_limit(range);
@@ -72,7 +72,7 @@ std::optional<double> temperature_coefficient_entry(const QString& text, double 
 {
     if (text.trimmed().isEmpty())
         return last;
-    const std::optional<double> v = TryStrToFloat(text.trimmed());
+    const std::optional<double> v = EditValue(text);
     if (!v || !std::isfinite(*v) || *v < minCoefficient || *v > maxCoefficient)
         return std::nullopt;
     return v;
@@ -406,7 +406,7 @@ double Tspecify_calib_reference_Form::_temperature_coefficent() const
 void Tspecify_calib_reference_Form::_temperature_coefficent(double percent_per_kelvin)
 {
     f_coefficient = percent_per_kelvin;
-    input_temp_coeff_calib_solution_ed->setText(QLocale().toString(percent_per_kelvin, 'f', 4));
+    input_temp_coeff_calib_solution_ed->setText(EditText(percent_per_kelvin, 4));
 }
 
 void Tspecify_calib_reference_Form::showEvent(QShowEvent* e)
@@ -455,7 +455,7 @@ void Tremember_Form::_wert(double percent_per_kelvin)
     warn_Label->setText(translated("Please_Note", "Please Note !") + QLatin1Char('!'));
     warn_Label2->setText(translated("remember_1", "For sensor calibration you specified for the temperature "
                                                   "coefficient of the reference medium a value of") +
-                         QStringLiteral(": ") + QLocale().toString(f_wert, 'f', 4) + QStringLiteral(" %/K"));
+                         QStringLiteral(": ") + FloatToStrFixed(f_wert, 15, 4) + QStringLiteral(" %/K"));
     warn_Label3->setText(translated("remember_2", "You should verify if the value of the temperature coefficient "
                                                   "is really the appropriate value for the medium you intend to "
                                                   "monitor with the logger device"));
@@ -486,7 +486,7 @@ Tset_temp_coeff_form::Tset_temp_coeff_form(QWidget* parent) : QDialog(parent)
 void Tset_temp_coeff_form::_temp_coeff(double fraction_per_kelvin)
 {
     f_percent = fraction_per_kelvin * 100.0;
-    temp_coeff_ed->setText(QLocale().toString(f_percent, 'f', 4));
+    temp_coeff_ed->setText(EditText(f_percent, 4));
 }
 
 double Tset_temp_coeff_form::_temp_coeff() const

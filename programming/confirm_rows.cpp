@@ -171,6 +171,9 @@ T_Confirm_Rows confirmation_rows(const T_Confirm_Input& in)
     T_Confirm_Rows out;
     startRows(r, in);
     out.ok_enabled = intervalRows(r, in);
+    r.title(in.memory_caption);
+    r.item(in.memory_caption, in.memory_text);
+    r.spacer();
     // A value the device keeps in 16 bits would be cut: such a configuration cannot be confirmed.
     for (const QString& field : in.overflows) {
         r.item(translated("cfg_not_correct", "Configuration NOT correct !"), field,

@@ -60,6 +60,8 @@ struct T_Confirm_Input {
     QString v1_caption, v1_text, v1_unit;
     QString v2_caption, v2_text, v2_unit;
     QString v3_caption, v3_text, v3_unit;
+    // the memory mode written, as the page names it
+    QString memory_caption, memory_text;
     // identity
     QString id_caption, id_text, comment_caption, comment_text;
     // 16-bit fields that would not fit

@@ -205,8 +205,7 @@ QString spaced(const QString& text)
 
 std::optional<double> number(const QLineEdit* e)
 {
-    const QString t = e->text().trimmed();
-    return t.isEmpty() ? std::nullopt : TryStrToFloat(t);
+    return EditValue(e->text());
 }
 
 } // namespace
@@ -441,7 +440,7 @@ void Tevent_explanation_Form::_Rho(double rho)
 {
     f_rho = rho;
     f_rho_typed = false;
-    density_ed->setText(QLocale().toString(rho, 'f', 3));
+    density_ed->setText(EditText(rho, 3));
 }
 
 void Tevent_explanation_Form::_range(std::optional<std::pair<double, double>> p1_bar)
@@ -649,8 +648,8 @@ void Tevent_explanation_Form::propose()
         return;
     const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
     const double delta = event_demo::hysteresis(f_p1_min, f_p1_max, f_rho, f_g, length._factor());
-    trigger_on_ed->setText(FloatToStrFixed(*h, 8, length._decimal()));
-    trigger_off_ed->setText(FloatToStrFixed(exceeds() ? *h - delta : *h + delta, 8, length._decimal()));
+    trigger_on_ed->setText(EditText(*h, length._decimal()));
+    trigger_off_ed->setText(EditText(exceeds() ? *h - delta : *h + delta, length._decimal()));
     show_pressures();
 }
 
@@ -664,8 +663,8 @@ void Tevent_explanation_Form::show_pressures()
         if (!v || f == 0)
             return;
         const double bar = event_demo::pressure_bar(f_rho, f_g, *v / f);
-        barLbl->setText(QLocale().toString(bar, 'f', 3));
-        userLbl->setText(QLocale().toString(event_demo::user_pressure(bar, press, f_g, f_rho), 'f', press._decimal()));
+        barLbl->setText(FloatToStrFixed(bar, 15, 3));
+        userLbl->setText(FloatToStrFixed(event_demo::user_pressure(bar, press, f_g, f_rho), 15, press._decimal()));
     };
     show(on, press_on_bar_lbl, user_press_on_lbl);
     show(off, press_off_bar_lbl, user_press_off_lbl);

@@ -249,6 +249,8 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     const T_Page_Values values = page_values();
     const bool p5 = (d.Class == 5 && d.Group == 6) || !d.babVersion0310;
     in.overflows = word_overflows(values, p5);
+    in.memory_caption = dev_mem_group->title();
+    in.memory_text = (mem_linear->isChecked() ? mem_linear : mem_endless)->text();
     if (f_logging_mode_allowed == lmTable)
         in.table_problem = logging_table::table_problem(d).value_or(QString());
     // The pages packed as the write will pack them: the texts as the logger will hold them,

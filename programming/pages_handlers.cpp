@@ -932,6 +932,9 @@ void TProgramming_Pages::apply_mws_factor()
     const bool shownInMws = u._selected_press_Unit()._namen() == QStringLiteral("mWs");
     const unsigned targets = T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsViewer |
                              (shownInMws ? T_PHYSICAL_UNITS::mwsList : 0u);
-    if (u.set_mws_factor(mws, targets))
+    const T_UNIT before = u._selected_press_Unit();
+    if (u.set_mws_factor(mws, targets)) {
         calculate_trigger_values(trigger_CH_Combo);
+        f_host.programming_unit_changed({TUnitKind::Pressure, before, u._selected_press_Unit()});
+    }
 }

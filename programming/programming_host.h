@@ -5,6 +5,8 @@
 // ranges, the live water-level graph). The main window implements it; tests
 // give a fake.
 
+#include "core/unit_targets.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -59,6 +61,9 @@ public:
     virtual void enable_menu_item(const char* /*name*/, bool /*on*/) {}
     // The P1 measuring range of the connected logger in bar, when there is one.
     virtual std::optional<std::pair<double, double>> p1_range_bar() const { return std::nullopt; }
+    // A density moved the factor of the programming pressure unit "mWs": every open
+    // window that shows it follows, as after a unit change.
+    virtual void programming_unit_changed(const T_UnitChange& /*change*/) {}
 
     virtual int bus_adresse() const = 0;
     // The handlers in force (renewed by a TALV2 switch): taken at each use, never kept.

@@ -2,6 +2,7 @@
 // Start-up steps every program shares.
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 #include "core/YFile.h"
 #include "core/window_place.h"
 #include "platform/main_thread_call.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 #include <exception>
 #include <functional>
 
@@ -30,6 +32,14 @@ inline void takeLocalTime()
 inline void takeLocaleFormats()
 {
     SetFormatSettings(TFormatSettings::fromLocale(QLocale::system()));
+}
+
+// Opens the settings; one that could not be read was set aside, and that is said once.
+inline void tellUnreadableSettings()
+{
+    TIniHandler::getInstance();
+    if (const std::optional<QString> note = TIniHandler::takeSetAsideNote())
+        platform::showMessage(nullptr, *note);
 }
 
 // A worker waiting for an answer of the main thread gets none once the

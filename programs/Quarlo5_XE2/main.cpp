@@ -87,6 +87,7 @@ int main(int argc, char* argv[])
     const int result = programs::runGuarded(app, [&] {
         try {
             TWorkingDirHandler::getInstance().data_root();
+            programs::tellUnreadableSettings();
             return run(arguments);
         } catch (...) {
             delete splash.data();

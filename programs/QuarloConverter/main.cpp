@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     programs::armSmokeClicks();
     // The settings and the default folders live below the data root: a start without it is told.
     return programs::runGuarded(app, [] {
+        programs::tellUnreadableSettings();
         Tquarlo_converter_main_frm window;
         window.show();
         programs::armSmokeTest(window);

@@ -28,6 +28,43 @@ QString iniPath(const testenv::ScopedConfig& cfg)
     return cfg.localRoot() + QStringLiteral("/quarlo5.ini");
 }
 
+// ---------------------------------------------------------------- unreadable file
+
+// A settings file that cannot be read is set aside under a name that says so and the
+// program starts with new settings, saying both names once; it is never appended to.
+TEST(IniUnreadable, AnUnreadableSettingsFileIsSetAsideAndSaid)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"random bytes", QByteArray("\x8F\x02\xC3\x00\xFF\x10garbage\x01", 16)},
+        {"empty", QByteArray()},
+        {"folder", QByteArray()},
+    };
+    for (const auto& [kind, bytes] : cases) {
+        SCOPED_TRACE(kind);
+        testenv::ScopedConfig cfg;
+        TIniHandler::setProfile(TIniProfile::Converter);
+        ASSERT_TRUE(QDir().mkpath(cfg.localRoot()));
+        const QString path = iniPath(cfg);
+        if (QByteArray(kind) == "folder")
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            ASSERT_TRUE(testenv::writeFile(path, bytes));
+        auto& ini = TIniHandler::getInstance();
+        const std::optional<QString> note = TIniHandler::takeSetAsideNote();
+        ASSERT_TRUE(note.has_value());
+        const QString aside = path + QStringLiteral(".unreadable");
+        EXPECT_TRUE(note->contains(path) && note->contains(aside)) << note->toStdString();
+        EXPECT_FALSE(TIniHandler::takeSetAsideNote().has_value()) << "said once";
+        EXPECT_TRUE(QFileInfo::exists(aside));
+        if (QByteArray(kind) != "folder")
+            EXPECT_EQ(testenv::readFile(aside), bytes);
+        EXPECT_TRUE(ini.createdNewFile());
+        EXPECT_TRUE(ini.first_start());
+        EXPECT_EQ(ini.manufact(), QStringLiteral("Orvelt AG")); // the template's
+        TIniHandler::resetInstance();
+    }
+}
+
 // ---------------------------------------------------------------- creation
 
 struct CreationCase {

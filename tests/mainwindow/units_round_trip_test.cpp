@@ -815,6 +815,28 @@ public:
         EXPECT_NE(a, nullptr) << name;
         return a;
     }
+    // The pressure-zero window opened while P1 reads `bar`.
+    QWidget* openZeroWindow(float bar)
+    {
+        sim->withLogger([bar](quarlo_sim::SimLogger& s) {
+            s.state().channels[1] = {bar, 0};
+            return 0;
+        });
+        action("DeviceCalibration1")->trigger();
+        auto* calib = w->findChild<QWidget*>(QStringLiteral("calib_form"));
+        EXPECT_TRUE(calib && calib->isVisible());
+        return calib;
+    }
+    // The calibration commands the logger received.
+    std::vector<std::pair<std::uint8_t, float>> calibrations()
+    {
+        std::vector<std::pair<std::uint8_t, float>> commands;
+        sim->withLogger([&](quarlo_sim::SimLogger& s) {
+            commands = s.state().calibrations;
+            return 0;
+        });
+        return commands;
+    }
 };
 
 // Every window the programming pages and the menus open beside them, opened and closed
@@ -878,7 +900,8 @@ TEST_F(WindowsRoundTrip, ADensityTypedInTheExplanationIsWritten)
         return;
     driving->actors.push_back([](QDialog& d) {
         auto* e = ctl<QLineEdit>(d, "density_ed");
-        EXPECT_EQ(e->text(), QLocale().toString(1020.0, 'f', 3)) << "the window starts from the logger's density";
+        EXPECT_EQ(e->text(), QStringLiteral("1020") + FormatSettings().DecimalSeparator + QStringLiteral("000"))
+            << "the window starts from the logger's density";
         e->selectAll();
         QTest::keyClicks(e, QStringLiteral("1000"));
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -898,14 +921,8 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)
     connectLogger(held);
     if (HasFatalFailure())
         return;
-    sim->withLogger([](quarlo_sim::SimLogger& s) {
-        s.state().channels[1] = {1.25f, 0};
-        return 0;
-    });
-    action("DeviceCalibration1")->trigger();
-    auto* calib = w->findChild<QWidget*>(QStringLiteral("calib_form"));
+    QWidget* calib = openZeroWindow(1.25f);
     ASSERT_NE(calib, nullptr);
-    ASSERT_TRUE(calib->isVisible());
     EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("1.250"));
     EXPECT_EQ(ctl<QLabel>(*calib, "unit_1")->text(), QStringLiteral("bar"));
     auto* target = ctl<QLineEdit>(*calib, "new_p1");
@@ -921,14 +938,44 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)
     target->selectAll();
     QTest::keyClicks(target, QStringLiteral("1000"));
     click(*calib, "adjust_p1");
-    std::vector<std::pair<std::uint8_t, float>> commands;
-    sim->withLogger([&](quarlo_sim::SimLogger& s) {
-        commands = s.state().calibrations;
-        return 0;
-    });
+    const auto commands = calibrations();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].first, 0); // adjust P1
     EXPECT_EQ(commands[0].second, 1.0f);
+    click(*calib, "close_btn");
+}
+
+// A density typed on the page moves the mWs factor, and the open pressure-zero window
+// follows it as it follows a unit change: 1.25 bar is 125000 / (9.80665 · 1020) = 12.497 mWs
+// at the logger's density and 125000 / (9.80665 · 998.2) = 12.769 mWs at 998.2; the value
+// shown, typed back as the target, adjusts P1 to 1.25 bar.
+TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsADensityTypedOnThePage)
+{
+    connectLogger(densityLogger);
+    if (HasFatalFailure())
+        return;
+    changeUnits({{"pressure_combo", "mWs"}}, false);
+    QWidget* calib = openZeroWindow(1.25f);
+    ASSERT_NE(calib, nullptr);
+    const QString sep = FormatSettings().DecimalSeparator;
+    EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("12") + sep + QStringLiteral("497"));
+
+    const QString density = QStringLiteral("998") + sep + QStringLiteral("2");
+    const QByteArray typed = density.toUtf8();
+    type({"density_ed", typed.constData()});
+    leave({"density_ed", typed.constData()});
+    const QString shown = QStringLiteral("12") + sep + QStringLiteral("769");
+    EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), shown);
+
+    auto* target = ctl<QLineEdit>(*calib, "new_p1");
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClicks(target, shown);
+    click(*calib, "adjust_p1");
+    const auto commands = calibrations();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].first, 0); // adjust P1
+    EXPECT_NEAR(commands[0].second, 1.25f, 5e-5f);
     click(*calib, "close_btn");
 }
 

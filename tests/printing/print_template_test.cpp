@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSize>
 
 #include <climits>
@@ -149,6 +150,50 @@ TEST_F(PrintTemplate, RoundTripKeepsEveryElementAndPassesXmllint)
     EXPECT_TRUE(back[3]->_hidden_text.isEmpty());
     EXPECT_EQ(back[3]->_col_widths, (QStringList{"60", "80"}));
     EXPECT_EQ(back[3]->_header_color, kNewTableHeaderColor);
+}
+
+// A template re-indented by an XML editor (each element's text on a line of its own,
+// CR LF and blanks around it) reads as the template it was.
+TEST_F(PrintTemplate, AReindentedTemplateReadsAsWritten)
+{
+    T_print_layout layout;
+    layout.page_width = 794;
+    layout.page_height = 1123;
+    layout.orientation = QStringLiteral("Portrait");
+    auto text = element(print_kind::Text, "Text_0");
+    text->_x = 10, text->_y = 20, text->_w = 300, text->_h = 40;
+    text->_hidden_text = QStringLiteral("Well 7\r\n  indented line\r\n");
+    text->_fontsize = 14;
+    auto table = element(print_kind::Table, "Table_0");
+    table->_row_cnt = 2, table->_col_cnt = 2;
+    table->_col_widths = QStringList{"60", "80"};
+    table->_text = QStringLiteral("a\tb\r\nc\t\r\n"); // the last cell empty
+    layout.elements.push_back(std::move(text));
+    layout.elements.push_back(std::move(table));
+    QString xml = template_xml(layout, folders);
+    static const QRegularExpression element(QStringLiteral("(?m)^( *)<(\\w+)>([^<\\r\\n]*)</\\2>\\r?$"));
+    xml.replace(element, QStringLiteral("\\1<\\2>\r\n\\1  \\3\r\n\\1</\\2>"));
+    xml.replace(QRegularExpression(QStringLiteral("\\r?\\n")), QStringLiteral("\r\n"));
+    ASSERT_TRUE(xml.contains(QStringLiteral("<print_element_type>\r\n")));
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+    const QString path = dir + QStringLiteral("/reindented.xml");
+    ASSERT_TRUE(testenv::writeFile(path, bytes));
+
+    PrintElements back;
+    const auto r = read_template(path, QStringLiteral("/exp/one"), back);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.page_width, 794);
+    EXPECT_EQ(r.orientation, QStringLiteral("Portrait"));
+    EXPECT_EQ(r.txt_cnt, 1);
+    EXPECT_EQ(r.table_cnt, 1);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->_type, print_kind::Text);
+    EXPECT_EQ(back[0]->_x, 10);
+    EXPECT_EQ(back[0]->_fontsize, 14);
+    EXPECT_EQ(back[0]->_hidden_text, QStringLiteral("Well 7\r\n  indented line\r\n"));
+    EXPECT_EQ(back[1]->_text, QStringLiteral("a\tb\r\nc\t\r\n"));
+    EXPECT_EQ(back[1]->_col_widths, (QStringList{"60", "80"}));
 }
 
 TEST_F(PrintTemplate, MissingChildrenFallBackAndMissingFileChangesNothing)

@@ -236,6 +236,10 @@ TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
         {"RecordVal1", "0x10", std::nullopt},
         {"RecordVal1", "7\u00A05", std::nullopt},
         {"User_Value_9", "1.2.3", std::nullopt},
+        {"RecordVal2", "0,25", 0.25f},         // written where "," is the decimal separator
+        {"RecordVal1", "1,000", std::nullopt}, // a thousands group: decimals never end in 0
+        {"User_Value_9", "-2,500", std::nullopt},
+        {"RecordVal2", "1,125", 1.125f}, // three decimals, written where "," is the separator
         {"RecordVal2", "5 mm", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -263,6 +267,54 @@ TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
             EXPECT_EQ(device().RecVal1, 12.5f);
             EXPECT_EQ(device().RecVal2, -3.0f);
         }
+    }
+}
+
+// A flag is TRUE or FALSE as written, 1 or 0 or either word in any letter case as older
+// files and editors leave it, with white space around; any other text is refused naming
+// its element, and the pages stay.
+TEST_F(ConfigurationFiles, AFlagInAFileIsTrueOrFalseOrRefusedByName)
+{
+    const QByteArray raw = savedWhole();
+    const struct {
+        const char* element;
+        const char* text;
+        std::optional<bool> read; // nothing: refused
+    } cases[] = {
+        {"CircularMemory", "FALSE", false},        {"CircularMemory", "\r\n    FALSE\r\n  ", false},
+        {"CircularMemory", "false", false},        {"CircularMemory", "0", false},
+        {"CircularMemory", " TRUE ", true},        {"CircularMemory", "1", true},
+        {"CircularMemory", "NO", std::nullopt},    {"CircularMemory", "", std::nullopt},
+        {"WaterLevel", "\r\n  TRUE\r\n", true},    {"WaterLevel", "yes", std::nullopt},
+        {"UseTable", "\r\n      1\r\n    ", true}, {"UseTable", "TRUE", true},
+        {"UseTable", "2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " = " + c.text);
+        const QString name = QString::fromLatin1(c.element);
+        // the pages stand opposite to what the file says
+        const bool opposite = !c.read.value_or(false);
+        pages->findChild<QWidget*>(opposite ? "dev_mem_group_0" : "dev_mem_group_1")->setProperty("checked", true);
+        find<QCheckBox>("wl_config_check")->setChecked(opposite);
+        device().set_write_logging_table(opposite);
+        find<QLineEdit>("dev_id_ed")->setText("as it was");
+        ASSERT_TRUE(testenv::writeFile(dir + "/flag.xml", withElement(raw, name, QString::fromUtf8(c.text))));
+        prompts->requests.clear();
+        load(dir + "/flag.xml");
+        if (!c.read) {
+            ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
+            EXPECT_TRUE(prompts->requests[1].text.contains(QStringLiteral("\"%1\"").arg(name)))
+                << prompts->requests[1].text.toStdString();
+            EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
+            continue;
+        }
+        ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+        if (name == "CircularMemory")
+            EXPECT_EQ(find<QWidget>("dev_mem_group_0")->property("checked").toBool(), *c.read);
+        else if (name == "WaterLevel")
+            EXPECT_EQ(find<QCheckBox>("wl_config_check")->isChecked(), *c.read);
+        else
+            EXPECT_EQ(device().write_logging_table(), *c.read);
     }
 }
 

@@ -3,19 +3,25 @@
 
 #include "programming_fixture.h"
 
+#include "programming/event_explanation.h"
 #include "programming/write_config_confirm.h"
 
 #include "core/OrveltTimeFrame.h"
+#include "device/bus_catalogue.h"
+#include "test_env.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QtTest/QTest>
 
 using namespace config_record;
 
@@ -350,6 +356,176 @@ TEST_F(WriteToLogger, Group8NewFirmwareWithTableAndWaterLevelThenReadBack)
     EXPECT_FLOAT_EQ(back.density, 1000.0f);
     EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
     EXPECT_EQ(find<QComboBox>("conversion_combo")->currentIndex(), 1);
+}
+
+// A user's locale: the program's number formats and the locale's own number texts.
+class ScopedUserLocale {
+public:
+    explicit ScopedUserLocale(const QLocale& l) : m_formats(TFormatSettings::fromLocale(l)) { QLocale::setDefault(l); }
+    ~ScopedUserLocale() { QLocale::setDefault(m_saved); }
+
+private:
+    QLocale m_saved;
+    ScopedFormatSettings m_formats;
+};
+
+TEST_F(WriteToLogger, DensityEditedInTheEventExplanationReachesTheLogger)
+{
+    struct Case {
+        const char* locale;
+        const char* pageText; // the density typed on the water-level page
+        const char* shown;    // the explanation's density edit
+        const char* edited;   // after End, 4 x Left, Backspace, "5"
+        std::vector<int> single;
+    };
+    // 998.2 is the configured density; the singles are IEEE-754, most significant byte first.
+    const Case cases[] = {
+        {"en_US", "998.2", "998.200", "995.200", {0x44, 0x78, 0xCC, 0xCD}},
+        {"en_US", "1020", "1020.000", "1025.000", {0x44, 0x80, 0x20, 0x00}},
+        {"en_US", "1500", "1500.000", "1505.000", {0x44, 0xBC, 0x20, 0x00}},
+        {"de_DE", "998,2", "998,200", "995,200", {0x44, 0x78, 0xCC, 0xCD}},
+        {"de_DE", "1020", "1020,000", "1025,000", {0x44, 0x80, 0x20, 0x00}},
+        {"de_DE", "1500", "1500,000", "1505,000", {0x44, 0xBC, 0x20, 0x00}},
+    };
+    setLogger(6, 10);
+    readTableOfContents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.pageText);
+        ScopedUserLocale user{QLocale(QLatin1String(c.locale))};
+        ASSERT_DOUBLE_EQ(TIniHandler::getInstance().density(), 998.2);
+        find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+        find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
+        if (!find<QCheckBox>("enable_eventcontrol")->isChecked())
+            find<QCheckBox>("enable_eventcontrol")->click();
+        find<QComboBox>("event_type_combo")->setCurrentIndex(1);
+        find<TOrveltTimeFrame>("event_detect_intervall")->set_zeit_longword(30);
+        find<QCheckBox>("wl_config_check")->setChecked(true);
+        find<QComboBox>("conversion_combo")->setCurrentIndex(1); // depth to water
+        typeInto("density_ed", QString::fromLatin1(c.pageText));
+
+        bool shown = false;
+        pages->run_explanation = [&](QDialog& form) {
+            shown = true;
+            form.show();
+            auto* rho = form.findChild<QLineEdit*>("density_ed");
+            auto* offer = form.findChild<QWidget*>("density_change_panel");
+            EXPECT_EQ(rho->text(), QString::fromLatin1(c.shown));
+            // the offer to store stands whenever the density differs from the configured one
+            EXPECT_EQ(offer->isVisible(),
+                      QString::fromLatin1(c.pageText) != "998.2" && QString::fromLatin1(c.pageText) != "998,2");
+            rho->setFocus();
+            QTest::keyClick(rho, Qt::Key_End);
+            for (int k = 0; k < 4; ++k)
+                QTest::keyClick(rho, Qt::Key_Left);
+            QTest::keyClick(rho, Qt::Key_Backspace);
+            QTest::keyClick(rho, '5');
+            EXPECT_EQ(rho->text(), QString::fromLatin1(c.edited));
+            EXPECT_TRUE(offer->isVisible());
+            form.hide();
+            return 1;
+        };
+        find<QPushButton>("explain_event_btn")->click();
+        ASSERT_TRUE(shown);
+
+        EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+        std::vector<int> item{bus::coeffUserValue(5)};
+        item.insert(item.end(), c.single.begin(), c.single.end());
+        EXPECT_TRUE(dev.requests().contains(hex(31, item))) << dev.requests().join("\n").toStdString();
+    }
+}
+
+// A configuration file as an editor or a transfer may leave it.
+enum class FileForm { Plain, Reindented, LfOnly, LowerCaseFlags, PaddedTexts };
+
+QString formed(QString doc, FileForm form)
+{
+    switch (form) {
+    case FileForm::Plain: break;
+    case FileForm::Reindented: {
+        // each element's text on a line of its own, indented two further
+        static const QRegularExpression element(QStringLiteral("(?m)^( *)<(\\w+)>([^<\\r\\n]*)</\\2>"));
+        doc.replace(element, QStringLiteral("\\1<\\2>\r\n\\1  \\3\r\n\\1</\\2>"));
+        break;
+    }
+    case FileForm::LfOnly: doc.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); break;
+    case FileForm::LowerCaseFlags:
+        doc.replace(QStringLiteral(">TRUE<"), QStringLiteral(">true<"));
+        doc.replace(QStringLiteral(">FALSE<"), QStringLiteral(">false<"));
+        break;
+    case FileForm::PaddedTexts:
+        doc.replace(QStringLiteral("<DeviceIdentity>Well 7</DeviceIdentity>"),
+                    QStringLiteral("<DeviceIdentity>  Well 7  </DeviceIdentity>"));
+        break;
+    }
+    return doc;
+}
+
+// What a class-5 logger and a table logger get from a file saved by the program and then
+// re-indented, cut to line feeds, written with lower-case flags or padded texts: linear
+// memory, the identity "Well 7" and, for the table logger, its table.
+TEST_F(WriteToLogger, ConfigurationFileInAnyFormProgramsWhatItHolds)
+{
+    const QString dir = testenv::freshDir("forms");
+    const FileForm forms[] = {FileForm::Plain, FileForm::Reindented, FileForm::LfOnly, FileForm::LowerCaseFlags,
+                              FileForm::PaddedTexts};
+    for (const bool table : {false, true}) {
+        setLogger(table ? 8 : 6, 10);
+        readTableOfContents();
+        T_Device& d = device();
+        if (table) {
+            d.clear_logging_table();
+            for (int k = 0; k < 2; ++k) {
+                T_LoggingTable_Item item;
+                item.set_intervall(10 * (k + 1));
+                item.set_count(1);
+                d.add_logging_item(item);
+            }
+            d.set_write_logging_table(true);
+            pages->f_logging_mode_allowed = lmTable;
+        }
+        find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+        find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
+        find<QRadioButton>("dev_mem_group_1")->setChecked(true); // linear
+        find<QLineEdit>("dev_id_ed")->setText("Well 7");
+        const QString saved = dir + QStringLiteral("/saved.xml");
+        prompts->pushPath(saved);
+        pages->SaveConfiguration1Click();
+        const QByteArray raw = testenv::readFile(saved);
+        ASSERT_GT(raw.size(), 2);
+        const QString doc =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+        ASSERT_TRUE(doc.contains(QStringLiteral("<CircularMemory>FALSE</CircularMemory>")));
+
+        for (const FileForm form : forms) {
+            SCOPED_TRACE(QStringLiteral("table %1, form %2").arg(table).arg(int(form)).toStdString());
+            const QString text = formed(doc, form);
+            QByteArray out = raw.left(2);
+            out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            ASSERT_TRUE(testenv::writeFile(dir + QStringLiteral("/formed.xml"), out));
+            // the pages move away from the file before it is loaded
+            find<QRadioButton>("dev_mem_group_0")->setChecked(true);
+            find<QLineEdit>("dev_id_ed")->setText(QStringLiteral("other"));
+            prompts->requests.clear();
+            prompts->pushPath(dir + QStringLiteral("/formed.xml"));
+            pages->LoadConfiguration1Click();
+            ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+            EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), QStringLiteral("Well 7"));
+
+            const auto& rows = confirm();
+            EXPECT_TRUE(hasRow(rows, QStringLiteral("Device Memory"),
+                               QStringLiteral("linear (record stops at end of memory)")));
+            EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+            const QStringList params = parameterWrites();
+            EXPECT_TRUE(params.contains(hex(93, {1, 0, 0, 0, 0, 0}))) << params.join("\n").toStdString();
+            if (table)
+                EXPECT_TRUE(params.contains(hex(93, {7, 0, 66, 0, 0, 0}))) << params.join("\n").toStdString();
+            readTableOfContents();
+            EXPECT_FALSE(device().Ringbuffer);
+            EXPECT_EQ(device().Identity(), QStringLiteral("Well 7"));
+            if (table)
+                EXPECT_EQ(device().RecordModus, 66);
+        }
+    }
 }
 
 } // namespace
