@@ -92,6 +92,7 @@ enum StatusCode : int {
     stMarkStopped = 16,
     stMarkSet = 17,
     stOtherLogger = 18, // lParam 0 found by an identification, 1 an exchange ended on it
+    stReadingRecords = 19, // lParam: the battery of the logger identified
 };
 enum RecordState : int { rsStopped = 0, rsPrepared = 1, rsActive = 2, rsMemoryFull = 3, rsBattery = 4, rsComplete = 5 };
 // LED images.

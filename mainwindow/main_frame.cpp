@@ -549,6 +549,15 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             read_table_of_contents();
         }
         break;
+    case stReadingRecords:
+        // The read found the record's logger at the port: its connection is booked with its battery.
+        catalogue_step("site information", [this, &dev, lParam] {
+            if (links.site_sn)
+                links.site_sn(dev.SN());
+            if (links.site_add_history)
+                links.site_add_history(double(lParam));
+        });
+        break;
     case stNotSupported:
         show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral(" COM[") + port_text() +
                                            QStringLiteral("] ") + tr_("dev_no_support", "Device not supported"));

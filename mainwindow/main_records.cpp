@@ -165,13 +165,6 @@ void Tmain_Form::read_btnClick()
     T_Device_Handler& h = *A_Device_Handler;
     h.Com_Port_No = h.selected_port;
     h.device().Device_Adress = std::uint8_t(bus_adresse);
-    catalogue_step("site information", [this, &h] {
-        if (links.site_sn)
-            links.site_sn(h.device().SN());
-        if (links.site_add_history)
-            links.site_add_history(h.device().BatteryCapacity);
-    });
-
     TIniHandler& ini = TIniHandler::getInstance();
     QString folder = ini.ExportDir();
     if (!QDir(folder).exists()) {
