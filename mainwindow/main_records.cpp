@@ -61,9 +61,12 @@ void Tmain_Form::read_table_of_contents()
     h.device().Device_Adress = std::uint8_t(bus_adresse);
     f_exchange_is_read = false;
     if (A_Data_Handler->Start_Data_Exchange(is_TALV2 ? data_handler::cmdTalv2Content
-                                                     : data_handler::cmdTableOfContents))
+                                                     : data_handler::cmdTableOfContents)) {
         exchange_started();
-    else {
+        f_exchange_is_contents = true;
+    } else {
+        f_contents_asked = false;
+        f_read_after_contents = false;
         enable_gui(true);
         enable_device_controls(true);
     }
@@ -153,6 +156,8 @@ void Tmain_Form::select_all_records()
 
 void Tmain_Form::read_btnClick()
 {
+    if (read_contents_first(true))
+        return;
     show_progress();
     online_mode = false;
     set_online_mode(false);
