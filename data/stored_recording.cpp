@@ -64,6 +64,18 @@ QString data_folder()
     return TIniHandler::getInstance().ExportDir();
 }
 
+// A data folder that is missing or holds nothing but an empty backup folder
+// (a drive not mounted on its mount point, where the start made that folder)
+// cannot tell that a file is gone: its rows are not settled.
+bool data_folder_reachable()
+{
+    constexpr QDir::Filters any = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    const QFileInfoList entries = QDir(data_folder()).entryInfoList(any);
+    return std::any_of(entries.begin(), entries.end(), [&](const QFileInfo& e) {
+        return !is_backup_folder(e.absoluteFilePath()) || !QDir(e.absoluteFilePath()).isEmpty(any);
+    });
+}
+
 // Inside the data folder, the backup copies excepted: where the user looks
 // for the recordings read.
 bool in_data_folder(const QString& path)
@@ -128,7 +140,9 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
     }
     // A row counts only while its file holds this recording; a row whose file
     // is gone or holds another recording now is corrected here.
+    const bool reachable = data_folder_reachable();
     bool lost = false;
+    QString unsettled;
     for (const QString& p : paths) {
         // A copy in a data folder left behind is not where the user looks now.
         if (!in_data_folder(p))
@@ -136,6 +150,11 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
         const Header h = header_of(p);
         if (h.held && holds(*h.held, key))
             return p;
+        if (h.gone && !reachable) {
+            if (unsettled.isEmpty())
+                unsettled = p;
+            continue;
+        }
         if (h.gone || h.held) {
             settle(p, h.held.value_or(std::vector<T_OverviewElement>{}));
             lost = true;
@@ -145,14 +164,23 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
     if (!named.isEmpty() && !paths.contains(named))
         if (QString found = confirmed(named, key); !found.isEmpty())
             return found;
-    // Known as stored, but moved or renamed since: the data folder is searched.
-    if (!lost && !listed)
+    // The catalogue's word stands while the data folder cannot be seen.
+    if (!unsettled.isEmpty())
+        return unsettled;
+    // Known as stored, but moved or renamed since: the files last read are
+    // tried first, then the data folder as it is now.
+    if (!lost)
         return {};
-    const std::vector<T_OverviewElement> searched = listed ? std::vector<T_OverviewElement>{} : list_data_folder();
-    for (const T_OverviewElement& e : listed ? *listed : searched)
-        if (is(e, key) && in_data_folder(e.file_path))
-            if (QString found = confirmed(e.file_path, key); !found.isEmpty())
-                return found;
-    return {};
+    auto first_holding = [&](const std::vector<T_OverviewElement>& entries) {
+        for (const T_OverviewElement& e : entries)
+            if (is(e, key) && in_data_folder(e.file_path))
+                if (QString found = confirmed(e.file_path, key); !found.isEmpty())
+                    return found;
+        return QString();
+    };
+    if (listed)
+        if (QString found = first_holding(*listed); !found.isEmpty())
+            return found;
+    return first_holding(list_data_folder());
 }
 } // namespace stored_recording

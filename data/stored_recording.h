@@ -34,10 +34,13 @@ bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 // - else `named`, when its header holds it;
 // - else, when the catalogue listed the recording in a file that is gone or
 //   holds another recording now, a file of the data folder that holds it.
-//   `listed`, when given, are the data folder's files as last read; without
-//   it the folder is searched.
+//   `listed`, when given, are the data folder's files as last read: they are
+//   tried first, then the folder is searched.
 // A file found is registered; every catalogue row met is made to agree with
-// the file it names (the row of a gone file goes).
+// the file it names (the row of a gone file goes). While the data folder is
+// missing or empty (not mounted; an empty backup folder counts as empty) no
+// row is settled: a row whose file is not there still names where the
+// recording is stored.
 QString where(const T_Recording_Key& key, const QString& named = {},
               const std::vector<T_OverviewElement>* listed = nullptr);
 } // namespace stored_recording

@@ -296,6 +296,7 @@ T_Identity T_Device_Handler::identify(bool do_open_port)
                         .arg(F_Device.Class)
                         .arg(F_Device.Group));
         renew_device();
+        ++f_other_loggers_met;
     }
     takeNumbers();
     F_Device.set_SN(sn);

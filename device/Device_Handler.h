@@ -151,6 +151,9 @@ public:
     std::int32_t selected_port = 0;
     T_PortType selected_port_type = ptSerial;
     std::atomic<bool> cancel{false}; // set from the main window while a scan runs
+    // How often an identification met another logger than the record's: what a command
+    // took from one logger is not put back once this has changed.
+    int other_loggers_met() const { return f_other_loggers_met.load(); }
 
     QString _Device_Connection_Msg() const { return f_Device_Connection_Msg; }
     bool _port_open() const { return f_port_is_open; }
@@ -193,4 +196,5 @@ private:
     std::unique_ptr<T_Bus> A_Bus;
     T_Device F_Device;
     T_WEZ_Memory f_a_WEZ_Memory;
+    std::atomic<int> f_other_loggers_met{0};
 };

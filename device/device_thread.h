@@ -35,6 +35,7 @@ constexpr std::intptr_t clockRead = 9;
 constexpr std::intptr_t portNotOpened = 10;
 constexpr std::intptr_t markStopped = 16;
 constexpr std::intptr_t markStarted = 17;
+constexpr std::intptr_t readingRecords = 19; // the read found its logger at the port; lParam: its battery
 constexpr std::intptr_t otherLogger = handler_const::statusOtherLogger; // lParam 1: the exchange ended on it
 } // namespace device_status
 

@@ -81,6 +81,8 @@ bool TRecord_Read_Thread::pass()
         return false;
 
     T_Device& dev = device();
+    // Only now is it known that the logger of the record is connected: the window books the read.
+    post(WM_DEVICE_STATUS, device_status::readingRecords, dev.BatteryCapacity);
     handler().memory().clean_memory();
     f_Total_pages = 0;
     for (const T_Rec& r : dev.a_index)

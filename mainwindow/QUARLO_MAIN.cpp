@@ -475,6 +475,7 @@ void Tmain_Form::build_menus()
     on(Close1, "Close1", [this] { close(); });
     on(Scannow1, "Scannow1", [this] { scan_ports(); });
     on(Refreshtableofcontent1, "Refreshtableofcontent1", [this] {
+        f_contents_asked = true;
         show_progress();
         read_table_of_contents();
     });

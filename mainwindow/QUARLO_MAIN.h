@@ -92,6 +92,7 @@ enum StatusCode : int {
     stMarkStopped = 16,
     stMarkSet = 17,
     stOtherLogger = 18, // lParam 0 found by an identification, 1 an exchange ended on it
+    stReadingRecords = 19, // lParam: the battery of the logger identified
 };
 enum RecordState : int { rsStopped = 0, rsPrepared = 1, rsActive = 2, rsMemoryFull = 3, rsBattery = 4, rsComplete = 5 };
 // LED images.
@@ -252,6 +253,9 @@ public:
     void fill_record_overviews();
     void reset_programming_pages();
     void read_btnClick();
+    // A record whose table of contents failed knows no logger and no contents:
+    // a read, write or online start reads them first (true when it started that).
+    bool read_contents_first(bool then_read);
     int ask_set_a_mark() override;
     void StopRecord1Click();
     void DeviceCalibration1Click();
@@ -473,12 +477,18 @@ private:
     void on_device_status(std::intptr_t code, std::intptr_t lParam);
     void on_record_state(std::intptr_t lParam);
     void on_table_of_contents_complete();
-    void close_windows_of_previous_logger();
+    // True when the logger now read is another than the one shown before.
+    bool close_windows_of_previous_logger();
     void leave_exchange_busy();
     // Another logger than the device record's answered at the port: once the
     // window is idle, tells the user which logger it talks to now and reads
     // its table of contents, as choosing it by a scan does.
     void take_other_logger();
+    // "Another logger is connected now: SN …", and that nothing was done with it.
+    QString other_logger_text(bool nothing_done) const;
+    void forget_contents();
+    // The device list's row of the selected port names the logger of the record.
+    void renew_device_row();
     void exchange_started();
     void check_exchange_end();
     void show_warning_panel(const QColor& colour, const QString& text, int sphere);
@@ -526,6 +536,10 @@ private:
     bool f_configuration_fits = true;
     bool f_exchange_is_read = false;  // ... and it is the record read
     bool f_exchange_is_write = false; // ... and it is the configuration write
+    bool f_exchange_is_contents = false; // ... and it is the table of contents
+    bool f_contents_asked = false;       // the user asked for this table of contents (F3, or a read first)
+    bool f_read_after_contents = false;  // a read waits for the table of contents of the same logger
+    bool f_contents_unknown = false;     // the last table of contents failed: the record knows no logger
     QString f_device_error_text;      // the device error flag the exchange reported
     int f_handling_message = 0;       // a posted message is being handled (it may wait for the user)
     bool f_rescan_when_idle = false;  // a port arrived while busy

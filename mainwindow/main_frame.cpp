@@ -218,6 +218,9 @@ void Tmain_Form::leave_exchange_busy()
     f_exchange = false;
     f_exchange_is_read = false;
     f_exchange_is_write = false;
+    f_exchange_is_contents = false;
+    f_contents_asked = false;
+    f_read_after_contents = false;
     f_device_error_text.clear();
     exchange_guard->stop();
     if (f_other_logger)
@@ -237,12 +240,7 @@ void Tmain_Form::take_other_logger()
         return;
     f_other_logger = false;
     const T_Device& dev = A_Device_Handler->device();
-    QString text = tr_("other_logger", "Another logger is connected now:") + QStringLiteral(" SN ") +
-                   QString::number(dev.SN()) + QStringLiteral(", ") +
-                   tr_("Class", "Class") + QLatin1Char(' ') + QString::number(dev.Class) + tr_("group", " Group ") +
-                   QString::number(dev.Group) + QStringLiteral(".\n\r") +
-                   tr_("other_logger_toc", "Nothing was read from it or written to it. Its table of contents is "
-                                           "read now.");
+    QString text = other_logger_text(true);
     if (!f_other_logger_reason.isEmpty())
         text = f_other_logger_reason + QStringLiteral("\n\r") + text;
     f_other_logger_reason.clear();
@@ -251,6 +249,38 @@ void Tmain_Form::take_other_logger()
     show_status(tr_("Com", "Com"), text.section(QStringLiteral("\n\r"), 0, 0));
     platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
     read_table_of_contents();
+}
+
+QString Tmain_Form::other_logger_text(bool nothing_done) const
+{
+    const T_Device& dev = A_Device_Handler->device();
+    const QString named = tr_("other_logger", "Another logger is connected now:") + QStringLiteral(" SN ") +
+                          QString::number(dev.SN()) + QStringLiteral(", ") + tr_("Class", "Class") + QLatin1Char(' ') +
+                          QString::number(dev.Class) + tr_("group", " Group ") + QString::number(dev.Group) +
+                          QLatin1Char('.');
+    if (!nothing_done)
+        return named;
+    return named + QStringLiteral("\n\r") +
+           tr_("other_logger_toc", "Nothing was read from it or written to it. Its table of contents is read now.");
+}
+
+void Tmain_Form::forget_contents()
+{
+    forget_device_records();
+    A_Device_Handler->renew_device();
+    f_contents_unknown = true;
+}
+
+bool Tmain_Form::read_contents_first(bool then_read)
+{
+    if (!f_contents_unknown)
+        return false;
+    log(catCommunication, lNormal, QStringLiteral("No table of contents in force: it is read first"));
+    f_contents_asked = true;
+    f_read_after_contents = then_read;
+    show_progress();
+    read_table_of_contents();
+    return true;
 }
 
 void Tmain_Form::check_exchange_end()
@@ -353,6 +383,10 @@ void Tmain_Form::on_records_read(std::intptr_t wParam)
             start_viewer();
     } else if (wParam == 1) {
         show_status(tr_("device", "device"), tr_("no_toc", "No Data stored in device"));
+        // The list shows no recording of the logger read before.
+        f_contents_unknown = false;
+        fill_record_overviews();
+        renew_device_row();
         show_device_identity_in_list();
         build_channel_lists();
         hide_progress();
@@ -493,6 +527,7 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
                 show_record_stopped_warning();
         }
         const bool was_read = f_exchange_is_read;
+        const bool was_contents = f_exchange_is_contents;
         // The line is gone: online measurement ends as if its button was pressed.
         stop_online_measurement();
         hide_progress();
@@ -503,6 +538,9 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         // What was read completely before the failure is kept.
         if (was_read && !A_Device_Handler->memory().index().isEmpty())
             store_records_read(true);
+        // A list half read, or of the logger before, must not be read from.
+        if (was_contents)
+            forget_contents();
         break;
     }
     case stClock:
@@ -548,6 +586,15 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             enable_gui(false);
             read_table_of_contents();
         }
+        break;
+    case stReadingRecords:
+        // The read found the record's logger at the port: its connection is booked with its battery.
+        catalogue_step("site information", [this, &dev, lParam] {
+            if (links.site_sn)
+                links.site_sn(dev.SN());
+            if (links.site_add_history)
+                links.site_add_history(double(lParam));
+        });
         break;
     case stNotSupported:
         show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral(" COM[") + port_text() +
@@ -627,27 +674,32 @@ void Tmain_Form::on_record_state(std::intptr_t lParam)
     }
 }
 
-void Tmain_Form::close_windows_of_previous_logger()
+bool Tmain_Form::close_windows_of_previous_logger()
 {
     const T_Device& dev = A_Device_Handler->device();
     const QString now = QStringLiteral("%1/%2/%3/%4").arg(dev.SN()).arg(dev.Class).arg(dev.Group).arg(is_TALV2);
     const bool other = !f_logger_shown.isEmpty() && now != f_logger_shown;
     f_logger_shown = now;
     if (!other)
-        return;
+        return false;
     // The channel lists and the online table are rebuilt for the new logger; a window holding the
     // previous logger's set-up of its own closes.
     if (waterlevel_graf_Form)
         waterlevel_graf_Form->close();
     for (const auto& hook : on_other_logger)
         hook();
+    return true;
 }
 
 void Tmain_Form::on_table_of_contents_complete()
 {
     T_Device& dev = A_Device_Handler->device();
     ignore_trackbar = true;
-    close_windows_of_previous_logger();
+    const bool other = close_windows_of_previous_logger();
+    const bool asked = std::exchange(f_contents_asked, false);
+    const bool read_next = std::exchange(f_read_after_contents, false);
+    f_contents_unknown = false;
+    renew_device_row();
     if (!is_TALV2) {
         ShowLargeDisplay1->setEnabled(true);
         T_Channel_names::getInstance().set_gsmTyp(-1);
@@ -703,6 +755,15 @@ void Tmain_Form::on_table_of_contents_complete()
     }
     enable_device_controls(true);
     leave_exchange_busy();
+    // Asked for by the user, the contents of another logger than the one shown come with a word;
+    // a read that waited for them reads only from the logger it was meant for.
+    if (asked && other) {
+        log(catCommunication, lNormal, QStringLiteral("Another logger at the port, SN %1").arg(dev.SN()));
+        show_status(tr_("Com", "Com"), other_logger_text(false));
+        platform::messageBox(this, QString(), other_logger_text(read_next), platform::PromptIcon::Information);
+    } else if (read_next) {
+        read_btn->click();
+    }
     // The wizard's "Read Last Record": the read button works only once the device controls are back.
     if (wiz_read_direct) {
         wiz_read_direct = false;

@@ -190,6 +190,8 @@ bool Tmain_Form::switch_online_mode(bool on)
 
 bool Tmain_Form::press_online_btn()
 {
+    if (!online_mode && read_contents_first(false))
+        return false;
     online_mode = !online_mode;
     const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
     if (!set_online_mode(online_mode)) {

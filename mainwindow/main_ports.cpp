@@ -373,6 +373,33 @@ void Tmain_Form::repaint_device_list()
     device_listview->viewport()->update();
 }
 
+void Tmain_Form::renew_device_row()
+{
+    const T_Device& dev = A_Device_Handler->device();
+    // A TALV2 table of contents reads no class or group.
+    if (is_TALV2 || dev.SN() == 0)
+        return;
+    const int port = A_Device_Handler->selected_port;
+    for (int i = 0; i < device_listview->topLevelItemCount() && std::size_t(i) < f_found.size(); ++i) {
+        T_Found_Device& d = f_found[std::size_t(i)];
+        if (d.port_number != port)
+            continue;
+        d.device_class = dev.Class;
+        d.group = dev.Group;
+        d.year = dev.Year;
+        d.week = dev.Week;
+        d.serial = dev.SN();
+        const T_Device_Row row = device_row(d, DateTimeToStr(Now()));
+        QTreeWidgetItem* item = device_listview->topLevelItem(i);
+        if (item->text(dcDevice) == row.device)
+            continue;
+        item->setText(dcDevice, row.device);
+        item->setText(dcDetected, row.detected);
+        item->setData(dcDevice, Qt::UserRole, row.picture);
+        item->setIcon(dcDevice, row.picture >= 0 ? device_list_image(row.picture) : QIcon());
+    }
+}
+
 void Tmain_Form::show_device_identity_in_list()
 {
     const QString identity = A_Device_Handler->device().Identity();

@@ -141,6 +141,11 @@ void T_Main_Programming::show_device_record_mode(const QString& text)
     f_main.device_status_record_mode->show();
 }
 
+bool T_Main_Programming::read_contents_first()
+{
+    return f_main.read_contents_first(false);
+}
+
 void T_Main_Programming::end_online_mode()
 {
     f_main.stop_online_measurement();

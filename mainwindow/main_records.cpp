@@ -61,9 +61,12 @@ void Tmain_Form::read_table_of_contents()
     h.device().Device_Adress = std::uint8_t(bus_adresse);
     f_exchange_is_read = false;
     if (A_Data_Handler->Start_Data_Exchange(is_TALV2 ? data_handler::cmdTalv2Content
-                                                     : data_handler::cmdTableOfContents))
+                                                     : data_handler::cmdTableOfContents)) {
         exchange_started();
-    else {
+        f_exchange_is_contents = true;
+    } else {
+        f_contents_asked = false;
+        f_read_after_contents = false;
         enable_gui(true);
         enable_device_controls(true);
     }
@@ -153,6 +156,8 @@ void Tmain_Form::select_all_records()
 
 void Tmain_Form::read_btnClick()
 {
+    if (read_contents_first(true))
+        return;
     show_progress();
     online_mode = false;
     set_online_mode(false);
@@ -165,13 +170,6 @@ void Tmain_Form::read_btnClick()
     T_Device_Handler& h = *A_Device_Handler;
     h.Com_Port_No = h.selected_port;
     h.device().Device_Adress = std::uint8_t(bus_adresse);
-    catalogue_step("site information", [this, &h] {
-        if (links.site_sn)
-            links.site_sn(h.device().SN());
-        if (links.site_add_history)
-            links.site_add_history(h.device().BatteryCapacity);
-    });
-
     TIniHandler& ini = TIniHandler::getInstance();
     QString folder = ini.ExportDir();
     if (!QDir(folder).exists()) {

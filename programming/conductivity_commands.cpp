@@ -110,6 +110,7 @@ bool T_Conductivity_Calibration::read_snapshot(Snapshot& s)
     }
     s.coefficient = coefficient;
     s.cell_constant = cell == 0 ? 1.0f : cell;
+    s.other_loggers_met = h.other_loggers_met();
     return true;
 }
 
@@ -197,9 +198,23 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
         wait(false);
         return;
     }
+    if (other_logger_since(s)) {
+        wait(false);
+        return;
+    }
     if (result == Step::Restore)
         restore(s);
     activate_range();
+}
+
+bool T_Conductivity_Calibration::other_logger_since(const Snapshot& s)
+{
+    if (handler().other_loggers_met() == s.other_loggers_met)
+        return false;
+    TLogFile::getInstance().addEvent(catCommunication, lNormal,
+                                     QStringLiteral("Another logger answered: the conductivity sensor's values are "
+                                                    "not put back into it"));
+    return true;
 }
 
 T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(bool gain_method, Snapshot& s)
@@ -284,7 +299,10 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
 
 void T_Conductivity_Calibration::restore(const Snapshot& s)
 {
-    // Only what this run wrote is put back, with the values the sensor held at its start.
+    // Only what this run wrote is put back, with the values the sensor held at its start,
+    // and only into the sensor they were read from.
+    if (other_logger_since(s))
+        return;
     T_Device_Handler& h = handler();
     T_Device& d = h.device();
     // The range the wizard found goes back to the sensor with the final activation.

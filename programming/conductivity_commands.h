@@ -59,7 +59,10 @@ private:
         std::array<float, 4> gains{};
         bool range_changed = false, coefficient_changed = false, cell_changed = false;
         std::array<bool, 4> gain_changed{};
+        int other_loggers_met = 0; // the handler's count when the values were read
     };
+    // Another logger answered since the snapshot was read: nothing of it is written any more.
+    bool other_logger_since(const Snapshot& s);
     enum class Step { Go, Restore, End };
 
     T_Device_Handler& handler();

@@ -268,6 +268,8 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
 
 void TProgramming_Pages::writeconfiguration1Click()
 {
+    if (f_host.read_contents_first())
+        return;
     take_typed_text();
     Twrite_config_confirm_Form& form = *write_config_confirm_Form;
     form.ok_btn()->setEnabled(true);

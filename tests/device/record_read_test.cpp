@@ -95,7 +95,9 @@ TEST(RecordReadThreads, AWrappedRecordingIsReadUpToTheRingsEndAndThenFromItsStar
         expected.insert(expected.end(), part.begin(), part.end());
     EXPECT_EQ(pagesRead(line), expected);
 
-    QVector<Message> messages{{0x406, 0, 8 + 7 + 2}};
+    // The logger identified is the record's: the window hears it, with the 80 % its table of contents read.
+    QVector<Message> messages{{0x407, device_status::readingRecords, 80},
+                              {0x406, 0, 8 + 7 + 2}};
     for (std::size_t i = 0; i < expected.size(); ++i)
         messages.push_back({0x406, 1, 1});
     messages.push_back({0x405, 0, 0});

@@ -179,9 +179,8 @@ TEST_P(LoggerSwapTest, EveryExchangeTalksToTheLoggerAtThePort)
     QApplication::processEvents();
     ASSERT_TRUE(waitUntil([&] { return shows(b); }, 30000)) << state();
 
-    // The user heard which logger the program talks to now (a table of contents read on request needs no word).
-    const bool asked_for_contents = c.door == Door::RefreshThenRead && !identified_before;
-    EXPECT_EQ(told_other(b), other && !asked_for_contents) << status().toStdString();
+    // The user heard which logger the program talks to now, a table of contents read on request too.
+    EXPECT_EQ(told_other(b), other) << status().toStdString();
 
     // Nothing of A was written into B: a write, a stop or a mark happened only once the window held B.
     const auto written = writes();

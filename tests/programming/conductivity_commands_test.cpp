@@ -237,6 +237,24 @@ TEST_F(ConductivityCommands, CellConstantRunOnAnotherRange)
     EXPECT_EQ(page->cell_constant_lbl->text(), "1.111 1/cm");
 }
 
+TEST_F(ConductivityCommands, AnotherLoggerPluggedDuringTheRunGetsNothingWritten)
+{
+    // The user swaps loggers on the cable while the measuring window is open.
+    int writes_before_swap = -1;
+    cal->run_step = [&](QDialog& d) {
+        if (d.objectName() == "meas_conductivity_calibration_Form" && writes_before_swap < 0) {
+            dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial += 1, 0; });
+            writes_before_swap = sensor_writes();
+        }
+        return answer(d);
+    };
+    page->conductivity_calibration_img->click();
+    ASSERT_GE(writes_before_swap, 0);
+    EXPECT_EQ(sensor_writes(), writes_before_swap) << "the calibration's restore wrote into the other logger";
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial -= 1, 0; });
+    EXPECT_TRUE(page->wait_panel->isHidden());
+}
+
 TEST_F(ConductivityCommands, FailedStartReadEndsBeforeAnythingIsWritten)
 {
     dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorPresent = false, 0; });
