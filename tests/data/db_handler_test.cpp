@@ -42,8 +42,8 @@ protected:
     QStringList column(int col) const
     {
         QStringList out;
-        for (int r = 0; r < files.rowCount(); ++r)
-            out << (files.item(r, col) ? files.item(r, col)->text() : QString());
+        for (int r = 0; r < files.model()->rowCount(); ++r)
+            out << files.model()->index(r, col).data().toString();
         return out;
     }
     void select(const QString& sn)
@@ -52,7 +52,8 @@ protected:
         handler().set_selected_sn(sn, &serials, &files);
     }
 
-    QTableWidget serials, files;
+    QTableWidget serials;
+    QTableView files;
 };
 
 TEST_F(DbHandlerTest, ScanningTwiceRegistersEachFileOnceAndSkipsACorruptOne)
@@ -208,13 +209,14 @@ TEST_F(DbGridTest, RowsShowTheirTextsAndAnEmptySerialOneEmptyRow)
     EXPECT_EQ(opener->opened[0].toLocalFile(), "/e");
 
     select("600");
-    EXPECT_EQ(files.rowCount(), 1);
+    EXPECT_EQ(files.model()->rowCount(), 1);
     EXPECT_EQ(column(1), QStringList{""});
 }
 
 TEST_F(DbGridTest, DeleteRemovesTheRowShownEvenAfterAnotherGridResorted)
 {
-    QTableWidget otherSerials, otherFiles;
+    QTableWidget otherSerials;
+    QTableView otherFiles;
     handler().rename_grids(&otherSerials, &otherFiles);
     const int shownFirst = T_DB_Handler::entry_id(&files, 0); // type "A"
     handler().update_serial_grid(&otherSerials);
