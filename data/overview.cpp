@@ -10,23 +10,22 @@
 #include "core/logFile.h"
 #include "platform/messages.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
 
-#include <sys/stat.h>
 
 namespace {
 
-// A file's modification time as a local date-time value. Read by stat and
-// turned into local time by the program's one conversion, not by Qt's.
+// A file's modification time as a local date-time value: the instant the
+// folder listing read (milliseconds since 1970, UTC), turned into local time
+// by the program's one conversion, not by Qt's.
 double file_time(const QFileInfo& fi)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0)
-        return 0;
-    return LocalDateTime(std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    const QDateTime modified = fi.fileTime(QFileDevice::FileModificationTime);
+    return modified.isValid() ? LocalDateTime(modified.toMSecsSinceEpoch()) : 0;
 }
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,

@@ -49,18 +49,18 @@ T_MesuredData recording(int n, int loggers)
     return r;
 }
 
-// The file rows as text, folders below the tree; the file time stamps left out.
+// The file rows as text, folders below the tree.
 QByteArray rows_digest(const QString& tree)
 {
     T_SQLite& db = T_SQLite::get_instance();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (TSQLiteQuery q = db.db().query(
              QStringLiteral("select s.sn, d.typ, d.device_identity, d.start_time, d.rec_size, d.available_ch, "
-                            "d.active_ch, d.file_path, d.file_name, d.conversion, d.file_size, d.gsm_typ "
+                            "d.active_ch, d.file_path, d.file_name, d.conversion, d.file_size, d.gsm_typ, d.file_stamp "
                             "from devices d join serials s on s.sn_id = d.sn_id order by d.file_path, d.file_name"));
          !q.eof(); q.next()) {
         QStringList fields;
-        for (int c = 0; c < 12; ++c)
+        for (int c = 0; c < 13; ++c)
             fields << (c == 7 ? q.text_field(c).mid(tree.size()) : q.text_field(c));
         hash.addData(fields.join(QLatin1Char('|')).toUtf8());
     }
