@@ -172,10 +172,18 @@ const TFileGridModel::Row& TFileGridModel::row(int r) const
     std::vector<Row> rows;
     const int end = std::min(static_cast<int>(m_ids.size()), (block + 1) * kBlockRows);
     T_DB_Handler& handler = T_DB_Handler::getInstance();
-    T_SQLite& db = T_SQLite::get_instance();
+    // The rows are made while the view paints: a catalogue that cannot be
+    // opened leaves them empty and is logged, never thrown out of the paint.
+    T_SQLite* db = nullptr;
+    try {
+        db = &T_SQLite::get_instance();
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+    }
     for (int i = block * kBlockRows; i < end; ++i) {
         // A row removed since the list was made stays as an empty row.
-        const std::optional<T_OverviewElement> e = db.get_file_entry(m_ids[static_cast<std::size_t>(i)]);
+        const std::optional<T_OverviewElement> e = db ? db->get_file_entry(m_ids[static_cast<std::size_t>(i)])
+                                                      : std::nullopt;
         rows.push_back(e ? Row{handler.file_row(*e, i), e->rec_size} : Row{QStringList(kFileColumnCount), 0});
     }
     return m_blocks.emplace(block, std::move(rows)).first->second[static_cast<std::size_t>(r % kBlockRows)];
@@ -523,8 +531,10 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         QApplication::processEvents();
     };
     std::vector<T_File_Info> files;
+    QSet<QString> seen; // every file the walk found, for the rows of files that are gone
     const QString backup = backup_folder();
     for (T_File_Info& f : find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering)) {
+        seen.insert(QDir::cleanPath(f.pfad + f.name));
         // The copy kept in the backup folder beside each stored recording is registered with its original.
         if (is_backup_folder(f.pfad, backup)) {
             ++result.backups;
@@ -615,7 +625,7 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         // A folder that is not there (a drive not mounted) settles nothing.
         if (!abbruch && QFileInfo(directory).isDir()) {
             try {
-                cat.drop_missing_below(directory);
+                cat.drop_missing_below(directory, seen);
             } catch (const std::exception& ex) {
                 if (result.catalogue_error.isEmpty())
                     result.catalogue_error = QString::fromStdString(ex.what());

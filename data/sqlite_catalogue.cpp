@@ -516,17 +516,22 @@ T_SQLite::FileListExtent T_SQLite::file_list_extent(const QString& sn)
     if (!id || id->eof())
         return out;
     const std::int64_t sn_id = id->int_field(0);
-    QString longest;
-    for (const char* column : {"typ", "device_identity", "file_path", "file_name", "conversion"})
-        longest += QStringLiteral(", (select %1 from devices where sn_id = ?1 order by length(%1) desc limit 1)")
-                       .arg(QLatin1String(column));
-    const auto q = run_query(QStringLiteral("select (select max(file_size) from devices where sn_id = ?1)") + longest,
-                             {sn_id});
-    if (q && !q->eof()) {
-        out.size = q->int_field(0);
-        QString* const texts[] = {&out.typ, &out.identity, &out.folder, &out.name, &out.conversion};
-        for (int i = 0; i < 5; ++i)
-            *texts[i] = q->text_field(i + 1);
+    // One pass for the largest lengths, then the first row of each that has it.
+    const char* const columns[] = {"typ", "device_identity", "file_path", "file_name", "conversion"};
+    QString* const texts[] = {&out.typ, &out.identity, &out.folder, &out.name, &out.conversion};
+    QString lengths = QStringLiteral("select max(file_size)");
+    for (const char* column : columns)
+        lengths += QStringLiteral(", max(length(%1))").arg(QLatin1String(column));
+    const auto q = run_query(lengths + QStringLiteral(" from devices where sn_id = ?"), {sn_id});
+    if (!q || q->eof())
+        return out;
+    out.size = q->int_field(0);
+    for (int i = 0; i < 5; ++i) {
+        const auto text = run_query(QStringLiteral("select %1 from devices where sn_id = ? and length(%1) = ? limit 1")
+                                        .arg(QLatin1String(columns[i])),
+                                    {sn_id, q->int_field(i + 1)});
+        if (text && !text->eof())
+            *texts[i] = text->text_field(0);
     }
     auto channels = run_query(
         QStringLiteral("select distinct gsm_typ, active_ch, available_ch from devices where sn_id = ?"), {sn_id});
@@ -648,7 +653,7 @@ QStringList T_SQLite::find_recording(const QString& sn, double start_time, std::
     return out;
 }
 
-int T_SQLite::drop_missing_below(const QString& folder)
+int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen)
 {
     const QString root = QDir::cleanPath(folder);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
@@ -657,7 +662,7 @@ int T_SQLite::drop_missing_below(const QString& folder)
     for (TSQLiteQuery q = m_db->query(QStringLiteral("select id, file_path, file_name from devices")); !q.eof();
          q.next()) {
         const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
-        if (file.startsWith(prefix) && !QFileInfo::exists(file))
+        if (file.startsWith(prefix) && !seen.contains(file) && !QFileInfo::exists(file))
             gone.push_back(q.int_field(0));
     }
     for (const std::int64_t id : gone)

@@ -7,6 +7,7 @@
 #include "overview_element.h"
 #include "sqlite_wrap.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -117,7 +118,9 @@ public:
     QStringList find_recording(const QString& sn, double start_time, std::optional<double> header_size);
     // Rows naming a file below folder (subfolders included) that is gone go;
     // the number of rows dropped.
-    int drop_missing_below(const QString& folder);
+    // Files in `seen` (full clean paths), which the caller found there moments
+    // ago, are taken as there without looking again.
+    int drop_missing_below(const QString& folder, const QSet<QString>& seen = {});
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);

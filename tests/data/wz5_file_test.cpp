@@ -96,8 +96,9 @@ TEST_F(Wz5Stream, HeaderAloneReadsAsTheWholeFileWhereverTheMarkFalls)
                 filler.replace(oddAt, odd.size(), odd);
             const QByteArray bytes = lines({"<h>", filler}) + startMark() + s;
             ASSERT_EQ(bytes.lastIndexOf(startMark()), markAt) << markAt;
-            if (filler.contains(odd))
+            if (filler.contains(odd)) {
                 ASSERT_EQ(bytes.indexOf(startMark()), kBlock - 9) << "the look-alike ends the first block";
+            }
             const QString path = write(bytes);
             QStringList whole, header;
             T_YWEZFile all = T_YWEZFile::CreateLoad(path);
