@@ -53,6 +53,41 @@ void T_YWEZFile::ready_now()
     m_pos = 0;
 }
 
+void T_YWEZFile::ready_header()
+{
+    if (!m_in)
+        throw EWZ5Error("ready_header on a file opened for writing");
+    // The start mark as Read_XML_header finds it: four U+00FF, UTF-16LE, at an even offset.
+    static const QByteArray mark = [] {
+        QByteArray m;
+        for (int i = 0; i < wz5::kStartMarkRun; ++i)
+            m.append(static_cast<char>(wz5::kStartMarkChar & 0xFF)).append(static_cast<char>(wz5::kStartMarkChar >> 8));
+        return m;
+    }();
+    constexpr qint64 kBlock = 16384;
+    m_in->seek(0);
+    m_buf.clear();
+    const auto holds_mark = [this](qsizetype from) {
+        for (qsizetype at = m_buf.indexOf(mark, from); at >= 0; at = m_buf.indexOf(mark, at + 1))
+            if (at >= wz5::kHeaderOffset && at % 2 == 0)
+                return true;
+        return false;
+    };
+    for (;;) {
+        const QByteArray block = m_in->read(kBlock);
+        if (m_in->error() != QFileDevice::NoError)
+            throw EWZ5Error(
+                QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_in->errorString()).toStdString());
+        if (block.isEmpty())
+            break;
+        const qsizetype from = std::max<qsizetype>(0, m_buf.size() - mark.size());
+        m_buf += block;
+        if (holds_mark(from))
+            break;
+    }
+    m_pos = 0;
+}
+
 void T_YWEZFile::ok_now()
 {
     if (!m_writing)
@@ -292,12 +327,16 @@ void T_YWEZFile::Read_XML_header(QStringList& lines)
     seek(m_start);
     QString line;
     int run = 0;
+    // Straight from the buffer: a scan reads the header of every stored file.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_buf.constData());
     while (m_start + 2 <= m_buf.size()) {
-        const char16_t u = Read_CharUtf16Le();
+        const auto u = static_cast<char16_t>(bytes[m_start] | (bytes[m_start + 1] << 8));
         m_start += 2;
         if (u == wz5::kStartMarkChar) {
-            if (++run == wz5::kStartMarkRun)
+            if (++run == wz5::kStartMarkRun) {
+                seek(m_start);
                 return;
+            }
             continue;
         }
         run = 0;

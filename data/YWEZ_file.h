@@ -51,6 +51,9 @@ public:
 
     // Copies the whole file into the buffer and rewinds it.
     void ready_now();
+    // Copies the file into the buffer up to its start mark (the whole file
+    // when it has none) and rewinds it: enough for Read_XML_header.
+    void ready_header();
     // Puts the whole buffer in place of the file.
     void ok_now();
 

@@ -72,28 +72,78 @@ QString cell(const QTableWidget* grid, int col, int row)
     return item ? item->text() : QString();
 }
 
-// Rows as the user counts them: the title bar is row 0.
-int row_count(const QTableWidget* grid)
+QString cell(const QTableView* grid, int col, int row)
 {
-    return grid->rowCount() + 1;
+    if (row < 1 || !grid->model())
+        return {};
+    return grid->model()->index(row - 1, col).data().toString();
+}
+
+int rows_of(const QTableView* grid)
+{
+    return grid->model() ? grid->model()->rowCount() : 0;
+}
+
+int columns_of(const QTableView* grid)
+{
+    return grid->model() ? grid->model()->columnCount() : 0;
+}
+
+// Rows as the user counts them: the title bar is row 0.
+int row_count(const QTableView* grid)
+{
+    return rows_of(grid) + 1;
 }
 
 // The top row of a grid's selection; a grid without one is on its first row.
-int selection_top(const QTableWidget* grid)
+int selection_top(const QTableView* grid)
 {
-    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
-    const int row = ranges.isEmpty() ? grid->currentRow() : ranges.first().topRow();
+    int row = grid->currentIndex().row();
+    if (const QItemSelectionModel* selection = grid->selectionModel(); selection && selection->hasSelection()) {
+        const QModelIndexList picked = selection->selectedIndexes();
+        row = std::min_element(picked.begin(), picked.end(), [](const QModelIndex& a, const QModelIndex& b) {
+                  return a.row() < b.row();
+              })->row();
+    }
     return row >= 0 ? row + 1 : 1;
+}
+
+void set_up_grid(QTableView* grid, const char* name)
+{
+    grid->setObjectName(QLatin1String(name));
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
 }
 
 QTableWidget* make_grid(QWidget* parent, const char* name)
 {
     auto* grid = new QTableWidget(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    set_up_grid(grid, name);
     return grid;
+}
+
+// A file list that tells the window when its current cell changes, whatever
+// model the catalogue logic gives it; quiet while its signals are blocked.
+class TFileView : public QTableView {
+public:
+    using QTableView::QTableView;
+    std::function<void(int row, int col)> current_changed;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        QTableView::currentChanged(current, previous);
+        if (current_changed && !signalsBlocked())
+            current_changed(current.row(), current.column());
+    }
+};
+
+TFileView* make_file_view(QWidget* parent, const char* name)
+{
+    auto* view = new TFileView(parent);
+    set_up_grid(view, name);
+    return view;
 }
 
 QLineEdit* make_edit(QWidget* parent, const char* name)
@@ -148,7 +198,7 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     show_btn = new QPushButton(QStringLiteral("..."), view);
     show_btn->setObjectName(QStringLiteral("show_btn"));
     serial_grid = make_grid(view, "serial_grid");
-    file_grid = make_grid(view, "file_grid");
+    file_grid = make_file_view(view, "file_grid");
     vl->addWidget(scan_lbl, 0, 0);
     vl->addWidget(scan_gauge, 0, 1);
     vl->addWidget(show_btn, 0, 2);
@@ -239,7 +289,7 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
         bar->addStretch();
     }
     serial_grid2 = make_grid(edit, "serial_grid2");
-    file_grid2 = make_grid(edit, "file_grid2");
+    file_grid2 = make_file_view(edit, "file_grid2");
     el->addLayout(sbar, 0, 0);
     el->addLayout(fbar, 0, 1);
     el->addWidget(serial_grid2, 1, 0);
@@ -251,7 +301,7 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
     connect(hide_btn, &QPushButton::clicked, this, [this] { guarded([this] { hide_btnClick(); }); });
     connect(eplore_btn, &QPushButton::clicked, this, [this] { guarded([this] { eplore_btnClick(); }); });
     connect(shw_view, &QPushButton::clicked, this, [this] { guarded([this] { shw_viewClick(); }); });
-    connect(file_grid, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { file_gridDblClick(); }); });
+    connect(file_grid, &QTableView::doubleClicked, this, [this] { guarded([this] { file_gridDblClick(); }); });
 
     // Selections, as the user makes them (the window's own are blocked).
     connect(serial_grid, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
@@ -262,15 +312,16 @@ Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
         if (!f_syncing && row >= 0)
             guarded([&] { serial_grid2SelectCell(col, row + 1); });
     });
-    connect(file_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+    static_cast<TFileView*>(file_grid)->current_changed = [this](int row, int) {
         if (!f_syncing && row >= 0)
             guarded([&] { file_gridSelectCell(row + 1); });
-    });
-    connect(file_grid2, &QTableWidget::currentCellChanged, this, [this](int row) {
+    };
+    static_cast<TFileView*>(file_grid2)->current_changed = [this](int row, int) {
         if (!f_syncing && row >= 0)
             guarded([&] { file_grid2SelectCell(row + 1); });
-    });
-    for (QTableWidget* grid : {serial_grid, file_grid, serial_grid2, file_grid2}) {
+    };
+    for (QTableView* grid : {static_cast<QTableView*>(serial_grid), file_grid,
+                             static_cast<QTableView*>(serial_grid2), file_grid2}) {
         grid->viewport()->installEventFilter(this);
         grid->horizontalHeader()->viewport()->installEventFilter(this);
     }
@@ -304,7 +355,8 @@ bool Tdb_Form::eventFilter(QObject* watched, QEvent* e)
         return QDialog::eventFilter(watched, e);
     const auto* me = static_cast<QMouseEvent*>(e);
     const bool right = me->button() == Qt::RightButton;
-    for (QTableWidget* grid : {serial_grid, file_grid, serial_grid2, file_grid2}) {
+    for (QTableView* grid : {static_cast<QTableView*>(serial_grid), file_grid,
+                             static_cast<QTableView*>(serial_grid2), file_grid2}) {
         int col = -1, row = -1;
         if (watched == grid->viewport()) {
             const QModelIndex index = grid->indexAt(me->position().toPoint());
@@ -665,14 +717,16 @@ void Tdb_Form::file_grid2SelectCell(int row)
 
 void Tdb_Form::select_file_row(int row)
 {
-    if (row < 1 || row > file_grid2->rowCount() || file_grid2->columnCount() < 2)
+    if (row < 1 || row > rows_of(file_grid2) || columns_of(file_grid2) < 2)
         return;
     const QSignalBlocker block(file_grid2);
+    const QAbstractItemModel* model = file_grid2->model();
+    const QModelIndex first = model->index(row - 1, 1);
     file_grid2->clearSelection();
-    file_grid2->setCurrentCell(row - 1, 1, QItemSelectionModel::NoUpdate);
-    file_grid2->setRangeSelected(QTableWidgetSelectionRange(row - 1, 1, row - 1, file_grid2->columnCount() - 1), true);
-    if (QTableWidgetItem* item = file_grid2->item(row - 1, 1))
-        file_grid2->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    file_grid2->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    file_grid2->selectionModel()->select(QItemSelection(first, model->index(row - 1, columns_of(file_grid2) - 1)),
+                                         QItemSelectionModel::Select);
+    file_grid2->scrollTo(first, QAbstractItemView::PositionAtTop);
     file_grid2->horizontalScrollBar()->setValue(0);
 }
 

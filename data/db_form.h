@@ -19,6 +19,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QToolButton;
 
@@ -95,7 +96,7 @@ private:
     QProgressBar* scan_gauge = nullptr;
     QPushButton* show_btn = nullptr;
     QTableWidget* serial_grid = nullptr;
-    QTableWidget* file_grid = nullptr;
+    QTableView* file_grid = nullptr;
     QFrame* view_panel = nullptr;
     QProgressBar* rec_size_gauge = nullptr;
     QLineEdit* sn_ed = nullptr;
@@ -110,7 +111,7 @@ private:
     QLineEdit* conv_ed = nullptr;
     QPushButton* shw_view = nullptr;
     QTableWidget* serial_grid2 = nullptr;
-    QTableWidget* file_grid2 = nullptr;
+    QTableView* file_grid2 = nullptr;
 
     std::unique_ptr<Markierungen> f_handles;
     int f_sel_file = -1;

@@ -13,21 +13,21 @@ namespace {
 class TCatalogueGrids : public TDbGridLogic {
 public:
     void update_serial_grid(QTableWidget* serial_grid) override { h().update_serial_grid(serial_grid); }
-    void rename_grids(QTableWidget* serial_grid, QTableWidget* file_grid) override
+    void rename_grids(QTableWidget* serial_grid, QTableView* file_grid) override
     {
         h().rename_grids(serial_grid, file_grid);
     }
-    void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableWidget* file_grid) override
+    void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableView* file_grid) override
     {
         h().set_selected_sn(sn, serial_grid, file_grid);
     }
     int _selected_SN() const override { return h().selected_SN() + 1; }
-    void serial_gridMouseDown(int row, QTableWidget* file_grid, QTableWidget* serial_grid) override
+    void serial_gridMouseDown(int row, QTableView* file_grid, QTableWidget* serial_grid) override
     {
         if (row > 0)
             h().serial_grid_clicked(row - 1, serial_grid, file_grid);
     }
-    void serial_gridSelectCell(int, int row, QTableWidget* file_grid, QTableWidget* serial_grid) override
+    void serial_gridSelectCell(int, int row, QTableView* file_grid, QTableWidget* serial_grid) override
     {
         if (row <= 0)
             return;
@@ -35,7 +35,7 @@ public:
         if (row <= serial_grid->rowCount())
             serial_grid->setCurrentCell(row - 1, 1);
     }
-    void file_gridMouseDown(bool right_button, int col, int row, QTableWidget* file_grid,
+    void file_gridMouseDown(bool right_button, int col, int row, QTableView* file_grid,
                             QTableWidget* serial_grid) override
     {
         if (row == 0)
@@ -48,7 +48,7 @@ public:
     {
         return h().scan(directory, progress, label, serial_grid);
     }
-    void delete_file_entry(const QTableWidget* file_grid, int row) override
+    void delete_file_entry(const QTableView* file_grid, int row) override
     {
         h().delete_file_entry(T_DB_Handler::entry_id(file_grid, row - 1));
     }

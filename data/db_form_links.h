@@ -15,6 +15,7 @@
 class QLabel;
 class QObject;
 class QProgressBar;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -24,20 +25,20 @@ class TDbGridLogic {
 public:
     virtual ~TDbGridLogic() = default;
     virtual void update_serial_grid(QTableWidget* serial_grid) = 0;
-    virtual void rename_grids(QTableWidget* serial_grid, QTableWidget* file_grid) = 0;
-    virtual void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableWidget* file_grid) = 0;
+    virtual void rename_grids(QTableWidget* serial_grid, QTableView* file_grid) = 0;
+    virtual void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableView* file_grid) = 0;
     // Row of the selected serial number in the serial grid.
     virtual int _selected_SN() const = 0;
-    virtual void serial_gridMouseDown(int row, QTableWidget* file_grid, QTableWidget* serial_grid) = 0;
-    virtual void serial_gridSelectCell(int col, int row, QTableWidget* file_grid, QTableWidget* serial_grid) = 0;
+    virtual void serial_gridMouseDown(int row, QTableView* file_grid, QTableWidget* serial_grid) = 0;
+    virtual void serial_gridSelectCell(int col, int row, QTableView* file_grid, QTableWidget* serial_grid) = 0;
     // Row 0 is a click on a title.
-    virtual void file_gridMouseDown(bool right_button, int col, int row, QTableWidget* file_grid,
+    virtual void file_gridMouseDown(bool right_button, int col, int row, QTableView* file_grid,
                                     QTableWidget* serial_grid) = 0;
     virtual T_Scan_Result scan(const QString& directory, QProgressBar* progress, QLabel* label,
                                QTableWidget* serial_grid) = 0;
     // Removes the catalogue row shown in that file-grid row; the file stays
     // on disk.
-    virtual void delete_file_entry(const QTableWidget* file_grid, int row) = 0;
+    virtual void delete_file_entry(const QTableView* file_grid, int row) = 0;
     virtual void delete_serialnumber_entry(const QString& sn) = 0;
     // What goes with sn when it is removed, as lines for the question; empty
     // when nothing is known.

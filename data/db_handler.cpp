@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
@@ -23,21 +24,41 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTableWidget>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace db_handler {
 namespace {
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kRecSizeRole = Qt::UserRole + 1;
 constexpr int kSerialMarkerWidth = 33;
 constexpr int kSerialWidth = 100;
 constexpr int kRecSizeDigits = 8;
 constexpr int kRecSizeDecimals = 1;
 constexpr int kKilo = 1024;
 constexpr int kChannels = 15;
+// File-list columns that fit_columns sizes by their own rule.
+constexpr int colStartTime = 3, colActive = 5, colAvailable = 6, colFileName = 7, colFileAge = 9;
+// The file list makes its rows in blocks and keeps this many.
+constexpr int kBlockRows = 64;
+constexpr std::size_t kBlocksKept = 8;
+// How often a scan lets the window handle its events, and how many read
+// file headers at once at most.
+constexpr qint64 kScanEventsEveryMs = 40;
+constexpr int kScanReaders = 8;
+
+// What reading one file's header gave: its entries, or why it could not be read.
+struct HeaderRead {
+    std::vector<T_OverviewElement> entries;
+    QString error;
+    bool done = false;
+};
 const QColor kBarBack = Qt::darkBlue;
 const QColor kBarFill = QColor(0, 255, 0);
 
@@ -110,6 +131,90 @@ int size_bar_width(double rec_size, int column_width)
 
 using namespace db_handler;
 
+void TFileGridModel::list(std::vector<std::int64_t> ids)
+{
+    beginResetModel();
+    m_ids = std::move(ids);
+    m_blocks.clear();
+    endResetModel();
+}
+
+void TFileGridModel::set_titles(const QStringList& titles, const std::vector<QIcon>& icons)
+{
+    m_titles = titles;
+    m_icons = icons;
+    emit headerDataChanged(Qt::Horizontal, 0, kFileColumnCount - 1);
+}
+
+int TFileGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : std::max(1, static_cast<int>(m_ids.size()));
+}
+
+int TFileGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kFileColumnCount;
+}
+
+const TFileGridModel::Row& TFileGridModel::row(int r) const
+{
+    const int block = r / kBlockRows;
+    auto it = m_blocks.find(block);
+    if (it != m_blocks.end())
+        return it->second[static_cast<std::size_t>(r % kBlockRows)];
+    if (m_blocks.size() >= kBlocksKept) {
+        // The block farthest from the one asked for goes.
+        auto far = std::max_element(m_blocks.begin(), m_blocks.end(), [block](const auto& a, const auto& b) {
+            return std::abs(a.first - block) < std::abs(b.first - block);
+        });
+        m_blocks.erase(far);
+    }
+    std::vector<Row> rows;
+    const int end = std::min(static_cast<int>(m_ids.size()), (block + 1) * kBlockRows);
+    T_DB_Handler& handler = T_DB_Handler::getInstance();
+    // The rows are made while the view paints: a catalogue that cannot be
+    // opened leaves them empty and is logged, never thrown out of the paint.
+    T_SQLite* db = nullptr;
+    try {
+        db = &T_SQLite::get_instance();
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+    }
+    for (int i = block * kBlockRows; i < end; ++i) {
+        // A row removed since the list was made stays as an empty row.
+        const std::optional<T_OverviewElement> e = db ? db->get_file_entry(m_ids[static_cast<std::size_t>(i)])
+                                                      : std::nullopt;
+        rows.push_back(e ? Row{handler.file_row(*e, i), e->rec_size} : Row{QStringList(kFileColumnCount), 0});
+    }
+    return m_blocks.emplace(block, std::move(rows)).first->second[static_cast<std::size_t>(r % kBlockRows)];
+}
+
+QVariant TFileGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= static_cast<int>(m_ids.size()))
+        return {};
+    if (role == kIdRole)
+        return index.column() == 0 ? QVariant(static_cast<qlonglong>(m_ids[static_cast<std::size_t>(index.row())]))
+                                   : QVariant();
+    if (role == kRecSizeRole)
+        return index.column() == kSizeColumn ? QVariant(row(index.row()).rec_size) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    return row(index.row()).texts.value(index.column());
+}
+
+QVariant TFileGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kFileColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_titles.value(section);
+    if (role == Qt::DecorationRole && static_cast<std::size_t>(section) < m_icons.size() &&
+        !m_icons[static_cast<std::size_t>(section)].isNull())
+        return m_icons[static_cast<std::size_t>(section)];
+    return {};
+}
+
 namespace {
 std::unique_ptr<T_DB_Handler>& dbHandlerHolder()
 {
@@ -175,7 +280,7 @@ void T_DB_Handler::update_serial_grid(QTableWidget* serial_grid)
     mark_selected(serial_grid);
 }
 
-void T_DB_Handler::rename_grids(QTableWidget* serial_grid, QTableWidget* file_grid)
+void T_DB_Handler::rename_grids(QTableWidget* serial_grid, QTableView* file_grid)
 {
     TTranslator& tr = TTranslator::getInstance();
     serial_grid->setColumnCount(2);
@@ -183,15 +288,19 @@ void T_DB_Handler::rename_grids(QTableWidget* serial_grid, QTableWidget* file_gr
     serial_grid->setColumnWidth(1, kSerialWidth);
     serial_grid->setHorizontalHeaderLabels(
         {QString(), tr.translate(QStringLiteral("sn"), QStringLiteral("Serialnumbers"))});
-    file_grid->setColumnCount(kFileColumnCount);
-    for (int c = 0; c < kFileColumnCount; ++c) {
-        const FileColumn& fc = file_columns()[static_cast<std::size_t>(c)];
-        file_grid->setColumnWidth(c, fc.width);
-        file_grid->setHorizontalHeaderItem(
-            c, new QTableWidgetItem(tr.translate(QLatin1String(fc.key), QLatin1String(fc.title)) +
-                                    QLatin1String(fc.suffix)));
-    }
+    file_model(file_grid);
+    for (int c = 0; c < kFileColumnCount; ++c)
+        file_grid->setColumnWidth(c, file_columns()[static_cast<std::size_t>(c)].width);
     show_arrows(file_grid);
+}
+
+TFileGridModel& T_DB_Handler::file_model(QTableView* file_grid)
+{
+    if (auto* model = dynamic_cast<TFileGridModel*>(file_grid->model()))
+        return *model;
+    auto* model = new TFileGridModel(file_grid);
+    file_grid->setModel(model);
+    return *model;
 }
 
 bool T_DB_Handler::direction_of_order_col() const
@@ -232,13 +341,12 @@ QStringList T_DB_Handler::file_row(const T_OverviewElement& e, int index)
             QString::number(static_cast<qint64>(std::nearbyint(static_cast<double>(e.size) / kKilo))), e.conversion};
 }
 
-void T_DB_Handler::clean_filegrid(QTableWidget* file_grid)
+void T_DB_Handler::clean_filegrid(QTableView* file_grid)
 {
-    file_grid->clearContents();
-    file_grid->setRowCount(0);
+    file_model(file_grid).list({});
 }
 
-void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableWidget* file_grid)
+void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableView* file_grid)
 {
     f_selected_sn = 0;
     for (int r = 0; serial_grid && r < serial_grid->rowCount(); ++r) {
@@ -248,57 +356,74 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
             break;
         }
     }
-    m_overview_list = db().get_file_list(sn, m_order_col, direction_of_order_col());
     m_short_names.clear();
     if (serial_grid)
         mark_selected(serial_grid);
     if (!file_grid)
         return;
-    clean_filegrid(file_grid);
-    if (m_overview_list.empty()) {
-        file_grid->setRowCount(1);
-        return;
-    }
-    file_grid->setRowCount(static_cast<int>(m_overview_list.size()));
-    const int pt = std::max(1, file_grid->font().pointSize());
-    // The longest text of each column: measuring every cell of thousands of
-    // rows would keep the window frozen.
-    QStringList longest(kFileColumnCount);
-    for (int i = 0; i < static_cast<int>(m_overview_list.size()); ++i) {
-        const T_OverviewElement& e = m_overview_list[static_cast<std::size_t>(i)];
-        const QStringList texts = file_row(e, i);
-        for (int c = 0; c < kFileColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (c == 0)
-                item->setData(kIdRole, e.ID);
-            else if (c == kSizeColumn)
-                item->setData(kRecSizeRole, e.rec_size);
-            file_grid->setItem(i, c, item);
+    file_model(file_grid).list(db().get_file_ids(sn, m_order_col, direction_of_order_col()));
+    if (file_model(file_grid).files() > 0)
+        fit_columns(sn, file_grid);
+    show_arrows(file_grid);
+    file_grid->viewport()->update();
+}
+
+void T_DB_Handler::fit_columns(const QString& sn, QTableView* file_grid)
+{
+    // The longest text of each column, from the catalogue's widest values:
+    // measuring every cell of thousands of rows would keep the window frozen.
+    const TFileGridModel& model = file_model(file_grid);
+    const T_SQLite::FileListExtent extent = db().file_list_extent(sn);
+    const QModelIndex first = model.index(0, 0);
+    T_OverviewElement widest;
+    widest.typ = extent.typ;
+    widest.deviceInfo.Identity = extent.identity;
+    widest.file_path = extent.folder.endsWith(QLatin1Char('/')) ? extent.folder + extent.name
+                                                                 : extent.folder + QLatin1Char('/') + extent.name;
+    widest.size = extent.size;
+    widest.conversion = extent.conversion;
+    QStringList longest = file_row(widest, static_cast<int>(model.files()) - 1);
+    // Dates and the record size are written to one length: the first row's.
+    for (int c : {colStartTime, kSizeColumn, colFileAge})
+        longest[c] = model.index(first.row(), c).data().toString();
+    longest[colActive].clear();
+    longest[colAvailable].clear();
+    for (const T_SQLite::FileListExtent::Channels& ch : extent.channels) {
+        T_OverviewElement e;
+        e.deviceInfo.GSMTyp = ch.gsm_typ;
+        e.deviceInfo.ActiveChannels = static_cast<std::uint16_t>(ch.active);
+        e.deviceInfo.AvailableChannels = static_cast<std::uint16_t>(ch.available);
+        const QStringList texts = file_row(e, 0);
+        for (int c : {colActive, colAvailable})
             if (texts[c].size() > longest[c].size())
                 longest[c] = texts[c];
-        }
     }
-    for (int c : {7, kPathColumn})
+    const int pt = std::max(1, file_grid->font().pointSize());
+    for (int c : {colFileName, kPathColumn})
         file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), int(longest[c].size()) * pt));
-    show_arrows(file_grid);
     // Titles with their sort arrow and texts such as a long type stay whole;
     // a column never narrows below the width it was given.
     const QFontMetrics fm(file_grid->font());
     const int margin = 2 * (file_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, file_grid) + 1) + 1;
-    for (int c = 0; c < file_grid->columnCount() && c < kFileColumnCount; ++c) {
+    for (int c = 0; c < kFileColumnCount; ++c) {
         const int needed = std::max(file_grid->horizontalHeader()->sectionSizeHint(c),
                                     fm.horizontalAdvance(longest[c]) + margin);
         file_grid->setColumnWidth(c, std::max(file_grid->columnWidth(c), needed));
     }
-    file_grid->viewport()->update();
 }
 
-void T_DB_Handler::show_arrows(QTableWidget* file_grid) const
+void T_DB_Handler::show_arrows(QTableView* file_grid) const
 {
-    for (int c = 1; c <= kSortable && c < file_grid->columnCount(); ++c)
-        if (QTableWidgetItem* title = file_grid->horizontalHeaderItem(c))
-            title->setIcon(order(c) ? asc : desc);
+    QStringList titles;
+    std::vector<QIcon> icons;
+    TTranslator& tr = TTranslator::getInstance();
+    for (int c = 0; c < kFileColumnCount; ++c) {
+        const FileColumn& fc = file_columns()[static_cast<std::size_t>(c)];
+        titles << tr.translate(QLatin1String(fc.key), QLatin1String(fc.title)) + QLatin1String(fc.suffix);
+        icons.push_back(c >= 1 && c <= kSortable ? (order(c) ? asc : desc) : QIcon());
+    }
+    if (auto* model = dynamic_cast<TFileGridModel*>(file_grid->model()))
+        model->set_titles(titles, icons);
 }
 
 void T_DB_Handler::mark_selected(QTableWidget* serial_grid) const
@@ -315,20 +440,21 @@ void T_DB_Handler::mark_selected(QTableWidget* serial_grid) const
     }
 }
 
-void T_DB_Handler::connect_grids(QTableWidget* serial_grid, QTableWidget* file_grid)
+void T_DB_Handler::connect_grids(QTableWidget* serial_grid, QTableView* file_grid)
 {
-    QPointer<QTableWidget> s(serial_grid), f(file_grid);
+    QPointer<QTableWidget> s(serial_grid);
+    QPointer<QTableView> f(file_grid);
     file_grid->setItemDelegateForColumn(kSizeColumn, new SizeBarDelegate(file_grid));
     QObject::connect(serial_grid, &QTableWidget::cellClicked, serial_grid,
                      [this, s, f](int row, int) { serial_grid_clicked(row, s, f); });
     QObject::connect(file_grid->horizontalHeader(), &QHeaderView::sectionClicked, file_grid,
                      [this, s, f](int col) { file_grid_title_clicked(col, f, s); });
-    QObject::connect(file_grid, &QTableWidget::cellPressed, file_grid, [this, f](int row, int col) {
-        file_grid_mouse_down(row, col, QApplication::mouseButtons() & Qt::RightButton, f);
+    QObject::connect(file_grid, &QTableView::pressed, file_grid, [this, f](const QModelIndex& index) {
+        file_grid_mouse_down(index.row(), index.column(), QApplication::mouseButtons() & Qt::RightButton, f);
     });
 }
 
-void T_DB_Handler::serial_grid_clicked(int row, QTableWidget* serial_grid, QTableWidget* file_grid)
+void T_DB_Handler::serial_grid_clicked(int row, QTableWidget* serial_grid, QTableView* file_grid)
 {
     const QTableWidgetItem* item = serial_grid ? serial_grid->item(row, 1) : nullptr;
     if (!item)
@@ -339,7 +465,7 @@ void T_DB_Handler::serial_grid_clicked(int row, QTableWidget* serial_grid, QTabl
     set_selected_sn(item->text(), serial_grid, file_grid);
 }
 
-void T_DB_Handler::file_grid_title_clicked(int col, QTableWidget* file_grid, QTableWidget* serial_grid)
+void T_DB_Handler::file_grid_title_clicked(int col, QTableView* file_grid, QTableWidget* serial_grid)
 {
     if (col < 1 || col > kSortable)
         return;
@@ -350,20 +476,20 @@ void T_DB_Handler::file_grid_title_clicked(int col, QTableWidget* file_grid, QTa
     set_selected_sn(sn ? sn->text() : QString(), serial_grid, file_grid);
 }
 
-void T_DB_Handler::file_grid_mouse_down(int row, int col, bool right_button, QTableWidget* file_grid)
+void T_DB_Handler::file_grid_mouse_down(int row, int col, bool right_button, QTableView* file_grid)
 {
     m_order_col = kTypeOrder;
-    if (col != kPathColumn || !right_button || !file_grid)
+    if (col != kPathColumn || !right_button || !file_grid || !file_grid->model())
         return;
-    const QTableWidgetItem* item = file_grid->item(row, col);
-    if (item && !item->text().isEmpty())
-        platform::opener().openFile(item->text());
+    const QString folder = file_grid->model()->index(row, col).data().toString();
+    if (!folder.isEmpty())
+        platform::opener().openFile(folder);
 }
 
-int T_DB_Handler::entry_id(const QTableWidget* file_grid, int row)
+int T_DB_Handler::entry_id(const QTableView* file_grid, int row)
 {
-    const QTableWidgetItem* item = file_grid ? file_grid->item(row, 0) : nullptr;
-    return item ? item->data(kIdRole).toInt() : 0;
+    const QAbstractItemModel* model = file_grid ? file_grid->model() : nullptr;
+    return model ? model->index(row, 0).data(kIdRole).toInt() : 0;
 }
 
 void T_DB_Handler::delete_file_entry(int id)
@@ -405,9 +531,12 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         QApplication::processEvents();
     };
     std::vector<T_File_Info> files;
+    QSet<QString> seen; // every file the walk found, for the rows of files that are gone
+    const QString backup = backup_folder();
     for (T_File_Info& f : find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering)) {
+        seen.insert(QDir::cleanPath(f.pfad + f.name));
         // The copy kept in the backup folder beside each stored recording is registered with its original.
-        if (is_backup_folder(f.pfad)) {
+        if (is_backup_folder(f.pfad, backup)) {
             ++result.backups;
             continue;
         }
@@ -419,22 +548,64 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         bar->setVisible(true);
     }
 
-    // The scan walks its own list, which no other call can empty.
-    std::vector<std::pair<QString, std::vector<T_OverviewElement>>> found;
-    for (int k = 0; k < result.files && !abbruch; ++k) {
-        if (bar)
-            bar->setValue(k);
-        QApplication::processEvents();
-        const T_File_Info& f = files[static_cast<std::size_t>(k)];
+    // The scan walks its own list, which no other call can empty. The headers
+    // are read by several readers at once, the window's thread among them: it
+    // moves the gauge and handles the window's events a few times a second
+    // (per file, a repaint and an event pass would cost more than the read).
+    // A cancel stops every reader after the file it reads.
+    std::vector<HeaderRead> reads(files.size());
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    const auto read_next = [&]() -> bool {
+        const int k = stop.load() ? result.files : next.fetch_add(1);
+        if (k >= result.files)
+            return false;
+        HeaderRead& r = reads[static_cast<std::size_t>(k)];
         try {
-            found.emplace_back(f.pfad + f.name, read_overview_entries(f));
+            r.entries = read_overview_entries(files[static_cast<std::size_t>(k)]);
         } catch (const std::exception& e) {
-            ++result.skipped;
-            result.reasons << f.pfad + f.name + QStringLiteral(": ") + QString::fromStdString(e.what());
-            TLogFile::getInstance().addEvent(catDB, lError,
-                                             QStringLiteral("File skipped by the scan: ") + result.reasons.back());
+            r.error = QString::fromStdString(e.what());
         }
+        r.done = true;
+        return true;
+    };
+    std::vector<std::thread> readers;
+    const int helpers = std::clamp(QThread::idealThreadCount(), 1, kScanReaders) - 1;
+    for (int i = 0; i < helpers && result.files > 1; ++i)
+        readers.emplace_back([&] {
+            while (read_next()) {
+            }
+        });
+    QElapsedTimer since_events;
+    do {
+        if (!since_events.isValid() || since_events.elapsed() >= kScanEventsEveryMs) {
+            if (bar)
+                bar->setValue(std::min(next.load(), result.files - 1));
+            QApplication::processEvents();
+            since_events.start();
+            if (abbruch)
+                stop = true;
+        }
+    } while (read_next());
+    for (std::thread& t : readers)
+        t.join();
+
+    std::vector<std::pair<QString, std::vector<T_OverviewElement>>> found;
+    found.reserve(files.size());
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        HeaderRead& r = reads[k];
+        const QString path = files[k].pfad + files[k].name;
+        if (!r.done)
+            continue;
+        if (r.error.isEmpty()) {
+            found.emplace_back(path, std::move(r.entries));
+            continue;
+        }
+        ++result.skipped;
+        result.reasons << path + QStringLiteral(": ") + r.error;
+        TLogFile::getInstance().addEvent(catDB, lError, QStringLiteral("File skipped by the scan: ") + result.reasons.back());
     }
+    reads.clear();
 
     {
         T_SQLite& cat = db();
@@ -454,7 +625,7 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         // A folder that is not there (a drive not mounted) settles nothing.
         if (!abbruch && QFileInfo(directory).isDir()) {
             try {
-                cat.drop_missing_below(directory);
+                cat.drop_missing_below(directory, seen);
             } catch (const std::exception& ex) {
                 if (result.catalogue_error.isEmpty())
                     result.catalogue_error = QString::fromStdString(ex.what());

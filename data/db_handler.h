@@ -6,6 +6,7 @@
 
 #include "overview_element.h"
 
+#include <QAbstractTableModel>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 
 class QLabel;
 class QProgressBar;
+class QTableView;
 class QTableWidget;
 class T_SQLite;
 
@@ -37,7 +39,43 @@ const std::array<FileColumn, kFileColumnCount>& file_columns();
 
 // The lime part of a record-size bar in a cell of that width.
 int size_bar_width(double rec_size, int column_width);
+
+// Data roles of the file list: the catalogue id (column 0) and the record
+// size of the bar (the record-size column).
+inline constexpr int kIdRole = Qt::UserRole;
+inline constexpr int kRecSizeRole = Qt::UserRole + 1;
 } // namespace db_handler
+
+// The file list of one serial number as a table model. It holds the row ids
+// in the order shown and makes the texts of a row only when the view asks for
+// it, a block of rows at a time, keeping a few blocks: a list of thousands of
+// files costs no more than the rows in view. A serial number without files
+// shows one empty row.
+class TFileGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void list(std::vector<std::int64_t> ids);
+    void set_titles(const QStringList& titles, const std::vector<QIcon>& icons);
+    std::size_t files() const { return m_ids.size(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row {
+        QStringList texts;
+        double rec_size = 0;
+    };
+    const Row& row(int r) const;
+
+    std::vector<std::int64_t> m_ids;
+    mutable std::map<int, std::vector<Row>> m_blocks;
+    QStringList m_titles;
+    std::vector<QIcon> m_icons;
+};
 
 
 class T_DB_Handler {
@@ -54,22 +92,21 @@ public:
     void check_if_files_exist(const QString& new_my_documents_root_folder);
 
     void update_serial_grid(QTableWidget* serial_grid);
-    void rename_grids(QTableWidget* serial_grid, QTableWidget* file_grid);
+    void rename_grids(QTableWidget* serial_grid, QTableView* file_grid);
     // Selects sn (first row that holds it, else the first row) and lists its files.
-    void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableWidget* file_grid);
+    void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableView* file_grid);
     QString make_ch_string(int bin) const;
-    void clean_overview_list() { m_overview_list.clear(); }
-    void clean_filegrid(QTableWidget* file_grid);
+    void clean_filegrid(QTableView* file_grid);
     // The texts of one file row (entry `index` of the listing).
     QStringList file_row(const T_OverviewElement& entry, int index);
 
     // Wires the grids' clicks to the handlers below and paints the size bars.
-    void connect_grids(QTableWidget* serial_grid, QTableWidget* file_grid);
-    void serial_grid_clicked(int row, QTableWidget* serial_grid, QTableWidget* file_grid);
+    void connect_grids(QTableWidget* serial_grid, QTableView* file_grid);
+    void serial_grid_clicked(int row, QTableWidget* serial_grid, QTableView* file_grid);
     // A title click on a sortable column flips its direction and sorts by it.
-    void file_grid_title_clicked(int col, QTableWidget* file_grid, QTableWidget* serial_grid);
+    void file_grid_title_clicked(int col, QTableView* file_grid, QTableWidget* serial_grid);
     // A press on a data cell; a right press on a Path cell opens that folder.
-    void file_grid_mouse_down(int row, int col, bool right_button, QTableWidget* file_grid);
+    void file_grid_mouse_down(int row, int col, bool right_button, QTableView* file_grid);
 
     // Registers every native file below `directory`; nothing when a scan runs.
     // Windows may close meanwhile: the controls are only used while they live.
@@ -77,7 +114,7 @@ public:
     bool scanning() const { return m_scanning; }
 
     // The catalogue id of the file row shown in that grid row; 0 when none.
-    static int entry_id(const QTableWidget* file_grid, int row);
+    static int entry_id(const QTableView* file_grid, int row);
     // Removes that file row from the catalogue; the stored file stays.
     void delete_file_entry(int id);
     void delete_serialnumber_entry(const QString& sn);
@@ -85,7 +122,6 @@ public:
     int selected_SN() const { return f_selected_sn; }
     bool order(int col) const { return m_order[static_cast<std::size_t>(col - 1)]; }
     int order_col() const { return m_order_col; }
-    const std::vector<T_OverviewElement>& overview_list() const { return m_overview_list; }
     const QStringList& sn_list() const { return m_sn_list; }
 
     bool abbruch = false;
@@ -94,10 +130,13 @@ private:
     T_DB_Handler();
     T_SQLite& db();
     bool direction_of_order_col() const;
-    void show_arrows(QTableWidget* file_grid) const;
+    void show_arrows(QTableView* file_grid) const;
+    // The model of a file grid, made on first use.
+    TFileGridModel& file_model(QTableView* file_grid);
+    // Widens the columns to the widest texts of sn's files.
+    void fit_columns(const QString& sn, QTableView* file_grid);
     void mark_selected(QTableWidget* serial_grid) const;
 
-    std::vector<T_OverviewElement> m_overview_list;
     QStringList m_sn_list;
     QIcon a_pic, asc, desc;
     int f_selected_sn = 0;

@@ -10,23 +10,22 @@
 #include "core/logFile.h"
 #include "platform/messages.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
 
-#include <sys/stat.h>
 
 namespace {
 
-// A file's modification time as a local date-time value. Read by stat and
-// turned into local time by the program's one conversion, not by Qt's.
+// A file's modification time as a local date-time value: the instant the
+// folder listing read (milliseconds since 1970, UTC), turned into local time
+// by the program's one conversion, not by Qt's.
 double file_time(const QFileInfo& fi)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0)
-        return 0;
-    return LocalDateTime(std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    const QDateTime modified = fi.fileTime(QFileDevice::FileModificationTime);
+    return modified.isValid() ? LocalDateTime(modified.toMSecsSinceEpoch()) : 0;
 }
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
@@ -65,10 +64,19 @@ QString date_time_text(double t)
 }
 } // namespace
 
+QString backup_folder()
+{
+    return QDir::cleanPath(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + QLatin1String(kBackFolder));
+}
+
+bool is_backup_folder(const QString& folder, const QString& backup)
+{
+    return QDir::cleanPath(folder) == backup;
+}
+
 bool is_backup_folder(const QString& folder)
 {
-    return QDir::cleanPath(folder) ==
-           QDir::cleanPath(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + QLatin1String(kBackFolder));
+    return is_backup_folder(folder, backup_folder());
 }
 
 T_File_Info file_info_of(const QString& path)
@@ -91,9 +99,11 @@ std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)
     using namespace wz5::xml;
     const QString path = file.pfad + file.name;
     T_YWEZFile wz = T_YWEZFile::CreateLoad(path);
-    wz.ready_now();
-    T_LOGGER_FILE& logger = T_LOGGER_FILE::getInstance();
-    logger.clear_all();
+    // The entries come from the header alone; the samples behind it are not read.
+    wz.ready_header();
+    // A model of its own: a scan reads several headers at once, and the
+    // shared one stays with the file operation that uses it.
+    T_LOGGER_FILE logger;
     wz.Read_XML_header(logger.f_header);
     QDomDocument doc;
     const QDomElement transmitters = parse_transmitters(logger.XML_header(), doc, path);
@@ -139,7 +149,8 @@ int T_Overview::generate_overview(const QString& pfad, const QString& ext)
 {
     std::vector<T_File_Info> files = find_files(pfad, ext, true, &abbruch);
     // A backup copy is no stored recording: the original may have been deleted.
-    std::erase_if(files, [](const T_File_Info& f) { return is_backup_folder(f.pfad); });
+    const QString backup = backup_folder();
+    std::erase_if(files, [&](const T_File_Info& f) { return is_backup_folder(f.pfad, backup); });
     m_file_list.clear();
     for (const T_File_Info& f : files)
         m_file_list << f.pfad + f.name;

@@ -18,6 +18,7 @@ class QTableWidget;
 // The transmitter entries of one native file's header, with the file's size
 // and time stamp. Throws EWZ5Error when the header cannot be read or a
 // transmitter lacks "SN" or "RecordSize" or holds no integer serial number.
+// Touches no shared state: several threads may read headers at once.
 std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file);
 
 // The folder beside the stored recordings that holds their backup copies.
@@ -25,6 +26,10 @@ inline constexpr char kBackFolder[] = "back";
 // The backup folder is "back" in the data folder; a user's own folder of
 // that name elsewhere is not one.
 bool is_backup_folder(const QString& folder);
+// That backup folder, cleaned: a search through many folders compares with
+// it, so the settings are read once.
+QString backup_folder();
+bool is_backup_folder(const QString& folder, const QString& backup);
 
 // One file's size and time stamp, as a folder search gives them.
 T_File_Info file_info_of(const QString& path);

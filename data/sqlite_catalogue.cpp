@@ -302,7 +302,9 @@ QString registration_remark(const QString& sn)
 } // namespace
 
 namespace {
-int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
+// The remark is made only for a serial number that is new: a scan asks for
+// every file's serial number, and most are registered already.
+int add_serial(T_SQLite& cat, const QString& sn, const std::function<QString()>& remark)
 {
     std::lock_guard guard(cat.lock());
     TSQLiteDatabasePlus& db = cat.db();
@@ -329,7 +331,7 @@ int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
             db.exec(sql, {id, sn});
             sql = QStringLiteral("insert into location_info (sn_id, namen, longitude, latitude, altitude, remark) "
                                  "values (?, '', 0, 0, 0, ?)");
-            db.exec(sql, {id, remark});
+            db.exec(sql, {id, remark()});
             for (const char* table : {"delft_fews", "tno", "wiski"}) {
                 sql = QStringLiteral("insert into %1 (sn_id) values (?)").arg(QLatin1String(table));
                 db.exec(sql, {id});
@@ -345,16 +347,17 @@ int add_serial(T_SQLite& cat, const QString& sn, const QString& remark)
 
 int T_SQLite::add_SN(const QString& sn)
 {
-    return add_serial(*this, sn, registration_remark(sn));
+    return add_serial(*this, sn, [&] { return registration_remark(sn); });
 }
 
 int T_SQLite::add_SN_by_OverviewElement(const T_OverviewElement& element)
 {
     const QString sn = QString::number(element.SN);
-    return add_serial(*this, sn,
-                      registration_remark(sn) + QStringLiteral("\r\n") +
-                          TTranslator::getInstance().translate(QStringLiteral("Identity"), QStringLiteral("Identity")) +
-                          QStringLiteral(" :") + element.deviceInfo.Identity);
+    return add_serial(*this, sn, [&] {
+        return registration_remark(sn) + QStringLiteral("\r\n") +
+               TTranslator::getInstance().translate(QStringLiteral("Identity"), QStringLiteral("Identity")) +
+               QStringLiteral(" :") + element.deviceInfo.Identity;
+    });
 }
 
 int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_identity, double start_time,
@@ -423,40 +426,121 @@ int T_SQLite::register_file_entries(const QString& file_path, const std::vector<
     return added;
 }
 
-std::vector<T_OverviewElement> T_SQLite::get_file_list(const QString& sn, int order_col, bool stat)
+namespace {
+constexpr char kFileRowColumns[] = "d.id, d.typ, d.device_identity, d.start_time, d.rec_size, d.available_ch, "
+                                   "d.active_ch, d.file_path, d.file_name, d.file_stamp, d.file_size, d.conversion, "
+                                   "d.gsm_typ";
+
+// The order by select-list position order_col (1 id .. 13 gsm_typ) of the
+// file rows of one serial number.
+QString file_order(int order_col, bool stat)
 {
     const std::size_t col = order_col >= 1 && order_col <= static_cast<int>(kFileColumns.size())
                                 ? static_cast<std::size_t>(order_col - 1)
                                 : 0;
-    const QString sql =
-        QStringLiteral("select d.id, d.typ, d.device_identity, d.start_time, d.rec_size, d.available_ch, d.active_ch, "
-                       "d.file_path, d.file_name, d.file_stamp, d.file_size, d.conversion, d.gsm_typ "
-                       "from serials s join devices d on s.sn_id = d.sn_id where s.sn = ? order by ") +
-        QLatin1String(kFileColumns[col]) + (stat ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+    return QStringLiteral(" order by ") + QLatin1String(kFileColumns[col]) +
+           (stat ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+}
+
+// One row of kFileRowColumns.
+T_OverviewElement file_row_of(const TSQLiteQuery& q, int sn)
+{
+    T_OverviewElement e;
+    e.ID = static_cast<int>(q.int_field(0));
+    e.SN = sn;
+    e.deviceInfo.SN = e.SN;
+    e.typ = q.text_field(1);
+    e.deviceInfo.Identity = q.text_field(2);
+    e.StartTime = q.double_field(3);
+    e.rec_size = q.double_field(4);
+    e.deviceInfo.AvailableChannels = static_cast<std::uint16_t>(q.int_field(5));
+    e.deviceInfo.ActiveChannels = static_cast<std::uint16_t>(q.int_field(6));
+    e.file_path = join_path(q.text_field(7), q.text_field(8));
+    e.time_stamp = q.double_field(9);
+    e.size = q.int_field(10);
+    e.conversion = q.text_field(11);
+    e.deviceInfo.GSMTyp = static_cast<int>(q.int_field(12));
+    return e;
+}
+} // namespace
+
+std::vector<T_OverviewElement> T_SQLite::get_file_list(const QString& sn, int order_col, bool stat)
+{
+    const QString sql = QStringLiteral("select ") + QLatin1String(kFileRowColumns) +
+                        QStringLiteral(" from serials s join devices d on s.sn_id = d.sn_id where s.sn = ?") +
+                        file_order(order_col, stat);
     std::vector<T_OverviewElement> out;
     std::lock_guard guard(m_lock);
     auto q = run_query(sql, {sn});
     try {
-        for (; q && !q->eof(); q->next()) {
-            T_OverviewElement e;
-            e.ID = static_cast<int>(q->int_field(0));
-            e.SN = sn.toInt();
-            e.deviceInfo.SN = e.SN;
-            e.typ = q->text_field(1);
-            e.deviceInfo.Identity = q->text_field(2);
-            e.StartTime = q->double_field(3);
-            e.rec_size = q->double_field(4);
-            e.deviceInfo.AvailableChannels = static_cast<std::uint16_t>(q->int_field(5));
-            e.deviceInfo.ActiveChannels = static_cast<std::uint16_t>(q->int_field(6));
-            e.file_path = join_path(q->text_field(7), q->text_field(8));
-            e.time_stamp = q->double_field(9);
-            e.size = q->int_field(10);
-            e.conversion = q->text_field(11);
-            e.deviceInfo.GSMTyp = static_cast<int>(q->int_field(12));
-            out.push_back(std::move(e));
-        }
+        for (; q && !q->eof(); q->next())
+            out.push_back(file_row_of(*q, sn.toInt()));
     } catch (const ESQLiteException& e) {
         log_query_error(sql, e.text());
+    }
+    return out;
+}
+
+std::vector<std::int64_t> T_SQLite::get_file_ids(const QString& sn, int order_col, bool stat)
+{
+    const QString sql = QStringLiteral("select d.id from serials s join devices d on s.sn_id = d.sn_id where s.sn = ?") +
+                        file_order(order_col, stat);
+    std::vector<std::int64_t> out;
+    std::lock_guard guard(m_lock);
+    auto q = run_query(sql, {sn});
+    try {
+        for (; q && !q->eof(); q->next())
+            out.push_back(q->int_field(0));
+    } catch (const ESQLiteException& e) {
+        log_query_error(sql, e.text());
+    }
+    return out;
+}
+
+std::optional<T_OverviewElement> T_SQLite::get_file_entry(std::int64_t id)
+{
+    const QString sql = QStringLiteral("select ") + QLatin1String(kFileRowColumns) +
+                        QStringLiteral(", s.sn from devices d join serials s on s.sn_id = d.sn_id where d.id = ?");
+    std::lock_guard guard(m_lock);
+    const auto q = run_query(sql, {id});
+    if (!q || q->eof())
+        return std::nullopt;
+    return file_row_of(*q, q->text_field(13).toInt());
+}
+
+T_SQLite::FileListExtent T_SQLite::file_list_extent(const QString& sn)
+{
+    FileListExtent out;
+    std::lock_guard guard(m_lock);
+    const auto id = run_query(QStringLiteral("select sn_id from serials where sn = ?"), {sn});
+    if (!id || id->eof())
+        return out;
+    const std::int64_t sn_id = id->int_field(0);
+    // One pass for the largest lengths, then the first row of each that has it.
+    const char* const columns[] = {"typ", "device_identity", "file_path", "file_name", "conversion"};
+    QString* const texts[] = {&out.typ, &out.identity, &out.folder, &out.name, &out.conversion};
+    QString lengths = QStringLiteral("select max(file_size)");
+    for (const char* column : columns)
+        lengths += QStringLiteral(", max(length(%1))").arg(QLatin1String(column));
+    const auto q = run_query(lengths + QStringLiteral(" from devices where sn_id = ?"), {sn_id});
+    if (!q || q->eof())
+        return out;
+    out.size = q->int_field(0);
+    for (int i = 0; i < 5; ++i) {
+        const auto text = run_query(QStringLiteral("select %1 from devices where sn_id = ? and length(%1) = ? limit 1")
+                                        .arg(QLatin1String(columns[i])),
+                                    {sn_id, q->int_field(i + 1)});
+        if (text && !text->eof())
+            *texts[i] = text->text_field(0);
+    }
+    auto channels = run_query(
+        QStringLiteral("select distinct gsm_typ, active_ch, available_ch from devices where sn_id = ?"), {sn_id});
+    try {
+        for (; channels && !channels->eof(); channels->next())
+            out.channels.push_back({static_cast<int>(channels->int_field(0)), static_cast<int>(channels->int_field(1)),
+                                    static_cast<int>(channels->int_field(2))});
+    } catch (const ESQLiteException& e) {
+        log_query_error(QStringLiteral("file_list_extent"), e.text());
     }
     return out;
 }
@@ -569,7 +653,7 @@ QStringList T_SQLite::find_recording(const QString& sn, double start_time, std::
     return out;
 }
 
-int T_SQLite::drop_missing_below(const QString& folder)
+int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen)
 {
     const QString root = QDir::cleanPath(folder);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
@@ -578,7 +662,7 @@ int T_SQLite::drop_missing_below(const QString& folder)
     for (TSQLiteQuery q = m_db->query(QStringLiteral("select id, file_path, file_name from devices")); !q.eof();
          q.next()) {
         const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
-        if (file.startsWith(prefix) && !QFileInfo::exists(file))
+        if (file.startsWith(prefix) && !seen.contains(file) && !QFileInfo::exists(file))
             gone.push_back(q.int_field(0));
     }
     for (const std::int64_t id : gone)

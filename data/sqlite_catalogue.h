@@ -7,6 +7,7 @@
 #include "overview_element.h"
 #include "sqlite_wrap.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +80,23 @@ public:
     // The file rows of sn sorted by select-list position order_col (1 id ..
     // 13 gsm_typ), ascending when stat.
     std::vector<T_OverviewElement> get_file_list(const QString& sn, int order_col, bool stat);
+    // The ids of the file rows of sn in the order of get_file_list: a list
+    // that shows them fetches the rows it shows by id.
+    std::vector<std::int64_t> get_file_ids(const QString& sn, int order_col, bool stat);
+    // One file row as get_file_list gives it; none when the id is gone.
+    std::optional<T_OverviewElement> get_file_entry(std::int64_t id);
+    // The widest values of sn's file rows, for a list's column widths: the
+    // longest type, identity, folder, name and conversion, the largest size
+    // and every distinct (GSM type, active, available channels).
+    struct FileListExtent {
+        QString typ, identity, folder, name, conversion;
+        std::int64_t size = 0;
+        struct Channels {
+            int gsm_typ, active, available;
+        };
+        std::vector<Channels> channels;
+    };
+    FileListExtent file_list_extent(const QString& sn);
     // The row of an entry (serial number, identity, start time, folder and
     // name); -1 when none.
     int verify_file(const T_OverviewElement& search);
@@ -100,7 +118,9 @@ public:
     QStringList find_recording(const QString& sn, double start_time, std::optional<double> header_size);
     // Rows naming a file below folder (subfolders included) that is gone go;
     // the number of rows dropped.
-    int drop_missing_below(const QString& folder);
+    // Files in `seen` (full clean paths), which the caller found there moments
+    // ago, are taken as there without looking again.
+    int drop_missing_below(const QString& folder, const QSet<QString>& seen = {});
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);

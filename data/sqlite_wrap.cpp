@@ -4,7 +4,49 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
 #include <cmath>
+#include <mutex>
+
+// One idle statement per text; a text run while its statement is in use gets a new one.
+struct TStatementCache {
+    static constexpr int kLimit = 200;
+    std::mutex lock;
+    bool open = true;
+    QHash<QString, sqlite3_stmt*> idle;
+
+    sqlite3_stmt* take(const QString& sql)
+    {
+        const std::lock_guard guard(lock);
+        return idle.take(sql);
+    }
+    // Keeps the statement, reset, for the next run of its text; finalizes it
+    // when the database is closed, the text has one kept already or the cache is full.
+    void give_back(const QString& sql, sqlite3_stmt* stmt)
+    {
+        if (!stmt)
+            return;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        {
+            const std::lock_guard guard(lock);
+            if (open && !idle.contains(sql) && idle.size() < kLimit) {
+                idle.insert(sql, stmt);
+                return;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    void close()
+    {
+        const std::lock_guard guard(lock);
+        open = false;
+        for (sqlite3_stmt* stmt : std::as_const(idle))
+            sqlite3_finalize(stmt);
+        idle.clear();
+    }
+};
 
 ESQLiteException::ESQLiteException(const QString& text, int code) : std::runtime_error(text.toStdString()), m_code(code)
 {
@@ -42,26 +84,30 @@ int bind_one(sqlite3_stmt* stmt, int index, const SqlValue& v)
 }
 } // namespace
 
-TSQLiteQuery::TSQLiteQuery(sqlite3* db, sqlite3_stmt* stmt, QString sql) : m_db(db), m_stmt(stmt), m_sql(std::move(sql))
+TSQLiteQuery::TSQLiteQuery(sqlite3* db, sqlite3_stmt* stmt, QString sql, std::shared_ptr<TStatementCache> cache)
+    : m_cache(std::move(cache)), m_db(db), m_stmt(stmt), m_sql(std::move(sql))
 {
     m_eof = false;
     try {
         next();
     } catch (...) {
-        sqlite3_finalize(std::exchange(m_stmt, nullptr));
+        m_cache->give_back(m_sql, std::exchange(m_stmt, nullptr));
         throw;
     }
 }
 
 TSQLiteQuery::TSQLiteQuery(TSQLiteQuery&& o) noexcept
-    : m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)), m_sql(std::move(o.m_sql)), m_eof(o.m_eof)
+    : m_cache(o.m_cache), m_db(o.m_db), m_stmt(std::exchange(o.m_stmt, nullptr)), m_sql(std::move(o.m_sql)),
+      m_eof(o.m_eof)
 {
 }
 
 TSQLiteQuery& TSQLiteQuery::operator=(TSQLiteQuery&& o) noexcept
 {
     if (this != &o) {
-        sqlite3_finalize(m_stmt);
+        if (m_cache)
+            m_cache->give_back(m_sql, m_stmt);
+        m_cache = o.m_cache;
         m_db = o.m_db;
         m_stmt = std::exchange(o.m_stmt, nullptr);
         m_sql = std::move(o.m_sql);
@@ -72,7 +118,8 @@ TSQLiteQuery& TSQLiteQuery::operator=(TSQLiteQuery&& o) noexcept
 
 TSQLiteQuery::~TSQLiteQuery()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_cache)
+        m_cache->give_back(m_sql, m_stmt);
 }
 
 void TSQLiteQuery::next()
@@ -127,7 +174,8 @@ bool TSQLiteQuery::is_null(int col) const
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
-TSQLiteDatabase::TSQLiteDatabase(const QString& fileName) : m_file(fileName)
+TSQLiteDatabase::TSQLiteDatabase(const QString& fileName)
+    : m_file(fileName), m_cache(std::make_shared<TStatementCache>())
 {
     const int rc =
         sqlite3_open_v2(fileName.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -142,6 +190,8 @@ TSQLiteDatabase::TSQLiteDatabase(const QString& fileName) : m_file(fileName)
 
 TSQLiteDatabase::~TSQLiteDatabase()
 {
+    // A query still open finalizes its own statement; close_v2 waits for it.
+    m_cache->close();
     sqlite3_close_v2(m_db);
 }
 
@@ -152,22 +202,27 @@ void TSQLiteDatabase::fail(const char* action, int code, const QString& sql) con
 
 sqlite3_stmt* TSQLiteDatabase::prepare(const QString& sql, const SqlParams& params)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        fail("Preparing the statement", rc, sql);
-    if (!stmt) // only blanks or comments
-        return nullptr;
+    sqlite3_stmt* stmt = m_cache->take(sql);
+    int rc = SQLITE_OK;
+    if (!stmt) {
+        const QByteArray utf8 = sql.toUtf8();
+        rc = sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                nullptr);
+        if (rc != SQLITE_OK)
+            fail("Preparing the statement", rc, sql);
+        if (!stmt) // only blanks or comments
+            return nullptr;
+    }
     if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size())) {
-        sqlite3_finalize(stmt);
+        m_cache->give_back(sql, stmt);
         fail("Binding the values", SQLITE_RANGE, sql);
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
         rc = bind_one(stmt, static_cast<int>(i) + 1, params[i]);
         if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            fail("Binding the values", rc, sql);
+            const QString text = error_text(m_db, "Binding the values", rc, sql);
+            m_cache->give_back(sql, stmt);
+            throw ESQLiteException(text, rc);
         }
     }
     return stmt;
@@ -181,9 +236,12 @@ void TSQLiteDatabase::exec(const QString& sql, const SqlParams& params)
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        fail("Running the statement", rc, sql);
+    if (rc != SQLITE_DONE) {
+        const QString text = error_text(m_db, "Running the statement", rc, sql);
+        m_cache->give_back(sql, stmt);
+        throw ESQLiteException(text, rc);
+    }
+    m_cache->give_back(sql, stmt);
 }
 
 TSQLiteQuery TSQLiteDatabase::query(const QString& sql, const SqlParams& params)
@@ -191,7 +249,7 @@ TSQLiteQuery TSQLiteDatabase::query(const QString& sql, const SqlParams& params)
     sqlite3_stmt* stmt = prepare(sql, params);
     if (!stmt)
         fail("Preparing the query", SQLITE_MISUSE, sql);
-    return TSQLiteQuery(m_db, stmt, sql);
+    return TSQLiteQuery(m_db, stmt, sql, m_cache);
 }
 
 std::int64_t TSQLiteDatabase::last_insert_rowid() const

@@ -32,6 +32,8 @@ private:
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, QString>;
 using SqlParams = std::vector<SqlValue>;
 
+struct TStatementCache;
+
 // The rows of one statement; positioned on the first row after a query.
 class TSQLiteQuery {
 public:
@@ -54,9 +56,10 @@ public:
 
 private:
     friend class TSQLiteDatabase;
-    TSQLiteQuery(sqlite3* db, sqlite3_stmt* stmt, QString sql);
+    TSQLiteQuery(sqlite3* db, sqlite3_stmt* stmt, QString sql, std::shared_ptr<TStatementCache> cache);
     int checked(const char* name) const;
 
+    std::shared_ptr<TStatementCache> m_cache;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
@@ -80,11 +83,15 @@ public:
     std::int64_t last_insert_rowid() const;
 
 protected:
+    // A statement of that text kept from an earlier run, else a new one, with the values bound.
     sqlite3_stmt* prepare(const QString& sql, const SqlParams& params);
     [[noreturn]] void fail(const char* action, int code, const QString& sql) const;
 
     sqlite3* m_db = nullptr;
     QString m_file;
+    // Statements kept prepared for their next run: a scan runs the same few
+    // thousands of times, and preparing costs more than running them.
+    std::shared_ptr<TStatementCache> m_cache;
 };
 
 class TSQLiteDatabasePlus : public TSQLiteDatabase {

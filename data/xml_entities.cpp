@@ -1,5 +1,7 @@
 #include "xml_entities.h"
 
+#include <algorithm>
+
 namespace {
 // The order matters: both directions walk the table in it.
 constexpr std::array<T_XML_ENTITY, 16> kTable{{
@@ -34,17 +36,28 @@ const std::array<T_XML_ENTITY, 16>& T_XML_Entity_handler::table()
     return kTable;
 }
 
+namespace {
+// The entity a character is written as; none for most.
+const T_XML_ENTITY* entity_of(QChar c, bool ignore_lt_gt)
+{
+    // Plain ASCII letters, digits and blanks are the bulk of every header.
+    if (c.isLetterOrNumber() && c.unicode() < 0x80)
+        return nullptr;
+    for (const T_XML_ENTITY& e : kTable)
+        if (e.ch == c.unicode() && (!ignore_lt_gt || e.oder > kLenientAbove))
+            return &e;
+    return nullptr;
+}
+} // namespace
+
 QString T_XML_Entity_handler::insert_XML_entities(const QString& inp, bool ignore_lt_gt) const
 {
+    if (std::none_of(inp.begin(), inp.end(), [&](QChar c) { return entity_of(c, ignore_lt_gt) != nullptr; }))
+        return inp;
     QString out;
     out.reserve(inp.size() + inp.size() / 4);
     for (QChar c : inp) {
-        const T_XML_ENTITY* hit = nullptr;
-        for (const T_XML_ENTITY& e : kTable)
-            if (e.ch == c.unicode() && (!ignore_lt_gt || e.oder > kLenientAbove)) {
-                hit = &e;
-                break;
-            }
+        const T_XML_ENTITY* hit = entity_of(c, ignore_lt_gt);
         if (hit)
             out += QLatin1String(hit->ent);
         else

@@ -68,14 +68,11 @@ T_Series_Axis series_axis(int ch)
     return saDefault;
 }
 
-QString file_grid_path(const QTableWidget& grid, int row)
+QString file_grid_path(const QTableView& grid, int row)
 {
-    if (row < 1 || row > grid.rowCount())
+    if (row < 1 || !grid.model() || row > grid.model()->rowCount())
         return {};
-    auto text = [&](int col) {
-        const QTableWidgetItem* item = grid.item(row - 1, col);
-        return item ? item->text() : QString();
-    };
+    auto text = [&](int col) { return grid.model()->index(row - 1, col).data().toString(); };
     return text(db_handler::kPathColumn) + QLatin1Char('/') + text(db_handler::kPathColumn - 1);
 }
 
@@ -329,10 +326,11 @@ void T_Wizard_Tool_Pages::build_search()
     top->addWidget(wiz_db_status_lbl, 1);
     v->addLayout(top);
     auto* grids = new QHBoxLayout;
-    for (auto [grid, name] : {std::pair{&serial_grid, "serial_grid"}, std::pair{&file_grid, "file_grid"}}) {
-        *grid = make<QTableWidget>(page, name);
-        (*grid)->verticalHeader()->hide();
-        (*grid)->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    serial_grid = make<QTableWidget>(page, "serial_grid");
+    file_grid = make<QTableView>(page, "file_grid");
+    for (QTableView* grid : {static_cast<QTableView*>(serial_grid), file_grid}) {
+        grid->verticalHeader()->hide();
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
     serial_grid->setMaximumWidth(220);
     grids->addWidget(serial_grid);
@@ -344,15 +342,17 @@ void T_Wizard_Tool_Pages::build_search()
     connect(serial_grid, &QTableWidget::cellPressed, this, [this](int row) {
         guarded([this, row] { grid_logic().serial_gridMouseDown(row + 1, file_grid, serial_grid); });
     });
-    connect(file_grid, &QTableWidget::cellPressed, this, [this](int row, int col) {
-        guarded([this, row, col] { grid_logic().file_gridMouseDown(false, col, row + 1, file_grid, serial_grid); });
+    connect(file_grid, &QTableView::pressed, this, [this](const QModelIndex& index) {
+        guarded([this, index] {
+            grid_logic().file_gridMouseDown(false, index.column(), index.row() + 1, file_grid, serial_grid);
+        });
     });
     connect(file_grid->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int col) {
         guarded([this, col] { grid_logic().file_gridMouseDown(false, col, 0, file_grid, serial_grid); });
     });
     // The title row is the header: a double click there never reaches this.
-    connect(file_grid, &QTableWidget::cellDoubleClicked, this,
-            [this](int row) { guarded([this, row] { file_grid_double_click(row + 1); }); });
+    connect(file_grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { guarded([this, index] { file_grid_double_click(index.row() + 1); }); });
 }
 
 // ---- tiles --------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QTreeWidget;
 class QWidget;
@@ -35,7 +36,7 @@ QString series_name(int ch);
 enum T_Series_Axis { saLeft, saRight, saDefault };
 T_Series_Axis series_axis(int ch);
 // The path of a file-grid row: folder column, "/" and name column; empty for the title row.
-QString file_grid_path(const QTableWidget& grid, int row);
+QString file_grid_path(const QTableView& grid, int row);
 } // namespace wizard_pages
 
 class T_Wizard_Tool_Pages : public QObject {
@@ -92,7 +93,7 @@ public:
     QProgressBar* wiz_db_gauge = nullptr;
     QLabel* wiz_db_status_lbl = nullptr;
     QTableWidget* serial_grid = nullptr;
-    QTableWidget* file_grid = nullptr;
+    QTableView* file_grid = nullptr;
 
 private:
     void build_reading();

@@ -825,11 +825,12 @@ TEST_F(Agreement, WindowsFitASmallScreen)
 
     data->resize(1366, 740);
     data->show();
-    auto* grid = w<QTableWidget>(data.get(), "file_grid");
-    for (int c = 0; c < grid->columnCount(); ++c) {
+    auto* grid = w<QTableView>(data.get(), "file_grid");
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
         EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
-        if (grid->item(0, c) && !grid->item(0, c)->text().isEmpty()) {
-            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(grid->item(0, c)->text())) << c;
+        const QString text = grid->model()->index(0, c).data().toString();
+        if (!text.isEmpty()) {
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text)) << c;
         }
     }
     EXPECT_FALSE(w<QWidget>(data.get(), "view_panel")->isVisible());

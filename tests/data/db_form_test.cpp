@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
 
@@ -30,12 +31,13 @@ public:
         for (int i = 0; i < sns.size(); ++i)
             serial_grid->setItem(i, 1, new QTableWidgetItem(sns[i]));
     }
-    void rename_grids(QTableWidget* serial_grid, QTableWidget* file_grid) override
+    void rename_grids(QTableWidget* serial_grid, QTableView* file_grid) override
     {
         serial_grid->setColumnCount(2);
-        file_grid->setColumnCount(12);
+        if (!file_grid->model())
+            file_grid->setModel(new QStandardItemModel(0, 12, file_grid));
     }
-    void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableWidget* file_grid) override
+    void set_selected_sn(const QString& sn, QTableWidget* serial_grid, QTableView* file_grid) override
     {
         selected = 1;
         for (int r = 0; r < serial_grid->rowCount(); ++r)
@@ -44,42 +46,44 @@ public:
                 break;
             }
         entries = T_SQLite::get_instance().get_file_list(sn, 2, true);
-        file_grid->clearContents();
-        file_grid->setRowCount(std::max<int>(1, static_cast<int>(entries.size())));
+        auto* files = static_cast<QStandardItemModel*>(file_grid->model());
+        files->clear();
+        files->setColumnCount(12);
+        files->setRowCount(std::max<int>(1, static_cast<int>(entries.size())));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const QFileInfo fi(entries[i].file_path);
-            file_grid->setItem(static_cast<int>(i), 0, new QTableWidgetItem(QString::number(entries[i].ID)));
-            file_grid->setItem(static_cast<int>(i), 1, new QTableWidgetItem(entries[i].typ));
-            file_grid->setItem(static_cast<int>(i), 3, new QTableWidgetItem(DateTimeToStr(entries[i].StartTime)));
-            file_grid->setItem(static_cast<int>(i), 4,
-                               new QTableWidgetItem(FloatToStrFixed(entries[i].rec_size, 8, 1) + " %"));
-            file_grid->setItem(static_cast<int>(i), 7, new QTableWidgetItem(fi.fileName()));
-            file_grid->setItem(static_cast<int>(i), 8, new QTableWidgetItem(fi.path()));
+            const int r = static_cast<int>(i);
+            files->setItem(r, 0, new QStandardItem(QString::number(entries[i].ID)));
+            files->setItem(r, 1, new QStandardItem(entries[i].typ));
+            files->setItem(r, 3, new QStandardItem(DateTimeToStr(entries[i].StartTime)));
+            files->setItem(r, 4, new QStandardItem(FloatToStrFixed(entries[i].rec_size, 8, 1) + " %"));
+            files->setItem(r, 7, new QStandardItem(fi.fileName()));
+            files->setItem(r, 8, new QStandardItem(fi.path()));
         }
     }
     int _selected_SN() const override { return selected; }
-    void serial_gridMouseDown(int row, QTableWidget* file_grid, QTableWidget* serial_grid) override
+    void serial_gridMouseDown(int row, QTableView* file_grid, QTableWidget* serial_grid) override
     {
         if (row > 0 && serial_grid->item(row - 1, 1))
             set_selected_sn(serial_grid->item(row - 1, 1)->text(), serial_grid, file_grid);
     }
-    void serial_gridSelectCell(int, int row, QTableWidget* file_grid, QTableWidget* serial_grid) override
+    void serial_gridSelectCell(int, int row, QTableView* file_grid, QTableWidget* serial_grid) override
     {
         serial_gridMouseDown(row, file_grid, serial_grid);
         if (row > 0)
             serial_grid->setCurrentCell(row - 1, 1);
     }
-    void file_gridMouseDown(bool, int, int, QTableWidget*, QTableWidget*) override {}
+    void file_gridMouseDown(bool, int, int, QTableView*, QTableWidget*) override {}
     T_Scan_Result scan(const QString& directory, QProgressBar*, QLabel*, QTableWidget*) override
     {
         scanned << directory;
         return {};
     }
-    void delete_file_entry(const QTableWidget* file_grid, int row) override
+    void delete_file_entry(const QTableView* file_grid, int row) override
     {
-        const QTableWidgetItem* item = file_grid->item(row - 1, 0);
-        if (item)
-            T_SQLite::get_instance().delete_file_entry_by_ID(item->text().toInt());
+        const QString id = file_grid->model()->index(row - 1, 0).data().toString();
+        if (!id.isEmpty())
+            T_SQLite::get_instance().delete_file_entry_by_ID(id.toInt());
     }
     void delete_serialnumber_entry(const QString& sn) override
     {
@@ -92,10 +96,14 @@ public:
     QStringList scanned;
 };
 
-QString text(const QTableWidget* grid, int row, int col)
+QString text(const QTableView* grid, int row, int col)
 {
-    const QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text() : QString();
+    return grid->model()->index(row, col).data().toString();
+}
+
+int rows(const QTableView* grid)
+{
+    return grid->model()->rowCount();
 }
 } // namespace
 
@@ -134,6 +142,7 @@ protected:
         return path;
     }
     QTableWidget* grid(const char* name) { return form->findChild<QTableWidget*>(name); }
+    QTableView* files(const char* name) { return form->findChild<QTableView*>(name); }
 
     std::shared_ptr<CatalogueGrids> grids;
     std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
@@ -148,8 +157,8 @@ TEST_F(DataWindowTest, EmptyCatalogueShowsOneEmptyFileRowThatIsNotFound)
 {
     form->show();
     EXPECT_EQ(grid("serial_grid")->rowCount(), 0);
-    ASSERT_EQ(grid("file_grid")->rowCount(), 1);
-    EXPECT_TRUE(text(grid("file_grid"), 0, 7).isEmpty());
+    ASSERT_EQ(rows(files("file_grid")), 1);
+    EXPECT_TRUE(text(files("file_grid"), 0, 7).isEmpty());
     EXPECT_EQ(form->sel_file(), 1);
     EXPECT_TRUE(form->windowTitle().startsWith("Data ")) << form->windowTitle().toStdString();
     EXPECT_TRUE(form->windowTitle().endsWith(" -> quarlo5.db3"));
@@ -186,7 +195,7 @@ TEST_F(DataWindowTest, DeletingAFileRowKeepsTheFileOnDisk)
     addFile("10", "a.WZ5", 41000);
     const QString second = addFile("10", "b.WZ5", 41001);
     form->show();
-    ASSERT_EQ(grid("file_grid2")->rowCount(), 2);
+    ASSERT_EQ(rows(files("file_grid2")), 2);
 
     // File next stops at the last row, file previous at the first.
     form->file_nextClick();
@@ -205,8 +214,8 @@ TEST_F(DataWindowTest, DeletingAFileRowKeepsTheFileOnDisk)
     form->file_delClick();
     EXPECT_EQ(cli("select file_name from devices"), "a.WZ5");
     EXPECT_TRUE(QFileInfo::exists(second));
-    EXPECT_EQ(grid("file_grid2")->rowCount(), 1);
-    EXPECT_EQ(text(grid("file_grid"), 0, 7), "a.WZ5");
+    EXPECT_EQ(rows(files("file_grid2")), 1);
+    EXPECT_EQ(text(files("file_grid"), 0, 7), "a.WZ5");
     EXPECT_EQ(form->sel_file(), 1);
 }
 
@@ -220,14 +229,14 @@ TEST_F(DataWindowTest, SelectionCarriesBetweenViewAndEdit)
 
     grid("serial_grid")->setCurrentCell(1, 1); // the user picks serial 20 on View
     EXPECT_EQ(grid("serial_grid2")->currentRow(), 1);
-    EXPECT_EQ(grid("file_grid2")->rowCount(), 2);
-    EXPECT_EQ(text(grid("file_grid2"), 1, 7), "c.WZ5");
+    EXPECT_EQ(rows(files("file_grid2")), 2);
+    EXPECT_EQ(text(files("file_grid2"), 1, 7), "c.WZ5");
     EXPECT_EQ(form->findChild<QLineEdit*>("sn_ed")->text(), "20");
 
     grid("serial_grid2")->setCurrentCell(0, 1); // and serial 10 on Edit
     EXPECT_EQ(grid("serial_grid")->currentRow(), 0);
-    EXPECT_EQ(grid("file_grid")->rowCount(), 1);
-    EXPECT_EQ(text(grid("file_grid"), 0, 7), "a.WZ5");
+    EXPECT_EQ(rows(files("file_grid")), 1);
+    EXPECT_EQ(text(files("file_grid"), 0, 7), "a.WZ5");
 
     // The Edit page's serial buttons move that page alone.
     form->serial_lastClick();
@@ -292,7 +301,7 @@ TEST_F(DataWindowTest, RemovingASerialNumberAsksWithItsNumber)
     form->serial_delClick();
     EXPECT_EQ(cli("select group_concat(sn) from serials"), "10");
     EXPECT_EQ(grid("serial_grid")->rowCount(), 1);
-    EXPECT_EQ(text(grid("file_grid2"), 0, 7), "a.WZ5");
+    EXPECT_EQ(text(files("file_grid2"), 0, 7), "a.WZ5");
 }
 
 // The window on the catalogue logic itself.
@@ -319,8 +328,8 @@ TEST_F(DataWindowCatalogueTest, EmptyRowIsNotFoundAndADeletedRowKeepsItsFile)
 {
     form = std::make_unique<Tdb_Form>();
     form->show();
-    auto* files = form->findChild<QTableWidget*>("file_grid");
-    ASSERT_EQ(files->rowCount(), 1);
+    auto* files = form->findChild<QTableView*>("file_grid");
+    ASSERT_EQ(files->model()->rowCount(), 1);
     form->shw_viewClick();
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_EQ(prompts->requests[0].text, "File not found\n\r/");
@@ -333,14 +342,14 @@ TEST_F(DataWindowCatalogueTest, EmptyRowIsNotFoundAndADeletedRowKeepsItsFile)
     db().add_file(sn_id, "WEZ40", "id", 41001, 10, 1, 1, dir + "/b.WZ5", 4, 45000, -1);
     form->hide();
     form->show();
-    auto* files2 = form->findChild<QTableWidget*>("file_grid2");
-    ASSERT_EQ(files2->rowCount(), 2);
-    const QString second = files2->item(1, 7)->text();
+    auto* files2 = form->findChild<QTableView*>("file_grid2");
+    ASSERT_EQ(files2->model()->rowCount(), 2);
+    const QString second = files2->model()->index(1, 7).data().toString();
     form->file_lastClick();
     prompts->pushResult(platform::mrYes);
     form->file_delClick();
     EXPECT_EQ(cli("select count(*) from devices where file_name = '" + second + "'"), "0");
     EXPECT_EQ(cli("select count(*) from devices"), "1");
     EXPECT_TRUE(QFileInfo::exists(dir + "/" + second));
-    EXPECT_EQ(files2->rowCount(), 1);
+    EXPECT_EQ(files2->model()->rowCount(), 1);
 }

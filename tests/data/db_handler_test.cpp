@@ -42,8 +42,8 @@ protected:
     QStringList column(int col) const
     {
         QStringList out;
-        for (int r = 0; r < files.rowCount(); ++r)
-            out << (files.item(r, col) ? files.item(r, col)->text() : QString());
+        for (int r = 0; r < files.model()->rowCount(); ++r)
+            out << files.model()->index(r, col).data().toString();
         return out;
     }
     void select(const QString& sn)
@@ -52,7 +52,8 @@ protected:
         handler().set_selected_sn(sn, &serials, &files);
     }
 
-    QTableWidget serials, files;
+    QTableWidget serials;
+    QTableView files;
 };
 
 TEST_F(DbHandlerTest, ScanningTwiceRegistersEachFileOnceAndSkipsACorruptOne)
@@ -138,6 +139,57 @@ TEST_F(DbHandlerTest, TheScanNamesEachFolderItEntersAndKeepsTheWindowWorking)
     EXPECT_EQ(label.text(), "Data : Scanning " + tree);
 }
 
+// The suite's name puts it under ThreadSanitizer too: the headers are read on several threads.
+using ScanThreads = DbHandlerTest;
+
+TEST_F(ScanThreads, HeadersReadAtOnceAreRegisteredInFileOrderWithEachDamagedFileNamed)
+{
+    const QString tree = testenv::freshDir("tree");
+    QStringList good, damaged;
+    for (const char* folder : {"", "/sub"})
+        for (int i = 0; i < 12; ++i) {
+            const QString path = tree + folder + QString("/f%1.WZ5").arg(i, 2, 10, QChar('0'));
+            if ((folder[0] == 0 && (i == 3 || i == 7)) || (folder[0] != 0 && i == 5)) {
+                QDir().mkpath(QFileInfo(path).path());
+                ASSERT_TRUE(testenv::writeFile(path, "no header here"));
+                damaged << path;
+            } else {
+                writeRecording(path, 100 + i, 41000 + i);
+                good << QFileInfo(path).fileName() + "|" + QFileInfo(path).path();
+            }
+        }
+    const T_Scan_Result result = handler().scan(tree, nullptr, nullptr, nullptr);
+    EXPECT_EQ(result.files, 24);
+    EXPECT_EQ(result.registered, 21);
+    ASSERT_EQ(result.skipped, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(result.reasons[i].startsWith(damaged[i] + ": ")) << result.reasons[i].toStdString();
+    // The folder's files first, by name, then those of its subfolder.
+    EXPECT_EQ(cli("select file_name || '|' || file_path from devices order by id").split('\n'), good);
+}
+
+TEST_F(DbHandlerTest, AListOfMoreRowsThanItMakesAtOnceShowsEachRowWhereverItIs)
+{
+    const int id = db().add_SN("700");
+    {
+        T_SQLite::Batch batch(db());
+        for (int i = 0; i < 150; ++i)
+            db().add_file(id, "T", "one", 41000 + i, 10, 0x3F, 0x02, QString("/d/r%1.WZ5").arg(i, 3, 10, QChar('0')),
+                          1024, 41000, -1);
+    }
+    select("700");
+    handler().file_grid_title_clicked(7, &files, &serials); // file name, descending
+    const QStringList names = column(7);
+    ASSERT_EQ(names.size(), 150);
+    for (int row : {0, 63, 64, 65, 127, 128, 149})
+        EXPECT_EQ(names[row], QString("r%1.WZ5").arg(149 - row, 3, 10, QChar('0'))) << row;
+    EXPECT_EQ(column(0)[149], "149");
+    EXPECT_EQ(QString::number(T_DB_Handler::entry_id(&files, 149)),
+              cli("select id from devices where file_name = 'r000.WZ5'"));
+    handler().file_grid_title_clicked(7, &files, &serials); // ascending
+    EXPECT_EQ(files.model()->index(64, 7).data().toString(), "r064.WZ5");
+}
+
 class DbGridTest : public DbHandlerTest {
 protected:
     void SetUp() override
@@ -208,13 +260,14 @@ TEST_F(DbGridTest, RowsShowTheirTextsAndAnEmptySerialOneEmptyRow)
     EXPECT_EQ(opener->opened[0].toLocalFile(), "/e");
 
     select("600");
-    EXPECT_EQ(files.rowCount(), 1);
+    EXPECT_EQ(files.model()->rowCount(), 1);
     EXPECT_EQ(column(1), QStringList{""});
 }
 
 TEST_F(DbGridTest, DeleteRemovesTheRowShownEvenAfterAnotherGridResorted)
 {
-    QTableWidget otherSerials, otherFiles;
+    QTableWidget otherSerials;
+    QTableView otherFiles;
     handler().rename_grids(&otherSerials, &otherFiles);
     const int shownFirst = T_DB_Handler::entry_id(&files, 0); // type "A"
     handler().update_serial_grid(&otherSerials);

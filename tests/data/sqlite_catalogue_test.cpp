@@ -270,3 +270,32 @@ TEST_F(CatalogueTest, RestartOpensTheConfiguredFileAndKeepsTheOldOneWhenItCannot
     EXPECT_THROW(db().restart_database(), ESQLiteException);
     EXPECT_EQ(QFileInfo(db().db().fileName()).fileName(), "other.db3");
 }
+
+// A statement is kept prepared for its next run: a run of the same text while
+// the first is still open, and a run after one that failed, each get their
+// own rows and values.
+TEST_F(CatalogueTest, AStatementRunAgainWhileOpenOrAfterAFailureGivesItsOwnRows)
+{
+    TSQLiteDatabasePlus& d = db().db();
+    const QString insert = "insert into serials (sn_id, sn) values (?, ?)";
+    d.exec(insert, {std::int64_t{1}, std::int64_t{10}});
+    d.exec(insert, {std::int64_t{2}, std::int64_t{20}});
+    EXPECT_THROW(d.exec(insert, {std::int64_t{3}, std::int64_t{10}}), ESQLiteException) << "sn is unique";
+    d.exec(insert, {std::int64_t{3}, std::int64_t{30}});
+    EXPECT_THROW(d.exec(insert, {std::int64_t{4}}), ESQLiteException) << "one value short";
+    d.exec(insert, {std::int64_t{4}, std::int64_t{40}});
+
+    const QString above = "select sn from serials where sn > ? order by sn";
+    QStringList pairs;
+    for (TSQLiteQuery outer = d.query(above, {std::int64_t{10}}); !outer.eof(); outer.next())
+        for (TSQLiteQuery inner = d.query(above, {outer.int_field(0)}); !inner.eof(); inner.next())
+            pairs << QString("%1<%2").arg(outer.int_field(0)).arg(inner.int_field(0));
+    EXPECT_EQ(pairs, (QStringList{"20<30", "20<40", "30<40"}));
+    // A query left before its last row does not keep the next run from the start.
+    {
+        const TSQLiteQuery first = d.query(above, {std::int64_t{0}});
+        EXPECT_EQ(first.int_field(0), 10);
+    }
+    EXPECT_EQ(d.query(above, {std::int64_t{0}}).int_field(0), 10);
+    EXPECT_EQ(cli("select group_concat(sn) from serials"), "10,20,30,40");
+}

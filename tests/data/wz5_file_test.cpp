@@ -76,6 +76,55 @@ TEST_F(Wz5Stream, RefusesFilesWithoutStartMarkOrMissing)
     EXPECT_THROW(file.read_file(dir + "/missing.WZ5"), EWZ5Error);
 }
 
+// Reading only the header takes the file in blocks of 16 KiB up to the start
+// mark: wherever the mark falls, and whatever stands before it at an odd
+// offset, the lines and the start behind the mark are those of the whole file.
+TEST_F(Wz5Stream, HeaderAloneReadsAsTheWholeFileWhereverTheMarkFalls)
+{
+    constexpr int kBlock = 16384;
+    // Four characters whose bytes at an odd offset look like the start mark.
+    const QString odd = QString(QChar(0xFF41)) + QChar(0xFF00) + QChar(0xFF00) + QChar(0xFF00) + QChar(0x2000);
+    const QByteArray s = sample(2, 41000.0, 1.5);
+    for (int markAt : {kBlock - 8, kBlock - 6, kBlock - 2, kBlock, kBlock + 2, kBlock + 8, 2 * kBlock - 4}) {
+        for (bool oddRunAtBlockEnd : {false, true}) {
+            // "<h>" CR LF, a filler line, then the mark at byte markAt.
+            const int fillerChars = (markAt - 2 - 10 - 4) / 2;
+            QString filler(fillerChars, QLatin1Char('x'));
+            // The look-alike's last byte just before the first block's end.
+            const int oddAt = (kBlock - 12 - 10) / 2;
+            if (oddRunAtBlockEnd && filler.size() >= oddAt + odd.size())
+                filler.replace(oddAt, odd.size(), odd);
+            const QByteArray bytes = lines({"<h>", filler}) + startMark() + s;
+            ASSERT_EQ(bytes.lastIndexOf(startMark()), markAt) << markAt;
+            if (filler.contains(odd)) {
+                ASSERT_EQ(bytes.indexOf(startMark()), kBlock - 9) << "the look-alike ends the first block";
+            }
+            const QString path = write(bytes);
+            QStringList whole, header;
+            T_YWEZFile all = T_YWEZFile::CreateLoad(path);
+            all.ready_now();
+            all.Read_XML_header(whole);
+            T_YWEZFile head = T_YWEZFile::CreateLoad(path);
+            head.ready_header();
+            head.Read_XML_header(header);
+            EXPECT_EQ(header, whole) << markAt << " " << oddRunAtBlockEnd;
+            EXPECT_EQ(head.start(), all.start()) << markAt << " " << oddRunAtBlockEnd;
+            EXPECT_EQ(head.start(), markAt + 8) << markAt << " " << oddRunAtBlockEnd;
+        }
+    }
+    // Without a mark the whole file is searched, and the refusal says so.
+    const QByteArray none = lines({"<h>", QString(kBlock, QLatin1Char('x'))});
+    T_YWEZFile head = T_YWEZFile::CreateLoad(write(none));
+    head.ready_header();
+    QStringList header;
+    try {
+        head.Read_XML_header(header);
+        ADD_FAILURE() << "no start mark";
+    } catch (const EWZ5Error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString("searched %1 bytes").arg(none.size()))) << e.what();
+    }
+}
+
 TEST_F(Wz5Stream, ConfigurationDropsTextAfterTheLastLineEnd)
 {
     QByteArray bytes = lines({"<c>", QString::fromUtf8("ÿÿÿÿ")}) + utf16("tail");

@@ -603,9 +603,12 @@ TEST_F(MainRoadTest, WizardReadLastRecordReadsAtOnceAndAMissingCatalogueFileIsNa
     const QString path = exportDir + QLatin1Char('/') + files(exportDir).first();
     ASSERT_TRUE(QFile::remove(path));
     QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_db_img")), Qt::LeftButton);
-    ASSERT_GE(pages.file_grid->rowCount(), 1);
+    QTableView* grid = pages.file_grid;
+    ASSERT_GE(grid->model()->rowCount(), 1);
     prompts->requests.clear();
-    emit pages.file_grid->cellDoubleClicked(0, 0);
+    const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_EQ(prompts->requests[0].text, QStringLiteral("File not found\n\r") + path);
 }

@@ -13,6 +13,7 @@
 #include "core/IniHandler.h"
 #include "data/db_form_links.h"
 #include "data/file_handler.h"
+#include "data/sqlite_catalogue.h"
 #include "data/wz5_fixture.h"
 #include "programming/config_record.h"
 #include "programming/programming_pages.h"
@@ -490,17 +491,23 @@ TEST_F(MainWizardTest, ChartPageListsTheFolderShowsTheChosenPathAndOpensItInTheV
 
 TEST_F(MainWizardTest, SearchPageMissingFileWarnsWithItsPath)
 {
+    // A file the catalogue lists that is gone from its folder.
+    T_SQLite& cat = T_SQLite::get_instance();
+    cat.Create_new_database();
+    cat.add_file(cat.add_SN(QStringLiteral("4711")), QStringLiteral("WEZ40"), QStringLiteral("Well"), 41000, 10, 1, 1,
+                 cfg->base + QStringLiteral("/nowhere/gone.WZ5"), 4, 45000, -1);
     open();
     QTest::mouseClick(find<QLabel>("wiz_menu_db_img"), Qt::LeftButton);
     EXPECT_EQ(w->wizard_control->currentWidget(), w->db_tab);
     T_Wizard_Tool_Pages& pages = *wizard().tool_pages;
-    QTableWidget* grid = pages.file_grid;
-    ASSERT_GE(grid->columnCount(), 9);
-    grid->setRowCount(1);
-    grid->setItem(0, 7, new QTableWidgetItem(QStringLiteral("gone.WZ5")));
-    grid->setItem(0, 8, new QTableWidgetItem(cfg->base + QStringLiteral("/nowhere")));
+    QTableView* grid = pages.file_grid;
+    ASSERT_GE(grid->model()->columnCount(), 9);
+    ASSERT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("gone.WZ5"));
     shot("wizard-search");
-    emit grid->cellDoubleClicked(0, 3);
+    // A double click as the system delivers it: a click, then the double click.
+    const QPoint cell = grid->visualRect(grid->model()->index(0, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_EQ(prompts->requests[0].text,
               QStringLiteral("File not found\n\r") + cfg->base + QStringLiteral("/nowhere/gone.WZ5"));

@@ -1,30 +1,40 @@
-// Writes a tree of native files, then scans it into an empty catalogue the
-// way a catalogue scan does (find, read each header, register the file's
-// entries) in one transaction, and prints files per second.
+// Writes a tree of native files (one folder per logger, backup copies in the
+// data folder's "back", a few damaged files), then scans it through the Data
+// window's own "Scan" into an empty catalogue, and again into the filled one,
+// and prints files per second and a digest of the catalogue's file rows (the
+// same tree gives the same digest on any build).
+// Usage: catalogue_bench [files [loggers [tree]]] (default 10000 100); a tree
+// folder given is written once and used as it is by later runs.
 
 #include "core/IniHandler.h"
-#include "data/overview.h"
+#include "data/db_form.h"
+#include "data/db_form_links.h"
 #include "data/sqlite_catalogue.h"
 #include "data/wz5_header.h"
-#include "platform/program_folder.h"
+#include "platform/prompt.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
-constexpr int kFiles = 2000;
-constexpr int kFolders = 20;
 constexpr int kInstants = 500;
+constexpr double kGoalFilesPerSecond = 10000;
+constexpr int kDamaged = 10;
+constexpr int kBackupEvery = 100; // one backup copy per this many files
 
-T_MesuredData recording(int n)
+T_MesuredData recording(int n, int loggers)
 {
     T_MesuredData r;
     T_Device_Info& d = r.device_info;
-    d.Class = 5, d.Group = 7, d.SN = 1000 + n % 50, d.Year = 9, d.Week = 20;
+    d.Class = 5, d.Group = 7, d.SN = 1000 + n % loggers, d.Year = 9, d.Week = 20;
     d.Identity = QStringLiteral("Well %1").arg(n);
     d.AvailableChannels = 0x003E;
     d.ActiveChannels = 0x000E;
@@ -38,44 +48,100 @@ T_MesuredData recording(int n)
     }
     return r;
 }
+
+// The file rows as text, folders below the tree.
+QByteArray rows_digest(const QString& tree)
+{
+    T_SQLite& db = T_SQLite::get_instance();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (TSQLiteQuery q = db.db().query(
+             QStringLiteral("select s.sn, d.typ, d.device_identity, d.start_time, d.rec_size, d.available_ch, "
+                            "d.active_ch, d.file_path, d.file_name, d.conversion, d.file_size, d.gsm_typ, d.file_stamp "
+                            "from devices d join serials s on s.sn_id = d.sn_id order by d.file_path, d.file_name"));
+         !q.eof(); q.next()) {
+        QStringList fields;
+        for (int c = 0; c < 13; ++c)
+            fields << (c == 7 ? q.text_field(c).mid(tree.size()) : q.text_field(c));
+        hash.addData(fields.join(QLatin1Char('|')).toUtf8());
+    }
+    return hash.result().toHex().left(12);
+}
+
+int count(const char* sql)
+{
+    return static_cast<int>(T_SQLite::get_instance().db().query(QLatin1String(sql)).int_field(0));
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int files = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const int loggers = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
     QTemporaryDir tmp;
     qputenv("XDG_DATA_HOME", (tmp.path() + "/local").toUtf8());
     qputenv("XDG_CONFIG_HOME", (tmp.path() + "/roaming").toUtf8());
-    const QString tree = tmp.path() + "/tree";
+    const QString tree = argc > 3 ? QDir(QString::fromLocal8Bit(argv[3])).absolutePath() : tmp.path() + "/tree";
+    TIniHandler::getInstance().ExportDir(tree);
+    const bool written = QFileInfo::exists(tree + "/back");
 
     T_Short_Names names;
     for (int i = 0; i < 15; ++i)
         names[static_cast<std::size_t>(i)] = QStringLiteral("CH%1").arg(i);
-    for (int n = 0; n < kFiles; ++n) {
-        const QString folder = QStringLiteral("%1/f%2").arg(tree).arg(n % kFolders);
+    for (int n = 0; n < files && !written; ++n) {
+        const QString folder = QStringLiteral("%1/logger%2").arg(tree).arg(n % loggers);
         QDir().mkpath(folder);
-        wz5::write_native_file(QStringLiteral("%1/r%2.WZ5").arg(folder).arg(n), recording(n), names);
+        QDir().mkpath(tree + "/back.new");
+        const QString path = QStringLiteral("%1/r%2.WZ5").arg(folder).arg(n);
+        wz5::write_native_file(path, recording(n, loggers), names);
+        if (n % kBackupEvery == 0)
+            QFile::copy(path, QStringLiteral("%1/back.new/r%2.WZ5").arg(tree).arg(n));
     }
+    for (int n = 0; n < kDamaged && !written; ++n) {
+        QFile bad(QStringLiteral("%1/logger%2/damaged%3.WZ5").arg(tree).arg(n % loggers).arg(n));
+        if (bad.open(QIODevice::WriteOnly))
+            bad.write("no header here");
+    }
+    // The backup folder comes last: a tree that has it is whole.
+    if (!written)
+        QDir(tree).rename(QStringLiteral("back.new"), QStringLiteral("back"));
 
-    T_SQLite& db = T_SQLite::get_instance();
-    db.Create_new_database();
+    T_SQLite::get_instance().Create_new_database();
+    // The skipped files are named in a message: answered at once.
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    TDbFormLinks links;
+    links.logic = catalogue_grid_logic();
+    links.choose_dir = [&](QWidget*, const QString&) { return std::optional<QString>(tree); };
+    set_db_form_links(links);
 
-    QElapsedTimer timer;
-    timer.start();
-    int rows = 0, skipped = 0;
+    int status = 0;
     {
-        T_SQLite::Batch batch(db);
-        for (const T_File_Info& f : find_files(tree, QStringLiteral("*.WZ5"), true)) {
-            try {
-                rows += db.register_file_entries(f.pfad + f.name, read_overview_entries(f));
-            } catch (const std::exception&) {
-                ++skipped;
-            }
+        Tdb_Form form;
+        form.show();
+        QApplication::processEvents();
+        for (const char* pass : {"into an empty catalogue", "again (all registered)"}) {
+            const int asked = static_cast<int>(prompts->requests.size());
+            QElapsedTimer timer;
+            timer.start();
+            form.Scan1Click();
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            const int rows = count("select count(*) from devices");
+            const int serials = count("select count(*) from serials");
+            std::printf("scan %s: %d files of %d loggers in %.3f s: %.0f files/s (goal >= %.0f); %d rows, %d serials, "
+                        "%d messages, rows %s\n",
+                        pass, files, loggers, seconds, files / seconds, kGoalFilesPerSecond, rows, serials,
+                        static_cast<int>(prompts->requests.size()) - asked, rows_digest(tree).constData());
+            if (rows != files || serials != loggers)
+                status = 1;
         }
+        std::printf("scan label: %s\n", qPrintable(form.findChild<QLabel*>(QStringLiteral("scan_lbl"))->text()));
+        form.close();
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("scanned %d files (%d rows, %d skipped) in %.3f s: %.0f files/s (goal >= 500)\n", kFiles, rows, skipped,
-                seconds, kFiles / seconds);
+    set_db_form_links({});
+    platform::setPromptService(nullptr);
     T_SQLite::resetInstance();
-    return rows == kFiles ? 0 : 1;
+    return status;
 }

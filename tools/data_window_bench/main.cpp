@@ -1,15 +1,21 @@
 // The data window with many recordings of one logger (a logger read daily
 // for years): builds a catalogue of that many file rows, then times opening
-// the window and a click on the serial number, as the user does them.
-// Usage: data_window_bench [rows ...] (default 200 2000).
+// the window, a click on the serial number, sorting by start time and paging
+// down through the whole list, as the user does them, and prints how much
+// memory the process gained meanwhile.
+// Usage: data_window_bench [rows ...] (default 200 2000 10000).
 
 #include "core/IniHandler.h"
 #include "data/db_form.h"
 #include "data/db_form_links.h"
 #include "data/sqlite_catalogue.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -17,8 +23,9 @@
 #include <vector>
 
 namespace {
-constexpr double kGoalSeconds = 0.5;
+constexpr double kGoalSeconds = 0.1;
 constexpr double kFirstDay = 45000.0;
+constexpr int kStartColumn = 3;
 
 // One serial number with `rows` files, read once a day, and a second one with one file.
 void fill(int rows)
@@ -43,6 +50,25 @@ int row_of(QTableWidget* grid, const QString& sn)
             return r + 1;
     return -1;
 }
+
+// The resident memory of the process, in MB.
+double resident_mb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+double seconds_of(QElapsedTimer& timer)
+{
+    const double s = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    return s;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,7 +83,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         counts.push_back(QString::fromLocal8Bit(argv[i]).toInt());
     if (counts.empty())
-        counts = {200, 2000};
+        counts = {200, 2000, 10000};
 
     TDbFormLinks links;
     links.logic = catalogue_grid_logic();
@@ -67,27 +93,54 @@ int main(int argc, char** argv)
         TIniHandler::getInstance().dbName(QStringLiteral("bench_%1").arg(rows));
         T_SQLite::resetInstance();
         fill(rows);
+        const double before = resident_mb();
 
         Tdb_Form form;
         QElapsedTimer timer;
         timer.start();
         form.show();
         QApplication::processEvents();
-        const double open = timer.nsecsElapsed() / 1e9;
+        const double open = seconds_of(timer);
+        const double open_mb = resident_mb() - before;
 
         auto* serials = form.findChild<QTableWidget*>(QStringLiteral("serial_grid"));
-        auto* files = form.findChild<QTableWidget*>(QStringLiteral("file_grid"));
+        auto* files = form.findChild<QTableView*>(QStringLiteral("file_grid"));
         const int other = row_of(serials, QStringLiteral("4712")), many = row_of(serials, QStringLiteral("4711"));
         form.serial_gridSelectCell(1, other);
         QApplication::processEvents();
         timer.restart();
         form.serial_gridSelectCell(1, many);
         QApplication::processEvents();
-        const double click = timer.nsecsElapsed() / 1e9;
-        const bool shown = files->rowCount() == rows;
-        std::printf("%5d files: open %.3f s, click on the serial %.3f s (goal < %.1f s)%s\n", rows, open, click,
-                    kGoalSeconds, shown ? "" : " - the file grid lacks rows");
-        fast = fast && shown && open < kGoalSeconds && click < kGoalSeconds;
+        const double click = seconds_of(timer);
+        const bool shown = files->model()->rowCount() == rows;
+
+        // A press on the start-time title sorts by it (descending first).
+        form.file_gridMouseDown(false, kStartColumn, 0);
+        QApplication::processEvents();
+        const double sort = seconds_of(timer);
+        const QString last_day = files->model()->index(0, kStartColumn).data().toString();
+
+        // PageDown from the first row until the last row is the current one.
+        files->setFocus();
+        files->setCurrentIndex(files->model()->index(0, 1));
+        QApplication::processEvents();
+        timer.restart();
+        int pages = 0;
+        while (files->currentIndex().row() < files->model()->rowCount() - 1 && pages < rows) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(files, &press);
+            QApplication::processEvents();
+            ++pages;
+        }
+        const double paging = seconds_of(timer);
+        const double peak_mb = resident_mb() - before;
+
+        std::printf("%5d files: open %.3f s, click on the serial %.3f s, sort by start %.3f s (goal < %.1f s each); "
+                    "PageDown through %d pages %.3f s; memory +%.1f MB open, +%.1f MB after all; first row after "
+                    "the sort %s%s\n",
+                    rows, open, click, sort, kGoalSeconds, pages, paging, open_mb, peak_mb, qPrintable(last_day),
+                    shown ? "" : " - the file grid lacks rows");
+        fast = fast && shown && open < kGoalSeconds && click < kGoalSeconds && sort < kGoalSeconds;
         form.close();
     }
     set_db_form_links({});
