@@ -391,10 +391,6 @@ void Tnew_viewer_form::build_menus()
     action(help, "help_action", QKeySequence(Qt::Key_F1));
     connect(findChild<QAction*>(QStringLiteral("chart_color_action")), &QAction::triggered, this,
             [this] { guarded([this] { viewer::chart_color_settings(*this); }); });
-    connect(Chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int, QMouseEvent* e) {
-        if (e->button() == Qt::RightButton)
-            guarded([&] { viewer::edit_series_properties(*this, viewer::TViewerChart::series_name(p)); });
-    });
 }
 
 void Tnew_viewer_form::guarded(const std::function<void()>& action) noexcept
@@ -825,6 +821,11 @@ void Tnew_viewer_form::_GSM_DATA(bool on)
 void Tnew_viewer_form::generate_graf(int highlight)
 {
     f_high_index = highlight;
+    // Whatever way the last recording left, the next one loaded is shown as into a new viewer.
+    if (records().count() == 0) {
+        f_axes.forget_view(f_axis_mode);
+        f_first_load = true;
+    }
     viewer::ChartInputs in;
     in.list = &records();
     in.highlight = highlight;

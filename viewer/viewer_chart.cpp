@@ -1027,6 +1027,20 @@ QString TViewerChart::shortened_entry_at(QPointF pos) const
     return {};
 }
 
+ChartHit TViewerChart::click_target_at(QPointF pos) const
+{
+    QList<QVariant> details;
+    const QList<QCPLayerable*> under = layerableListAt(pos, false, &details);
+    // Topmost first; items and the plot's layout and background are passed over.
+    for (int i = 0; i < under.size(); ++i) {
+        QCPLayerable* l = under.at(i);
+        if (qobject_cast<QCPAxis*>(l) || qobject_cast<QCPLegend*>(l) || qobject_cast<QCPAbstractLegendItem*>(l)
+            || qobject_cast<QCPAbstractPlottable*>(l))
+            return {l, details.value(i)};
+    }
+    return {};
+}
+
 TViewerChart::~TViewerChart()
 {
     for (TLegendEntry* e : m_entries)

@@ -160,6 +160,13 @@ protected:
 
 enum class PictureFormat { Svg, Bmp, Png };
 
+// What a click on the chart is on: the topmost axis, legend, legend cell or
+// series (with the point nearest, as a data selection in `details`), or none.
+struct ChartHit {
+    QCPLayerable* target = nullptr;
+    QVariant details;
+};
+
 class TViewerChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -211,6 +218,9 @@ public:
     QSize plot_least() const;
     // The whole title of a shortened legend entry under `pos`, else empty.
     QString shortened_entry_at(QPointF pos) const;
+    // What a click at `pos` is on. Drawings over the plot (the hover highlight,
+    // the cross cursor, the markers) take no click: it goes to what lies beneath.
+    ChartHit click_target_at(QPointF pos) const;
     // Every series' legend entry, also those on pages of the legend not shown.
     const std::vector<TLegendEntry*>& legend_entries() const { return m_entries; }
     // The legend's page turner, while its entries take more than one page.
