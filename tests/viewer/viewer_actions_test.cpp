@@ -447,6 +447,35 @@ TEST_F(ActionsTest, QuickPrintAtPrinterResolutionKeepsTheScreensTexts)
     }
 }
 
+TEST_F(ActionsTest, AQuickPrintThatCannotBeWrittenSaysSo)
+{
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    Tnew_viewer_form v;
+    v.resize(1000, 700);
+    v.show();
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    QApplication::processEvents();
+    // A file in a folder that is not there, and one in a folder that takes no file.
+    const QString locked = export_dir + "/locked";
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const QString& pdf : {export_dir + "/missing/folder/chart.pdf", locked + "/chart.pdf"}) {
+        SCOPED_TRACE(pdf.toStdString());
+        if (QFileInfo(pdf).dir().exists() && QFileInfo(QFileInfo(pdf).path()).isWritable())
+            continue; // run as a user whom no folder refuses
+        prompts->requests.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        v.print_simple_chart(&printer);
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_EQ(prompts->requests[0].text, "Printing failed.");
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST(QuickChart, PictureIsHeldTo16Point5HighOr26Wide)
 {
     const struct {
