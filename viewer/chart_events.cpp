@@ -171,7 +171,8 @@ void Tnew_viewer_form::ChartDragged(QPoint from, QPoint to)
         if (r.width() < kClickSlop || r.height() < kClickSlop)
             return;
         ChartZoom();
-        Chart->bottom()->setRange(Chart->bottom()->pixelToCoord(r.left()), Chart->bottom()->pixelToCoord(r.right()));
+        Chart->bottom()->setRange(viewer::bounded_time_zoom(
+            QCPRange(Chart->bottom()->pixelToCoord(r.left()), Chart->bottom()->pixelToCoord(r.right()))));
         for (QCPAxis* a : {Chart->left(), Chart->right(), Chart->custom1()})
             a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
         fix_axes_as_shown(true, true);

@@ -121,6 +121,14 @@ double round_step_at_least(double x)
     return 10 * magnitude;
 }
 
+QCPRange bounded_time_zoom(const QCPRange& r)
+{
+    const double least = 2 * kTimeSteps.front();
+    if (r.size() >= least)
+        return r;
+    return {r.center() - least / 2, r.center() + least / 2};
+}
+
 void TDateTimeTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                                QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels)
 {

@@ -27,6 +27,9 @@ double finest_time_step(const QString& format);
 bool shows_day(const QString& format);
 // The format with milliseconds added, for ranges narrower than what it shows.
 QString finer_time_format(const QString& format);
+// A zoomed time range widened about its middle to at least two of the time
+// labels' smallest step, so the axis still shows two labels apart.
+QCPRange bounded_time_zoom(const QCPRange& r);
 // The smallest of 1, 2, 5 times a power of ten that is at least x (x > 0).
 double round_step_at_least(double x);
 // The largest of 1, 2, 5 times a power of ten that is at most x; 0 for x <= 0.

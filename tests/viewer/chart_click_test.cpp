@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <QToolTip>
 
@@ -366,6 +367,36 @@ TEST_F(ChartClickTest, ADragZoomsIntoItsRectangleAndBackUpUndoesIt)
         drag(to, from);
         EXPECT_EQ(chart().bottom()->range(), whole);
         EXPECT_TRUE(v->findChild<QCheckBox*>("left_axis_auto")->isChecked());
+        v.reset();
+    }
+}
+
+TEST_F(ChartClickTest, ZoomingInStopsWhereTheTimeAxisStillShowsTwoLabels)
+{
+    constexpr double kMillisecond = 1.0 / 86400000;
+    // Rubber bands of half the plot, and the zoom button, far past a millisecond.
+    const std::vector<std::pair<const char*, std::function<void()>>> zooms{
+        {"rubber band", [this] {
+             const QRect plot = chart().axisRect()->rect();
+             drag(plot.topLeft() + QPoint(plot.width() / 4, 20), plot.bottomRight() - QPoint(plot.width() / 4, 20));
+         }},
+        {"zoom +", [this] { button("zoom_plus")->click(); }},
+    };
+    for (const auto& [how, zoom] : zooms) {
+        SCOPED_TRACE(how);
+        open_viewer(1, kClickScreens[1].window);
+        for (int i = 0; i < 300 && chart().bottom()->range().size() > kMillisecond / 4; ++i)
+            zoom();
+        settle();
+        // Two of the labels' smallest step, one millisecond, stay in view, labelled apart.
+        const QCPRange t = chart().bottom()->range();
+        EXPECT_GE(t.size(), 2 * kMillisecond * (1 - 1e-6));
+        QStringList shown;
+        for (int i = 0; i < chart().bottom()->tickVector().size(); ++i)
+            if (t.contains(chart().bottom()->tickVector()[i]))
+                shown << chart().bottom()->tickVectorLabels().value(i);
+        EXPECT_GE(shown.size(), 2) << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown.size(), QSet<QString>(shown.begin(), shown.end()).size()) << shown.join(" | ").toStdString();
         v.reset();
     }
 }

@@ -68,6 +68,13 @@ protected:
         a.path = files.value(0);
         prompts->push(a);
     }
+    // The viewer as the quick print finds it: on screen with one recording.
+    void show_with_a_recording(Tnew_viewer_form& v)
+    {
+        v.resize(1000, 700);
+        v.show();
+        v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    }
     QList<platform::PromptRequest> messages() const
     {
         QList<platform::PromptRequest> m;
@@ -406,9 +413,7 @@ TEST_F(ActionsTest, QuickPrintAtPrinterResolutionKeepsTheScreensTexts)
     FakeAnnotation texts;
     print_links::quick_print_slot() = &texts;
     Tnew_viewer_form v;
-    v.resize(1000, 700);
-    v.show();
-    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    show_with_a_recording(v);
     v._show_legend(true);
     QApplication::processEvents();
     viewer::TViewerChart& chart = *v.chart();
@@ -452,9 +457,7 @@ TEST_F(ActionsTest, AQuickPrintThatCannotBeWrittenSaysSo)
     FakeAnnotation texts;
     print_links::quick_print_slot() = &texts;
     Tnew_viewer_form v;
-    v.resize(1000, 700);
-    v.show();
-    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    show_with_a_recording(v);
     QApplication::processEvents();
     // A file in a folder that is not there, and one in a folder that takes no file.
     const QString locked = export_dir + "/locked";
