@@ -521,6 +521,11 @@ QSize TLegendEntry::minimumOuterSizeHint() const
             std::max(text.height(), icon.height()) + mMargins.top() + mMargins.bottom()};
 }
 
+QSize TLegendEntry::maximumOuterSizeHint() const
+{
+    return grows ? QCPAbstractLegendItem::maximumOuterSizeHint() : QSize(QWIDGETSIZE_MAX, minimumOuterSizeHint().height());
+}
+
 void TLegendEntry::draw(QCPPainter* painter)
 {
     const QString text = shown_text();
@@ -962,6 +967,15 @@ bool TViewerChart::fit_legend()
     for (TLegendEntry* e : entries)
         changed |= e->set_text_width(text_width);
     const int wrap = side ? (n + columns - 1) / columns : columns;
+    // Rows keep their entries' height; the last row takes what the legend has to spare.
+    const int last_row = side ? wrap - 1 : (n - 1) / std::max(1, wrap);
+    for (int i = 0; i < n; ++i) {
+        const bool grows = (side ? i % std::max(1, wrap) : i / std::max(1, wrap)) == last_row;
+        if (auto* e = dynamic_cast<TLegendEntry*>(cells[std::size_t(i)]))
+            e->grows = grows;
+        else if (auto* p = dynamic_cast<TLegendPager*>(cells[std::size_t(i)]))
+            p->grows = grows;
+    }
     // The legend holds the page's cells, in order.
     bool same = legend->itemCount() >= n;
     for (int i = 0; same && i < legend->itemCount(); ++i)
@@ -1011,11 +1025,18 @@ QSize TLegendPager::minimumOuterSizeHint() const
             std::max(fm.height(), icon.height()) + mMargins.top() + mMargins.bottom()};
 }
 
+QSize TLegendPager::maximumOuterSizeHint() const
+{
+    return grows ? QCPAbstractLegendItem::maximumOuterSizeHint() : QSize(QWIDGETSIZE_MAX, minimumOuterSizeHint().height());
+}
+
 void TLegendPager::draw(QCPPainter* painter)
 {
     painter->setFont(mFont);
     painter->setPen(QPen(mTextColor));
-    painter->drawText(mRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    // At the top of its row, as the entries are drawn: the last row may be taller than its text.
+    const int line = std::max(QFontMetrics(mFont).height(), mParentLegend->iconSize().height());
+    painter->drawText(QRect(mRect.topLeft(), QSize(mRect.width(), line)), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 QSize TViewerChart::plot_least() const

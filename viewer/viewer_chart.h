@@ -139,6 +139,10 @@ public:
     // Icon, padding and margins: the entry's width beside its text.
     int width_beside_text() const;
     QSize minimumOuterSizeHint() const override;
+    QSize maximumOuterSizeHint() const override;
+    // Whether its row may grow: only the legend's last row takes what the legend has to spare, since
+    // rows stretched each were rounded up each and the last ran past the chart's edge.
+    bool grows = true;
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -156,6 +160,8 @@ public:
     int page = 0, pages = 1;
     QString text() const;
     QSize minimumOuterSizeHint() const override;
+    QSize maximumOuterSizeHint() const override;
+    bool grows = true; // as a legend entry's
 
 protected:
     void draw(QCPPainter* painter) override;

@@ -22,30 +22,6 @@
 
 namespace {
 
-// Recording k of a set, reading i one a minute from `start`: P1 reads
-// 1 + k + 0.01 i bar, T 30 + 0.001 k - 0.05 i °C and the conductivity
-// 0.5 + 0.001 k + 0.0001 i² mS/cm, so each recording's P1 line lies apart.
-T_MesuredData clicked_recording(int k, double start, int n)
-{
-    T_MesuredData r = wz5test::recording(0x000A);
-    T_MesuredData out;
-    out.device_info = r.device_info;
-    out.device_info.SN = 7000 + k;
-    out.device_info.AvailableChannels = 0x043E;
-    out.device_info.ActiveChannels = 0x040A;
-    out.record_number = QString::number(7000 + k) + "_1_2026_12_01_00_00_00";
-    out.start_time = start;
-    out.size = r.size;
-    for (int i = 0; i < n; ++i) {
-        auto m = std::make_unique<T_TimeMark>(start + i / 1440.0);
-        m->add_ch_and_val({1, 1.0 + k + 0.01 * i});
-        m->add_ch_and_val({3, 30.0 + 0.001 * k - 0.05 * i});
-        m->add_ch_and_val({10, 0.5 + 0.001 * k + 0.0001 * i * i});
-        out.add_time_mark(std::move(m));
-    }
-    return out;
-}
-
 // 1 December 2026 00:00 and 29 March 2026 00:00 as TDateTime days.
 constexpr double kFirstDecember = 46357.0;
 constexpr double kTwentyNinthMarch = 46110.0;
@@ -97,7 +73,7 @@ protected:
 
     QString write(int k, double start)
     {
-        T_MesuredData r = clicked_recording(k, start, kReadings);
+        T_MesuredData r = viewertest::three_channel_recording(k, start, kReadings);
         const QString path = folder + QString("/r%1_%2.WZ5").arg(k).arg(int(start));
         wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
         return path;
