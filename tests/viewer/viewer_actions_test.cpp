@@ -452,6 +452,49 @@ TEST_F(ActionsTest, QuickPrintAtPrinterResolutionKeepsTheScreensTexts)
     }
 }
 
+// Words of a PDF page with their boxes in points (pdftotext -bbox).
+QList<std::pair<QString, QRectF>> pdf_boxes(const QString& pdf)
+{
+    QList<std::pair<QString, QRectF>> boxes;
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(run("pdftotext", {"-bbox", pdf, "-"})); it.hasNext();) {
+        const auto m = it.next();
+        boxes.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return boxes;
+}
+
+TEST_F(ActionsTest, TheQuickPrintsFootersLieBelowTheChart)
+{
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    Tnew_viewer_form v;
+    show_with_a_recording(v);
+    QApplication::processEvents();
+    const QString pdf = export_dir + "/footers.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    v.print_simple_chart(&printer);
+    const auto boxes = pdf_boxes(pdf);
+    double footer_top = -1;
+    for (const auto& [w, box] : boxes)
+        if (w == "Foot")
+            footer_top = box.top();
+    ASSERT_GT(footer_top, 0) << "no footer printed";
+    // Every word above the footers' line, the time axis' labels and title too.
+    int above = 0;
+    for (const auto& [w, box] : boxes) {
+        if (std::fabs(box.top() - footer_top) < 1)
+            continue; // a word of the footers' line
+        EXPECT_LE(box.bottom(), footer_top) << w.toStdString() << " reaches into the footers";
+        ++above;
+    }
+    EXPECT_GT(above, 10);
+}
+
 TEST_F(ActionsTest, AQuickPrintThatCannotBeWrittenSaysSo)
 {
     FakeAnnotation texts;
