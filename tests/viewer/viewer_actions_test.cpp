@@ -392,19 +392,27 @@ TEST_F(ActionsTest, QuickPdfIsOneA4LandscapePageWithItsTexts)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-// Words of a PDF page with their heights in points (pdftotext -bbox).
+// Words of a PDF page with their boxes in points (pdftotext -bbox).
+QList<std::pair<QString, QRectF>> pdf_boxes(const QString& pdf)
+{
+    QList<std::pair<QString, QRectF>> boxes;
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(run("pdftotext", {"-bbox", pdf, "-"})); it.hasNext();) {
+        const auto m = it.next();
+        const QString w = m.captured(5).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
+        boxes.push_back({w, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return boxes;
+}
+
+// Words of a PDF page with their heights in points.
 QMap<QString, double> pdf_words(const QString& pdf)
 {
     QMap<QString, double> words;
-    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        const double h = m.captured(4).toDouble() - m.captured(2).toDouble();
-        const QString w = m.captured(5).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
-        words[w] = std::max(words.value(w), h);
-    }
+    for (const auto& [w, box] : pdf_boxes(pdf))
+        words[w] = std::max(words.value(w), box.height());
     return words;
 }
 
@@ -450,20 +458,6 @@ TEST_F(ActionsTest, QuickPrintAtPrinterResolutionKeepsTheScreensTexts)
             EXPECT_LT(words[s], 40.0) << s.toStdString();
         }
     }
-}
-
-// Words of a PDF page with their boxes in points (pdftotext -bbox).
-QList<std::pair<QString, QRectF>> pdf_boxes(const QString& pdf)
-{
-    QList<std::pair<QString, QRectF>> boxes;
-    static const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = word.globalMatch(run("pdftotext", {"-bbox", pdf, "-"})); it.hasNext();) {
-        const auto m = it.next();
-        boxes.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    }
-    return boxes;
 }
 
 TEST_F(ActionsTest, TheQuickPrintsFootersLieBelowTheChart)
