@@ -873,11 +873,15 @@ int TViewerChart::readable_text_width() const
 {
     if (m_entries.empty())
         return 0;
-    int widest = 0;
-    for (const TLegendEntry* e : m_entries)
+    // Each title's first characters, as wide as its own letters make them ("WL " and wide capitals).
+    const QFontMetrics fm(m_entries.front()->font());
+    int widest = 0, readable = 0;
+    for (const TLegendEntry* e : m_entries) {
         widest = std::max(widest, e->full_text_width());
-    const int readable = QFontMetrics(m_entries.front()->font()).horizontalAdvance(QString(kReadableChars, QLatin1Char('x')) + QChar(0x2026));
-    return std::min(widest, readable);
+        readable = std::max(readable, fm.horizontalAdvance(e->full_text().simplified().left(kReadableChars) + QChar(0x2026)));
+    }
+    // A pixel or two more: eliding measures the letters one by one.
+    return std::min(widest, readable + 2);
 }
 
 QSize TViewerChart::legend_least() const

@@ -37,7 +37,8 @@ inline void reset_singletons()
 // Recording k of a set, reading i one a minute from `start`: P1 reads
 // 1 + k + 0.01 i bar, T 30 + 0.001 k - 0.05 i °C and the conductivity
 // 0.5 + 0.001 k + 0.0001 i² mS/cm, so each recording's P1 line lies apart.
-inline T_MesuredData three_channel_recording(int k, double start, int n)
+// With `levels` the logger is set up for water levels, P2 reading the air at 1 bar.
+inline T_MesuredData three_channel_recording(int k, double start, int n, bool levels = false)
 {
     T_MesuredData r = wz5test::recording(0x000A);
     T_MesuredData out;
@@ -53,7 +54,15 @@ inline T_MesuredData three_channel_recording(int k, double start, int n)
         m->add_ch_and_val({1, 1.0 + k + 0.01 * i});
         m->add_ch_and_val({3, 30.0 + 0.001 * k - 0.05 * i});
         m->add_ch_and_val({10, 0.5 + 0.001 * k + 0.0001 * i * i});
+        if (levels)
+            m->add_ch_and_val({2, 1.0});
         out.add_time_mark(std::move(m));
+    }
+    if (levels) {
+        out.device_info.ActiveChannels |= 0x0004;
+        out.device_info.ConfigWaterLevel = true;
+        out.device_info.file_status = 0;
+        out.device_info.density = out.device_info.user_density = 1000;
     }
     return out;
 }
