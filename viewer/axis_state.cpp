@@ -114,6 +114,13 @@ bool AxisState::undo_zoom()
     return true;
 }
 
+void AxisState::forget_view(int mode)
+{
+    undo_zoom();
+    set_automatic(ChartAxis::Bottom, true);
+    apply_mode(mode);
+}
+
 int checked_axis_mode(int mode)
 {
     return mode >= 0 && mode < kAxisModeCount ? mode : 0;

@@ -65,6 +65,9 @@ struct AxisState {
     // The rubber-band zoom can be undone once: what the axes were before it.
     void begin_zoom() { f_before_zoom = std::pair{ranges, automatic}; }
     bool undo_zoom();
+    // A chart left without recordings keeps no view of them: no zoom stays,
+    // the time axis follows the data again, the value axes as the mode says.
+    void forget_view(int mode);
 
 private:
     std::optional<std::pair<AxisRanges, std::array<bool, kChartAxisCount>>> f_before_zoom;

@@ -5,6 +5,7 @@
 #include "new_viewer.h"
 
 #include "axis_dialogs.h"
+#include "chart_properties.h"
 #include "marker_box.h"
 #include "tool_panel.h"
 
@@ -17,19 +18,27 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRubberBand>
 #include <QSpinBox>
 #include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
 
-// A dragged rectangle smaller than this either way is a click, not a zoom.
-constexpr int kMinZoomPixels = 16;
+// A press that moves less than this either way is a click; beyond it the left
+// button draws the zoom rectangle and the right button pans.
+constexpr int kClickSlop = 16;
 
-// Passes the chart's mouse events the chart does not handle itself to the viewer.
+// Takes the chart's mouse buttons from the plot: a press and its release
+// within a few pixels is a click on whatever lies under the press, a longer
+// left drag a zoom rectangle, a longer right drag a pan. The plot's own
+// selection rectangle would start on every press and swallow every click.
 class ChartEvents : public QObject {
 public:
-    ChartEvents(Tnew_viewer_form& v, viewer::TViewerChart& chart) : QObject(&chart), f_v(v), f_chart(chart) {}
+    ChartEvents(Tnew_viewer_form& v, viewer::TViewerChart& chart)
+        : QObject(&chart), f_v(v), f_chart(chart), f_band(new QRubberBand(QRubberBand::Rectangle, &chart))
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -42,32 +51,49 @@ protected:
         }
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(e);
-            f_press = m->pos();
-            if (m->button() == Qt::RightButton) {
-                f_pan = true;
-                f_last = m->pos();
-            }
-            return false;
+            if (m->button() != Qt::LeftButton && m->button() != Qt::RightButton)
+                return true;
+            f_button = m->button();
+            f_press = f_last = m->pos();
+            f_dragging = false;
+            return true;
         }
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(e);
-            if (f_pan && (m->buttons() & Qt::RightButton)) {
+            if (f_button == Qt::NoButton) {
+                if (m->buttons() == Qt::NoButton)
+                    f_v.ChartMouseMove(m->pos().x(), m->pos().y());
+                return false;
+            }
+            const QPoint drag = m->pos() - f_press;
+            if (!f_dragging && (std::abs(drag.x()) >= kClickSlop || std::abs(drag.y()) >= kClickSlop))
+                f_dragging = true;
+            if (!f_dragging)
+                return true;
+            if (f_button == Qt::RightButton) {
                 pan(m->pos() - f_last);
                 f_last = m->pos();
-                f_panned = true;
-            } else if (m->buttons() == Qt::NoButton) {
-                f_v.ChartMouseMove(m->pos().x(), m->pos().y());
+            } else if (viewer::axis_mode_rules(f_v._axis_mode()).zoom) {
+                f_band->setGeometry(QRect(f_press, m->pos()).normalized());
+                f_band->show();
             }
-            return false;
+            return true;
         }
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-                f_pan = false;
+        case QEvent::MouseButtonRelease: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != f_button)
+                return f_button != Qt::NoButton; // the release of a double click goes to the plot
+            const Qt::MouseButton button = std::exchange(f_button, Qt::NoButton);
+            f_band->hide();
+            if (!std::exchange(f_dragging, false))
+                f_v.ChartClick(button, f_press.x(), f_press.y());
+            else if (button == Qt::RightButton)
                 // Where the user panned to stays across rebuilds.
-                if (std::exchange(f_panned, false))
-                    f_v.fix_axes_as_shown(viewer::axis_mode_rules(f_v._axis_mode()).vertical_pan, true);
-            }
-            return false;
+                f_v.fix_axes_as_shown(viewer::axis_mode_rules(f_v._axis_mode()).vertical_pan, true);
+            else
+                f_v.ChartDragged(f_press, m->pos());
+            return true;
+        }
         case QEvent::Leave:
             QToolTip::hideText();
             return false;
@@ -79,9 +105,6 @@ protected:
             return false;
         }
     }
-
-public:
-    QPoint f_press;
 
 private:
     void pan(QPoint delta)
@@ -102,9 +125,10 @@ private:
 
     Tnew_viewer_form& f_v;
     viewer::TViewerChart& f_chart;
-    bool f_pan = false;
-    bool f_panned = false;
-    QPoint f_last;
+    QRubberBand* f_band;
+    Qt::MouseButton f_button = Qt::NoButton; // held since a press on the chart
+    bool f_dragging = false;
+    QPoint f_press, f_last;
 };
 
 } // namespace
@@ -112,44 +136,46 @@ private:
 void Tnew_viewer_form::install_chart_events()
 {
     Chart->setMouseTracking(true);
-    auto* events = new ChartEvents(*this, *Chart);
-    Chart->installEventFilter(events);
-    connect(Chart, &QCustomPlot::axisClick, this, [this](QCPAxis* axis, QCPAxis::SelectablePart, QMouseEvent* e) {
-        guarded([&] { ChartClickAxis(axis, e->pos().x(), e->pos().y()); });
-    });
-    connect(Chart, &QCustomPlot::legendClick, this, [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent* e) {
-        // The page turner of a long legend shows its next page; elsewhere the legend opens its editor.
-        if (item && item == Chart->legend_pager())
-            return Chart->next_legend_page();
-        guarded([&] { ChartClickLegend(e->pos().x(), e->pos().y()); });
-    });
-    connect(Chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int index, QMouseEvent* e) {
-        guarded([&] { ChartClickSeries(p, index, e->button(), e->pos().x(), e->pos().y()); });
-    });
+    Chart->installEventFilter(new ChartEvents(*this, *Chart));
     connect(Chart, &QCustomPlot::mouseDoubleClick, this, [this] { f_calc_list_active = false; });
-    // A rectangle dragged down to the right zooms into it; dragged up to the left it undoes the zoom.
-    Chart->setSelectionRectMode(QCP::srmCustom);
-    connect(Chart->selectionRect(), &QCPSelectionRect::accepted, this, [this, events](const QRect& r, QInputEvent* e) {
-        guarded([&] {
-            auto* m = dynamic_cast<QMouseEvent*>(e);
-            if (!m || !viewer::axis_mode_rules(f_axis_mode).zoom)
-                return;
-            // A click that slips a few pixels is no rectangle.
-            const QPoint drag = m->pos() - events->f_press;
-            if (std::abs(drag.x()) < kMinZoomPixels && std::abs(drag.y()) < kMinZoomPixels)
-                return;
-            if (drag.x() < 0 || drag.y() < 0) {
-                ChartUndoZoom();
-                return;
-            }
-            if (r.width() < kMinZoomPixels || r.height() < kMinZoomPixels)
-                return;
-            ChartZoom();
-            Chart->bottom()->setRange(Chart->bottom()->pixelToCoord(r.left()), Chart->bottom()->pixelToCoord(r.right()));
-            for (QCPAxis* a : {Chart->left(), Chart->right(), Chart->custom1()})
-                a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
-            fix_axes_as_shown(true, true);
-        });
+}
+
+void Tnew_viewer_form::ChartClick(Qt::MouseButton button, int x, int y)
+{
+    guarded([&] {
+        const viewer::ChartHit hit = Chart->click_target_at(QPointF(x, y));
+        if (auto* axis = qobject_cast<QCPAxis*>(hit.target))
+            return ChartClickAxis(axis, x, y);
+        // The page turner of a long legend shows its next page; elsewhere the legend opens its editor.
+        if (hit.target && hit.target == Chart->legend_pager())
+            return Chart->next_legend_page();
+        if (qobject_cast<QCPLegend*>(hit.target) || qobject_cast<QCPAbstractLegendItem*>(hit.target))
+            return ChartClickLegend(x, y);
+        if (auto* series = qobject_cast<QCPAbstractPlottable*>(hit.target)) {
+            const QCPDataSelection points = hit.details.value<QCPDataSelection>();
+            ChartClickSeries(series, points.isEmpty() ? 0 : points.dataRange().begin(), button, x, y);
+        }
+    });
+}
+
+void Tnew_viewer_form::ChartDragged(QPoint from, QPoint to)
+{
+    guarded([&] {
+        if (!viewer::axis_mode_rules(f_axis_mode).zoom)
+            return;
+        // A rectangle dragged down to the right zooms into it; dragged up or to the left it undoes the zoom.
+        const QPoint drag = to - from;
+        if (drag.x() < 0 || drag.y() < 0)
+            return ChartUndoZoom();
+        const QRect r = QRect(from, to).normalized();
+        if (r.width() < kClickSlop || r.height() < kClickSlop)
+            return;
+        ChartZoom();
+        Chart->bottom()->setRange(viewer::bounded_time_zoom(
+            QCPRange(Chart->bottom()->pixelToCoord(r.left()), Chart->bottom()->pixelToCoord(r.right()))));
+        for (QCPAxis* a : {Chart->left(), Chart->right(), Chart->custom1()})
+            a->setRange(a->pixelToCoord(r.bottom()), a->pixelToCoord(r.top()));
+        fix_axes_as_shown(true, true);
     });
 }
 
@@ -207,8 +233,9 @@ void Tnew_viewer_form::ChartClickLegend(int x, int y)
 
 void Tnew_viewer_form::ChartClickSeries(QCPAbstractPlottable* series, int index, Qt::MouseButton button, int x, int y)
 {
-    // The right button's series properties dialog is connected where the menus are built.
-    if (button == Qt::LeftButton && f_Marker_Box_Is_Active)
+    if (button == Qt::RightButton)
+        viewer::edit_series_properties(*this, viewer::TViewerChart::series_name(series));
+    else if (button == Qt::LeftButton && f_Marker_Box_Is_Active)
         place_marker(series, index, x, y);
 }
 

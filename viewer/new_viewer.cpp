@@ -53,6 +53,10 @@ QPointer<Tnew_viewer_form>& the_viewer()
 }
 
 constexpr int kOverviewWidth = 256;
+// The tool panel's width where the window has room for it, and the least it
+// gives way to when the plot needs the room: its page then scrolls.
+constexpr int kToolsWidth = 160;
+constexpr int kToolsLeast = 40;
 const QString kTableControl = QStringLiteral("any_table_from");
 
 
@@ -253,7 +257,7 @@ void Tnew_viewer_form::build_layout()
     tools_scroll->setObjectName(QStringLiteral("chart_tool_scroll"));
     tools_scroll->setWidgetResizable(true);
     tools_scroll->setFrameShape(QFrame::NoFrame);
-    tools_scroll->setMinimumWidth(160);
+    tools_scroll->setMinimumWidth(kToolsWidth);
     graph_control = new QTabWidget;
     graph_control->setObjectName(QStringLiteral("graph_control"));
     for (const char* name : {"axis_sheet", "navigation_sheet", "time_axis_sheet", "color_sheet", "axis_color_sheet"})
@@ -391,10 +395,6 @@ void Tnew_viewer_form::build_menus()
     action(help, "help_action", QKeySequence(Qt::Key_F1));
     connect(findChild<QAction*>(QStringLiteral("chart_color_action")), &QAction::triggered, this,
             [this] { guarded([this] { viewer::chart_color_settings(*this); }); });
-    connect(Chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int, QMouseEvent* e) {
-        if (e->button() == Qt::RightButton)
-            guarded([&] { viewer::edit_series_properties(*this, viewer::TViewerChart::series_name(p)); });
-    });
 }
 
 void Tnew_viewer_form::guarded(const std::function<void()>& action) noexcept
@@ -738,8 +738,13 @@ void Tnew_viewer_form::keep_room_for_chart()
     int beside = 0;
     if (record_overview_carrier_panel->isVisibleTo(this))
         beside += record_overview_carrier_panel->minimumWidth();
-    if (chart_tool_panel->isVisibleTo(this))
-        beside += chart_tool_panel->minimumSizeHint().width() + chart_carrier_panel->layout()->spacing();
+    if (chart_tool_panel->isVisibleTo(this)) {
+        const int spacing = chart_carrier_panel->layout()->spacing();
+        const int spare = room.width() - beside - spacing - (Chart->plot_least() + Chart->plot_overhead()).width();
+        if (auto* tools = chart_tool_panel->findChild<QScrollArea*>(QStringLiteral("chart_tool_scroll")))
+            tools->setMinimumWidth(std::clamp(spare, kToolsLeast, kToolsWidth));
+        beside += chart_tool_panel->minimumSizeHint().width() + spacing;
+    }
     int above = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + header_panel->sizeHint().height();
     if (delta_channel_panel->isVisibleTo(this))
         above += delta_channel_panel->minimumSizeHint().height();
@@ -825,6 +830,11 @@ void Tnew_viewer_form::_GSM_DATA(bool on)
 void Tnew_viewer_form::generate_graf(int highlight)
 {
     f_high_index = highlight;
+    // Whatever way the last recording left, the next one loaded is shown as into a new viewer.
+    if (records().count() == 0) {
+        f_axes.forget_view(f_axis_mode);
+        f_first_load = true;
+    }
     viewer::ChartInputs in;
     in.list = &records();
     in.highlight = highlight;

@@ -247,6 +247,10 @@ public:
     void bottom_axis_multilineClick(bool on);
     void bottom_automaticClick(bool on);
     void bottom_pickers_changed();
+    // A click of the chart at chart pixel (x, y): its axis, legend or series answers.
+    void ChartClick(Qt::MouseButton button, int x, int y);
+    // A left drag across the chart: a zoom rectangle down to the right, an undo up or to the left.
+    void ChartDragged(QPoint from, QPoint to);
     void ChartClickAxis(QCPAxis* axis, int x, int y);
     void ChartClickLegend(int x, int y);
     void ChartClickSeries(QCPAbstractPlottable* series, int index, Qt::MouseButton button, int x, int y);

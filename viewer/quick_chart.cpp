@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <algorithm>
+
 namespace viewer {
 
 namespace {
@@ -81,11 +83,13 @@ void paint_quick_page(QPainter& p, int W, int H, const QuickPrintTexts& t,
     font(30);
     write(100, 50, t.identity);
     const int w = W - 1, h = H - 1;
-    draw_chart(QRectF(QPointF(w / 30, h / 10), QPointF(w - w / 30, h - h / 20)));
+    // The chart ends above the footers, whose line would otherwise cross its time axis' labels.
+    constexpr int kFooterAbove = 200, kFooterGap = 20;
+    draw_chart(QRectF(QPointF(w / 30, h / 10), QPointF(w - w / 30, std::min(h - h / 20, H - kFooterAbove - kFooterGap))));
     font(40);
-    write(100, H - 200, t.footer1);
-    write(third + 100, H - 200, t.footer2);
-    write(2 * third + 100, H - 200, t.footer3);
+    write(100, H - kFooterAbove, t.footer1);
+    write(third + 100, H - kFooterAbove, t.footer2);
+    write(2 * third + 100, H - kFooterAbove, t.footer3);
 }
 
 } // namespace viewer

@@ -558,9 +558,14 @@ void Tnew_viewer_form::print_simple_chart(QPrinter* given)
         p.end();
         // The picture was laid out at the page's size; the screen gets its own layout back.
         Chart->replot();
+        if (printer.printerState() == QPrinter::Error)
+            throw std::runtime_error("The printer could not finish the document.");
     } catch (const std::exception& e) {
         printer.abort();
         TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+        QApplication::restoreOverrideCursor();
+        platform::messageBox(this, windowTitle(), QStringLiteral("Printing failed."), platform::PromptIcon::Error);
+        return;
     }
     QApplication::restoreOverrideCursor();
 }

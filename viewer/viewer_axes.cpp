@@ -483,6 +483,7 @@ void Tnew_viewer_form::zoom_chart(double percent)
     const double factor = 100.0 / percent;
     for (QCPAxis* a : {Chart->bottom(), Chart->left(), Chart->right(), Chart->custom1()})
         a->scaleRange(factor, a->range().center());
+    Chart->bottom()->setRange(viewer::bounded_time_zoom(Chart->bottom()->range()));
     fix_axes_as_shown(true, true);
 }
 

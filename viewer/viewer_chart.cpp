@@ -121,6 +121,14 @@ double round_step_at_least(double x)
     return 10 * magnitude;
 }
 
+QCPRange bounded_time_zoom(const QCPRange& r)
+{
+    const double least = 2 * kTimeSteps.front();
+    if (r.size() >= least)
+        return r;
+    return {r.center() - least / 2, r.center() + least / 2};
+}
+
 void TDateTimeTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                                QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels)
 {
@@ -513,6 +521,11 @@ QSize TLegendEntry::minimumOuterSizeHint() const
             std::max(text.height(), icon.height()) + mMargins.top() + mMargins.bottom()};
 }
 
+QSize TLegendEntry::maximumOuterSizeHint() const
+{
+    return grows ? QCPAbstractLegendItem::maximumOuterSizeHint() : QSize(QWIDGETSIZE_MAX, minimumOuterSizeHint().height());
+}
+
 void TLegendEntry::draw(QCPPainter* painter)
 {
     const QString text = shown_text();
@@ -860,11 +873,15 @@ int TViewerChart::readable_text_width() const
 {
     if (m_entries.empty())
         return 0;
-    int widest = 0;
-    for (const TLegendEntry* e : m_entries)
+    // Each title's first characters, as wide as its own letters make them ("WL " and wide capitals).
+    const QFontMetrics fm(m_entries.front()->font());
+    int widest = 0, readable = 0;
+    for (const TLegendEntry* e : m_entries) {
         widest = std::max(widest, e->full_text_width());
-    const int readable = QFontMetrics(m_entries.front()->font()).horizontalAdvance(QString(kReadableChars, QLatin1Char('x')) + QChar(0x2026));
-    return std::min(widest, readable);
+        readable = std::max(readable, fm.horizontalAdvance(e->full_text().simplified().left(kReadableChars) + QChar(0x2026)));
+    }
+    // A pixel or two more: eliding measures the letters one by one.
+    return std::min(widest, readable + 2);
 }
 
 QSize TViewerChart::legend_least() const
@@ -954,6 +971,15 @@ bool TViewerChart::fit_legend()
     for (TLegendEntry* e : entries)
         changed |= e->set_text_width(text_width);
     const int wrap = side ? (n + columns - 1) / columns : columns;
+    // Rows keep their entries' height; the last row takes what the legend has to spare.
+    const int last_row = side ? wrap - 1 : (n - 1) / std::max(1, wrap);
+    for (int i = 0; i < n; ++i) {
+        const bool grows = (side ? i % std::max(1, wrap) : i / std::max(1, wrap)) == last_row;
+        if (auto* e = dynamic_cast<TLegendEntry*>(cells[std::size_t(i)]))
+            e->grows = grows;
+        else if (auto* p = dynamic_cast<TLegendPager*>(cells[std::size_t(i)]))
+            p->grows = grows;
+    }
     // The legend holds the page's cells, in order.
     bool same = legend->itemCount() >= n;
     for (int i = 0; same && i < legend->itemCount(); ++i)
@@ -1003,11 +1029,18 @@ QSize TLegendPager::minimumOuterSizeHint() const
             std::max(fm.height(), icon.height()) + mMargins.top() + mMargins.bottom()};
 }
 
+QSize TLegendPager::maximumOuterSizeHint() const
+{
+    return grows ? QCPAbstractLegendItem::maximumOuterSizeHint() : QSize(QWIDGETSIZE_MAX, minimumOuterSizeHint().height());
+}
+
 void TLegendPager::draw(QCPPainter* painter)
 {
     painter->setFont(mFont);
     painter->setPen(QPen(mTextColor));
-    painter->drawText(mRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    // At the top of its row, as the entries are drawn: the last row may be taller than its text.
+    const int line = std::max(QFontMetrics(mFont).height(), mParentLegend->iconSize().height());
+    painter->drawText(QRect(mRect.topLeft(), QSize(mRect.width(), line)), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 QSize TViewerChart::plot_least() const
@@ -1024,6 +1057,20 @@ QString TViewerChart::shortened_entry_at(QPointF pos) const
         if (const auto* e = dynamic_cast<const TLegendEntry*>(legend->item(i)))
             if (e->outerRect().contains(pos.toPoint()) && e->shown_text() != e->full_text())
                 return e->full_text();
+    return {};
+}
+
+ChartHit TViewerChart::click_target_at(QPointF pos) const
+{
+    QList<QVariant> details;
+    const QList<QCPLayerable*> under = layerableListAt(pos, false, &details);
+    // Topmost first; items and the plot's layout and background are passed over.
+    for (int i = 0; i < under.size(); ++i) {
+        QCPLayerable* l = under.at(i);
+        if (qobject_cast<QCPAxis*>(l) || qobject_cast<QCPLegend*>(l) || qobject_cast<QCPAbstractLegendItem*>(l)
+            || qobject_cast<QCPAbstractPlottable*>(l))
+            return {l, details.value(i)};
+    }
     return {};
 }
 

@@ -27,6 +27,9 @@ double finest_time_step(const QString& format);
 bool shows_day(const QString& format);
 // The format with milliseconds added, for ranges narrower than what it shows.
 QString finer_time_format(const QString& format);
+// A zoomed time range widened about its middle to at least two of the time
+// labels' smallest step, so the axis still shows two labels apart.
+QCPRange bounded_time_zoom(const QCPRange& r);
 // The smallest of 1, 2, 5 times a power of ten that is at least x (x > 0).
 double round_step_at_least(double x);
 // The largest of 1, 2, 5 times a power of ten that is at most x; 0 for x <= 0.
@@ -136,6 +139,10 @@ public:
     // Icon, padding and margins: the entry's width beside its text.
     int width_beside_text() const;
     QSize minimumOuterSizeHint() const override;
+    QSize maximumOuterSizeHint() const override;
+    // Whether its row may grow: only the legend's last row takes what the legend has to spare, since
+    // rows stretched each were rounded up each and the last ran past the chart's edge.
+    bool grows = true;
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -153,12 +160,21 @@ public:
     int page = 0, pages = 1;
     QString text() const;
     QSize minimumOuterSizeHint() const override;
+    QSize maximumOuterSizeHint() const override;
+    bool grows = true; // as a legend entry's
 
 protected:
     void draw(QCPPainter* painter) override;
 };
 
 enum class PictureFormat { Svg, Bmp, Png };
+
+// What a click on the chart is on: the topmost axis, legend, legend cell or
+// series (with the point nearest, as a data selection in `details`), or none.
+struct ChartHit {
+    QCPLayerable* target = nullptr;
+    QVariant details;
+};
 
 class TViewerChart : public QCustomPlot {
     Q_OBJECT
@@ -211,6 +227,9 @@ public:
     QSize plot_least() const;
     // The whole title of a shortened legend entry under `pos`, else empty.
     QString shortened_entry_at(QPointF pos) const;
+    // What a click at `pos` is on. Drawings over the plot (the hover highlight,
+    // the cross cursor, the markers) take no click: it goes to what lies beneath.
+    ChartHit click_target_at(QPointF pos) const;
     // Every series' legend entry, also those on pages of the legend not shown.
     const std::vector<TLegendEntry*>& legend_entries() const { return m_entries; }
     // The legend's page turner, while its entries take more than one page.

@@ -68,6 +68,13 @@ protected:
         a.path = files.value(0);
         prompts->push(a);
     }
+    // The viewer as the quick print finds it: on screen with one recording.
+    void show_with_a_recording(Tnew_viewer_form& v)
+    {
+        v.resize(1000, 700);
+        v.show();
+        v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    }
     QList<platform::PromptRequest> messages() const
     {
         QList<platform::PromptRequest> m;
@@ -385,19 +392,27 @@ TEST_F(ActionsTest, QuickPdfIsOneA4LandscapePageWithItsTexts)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-// Words of a PDF page with their heights in points (pdftotext -bbox).
+// Words of a PDF page with their boxes in points (pdftotext -bbox).
+QList<std::pair<QString, QRectF>> pdf_boxes(const QString& pdf)
+{
+    QList<std::pair<QString, QRectF>> boxes;
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(run("pdftotext", {"-bbox", pdf, "-"})); it.hasNext();) {
+        const auto m = it.next();
+        const QString w = m.captured(5).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
+        boxes.push_back({w, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return boxes;
+}
+
+// Words of a PDF page with their heights in points.
 QMap<QString, double> pdf_words(const QString& pdf)
 {
     QMap<QString, double> words;
-    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        const double h = m.captured(4).toDouble() - m.captured(2).toDouble();
-        const QString w = m.captured(5).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">");
-        words[w] = std::max(words.value(w), h);
-    }
+    for (const auto& [w, box] : pdf_boxes(pdf))
+        words[w] = std::max(words.value(w), box.height());
     return words;
 }
 
@@ -406,9 +421,7 @@ TEST_F(ActionsTest, QuickPrintAtPrinterResolutionKeepsTheScreensTexts)
     FakeAnnotation texts;
     print_links::quick_print_slot() = &texts;
     Tnew_viewer_form v;
-    v.resize(1000, 700);
-    v.show();
-    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    show_with_a_recording(v);
     v._show_legend(true);
     QApplication::processEvents();
     viewer::TViewerChart& chart = *v.chart();
@@ -445,6 +458,62 @@ TEST_F(ActionsTest, QuickPrintAtPrinterResolutionKeepsTheScreensTexts)
             EXPECT_LT(words[s], 40.0) << s.toStdString();
         }
     }
+}
+
+TEST_F(ActionsTest, TheQuickPrintsFootersLieBelowTheChart)
+{
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    Tnew_viewer_form v;
+    show_with_a_recording(v);
+    QApplication::processEvents();
+    const QString pdf = export_dir + "/footers.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    v.print_simple_chart(&printer);
+    const auto boxes = pdf_boxes(pdf);
+    double footer_top = -1;
+    for (const auto& [w, box] : boxes)
+        if (w == "Foot")
+            footer_top = box.top();
+    ASSERT_GT(footer_top, 0) << "no footer printed";
+    // Every word above the footers' line, the time axis' labels and title too.
+    int above = 0;
+    for (const auto& [w, box] : boxes) {
+        if (std::fabs(box.top() - footer_top) < 1)
+            continue; // a word of the footers' line
+        EXPECT_LE(box.bottom(), footer_top) << w.toStdString() << " reaches into the footers";
+        ++above;
+    }
+    EXPECT_GT(above, 10);
+}
+
+TEST_F(ActionsTest, AQuickPrintThatCannotBeWrittenSaysSo)
+{
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    Tnew_viewer_form v;
+    show_with_a_recording(v);
+    QApplication::processEvents();
+    // A file in a folder that is not there, and one in a folder that takes no file.
+    const QString locked = export_dir + "/locked";
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const QString& pdf : {export_dir + "/missing/folder/chart.pdf", locked + "/chart.pdf"}) {
+        SCOPED_TRACE(pdf.toStdString());
+        if (QFileInfo(pdf).dir().exists() && QFileInfo(QFileInfo(pdf).path()).isWritable())
+            continue; // run as a user whom no folder refuses
+        prompts->requests.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        v.print_simple_chart(&printer);
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_EQ(prompts->requests[0].text, "Printing failed.");
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(QuickChart, PictureIsHeldTo16Point5HighOr26Wide)

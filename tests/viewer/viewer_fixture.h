@@ -46,6 +46,39 @@ inline void give_level_setup(T_Device_Info& d)
     d.density = d.user_density = d.UserValArr[5] = 1000.0f;
 }
 
+// Recording k of a set, reading i one a minute from `start`: P1 reads
+// 1 + k + 0.01 i bar, T 30 + 0.001 k - 0.05 i °C and the conductivity
+// 0.5 + 0.001 k + 0.0001 i² mS/cm, so each recording's P1 line lies apart.
+// With `levels` the logger is set up for water levels, P2 reading the air at 1 bar.
+inline T_MesuredData three_channel_recording(int k, double start, int n, bool levels = false)
+{
+    T_MesuredData r = wz5test::recording(0x000A);
+    T_MesuredData out;
+    out.device_info = r.device_info;
+    out.device_info.SN = 7000 + k;
+    out.device_info.AvailableChannels = 0x043E;
+    out.device_info.ActiveChannels = 0x040A;
+    out.record_number = QString::number(7000 + k) + "_1_2026_12_01_00_00_00";
+    out.start_time = start;
+    out.size = r.size;
+    for (int i = 0; i < n; ++i) {
+        auto m = std::make_unique<T_TimeMark>(start + i / 1440.0);
+        m->add_ch_and_val({1, 1.0 + k + 0.01 * i});
+        m->add_ch_and_val({3, 30.0 + 0.001 * k - 0.05 * i});
+        m->add_ch_and_val({10, 0.5 + 0.001 * k + 0.0001 * i * i});
+        if (levels)
+            m->add_ch_and_val({2, 1.0});
+        out.add_time_mark(std::move(m));
+    }
+    if (levels) {
+        out.device_info.ActiveChannels |= 0x0004;
+        out.device_info.ConfigWaterLevel = true;
+        out.device_info.file_status = 0;
+        out.device_info.density = out.device_info.user_density = 1000;
+    }
+    return out;
+}
+
 class ViewerTest : public cattest::CatalogueTest {
 protected:
     void SetUp() override
