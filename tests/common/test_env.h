@@ -6,6 +6,11 @@
 
 namespace testenv {
 
+// How long a test waits for the program at most: far beyond what any working
+// run needs, also on a slow machine busy with other work, so a wait that ends
+// here has found a fault, not a slow machine.
+constexpr int patienceMs = 5 * 60 * 1000;
+
 // The temporary home of this test process.
 QString home();
 // A fresh, empty folder below the temporary home (removed at exit).
