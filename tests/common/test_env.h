@@ -20,5 +20,9 @@ QString binDir();
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// The processor time of this process so far, in seconds: what a piece of work
+// cost, however many other programs share the machine's processors. Costs are
+// compared within one run, never against a fixed bound.
+double processorSeconds();
 
 } // namespace testenv

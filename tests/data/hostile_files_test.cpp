@@ -23,8 +23,6 @@
 #include <numeric>
 #include <random>
 
-#include <time.h>
-
 using namespace wz5test;
 
 namespace {
@@ -36,15 +34,6 @@ constexpr double kHostileFileStart = 41060.25;
 // of the same count, measured in the same run: a cost growing with the square
 // of the count is hundreds of times that.
 constexpr double kTwinCostFactor = 20.0;
-
-// The processor time of this process so far: what a read cost, however many
-// other programs share the machine's processors.
-double processorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 enum class Order { Rising, Falling, Shuffled };
 
@@ -178,9 +167,9 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
     const auto twinCost = [](const Reader& read, const QString& path) {
         double least = std::numeric_limits<double>::infinity();
         for (int i = 0; i < 3; ++i) {
-            const double start = processorSeconds();
+            const double start = testenv::processorSeconds();
             read(path);
-            least = std::min(least, processorSeconds() - start);
+            least = std::min(least, testenv::processorSeconds() - start);
         }
         return least;
     };
@@ -237,17 +226,17 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = write("case.WZ5", c.bytes);
-        const double start = processorSeconds();
+        const double start = testenv::processorSeconds();
         double took = 0;
         try {
             const std::unique_ptr<T_MesuredData> got = c.read(path);
-            took = processorSeconds() - start;
+            took = testenv::processorSeconds() - start;
             if (c.twin)
                 EXPECT_TRUE(shape(*got) == *c.twin) << got->time_list().count() << " marks, twin " << c.twin->size();
             else
                 ADD_FAILURE() << "read without error";
         } catch (const std::exception& e) {
-            took = processorSeconds() - start;
+            took = testenv::processorSeconds() - start;
             EXPECT_EQ(c.twin, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
@@ -326,12 +315,12 @@ TEST_F(HostileFiles, ManyChannelsMapEachSampleOnce)
     double cost = std::numeric_limits<double>::infinity();
     std::unique_ptr<T_MesuredData> r;
     for (int i = 0; i < 3; ++i) {
-        double start = processorSeconds();
+        double start = testenv::processorSeconds();
         EXPECT_EQ(wz5::read_native_file(quarter, kDensity)->time_list().count(), 5250);
-        quarterCost = std::min(quarterCost, processorSeconds() - start);
-        start = processorSeconds();
+        quarterCost = std::min(quarterCost, testenv::processorSeconds() - start);
+        start = testenv::processorSeconds();
         r = wz5::read_native_file(path, kDensity);
-        cost = std::min(cost, processorSeconds() - start);
+        cost = std::min(cost, testenv::processorSeconds() - start);
     }
     EXPECT_LT(cost, 8 * quarterCost) << cost << " s of processor time, a quarter of the file " << quarterCost << " s";
     RecordProperty("read ms", int(cost * 1000));
