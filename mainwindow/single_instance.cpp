@@ -149,24 +149,24 @@ QString hand_over_text(const QString& filename)
            QLatin1Char(' ');
 }
 
-QString hand_over(const QString& path, const QString& text, int tries)
+QString hand_over(const QString& path, const QString& text, int tries, int timeoutMs)
 {
     QString reply;
     for (int i = 0; i < tries; ++i) {
         if (i > 0)
             QThread::msleep(handOverRetryMs);
-        reply = send_file_to_running_instance(path, text, clientTimeoutMs);
+        reply = send_file_to_running_instance(path, text, timeoutMs);
         if (reply != busyAnswer)
             break;
     }
     return reply;
 }
 
-QStringList hand_over_each(const QString& path, const QStringList& names, int tries)
+QStringList hand_over_each(const QString& path, const QStringList& names, int tries, int timeoutMs)
 {
     QStringList left;
     for (const QString& name : names)
-        if (!left.isEmpty() || !hand_over(path, hand_over_text(name), tries).contains(shutdownAnswer))
+        if (!left.isEmpty() || !hand_over(path, hand_over_text(name), tries, timeoutMs).contains(shutdownAnswer))
             left << name;
     return left;
 }

@@ -67,11 +67,13 @@ QString send_file_to_running_instance(const QString& path, const QString& text, 
 // "-" when it names none.
 QString hand_over_text(const QString& filename);
 // Sends the text until the running instance takes it or answers for good, at
-// most `tries` times; the last answer.
-QString hand_over(const QString& path, const QString& text, int tries = handOverTries);
+// most `tries` times, each waiting at most `timeoutMs`; the last answer.
+QString hand_over(const QString& path, const QString& text, int tries = handOverTries,
+                  int timeoutMs = clientTimeoutMs);
 // Hands each name over in its own message, made absolute; the names the
 // running instance did not take (after one it refused, none is tried).
-QStringList hand_over_each(const QString& path, const QStringList& names, int tries = handOverTries);
+QStringList hand_over_each(const QString& path, const QStringList& names, int tries = handOverTries,
+                           int timeoutMs = clientTimeoutMs);
 // Whether a live instance listens on the socket.
 bool someone_serves(const QString& path);
 } // namespace single_instance

@@ -62,7 +62,7 @@ public:
     QVector<Message> messages() const;
     void clear();
     // Processes posted events until `pred` holds on the list or `timeoutMs` passes.
-    bool waitFor(const std::function<bool(const QVector<Message>&)>& pred, int timeoutMs = 5000);
+    bool waitFor(const std::function<bool(const QVector<Message>&)>& pred, int timeoutMs);
 
 protected:
     bool event(QEvent* e) override;

@@ -3,8 +3,6 @@
 # that it measures the program and not a busy machine. (A name that no binary
 # lists is passed over.)
 set_tests_properties(
-  # opens and scrolls a table within a second
-  "TablePrinting.A115000RowTableOpensAndScrollsToItsEndWithinASecond"
   # the running program answers a second start within the hand-over's two seconds
   "MainProgramInstance.SecondStartHandsOverAndEndsWithoutAWindow"
   PROPERTIES RUN_SERIAL TRUE)

@@ -6,6 +6,11 @@
 
 namespace testenv {
 
+// How long a test waits for the program at most: far beyond what any working
+// run needs, also on a slow machine busy with other work, so a wait that ends
+// here has found a fault, not a slow machine.
+constexpr int patienceMs = 5 * 60 * 1000;
+
 // The temporary home of this test process.
 QString home();
 // A fresh, empty folder below the temporary home (removed at exit).
@@ -15,5 +20,9 @@ QString binDir();
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// The processor time of this process so far, in seconds: what a piece of work
+// cost, however many other programs share the machine's processors. Costs are
+// compared within one run, never against a fixed bound.
+double processorSeconds();
 
 } // namespace testenv

@@ -27,6 +27,11 @@ int main(int argc, char** argv)
     setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#if defined(__SANITIZE_THREAD__)
+    // Qt's own event loop instead of glib's: glib is not built for the
+    // sanitizer, and its allocator's hand-overs between threads are reported.
+    setenv("QT_NO_GLIB", "1", 1);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

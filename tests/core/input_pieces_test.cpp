@@ -88,7 +88,7 @@ TEST_F(TimeFrame, HoldingAStepButtonRepeatsAndWraps)
     auto* down = child<QToolButton>("hour_down_btn");
     QTest::mousePress(down, Qt::LeftButton);
     EXPECT_EQ(text("hour_ed"), "23");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text("hour_ed") == "22"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text("hour_ed") == "22"; }, testenv::patienceMs));
     QTest::mouseRelease(down, Qt::LeftButton);
     const QString after = text("hour_ed");
     QTest::qWait(3 * TOrveltTimeFrame::kRepeatMs);

@@ -60,10 +60,10 @@ inline QStringList fileLines(const QString& path)
     return text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"));
 }
 
-// Serves the main thread until `done` holds (or a generous deadline passes).
+// Serves the main thread until `done` holds (or the tests' patience runs out).
 template <typename F> bool waitFor(F done)
 {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(testenv::patienceMs);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();

@@ -1,6 +1,7 @@
 // Move-and-resize handles: placement, dragging and the position notifications.
 
 #include "core/markierungen.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +67,13 @@ TEST_F(Handles, DraggingTheControlMovesItAndPostsItsBounds)
     EXPECT_EQ(box->geometry(), QRect(110, 55, 200, 100));
     EXPECT_EQ(m.label()->text(), QStringLiteral("view_panel [110,55]"));
     EXPECT_EQ(m.panel(0)->pos(), QPoint(108, 53));
-    ASSERT_TRUE(receiver.waitFor([](const auto& l) { return l.size() >= 4; }));
+    ASSERT_TRUE(receiver.waitFor([](const auto& l) { return l.size() >= 4; }, testenv::patienceMs));
     EXPECT_EQ(receiver.messages(), positions(110, 55, 100, 200));
 
     receiver.clear();
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(m.label()->isVisible());
-    ASSERT_TRUE(receiver.waitFor([](const auto& l) { return l.size() >= 4; }));
+    ASSERT_TRUE(receiver.waitFor([](const auto& l) { return l.size() >= 4; }, testenv::patienceMs));
     EXPECT_EQ(receiver.messages(), positions(110, 55, 100, 200));
     EXPECT_EQ(box->presses, 0);
 }
@@ -112,7 +113,7 @@ TEST_F(Handles, ReleaseWithoutPressPostsNothingAndFreeingGivesTheMouseBack)
         QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(5, 5));
-        ASSERT_TRUE(receiver.waitFor([](const auto& l) { return l.size() >= 4; }));
+        ASSERT_TRUE(receiver.waitFor([](const auto& l) { return l.size() >= 4; }, testenv::patienceMs));
         EXPECT_EQ(receiver.messages().size(), 4);
         EXPECT_EQ(box->presses, 0);
     }

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -31,10 +30,10 @@ namespace {
 constexpr double kDensity = 1000.0;
 constexpr int kSamples = 200000;
 constexpr double kHostileFileStart = 41060.25;
-// Each case must stay far below the minutes that a cost growing with the
-// square of the count takes, also in a sanitizer build on a loaded machine
-// (a case that takes 0.7 s in a debug build took 5.8 s there).
-constexpr auto kTimeLimit = std::chrono::seconds(20);
+// A hostile case costs at most this many times the read of its orderly twin
+// of the same count, measured in the same run: a cost growing with the square
+// of the count is hundreds of times that.
+constexpr double kTwinCostFactor = 20.0;
 
 enum class Order { Rising, Falling, Shuffled };
 
@@ -86,16 +85,16 @@ QByteArray twoChannelSamples(Order order)
     return out;
 }
 
-QByteArray manyChannelsFile()
+// `channels` channels of keys 0, 1, 2, ..., then `samples` samples over the keys in turn.
+QByteArray manyChannelsFile(int channels, int samples)
 {
-    constexpr int kChannels = 20002;
-    QString body = QStringLiteral("<SN>1</SN><ChannelList><ChannelCount>%1</ChannelCount>").arg(kChannels);
-    for (int k = 0; k < kChannels; ++k)
+    QString body = QStringLiteral("<SN>1</SN><ChannelList><ChannelCount>%1</ChannelCount>").arg(channels);
+    for (int k = 0; k < channels; ++k)
         body += channel(k % 15, QString::number(k));
-    QByteArray samples;
-    for (int i = 0; i < 21000; ++i)
-        samples += sample(static_cast<std::uint16_t>(i % kChannels), kHostileFileStart + i / 1440.0, i);
-    return nativeFile({body + "</ChannelList>"}, samples);
+    QByteArray bytes;
+    for (int i = 0; i < samples; ++i)
+        bytes += sample(static_cast<std::uint16_t>(i % channels), kHostileFileStart + i / 1440.0, i);
+    return nativeFile({body + "</ChannelList>"}, bytes);
 }
 
 QByteArray ejuFile(Order order)
@@ -163,9 +162,23 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
     const Reader native = [](const QString& path) { return wz5::read_native_file(path, kDensity); };
     const Reader eju = [](const QString& path) { return read_EJU_recording(path); };
     const auto nativeBytes = [](const QString& body) { return nativeFile({body}, QByteArray()); };
-    const std::vector<QString> nativeTwin =
-        shape(*native(write("twin.WZ5", nativeFile({kTwoChannels}, twoChannelSamples(Order::Rising)))));
-    const std::vector<QString> ejuTwin = shape(*eju(write("twin.EJU", ejuFile(Order::Rising))));
+    // The cost of an orderly read of the same count: the least of three, so a
+    // moment of contention on a busy machine does not lower the bound.
+    const auto twinCost = [](const Reader& read, const QString& path) {
+        double least = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < 3; ++i) {
+            const double start = testenv::processorSeconds();
+            read(path);
+            least = std::min(least, testenv::processorSeconds() - start);
+        }
+        return least;
+    };
+    const QString nativeTwinPath = write("twin.WZ5", nativeFile({kTwoChannels}, twoChannelSamples(Order::Rising)));
+    const QString ejuTwinPath = write("twin.EJU", ejuFile(Order::Rising));
+    const std::vector<QString> nativeTwin = shape(*native(nativeTwinPath));
+    const std::vector<QString> ejuTwin = shape(*eju(ejuTwinPath));
+    const double twinSeconds = std::max(twinCost(native, nativeTwinPath), twinCost(eju, ejuTwinPath));
+    RecordProperty("twin ms", int(twinSeconds * 1000));
     ASSERT_EQ(nativeTwin.size(), std::size_t(kSamples / 2));
     ASSERT_EQ(ejuTwin.size(), nativeTwin.size());
 
@@ -213,22 +226,22 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = write("case.WZ5", c.bytes);
-        const auto start = std::chrono::steady_clock::now();
-        auto took = std::chrono::steady_clock::duration::zero();
+        const double start = testenv::processorSeconds();
+        double took = 0;
         try {
             const std::unique_ptr<T_MesuredData> got = c.read(path);
-            took = std::chrono::steady_clock::now() - start;
+            took = testenv::processorSeconds() - start;
             if (c.twin)
                 EXPECT_TRUE(shape(*got) == *c.twin) << got->time_list().count() << " marks, twin " << c.twin->size();
             else
                 ADD_FAILURE() << "read without error";
         } catch (const std::exception& e) {
-            took = std::chrono::steady_clock::now() - start;
+            took = testenv::processorSeconds() - start;
             EXPECT_EQ(c.twin, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        EXPECT_LT(took, kTimeLimit);
-        RecordProperty(c.what, int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        EXPECT_LT(took, kTwinCostFactor * twinSeconds) << took << " s of processor time, the twin " << twinSeconds;
+        RecordProperty(c.what, int(took * 1000));
     }
 }
 
@@ -292,12 +305,26 @@ TEST(MarkupLimits, CountOnlyRealElementsAndAttributes)
 
 TEST_F(HostileFiles, ManyChannelsMapEachSampleOnce)
 {
-    const QString path = write("many.WZ5", manyChannelsFile());
-    const auto start = std::chrono::steady_clock::now();
-    const auto r = wz5::read_native_file(path, kDensity);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, kTimeLimit);
-    RecordProperty("read ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    // Four times the channels and the samples cost some four times as much when
+    // each sample finds its channel at once, sixteen times when it looks through
+    // them. The least of three reads, taken in turns, leaves out the moments the
+    // machine gave to other work.
+    const QString quarter = write("quarter.WZ5", manyChannelsFile(5000, 5250));
+    const QString path = write("many.WZ5", manyChannelsFile(20002, 21000));
+    double quarterCost = std::numeric_limits<double>::infinity();
+    double cost = std::numeric_limits<double>::infinity();
+    std::unique_ptr<T_MesuredData> r;
+    for (int i = 0; i < 3; ++i) {
+        double start = testenv::processorSeconds();
+        EXPECT_EQ(wz5::read_native_file(quarter, kDensity)->time_list().count(), 5250);
+        quarterCost = std::min(quarterCost, testenv::processorSeconds() - start);
+        start = testenv::processorSeconds();
+        r = wz5::read_native_file(path, kDensity);
+        cost = std::min(cost, testenv::processorSeconds() - start);
+    }
+    EXPECT_LT(cost, 8 * quarterCost) << cost << " s of processor time, a quarter of the file " << quarterCost << " s";
+    RecordProperty("read ms", int(cost * 1000));
+    RecordProperty("quarter read ms", int(quarterCost * 1000));
     ASSERT_EQ(r->time_list().count(), 21000);
     for (int i : {0, 14, 20001, 20002, 20999}) {
         const T_TimeMark& m = r->time_list().at(i);

@@ -78,7 +78,7 @@ TEST_F(OverviewTest, ScanFindsNativeFilesInAnyCaseSkipsBadHeadersAndReportsProgr
     EXPECT_GT(found->size, 0);
 
     // Progress: the maximum (files - 1), then one step per file.
-    ASSERT_TRUE(window.waitFor([](const auto& m) { return m.size() == 5; }));
+    ASSERT_TRUE(window.waitFor([](const auto& m) { return m.size() == 5; }, testenv::patienceMs));
     const auto msgs = window.messages();
     EXPECT_EQ(msgs[0], (platform::Message{platform::WM_PROGRESS, 0, 3}));
     for (int i = 1; i < 5; ++i)

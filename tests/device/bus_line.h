@@ -14,11 +14,18 @@
 #include <memory>
 #include <vector>
 
-// The pseudo-terminal under a short read time-out, so failing tries end
-// quickly; it can also refuse to open with a chosen system error.
+// How long the tests' bus waits for an answer: far beyond what the simulated
+// logger needs, also in a sanitizer build on a machine whose processors are all
+// busy, so a missing answer is the logger's silence and never a slow machine.
+// A test that expects no answer waits this out.
+constexpr std::int16_t testAnswerWaitMs = 2000;
+
+// The pseudo-terminal under one read time-out for every exchange, the tests'
+// answer wait, whatever longer one the program asks for; it can also refuse to
+// open with a chosen system error.
 class ShortReadPort final : public platform::SerialTransport {
 public:
-    explicit ShortReadPort(int* openError, std::chrono::milliseconds cap = std::chrono::milliseconds(80))
+    explicit ShortReadPort(int* openError, std::chrono::milliseconds cap = std::chrono::milliseconds(testAnswerWaitMs))
         : inner_(platform::makeTermiosPort()), openError_(openError), cap_(cap)
     {
     }
@@ -59,8 +66,7 @@ struct LogLine {
 
 class BusLine {
 public:
-    // Short, so failure cases end quickly; long enough for a loaded machine.
-    static constexpr std::int16_t timeoutMs = 250;
+    static constexpr std::int16_t timeoutMs = testAnswerWaitMs;
 
     explicit BusLine(bool needsSimulator = true);
 

@@ -32,8 +32,9 @@ TEST(BusOpen, OpensWithEachBaudRateAndParity)
         EXPECT_EQ(line.open(baud), 0) << baud;
     for (std::int16_t parity = 0; parity <= 4; ++parity)
         EXPECT_EQ(line.open(9600, parity), 0) << parity;
-    EXPECT_EQ(line.count("Port [241] successfully opened: Timeout=250ms BaudRate="), 13);
-    EXPECT_TRUE(line.find("Port [241] successfully opened: Timeout=250ms BaudRate=9600 Parity=4"));
+    const QString opened = QStringLiteral("Port [241] successfully opened: Timeout=%1ms BaudRate=").arg(BusLine::timeoutMs);
+    EXPECT_EQ(line.count(opened), 13);
+    EXPECT_TRUE(line.find(opened + "9600 Parity=4"));
 }
 
 TEST(BusOpen, TimeoutZeroMeans500ButTheLogShowsTheArgument)

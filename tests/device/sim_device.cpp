@@ -1,4 +1,5 @@
 #include "sim_device.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ QVector<platform::Message> SimDevice::waitForMessage(unsigned msg, std::intptr_t
     recorder.waitFor([&](const QVector<platform::Message>& all) {
         return std::any_of(all.begin(), all.end(),
                            [&](const platform::Message& m) { return m.msg == msg && m.wParam == wParam; });
-    });
+    }, testenv::patienceMs);
     return recorder.messages();
 }
 

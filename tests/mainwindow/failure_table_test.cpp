@@ -65,9 +65,9 @@ protected:
             return 0;
         });
         startWithPort(QString::fromStdString(sim->path()));
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
         w->scan_button->click();
-        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }))
             << status().toStdString();
     }
     void setStatusBits(std::uint8_t recordByte, std::uint8_t alarmByte)
@@ -171,7 +171,7 @@ protected:
             return 0;
         });
         w->refresh_btn->click();
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
     }
     static int catalogueRows()
     {
@@ -215,7 +215,7 @@ TEST_F(FailureTable, ALoggerInErrorRefusesTheWriteAndFreesTheWindow)
         SCOPED_TRACE(c.name);
         setStatusBits(c.recordByte, c.alarmByte);
         write();
-        ASSERT_TRUE(waitUntil([&] { return writeOver(); }, 15000)) << status().toStdString() << asked();
+        ASSERT_TRUE(waitUntil([&] { return writeOver(); })) << status().toStdString() << asked();
         EXPECT_EQ(parameterWrites(), 0);
         EXPECT_TRUE(w->status_middle_lbl->text().startsWith(QLatin1String(c.text))) << status().toStdString();
         EXPECT_TRUE(w->status_middle_lbl->text().contains(QLatin1String("Device could not be programmed")));
@@ -235,7 +235,7 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAWriteLeavesTheTruthInView)
     ASSERT_FALSE(HasFatalFailure());
     // A whole write first, to count its requests up to the start command.
     write();
-    ASSERT_TRUE(waitUntil([&] { return writeOver() && parameterWrites() > 0; }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return writeOver() && parameterWrites() > 0; })) << status().toStdString();
     std::size_t count = 0;
     {
         const auto rq = writeRequests();
@@ -250,10 +250,10 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAWriteLeavesTheTruthInView)
         setStatusBits(recordActive, 0);
         w->warn_record_stopped_panel->hide();
         w->refresh_btn->click();
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
         sim->setSilentFrom(k);
         write();
-        ASSERT_TRUE(waitUntil([&] { return writeOver(); }, 30000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return writeOver(); })) << status().toStdString();
         sim->setSilentFrom(0);
         // Only a write whose start command was answered has programmed the logger.
         const auto rq = writeRequests();
@@ -283,7 +283,7 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAReadFreesTheWindow)
     setStatusBits(0, 0);
     sim->clearRequests();
     readRecord();
-    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString();
     const std::size_t count = writeRequests().size();
     ASSERT_GT(count, 3u);
     for (std::size_t k = 1; k <= count; ++k) {
@@ -291,7 +291,7 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAReadFreesTheWindow)
         sim->clearRequests();
         sim->setSilentFrom(k);
         readRecord();
-        ASSERT_TRUE(waitUntil([&] { return !writeRequests().empty() && idle(); }, 30000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !writeRequests().empty() && idle(); })) << status().toStdString();
         sim->setSilentFrom(0);
         EXPECT_TRUE(status().contains(QStringLiteral("Com ERROR"))) << status().toStdString();
         // The file stored before stays, and a cut read adds none.
@@ -317,7 +317,7 @@ TEST_F(FailureTable, ADamagedCatalogueIsSetAsideOnlyWithConsentAndNeverStopsARea
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(told(QStringLiteral("The catalogue cannot be read:")));
     readRecord();
-    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString();
     EXPECT_EQ(status(), QStringLiteral("Data / Records read"));
     EXPECT_TRUE(told(QStringLiteral("catalogue")));
     EXPECT_EQ(contents(db), garbage);
@@ -328,7 +328,7 @@ TEST_F(FailureTable, ADamagedCatalogueIsSetAsideOnlyWithConsentAndNeverStopsARea
     prompts->requests.clear();
     prompts->pushResult(platform::mrYes);
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     const QStringList aside = QFileInfo(db).dir().entryList({QFileInfo(db).fileName() + QStringLiteral(".damaged-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(contents(QFileInfo(db).dir().filePath(aside[0])), garbage);
@@ -356,7 +356,7 @@ TEST_F(FailureTable, ACatalogueDamagedDuringWorkIsOfferedForRebuildAtTheNextRead
     }
     prompts->pushResult(platform::mrYes);
     readRecord();
-    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString() << asked();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString() << asked();
     EXPECT_TRUE(told(QStringLiteral("The catalogue cannot be read:"))) << asked();
     const QStringList aside = QFileInfo(db).dir().entryList({QFileInfo(db).fileName() + QStringLiteral(".damaged-*")});
     ASSERT_EQ(aside.size(), 1) << asked();
@@ -364,7 +364,7 @@ TEST_F(FailureTable, ACatalogueDamagedDuringWorkIsOfferedForRebuildAtTheNextRead
     ASSERT_TRUE(waitUntil([&] {
         auto rows = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from devices"));
         return rows && rows->int_field(0) == 1;
-    }, 10000)) << asked();
+    })) << asked();
 }
 
 // Another program holds the catalogue locked while the read stores: the
@@ -377,14 +377,14 @@ TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
         TSQLiteDatabase locker(T_SQLite::database_path());
         locker.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         readRecord();
-        ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }))
             << status().toStdString() << storedFiles().join(",").toStdString() << asked() << idle();
         EXPECT_TRUE(told(QStringLiteral("catalogue")));
         locker.exec(QStringLiteral("COMMIT"));
     }
     // Once the lock has gone, the window works on.
     w->refresh_btn->click();
-    EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
 }
 
 // The disk is full when the read stores: the recording is not stored, the user
@@ -395,7 +395,7 @@ TEST_F(FailureTable, AFullDiskDuringAStoreLosesNothingAndSaysWhy)
     connectLogger();
     ASSERT_FALSE(HasFatalFailure());
     readRecord();
-    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString();
     const auto before = dataFiles();
     ASSERT_EQ(catalogueRows(), 1);
     addRecording();
@@ -406,7 +406,7 @@ TEST_F(FailureTable, AFullDiskDuringAStoreLosesNothingAndSaysWhy)
     prompts->requests.clear();
     sim->clearRequests();
     readRecord();
-    const bool over = waitUntil([&] { return !writeRequests().empty() && idle() && !prompts->requests.empty(); }, 30000);
+    const bool over = waitUntil([&] { return !writeRequests().empty() && idle() && !prompts->requests.empty(); });
     platform::setDiskGate(nullptr);
     ASSERT_TRUE(over) << status().toStdString() << asked();
     EXPECT_GT(full->refused, 0);
@@ -418,7 +418,7 @@ TEST_F(FailureTable, AFullDiskDuringAStoreLosesNothingAndSaysWhy)
 
     prompts->requests.clear();
     readRecord();
-    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 2 && idle(); }, 30000)) << status().toStdString() << asked();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 2 && idle(); })) << status().toStdString() << asked();
     EXPECT_EQ(catalogueRows(), 2);
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(contents(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + name), bytes) << name.toStdString();
@@ -432,7 +432,7 @@ TEST_F(FailureTable, AReadOnlyCatalogueDoesNotStopARead)
     connectLogger();
     ASSERT_FALSE(HasFatalFailure());
     readRecord();
-    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString();
     ASSERT_EQ(catalogueRows(), 1);
     addRecording();
     ASSERT_FALSE(HasFatalFailure());
@@ -440,7 +440,7 @@ TEST_F(FailureTable, AReadOnlyCatalogueDoesNotStopARead)
     ASSERT_TRUE(T_SQLite::get_instance().run_query(QStringLiteral("PRAGMA query_only = 1")));
     prompts->requests.clear();
     readRecord();
-    const bool over = waitUntil([&] { return storedFiles().size() == 2 && idle(); }, 30000);
+    const bool over = waitUntil([&] { return storedFiles().size() == 2 && idle(); });
     T_SQLite::get_instance().run_query(QStringLiteral("PRAGMA query_only = 0"));
     ASSERT_TRUE(over) << status().toStdString() << asked() << " files " << storedFiles().join(",").toStdString()
                       << " idle " << idle();
@@ -474,7 +474,7 @@ TEST_F(FailureTable, TheReadEndsWhenTheAnnotationPromptIsClosed)
     });
     closer.start();
     readRecord();
-    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString();
     EXPECT_TRUE(prompted);
     EXPECT_TRUE(w->viewer_visible);
     EXPECT_FALSE(log.contains(QStringLiteral("Exchange ended without a final message")));

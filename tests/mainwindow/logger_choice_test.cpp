@@ -51,10 +51,10 @@ TEST_P(LoggerChoiceTest, EachFileCarriesOnlyItsOwnLogger)
     ASSERT_NO_FATAL_FAILURE(add_logger(c.second));
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     if (c.way != Way::Talv2Menu) {
         w->scan_button->click();
-        ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == 2; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == 2; }))
             << status().toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(choose(c.way, 0, c.first));
@@ -96,9 +96,9 @@ TEST_F(LoggerWindowTest, ATalv2LoggerChosenAfterAnOrdinaryOneIsMeasuredOnItsOwnC
     ASSERT_NO_FATAL_FAILURE(add_logger(talv2));
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == 2; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == 2; }))
         << status().toStdString();
     ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, ordinary));
     ASSERT_TRUE(w->press_online_btn());
@@ -131,7 +131,7 @@ TEST_F(LoggerWindowTest, AnExchangeFromTheProgrammingTabEndsOnIt)
     w->Refreshtableofcontent1->trigger();
     ASSERT_FALSE(w->gui_enabled());
     ASSERT_NE(w->mainPageControl->currentWidget(), w->write_Tab) << "the tab is hidden while busy";
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
 }
 
@@ -149,12 +149,12 @@ TEST_F(LoggerWindowTest, TheKeyboardIsBackOnTheControlAfterEachExchange)
         b->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), b);
         QTest::keyClick(b, Qt::Key_Space);
-        ASSERT_TRUE(waitUntil([&] { return !quiet(); }, 5000)) << "the exchange starts";
-        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return !quiet(); })) << "the exchange starts";
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }))
             << status().toStdString();
         // The window is active again (the window system gives it back after any box of the exchange).
         QApplication::setActiveWindow(w.get());
-        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == b; }, 2000))
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == b; }))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
     }
 }
@@ -179,13 +179,13 @@ TEST_F(LoggerWindowTest, AfterAWriteTheUserIsBackOnItsPageAndButton)
     write->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), write);
     QTest::keyClick(write, Qt::Key_Space); // the confirmation is answered with OK
-    ASSERT_TRUE(waitUntil([&] { return !quiet(); }, 5000)) << "the write starts";
-    ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() >= 1; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return !quiet(); })) << "the write starts";
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() >= 1; }))
         << status().toStdString();
     EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
     EXPECT_EQ(w->dev_page_control->currentWidget(), pages.WL_config_tab);
     QApplication::setActiveWindow(w.get());
-    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == write; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == write; }))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
 }
 
@@ -238,7 +238,7 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
         const QStringList before = QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
         ASSERT_EQ(before.size(), 1);
         w->read_btn->click();
-        ASSERT_TRUE(waitUntil([&] { return quiet() && !prompts->requests.isEmpty(); }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !prompts->requests.isEmpty(); }))
             << status().toStdString();
         EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files), before);
         EXPECT_TRUE(told_stored(dir + '/' + before.front())) << prompts->requests.front().text.toStdString();

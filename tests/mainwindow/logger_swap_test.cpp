@@ -119,10 +119,10 @@ protected:
     {
         w->online_btn->click();
         QApplication::processEvents(); // what the identification told the window
-        ASSERT_TRUE(waitUntil([&] { return quiet(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return quiet(); }));
         if (w->online_mode)
             w->online_btn->click();
-        ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }));
     }
     void press(QAction* a)
     {
@@ -136,7 +136,7 @@ protected:
         case Door::ReadMenu: press(w->Read1); break;
         case Door::RefreshThenRead:
             press(w->Refreshtableofcontent1);
-            ASSERT_TRUE(waitUntil([&] { return quiet(); }, 30000));
+            ASSERT_TRUE(waitUntil([&] { return quiet(); }));
             press(w->Read1);
             break;
         case Door::Write:
@@ -163,7 +163,7 @@ TEST_P(LoggerSwapTest, EveryExchangeTalksToTheLoggerAtThePort)
     b.serial += 10000 * run;
     const bool other = b.serial != a.serial || b.group != a.group || b.start != a.start;
     ASSERT_NO_FATAL_FAILURE(start_with_only(a));
-    ASSERT_TRUE(waitUntil([&] { return shows(a); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return shows(a); }));
 
     plug_in(b, c.recording);
     sims.front()->clearRequests();
@@ -175,9 +175,9 @@ TEST_P(LoggerSwapTest, EveryExchangeTalksToTheLoggerAtThePort)
         ASSERT_NO_FATAL_FAILURE(online_on_and_off());
     const bool identified_before = c.identifyFirst && other;
     ASSERT_NO_FATAL_FAILURE(go_through(c.door));
-    ASSERT_TRUE(waitUntil([&] { return shows(b); }, 30000)) << state();
+    ASSERT_TRUE(waitUntil([&] { return shows(b); })) << state();
     QApplication::processEvents();
-    ASSERT_TRUE(waitUntil([&] { return shows(b); }, 30000)) << state();
+    ASSERT_TRUE(waitUntil([&] { return shows(b); })) << state();
 
     // The user heard which logger the program talks to now, a table of contents read on request too.
     EXPECT_EQ(told_other(b), other) << status().toStdString();
@@ -199,7 +199,7 @@ TEST_P(LoggerSwapTest, EveryExchangeTalksToTheLoggerAtThePort)
         }
     // B still holds its own identity and set-up.
     press(w->Refreshtableofcontent1);
-    ASSERT_TRUE(waitUntil([&] { return shows(b); }, 30000)) << state();
+    ASSERT_TRUE(waitUntil([&] { return shows(b); })) << state();
     EXPECT_EQ(w->A_Device_Handler->device().Identity(), b.identity());
     EXPECT_EQ(w->A_Device_Handler->device().ConfigWaterLevel, b.water);
 

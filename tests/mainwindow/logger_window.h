@@ -111,9 +111,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(add_logger(l));
         TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
         start();
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
         w->scan_button->click();
-        ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     }
     bool quiet() const { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }
     QTreeWidgetItem* row_of(int index) const
@@ -148,7 +148,7 @@ protected:
             TIniHandler::getInstance().COM_PORT(platform::extraPortBase + index);
             if (w->is_TALV2 == l.talv2) {
                 w->treatdeviceasTALV2Logger1->trigger();
-                ASSERT_TRUE(waitUntil([&] { return quiet(); }, 30000));
+                ASSERT_TRUE(waitUntil([&] { return quiet(); }));
             }
             w->treatdeviceasTALV2Logger1->trigger();
             break;
@@ -157,8 +157,7 @@ protected:
             [&] {
                 return quiet() && w->A_Device_Handler->device().SN() == l.serial &&
                        w->Record_overview1->topLevelItemCount() == 1;
-            },
-            30000))
+            }))
             << status().toStdString();
         ASSERT_EQ(w->is_TALV2, l.talv2);
         // The wizard serves ordinary loggers: whichever way a TALV2 logger is chosen, its tab goes.
@@ -175,8 +174,7 @@ protected:
             [&] {
                 now = QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
                 return quiet() && now.size() == before.size() + 1;
-            },
-            30000);
+            });
         EXPECT_TRUE(stored) << status().toStdString() << " files: " << now.join(" | ").toStdString() << " / "
                             << QDir(dir + "/back").entryList(QDir::Files).join(" | ").toStdString();
         for (const QString& name : now)

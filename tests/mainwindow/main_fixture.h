@@ -60,8 +60,8 @@ public:
     QStringList lines;
 };
 
-// Serves the main thread until `done` holds; false after `ms`.
-template <typename F> bool waitUntil(F done, int ms = 10000)
+// Serves the main thread until `done` holds; false when `ms` passed first.
+template <typename F> bool happensWithin(F done, int ms)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -71,6 +71,12 @@ template <typename F> bool waitUntil(F done, int ms = 10000)
         QThread::msleep(2);
     }
     return true;
+}
+
+// Serves the main thread until `done` holds; false only past the tests' patience.
+template <typename F> bool waitUntil(F done)
+{
+    return happensWithin(done, testenv::patienceMs);
 }
 
 class MainWindowTest : public ::testing::Test {

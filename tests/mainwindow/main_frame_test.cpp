@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBann
     EXPECT_FALSE(w->gui_enabled());
     windows = std::make_unique<main_wiring::TProgramWindows>(*w);
     w->show();
-    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
     EXPECT_EQ(status(), "device / No devices automatically detected. Press F2 for manual scan COM Ports");
     EXPECT_TRUE(w->ReadData1->menuAction()->isEnabled());
     EXPECT_TRUE(w->File1->menuAction()->isEnabled());
@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBann
 TEST_F(MainWindowTest, HelpIndexWithoutHelpPagesSaysWhichPageItLookedFor)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     prompts->requests.clear();
     w->HelpIndex1->trigger();
     ASSERT_EQ(prompts->requests.size(), 1);
@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, HelpIndexWithoutHelpPagesSaysWhichPageItLookedFor)
 TEST_F(MainWindowTest, SupportAndHelpCommandsSayWhatTheyDoNotDoHere)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     struct Case {
         const char* action;
         bool opener_works;
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, StartsAndClosesTwiceInOneProcess)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         start();
-        ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
         EXPECT_NE(w->A_Device_Handler, nullptr);
         close();
     }
@@ -194,7 +194,7 @@ const StatusCase kStatusCases[] = {
 TEST_F(MainWindowTest, EveryDeviceStatusShowsItsTextLogAndPanelAndEndsTheBusyStateWhenTerminal)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
     T_Device& dev = w->A_Device_Handler->device();
     dev.set_SN(4711);
     dev.set_Identity("AB:C");
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, EveryDeviceStatusShowsItsTextLogAndPanelAndEndsTheBusySta
         else
             EXPECT_EQ(status(), "before / before");
         if (*c.logLine)
-            EXPECT_TRUE(waitUntil([&] { return log.contains(c.logLine); }, 2000));
+            EXPECT_TRUE(waitUntil([&] { return log.contains(c.logLine); }));
         EXPECT_EQ(w->gui_enabled(), c.endsBusy);
         EXPECT_EQ(w->warn_record_stopped_panel->isVisibleTo(w.get()), c.panel != 0);
         if (c.panel)
@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, AFileOnTheCommandLineOpensInTheViewerOnceTheMainWindowSho
         main_was_visible = w->isVisible();
     };
     w->links.viewer_load_file = [&](const QString& path) { loaded << path; };
-    ASSERT_TRUE(waitUntil([&] { return shown == 1 && !loaded.isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return shown == 1 && !loaded.isEmpty(); }));
     EXPECT_TRUE(main_was_visible);
     EXPECT_EQ(loaded, QStringList{file});
 }
@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, EveryFileNamedOnTheCommandLineOpensAndAMissingNameIsRepor
         QStringList loaded;
         w->links.show_viewer = [&] { shown = true; };
         w->links.viewer_load_file = [&](const QString& path) { loaded << path; };
-        ASSERT_TRUE(waitUntil([&] { return shown; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return shown; }));
         EXPECT_EQ(loaded, c.loaded);
         QStringList told;
         for (const platform::PromptRequest& r : prompts->requests)
@@ -460,7 +460,7 @@ TEST_F(MainWindowTest, EveryFileNamedOnTheCommandLineOpensAndAMissingNameIsRepor
 TEST_F(MainWindowTest, ChartViewerPageOpensTheViewerAndKeepsThePreviousPage)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
     int shown = 0;
     w->links.show_viewer = [&] { ++shown; };
     w->mainPageControl->setCurrentWidget(w->read_Tab);
@@ -494,7 +494,7 @@ void closeNextModal(QString& seen)
 TEST_F(MainWindowTest, ToolsMenuAndViewerExportShowTheConverters)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
     const std::pair<const char*, const char*> cases[] = {
         {"FileConverter1", "embeded_text_converter"},
         {"WaterLevelConverter1", "wl_converter"},

@@ -170,7 +170,7 @@ protected:
 TEST_F(MainLayoutTest, EveryPageShowsItsControlsWholeAtTheDefaultSizeAndTheMinimum)
 {
     Tmain_Form& m = start();
-    ASSERT_TRUE(mwtest::waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(mwtest::waitUntil([&] { return idle(); }));
     EXPECT_EQ(m.size(), QSize(1024, 720));
     for (const QSize size : {QSize(1024, 720), m.minimumSize()}) {
         m.resize(size);
@@ -207,7 +207,7 @@ TEST_F(MainLayoutTest, EveryPageShowsItsControlsWholeAtTheDefaultSizeAndTheMinim
 TEST_F(MainLayoutTest, TheWizardTilesKeepTheirPlacesWhenTheStatusPanelSlidesAway)
 {
     Tmain_Form& m = start();
-    ASSERT_TRUE(mwtest::waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(mwtest::waitUntil([&] { return idle(); }));
     m.mainPageControl->setCurrentWidget(m.wizard_tab);
     m.wizard_control->setCurrentWidget(m.wiz_menu);
     QApplication::processEvents();
@@ -224,7 +224,7 @@ TEST_F(MainLayoutTest, TheWizardTilesKeepTheirPlacesWhenTheStatusPanelSlidesAway
     m.status_moving_panel->show();
     m.move_panel_Timer->setInterval(1);
     m.start_move_panel_timer->start(1);
-    ASSERT_TRUE(mwtest::waitUntil([&] { return m.status_moving_panel->isHidden(); }, 10000));
+    ASSERT_TRUE(mwtest::waitUntil([&] { return m.status_moving_panel->isHidden(); }));
     QApplication::processEvents();
     EXPECT_EQ(places(), before);
     // A caption is only as wide as its text: the room beside it runs no tile.

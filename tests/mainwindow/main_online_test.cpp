@@ -255,11 +255,11 @@ TEST(WaterLevel, TheFBlinksWhileTheHandMeasurementEditHasTheFocus)
     ASSERT_NE(F, nullptr);
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(form.handmessung_F, &in);
-    EXPECT_TRUE(waitUntil([&] { return F->isHidden(); }, 3000)) << "blinks";
+    EXPECT_TRUE(waitUntil([&] { return F->isHidden(); })) << "blinks";
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(form.handmessung_F, &out);
     EXPECT_FALSE(F->isHidden());
-    EXPECT_FALSE(waitUntil([&] { return F->isHidden(); }, 1000)) << "stays after the focus left";
+    EXPECT_FALSE(happensWithin([&] { return F->isHidden(); }, 1000)) << "stays after the focus left";
 }
 
 TEST(ChannelRanges, RowsAndIntervalDots)
@@ -324,9 +324,9 @@ protected:
 TEST_F(OnlineTest, TickReadsEveryMeasurableChannelAndTheBatteryEveryTenthTick)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     ASSERT_NE(w->read_channel_List, nullptr);
     ASSERT_TRUE(w->press_online_btn());
     sim.clearRequests();
@@ -357,15 +357,15 @@ TEST_F(OnlineTest, TickReadsEveryMeasurableChannelAndTheBatteryEveryTenthTick)
     // Starting an exchange stops the tick first.
     w->refresh_btn->click();
     EXPECT_FALSE(w->online_mode);
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
 }
 
 TEST_F(OnlineTest, EveryChannelListAndTheLargeDisplayShowTheSameValues)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
 
     // The large display, opened from the menu, gets its list and switches online measurement.
     w->findChild<QAction*>(QStringLiteral("ShowLargeDisplay1"))->trigger();
@@ -422,9 +422,9 @@ TEST_F(OnlineTest, TheWizardChartsTakeReadingsOnlyWhileTheOnlinePageShows)
         return 0;
     });
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("conductivity_chart_btn"))->isHidden());
     QCustomPlot& dp = *w->wiz_dp_Chart;
     QCustomPlot& chart = *w->wiz_Chart;
@@ -469,9 +469,9 @@ TEST_F(OnlineTest, TheConductivityLoggerChartsChannelsTenAndElevenInTheConductiv
     start();
     Tconductivity_chart_Form chart;
     w->conductivity_chart_Form = &chart;
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     ASSERT_NE(chart.series(10), nullptr);
     EXPECT_EQ(chart.series(11), nullptr) << "the logger has no channel 11";
     ASSERT_TRUE(w->press_online_btn());
@@ -504,9 +504,9 @@ TEST_F(OnlineTest, TickFeedsTheConductivityChart)
         return 0;
     });
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     auto* chart = static_cast<Tconductivity_chart_Form*>(
         w->findChild<QWidget*>(QStringLiteral("conductivity_chart_Form")));
     ASSERT_NE(chart, nullptr);
@@ -541,9 +541,9 @@ TEST_F(OnlineTest, EachConductivityCommandEndsOnlineMeasurementWhole)
         return 0;
     });
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     struct Command {
         const char* button;
         std::vector<int> answers; // "Please Note" and the command's first window
@@ -570,7 +570,7 @@ TEST_F(OnlineTest, EachConductivityCommandEndsOnlineMeasurementWhole)
         EXPECT_EQ(w->online_btn->text(), "Start Online Meas");
         EXPECT_EQ(w->wiz_start_meas_btn->text(), "Start Online Meas");
         sim.clearRequests();
-        waitUntil([] { return false; }, 1500); // more than one tick
+        happensWithin([] { return false; }, 1500); // more than one tick
         for (const auto& r : sim.requests())
             ADD_FAILURE() << "the logger was read after the command: function " << int(r.function);
         w->online_btn->click();
@@ -586,9 +586,9 @@ TEST_F(OnlineTest, EachConductivityCommandEndsOnlineMeasurementWhole)
 TEST_F(OnlineTest, ALostLineOrTheViewerEndsOnlineMeasurementWhole)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     auto offersStart = [&] {
         return w->online_btn->text() == "Start Online Meas" && w->wiz_start_meas_btn->text() == "Start Online Meas" &&
                !w->online_btn->isChecked() && !w->online_mode;
@@ -654,9 +654,9 @@ TEST_F(OnlineTest, TheSnapshotShowsTheAccumulatorOfALoggerThatHasOne)
         return 0;
     });
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     EXPECT_TRUE(w->F_Accu_Satus.charging);
     EXPECT_FALSE(w->F_Accu_Satus.fast_charging || w->F_Accu_Satus.failure);
     EXPECT_FALSE(w->eco_load_status->isHidden());
@@ -668,7 +668,7 @@ TEST_F(OnlineTest, TheSnapshotShowsTheAccumulatorOfALoggerThatHasOne)
     // The state stays in view after the device-status panel has slid away.
     w->move_panel_Timer->setInterval(1);
     w->start_move_panel_timer->start(1);
-    ASSERT_TRUE(waitUntil([&] { return w->status_moving_panel->isHidden(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return w->status_moving_panel->isHidden(); }));
     EXPECT_FALSE(w->accu_state_lbl->isHidden());
     EXPECT_TRUE(w->accu_animation->isActive());
     std::vector<int> charge = requested(bus::fnReadParameter);
@@ -687,7 +687,7 @@ TEST_F(OnlineTest, TheSnapshotShowsTheAccumulatorOfALoggerThatHasOne)
         return 0;
     });
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     EXPECT_TRUE(w->accu_state_lbl->isHidden()) << "the state of the logger before is gone";
     EXPECT_TRUE(w->eco_load_status->isHidden());
     sim.clearRequests();
@@ -701,9 +701,9 @@ TEST_F(OnlineTest, TheSnapshotShowsTheAccumulatorOfALoggerThatHasOne)
 TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     TProgramming_Pages& p = windows->programming->pages();
     const QString sep = FormatSettings().DecimalSeparator;
     // Depth to water (F) with B 10 m, offset 0, density 1000 kg/m³.
@@ -761,12 +761,12 @@ TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
 TEST_F(OnlineTest, OnlineValuesShowOnTheReadPageAfterAReadAtTheDefaultSize)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     w->select_all_btn->click();
     w->read_btn->click();
-    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read" && idle(); }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read" && idle(); }))
         << qPrintable(status());
     ASSERT_TRUE(w->press_online_btn());
     for (int tick = 0; tick < 3; ++tick)
@@ -830,9 +830,9 @@ TEST_F(OnlineTest, OnlineValuesShowOnTheReadPageAfterAReadAtTheDefaultSize)
 TEST_F(OnlineTest, SettingsOkRenewsWhatDependsOnTheSettings)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     int viewer_renamed = 0;
     w->links.viewer_rename_gui = [&] { ++viewer_renamed; };
     w->mainPageControl->setCurrentWidget(w->read_Tab);
@@ -866,9 +866,9 @@ TEST_F(OnlineTest, SettingsOkRenewsWhatDependsOnTheSettings)
 TEST_F(OnlineTest, TheDeviceListShowsPicturesAndAnUnsupportedDevice)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }));
     QTreeWidgetItem* item = w->device_listview->topLevelItem(0);
     EXPECT_FALSE(item->icon(main_const::dcPort).isNull());
     EXPECT_FALSE(item->icon(main_const::dcDevice).isNull()) << "class 5 group 5 has picture 6";
@@ -879,7 +879,7 @@ TEST_F(OnlineTest, TheDeviceListShowsPicturesAndAnUnsupportedDevice)
         return 0;
     });
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->device_listview->topLevelItemCount() == 1; }));
     item = w->device_listview->topLevelItem(0);
     EXPECT_EQ(item->text(main_const::dcIdentity), "NORDA60 not supported !");
     EXPECT_EQ(item->text(main_const::dcActivate), "not supported device!");

@@ -27,7 +27,6 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMenu>
@@ -99,8 +98,8 @@ TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
     add_logger(4711, {recordings[0], recordings[1]});
     start({QStringLiteral("autoread")});
     // Unattended: the first record is read by itself; then select all and read again.
-    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read"; }, 30000)) << status().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read"; })) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     EXPECT_EQ(w->device_listview->topLevelItemCount(), 1);
     EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 2);
     const QString exportDir = TIniHandler::getInstance().ExportDir();
@@ -108,7 +107,7 @@ TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
 
     w->select_all_btn->click();
     w->read_btn->click();
-    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 2 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 2 && idle(); })) << status().toStdString();
     EXPECT_EQ(status(), "Data / Records read");
     EXPECT_EQ(files(exportDir + "/back").size(), 2);
     // A picture of the read page for a person to look at.
@@ -143,9 +142,9 @@ TEST_F(MainRoadTest, TwoLoggersGiveTwoRowsWithTheConfiguredPortActive)
     add_logger(1002, {{loggerClock, 10, 0x0002, 3}});
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase + 1);
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }))
         << status().toStdString();
     ASSERT_EQ(w->device_listview->topLevelItemCount(), 2);
     EXPECT_EQ(w->act_port_no, platform::extraPortBase + 1);
@@ -166,7 +165,7 @@ TEST_F(MainRoadTest, TwoLoggersGiveTwoRowsWithTheConfiguredPortActive)
         w->device_listview->itemWidget(w->device_listview->topLevelItem(0), main_const::dcActivate));
     ASSERT_NE(activate, nullptr);
     activate->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 1001; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 1001; }));
     EXPECT_EQ(TIniHandler::getInstance().COM_PORT(), platform::extraPortBase);
     // Each row keeps what it found, not the one shared device object.
     EXPECT_TRUE(w->device_listview->topLevelItem(1)->text(main_const::dcDevice).endsWith("SN :1002"));
@@ -180,7 +179,7 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
 {
     add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->check_115k->click();
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
@@ -189,7 +188,7 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
         EXPECT_EQ(w->bus_adresse, round % 2 == 0 ? 254 : 250);
         EXPECT_EQ(w->gsm_img->isVisibleTo(w.get()), w->is_TALV2);
         EXPECT_EQ(w->ShowDataTable1->isEnabled(), w->is_TALV2);
-        ASSERT_TRUE(waitUntil([&] { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }))
             << status().toStdString();
         // The pair the window holds is the pair in force.
         EXPECT_EQ(w->A_Device_Handler, &T_Device_Handler::getInstance());
@@ -206,15 +205,15 @@ TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
                std::make_unique<quarlo_sim::SimTalv2Logger>());
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }))
         << status().toStdString();
     auto* activate = qobject_cast<QPushButton*>(
         w->device_listview->itemWidget(w->device_listview->topLevelItem(1), main_const::dcActivate));
     ASSERT_NE(activate, nullptr);
     activate->click();
-    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }));
     EXPECT_TRUE(w->is_TALV2);
     EXPECT_FALSE(status().contains("ERROR")) << status().toStdString();
     EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 2);
@@ -227,9 +226,9 @@ TEST_F(MainRoadTest, ActivatingALoggerThatIsGoneForgetsTheRecordsAndBatteryOfThe
     add_logger(1002, {{loggerClock, 10, 0x0002, 3}, {loggerClock + 5000, 10, 0x0002, 4}});
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase + 1);
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 2; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 2; }))
         << status().toStdString();
     T_BatteryGauge_Observer::getInstance().set_Capacity(80);
 
@@ -238,7 +237,7 @@ TEST_F(MainRoadTest, ActivatingALoggerThatIsGoneForgetsTheRecordsAndBatteryOfThe
         w->device_listview->itemWidget(w->device_listview->topLevelItem(0), main_const::dcActivate));
     ASSERT_NE(activate, nullptr);
     activate->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && status().contains("Com ERROR"); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle() && status().contains("Com ERROR"); })) << status().toStdString();
     EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 0);
     EXPECT_EQ(w->Record_overview2->topLevelItemCount(), 0);
     EXPECT_EQ(T_BatteryGauge_Observer::getInstance()._Capacity(), 0);
@@ -247,9 +246,9 @@ TEST_F(MainRoadTest, ActivatingALoggerThatIsGoneForgetsTheRecordsAndBatteryOfThe
 TEST_F(MainRoadTest, TalvTwoSwitchWithoutAnyLoggerLeavesNoProgressGauge)
 {
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->treatdeviceasTALV2Logger1->trigger();
-    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
     EXPECT_TRUE(status().contains("No device found")) << status().toStdString();
     EXPECT_FALSE(w->progress_panel->isVisibleTo(w.get()));
 }
@@ -274,9 +273,9 @@ TEST_F(MainRoadTest, ReadFailingPartWayStoresTheCompleteRecordingsAndSaysSo)
 {
     auto& sim = add_logger(1001, {{loggerClock, 10, 0x0002, 200}, {loggerClock + 10000, 10, 0x0002, 20}});
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 2; }));
     w->select_all_btn->click();
     // The newest (short) recording reads whole, the older one goes unanswered part-way.
     int reads = 0;
@@ -286,7 +285,7 @@ TEST_F(MainRoadTest, ReadFailingPartWayStoresTheCompleteRecordingsAndSaysSo)
                                    }});
     prompts->requests.clear();
     w->read_btn->click();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 60000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
     EXPECT_TRUE(status().startsWith("Com / Com ERROR :"));
     const QString exportDir = TIniHandler::getInstance().ExportDir();
     EXPECT_EQ(files(exportDir).size(), 1);
@@ -300,7 +299,7 @@ TEST_F(MainRoadTest, FastBaudBoxSetsTheSpeedOfScanAndRead)
 {
     auto& sim = add_logger(1151, {{loggerClock, 10, 0x0002, 4}});
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     EXPECT_FALSE(w->check_115k->isChecked());
     EXPECT_EQ(w->A_Device_Handler->ComBaudrate, 9600);
     struct Case {
@@ -316,7 +315,7 @@ TEST_F(MainRoadTest, FastBaudBoxSetsTheSpeedOfScanAndRead)
             w->check_115k->click();
         EXPECT_EQ(w->A_Device_Handler->ComBaudrate, c.ticked ? 115200 : 9600);
         w->scan_button->click();
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 60000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
         EXPECT_EQ(w->device_listview->topLevelItemCount(), c.found ? 1 : 0) << status().toStdString();
         EXPECT_EQ(w->Record_overview1->topLevelItemCount(), c.found ? 1 : 0);
         if (!c.found)
@@ -325,7 +324,7 @@ TEST_F(MainRoadTest, FastBaudBoxSetsTheSpeedOfScanAndRead)
         sim.clearRequests();
         w->select_all_btn->click();
         w->read_btn->click();
-        ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; }))
             << status().toStdString();
         const auto requests = sim.requests();
         EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
@@ -380,7 +379,7 @@ TEST(SingleInstance, ServesOneClientAtATimeAndReplacesAStaleSocket)
     raw.write(single_instance::encode("-"));
     raw.waitForBytesWritten(1000);
     QString received;
-    ASSERT_TRUE(waitUntil([&] { return server.poll(received); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return server.poll(received); }));
     EXPECT_EQ(received, "-");
     ASSERT_TRUE(raw.waitForReadyRead(1000));
     QByteArray answer = raw.readAll();
@@ -400,9 +399,9 @@ TEST_F(MainWindowTest, SecondStartHandsItsFileOverAndEnds)
     // The second start runs its client while the first serves its poll.
     QString reply;
     std::thread client([&] {
-        reply = single_instance::send_file_to_running_instance(single_instance::socket_path(), file + " ", 3000);
+        reply = single_instance::send_file_to_running_instance(single_instance::socket_path(), file + " ", testenv::patienceMs);
     });
-    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
     client.join();
     EXPECT_EQ(reply, "*shutdown");
     EXPECT_EQ(opened.front(), file);
@@ -418,7 +417,7 @@ TEST_F(MainWindowTest, AHandedOverNameThatIsNoFileIsReported)
     prompts->requests.clear();
     QString reply;
     std::thread client([&] {
-        reply = single_instance::send_file_to_running_instance(single_instance::socket_path(), gone + " ", 3000);
+        reply = single_instance::send_file_to_running_instance(single_instance::socket_path(), gone + " ", testenv::patienceMs);
     });
     const auto told = [&] {
         for (const platform::PromptRequest& r : prompts->requests)
@@ -426,7 +425,7 @@ TEST_F(MainWindowTest, AHandedOverNameThatIsNoFileIsReported)
                 return r.text;
         return QString();
     };
-    const bool reported = waitUntil([&] { return !told().isEmpty(); }, 3000);
+    const bool reported = waitUntil([&] { return !told().isEmpty(); });
     client.join();
     ASSERT_TRUE(reported);
     EXPECT_EQ(reply, "*shutdown");
@@ -458,11 +457,14 @@ TEST_F(MainWindowTest, HandedOverNamesArriveAsGiven)
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir));
     QStringList left{"not run"};
+    // The second start waits for the answers as long as the test does: the window
+    // answers from its event loop, which this busy test process serves late.
     std::thread client([&] {
-        left = single_instance::hand_over_each(single_instance::socket_path(), {" lead.WZ5", "lead.WZ5 "});
+        left = single_instance::hand_over_each(single_instance::socket_path(), {" lead.WZ5", "lead.WZ5 "},
+                                               single_instance::handOverTries, testenv::patienceMs);
     });
     const bool both =
-        waitUntil([&] { return !opened.empty() && !toldTexts(*prompts, "File not found").isEmpty(); }, 5000);
+        waitUntil([&] { return !opened.empty() && !toldTexts(*prompts, "File not found").isEmpty(); });
     client.join();
     QDir::setCurrent(cwd);
     EXPECT_TRUE(both);
@@ -513,13 +515,13 @@ TEST_F(MainRoadTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
         return 0;
     });
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     prompts->requests.clear();
     prompts->pushResult(set_mark::setMark);
     w->read_btn->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; })) << status().toStdString();
     ASSERT_FALSE(prompts->requests.isEmpty());
     EXPECT_EQ(prompts->requests.front().title, "Set a Mark");
     EXPECT_EQ(w->_set_mark_zustand(), set_mark::setMark);
@@ -532,18 +534,20 @@ TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
 {
     auto& sim = add_logger(1001, {{loggerClock, 10, 0x0002, 200}});
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
     sim.setFault(bus::fnReadPage, {quarlo_sim::FaultKind::Silence});
+    sim.clearRequests();
     w->read_btn->click();
     ASSERT_TRUE(w->A_Data_Handler->exchange_running());
-    QElapsedTimer clock;
-    clock.start();
     close();
-    // Waiting out the silent logger page by page would take minutes; a loaded
-    // machine with sanitizers needs a few seconds to close the window.
-    EXPECT_LT(clock.elapsed(), 10000) << "the bus was cancelled, not waited out";
+    // Waiting the silent logger out asks for its first page ten times before
+    // giving up; a cancelled bus stops asking at once.
+    int pageReads = 0;
+    for (const quarlo_sim::Request& r : sim.requests())
+        pageReads += r.function == bus::fnReadPage ? 1 : 0;
+    EXPECT_LT(pageReads, 10) << "the bus was cancelled, not waited out";
 }
 
 } // namespace
@@ -554,11 +558,11 @@ TEST_F(MainRoadTest, WizardDeviceClockRedOnlyWhenMoreThanThreeSecondsOff)
 {
     quarlo_sim::Simulator& sim = add_logger(3301, {{loggerClock, 10, 0x0002, 3}});
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     T_Main_Wizard& wizard = *windows->wizard;
     // The programming tile scans and shows step 1 once the logger is identified.
     QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_prog_img")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return idle() && wizard.pgm_step() == 1; }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle() && wizard.pgm_step() == 1; })) << status().toStdString();
     EXPECT_EQ(w->A_Device_Handler->device().SN(), 3301);
     const struct {
         int off_seconds;
@@ -586,14 +590,14 @@ TEST_F(MainRoadTest, WizardReadLastRecordReadsAtOnceAndAMissingCatalogueFileIsNa
 {
     add_logger(5151, {{loggerClock, 10, 0x000E, 7}});
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     const QString exportDir = TIniHandler::getInstance().ExportDir();
     QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_read_img")), Qt::LeftButton);
     EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_read);
     T_Wizard_Tool_Pages& pages = *windows->wizard->tool_pages;
     pages.wiz_read_last_btn->click();
     EXPECT_TRUE(w->Record_overview2->isHidden());
-    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 1 && idle(); }, 30000)) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 1 && idle(); })) << status().toStdString();
     EXPECT_EQ(status(), "Data / Records read");
     EXPECT_FALSE(w->wiz_read_direct);
     EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_read);
@@ -619,10 +623,10 @@ TEST_F(MainRoadTest, WizardOnlineTileBuildsTheChannelSeriesOfTheLoggerFound)
 {
     add_logger(5252, {{loggerClock, 10, 0x000E, 7}});
     start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_online_img")), Qt::LeftButton);
     EXPECT_EQ(w->wizard_control->currentWidget(), w->online_tab);
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 5252; }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 5252; }))
         << status().toStdString();
     EXPECT_FALSE(w->wiz_online_clicked);
     EXPECT_FALSE(w->mainPageControl->isTabVisible(w->mainPageControl->indexOf(w->read_Tab))) << "simple mode holds";

@@ -135,11 +135,11 @@ public:
             return 0;
         });
         startWithPort(QString::fromStdString(sim->path()));
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
         if (l.beforeScan)
             l.beforeScan();
         w->scan_button->click();
-        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }))
             << status().toStdString();
         w->mainPageControl->setCurrentWidget(w->write_Tab);
         sim->clearRequests();
@@ -226,7 +226,7 @@ public:
     // Waits for the write and the table of contents read after it.
     bool waitForWriteAndReadBack()
     {
-        return waitUntil([&] { return finalCommandSent() && idle(); }, 30000);
+        return waitUntil([&] { return finalCommandSent() && idle(); });
     }
     Received received() const
     {

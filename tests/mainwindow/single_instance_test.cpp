@@ -89,7 +89,7 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         QElapsedTimer t;
         t.start();
-        reply = single_instance::send_file_to_running_instance(path, QStringLiteral("normal "), 3000);
+        reply = single_instance::send_file_to_running_instance(path, QStringLiteral("normal "), testenv::patienceMs);
         replyMs = t.elapsed();
     });
     QByteArray halfClosedAnswer;
@@ -114,13 +114,12 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
                 received << text;
             longestPollMs = std::max(longestPollMs, t.elapsed());
             return received.contains("normal ") && received.contains("half") && replyMs >= 0;
-        },
-        5000);
+        });
     normal.join();
     halfClosed.join();
     stop = true;
     // The slow ones are answered at their time-out, before they finish.
-    EXPECT_TRUE(waitUntil([&] { return slowDone == 2; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return slowDone == 2; }));
     for (std::thread& t : slow)
         t.join();
 
@@ -164,7 +163,7 @@ TEST(SingleInstance, ACrowdIsQueuedWhileTheWindowTakesNothing)
             ++done;
         });
     // The server's own socket events are served, the window's poll is not.
-    EXPECT_TRUE(waitUntil([&] { return done == starts; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return done == starts; }));
     for (std::thread& t : clients)
         t.join();
     for (int i = 0; i < starts; ++i)
@@ -241,8 +240,7 @@ TEST(SingleInstance, ASecondStartHandsOverEachNameInItsOwnMessage)
             while (server.poll(text))
                 received << text;
             return received.size() == 2;
-        },
-        5000));
+        }));
     client.join();
     for (QString& r : received)
         r = single_instance::clean_pipe_text(r);

@@ -118,9 +118,9 @@ protected:
         ports = {{path, QStringLiteral("pty"), platform::extraPortBase, platform::PortKind::Serial}};
         TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
         start();
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
         w->scan_button->click();
-        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }, 30000))
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }))
             << status().toStdString();
         w->mainPageControl->setCurrentWidget(w->write_Tab);
         sim->clearRequests();
@@ -183,7 +183,7 @@ protected:
                     return idle();
             return false;
         };
-        EXPECT_TRUE(waitUntil(done, 30000)) << status().toStdString();
+        EXPECT_TRUE(waitUntil(done)) << status().toStdString();
         std::map<int, Bytes4> out;
         for (const auto& r : sim->requests())
             if (r.address == 250 && r.function == 31)
@@ -663,7 +663,7 @@ TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
             EXPECT_TRUE(hasRow(QLatin1String(title), QLatin1String(value))) << title << " | " << value;
         // The pages show the logger's values again once the write's end has reached them.
         for (const auto& [name, text] : r.readBack) {
-            waitUntil([&] { return shown(name) == text; }, 10000);
+            waitUntil([&] { return shown(name) == text; });
             EXPECT_EQ(shown(name), text) << name.toStdString();
         }
         close();
@@ -785,7 +785,7 @@ TEST_F(ValueKindsRoundTrip, EachTriggerValueConvertsByWhatItIs)
         if (r.after1) {
             // The page shows the logger's values again once the write's end has reached it.
             const QString after = QString::fromUtf8(r.after1);
-            waitUntil([&] { return shown(QStringLiteral("valu1_ed")) == after; }, 10000);
+            waitUntil([&] { return shown(QStringLiteral("valu1_ed")) == after; });
             EXPECT_EQ(shown(QStringLiteral("valu1_ed")), after);
         }
         close();

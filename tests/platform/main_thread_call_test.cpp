@@ -2,6 +2,7 @@
 // without running (these suites run again under ThreadSanitizer).
 
 #include "platform/main_thread_call.h"
+#include "test_env.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,10 +22,10 @@ public:
     bool event(QEvent* e) override { return e->type() == QEvent::MetaCall || QObject::event(e); }
 };
 
-// Serves the main thread until `done` holds (or a generous deadline passes).
+// Serves the main thread until `done` holds (or the tests' patience runs out).
 template <typename F> bool serveUntil(F done)
 {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(testenv::patienceMs);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();

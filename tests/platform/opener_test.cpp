@@ -5,7 +5,6 @@
 #include "platform/opener.h"
 #include "test_env.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -28,26 +27,30 @@ TEST(DesktopOpener, BelievesTheOpenerOnlyWhenItEndsWellOrKeepsShowing)
 {
     const QString dir = testenv::freshDir(QStringLiteral("opener"));
     const QUrl pdf = QUrl::fromLocalFile(dir + QStringLiteral("/report.pdf"));
-    struct Case {
+    // The openers that end are waited for as long as the tests wait for anything,
+    // so a slow start is never taken for a viewer that stays open.
+    const struct {
         const char* name;
         const char* body;
         bool shown;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"no program for the file", "exit 3", false},
         {"the program failed", "exit 4", false},
         {"opened and handed over", "exit 0", true},
-        {"the viewer runs in its place", "sleep 5", true},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString program = fake_opener(dir, c.body);
-        QElapsedTimer t;
-        t.start();
-        EXPECT_EQ(platform::run_opener(program, pdf, 1000), c.shown);
-        EXPECT_LT(t.elapsed(), 20000) << "a viewer that stays open does not hold the window";
+        EXPECT_EQ(platform::run_opener(fake_opener(dir, c.body), pdf, testenv::patienceMs), c.shown);
     }
-    EXPECT_FALSE(platform::run_opener(dir + QStringLiteral("/no-such-opener"), pdf, 1000));
+    EXPECT_FALSE(platform::run_opener(dir + QStringLiteral("/no-such-opener"), pdf, testenv::patienceMs));
+
+    // A viewer that runs in the opener's place until the test lets it end: the
+    // window is not held, since the call returns while the viewer still runs.
+    const QString release = dir + QStringLiteral("/release");
+    const QByteArray viewer = "until [ -e '" + release.toLocal8Bit() + "' ]; do sleep 0.05; done";
+    EXPECT_TRUE(platform::run_opener(fake_opener(dir, viewer.constData()), pdf, 1000))
+        << "a viewer that stays open does not hold the window";
+    EXPECT_TRUE(testenv::writeFile(release, "x"));
 }
 
 // The opener the program uses asks the desktop's opener program found on the path.

@@ -3,6 +3,7 @@
 // items after a run, after a cancel at each step, and the reference checks.
 
 #include "sensor_fixture.h"
+#include "test_env.h"
 
 #include "programming/conductivity_commands.h"
 #include "programming/conductivity_steps.h"
@@ -540,7 +541,7 @@ TEST_F(ConductivityCommands, ClosingAMeasuringWindowStopsItsReadings)
     auto sampleSeen = [](QTableWidget* grid) {
         QElapsedTimer t;
         t.start();
-        while (!grid->item(0, 1) && t.elapsed() < 10000)
+        while (!grid->item(0, 1) && t.elapsed() < testenv::patienceMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, tickMs);
         return grid->item(0, 1) != nullptr;
     };

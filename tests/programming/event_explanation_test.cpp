@@ -3,6 +3,7 @@
 // the density, and the pacing thread of the animation.
 
 #include "programming/event_explanation.h"
+#include "test_env.h"
 
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
@@ -157,7 +158,7 @@ TEST_F(EventExplanationThreads, PaceTheAnimationAndStop)
 {
     form->show(); // a showing starts the animation
     EXPECT_TRUE(form->running());
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(testenv::patienceMs);
     while (form->counter() < 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(form->counter(), 3);

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,7 +60,7 @@ TEST_P(ProgramStart, ShowsItsCaptionAndExitsCleanly)
     env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.start(exe, {});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QLatin1String(c.caption));
@@ -87,7 +87,7 @@ TEST(MainProgram, OpensARecordingFromItsCommandLineAndLeavesCleanly)
     env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.start(testenv::binDir() + QStringLiteral("/Quarlo5_XE2"), {path});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -118,8 +118,8 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(exe, {});
-    ASSERT_TRUE(first.waitForStarted(5000));
-    for (int i = 0; i < 1200 && !QFileInfo::exists(socket); ++i)
+    ASSERT_TRUE(first.waitForStarted(testenv::patienceMs));
+    for (QDeadlineTimer patience(testenv::patienceMs); !QFileInfo::exists(socket) && !patience.hasExpired();)
         first.waitForFinished(50);
     ASSERT_TRUE(QFileInfo::exists(socket));
 
@@ -127,9 +127,8 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(exe, {file});
-    // A start that could not hand over would run on as a program of its own;
-    // the bound leaves room for a loaded machine and a sanitizer build.
-    ASSERT_TRUE(second.waitForFinished(60000));
+    // A start that could not hand over would run on as a program of its own.
+    ASSERT_TRUE(second.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
@@ -168,7 +167,7 @@ TEST(MainProgramFirstStart, EndsNormallyWhereverTheUserLeavesIt)
         env.insert(QStringLiteral("QUARLO_SMOKE_CLICKS"), QLatin1String(c.clicks));
         p.setProcessEnvironment(env);
         p.start(exe, {});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_EQ(ini.first_start(), c.firstStartLeftOpen);
@@ -211,7 +210,7 @@ TEST(MainProgramStart, AFolderItCannotUseIsNamedAndTheStartEnds)
         QProcess p;
         p.setProcessEnvironment(smokeEnvironment(base, QStringLiteral("escape")));
         p.start(testenv::binDir() + QStringLiteral("/Quarlo5_XE2"), {});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
         EXPECT_EQ(p.exitCode(), 1);
         const QString shown = QString::fromUtf8(p.readAllStandardOutput());

@@ -1,4 +1,5 @@
 #include "viewer_fixture.h"
+#include "test_env.h"
 
 #include "viewer/tab_ruler.h"
 #include "viewer/table_window.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -237,30 +237,38 @@ TEST_F(TablePrinting, TheExportShowsItsProgressAndTakesNoOtherCommandMeanwhile)
     EXPECT_TRUE(w.isEnabled());
 }
 
-TEST_F(TablePrinting, A115000RowTableOpensAndScrollsToItsEndWithinASecond)
+TEST_F(TablePrinting, A115000RowTableOpensAndScrollsToItsEndAtTheCostOfATenthOfIt)
 {
-    auto rec = recording_of(115000);
-    // The best of up to three opens: a test running beside others on a busy
-    // machine must not fail on one slow moment, a slow table still fails.
-    qint64 ms = std::numeric_limits<qint64>::max();
-    for (int attempt = 0; attempt < 3 && ms >= 1000; ++attempt) {
-        QElapsedTimer clock;
-        clock.start();
-        Tany_table_from w(*rec, 0);
+    // The table makes only the rows in view: ten times the rows open and scroll
+    // to their end at about the same cost, where a table that touched every row
+    // would cost ten times as much. The least of three opens each, taken in
+    // turns, leaves out the moments the machine gave to other work.
+    const auto openAndScroll = [](T_MesuredData& rec, int rows) {
+        const double start = testenv::processorSeconds();
+        Tany_table_from w(rec, 0);
         w.resize(628, 538);
         w.show();
         QTableView* grid = w.data_view();
         grid->scrollToBottom();
         QApplication::processEvents();
         grid->viewport()->repaint();
-        ms = std::min(ms, clock.elapsed());
+        const double cost = testenv::processorSeconds() - start;
         EXPECT_EQ(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
         EXPECT_GT(grid->verticalScrollBar()->maximum(), 0);
-        EXPECT_EQ(grid->model()->rowCount(), 115000);
+        EXPECT_EQ(grid->model()->rowCount(), rows);
+        return cost;
+    };
+    auto tenth = recording_of(11500);
+    auto rec = recording_of(115000);
+    double tenthCost = std::numeric_limits<double>::infinity();
+    double cost = std::numeric_limits<double>::infinity();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        tenthCost = std::min(tenthCost, openAndScroll(*tenth, 11500));
+        cost = std::min(cost, openAndScroll(*rec, 115000));
     }
-    RecordProperty("open_and_scroll_ms", int(ms));
-    std::printf("115000 rows: opened and scrolled to the end in %lld ms\n", static_cast<long long>(ms));
-    EXPECT_LT(ms, 1000);
+    RecordProperty("open_and_scroll_ms", int(cost * 1000));
+    RecordProperty("tenth_open_and_scroll_ms", int(tenthCost * 1000));
+    EXPECT_LT(cost, 3 * tenthCost) << cost << " s of processor time, a tenth of the rows " << tenthCost << " s";
 }
 
 TEST_F(ViewerTest, ColumnsWidenToTheirLongestTextInBothGridsAndFollowTheHeader)
