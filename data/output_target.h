@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 // A logger's recording (WZ5 or EJU, in any letter case): only ever read by
 // the exports and converters.
 bool is_recording_file(const QFileInfo& file);
@@ -18,6 +20,9 @@ bool is_recording_file(const QFileInfo& file);
 // channel-name files of the data root, and every file of the program's
 // folder, the templates, the help files and the log files.
 bool is_program_file(const QString& path);
+
+// The catalogue or one of the journals the database keeps beside it.
+bool is_catalogue_file(const QString& path);
 
 // Why an output for the user may not be written to `path`: the path and the
 // reason, for the user. Empty when it may. `may_replace_recording` is for a
@@ -36,6 +41,10 @@ bool write_user_document(TVPEngine& engine, const QString& path, QString* error 
 // A path with its folders' links resolved, and the file's when it exists:
 // two names of one file give the same text.
 QString resolved_path(const QString& path);
+
+// `path`, or, when `taken` says so of it, the first name made of its stem,
+// "_2", "_3" ... and its extension that is not taken.
+QString numbered_path(const QString& path, const std::function<bool(const QString&)>& taken);
 
 // The outputs of one run (an export of all recordings, a batch conversion):
 // which input each path was written from, so an output of the same run is
