@@ -120,6 +120,21 @@ QString output_target_refusal(const QString& path, bool may_replace_recording)
     return refusal_of(path, resolved_path(path), may_replace_recording);
 }
 
+QString saved_document_refusal(const QString& path, T_Xml_Kind kind, QString* target)
+{
+    const QString to = resolved_path(path);
+    if (target)
+        *target = to;
+    const QFileInfo there(to);
+    const bool ownKind = there.isFile() && !is_recording_file(there) && xml_kind(to) == kind;
+    const bool newTemplate = kind == T_Xml_Kind::PrintTemplate && !there.exists() && !there.isSymLink() &&
+                             !is_recording_file(there) &&
+                             isIn(comparable(to), TIniHandler::getInstance().TemplateDir());
+    if ((ownKind || newTemplate) && !is_catalogue_file(to))
+        return {};
+    return refusal_of(path, to, false);
+}
+
 bool write_user_output(const QString& path, const QByteArray& bytes, QString* error)
 {
     // Judged and written at the one place the path leads to now: a link

@@ -4,6 +4,8 @@
 // write passes here: never over a logger's recording, never over a file the
 // programs keep, and the outputs of one run keep apart.
 
+#include "data/xml_kind.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QHash>
@@ -28,6 +30,12 @@ bool is_catalogue_file(const QString& path);
 // reason, for the user. Empty when it may. `may_replace_recording` is for a
 // save of a recording as a recording, which the user confirmed.
 QString output_target_refusal(const QString& path, bool may_replace_recording = false);
+
+// Why a configuration or a print template the user saves may not go to
+// `path`: as for an output, except that it may replace a file of its own kind
+// wherever that lies, and a template may be made in the templates folder.
+// Empty when it may; `target` (when given) receives the file the path leads to.
+QString saved_document_refusal(const QString& path, T_Xml_Kind kind, QString* target = nullptr);
 
 // Writes an output for the user as a whole (through a link to its target);
 // false, with `error` naming the path and the cause, when the target is

@@ -1323,8 +1323,12 @@ void Tprinting_form::save_template_file(const QString& path)
     for (const auto& e : f_element_list)
         layout.elements.push_back(std::make_unique<T_print_element>(*e));
     const TIniHandler& ini = TIniHandler::getInstance();
+    // Only a template, or a new file, is ever replaced by a template.
+    QString target;
+    if (const QString why = saved_document_refusal(path, T_Xml_Kind::PrintTemplate, &target); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(why).toStdString());
     QString error;
-    if (!platform::writeFileAtomic(path, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
+    if (!platform::writeFileAtomic(target, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, error).toStdString());
 }
 

@@ -380,6 +380,35 @@ TEST_F(PrintForm, PicturesOfOneNameFromTwoFoldersKeepApart)
     EXPECT_EQ(QDir(gfx).entryList(QDir::Files).size(), 2);
 }
 
+// "Save" writes over a template or makes a new one (also in the templates
+// folder), and over no file the programs keep or recording the dialog may
+// return.
+TEST_F(PrintForm, ASaveReplacesOnlyATemplate)
+{
+    click("new_text_btn");
+    const QString dir = testenv::freshDir("tmpl");
+    const QString recording = exportDir + "/r.WZ5";
+    ASSERT_TRUE(testenv::writeFile(recording, "recording"));
+    ASSERT_TRUE(QFile::link(recording, dir + "/link.XML"));
+    for (const QString& path : {recording, dir + "/link.XML", TIniHandler::getInstance().fileName()}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = testenv::readFile(path);
+        prompts->requests.clear();
+        prompts->pushPath(path);
+        form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        EXPECT_EQ(testenv::readFile(path), before);
+        ASSERT_EQ(prompts->requests.size(), 2); // the dialog and the refusal
+    }
+    const QString inFolder = TIniHandler::getInstance().TemplateDir() + "/mine.XML";
+    for (int round = 0; round < 2; ++round) { // made, then replaced
+        prompts->requests.clear();
+        prompts->pushPath(inFolder);
+        form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        EXPECT_EQ(prompts->requests.size(), 1);
+        EXPECT_TRUE(QFile::exists(inFolder));
+    }
+}
+
 TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
 {
     click("new_text_btn");
