@@ -8,8 +8,12 @@
 #include "platform/atomic_file.h"
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr char16_t kCR = 0x000D;
@@ -25,9 +29,22 @@ T_YWEZFile T_YWEZFile::CreateLoad(const QString& fileName)
     T_YWEZFile f;
     f.m_name = fileName;
     f.m_in = std::make_unique<QFile>(fileName);
-    if (!f.m_in->open(QIODevice::ReadOnly))
+    // Opened without waiting and judged before anything is read: a named pipe or a device never holds the reader.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": %2")
+                            .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)))
+                            .toStdString());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": not a plain file").arg(fileName).toStdString());
+    }
+    if (!f.m_in->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EWZ5Error(
             QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, f.m_in->errorString()).toStdString());
+    }
     return f;
 }
 

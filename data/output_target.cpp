@@ -5,6 +5,7 @@
 #include "data/channel_names.h"
 #include "data/sqlite_catalogue.h"
 #include "platform/atomic_file.h"
+#include "platform/ini_file.h"
 #include "platform/print_engine.h"
 #include "platform/program_folder.h"
 
@@ -24,11 +25,28 @@ bool isIn(const QString& path, const QString& folder)
     return path.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
 }
 
+// Whether `p` (comparable) lies in a folder the outputs for the user go to.
+bool inOutputFolder(const QString& p)
+{
+    using namespace IniKeys;
+    const TIniHandler& ini = TIniHandler::getInstance();
+    for (const FolderKey& key : {ExportDir, EJU_ExportDir, XL_Dir, CSV1_Dir, CSV2_Dir, XML_Dir, HYD_Dir, TNO_Dir,
+                                 WSK_Dir, BNA_Dir, GWBase_Dir, AquaInfo_Dir, _output_dir})
+        if (isIn(p, ini.get(key)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString resolved_path(const QString& path)
 {
-    const QFileInfo info(path);
+    // Links followed all the way, also to a target that does not exist yet:
+    // a write through the path creates that target.
+    constexpr int kMaxLinks = 40;
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    for (int i = 0; i < kMaxLinks && info.isSymLink(); ++i)
+        info = QFileInfo(info.symLinkTarget());
     const QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty())
         return canonical;
@@ -47,49 +65,88 @@ bool is_program_file(const QString& path)
     const QString p = comparable(path);
     TIniHandler& ini = TIniHandler::getInstance();
     const QString root = ini.userdirectory();
-    for (const QString& folder : {platform::programFolder(), ini.TemplateDir(), ini.log_file_dir(),
-                                  root + QStringLiteral("/help")})
+    for (const QString& folder : {platform::programFolder(), ini.log_file_dir(), root + QStringLiteral("/help")})
         if (isIn(p, folder))
             return true;
+    // The templates folder may hold the output folders, whose files are the user's.
+    if (isIn(p, ini.TemplateDir()) && !inOutputFolder(p))
+        return true;
     // The settings, the lock they are written under, the schema script, and
     // the log the program writes now, wherever its folder was when it began.
-    const QFileInfo settings(ini.fileName());
-    QStringList files{ini.fileName(),
-                      settings.absolutePath() + QStringLiteral("/.") + settings.fileName() + QStringLiteral(".lock"),
-                      T_SQLite::script_path(), TLogFile::getInstance().fileName()};
+    QStringList files{ini.fileName(), platform::iniLockPath(ini.fileName()), T_SQLite::script_path(),
+                      TLogFile::getInstance().fileName()};
     for (const QString& name : T_Channel_names::file_names())
         files << root + QLatin1Char('/') + name;
     for (const QString& f : files)
         if (p == comparable(f))
             return true;
-    // The catalogue and the journals the database keeps beside it.
+    return is_catalogue_file(path);
+}
+
+bool is_catalogue_file(const QString& path)
+{
+    const QString p = comparable(path);
     const QString db = comparable(T_SQLite::database_path());
     return p == db || p.startsWith(db + QLatin1Char('-'));
 }
 
+namespace {
+
+// Why `path`, which leads to `target` (resolved), may not be written.
+QString refusal_of(const QString& path, const QString& target, bool may_replace_recording)
+{
+    const QString shown = target == QFileInfo(path).absoluteFilePath() ? path : path + QStringLiteral(" (") + target +
+                                                                                     QLatin1Char(')');
+    if (is_program_file(target))
+        return shown + QStringLiteral(": a file the programs keep; an output never replaces it");
+    // A recording is refused by its name (an output named so would read as
+    // one), also where a link leads to a name not yet taken.
+    // A confirmed save of a recording replaces only the file the user named, not one a link leads to.
+    const QFileInfo own(path);
+    const bool recording = is_recording_file(QFileInfo(target)) ||
+                           ((own.exists() || own.isSymLink()) && is_recording_file(own));
+    if (recording && (!may_replace_recording || (own.isSymLink() && QFileInfo::exists(target))))
+        return shown + QStringLiteral(": a logger's recording; an output never replaces it");
+    const QFileInfo there(target);
+    if ((there.exists() || there.isSymLink()) && (there.isSymLink() || !there.isFile()))
+        return shown + QStringLiteral(": not a plain file; an output never replaces it");
+    return {};
+}
+
+} // namespace
+
 QString output_target_refusal(const QString& path, bool may_replace_recording)
 {
-    const QFileInfo target(path);
-    if (is_program_file(path))
-        return path + QStringLiteral(": a file the programs keep; an output never replaces it");
-    // A recording is refused by its name (an output named so would read as
-    // one) and by its content's name when a link points at one.
-    const bool there = target.exists() || target.isSymLink();
-    if (!may_replace_recording && there &&
-        (is_recording_file(target) || is_recording_file(QFileInfo(resolved_path(path)))))
-        return path + QStringLiteral(": a logger's recording; an output never replaces it");
-    return {};
+    return refusal_of(path, resolved_path(path), may_replace_recording);
+}
+
+QString saved_document_refusal(const QString& path, T_Xml_Kind kind, QString* target)
+{
+    const QString to = resolved_path(path);
+    if (target)
+        *target = to;
+    const QFileInfo there(to);
+    const bool ownKind = there.isFile() && !is_recording_file(there) && xml_kind(to) == kind;
+    const bool newTemplate = kind == T_Xml_Kind::PrintTemplate && !there.exists() && !there.isSymLink() &&
+                             !is_recording_file(there) &&
+                             isIn(comparable(to), TIniHandler::getInstance().TemplateDir());
+    if ((ownKind || newTemplate) && !is_catalogue_file(to))
+        return {};
+    return refusal_of(path, to, false);
 }
 
 bool write_user_output(const QString& path, const QByteArray& bytes, QString* error)
 {
-    if (const QString why = output_target_refusal(path); !why.isEmpty()) {
+    // Judged and written at the one place the path leads to now: a link
+    // changed after the judgement is not followed again.
+    const QString target = resolved_path(path);
+    if (const QString why = refusal_of(path, target, false); !why.isEmpty()) {
         if (error)
             *error = why;
         return false;
     }
     QString cause;
-    if (platform::writeFileAtomic(path, bytes, &cause))
+    if (platform::writeFileAtomic(target, bytes, &cause))
         return true;
     if (error)
         *error = path + QStringLiteral(": ") + cause;
@@ -136,7 +193,12 @@ QString T_Output_Run::make_distinct(QString& path, const QString& from) const
 
 QString T_Output_Run::distinct_path(const QString& path) const
 {
-    if (!m_from.contains(resolved_path(path)))
+    return numbered_path(path, [this](const QString& p) { return m_from.contains(resolved_path(p)); });
+}
+
+QString numbered_path(const QString& path, const std::function<bool(const QString&)>& taken)
+{
+    if (!taken(path))
         return path;
     const QFileInfo info(path);
     const QString folder = path.contains(QLatin1Char('/')) ? info.path() + QLatin1Char('/') : QString();
@@ -144,7 +206,7 @@ QString T_Output_Run::distinct_path(const QString& path) const
     const QString stem = info.fileName().left(info.fileName().size() - suffix.size());
     for (int n = 2;; ++n) {
         const QString candidate = folder + stem + QLatin1Char('_') + QString::number(n) + suffix;
-        if (!m_from.contains(resolved_path(candidate)))
+        if (!taken(candidate))
             return candidate;
     }
 }

@@ -4,10 +4,14 @@
 // write passes here: never over a logger's recording, never over a file the
 // programs keep, and the outputs of one run keep apart.
 
+#include "data/xml_kind.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QHash>
 #include <QString>
+
+#include <functional>
 
 // A logger's recording (WZ5 or EJU, in any letter case): only ever read by
 // the exports and converters.
@@ -19,10 +23,19 @@ bool is_recording_file(const QFileInfo& file);
 // folder, the templates, the help files and the log files.
 bool is_program_file(const QString& path);
 
+// The catalogue or one of the journals the database keeps beside it.
+bool is_catalogue_file(const QString& path);
+
 // Why an output for the user may not be written to `path`: the path and the
 // reason, for the user. Empty when it may. `may_replace_recording` is for a
 // save of a recording as a recording, which the user confirmed.
 QString output_target_refusal(const QString& path, bool may_replace_recording = false);
+
+// Why a configuration or a print template the user saves may not go to
+// `path`: as for an output, except that it may replace a file of its own kind
+// wherever that lies, and a template may be made in the templates folder.
+// Empty when it may; `target` (when given) receives the file the path leads to.
+QString saved_document_refusal(const QString& path, T_Xml_Kind kind, QString* target = nullptr);
 
 // Writes an output for the user as a whole (through a link to its target);
 // false, with `error` naming the path and the cause, when the target is
@@ -36,6 +49,10 @@ bool write_user_document(TVPEngine& engine, const QString& path, QString* error 
 // A path with its folders' links resolved, and the file's when it exists:
 // two names of one file give the same text.
 QString resolved_path(const QString& path);
+
+// `path`, or, when `taken` says so of it, the first name made of its stem,
+// "_2", "_3" ... and its extension that is not taken.
+QString numbered_path(const QString& path, const std::function<bool(const QString&)>& taken);
 
 // The outputs of one run (an export of all recordings, a batch conversion):
 // which input each path was written from, so an output of the same run is

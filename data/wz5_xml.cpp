@@ -3,6 +3,7 @@
 #include "YWEZ_file.h"
 #include "core/codepage1252.h"
 #include "xml_entities.h"
+#include "xml_kind.h"
 
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
@@ -69,14 +70,16 @@ QString element(int n, const QString& name, const QString& value)
 QStringList opening_lines(const QString& transmitter_type)
 {
     return {QStringLiteral("<?xml version=\"1.0\"?>"),
-            QStringLiteral("<MeasureConfig xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""),
+            QStringLiteral("<") + QLatin1String(kConfigurationRoot) +
+                QStringLiteral(" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""),
             QStringLiteral("xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"), QStringLiteral("<Transmitters>"),
             QStringLiteral("  <Transmitter xsi:type=\"") + transmitter_type + QStringLiteral("\">")};
 }
 
 QStringList closing_lines()
 {
-    return {QStringLiteral("  </Transmitter>"), QStringLiteral("</Transmitters>"), QStringLiteral("</MeasureConfig>")};
+    return {QStringLiteral("  </Transmitter>"), QStringLiteral("</Transmitters>"),
+            QStringLiteral("</") + QLatin1String(kConfigurationRoot) + QLatin1Char('>')};
 }
 
 QString transmitter_type(int device_class, int channel_count)

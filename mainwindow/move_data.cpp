@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace move_data {
 
 namespace {
@@ -45,11 +47,10 @@ std::optional<QString> move_one(const QString& file, const QStringList& sources,
     const QString folder = QFileInfo(dest).path();
     if (!QDir().mkpath(folder))
         return QStringLiteral("the folder cannot be made");
-    // Across file systems this copies and removes, taking the copy back when
-    // the original cannot be removed: the file is never in neither place.
-    QFile f(file);
-    if (!f.rename(dest))
-        return f.errorString();
+    // Across file systems the original goes only once its copy is whole on the disk.
+    QString error;
+    if (!platform::moveFileChecked(file, dest, &error))
+        return error;
     return std::nullopt;
 }
 
@@ -148,6 +149,7 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         const std::optional<QString> failure = move_one(file, sources, target, dest);
         if (failure) {
             result.failed << file;
+            result.why << *failure;
             log(file + QLatin1String(kArrow) + dest + QLatin1String(kNotMoved) + *failure);
         } else {
             result.moved.emplace_back(file, dest);
@@ -250,6 +252,54 @@ std::optional<QString> follow(const Plan& plan, int category, const QString& bef
 }
 } // namespace
 
+QStringList moving_files(const Plan& plan, int category)
+{
+    const auto k = static_cast<std::size_t>(category);
+    if (!plan.ticked[k])
+        return {};
+    const Category& own = categories()[k];
+    // The folders of the unticked categories that lie inside this one's: their files stay.
+    QStringList kept;
+    for (int j = 0; j < kCategoryCount; ++j) {
+        if (plan.ticked[static_cast<std::size_t>(j)])
+            continue;
+        const Category& other = categories()[static_cast<std::size_t>(j)];
+        QStringList folders{TIniHandler::getInstance().get(other.setting)};
+        for (const QString& root : plan.roots)
+            folders << folder_of(other, root);
+        for (const QString& folder : folders)
+            for (const QString& root : plan.roots)
+                if (const std::optional<QString> sub = folder_below(folder, folder_of(own, root)); sub && !sub->isEmpty())
+                    kept << folder;
+    }
+    QStringList out;
+    for (const QString& file : plan.files[k]) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (std::none_of(kept.begin(), kept.end(), [&folder](const QString& f) { return folder_below(folder, f).has_value(); }))
+            out << file;
+    }
+    return out;
+}
+
+int ticked_total(const Plan& plan)
+{
+    int n = 0;
+    for (int i = 0; i < kCategoryCount; ++i)
+        n += static_cast<int>(moving_files(plan, i).size());
+    return n;
+}
+
+Room room_needed(const Plan& plan)
+{
+    Room room;
+    for (int i = 0; i < kCategoryCount; ++i)
+        for (const QString& file : moving_files(plan, i))
+            if (!platform::oneFileSystem(file, plan.new_folder))
+                room.needed += QFileInfo(file).size();
+    room.free = platform::freeRoom(plan.new_folder);
+    return room;
+}
+
 QString moved_setting(const Plan& plan, int category)
 {
     const Category& c = categories()[static_cast<std::size_t>(category)];
@@ -305,10 +355,12 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
         for (const QString& root : plan.roots)
             sources << folder_of(c, root);
         const QString target = folder_of(c, plan.new_folder);
-        const MoveResult r = move_files(plan.files[static_cast<std::size_t>(i)], sources, target, log);
+        const MoveResult r = move_files(moving_files(plan, i), sources, target, log);
         ini.set(c.setting, settings[static_cast<std::size_t>(i)]);
         out.moved += static_cast<int>(r.moved.size());
         out.failed += static_cast<int>(r.failed.size());
+        for (qsizetype k = 0; k < r.failed.size(); ++k)
+            out.not_moved.push_back({r.failed[k], r.why[k]});
         // Only the files that truly moved change their rows; nothing is deleted.
         for (const auto& [from, to] : r.moved) {
             try {

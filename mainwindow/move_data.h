@@ -53,6 +53,7 @@ Destination destination_of(const QString& file, const QStringList& sources, cons
 struct MoveResult {
     std::vector<std::pair<QString, QString>> moved; // old path, new path
     QStringList failed;                             // old paths
+    QStringList why;                                // why each of them stayed
 };
 
 // Moves `files` into `target`, each below the same sub-path it had below
@@ -96,7 +97,23 @@ struct Outcome {
     // The first line the move log did not take, as "Cannot write <log>: <cause>"; the moves go on.
     std::optional<QString> log_error;
     std::vector<Repointed> repointed;
+    std::vector<std::pair<QString, QString>> not_moved; // old path, why it stayed
 };
+// The files of `category` that "YES" moves: none when it is unticked, and
+// none lying in the folder of an unticked category inside its own, which
+// keeps its files.
+QStringList moving_files(const Plan& plan, int category);
+// "Total n files will be moved ..." of the last page.
+int ticked_total(const Plan& plan);
+
+// The bytes the ticked files need in the new folder (a file already on its file
+// system is renamed and needs none) and the room there (-1 when unknown).
+struct Room {
+    qint64 needed = 0;
+    qint64 free = -1;
+};
+Room room_needed(const Plan& plan);
+
 Outcome run(const Plan& plan, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });
 
 // True when there is nothing to offer: the export folder already is the new

@@ -62,6 +62,29 @@ QString repointed_text(const std::vector<move_data::Repointed>& repointed, bool 
     return text;
 }
 
+// Said before the decision when the files that cross to the new folder's disk do not fit there.
+QString room_text(const move_data::Room& room)
+{
+    if (room.free < 0 || room.needed <= room.free)
+        return {};
+    return QStringLiteral("Not enough room in the new folder: the files need %1 bytes, %2 bytes are free; "
+                          "the files that do not fit stay in their old folder.")
+        .arg(room.needed)
+        .arg(room.free);
+}
+
+// The files that stayed, each with its reason; the log holds them all.
+QString not_moved_text(const std::vector<std::pair<QString, QString>>& not_moved)
+{
+    constexpr std::size_t kShown = 10;
+    QString text;
+    for (std::size_t i = 0; i < not_moved.size() && i < kShown; ++i)
+        text += QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(not_moved[i].first), not_moved[i].second);
+    if (not_moved.size() > kShown)
+        text += QStringLiteral("\n... and %1 more").arg(not_moved.size() - kShown);
+    return text;
+}
+
 QString count_text(int n)
 {
     return QString::number(n) + QLatin1Char(' ') + tr_("files", "Files");
@@ -69,16 +92,6 @@ QString count_text(int n)
 
 } // namespace
 
-namespace move_data {
-int ticked_total(const std::array<bool, kCategoryCount>& ticked, const std::array<QStringList, kCategoryCount>& files)
-{
-    int n = 0;
-    for (std::size_t i = 0; i < ticked.size(); ++i)
-        if (ticked[i])
-            n += static_cast<int>(files[i].size());
-    return n;
-}
-} // namespace move_data
 
 Tuse_documents_folder_Form::Tuse_documents_folder_Form(QWidget* parent) : QDialog(parent)
 {
@@ -167,9 +180,10 @@ QWidget* Tuse_documents_folder_Form::build_page2()
     connect(back2_btn, &QPushButton::clicked, this, [this] { show_page(0); });
     connect(next2_btn, &QPushButton::clicked, this, [this] {
         question2_lbl->setText(tr_("total", "Total") + QLatin1Char(' ') +
-                               QString::number(move_data::ticked_total(f_plan.ticked, f_plan.files)) +
+                               QString::number(move_data::ticked_total(f_plan)) +
                                QLatin1Char(' ') + files_moved_text() + QLatin1Char('.'));
         repoint_lbl->setText(repointed_text(move_data::repointing(f_plan), false));
+        room_lbl->setText(room_text(move_data::room_needed(f_plan)));
         show_page(2);
     });
     auto* right = new QVBoxLayout;
@@ -207,6 +221,8 @@ QWidget* Tuse_documents_folder_Form::build_page3()
     question1_lbl->setWordWrap(true);
     repoint_lbl = named(new QLabel, QStringLiteral("repoint_lbl"));
     repoint_lbl->setWordWrap(true);
+    room_lbl = named(new QLabel, QStringLiteral("room_lbl"));
+    room_lbl->setWordWrap(true);
     back3_btn = named(new QPushButton, QStringLiteral("back3_btn"));
     yes_btn = named(new QPushButton, QStringLiteral("yes_btn"));
     no_btn = named(new QPushButton, QStringLiteral("no_btn"));
@@ -217,6 +233,7 @@ QWidget* Tuse_documents_folder_Form::build_page3()
     l->addWidget(question1_lbl);
     l->addWidget(question2_lbl);
     l->addWidget(repoint_lbl);
+    l->addWidget(room_lbl);
     l->addStretch();
     auto* b = new QHBoxLayout;
     b->addWidget(back3_btn);
@@ -376,6 +393,7 @@ void Tuse_documents_folder_Form::yes()
         if (out.failed > 0)
             moved += QStringLiteral("; %1 files could not be moved").arg(out.failed);
         moved += QStringLiteral("; they are listed in %1").arg(QDir::toNativeSeparators(out.log_file));
+        moved += not_moved_text(out.not_moved);
         if (out.log_error)
             moved += QLatin1Char('\n') + *out.log_error + QStringLiteral(": the list is not complete");
         // A folder the user chose is no longer used; what it holds was not moved.

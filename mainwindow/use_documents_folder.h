@@ -18,11 +18,6 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 
-namespace move_data {
-// "Total n files will be moved ..." of the last page: the sum of the ticked categories.
-int ticked_total(const std::array<bool, kCategoryCount>& ticked, const std::array<QStringList, kCategoryCount>& files);
-} // namespace move_data
-
 class Tuse_documents_folder_Form : public QDialog {
 public:
     explicit Tuse_documents_folder_Form(QWidget* parent = nullptr);
@@ -76,6 +71,7 @@ private:
     QLabel* question1_lbl = nullptr;
     QLabel* question2_lbl = nullptr;
     QLabel* repoint_lbl = nullptr; // the settings the move points elsewhere, their files left where they are
+    QLabel* room_lbl = nullptr;    // said when the files do not fit in the new folder
     QPushButton* next1_btn = nullptr;
     QPushButton* back2_btn = nullptr;
     QPushButton* next2_btn = nullptr;

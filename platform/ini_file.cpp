@@ -96,18 +96,12 @@ qsizetype findKey(const QStringList& lines, const Range& r, const QString& key)
     return -1;
 }
 
-QString lockPathFor(const QString& fileName)
-{
-    const QFileInfo fi(fileName);
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
-}
-
 // Exclusive lock on the side file for the whole read-modify-replace cycle.
 class FileLock {
 public:
     explicit FileLock(const QString& fileName)
     {
-        const QByteArray path = QFile::encodeName(lockPathFor(fileName));
+        const QByteArray path = QFile::encodeName(iniLockPath(fileName));
         m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (m_fd < 0) {
             m_error = QString::fromLocal8Bit(std::strerror(errno));
@@ -349,6 +343,14 @@ std::optional<int> parseInteger(const QString& text)
 }
 
 } // namespace
+
+QString iniLockPath(const QString& fileName)
+{
+    // Beside the file a write replaces, so that every link to it shares the lock.
+    const QString written = writtenFile(fileName);
+    const QFileInfo fi(written.isEmpty() ? fileName : written);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
+}
 
 IniWriteError::IniWriteError(const QString& path, const QString& reason)
     : std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, reason).toStdString()), m_path(path)

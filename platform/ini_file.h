@@ -28,6 +28,9 @@ private:
     QString m_path;
 };
 
+// The side file whose lock every write of `fileName` holds.
+QString iniLockPath(const QString& fileName);
+
 class IniFile {
 public:
     explicit IniFile(QString fileName);

@@ -712,9 +712,23 @@ void Tprinting_form::add_image_element()
     QString path = chosen;
     if (QFileInfo(chosen).absolutePath() != QFileInfo(gfx).absoluteFilePath()) {
         QDir().mkpath(gfx);
-        path = gfx + QLatin1Char('/') + QFileInfo(chosen).fileName();
+        // A picture of the same name already there may be another one, which
+        // elements and templates still name: the copy gets a name of its own.
+        QFile source(chosen);
+        const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+        if (source.error() != QFileDevice::NoError)
+            throw std::runtime_error(
+                QStringLiteral("Cannot copy %1 to %2: %3").arg(chosen, gfx, source.errorString()).toStdString());
+        const auto sameBytes = [&bytes](const QString& p) {
+            QFile f(p);
+            return f.open(QIODevice::ReadOnly) && f.size() == bytes.size() && f.readAll() == bytes;
+        };
+        path = numbered_path(gfx + QLatin1Char('/') + QFileInfo(chosen).fileName(), [&sameBytes](const QString& p) {
+            const QFileInfo there(p);
+            return (there.exists() || there.isSymLink()) && !sameBytes(p);
+        });
         QString error;
-        if (!platform::copyFileAtomic(chosen, path, &error))
+        if (!sameBytes(path) && !write_user_output(path, bytes, &error))
             throw std::runtime_error(QStringLiteral("Cannot copy %1 to %2: %3").arg(chosen, gfx, error).toStdString());
     }
     const QSize size = pictureSize(path);
@@ -1309,8 +1323,12 @@ void Tprinting_form::save_template_file(const QString& path)
     for (const auto& e : f_element_list)
         layout.elements.push_back(std::make_unique<T_print_element>(*e));
     const TIniHandler& ini = TIniHandler::getInstance();
+    // Only a template, or a new file, is ever replaced by a template.
+    QString target;
+    if (const QString why = saved_document_refusal(path, T_Xml_Kind::PrintTemplate, &target); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(why).toStdString());
     QString error;
-    if (!platform::writeFileAtomic(path, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
+    if (!platform::writeFileAtomic(target, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, error).toStdString());
 }
 

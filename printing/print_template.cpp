@@ -1,6 +1,7 @@
 #include "print_template.h"
 
 #include "data/wz5_xml.h"
+#include "data/xml_kind.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString kRoot = QStringLiteral("print_template");
+const QString kRoot = QLatin1String(kPrintTemplateRoot);
 
 // Character data with the standard escapes; line feeds as character
 // references so they survive any whitespace handling of a reader. Control

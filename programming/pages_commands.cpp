@@ -14,6 +14,7 @@
 #include "core/OrveltTimeFrame.h"
 #include "programming/texts.h"
 #include "core/logFile.h"
+#include "data/output_target.h"
 #include "core/physical_units.h"
 #include "data/device_configuration.h"
 #include "data/file_handler.h"
@@ -325,7 +326,11 @@ void TProgramming_Pages::save_configuration()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += configSuffix;
-    T_File_Handler::get_instance().write_config_file(path, configuration_of(device()));
+    // Only a configuration, or a new file, is ever replaced by a configuration.
+    QString target;
+    if (const QString why = saved_document_refusal(path, T_Xml_Kind::Configuration, &target); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("Cannot write %1").arg(why).toStdString());
+    T_File_Handler::get_instance().write_config_file(target, configuration_of(device()));
     ini.config_Dir(QFileInfo(path).absolutePath());
 }
 

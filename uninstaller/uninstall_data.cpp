@@ -3,6 +3,8 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "data/output_target.h"
+#include "data/xml_kind.h"
 #include "platform/file_tree.h"
 
 #include <QDateTime>
@@ -95,16 +97,28 @@ struct T_Walk {
     const std::function<void(const QString& folder)>& progress;
     T_Category_Data& data;
 
-    void files_of(const QString& dir, const std::vector<platform::FolderEntry>& entries) const
+    // Whether the data root's category takes `path` from the root: never the
+    // catalogue; only the programs' own files when another category's setting
+    // names the root as well, whose files they then may be.
+    bool root_takes(const QString& dir, const QString& path) const
+    {
+        if (is_catalogue_file(path))
+            return false;
+        return !others.contains(canonical(dir)) || is_program_file(path);
+    }
+
+    void files_of(const QString& dir, const std::vector<platform::FolderEntry>& entries, bool own) const
     {
         // In a folder without write permission no entry can be deleted.
         const bool writable = QFileInfo(dir).isWritable();
         for (const platform::FolderEntry& e : entries) {
             if (e.kind == platform::FolderEntry::Kind::Folder)
                 continue;
-            // A link to a folder is no file of any kind; it goes with the folder holding it.
-            const bool takes = category_takes(tag, e.name) ||
-                               (e.kind == platform::FolderEntry::Kind::Link && QFileInfo(dir + e.name).isDir());
+            // A link to a folder is no file of any kind; it goes with the folder holding it when that is the category's own.
+            const bool folderLink = e.kind == platform::FolderEntry::Kind::Link && QFileInfo(dir + e.name).isDir();
+            const bool takes = folderLink ? own
+                                          : category_takes(tag, dir + e.name) &&
+                                                (tag != kRootCategory || root_takes(dir, dir + e.name));
             if (!takes)
                 data.kept.push_back({dir + e.name, T_Keep_Reason::OtherKind});
             else if (e.readOnly || !writable)
@@ -118,7 +132,7 @@ struct T_Walk {
     {
         const QString dir = withSlash(folder);
         const std::vector<platform::FolderEntry> entries = platform::listFolder(dir);
-        files_of(dir, entries);
+        files_of(dir, entries, walk);
         if (!walk)
             return;
         for (const platform::FolderEntry& e : entries) {
@@ -143,14 +157,14 @@ struct T_Walk {
 
 } // namespace
 
-bool category_takes(int tag, const QString& fileName)
+bool category_takes(int tag, const QString& path)
 {
     switch (tag) {
-    case 2:
-    case 10: return suffixOf(fileName) == QLatin1String("XML");
+    case 2: return !isRecording(path) && xml_kind(path) == T_Xml_Kind::Configuration;
+    case 10: return !isRecording(path) && xml_kind(path) == T_Xml_Kind::PrintTemplate;
     case 3: return true;
-    case 7: return suffixOf(fileName) == QLatin1String("EJU");
-    default: return !isRecording(fileName);
+    case 7: return suffixOf(path) == QLatin1String("EJU");
+    default: return !isRecording(path);
     }
 }
 

@@ -80,11 +80,12 @@ class T_Removal_Guard;
 // reading a folder setting creates its default folder.
 QStringList category_folders(int tag, const TIniHandler& ini);
 
-// Whether category `tag` takes a file of this name. Each takes only its own
-// kind: configurations and templates their XML files, the EJU category its
-// EJU files, the measuring data everything in its folder; no other category
-// ever takes a recording or a back-up copy of one.
-bool category_takes(int tag, const QString& fileName);
+// Whether category `tag` takes the file at `path`. Each takes only its own
+// kind: configurations and templates the files whose root element is theirs
+// (an export may have the same extension), the EJU category its EJU files,
+// the measuring data everything in its folder; no other category ever takes
+// a recording or a back-up copy of one.
+bool category_takes(int tag, const QString& path);
 
 // Lists the files of category `tag` in `folders` that a deletion takes
 // (links as entries of their own) and walks each subfolder depth first

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace wz5test;
 
 namespace {
@@ -123,6 +130,20 @@ TEST_F(Wz5Stream, HeaderAloneReadsAsTheWholeFileWhereverTheMarkFalls)
     } catch (const EWZ5Error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString("searched %1 bytes").arg(none.size()))) << e.what();
     }
+}
+
+// A named pipe or a folder under a recording's name: refused before anything
+// is read (a writer holds the pipe open, so a read would wait for good).
+TEST_F(Wz5Stream, RefusesWhatIsNoPlainFile)
+{
+    const QString pipe = dir + "/pipe.WZ5";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_TRUE(QDir().mkpath(dir + "/folder.WZ5"));
+    for (const QString& path : {pipe, dir + "/folder.WZ5"})
+        EXPECT_THROW(T_YWEZFile::CreateLoad(path), EWZ5Error) << path.toStdString();
+    ::close(writer);
 }
 
 TEST_F(Wz5Stream, ConfigurationDropsTextAfterTheLastLineEnd)

@@ -9,10 +9,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <QTabWidget>
 
 #include "platform/atomic_file.h"
@@ -234,6 +236,163 @@ TEST_F(UseDocumentsFolderTest, ASettingInsideAMovedFolderFollowsItsFiles)
         ASSERT_EQ(driving->requests.size(), 1);
         EXPECT_FALSE(driving->requests[0].text.contains("not moved")) << driving->requests[0].text.toStdString();
     }
+}
+
+// A new folder on a disk that fills up: every file is whole at its new place or
+// untouched at its old one, no part of a copy is left, and the count and the
+// reasons the user reads are true. On one file system the files are renamed and
+// need no room.
+TEST_F(UseDocumentsFolderTest, AFullNewFolderLosesNoFile)
+{
+    // Takes `budget` bytes of the files written below the new folder, then answers as a full disk.
+    struct FillingDisk : platform::DiskGate {
+        QString target;
+        qint64 budget = 0;
+        bool one = false;
+        qint64 used = 0;
+        bool refusedMidway = false;
+        QSet<QString> started;
+        int refuse(const QString& path, qint64 bytes) override
+        {
+            if (!path.startsWith(target + "/") || QFileInfo(path).fileName().startsWith("Files_Moved_"))
+                return 0;
+            if (used + bytes > budget) {
+                refusedMidway = refusedMidway || started.contains(path);
+                return ENOSPC;
+            }
+            used += bytes;
+            started.insert(path);
+            return 0;
+        }
+        std::optional<bool> oneFileSystem(const QString&, const QString&) override { return one; }
+        std::optional<qint64> room(const QString&) override { return budget - used; }
+    };
+    const auto bytes = [](int size, char seed) {
+        QByteArray b(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            b[i] = char(seed + i * 7 % 251);
+        return b;
+    };
+    struct File {
+        QString from, to;
+        QByteArray content;
+    };
+    const QList<File> files = {
+        {local + "/data/site1/a.WZ5", docs + "/data/site1/a.WZ5", bytes(3000, 'a')},
+        {roaming + "/data/b.WZ5", docs + "/data/b.WZ5", bytes(5000, 'b')},
+        {local + "/data/big.WZ5", docs + "/data/big.WZ5", bytes(200000, 'c')},
+        {local + "/data_export/CSV1/x.csv", docs + "/data_export/CSV1/x.csv", "1"},
+        {local + "/data_export/CSV2/y.csv", docs + "/data_export/CSV2/y.csv", "2"},
+    };
+    const QString big = local + "/data/big.WZ5";
+    const struct {
+        const char* what;
+        qint64 budget;
+        bool oneFileSystem;
+        QStringList stay;
+        bool midway;
+    } cases[] = {
+        {"full at the first file, another disk", 0, false, {files[0].from, files[1].from, big, files[3].from, files[4].from}, false},
+        {"full after some files, another disk", 9000, false, {big}, false},
+        {"full midway through a file, another disk", 100000, false, {big}, true},
+        {"full at the first file, one disk", 0, true, {}, false},
+        {"full after some files, one disk", 9000, true, {}, false},
+        {"full midway through a file, one disk", 100000, true, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ini().use_documents_folder_decision_made(false);
+        QDir(docs).removeRecursively();
+        for (const File& f : files) {
+            QFile::remove(f.to);
+            ASSERT_TRUE(testenv::writeFile(f.from, f.content));
+        }
+        auto disk = std::make_shared<FillingDisk>();
+        disk->target = docs;
+        disk->budget = c.budget;
+        disk->one = c.oneFileSystem;
+        platform::setDiskGate(disk);
+        Tuse_documents_folder_Form f;
+        QString total, room;
+        driving->actors.push_back([&](QDialog& d) {
+            click(d, "next1_btn");
+            click(d, "next2_btn");
+            total = ctl<QLabel>(d, "question2_lbl")->text();
+            room = ctl<QLabel>(d, "room_lbl")->text();
+            click(d, "yes_btn");
+        });
+        driving->requests.clear();
+        const int result = f.show_modal();
+        platform::setDiskGate(nullptr);
+        ASSERT_EQ(result, platform::mrYes);
+        EXPECT_EQ(total, QStringLiteral("Total 5 files will be moved to the \"My Documents\"-Folder."));
+        // 3000 + 5000 + 200000 + 1 + 1 bytes cross to the other disk.
+        EXPECT_EQ(room, c.oneFileSystem ? QString()
+                                        : QStringLiteral("Not enough room in the new folder: the files need 208002 bytes, "
+                                                         "%1 bytes are free; the files that do not fit stay in their old "
+                                                         "folder.")
+                                              .arg(c.budget));
+        EXPECT_EQ(disk->refusedMidway, c.midway);
+        const QStringList logs = QDir(docs).entryList({"Files_Moved_*_0.txt"});
+        ASSERT_EQ(logs.size(), 1);
+        const QString log = docs + "/" + logs[0];
+        const QString logText = QString::fromLatin1(testenv::readFile(log));
+        QString said = QStringLiteral("%1 files were moved to %2").arg(files.size() - c.stay.size()).arg(docs);
+        if (!c.stay.isEmpty())
+            said += QStringLiteral("; %1 files could not be moved").arg(c.stay.size());
+        said += "; they are listed in " + log;
+        ASSERT_EQ(driving->requests.size(), 1);
+        const QString message = driving->requests[0].text;
+        EXPECT_TRUE(message.startsWith(said)) << message.toStdString();
+        QSet<QString> expected{log};
+        for (const File& file : files) {
+            SCOPED_TRACE(file.from.toStdString());
+            if (c.stay.contains(file.from)) {
+                EXPECT_EQ(testenv::readFile(file.from), file.content);
+                EXPECT_FALSE(QFileInfo::exists(file.to));
+                EXPECT_TRUE(message.contains("\n" + file.from + ": No space left on device"));
+                EXPECT_TRUE(logText.contains(file.from + "\t-->\t" + file.to + "\tNOT MOVED: No space left on device\n"));
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(file.from));
+                EXPECT_EQ(testenv::readFile(file.to), file.content);
+                EXPECT_TRUE(logText.contains(file.from + "\t-->\t" + file.to + "\n"));
+                expected << file.to;
+            }
+        }
+        // Nothing else in the new folder: no part of a copy.
+        QSet<QString> found;
+        for (QDirIterator it(docs, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();)
+            found << it.next();
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// The CSV2 exports written into a folder inside the CSV1 folder: clearing
+// CSV2's box keeps them there with its setting, though CSV1 moves.
+TEST_F(UseDocumentsFolderTest, AClearedCategoryInsideATickedOneKeepsItsFiles)
+{
+    const QString inside = local + "/data_export/CSV1/csv2";
+    ASSERT_TRUE(testenv::writeFile(inside + "/z.csv", "z"));
+    ini().set(IniKeys::CSV2_Dir, inside);
+    Tuse_documents_folder_Form f;
+    QString total;
+    driving->actors.push_back([&](QDialog& d) {
+        click(d, "next1_btn");
+        ctl<QCheckBox>(d, "move_check_4")->setChecked(false);
+        click(d, "next2_btn");
+        total = ctl<QLabel>(d, "question2_lbl")->text();
+        click(d, "yes_btn");
+    });
+    ASSERT_EQ(f.show_modal(), platform::mrYes);
+    // a.WZ5, b.WZ5 and x.csv move; y.csv and z.csv are CSV2's.
+    EXPECT_EQ(total, QStringLiteral("Total 3 files will be moved to the \"My Documents\"-Folder."));
+    EXPECT_TRUE(QFileInfo::exists(inside + "/z.csv"));
+    EXPECT_FALSE(QFileInfo::exists(docs + "/data_export/CSV1/csv2/z.csv"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/CSV1/x.csv"));
+    EXPECT_EQ(ini().get(IniKeys::CSV2_Dir), inside);
+    ASSERT_EQ(driving->requests.size(), 1);
+    EXPECT_TRUE(driving->requests[0].text.startsWith("3 files were moved to " + docs + ";"))
+        << driving->requests[0].text.toStdString();
 }
 
 TEST_F(UseDocumentsFolderTest, NoMovesNothingAndRecordsTheDecision)

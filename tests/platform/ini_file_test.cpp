@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 #include <thread>
@@ -221,15 +222,22 @@ TEST(IniFileThreads, ChildWriter)
     writeKeys(qEnvironmentVariable(kChildFile), qEnvironmentVariable(kChildPrefix));
 }
 
+// Two data roots whose settings files are links to one file share its lock.
 TEST(IniFileThreads, ProcessesAndThreadsWritingAtOnceLoseNoKey)
 {
     const QString path = testenv::freshDir(QStringLiteral("ini")) + QStringLiteral("/shared.ini");
+    const QString rootA = testenv::freshDir(QStringLiteral("rootA")) + QStringLiteral("/quarlo5.ini");
+    const QString rootB = testenv::freshDir(QStringLiteral("rootB")) + QStringLiteral("/quarlo5.ini");
+    ASSERT_TRUE(QFile::link(path, rootA));
+    ASSERT_TRUE(QFile::link(path, rootB));
+    EXPECT_EQ(platform::iniLockPath(rootA), platform::iniLockPath(path));
     const QStringList childPrefixes = {QStringLiteral("p1_"), QStringLiteral("p2_")};
+    const QStringList childFiles = {rootA, rootB};
     std::vector<std::unique_ptr<QProcess>> children;
     for (const QString& prefix : childPrefixes) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kChildFile), path);
+        env.insert(QString::fromLatin1(kChildFile), childFiles[childPrefixes.indexOf(prefix)]);
         env.insert(QString::fromLatin1(kChildPrefix), prefix);
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(),
@@ -237,7 +245,7 @@ TEST(IniFileThreads, ProcessesAndThreadsWritingAtOnceLoseNoKey)
         ASSERT_TRUE(p->waitForStarted());
         children.push_back(std::move(p));
     }
-    std::thread t1(writeKeys, path, QStringLiteral("t1_"));
+    std::thread t1(writeKeys, rootA, QStringLiteral("t1_"));
     std::thread t2(writeKeys, path, QStringLiteral("t2_"));
     t1.join();
     t2.join();

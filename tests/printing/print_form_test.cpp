@@ -352,6 +352,63 @@ TEST_F(PrintForm, PictureFromElsewhereIsCopiedIntoTheGraphicsFolder)
     EXPECT_EQ(form->elements().size(), 1u);
 }
 
+// Two site photos of one name from two cards: the second gets a name of its
+// own, the first element still shows the first photo; the same photo again
+// reuses its copy.
+TEST_F(PrintForm, PicturesOfOneNameFromTwoFoldersKeepApart)
+{
+    const QString cardA = testenv::freshDir("cardA") + "/IMG_0001.PNG";
+    const QString cardB = testenv::freshDir("cardB") + "/IMG_0001.PNG";
+    const QString cardC = testenv::freshDir("cardC") + "/IMG_0001.PNG";
+    QImage red(40, 20, QImage::Format_RGB32), blue(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(red.save(cardA, "PNG"));
+    ASSERT_TRUE(blue.save(cardB, "PNG"));
+    ASSERT_TRUE(QFile::copy(cardA, cardC));
+    const QString gfx = TIniHandler::getInstance().GrafikDir();
+    for (const QString& card : {cardA, cardB, cardC}) {
+        prompts->pushPath(card);
+        click("new_image_btn");
+    }
+    ASSERT_EQ(form->elements().size(), 3u);
+    EXPECT_EQ(form->elements()[0]->_path, gfx + "/IMG_0001.PNG");
+    EXPECT_EQ(form->elements()[1]->_path, gfx + "/IMG_0001_2.PNG");
+    EXPECT_EQ(form->elements()[2]->_path, gfx + "/IMG_0001.PNG");
+    EXPECT_EQ(testenv::readFile(gfx + "/IMG_0001.PNG"), testenv::readFile(cardA));
+    EXPECT_EQ(testenv::readFile(gfx + "/IMG_0001_2.PNG"), testenv::readFile(cardB));
+    EXPECT_EQ(QDir(gfx).entryList(QDir::Files).size(), 2);
+}
+
+// "Save" writes over a template or makes a new one (also in the templates
+// folder), and over no file the programs keep or recording the dialog may
+// return.
+TEST_F(PrintForm, ASaveReplacesOnlyATemplate)
+{
+    click("new_text_btn");
+    const QString dir = testenv::freshDir("tmpl");
+    const QString recording = exportDir + "/r.WZ5";
+    ASSERT_TRUE(testenv::writeFile(recording, "recording"));
+    ASSERT_TRUE(QFile::link(recording, dir + "/link.XML"));
+    for (const QString& path : {recording, dir + "/link.XML", TIniHandler::getInstance().fileName()}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = testenv::readFile(path);
+        prompts->requests.clear();
+        prompts->pushPath(path);
+        form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        EXPECT_EQ(testenv::readFile(path), before);
+        ASSERT_EQ(prompts->requests.size(), 2); // the dialog and the refusal
+    }
+    const QString inFolder = TIniHandler::getInstance().TemplateDir() + "/mine.XML";
+    for (int round = 0; round < 2; ++round) { // made, then replaced
+        prompts->requests.clear();
+        prompts->pushPath(inFolder);
+        form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        EXPECT_EQ(prompts->requests.size(), 1);
+        EXPECT_TRUE(QFile::exists(inFolder));
+    }
+}
+
 TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
 {
     click("new_text_btn");

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -99,6 +100,29 @@ TEST_F(ConfigurationFiles, UserValuesSurviveBitForBitAndTextsAreEscaped)
         EXPECT_EQ(std::bit_cast<std::uint32_t>(device().UserValArr[std::size_t(i)]),
                   std::bit_cast<std::uint32_t>(saved[std::size_t(i)]))
             << i;
+}
+
+// "Save configuration" writes over a configuration or makes a new file, and
+// over no file the programs keep or recording the dialog may return, also
+// through a link.
+TEST_F(ConfigurationFiles, ASaveReplacesOnlyAConfiguration)
+{
+    const QByteArray first = savedWhole();
+    ASSERT_TRUE(testenv::writeFile(dir + "/r.WZ5", first)); // a recording's header reads as a configuration
+    ASSERT_TRUE(QFile::link(dir + "/r.WZ5", dir + "/link.xml"));
+    const QString settings = TIniHandler::getInstance().fileName();
+    for (const QString& path : {dir + "/r.WZ5", dir + "/link.xml", settings}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = testenv::readFile(path);
+        prompts->requests.clear();
+        save(path);
+        EXPECT_EQ(testenv::readFile(path), before);
+        ASSERT_EQ(prompts->requests.size(), 2); // the dialog and the refusal
+        EXPECT_TRUE(prompts->requests[1].text.contains("never replaces it")) << prompts->requests[1].text.toStdString();
+    }
+    find<QLineEdit>("dev_id_ed")->setText("Changed");
+    save(dir + "/whole.xml");
+    EXPECT_NE(testenv::readFile(dir + "/whole.xml"), first);
 }
 
 TEST_F(ConfigurationFiles, FileOfAnotherLoggerKeepsTheConnectedIdentity)

@@ -51,6 +51,21 @@ QSet<QString> tree(const QString& dir)
     return out;
 }
 
+// What the programs write: a configuration (UTF-16 with a byte-order mark), a
+// print template, and an export that shares their extension.
+QByteArray utf16(const QString& text)
+{
+    QByteArray out("\xFF\xFE", 2);
+    out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return out;
+}
+const QByteArray kConfiguration =
+    utf16("<?xml version=\"1.0\"?>\r\n<MeasureConfig xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\r\n<Transmitters>\r\n</Transmitters>\r\n</MeasureConfig>\r\n");
+const QByteArray kTemplate = utf16("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<print_template>\n  <print_elements>\n"
+                                   "  </print_elements>\n</print_template>\n");
+const QByteArray kXmlExport = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TimeSeries><series/></TimeSeries>\n";
+
 class Uninstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -85,12 +100,12 @@ protected:
     {
         file("extra.txt");
         file(".hidden-file");
-        file("configurations/a.xml");
-        file("configurations/sub/b.xml");
+        file("configurations/a.xml", kConfiguration);
+        file("configurations/sub/b.xml", kConfiguration);
         file("logs/log.txt");
         file("logs/old/x.txt");
-        file("templates/t.xml");
-        file("templates/sub/u.xml");
+        file("templates/t.xml", kTemplate);
+        file("templates/sub/u.xml", kTemplate);
         file("data/rec.WZ5", "12345");
         file("data/back/rec.WZ5");
         file("data/.hidden/skip.WZ5");
@@ -101,6 +116,15 @@ protected:
         file("help/h.html");
         file("SQLite/quarlo5.db3");
         testenv::writeFile(outside + "/keep.txt", "keep");
+    }
+
+    // A fresh data root and settings, as at the start.
+    void repopulate()
+    {
+        form.reset();
+        TIniHandler::resetInstance();
+        QDir(root).removeRecursively();
+        populate();
     }
 
     Tunistall_form& open()
@@ -211,7 +235,7 @@ TEST_F(Uninstall, LinksInsideTheRootGoWithoutTheirTargets)
 TEST_F(Uninstall, WhatCannotGoIsNamedAndNotCounted)
 {
     TIniHandler::getInstance().file().writeString("general", "ConfigDir", outside);
-    file("templates/locked.xml");
+    file("templates/locked.xml", kTemplate);
     ASSERT_TRUE(QFile::setPermissions(root + "/templates/locked.xml", QFile::ReadOwner));
     open();
     ctl<QRadioButton>("cust_radio")->click();
@@ -389,8 +413,8 @@ protected:
     {
         for (const QString& r : recordings)
             file(r);
-        file("data/beside.xml"); // a configuration saved beside the recordings
-        file("data/sub/cfg.xml");
+        file("data/beside.xml", kConfiguration); // a configuration saved beside the recordings
+        file("data/sub/cfg.xml", kConfiguration);
         file("data/notes.txt");
         file("mine/letter.txt");
         file("mine/plan.xml");
@@ -419,10 +443,7 @@ protected:
     }
     void reset()
     {
-        form.reset();
-        TIniHandler::resetInstance();
-        QDir(root).removeRecursively();
-        populate();
+        repopulate();
         extraFiles();
     }
 };
@@ -470,6 +491,93 @@ TEST_F(UninstallSettingTargets, EachCustomizedCategoryTakesWhatItsGridNamesAndNo
             EXPECT_EQ(before - files(), shown);
             EXPECT_TRUE(QFileInfo(root + "/data").isDir());
         }
+    }
+}
+
+// A configuration, a template and an XML export share the extension: the
+// standard run takes a configuration or a template wherever its setting
+// points, and never an export, whichever folder holds it.
+TEST_F(Uninstall, StandardProceedTellsAConfigurationFromAnExportByItsContent)
+{
+    const struct {
+        const char* what;
+        const char* section;
+        const char* key;
+        const char* folder; // below the root
+        QSet<QString> gone; // of the files below
+    } cases[] = {
+        {"configurations saved into the XML export folder", "general", "ConfigDir", "data_export/XML",
+         {"data_export/XML/cfg.xml", "templates/t.xml", "templates/sub/u.xml"}},
+        {"configurations saved into the export folder", "general", "ConfigDir", "data_export",
+         {"templates/t.xml", "templates/sub/u.xml"}},
+        {"the XML export pointed at the configurations folder", "Text_Converter", "XML", "configurations",
+         {"configurations/a.xml", "templates/t.xml", "templates/sub/u.xml"}},
+        {"templates saved into the XML export folder", "general", "TemplateDir", "data_export/XML",
+         {"data_export/XML/tpl.xml", "configurations/a.xml", "configurations/sub/b.xml"}},
+    };
+    const QStringList watched{"data_export/XML/fews.xml", "data_export/AquaInfo/aq.xml",
+                              "configurations/fews_export.xml", "data_export/XML/cfg.xml",
+                              "data_export/XML/tpl.xml", "configurations/a.xml",
+                              "configurations/sub/b.xml", "templates/t.xml",
+                              "templates/sub/u.xml"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        repopulate();
+        file("data_export/XML/fews.xml", kXmlExport);
+        file("data_export/AquaInfo/aq.xml", kXmlExport);
+        file("configurations/fews_export.xml", kXmlExport);
+        file("data_export/XML/cfg.xml", kConfiguration);
+        file("data_export/XML/tpl.xml", kTemplate);
+        TIniHandler::getInstance().file().writeString(c.section, c.key, root + "/" + c.folder);
+        open();
+        ctl<QPushButton>("proceed_btn")->click();
+        EXPECT_TRUE(prompts->requests.isEmpty());
+        QSet<QString> gone;
+        for (const QString& w : watched)
+            if (!QFileInfo::exists(root + "/" + w))
+                gone << w;
+        EXPECT_EQ(gone, c.gone);
+    }
+}
+
+// Another category's setting naming the data root, or a folder link in
+// another category's folder: the standard run takes only what is its own,
+// and the settings' category names what it keeps.
+TEST_F(Uninstall, StandardProceedLeavesWhatAnotherCategoryOwns)
+{
+    const struct {
+        const char* what;
+        const char* section;
+        const char* key;
+        const char* folder; // below the root
+        const char* owned;  // the other category's file or link, below the root
+    } cases[] = {
+        {"the catalogue in the data root", "dbconfig", "sqlitePath", "", "quarlo5.db3"},
+        {"pictures in the data root", "general", "GraphicsDir", "", "site.png"},
+        {"exports in the data root", "Text_Converter", "CSV1", "", "export.csv"},
+        {"a folder link in the XML exports that hold configurations", "general", "ConfigDir", "data_export/XML",
+         "data_export/XML/archive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        repopulate();
+        const QString owned = root + "/" + c.owned;
+        if (QString(c.owned).endsWith("archive"))
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(owned).path()) && QFile::link(outside, owned));
+        else
+            file(c.owned);
+        TIniHandler::getInstance().file().writeString(c.section, c.key, QDir::cleanPath(root + "/" + c.folder));
+        open();
+        // Named among what the settings' or the configurations' category keeps.
+        bool named = false;
+        for (int k : {0, 1})
+            for (const T_Kept& kept : form->category_lists()[k].kept)
+                named = named || kept.path == owned;
+        EXPECT_TRUE(named);
+        ctl<QPushButton>("proceed_btn")->click();
+        EXPECT_TRUE(QFileInfo(owned).exists() || QFileInfo(owned).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(root + "/quarlo5.ini")); // the settings go all the same
+        EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
     }
 }
 
