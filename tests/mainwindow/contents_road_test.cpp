@@ -63,11 +63,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(start_with_only(pegelB()));
         plug_in(pegelB(), batteryA, 3);
         press(w->Refreshtableofcontent1);
-        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 3; }, 60000))
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 3; }))
             << status().toStdString();
         w->select_all_btn->click();
         w->read_btn->click();
-        ASSERT_TRUE(waitUntil([&] { return quiet() && stored_files().size() == 3; }, 60000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && stored_files().size() == 3; })) << status().toStdString();
         ASSERT_EQ(rows(pegelB().serial), stored_files());
     }
     // The program started again: it finds the logger and reads its table of contents, no scan of the files.
@@ -76,9 +76,9 @@ protected:
         close();
         T_SQLite::resetInstance();
         start();
-        ASSERT_TRUE(waitUntil([&] { return idle(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
         w->scan_button->click();
-        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 3; }, 60000))
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 3; }))
             << status().toStdString();
     }
     void press(QAction* a)
@@ -146,16 +146,16 @@ protected:
             w->select_all_btn->click();
         press(w->Read1);
         QApplication::processEvents();
-        ASSERT_TRUE(waitUntil([&] { return quiet(); }, 60000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return quiet(); })) << status().toStdString();
         QApplication::processEvents();
-        ASSERT_TRUE(waitUntil([&] { return quiet(); }, 60000)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return quiet(); })) << status().toStdString();
     }
     // The table of contents asked for while the logger is silent.
     void contents_fail()
     {
         sims.front()->setSilentFrom(1);
         press(w->Refreshtableofcontent1);
-        ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }, 120000))
+        ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }))
             << status().toStdString();
         // Nothing of the list before is left to read from.
         EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 0);
@@ -274,7 +274,7 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         plug_in(b, batteryB, 1);
         prompts->requests.clear();
         press(w->Refreshtableofcontent1);
-        ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 2002; }, 60000))
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 2002; }))
             << status().toStdString();
         EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
         EXPECT_TRUE(device_row_text().contains(QStringLiteral("SN :2002"))) << device_row_text().toStdString();
