@@ -35,7 +35,7 @@ QString iniPath(const testenv::ScopedConfig& cfg)
 TEST(IniUnreadable, AnUnreadableSettingsFileIsSetAsideAndSaid)
 {
     const std::pair<const char*, QByteArray> cases[] = {
-        {"random bytes", QByteArray("\x8F\x02\xC3\x00\xFF\x10garbage\x01", 16)},
+        {"random bytes", QByteArray("\x8F\x02\xC3\x00\xFF\x10garbage\x01", 14)},
         {"empty", QByteArray()},
         {"folder", QByteArray()},
     };

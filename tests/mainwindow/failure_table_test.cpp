@@ -354,11 +354,17 @@ TEST_F(FailureTable, ACatalogueDamagedDuringWorkIsOfferedForRebuildAtTheNextRead
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(garbage);
     }
-    prompts->pushResult(platform::mrYes);
+    // The store's own report and the offer come in either order: every box is answered Yes.
+    prompts->fallback = platform::mrYes;
     readRecord();
     ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString() << asked();
+    // The offer follows the failed step once the window's events run again.
+    const auto setAside = [&] {
+        return QFileInfo(db).dir().entryList({QFileInfo(db).fileName() + QStringLiteral(".damaged-*")});
+    };
+    ASSERT_TRUE(waitUntil([&] { return !setAside().isEmpty() && idle(); })) << asked();
     EXPECT_TRUE(told(QStringLiteral("The catalogue cannot be read:"))) << asked();
-    const QStringList aside = QFileInfo(db).dir().entryList({QFileInfo(db).fileName() + QStringLiteral(".damaged-*")});
+    const QStringList aside = setAside();
     ASSERT_EQ(aside.size(), 1) << asked();
     EXPECT_EQ(contents(QFileInfo(db).dir().filePath(aside[0])), garbage);
     ASSERT_TRUE(waitUntil([&] {
