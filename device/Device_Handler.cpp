@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 using namespace handler_const;
 
@@ -58,11 +59,18 @@ T_Device_Handler::PortLister& instanceLister()
     static T_Device_Handler::PortLister lister;
     return lister;
 }
+
+std::atomic<std::int32_t> leastAnswerWaitMs{0};
 } // namespace
 
 void T_Device_Handler::setInstancePortLister(PortLister lister)
 {
     instanceLister() = std::move(lister);
+}
+
+void T_Device_Handler::setLeastAnswerWait(std::int32_t ms)
+{
+    leastAnswerWaitMs = ms;
 }
 
 T_Device_Handler& T_Device_Handler::getInstance(QObject* hWnd)
@@ -197,7 +205,9 @@ bool T_Device_Handler::OpenPort()
             log(lNormal,
                 selected_port_type == ptUSB ? QStringLiteral("Open USB-Port") : QStringLiteral("Open RS232-Port"));
         }
-        opened = A_Bus->OpenComPort(std::int16_t(Com_Port_No), std::int16_t(ComTimeout), ComBaudrate,
+        const std::int32_t answerWait = std::clamp<std::int32_t>(std::max(ComTimeout, leastAnswerWaitMs.load()), 0,
+                                                                  std::numeric_limits<std::int16_t>::max());
+        opened = A_Bus->OpenComPort(std::int16_t(Com_Port_No), std::int16_t(answerWait), ComBaudrate,
                                     std::int16_t(ComParity)) == bus::rsOk;
     }
     f_port_is_open = opened;

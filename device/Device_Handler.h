@@ -90,6 +90,9 @@ public:
     // The port lister of every singleton made from now on; empty restores the
     // system's list (window tests list only their simulated loggers).
     static void setInstancePortLister(PortLister lister);
+    // The least answer wait of every port opened from now on; 0 keeps the
+    // program's own. Tests widen it: their simulated logger shares the machine.
+    static void setLeastAnswerWait(std::int32_t ms);
 
     // A handler on its own bus; the default lists the system's ports.
     explicit T_Device_Handler(QObject* hWnd, std::unique_ptr<T_Bus> bus = std::make_unique<T_Bus>(),

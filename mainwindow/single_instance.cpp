@@ -45,6 +45,18 @@ QString socket_path(const QString& name)
     return dir + QLatin1Char('/') + name;
 }
 
+int client_timeout_ms()
+{
+    bool ok = false;
+    const int widened = qEnvironmentVariableIntValue("QUARLO_HAND_OVER_MS", &ok);
+    return ok && widened > clientTimeoutMs ? widened : clientTimeoutMs;
+}
+
+int server_read_timeout_ms()
+{
+    return client_timeout_ms() == clientTimeoutMs ? serverReadTimeoutMs : client_timeout_ms() / 2;
+}
+
 QByteArray encode(const QString& text)
 {
     QByteArray out;
@@ -200,7 +212,7 @@ struct T_Single_Instance::Server {
         int fd = -1;
         std::unique_ptr<QSocketNotifier> notifier;
         QByteArray bytes;
-        QDeadlineTimer deadline;
+        qint64 deadline = 0;
     };
 
     int listenFd = -1;
@@ -208,6 +220,7 @@ struct T_Single_Instance::Server {
     dev_t device = 0;
     ino_t inode = 0;
     int timeoutMs = 0;
+    T_Single_Instance::Clock now;
     std::unique_ptr<QSocketNotifier> listenNotifier;
     QTimer sweepTimer;
     std::deque<std::unique_ptr<Client>> clients; // oldest first
@@ -240,7 +253,7 @@ struct T_Single_Instance::Server {
                 answer(clients.front().get(), false); // the one closest to its time-out
             auto c = std::make_unique<Client>();
             c->fd = fd;
-            c->deadline = QDeadlineTimer(timeoutMs);
+            c->deadline = now() + timeoutMs;
             c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
             Client* raw = c.get();
             QObject::connect(c->notifier.get(), &QSocketNotifier::activated, c->notifier.get(),
@@ -313,7 +326,7 @@ struct T_Single_Instance::Server {
         for (std::size_t i = 0; i < clients.size();) {
             Client* c = clients[i].get();
             const std::size_t before = clients.size();
-            if (c->deadline.hasExpired())
+            if (now() >= c->deadline)
                 answer(c, false);
             else
                 readFrom(c);
@@ -323,8 +336,10 @@ struct T_Single_Instance::Server {
     }
 };
 
-T_Single_Instance::T_Single_Instance(const QString& path, int messageTimeoutMs)
-    : f_path(path), f_timeoutMs(messageTimeoutMs)
+T_Single_Instance::T_Single_Instance(const QString& path, int messageTimeoutMs, Clock clock)
+    : f_path(path), f_timeoutMs(messageTimeoutMs), f_clock(clock ? std::move(clock) : [] {
+          return QDeadlineTimer::current().deadline();
+      })
 {
 }
 
@@ -366,6 +381,7 @@ bool T_Single_Instance::create()
     server->listenFd = fd;
     server->path = f_path;
     server->timeoutMs = f_timeoutMs;
+    server->now = f_clock;
     struct stat st{};
     if (::lstat(native.constData(), &st) == 0) {
         server->device = st.st_dev;

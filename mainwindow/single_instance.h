@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 
@@ -22,6 +23,11 @@ constexpr int maxPendingClients = 32;
 // Received texts kept until the window's poll takes them: a crowd of starts
 // is queued also while the window waits on a question (512 bytes each at most).
 constexpr int maxQueuedTexts = 4096;
+// QUARLO_HAND_OVER_MS: the second start's wait for each answer, for the tests
+// that start the program beside other work; the running program then waits
+// half of it for a whole message, as its own times do.
+int client_timeout_ms();
+int server_read_timeout_ms();
 inline const QString pipeName = QStringLiteral("loggerpipe");
 inline const QString shutdownAnswer = QStringLiteral("*shutdown");
 // The running instance did not take the text (too many waiting, or it came too
@@ -69,11 +75,11 @@ QString hand_over_text(const QString& filename);
 // Sends the text until the running instance takes it or answers for good, at
 // most `tries` times, each waiting at most `timeoutMs`; the last answer.
 QString hand_over(const QString& path, const QString& text, int tries = handOverTries,
-                  int timeoutMs = clientTimeoutMs);
+                  int timeoutMs = client_timeout_ms());
 // Hands each name over in its own message, made absolute; the names the
 // running instance did not take (after one it refused, none is tried).
 QStringList hand_over_each(const QString& path, const QStringList& names, int tries = handOverTries,
-                           int timeoutMs = clientTimeoutMs);
+                           int timeoutMs = client_timeout_ms());
 // Whether a live instance listens on the socket.
 bool someone_serves(const QString& path);
 } // namespace single_instance
@@ -84,8 +90,11 @@ bool someone_serves(const QString& path);
 // or its time is up: "*shutdown" when its text was taken, else "*busy".
 class T_Single_Instance {
 public:
+    // Milliseconds on a clock that never goes back: the time-outs are counted on it.
+    using Clock = std::function<qint64()>;
+    // `clock` is the system's steady clock unless a test moves one of its own.
     explicit T_Single_Instance(const QString& path = single_instance::socket_path(),
-                               int messageTimeoutMs = single_instance::serverReadTimeoutMs);
+                               int messageTimeoutMs = single_instance::server_read_timeout_ms(), Clock clock = {});
     ~T_Single_Instance();
     T_Single_Instance(const T_Single_Instance&) = delete;
     T_Single_Instance& operator=(const T_Single_Instance&) = delete;
@@ -101,5 +110,6 @@ private:
     struct Server;
     QString f_path;
     int f_timeoutMs;
+    Clock f_clock;
     std::unique_ptr<Server> f_server;
 };

@@ -11,6 +11,12 @@ namespace testenv {
 // here has found a fault, not a slow machine.
 constexpr int patienceMs = 5 * 60 * 1000;
 
+// How long the program's bus waits for a simulated logger's answer in the
+// tests: far beyond what the logger needs, also in a sanitizer build on a
+// machine whose processors are all busy, so a missing answer is the logger's
+// silence and never a slow machine. A test that expects no answer waits this out.
+constexpr int answerWaitMs = 2000;
+
 // The temporary home of this test process.
 QString home();
 // A fresh, empty folder below the temporary home (removed at exit).

@@ -20,7 +20,7 @@ inline QString sqlite3(const QString& db, const QString& sql)
 {
     QProcess p;
     p.start("sqlite3", {db, sql});
-    p.waitForFinished(30000);
+    p.waitForFinished(testenv::patienceMs);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 

@@ -16,7 +16,7 @@ QString python(const QString& script, const QString& arg)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, arg});
-    if (!p.waitForFinished(10000))
+    if (!p.waitForFinished(testenv::patienceMs))
         return QStringLiteral("<python did not finish>");
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -63,7 +63,7 @@ struct MapPage : ::testing::Test {
     {
         QProcess p;
         p.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), path});
-        if (!p.waitForFinished(10000))
+        if (!p.waitForFinished(testenv::patienceMs))
             return QStringLiteral("xmllint did not run");
         return QString::fromUtf8(p.readAllStandardError()) + (p.exitCode() ? QStringLiteral("exit code") : QString());
     }

@@ -182,7 +182,7 @@ TEST_F(SiteInfoWindow, MapLinkCarriesTheWholeSiteNameToTheBrowser)
              QStringLiteral("import sys, urllib.parse as u\n"
                             "print(u.parse_qs(u.urlsplit(sys.argv[1]).query, strict_parsing=True)['q'][0], end='')"),
              opener->opened[0].toString(QUrl::FullyEncoded)});
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
               QStringLiteral("47.5,8.25(Well 3 / East - Serial Number: 1234)"));
 
@@ -203,7 +203,7 @@ TEST_F(SiteInfoWindow, MapPageIsWrittenBelowTheDataRootAndOpened)
     EXPECT_EQ(opener->opened[0], QUrl::fromLocalFile(page));
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), page});
-    ASSERT_TRUE(lint.waitForFinished(10000));
+    ASSERT_TRUE(lint.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(lint.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(lint.readAllStandardError()), QString());
     click("back_btn");

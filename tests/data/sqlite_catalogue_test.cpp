@@ -48,7 +48,7 @@ TEST_F(CatalogueTest, NewCatalogueHoldsTheNineTablesAndPassesTheIntegrityCheck)
     QProcess p;
     p.setStandardInputFile(testenv::binDir() + "/cfg/quarlo5.sql");
     p.start("sqlite3", {fresh});
-    p.waitForFinished(30000);
+    p.waitForFinished(testenv::patienceMs);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(cattest::sqlite3(fresh, "select count(*) from sqlite_master where type = 'table' and name not like "
                                       "'sqlite_%'"),

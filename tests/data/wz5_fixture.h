@@ -3,6 +3,7 @@
 
 #include "data/channel_spec.h"
 #include "data/measured_Data.h"
+#include "test_env.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -62,7 +63,7 @@ inline ToolResult xmllint(const QByteArray& utf8)
     p.start("xmllint", {"--noout", "-"});
     p.write(utf8);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(testenv::patienceMs);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
@@ -74,8 +75,8 @@ inline ToolResult iconvXmllint(const QString& path)
     iconv.setStandardOutputProcess(&lint);
     iconv.start("iconv", {"-f", "UTF-16", "-t", "UTF-8", path});
     lint.start("xmllint", {"--noout", "-"});
-    iconv.waitForFinished(30000);
-    lint.waitForFinished(30000);
+    iconv.waitForFinished(testenv::patienceMs);
+    lint.waitForFinished(testenv::patienceMs);
     return {iconv.exitCode() != 0 ? iconv.exitCode() : lint.exitCode(),
             QString::fromUtf8(iconv.readAllStandardError() + lint.readAllStandardError())};
 }

@@ -5,6 +5,7 @@
 
 #include "device/bus_new.h"
 #include "sim_server.h"
+#include "test_env.h"
 
 #include <QString>
 
@@ -14,15 +15,12 @@
 #include <memory>
 #include <vector>
 
-// How long the tests' bus waits for an answer: far beyond what the simulated
-// logger needs, also in a sanitizer build on a machine whose processors are all
-// busy, so a missing answer is the logger's silence and never a slow machine.
-// A test that expects no answer waits this out.
-constexpr std::int16_t testAnswerWaitMs = 2000;
+constexpr std::int16_t testAnswerWaitMs = testenv::answerWaitMs;
 
 // The pseudo-terminal under one read time-out for every exchange, the tests'
-// answer wait, whatever longer one the program asks for; it can also refuse to
-// open with a chosen system error.
+// answer wait, whatever the program asks for (its own 500 ms would race the
+// simulated logger's thread on a busy machine); it can also refuse to open
+// with a chosen system error.
 class ShortReadPort final : public platform::SerialTransport {
 public:
     explicit ShortReadPort(int* openError, std::chrono::milliseconds cap = std::chrono::milliseconds(testAnswerWaitMs))
@@ -44,9 +42,9 @@ public:
     {
         return inner_->write(d, n, t);
     }
-    platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total) override
+    platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds) override
     {
-        return inner_->read(d, n, std::min(total, cap_));
+        return inner_->read(d, n, cap_);
     }
     bool close() override { return inner_->close(); }
     bool isOpen() const override { return inner_->isOpen(); }

@@ -189,7 +189,7 @@ TEST_F(ExchangeRoadThreads, EachEndOfATableOfContentsReadLetsTheNextOneStartAtOn
     ASSERT_TRUE(reader.Start_Data_Exchange(data_handler::cmdTableOfContents));
     window.started = 1;
     // Served until every read has ended, or one end brought no next start.
-    QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(testenv::patienceMs);
     while (window.ends < window.reads && window.ends < window.started && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     reader.WaitForExchange();

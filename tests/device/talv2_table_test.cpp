@@ -139,7 +139,7 @@ TEST_F(Talv2TableTest, ExportParsesAsTabSeparatedRows)
                          "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
                          "    print(json.dumps(list(csv.reader(f, delimiter='\\t'))))",
                          out});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(py.waitForFinished(testenv::patienceMs));
     const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
     ASSERT_EQ(rows.size(), 5) << py.readAllStandardError().toStdString();
     const std::vector<QStringList> expected = talv2::table_rows(*list().at(0));

@@ -83,7 +83,7 @@ inline QString xlrd_rows(const QString& path, QString* error)
                                                   "    out.append('\\t'.join(c.value for c in row))\n"
                                                   "sys.stdout.buffer.write('\\n'.join(out).encode('utf-8'))\n"),
              path});
-    p.waitForFinished(120000);
+    p.waitForFinished(testenv::patienceMs);
     if (error)
         *error = QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput());

@@ -291,7 +291,7 @@ TEST_F(ConfigFormTest, NewDatabaseOverAnExistingFileKeepsTheOldFileAside)
     const auto sql = [](const QString& db, const QString& statement) {
         QProcess p;
         p.start(QStringLiteral("sqlite3"), {db, statement});
-        p.waitForFinished(30000);
+        p.waitForFinished(testenv::patienceMs);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     struct Answer {

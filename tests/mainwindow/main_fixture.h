@@ -89,6 +89,7 @@ protected:
         platform::setPromptService(prompts);
         platform::setOpener(opener);
         T_Device_Handler::setInstancePortLister([this] { return ports; });
+        T_Device_Handler::setLeastAnswerWait(testenv::answerWaitMs);
         TIniHandler::getInstance().autoprobe(false);
         // The first-start dialogs and the documents-folder offer have their own tests.
         TIniHandler::getInstance().first_start(false);
@@ -101,6 +102,7 @@ protected:
         TLogFile::getInstance().clearView();
         TLogFile::destroyInstance();
         T_Device_Handler::setInstancePortLister({});
+        T_Device_Handler::setLeastAnswerWait(0);
         T_SQLite::resetInstance();
         platform::setOpener(nullptr);
         platform::setPromptService(nullptr);

@@ -375,15 +375,15 @@ TEST(SingleInstance, ServesOneClientAtATimeAndReplacesAStaleSocket)
     // A raw client sending "-" gets exactly "*shutdown" and a zero in UTF-16LE.
     QLocalSocket raw;
     raw.connectToServer(path);
-    ASSERT_TRUE(raw.waitForConnected(1000));
+    ASSERT_TRUE(raw.waitForConnected(testenv::patienceMs));
     raw.write(single_instance::encode("-"));
-    raw.waitForBytesWritten(1000);
+    raw.waitForBytesWritten(testenv::patienceMs);
     QString received;
     ASSERT_TRUE(waitUntil([&] { return server.poll(received); }));
     EXPECT_EQ(received, "-");
-    ASSERT_TRUE(raw.waitForReadyRead(1000));
+    ASSERT_TRUE(raw.waitForReadyRead(testenv::patienceMs));
     QByteArray answer = raw.readAll();
-    while (answer.size() < 20 && raw.waitForReadyRead(200))
+    while (answer.size() < 20 && raw.waitForReadyRead(testenv::patienceMs))
         answer += raw.readAll();
     EXPECT_EQ(answer, single_instance::encode("*shutdown"));
     EXPECT_EQ(answer.size(), 20);

@@ -1,6 +1,6 @@
 // The single-instance socket under clients that send nothing, send slowly,
 // crowd in or close their sending side: the window's thread never waits for
-// them, and a normal second start still gets its answer at once.
+// them, and a normal second start gets its answer while they wait.
 
 #include "main_fixture.h"
 
@@ -8,13 +8,14 @@
 #include "test_env.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSet>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -39,10 +40,10 @@ int connectTo(const QString& path)
     return fd;
 }
 
-// Everything the server sends until it closes (or two seconds pass).
+// Everything the server sends until it closes.
 QByteArray readAnswer(int fd)
 {
-    timeval limit{2, 0};
+    const timeval limit{testenv::patienceMs / 1000, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
     QByteArray answer;
     char buffer[64];
@@ -51,20 +52,30 @@ QByteArray readAnswer(int fd)
     return answer;
 }
 
+// Whether the server has answered or closed the connection.
+bool answered(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
 TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
 {
     const QString path = testenv::freshDir("crowd") + "/loggerpipe";
-    T_Single_Instance server(path);
+    // The server's clock stands still until both normal starts have their
+    // answer: a window that waited for a silent or slow client would wait for
+    // ever, and the normal starts would go unanswered.
+    std::atomic<qint64> clock{0};
+    T_Single_Instance server(path, single_instance::serverReadTimeoutMs, [&clock] { return clock.load(); });
     ASSERT_TRUE(server.create());
 
     // More silent connections than the server keeps at once, and two that
-    // send a whole message one byte every 300 ms.
+    // send their message byte by byte and never its end.
     std::vector<int> silent;
     for (int i = 0; i < single_instance::maxPendingClients + 8; ++i) {
         silent.push_back(connectTo(path));
         ASSERT_GE(silent.back(), 0) << i;
     }
-    std::atomic<bool> stop{false};
     std::vector<QByteArray> slowAnswers(2);
     std::atomic<int> slowDone{0};
     std::vector<std::thread> slow;
@@ -72,10 +83,10 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
         slow.emplace_back([&, k] {
             const int fd = connectTo(path);
             const QByteArray message = single_instance::encode(QStringLiteral("slow%1").arg(k));
-            for (qsizetype i = 0; i < message.size() && !stop; ++i) {
+            for (qsizetype i = 0; i + 2 < message.size(); ++i) {
                 if (::send(fd, message.constData() + i, 1, MSG_NOSIGNAL) != 1)
                     break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             slowAnswers[std::size_t(k)] = readAnswer(fd);
             ::close(fd);
@@ -84,13 +95,11 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
 
     // A normal second start, and one that closes its sending side after its message.
     QString reply;
-    std::atomic<qint64> replyMs{-1};
+    bool newestSilentWaited = false;
     std::thread normal([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        QElapsedTimer t;
-        t.start();
         reply = single_instance::send_file_to_running_instance(path, QStringLiteral("normal "), testenv::patienceMs);
-        replyMs = t.elapsed();
+        // Served before it, however long a silent one would have held the window.
+        newestSilentWaited = !answered(silent.back());
     });
     QByteArray halfClosedAnswer;
     std::thread halfClosed([&] {
@@ -101,34 +110,34 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
         halfClosedAnswer = readAnswer(fd);
         ::close(fd);
     });
+    // Once they are answered, time runs: every waiting client reaches its time-out.
+    std::atomic<bool> stop{false};
+    std::thread timeRuns([&] {
+        normal.join();
+        halfClosed.join();
+        while (!stop) {
+            clock += single_instance::serverReadTimeoutMs + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
 
-    // The window's timer: every poll returns at once.
+    // The window's timer polls; the slow ones are answered at their time-out.
     QStringList received;
-    qint64 longestPollMs = 0;
-    const bool all = waitUntil(
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            QString text;
-            while (server.poll(text))
-                received << text;
-            longestPollMs = std::max(longestPollMs, t.elapsed());
-            return received.contains("normal ") && received.contains("half") && replyMs >= 0;
-        });
-    normal.join();
-    halfClosed.join();
+    const bool all = waitUntil([&] {
+        QString text;
+        while (server.poll(text))
+            received << text;
+        return received.contains("normal ") && received.contains("half") && slowDone == 2 &&
+               std::all_of(silent.begin(), silent.end(), answered);
+    });
     stop = true;
-    // The slow ones are answered at their time-out, before they finish.
-    EXPECT_TRUE(waitUntil([&] { return slowDone == 2; }));
+    timeRuns.join();
     for (std::thread& t : slow)
         t.join();
 
     EXPECT_TRUE(all) << received.join('|').toStdString();
     EXPECT_EQ(reply, "*shutdown");
-    EXPECT_LT(replyMs.load(), 1000);
-    RecordProperty("normal answer ms", int(replyMs.load()));
-    RecordProperty("longest poll ms", int(longestPollMs));
-    EXPECT_LT(longestPollMs, 100);
+    EXPECT_TRUE(newestSilentWaited) << "the normal start waited for a silent client";
     EXPECT_EQ(halfClosedAnswer, single_instance::encode("*shutdown"));
     // Their text was not taken: they are told so, and try again.
     for (const QByteArray& a : slowAnswers)
@@ -137,7 +146,7 @@ TEST(SingleInstance, SilentAndSlowClientsNeverHoldTheWindowOrANormalStart)
     for (const QString& r : received)
         EXPECT_FALSE(r.startsWith("slow")) << r.toStdString();
 
-    // Every silent connection is answered and closed within its time-out.
+    // Every silent connection is answered and closed.
     for (int fd : silent) {
         EXPECT_EQ(readAnswer(fd), single_instance::encode("*busy"));
         ::close(fd);

@@ -22,7 +22,7 @@ ToolRun run(const QString& program, const QStringList& args)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(testenv::patienceMs))
         return {};
     return {p.exitCode(), QString::fromUtf8(p.readAll()).trimmed()};
 }

@@ -250,7 +250,7 @@ TEST(IniFileThreads, ProcessesAndThreadsWritingAtOnceLoseNoKey)
     t1.join();
     t2.join();
     for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(240000));
+        ASSERT_TRUE(p->waitForFinished(testenv::patienceMs));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
     }
 

@@ -2,6 +2,8 @@
 // Reads PDFs back through poppler's command-line tools, an independent
 // reader: page count and size, words with their boxes in points.
 
+#include "test_env.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -16,7 +18,7 @@ inline QString run(const QString& tool, const QStringList& args)
 {
     QProcess p;
     p.start(tool, args);
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(testenv::patienceMs))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }

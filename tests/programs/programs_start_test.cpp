@@ -114,6 +114,8 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     firstStartDone();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The running program answers when its start is done: the hand-over waits as long as the test.
+    env.insert(QStringLiteral("QUARLO_HAND_OVER_MS"), QString::number(testenv::patienceMs));
     const QString socket = env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/loggerpipe");
     QProcess first;
     first.setProcessEnvironment(env);
@@ -132,7 +134,7 @@ TEST(MainProgramInstance, SecondStartHandsOverAndEndsWithoutAWindow)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
-    first.waitForFinished(5000);
+    first.waitForFinished(testenv::patienceMs);
 }
 
 } // namespace
@@ -255,7 +257,7 @@ TEST(ProgramsStart, ASettingsFileThatTakesNoWriteIsToldAndNoProgramAborts)
             const QString script = QLatin1String(d.mount).arg(root) + QStringLiteral(" && exec \"$0\"");
             p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
                                                 testenv::binDir() + QLatin1Char('/') + QLatin1String(program)});
-            ASSERT_TRUE(p.waitForFinished(90000));
+            ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
             const QString err = QString::fromUtf8(p.readAllStandardError());
             const QString shown = QString::fromUtf8(p.readAllStandardOutput());
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();

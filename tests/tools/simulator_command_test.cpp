@@ -14,8 +14,8 @@ TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
     sim.start(testenv::binDir() + QStringLiteral("/quarlo_sim"),
               {QStringLiteral("--class"), QStringLiteral("5"), QStringLiteral("--group"), QStringLiteral("8"),
                QStringLiteral("--serial"), QStringLiteral("4711"), QStringLiteral("--accu"), QStringLiteral("fast@3.7")});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+    ASSERT_TRUE(sim.waitForStarted(testenv::patienceMs));
+    while (!sim.canReadLine() && sim.waitForReadyRead(testenv::patienceMs)) {
     }
     const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
     ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
@@ -24,7 +24,7 @@ TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
     {
         T_Bus bus;
         bus.set_sleep_open_port(0);
-        ASSERT_EQ(bus.OpenComPort(platform::extraPortBase, 500, 9600, 0), 0);
+        ASSERT_EQ(bus.OpenComPort(platform::extraPortBase, testenv::answerWaitMs, 9600, 0), 0);
         std::uint8_t id[6] = {};
         ASSERT_EQ(bus.F48(bus::loggerAddress, id[0], id[1], id[2], id[3], id[4], id[5]), 0);
         EXPECT_EQ(id[0], 5);
@@ -42,7 +42,7 @@ TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
         EXPECT_FLOAT_EQ(volts, 3.7f);
     }
     sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_TRUE(sim.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sim.exitCode(), 0);
 }
@@ -53,9 +53,9 @@ TEST(SimulatorCommand, ServesSeveralLoggersAndDescribesTheirRecordings)
     sim.start(testenv::binDir() + QStringLiteral("/quarlo_sim"),
               {QStringLiteral("--talv2"), QStringLiteral("--loggers"), QStringLiteral("2"), QStringLiteral("--serial"),
                QStringLiteral("100"), QStringLiteral("--recordings"), QStringLiteral("60x30@0x0E,10x20")});
-    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(sim.waitForStarted(testenv::patienceMs));
     QStringList lines;
-    while (lines.size() < 8 && sim.waitForReadyRead(5000))
+    while (lines.size() < 8 && sim.waitForReadyRead(testenv::patienceMs))
         while (sim.canReadLine())
             lines << QString::fromLocal8Bit(sim.readLine()).trimmed();
     ASSERT_GE(lines.size(), 8) << lines.join('\n').toStdString();
@@ -69,7 +69,7 @@ TEST(SimulatorCommand, ServesSeveralLoggersAndDescribesTheirRecordings)
     for (int k = 0; k < 2; ++k) {
         T_Bus bus;
         bus.set_sleep_open_port(0);
-        ASSERT_EQ(bus.OpenComPort(platform::extraPortBase + k, 500, 9600, 0), 0);
+        ASSERT_EQ(bus.OpenComPort(platform::extraPortBase + k, testenv::answerWaitMs, 9600, 0), 0);
         // The scan finds it at the ordinary address, TALV2 mode talks to it at 254.
         for (const std::uint8_t address : {std::uint8_t(bus::loggerAddress), std::uint8_t(254)}) {
             std::uint8_t id[6] = {};
@@ -82,6 +82,6 @@ TEST(SimulatorCommand, ServesSeveralLoggersAndDescribesTheirRecordings)
         EXPECT_EQ(sn, 100 + k);
     }
     sim.terminate();
-    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_TRUE(sim.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(sim.exitCode(), 0);
 }

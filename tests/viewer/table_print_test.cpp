@@ -49,7 +49,7 @@ int pdf_pages(const QString& path)
 {
     QProcess p;
     p.start("pdfinfo", {path});
-    p.waitForFinished(30000);
+    p.waitForFinished(testenv::patienceMs);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
     return m.hasMatch() ? m.captured(1).toInt() : -1;

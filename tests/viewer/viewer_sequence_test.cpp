@@ -367,7 +367,7 @@ public:
         settle();
         QProcess p;
         p.start("pdftotext", {"-bbox", pdf, "-"});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
         const QString html = QString::fromUtf8(p.readAllStandardOutput());
         const QString errors = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), 0);

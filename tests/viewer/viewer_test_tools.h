@@ -4,6 +4,7 @@
 
 #include "core/IniHandler.h"
 #include "platform/ini_file.h"
+#include "test_env.h"
 
 #include <QProcess>
 #include <QString>
@@ -25,7 +26,7 @@ inline QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(30000);
+    p.waitForFinished(testenv::patienceMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
