@@ -49,6 +49,24 @@ bool holds(const std::vector<T_OverviewElement>& held, const T_Recording_Key& ke
                        [&](const T_OverviewElement& e) { return stored_recording::is(e, key); });
 }
 
+// Whether the file's recording of `key` reaches the key's last moment; a file
+// that cannot be read does not.
+bool reaches_last_moment(const QString& path, const T_Recording_Key& key)
+{
+    if (!key.last_time)
+        return true;
+    try {
+        for (const auto& rec : wz5::read_native_recordings(path, TIniHandler::getInstance().density()))
+            if (rec->device_info.SN == key.sn && std::abs(rec->start_time - key.start_time) < kHalfSecond &&
+                !rec->time_list().empty() &&
+                rec->time_list().at(rec->time_list().count() - 1).time() > *key.last_time - kHalfSecond)
+                return true;
+    } catch (const std::exception& e) {
+        log_failure(path, e);
+    }
+    return false;
+}
+
 // The file's rows become what its header holds; a gone file holds nothing.
 void settle(const QString& path, const std::vector<T_OverviewElement>& held)
 {
@@ -108,7 +126,7 @@ std::vector<T_OverviewElement> list_data_folder()
 QString confirmed(const QString& path, const T_Recording_Key& key)
 {
     const Header h = header_of(path);
-    if (!h.held || !holds(*h.held, key))
+    if (!h.held || !holds(*h.held, key) || !reaches_last_moment(path, key))
         return {};
     settle(path, *h.held);
     return path;
@@ -117,7 +135,9 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
 
 T_Recording_Key recording_key(const T_MesuredData& rec)
 {
-    return {rec.device_info.SN, rec.start_time, rec.size};
+    const T_TimeList& marks = rec.time_list();
+    return {rec.device_info.SN, rec.start_time, rec.size,
+            marks.empty() ? std::nullopt : std::optional<double>(marks.at(marks.count() - 1).time())};
 }
 
 namespace stored_recording {
@@ -148,7 +168,7 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
         if (!in_data_folder(p))
             continue;
         const Header h = header_of(p);
-        if (h.held && holds(*h.held, key))
+        if (h.held && holds(*h.held, key) && reaches_last_moment(p, key))
             return p;
         if (h.gone && !reachable) {
             if (unsettled.isEmpty())
