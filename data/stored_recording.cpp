@@ -49,6 +49,16 @@ bool holds(const std::vector<T_OverviewElement>& held, const T_Recording_Key& ke
                        [&](const T_OverviewElement& e) { return stored_recording::is(e, key); });
 }
 
+// The last moment with a reading: a file keeps readings only, so a moment
+// without any (a time step whose values the next page holds) is not counted.
+std::optional<double> last_reading_time(const T_TimeList& marks)
+{
+    for (int i = marks.count() - 1; i >= 0; --i)
+        if (!marks.at(i).ch_list().empty())
+            return marks.at(i).time();
+    return std::nullopt;
+}
+
 // Whether the file's recording of `key` reaches the key's last moment; a file
 // that cannot be read does not.
 bool reaches_last_moment(const QString& path, const T_Recording_Key& key)
@@ -56,11 +66,12 @@ bool reaches_last_moment(const QString& path, const T_Recording_Key& key)
     if (!key.last_time)
         return true;
     try {
-        for (const auto& rec : wz5::read_native_recordings(path, TIniHandler::getInstance().density()))
-            if (rec->device_info.SN == key.sn && std::abs(rec->start_time - key.start_time) < kHalfSecond &&
-                !rec->time_list().empty() &&
-                rec->time_list().at(rec->time_list().count() - 1).time() > *key.last_time - kHalfSecond)
+        for (const auto& rec : wz5::read_native_recordings(path, TIniHandler::getInstance().density())) {
+            const std::optional<double> last = last_reading_time(rec->time_list());
+            if (rec->device_info.SN == key.sn && std::abs(rec->start_time - key.start_time) < kHalfSecond && last &&
+                *last > *key.last_time - kHalfSecond)
                 return true;
+        }
     } catch (const std::exception& e) {
         log_failure(path, e);
     }
@@ -135,9 +146,7 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
 
 T_Recording_Key recording_key(const T_MesuredData& rec)
 {
-    const T_TimeList& marks = rec.time_list();
-    return {rec.device_info.SN, rec.start_time, rec.size,
-            marks.empty() ? std::nullopt : std::optional<double>(marks.at(marks.count() - 1).time())};
+    return {rec.device_info.SN, rec.start_time, rec.size, last_reading_time(rec.time_list())};
 }
 
 namespace stored_recording {

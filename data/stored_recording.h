@@ -18,8 +18,9 @@ struct T_Recording_Key {
     double start_time = 0;
     // Percent of the logger memory as read; none when any size will do.
     std::optional<double> size;
-    // The last moment read: the size counts whole memory pages, so a running
-    // record read again may have grown on the same page. None: any end will do.
+    // The last moment read with a reading: the size counts whole memory pages,
+    // so a running record read again may have grown on the same page. None:
+    // any end will do.
     std::optional<double> last_time;
 };
 
