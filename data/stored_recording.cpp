@@ -49,6 +49,35 @@ bool holds(const std::vector<T_OverviewElement>& held, const T_Recording_Key& ke
                        [&](const T_OverviewElement& e) { return stored_recording::is(e, key); });
 }
 
+// The last moment with a reading: a file keeps readings only, so a moment
+// without any (a time step whose values the next page holds) is not counted.
+std::optional<double> last_reading_time(const T_TimeList& marks)
+{
+    for (int i = marks.count() - 1; i >= 0; --i)
+        if (!marks.at(i).ch_list().empty())
+            return marks.at(i).time();
+    return std::nullopt;
+}
+
+// Whether the file's recording of `key` reaches the key's last moment; a file
+// that cannot be read does not.
+bool reaches_last_moment(const QString& path, const T_Recording_Key& key)
+{
+    if (!key.last_time)
+        return true;
+    try {
+        for (const auto& rec : wz5::read_native_recordings(path, TIniHandler::getInstance().density())) {
+            const std::optional<double> last = last_reading_time(rec->time_list());
+            if (rec->device_info.SN == key.sn && std::abs(rec->start_time - key.start_time) < kHalfSecond && last &&
+                *last > *key.last_time - kHalfSecond)
+                return true;
+        }
+    } catch (const std::exception& e) {
+        log_failure(path, e);
+    }
+    return false;
+}
+
 // The file's rows become what its header holds; a gone file holds nothing.
 void settle(const QString& path, const std::vector<T_OverviewElement>& held)
 {
@@ -108,7 +137,7 @@ std::vector<T_OverviewElement> list_data_folder()
 QString confirmed(const QString& path, const T_Recording_Key& key)
 {
     const Header h = header_of(path);
-    if (!h.held || !holds(*h.held, key))
+    if (!h.held || !holds(*h.held, key) || !reaches_last_moment(path, key))
         return {};
     settle(path, *h.held);
     return path;
@@ -117,7 +146,7 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
 
 T_Recording_Key recording_key(const T_MesuredData& rec)
 {
-    return {rec.device_info.SN, rec.start_time, rec.size};
+    return {rec.device_info.SN, rec.start_time, rec.size, last_reading_time(rec.time_list())};
 }
 
 namespace stored_recording {
@@ -148,7 +177,7 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
         if (!in_data_folder(p))
             continue;
         const Header h = header_of(p);
-        if (h.held && holds(*h.held, key))
+        if (h.held && holds(*h.held, key) && reaches_last_moment(p, key))
             return p;
         if (h.gone && !reachable) {
             if (unsettled.isEmpty())

@@ -18,6 +18,10 @@ struct T_Recording_Key {
     double start_time = 0;
     // Percent of the logger memory as read; none when any size will do.
     std::optional<double> size;
+    // The last moment read with a reading: the size counts whole memory pages,
+    // so a running record read again may have grown on the same page. None:
+    // any end will do.
+    std::optional<double> last_time;
 };
 
 T_Recording_Key recording_key(const T_MesuredData& rec);
@@ -28,6 +32,8 @@ namespace stored_recording {
 // header rounds it.
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 
+// A file holds the recording when its header names it and, for a key with a
+// last moment, its samples reach that moment.
 // The file in the data folder (its backup copies excepted) that holds this
 // recording, empty when none:
 // - a file the catalogue lists for it, when its header holds it;

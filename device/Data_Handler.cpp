@@ -45,6 +45,14 @@ void logNow(const QString& what)
     TLogFile::getInstance().addEvent(catNone, lNormal, what + QStringLiteral("%1:%2:%3.%4").arg(h).arg(mi).arg(s).arg(ms));
 }
 
+// Whether two recordings hold the same moments: as many, ending at the same time.
+bool same_moments(const T_MesuredData& a, const T_MesuredData& b)
+{
+    const T_TimeList& x = a.time_list();
+    const T_TimeList& y = b.time_list();
+    return x.count() == y.count() && (x.empty() || x.at(x.count() - 1).time() == y.at(y.count() - 1).time());
+}
+
 } // namespace
 
 QString data_handler::clean_file_name(const QString& name)
@@ -136,10 +144,6 @@ void T_Data_Handler::reorganize()
         // A recording read again: the file view checks whether its stored copy
         // is still where the user looks, and stores it again or says so.
         T_MesuredData* held = f_measurement_list.get_measured_data_by_recNo(key);
-        if (held && std::abs(held->size - record->rec_size) < 1e-9) {
-            held->stored2file = false;
-            continue;
-        }
         auto dat = std::make_unique<T_MesuredData>();
         dat->record_number = key;
         dat->size = record->rec_size;
@@ -163,6 +167,12 @@ void T_Data_Handler::reorganize()
             }
         }
         dat->add_time_marks(std::move(batch));
+        // The same pages as before: the recording held stays as it is. A running
+        // record may have grown on its last page, which leaves its size alone.
+        if (held && std::abs(held->size - record->rec_size) < 1e-9 && same_moments(*held, *dat)) {
+            held->stored2file = false;
+            continue;
+        }
         if (seen != dat->device_info.ActiveChannels)
             dat->device_info.ActiveChannels = seen;
         dat->viewer_options.selected_channels = dat->device_info.ActiveChannels;

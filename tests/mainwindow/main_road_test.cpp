@@ -507,17 +507,28 @@ TEST_F(MainWindowTest, ASecondStartNotServedNamesItsFilesAndEnds)
 
 namespace {
 
-TEST_F(MainRoadTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
+// A logger still recording five moments of P1 on one page, found by a scan.
+class RunningRecordTest : public MainRoadTest {
+protected:
+    quarlo_sim::Simulator& connect_running_logger(int serial)
+    {
+        auto& sim = add_logger(serial, {{loggerClock, 10, 0x0002, 5}});
+        sim.withLogger([](quarlo_sim::SimLogger& l) {
+            l.state().parameters[1][1] = 0x40; // recording
+            return 0;
+        });
+        start();
+        EXPECT_TRUE(waitUntil([&] { return idle(); }));
+        w->scan_button->click();
+        EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+        return sim;
+    }
+};
+
+TEST_F(RunningRecordTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
 {
-    auto& sim = add_logger(1001, {{loggerClock, 10, 0x0002, 5}});
-    sim.withLogger([](quarlo_sim::SimLogger& l) {
-        l.state().parameters[1][1] = 0x40; // recording
-        return 0;
-    });
-    start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }));
-    w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+    connect_running_logger(1001);
+    ASSERT_FALSE(HasFailure());
     prompts->requests.clear();
     prompts->pushResult(set_mark::setMark);
     w->read_btn->click();
@@ -528,6 +539,43 @@ TEST_F(MainRoadTest, ReadingARunningRecordAsksSetAMarkAndShowsTheNewRecord)
     EXPECT_FALSE(w->f_set_mark_stop) << "the mark started a new record";
     EXPECT_TRUE(w->warn_record_stopped_panel->isVisibleTo(w.get()));
     EXPECT_EQ(w->warn_record_stopped_panel->property("colour").value<QColor>(), main_const::warnGreen);
+}
+
+// A running record read twice without a mark, the logger having recorded a
+// few moments more on the same memory page: the second read keeps them all.
+TEST_F(RunningRecordTest, ARunningRecordReadAgainStoresTheMomentsRecordedSince)
+{
+    auto& sim = connect_running_logger(1002);
+    ASSERT_FALSE(HasFailure());
+    const QString exportDir = TIniHandler::getInstance().ExportDir();
+    const int page = sim.withLogger([](quarlo_sim::SimLogger& l) { return int(l.memory().newest().stopPage); });
+    // The newest file of the data folder holding the recording, its moments counted.
+    auto stored_moments = [&] {
+        int most = 0;
+        for (const QString& name : files(exportDir))
+            if (const auto read = T_File_Handler::get_instance().read_file(exportDir + "/" + name)) {
+                const T_TimeList& marks = read->time_list();
+                for (int k = 0; k < marks.count(); ++k) {
+                    const T_Measurement* m = marks.at(k).get_value_by_ch(1);
+                    EXPECT_TRUE(m && std::abs(m->meas_value - quarlo_sim::sampleValue(1, k)) < 1e-4) << k;
+                }
+                most = std::max(most, marks.count());
+            }
+        return most;
+    };
+    for (const int moments : {5, 7}) {
+        SCOPED_TRACE(moments);
+        prompts->pushResult(set_mark::noMark);
+        w->read_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && status() == "Data / Records read"; })) << status().toStdString();
+        EXPECT_EQ(stored_moments(), moments);
+        // Two moments more, still on the page the first read ended on.
+        sim.withLogger([](quarlo_sim::SimLogger& l) {
+            l.memory().append(2);
+            return 0;
+        });
+        ASSERT_EQ(sim.withLogger([](quarlo_sim::SimLogger& l) { return int(l.memory().newest().stopPage); }), page);
+    }
 }
 
 TEST_F(MainRoadTest, ClosingDuringAReadCancelsItAndWaitsForTheThread)
