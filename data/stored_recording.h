@@ -32,10 +32,9 @@ namespace stored_recording {
 // header rounds it.
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 
-// A file holds the recording when its header names it and, for a key with a
-// last moment, its samples reach that moment.
 // The file in the data folder (its backup copies excepted) that holds this
-// recording, empty when none:
+// recording (its header names it and, for a key with a last moment, its
+// samples reach that moment), empty when none:
 // - a file the catalogue lists for it, when its header holds it;
 // - else `named`, when its header holds it;
 // - else, when the catalogue listed the recording in a file that is gone or
