@@ -11,6 +11,7 @@
 #include "core/FormatSettings.h"
 #include "core/physical_units.h"
 #include "data/device_configuration.h"
+#include "device/online_table.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
 #include "mainwindow/waterlevel_graf.h"
@@ -977,6 +978,73 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsADensityTypedOnThePage)
     EXPECT_EQ(commands[0].first, 0); // adjust P1
     EXPECT_NEAR(commands[0].second, 1.25f, 5e-5f);
     click(*calib, "close_btn");
+}
+
+// Online measurement in mWs with the table, the wizard chart and the live water-level graph
+// open; a density typed on the page between two readings. Every mWs value shown afterwards is
+// the reading at the new factor: P1 1.25 bar is 125000 / (9.80665 · 1020) = 12.497 mWs at the
+// logger's density and 125000 / (9.80665 · 998.2) = 12.769 mWs at 998.2; the air pressure typed
+// in the graph as 10 mWs at 1020 (1.0002783 bar) shows as 100027.83 / 9788.998 = 10.218 mWs
+// (the density is kept as the logger keeps it, a single).
+TEST_F(WindowsRoundTrip, TheOnlineWindowsFollowADensityTypedOnThePage)
+{
+    connectLogger(densityLogger);
+    if (HasFatalFailure())
+        return;
+    changeUnits({{"pressure_combo", "mWs"}}, false);
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().channels[0] = {0.75f, 0};
+        s.state().channels[1] = {1.25f, 0};
+        s.state().channels[2] = {0.5f, 0};
+        return 0;
+    });
+    const QString sep = FormatSettings().DecimalSeparator;
+    const auto mws = [&sep](const char* whole, const char* decimals) { return QLatin1String(whole) + sep + QLatin1String(decimals); };
+    // The graph from the water-level page (which starts online measurement), the table from the wizard's online page.
+    click(*w, "waterlevel_graf_btn");
+    ASSERT_TRUE(w->online_mode);
+    Twaterlevel_graf_Form& graph = *w->waterlevel_graf_Form;
+    graph.ambiente_p_ed->setFocus();
+    graph.ambiente_p_ed->selectAll();
+    QTest::keyClicks(graph.ambiente_p_ed, QStringLiteral("10"));
+    QTest::keyClick(graph.ambiente_p_ed, Qt::Key_Return);
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    click(*w, "wiz_online_table_btn");
+    ASSERT_TRUE(w->online_table_Form->isVisible());
+    w->online_tick();
+
+    const QByteArray typed = (QStringLiteral("998") + sep + QStringLiteral("2")).toUtf8();
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    type({"density_ed", typed.constData()});
+    leave({"density_ed", typed.constData()});
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    w->online_tick();
+
+    // The table: both readings' P1 at the new factor.
+    const QStringList lines = w->online_table_Form->table_text().split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 4);
+    const QStringList names = lines[3].split(QLatin1Char('\t'));
+    const int p1 = int(names.indexOf(QStringLiteral("P1")));
+    ASSERT_GE(p1, 0) << lines[3].toStdString();
+    EXPECT_EQ(lines[2].split(QLatin1Char('\t')).value(p1), QStringLiteral("mWs"));
+    const QStringList rows = lines.mid(4);
+    ASSERT_EQ(rows.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& row : rows)
+        EXPECT_EQ(row.split(QLatin1Char('\t')).value(p1), mws("12", "769")) << row.toStdString();
+    // The wizard's chart: no point of P1 at the old factor beside the new ones.
+    for (int i = 0; i < w->wiz_Chart->graphCount(); ++i) {
+        QCPGraph* g = w->wiz_Chart->graph(i);
+        if (g->property("channel").toInt() != 1)
+            continue;
+        ASSERT_GE(g->dataCount(), 1);
+        for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+            EXPECT_NEAR(it->value, 12.769, 5e-4);
+    }
+    // The graph: its unit, its factor and the typed air pressure, the same pressure in the new unit.
+    EXPECT_EQ(graph.pressure_unit->text(), QStringLiteral("mWs"));
+    EXPECT_NEAR(graph._press_factor, 100000.0 / (9.80665 * 998.2), 1e-6);
+    EXPECT_EQ(graph.ambiente_p_ed->text(), mws("10", "218"));
+    w->online_btn->click();
 }
 
 // A change of g alone moves the mWs factor: 5 mWs of water at 1020 kg/m³ under g 9.81
