@@ -8,6 +8,7 @@
 
 #include "core/OrveltTimeFrame.h"
 #include "device/bus_catalogue.h"
+#include "key_edits.h"
 #include "test_env.h"
 
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QtTest/QTest>
+
+#include <bit>
 
 using namespace config_record;
 
@@ -413,12 +416,7 @@ TEST_F(WriteToLogger, DensityEditedInTheEventExplanationReachesTheLogger)
             // the offer to store stands whenever the density differs from the configured one
             EXPECT_EQ(offer->isVisible(),
                       QString::fromLatin1(c.pageText) != "998.2" && QString::fromLatin1(c.pageText) != "998,2");
-            rho->setFocus();
-            QTest::keyClick(rho, Qt::Key_End);
-            for (int k = 0; k < 4; ++k)
-                QTest::keyClick(rho, Qt::Key_Left);
-            QTest::keyClick(rho, Qt::Key_Backspace);
-            QTest::keyClick(rho, '5');
+            testenv::changeDigit(rho, 4, '5');
             EXPECT_EQ(rho->text(), QString::fromLatin1(c.edited));
             EXPECT_TRUE(offer->isVisible());
             form.hide();
@@ -431,6 +429,68 @@ TEST_F(WriteToLogger, DensityEditedInTheEventExplanationReachesTheLogger)
         std::vector<int> item{bus::coeffUserValue(5)};
         item.insert(item.end(), c.single.begin(), c.single.end());
         EXPECT_TRUE(dev.requests().contains(hex(31, item))) << dev.requests().join("\n").toStdString();
+    }
+}
+
+// Every page edit that shows a value the logger holds shows it as the user types numbers
+// (no group of thousands, the user's decimal separator); one digit changed with the keys is
+// the value written and read back. Water level above sea level (B, A, offset, density in m
+// and kg/m³) and event type 1 on P1 in mbar; the singles are IEEE-754, most significant
+// byte first.
+TEST_F(WriteToLogger, AValueShownInAnEditReadsBackAsItselfAndOneDigitChangedIsWritten)
+{
+    struct Row {
+        const char* edit;
+        std::uint8_t coefficient; // where the logger keeps the value
+        float held;               // bar, m or kg/m³
+        const char* shown;        // with "." where the user's separator stands
+        int lefts;                // End, this many Left, Backspace, then `digit`
+        char digit;
+        const char* edited;
+        std::vector<int> single;
+    };
+    const Row rows[] = {
+        {"length_B_ed", bus::coeffUserValue(2), 1234.5f, "1234.500", 4, '5', "1235.500", {0x44, 0x9A, 0x70, 0x00}},
+        {"height_A_ed", bus::coeffUserValue(3), 1000.0f, "1000.000", 4, '2', "1002.000", {0x44, 0x7A, 0x80, 0x00}},
+        {"offset_ed", bus::coeffUserValue(4), -1000.25f, "-1000.250", 4, '1', "-1001.250", {0xC4, 0x7A, 0x50, 0x00}},
+        {"density_ed", bus::coeffUserValue(5), 1500.0f, "1500.000", 4, '5', "1505.000", {0x44, 0xBC, 0x20, 0x00}},
+        {"valu1_ed", bus::coeffTrigger1, 1.25f, "1250.0", 2, '7', "1257.0", {0x3F, 0xA0, 0xE5, 0x60}},
+        {"valu2_ed", bus::coeffTrigger2, -0.5f, "-500.0", 2, '1', "-501.0", {0xBF, 0x00, 0x41, 0x89}},
+    };
+    setLogger(6, 10);
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        ScopedUserLocale user{QLocale(QLatin1String(locale))};
+        const QChar sep = FormatSettings().DecimalSeparator;
+        const auto inLocale = [sep](const char* text) { return QString::fromLatin1(text).replace(u'.', sep); };
+        T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("mbar"), 1000, 1));
+        dev.withLogger([&rows](quarlo_sim::SimLogger& l) {
+            auto& st = l.state();
+            st.parameters[6] = {0, 10, 0, 60, 1}; // fixed interval, event detection every 60 s
+            st.parameters[7] = {0, 4, 2, 0, 0};   // event type 1 on P1
+            st.coefficients[bus::coeffUserValue(0)] = std::bit_cast<float>(0x48324F20u); // "H2O "
+            st.coefficients[bus::coeffUserValue(1)] = std::bit_cast<float>(0x00020020u); // above sea level
+            for (const Row& r : rows)
+                st.coefficients[r.coefficient] = r.held;
+            return 0;
+        });
+        readTableOfContents();
+        for (const Row& r : rows) {
+            auto* e = find<QLineEdit>(r.edit);
+            EXPECT_EQ(e->text(), inLocale(r.shown)) << r.edit;
+            testenv::changeDigit(e, r.lefts, r.digit);
+            EXPECT_EQ(e->text(), inLocale(r.edited)) << r.edit;
+            emit e->editingFinished();
+        }
+        EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+        for (const Row& r : rows) {
+            std::vector<int> item{r.coefficient};
+            item.insert(item.end(), r.single.begin(), r.single.end());
+            EXPECT_TRUE(dev.requests().contains(hex(31, item))) << r.edit << "\n" << dev.requests().join("\n").toStdString();
+        }
+        readTableOfContents();
+        for (const Row& r : rows)
+            EXPECT_EQ(find<QLineEdit>(r.edit)->text(), inLocale(r.edited)) << r.edit << " read back";
     }
 }
 
