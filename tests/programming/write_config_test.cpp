@@ -512,80 +512,104 @@ QString formed(QString doc, FileForm form)
         doc.replace(QStringLiteral(">TRUE<"), QStringLiteral(">true<"));
         doc.replace(QStringLiteral(">FALSE<"), QStringLiteral(">false<"));
         break;
-    case FileForm::PaddedTexts:
-        doc.replace(QStringLiteral("<DeviceIdentity>Well 7</DeviceIdentity>"),
-                    QStringLiteral("<DeviceIdentity>  Well 7  </DeviceIdentity>"));
+    case FileForm::PaddedTexts: {
+        // blanks and tabs around every element's text
+        static const QRegularExpression element(QStringLiteral("(?m)^( *)<(\\w+)>([^<\\r\\n]*)</\\2>"));
+        doc.replace(element, QStringLiteral("\\1<\\2>  \t\\3 \t </\\2>"));
         break;
+    }
     }
     return doc;
 }
 
 // What a class-5 logger and a table logger get from a file saved by the program and then
-// re-indented, cut to line feeds, written with lower-case flags or padded texts: linear
-// memory, the identity "Well 7" and, for the table logger, its table.
+// re-indented, cut to line feeds, written with lower-case flags or padded texts, for either
+// memory mode: the memory mode, the fixed interval of 10 minutes, the identity "Well 7" and,
+// for the table logger, its table; the confirmation lists the memory mode and the interval.
 TEST_F(WriteToLogger, ConfigurationFileInAnyFormProgramsWhatItHolds)
 {
     const QString dir = testenv::freshDir("forms");
     const FileForm forms[] = {FileForm::Plain, FileForm::Reindented, FileForm::LfOnly, FileForm::LowerCaseFlags,
                               FileForm::PaddedTexts};
-    for (const bool table : {false, true}) {
-        setLogger(table ? 8 : 6, 10);
-        readTableOfContents();
-        T_Device& d = device();
-        if (table) {
-            d.clear_logging_table();
-            for (int k = 0; k < 2; ++k) {
-                T_LoggingTable_Item item;
-                item.set_intervall(10 * (k + 1));
-                item.set_count(1);
-                d.add_logging_item(item);
-            }
-            d.set_write_logging_table(true);
-            pages->f_logging_mode_allowed = lmTable;
-        }
-        find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
-        find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
-        find<QRadioButton>("dev_mem_group_1")->setChecked(true); // linear
-        find<QLineEdit>("dev_id_ed")->setText("Well 7");
-        const QString saved = dir + QStringLiteral("/saved.xml");
-        prompts->pushPath(saved);
-        pages->SaveConfiguration1Click();
-        const QByteArray raw = testenv::readFile(saved);
-        ASSERT_GT(raw.size(), 2);
-        const QString doc =
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
-        ASSERT_TRUE(doc.contains(QStringLiteral("<CircularMemory>FALSE</CircularMemory>")));
-
-        for (const FileForm form : forms) {
-            SCOPED_TRACE(QStringLiteral("table %1, form %2").arg(table).arg(int(form)).toStdString());
-            const QString text = formed(doc, form);
-            QByteArray out = raw.left(2);
-            out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-            ASSERT_TRUE(testenv::writeFile(dir + QStringLiteral("/formed.xml"), out));
-            // the pages move away from the file before it is loaded
-            find<QRadioButton>("dev_mem_group_0")->setChecked(true);
-            find<QLineEdit>("dev_id_ed")->setText(QStringLiteral("other"));
-            prompts->requests.clear();
-            prompts->pushPath(dir + QStringLiteral("/formed.xml"));
-            pages->LoadConfiguration1Click();
-            ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
-            EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), QStringLiteral("Well 7"));
-
-            const auto& rows = confirm();
-            EXPECT_TRUE(hasRow(rows, QStringLiteral("Device Memory"),
-                               QStringLiteral("linear (record stops at end of memory)")));
-            EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
-            const QStringList params = parameterWrites();
-            EXPECT_TRUE(params.contains(hex(93, {1, 0, 0, 0, 0, 0}))) << params.join("\n").toStdString();
-            if (table)
-                EXPECT_TRUE(params.contains(hex(93, {7, 0, 66, 0, 0, 0}))) << params.join("\n").toStdString();
+    const struct {
+        const char* radio;       // the page's choice saved in the file
+        const char* other;       // the pages' choice before the file is loaded
+        const char* flag;        // as the file holds it
+        const char* confirmed;   // the confirmation's row
+        int mode;                // parameter 1 as the logger gets it
+        bool ringbuffer;
+    } memories[] = {
+        {"dev_mem_group_1", "dev_mem_group_0", "FALSE", "linear (record stops at end of memory)", 0, false},
+        {"dev_mem_group_0", "dev_mem_group_1", "TRUE", "endless (circular memory)", 1, true},
+    };
+    for (const bool table : {false, true})
+        for (const auto& memory : memories) {
+            setLogger(table ? 8 : 6, 10);
             readTableOfContents();
-            EXPECT_FALSE(device().Ringbuffer);
-            EXPECT_EQ(device().Identity(), QStringLiteral("Well 7"));
-            if (table)
-                EXPECT_EQ(device().RecordModus, 66);
+            T_Device& d = device();
+            if (table) {
+                d.clear_logging_table();
+                for (int k = 0; k < 2; ++k) {
+                    T_LoggingTable_Item item;
+                    item.set_intervall(10 * (k + 1));
+                    item.set_count(1);
+                    d.add_logging_item(item);
+                }
+                d.set_write_logging_table(true);
+                pages->f_logging_mode_allowed = lmTable;
+            }
+            find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+            find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
+            find<QRadioButton>(memory.radio)->setChecked(true);
+            find<QLineEdit>("dev_id_ed")->setText("Well 7");
+            const QString saved = dir + QStringLiteral("/saved.xml");
+            prompts->pushPath(saved);
+            pages->SaveConfiguration1Click();
+            const QByteArray raw = testenv::readFile(saved);
+            ASSERT_GT(raw.size(), 2);
+            const QString doc =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+            ASSERT_TRUE(doc.contains(QStringLiteral("<CircularMemory>%1</CircularMemory>").arg(memory.flag)));
+
+            for (const FileForm form : forms) {
+                SCOPED_TRACE(QStringLiteral("table %1, %2, form %3").arg(table).arg(memory.flag).arg(int(form)).toStdString());
+                const QString text = formed(doc, form);
+                QByteArray out = raw.left(2);
+                out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                ASSERT_TRUE(testenv::writeFile(dir + QStringLiteral("/formed.xml"), out));
+                // the pages move away from the file before it is loaded
+                find<QRadioButton>(memory.other)->setChecked(true);
+                find<QLineEdit>("dev_id_ed")->setText(QStringLiteral("other"));
+                find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(60);
+                prompts->requests.clear();
+                prompts->pushPath(dir + QStringLiteral("/formed.xml"));
+                pages->LoadConfiguration1Click();
+                ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+                EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), QStringLiteral("Well 7"));
+
+                const auto& rows = confirm();
+                EXPECT_TRUE(hasRow(rows, QStringLiteral("Device Memory"), QString::fromUtf8(memory.confirmed)));
+                // the table logger records by its table: the interval is sent but not in force there
+                if (!table)
+                    EXPECT_TRUE(hasRow(rows, QStringLiteral("0 days"), QStringLiteral("00:10:00")));
+                EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+                const QStringList params = parameterWrites();
+                EXPECT_TRUE(params.contains(hex(93, {1, memory.mode, 0, 0, 0, 0}))) << params.join("\n").toStdString();
+                // 600 s: in 16 bits on the class-5 logger, in 32 bits on the newer table logger
+                const QString interval = table ? hex(93, {9, 0, 0, 0x02, 0x58, 0}) : hex(93, {5, 0x02, 0x58, 0, 0, 0});
+                EXPECT_TRUE(params.contains(interval)) << params.join("\n").toStdString();
+                if (table)
+                    for (const QString& p : {hex(93, {7, 0, 66, 0, 0, 0}), hex(93, {10, 0, 10, 0, 1, 0}),
+                                             hex(93, {11, 0, 20, 0, 1, 0})})
+                        EXPECT_TRUE(params.contains(p)) << p.toStdString() << "\n" << params.join("\n").toStdString();
+                readTableOfContents();
+                EXPECT_EQ(device().Ringbuffer, memory.ringbuffer);
+                EXPECT_EQ(device().RecFixCounter, 600u);
+                EXPECT_EQ(device().Identity(), QStringLiteral("Well 7"));
+                if (table)
+                    EXPECT_EQ(device().RecordModus, 66);
+            }
         }
-    }
 }
 
 } // namespace
