@@ -2,6 +2,7 @@
 
 #include "logger_file.h"
 #include "logger_float.h"
+#include "wl_pictures.h"
 #include "wz5_xml.h"
 
 #include "core/YUtils.h"
@@ -67,6 +68,9 @@ void read_config_transmitter(const QDomElement& t, T_Device_Configuration& c, do
     }
     read_int(t, "StartTDateTime", c.RecordStartTime);
     read_record_and_water_level(t, c, configured_density);
+    // The pages show these as positions of their lists; no other number has a meaning there.
+    require_choice("Conversion", c.conversion_index, 0, kConversions - 1);
+    require_choice("FormFactor", c.Overstort_Form, -1, kFormFactorClasses - 1);
 }
 
 // The elements a configuration cannot do without: a file lacking any of them

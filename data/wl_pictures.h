@@ -18,6 +18,8 @@ class QScrollArea;
 class QWidget;
 
 inline constexpr int kFormFactorClasses = 7; // "-" and I to VI
+// Height of water (E), depth to water (F), height above sea level (G), overflow.
+inline constexpr int kConversions = 4;
 
 inline QStringList wl_form_factor_items()
 {

@@ -131,6 +131,12 @@ template <typename T> void read_int(const QDomElement& parent, const char* name,
     if (auto v = int_as<T>(parent, name))
         target = *v;
 }
+// A position in a list of choices: a value outside min..max fails the read naming the element.
+template <typename T> void require_choice(const char* name, T value, T min, T max)
+{
+    if (value < min || value > max)
+        fail_range(name, value, min, static_cast<std::uint64_t>(max));
+}
 
 // Lines and readers of the elements both documents share, over any holder
 // with the description's field names.

@@ -220,6 +220,9 @@ public:
     void build_channel_ranges();
     void toggle_device_range_view();
     void init_online_graf();
+    // A change of the programming pressure unit's factor (a unit or a density): the online
+    // charts and the live water-level graph show their readings in it from now on.
+    void follow_pressure_unit(const T_UnitChange& change);
     void set_waterlevel_graf_case();
     std::uint16_t get_active_channel_mask() const;
     bool conductivity_channel_active() const;

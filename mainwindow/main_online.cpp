@@ -542,6 +542,24 @@ void Tmain_Form::init_online_graf()
     wiz_Chart->replot();
 }
 
+void Tmain_Form::follow_pressure_unit(const T_UnitChange& change)
+{
+    if (change.kind != TUnitKind::Pressure || change.before == change.after)
+        return;
+    const T_UNIT& unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    if (waterlevel_graf_Form)
+        waterlevel_graf_Form->follow_pressure_unit(unit._factor(), unit._namen(), unit._decimal());
+    // Points drawn at the old factor would stand beside new ones under one unit.
+    if (wiz_Chart)
+        for (int i = 0; i < wiz_Chart->graphCount(); ++i)
+            if (online::channel_kind(wiz_Chart->graph(i)->property("channel").toInt()) == online::ckPressure)
+                wiz_Chart->graph(i)->data()->clear();
+    if (wiz_dp_Chart && !device_is_raincatcher)
+        for (int i = 0; i < wiz_dp_Chart->graphCount(); ++i)
+            wiz_dp_Chart->graph(i)->data()->clear();
+    init_online_graf();
+}
+
 void Tmain_Form::set_waterlevel_graf_case()
 {
     std::vector<int> channels;

@@ -61,6 +61,7 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         wizard->follow_unit_change(change);
         programming->follow_unit_change(change);
         online_table_Form->show_units();
+        f_main.follow_pressure_unit(change);
     };
 
     // The file view and the viewer reach the data handler in force at each use.

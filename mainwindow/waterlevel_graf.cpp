@@ -475,6 +475,14 @@ void Twaterlevel_graf_Form::set_pressure_unit(double factor, const QString& unit
     ambiente_p_ed->setText(ambientPressure);
 }
 
+void Twaterlevel_graf_Form::follow_pressure_unit(double factor, const QString& unitName, int decimals)
+{
+    QString air = ambiente_p_ed->text();
+    if (const auto v = TryStrToFloat(air); v && _press_factor != 0)
+        air = FloatToStrFixed(*v / _press_factor * factor, kAirPressurePrecision, decimals);
+    set_pressure_unit(factor, unitName, air);
+}
+
 void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitName)
 {
     // What is already drawn and shown in the old unit follows into the new one.

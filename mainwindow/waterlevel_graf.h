@@ -47,6 +47,7 @@ class Twaterlevel_graf_Form : public QDialog, public TLiveLevelGraph {
 public:
     static constexpr double initialGravity = 9.8062;
     static constexpr double initialDensity = 998.2;
+    static constexpr int kAirPressurePrecision = 8; // significant digits of the air pressure shown
 
     explicit Twaterlevel_graf_Form(QWidget* parent = nullptr);
     ~Twaterlevel_graf_Form() override;
@@ -59,6 +60,9 @@ public:
     // TLiveLevelGraph
     void set_pressure_unit(double factor, const QString& unitName, const QString& ambientPressure) override;
     void set_length_unit(double factor, const QString& unitName) override;
+    // The pressure unit's factor moved (a unit or a density): the typed air pressure stays
+    // the same pressure, shown in the new unit.
+    void follow_pressure_unit(double factor, const QString& unitName, int decimals);
 
     double _p1 = 0, _p2 = 0, _delta_p = 0, _A = 0, _B = 0, _offset = 0;
     double _g = initialGravity, _rho = initialDensity;

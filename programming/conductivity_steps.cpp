@@ -58,7 +58,7 @@ ReferenceCheck check_reference(int range, const QString& text)
         return c;
     const double upper = upperLimits[range - 1];
     const double lower = range == 1 ? -1.0 : upperLimits[range - 2]; // range 1 has no lower bound but 0
-    const QString shown = QString::number(*v, 'f', 3);
+    const QString shown = EditText(*v, 3);
     if (*v > upper)
         c.hint = shown + QStringLiteral(" > %1 ms/cm!").arg(QLatin1String(limitNames[range - 1]));
     else if (range > 1 && *v < lower)

@@ -3,6 +3,7 @@
 #include "programming/named_widgets.h"
 #include "programming/texts.h"
 
+#include "core/FormatSettings.h"
 #include "device/Device_Handler.h"
 
 #include <QGridLayout>
@@ -129,13 +130,13 @@ void Tmeas_conductivity_calibration_Form::stop_sampling()
 void Tmeas_conductivity_calibration_Form::_user_conductivity_reference(double v)
 {
     f_reference = v;
-    user_reference_conductivity_lbl->setText(QString::number(v, 'f', 3) + QStringLiteral(" ms/cm"));
+    user_reference_conductivity_lbl->setText(EditText(v, 3) + QStringLiteral(" ms/cm"));
 }
 
 void Tmeas_conductivity_calibration_Form::_temperature_coeff(double v)
 {
     f_alpha = v;
-    temperature_coeff_lbl->setText(QString::number(v, 'f', 3) + QStringLiteral(" %/K"));
+    temperature_coeff_lbl->setText(EditText(v, 3) + QStringLiteral(" %/K"));
 }
 
 void Tmeas_conductivity_calibration_Form::_calib_method(int method)
@@ -239,8 +240,8 @@ void Tmeas_conductivity_calibration_Form::TimerTimer()
         Timer->stop();
         start_test_btn->setEnabled(true);
         f_gain = f_run->average_factor();
-        aver_cond_calc_ed->setText(QString::number(f_run->average_k25(), 'f', 5));
-        aver_gain_calc_ed->setText(QString::number(f_gain, 'f', 5));
+        aver_cond_calc_ed->setText(EditText(f_run->average_k25(), 5));
+        aver_gain_calc_ed->setText(EditText(f_gain, 5));
         const bool ok = T_Calibration_Run::acceptable(f_gain);
         aver_gain_calc_ed->setStyleSheet(ok ? QString() : QStringLiteral("background-color: yellow"));
         question_panel->setVisible(!ok);
@@ -256,7 +257,7 @@ void Tmeas_conductivity_calibration_Form::TimerTimer()
     const Sample result = f_run->add(T, raw);
     const int row = f_run->count() - 1;
     setRow(meas_grid, row,
-           {QStringLiteral("#%1").arg(row + 1), QString::number(T, 'f', 2), QString::number(raw, 'f', 8)});
+           {QStringLiteral("#%1").arg(row + 1), EditText(T, 2), EditText(raw, 8)});
     switch (result) {
     case Sample::TooLow:
         stop(translated("warn_panel",
@@ -276,8 +277,8 @@ void Tmeas_conductivity_calibration_Form::TimerTimer()
     }
     const Entry& e = f_run->entries().back();
     setRow(calculated_grid, int(f_run->entries().size()) - 1,
-           {QStringLiteral("#%1").arg(row + 1), QString::number(e.k25, 'f', 8), QString::number(e.g, 'f', 8),
-            QString::number(e.refT, 'f', 8)});
+           {QStringLiteral("#%1").arg(row + 1), EditText(e.k25, 8), EditText(e.g, 8),
+            EditText(e.refT, 8)});
 }
 
 void Tmeas_conductivity_calibration_Form::hide_warn_btnClick()

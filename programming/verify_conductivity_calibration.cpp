@@ -4,6 +4,7 @@
 #include "programming/named_widgets.h"
 #include "programming/texts.h"
 
+#include "core/FormatSettings.h"
 #include "device/Device_Handler.h"
 #include "platform/prompt.h"
 
@@ -72,22 +73,22 @@ Tverify_conductivity_calibration_Form::Tverify_conductivity_calibration_Form(QWi
 
 void Tverify_conductivity_calibration_Form::_user_conductivity_reference(double v)
 {
-    user_reference_conductivity_lbl->setText(QString::number(v, 'f', 4) + QStringLiteral(" ms/cm"));
+    user_reference_conductivity_lbl->setText(EditText(v, 4) + QStringLiteral(" ms/cm"));
 }
 
 void Tverify_conductivity_calibration_Form::_temperature_coeff(double v)
 {
-    temperature_coeff_lbl->setText(QString::number(v, 'f', 3) + QStringLiteral(" %/K"));
+    temperature_coeff_lbl->setText(EditText(v, 3) + QStringLiteral(" %/K"));
 }
 
 void Tverify_conductivity_calibration_Form::_gain_conductivity_sensor(double v)
 {
-    gain_read_lbl->setText(QString::number(v, 'f', 5));
+    gain_read_lbl->setText(EditText(v, 5));
 }
 
 void Tverify_conductivity_calibration_Form::_cell_constant(double v)
 {
-    cell_constant_read_lbl->setText(QString::number(v, 'f', 5) + QStringLiteral(" 1/cm"));
+    cell_constant_read_lbl->setText(EditText(v, 5) + QStringLiteral(" 1/cm"));
 }
 
 void Tverify_conductivity_calibration_Form::rename_gui()
@@ -164,8 +165,8 @@ void Tverify_conductivity_calibration_Form::TimerTimer()
     const int row = f_row - 1; // the row of a skipped tick stays empty
     display_grid->setRowCount(f_row);
     const QStringList cells = {QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss")),
-                               QString::number(T, 'f', 1), QString::number(raw, 'f', 5),
-                               QString::number(compensated, 'f', 5)};
+                               EditText(T, 1), EditText(raw, 5),
+                               EditText(compensated, 5)};
     for (int c = 0; c < cells.size(); ++c)
         display_grid->setItem(row, c, new QTableWidgetItem(cells[c]));
     display_grid->selectRow(row);

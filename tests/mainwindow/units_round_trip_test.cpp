@@ -5,12 +5,14 @@
 // dialog without OK changes nothing.
 
 #include "driving_prompts.h"
+#include "key_edits.h"
 #include "logger_values.h"
 #include "main_fixture.h"
 
 #include "core/FormatSettings.h"
 #include "core/physical_units.h"
 #include "data/device_configuration.h"
+#include "device/online_table.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
 #include "mainwindow/waterlevel_graf.h"
@@ -189,6 +191,14 @@ protected:
             if (r.address == 250 && r.function == 31)
                 out[r.data[0]] = {r.data[1], r.data[2], r.data[3], r.data[4]};
         return out;
+    }
+    // The user's decimal separator from now on.
+    void useSeparator(QChar sep)
+    {
+        TFormatSettings user;
+        user.DecimalSeparator = sep;
+        fs.reset();
+        fs = std::make_unique<ScopedFormatSettings>(user);
     }
     bool hasRow(const QString& title, const QString& value)
     {
@@ -948,35 +958,166 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)
 // A density typed on the page moves the mWs factor, and the open pressure-zero window
 // follows it as it follows a unit change: 1.25 bar is 125000 / (9.80665 · 1020) = 12.497 mWs
 // at the logger's density and 125000 / (9.80665 · 998.2) = 12.769 mWs at 998.2; the value
-// shown, typed back as the target, adjusts P1 to 1.25 bar.
+// shown, typed back as the target, adjusts P1 to 1.25 bar; with either decimal separator.
 TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsADensityTypedOnThePage)
+{
+    for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+        SCOPED_TRACE(QString(separator).toStdString());
+        useSeparator(separator);
+        connectLogger(densityLogger);
+        if (HasFatalFailure())
+            return;
+        changeUnits({{"pressure_combo", "mWs"}}, false);
+        QWidget* calib = openZeroWindow(1.25f);
+        ASSERT_NE(calib, nullptr);
+        const QString sep = separator;
+        EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("12") + sep + QStringLiteral("497"));
+
+        const QString density = QStringLiteral("998") + sep + QStringLiteral("2");
+        const QByteArray typed = density.toUtf8();
+        type({"density_ed", typed.constData()});
+        leave({"density_ed", typed.constData()});
+        const QString shown = QStringLiteral("12") + sep + QStringLiteral("769");
+        EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), shown);
+
+        auto* target = ctl<QLineEdit>(*calib, "new_p1");
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClicks(target, shown);
+        click(*calib, "adjust_p1");
+        const auto commands = calibrations();
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].first, 0); // adjust P1
+        EXPECT_NEAR(commands[0].second, 1.25f, 5e-5f);
+        click(*calib, "close_btn");
+        close();
+        sim.reset();
+        resetUnits();
+    }
+}
+
+// Online measurement in mWs with the table, the wizard chart and the live water-level graph
+// open; a density typed on the page between two readings. Every mWs value shown afterwards is
+// the reading at the new factor: P1 1.25 bar is 125000 / (9.80665 · 1020) = 12.497 mWs at the
+// logger's density and 125000 / (9.80665 · 998.2) = 12.769 mWs at 998.2; the air pressure typed
+// in the graph as 10 mWs at 1020 (1.0002783 bar) shows as 100027.83 / 9788.998 = 10.218 mWs
+// (the density is kept as the logger keeps it, a single).
+TEST_F(WindowsRoundTrip, TheOnlineWindowsFollowADensityTypedOnThePage)
 {
     connectLogger(densityLogger);
     if (HasFatalFailure())
         return;
     changeUnits({{"pressure_combo", "mWs"}}, false);
-    QWidget* calib = openZeroWindow(1.25f);
-    ASSERT_NE(calib, nullptr);
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().channels[0] = {0.75f, 0};
+        s.state().channels[1] = {1.25f, 0};
+        s.state().channels[2] = {0.5f, 0};
+        return 0;
+    });
     const QString sep = FormatSettings().DecimalSeparator;
-    EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("12") + sep + QStringLiteral("497"));
+    const auto mws = [&sep](const char* whole, const char* decimals) { return QLatin1String(whole) + sep + QLatin1String(decimals); };
+    // The graph from the water-level page (which starts online measurement), the table from the wizard's online page.
+    click(*w, "waterlevel_graf_btn");
+    ASSERT_TRUE(w->online_mode);
+    Twaterlevel_graf_Form& graph = *w->waterlevel_graf_Form;
+    graph.ambiente_p_ed->setFocus();
+    graph.ambiente_p_ed->selectAll();
+    QTest::keyClicks(graph.ambiente_p_ed, QStringLiteral("10"));
+    QTest::keyClick(graph.ambiente_p_ed, Qt::Key_Return);
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    click(*w, "wiz_online_table_btn");
+    ASSERT_TRUE(w->online_table_Form->isVisible());
+    w->online_tick();
 
-    const QString density = QStringLiteral("998") + sep + QStringLiteral("2");
-    const QByteArray typed = density.toUtf8();
+    const QByteArray typed = (QStringLiteral("998") + sep + QStringLiteral("2")).toUtf8();
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
     type({"density_ed", typed.constData()});
     leave({"density_ed", typed.constData()});
-    const QString shown = QStringLiteral("12") + sep + QStringLiteral("769");
-    EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), shown);
+    w->wizard_control->setCurrentWidget(w->online_tab);
+    w->online_tick();
 
-    auto* target = ctl<QLineEdit>(*calib, "new_p1");
-    target->setFocus();
-    target->selectAll();
-    QTest::keyClicks(target, shown);
-    click(*calib, "adjust_p1");
-    const auto commands = calibrations();
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].first, 0); // adjust P1
-    EXPECT_NEAR(commands[0].second, 1.25f, 5e-5f);
-    click(*calib, "close_btn");
+    // The table: both readings' P1 at the new factor.
+    const QStringList lines = w->online_table_Form->table_text().split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 4);
+    const QStringList names = lines[3].split(QLatin1Char('\t'));
+    const int p1 = int(names.indexOf(QStringLiteral("P1")));
+    ASSERT_GE(p1, 0) << lines[3].toStdString();
+    EXPECT_EQ(lines[2].split(QLatin1Char('\t')).value(p1), QStringLiteral("mWs"));
+    const QStringList rows = lines.mid(4);
+    ASSERT_EQ(rows.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& row : rows)
+        EXPECT_EQ(row.split(QLatin1Char('\t')).value(p1), mws("12", "769")) << row.toStdString();
+    // The wizard's chart: no point of P1 at the old factor beside the new ones.
+    for (int i = 0; i < w->wiz_Chart->graphCount(); ++i) {
+        QCPGraph* g = w->wiz_Chart->graph(i);
+        if (g->property("channel").toInt() != 1)
+            continue;
+        ASSERT_GE(g->dataCount(), 1);
+        for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+            EXPECT_NEAR(it->value, 12.769, 5e-4);
+    }
+    // The graph: its unit, its factor and the typed air pressure, the same pressure in the new unit.
+    EXPECT_EQ(graph.pressure_unit->text(), QStringLiteral("mWs"));
+    EXPECT_NEAR(graph._press_factor, 100000.0 / (9.80665 * 998.2), 1e-6);
+    EXPECT_EQ(graph.ambiente_p_ed->text(), mws("10", "218"));
+    w->online_btn->click();
+}
+
+// The wizard's steps show the logger's values as the pages do, in the user's number style,
+// and one digit changed with the keys is what the logger gets and shows again: P1 1.25 bar
+// in mbar, B 1234.5 m and density 1500 kg/m³ (singles worked by hand, most significant byte
+// first).
+TEST_F(WindowsRoundTrip, TheWizardStepsShowStoredValuesThatReadBackAsThemselves)
+{
+    const Held held{5, 0x0007, 4, 2,
+                    {{trigger1, single(1.25f)}, {trigger2, b0_25}, {100, waterMark}, {101, {0, 1, 0, 32}},
+                     {102, single(1234.5f)}, {103, f0_0}, {104, f0_0}, {105, single(1500.0f)}}};
+    struct Step {
+        int step;
+        const char* edit;
+        const char* shown; // with "." where the user's separator stands
+        int lefts;         // End, this many Left, Backspace, then `digit`
+        char digit;
+        const char* edited;
+        int coefficient;
+        Bytes4 single;
+    };
+    const Step steps[] = {
+        {7, "WIZ_valu1_ed", "1250.0", 2, '7', "1257.0", trigger1, {0x3F, 0xA0, 0xE5, 0x60}},
+        {10, "WIZ_length_B_ed", "1234.500", 4, '5', "1235.500", 102, {0x44, 0x9A, 0x70, 0x00}},
+        {10, "WIZ_density_ed", "1500.000", 4, '5', "1505.000", 105, {0x44, 0xBC, 0x20, 0x00}},
+    };
+    for (const QChar sep : {QChar(u'.'), QChar(u',')}) {
+        SCOPED_TRACE(QString(sep).toStdString());
+        useSeparator(sep);
+        const auto inStyle = [sep](const char* text) { return QString::fromLatin1(text).replace(u'.', sep); };
+        connectLogger(held);
+        if (HasFatalFailure())
+            return;
+        changeUnits({{"pressure_combo", "mbar"}}, false);
+        for (const Step& s : steps) {
+            windows->wizard->set_step(s.step);
+            auto* e = find<QLineEdit>(s.edit);
+            EXPECT_EQ(e->text(), inStyle(s.shown)) << s.edit;
+            testenv::changeDigit(e, s.lefts, s.digit);
+            EXPECT_EQ(e->text(), inStyle(s.edited)) << s.edit;
+            emit e->editingFinished();
+        }
+        const std::map<int, Bytes4> got = write();
+        for (const Step& s : steps) {
+            ASSERT_TRUE(got.count(s.coefficient)) << s.edit;
+            EXPECT_EQ(hexBytes(got.at(s.coefficient)), hexBytes(s.single)) << s.edit;
+        }
+        for (const Step& s : steps) {
+            windows->wizard->set_step(s.step);
+            const QString after = inStyle(s.edited);
+            waitUntil([&] { return find<QLineEdit>(s.edit)->text() == after; });
+            EXPECT_EQ(find<QLineEdit>(s.edit)->text(), after) << s.edit << " read back";
+        }
+        close();
+        sim.reset();
+        resetUnits();
+    }
 }
 
 // A change of g alone moves the mWs factor: 5 mWs of water at 1020 kg/m³ under g 9.81

@@ -5,6 +5,7 @@
 #include "sensor_fixture.h"
 #include "test_env.h"
 
+#include "core/FormatSettings.h"
 #include "programming/conductivity_commands.h"
 #include "programming/conductivity_steps.h"
 #include "programming/meas_conductivity_calibration.h"
@@ -177,6 +178,32 @@ TEST_F(ConductivityCommands, GainRunStoresTheMeasuredGainAndCoefficient)
     EXPECT_EQ(cal->verify_form->gain_read_lbl->text(), "1.11111");
     EXPECT_TRUE(page->wait_panel->isHidden());
     EXPECT_EQ(messages(), QStringList{"Cell-Constant has successfully been initialized with 1.0"});
+}
+
+// The run's windows show their numbers as every window does, with the user's decimal
+// separator: reference 20 mS/cm, coefficient 2 %/K, gain 20 / 18 = 1.11111.
+TEST_F(ConductivityCommands, TheRunsWindowsShowNumbersWithTheUsersSeparator)
+{
+    for (const QChar sep : {QChar(u'.'), QChar(u',')}) {
+        SCOPED_TRACE(QString(sep).toStdString());
+        TFormatSettings user;
+        user.DecimalSeparator = sep;
+        ScopedFormatSettings formats(user);
+        back_to({start[0], start[1], start[2], start[3], 0.0191f, 0.475f});
+        page->conductivity_calibration_img->click();
+        const auto n = [sep](const char* whole, const char* decimals, const char* unit = "") {
+            return QLatin1String(whole) + sep + QLatin1String(decimals) + QLatin1String(unit);
+        };
+        const auto* m = cal->meas_form;
+        const auto* v = cal->verify_form;
+        EXPECT_EQ(m->user_reference_conductivity_lbl->text(), n("20", "000", " ms/cm"));
+        EXPECT_EQ(m->temperature_coeff_lbl->text(), n("2", "000", " %/K"));
+        EXPECT_EQ(m->aver_gain_calc_ed->text(), n("1", "11111"));
+        EXPECT_EQ(v->user_reference_conductivity_lbl->text(), n("20", "0000", " ms/cm"));
+        EXPECT_EQ(v->temperature_coeff_lbl->text(), n("2", "000", " %/K"));
+        EXPECT_EQ(v->gain_read_lbl->text(), n("1", "11111"));
+        EXPECT_EQ(page->corr_range_lbl[2]->text(), n("1", "111"));
+    }
 }
 
 TEST_F(ConductivityCommands, CancelAtEachStepLeavesTheSensorAsItWas)

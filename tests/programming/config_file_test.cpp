@@ -342,4 +342,37 @@ TEST_F(ConfigurationFiles, AFlagInAFileIsTrueOrFalseOrRefusedByName)
     }
 }
 
+// The conversion and the form-factor class are positions in the pages' lists: four
+// conversions, "-" and classes I to VI (-1 for none); any other number is refused naming
+// its element, and the pages stay.
+TEST_F(ConfigurationFiles, AChoiceInAFileIsOneOfItsListOrRefusedByName)
+{
+    const QByteArray raw = savedWhole();
+    const struct {
+        const char* element;
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {"Conversion", "\r\n    1\r\n  ", true}, {"Conversion", "4", false},  {"Conversion", "-1", false},
+        {"FormFactor", "-1", true},               {"FormFactor", "6", true},   {"FormFactor", "7", false},
+        {"FormFactor", "-2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " = " + c.text);
+        find<QLineEdit>("dev_id_ed")->setText("as it was");
+        ASSERT_TRUE(testenv::writeFile(dir + "/choice.xml", withElement(raw, c.element, QString::fromUtf8(c.text))));
+        prompts->requests.clear();
+        load(dir + "/choice.xml");
+        if (c.taken) {
+            ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+            EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "Well <A> & B");
+            continue;
+        }
+        ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
+        EXPECT_TRUE(prompts->requests[1].text.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.element))))
+            << prompts->requests[1].text.toStdString();
+        EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
+    }
+}
+
 } // namespace

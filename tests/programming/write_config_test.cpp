@@ -8,6 +8,7 @@
 
 #include "core/OrveltTimeFrame.h"
 #include "device/bus_catalogue.h"
+#include "key_edits.h"
 #include "test_env.h"
 
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QtTest/QTest>
+
+#include <bit>
 
 using namespace config_record;
 
@@ -413,12 +416,7 @@ TEST_F(WriteToLogger, DensityEditedInTheEventExplanationReachesTheLogger)
             // the offer to store stands whenever the density differs from the configured one
             EXPECT_EQ(offer->isVisible(),
                       QString::fromLatin1(c.pageText) != "998.2" && QString::fromLatin1(c.pageText) != "998,2");
-            rho->setFocus();
-            QTest::keyClick(rho, Qt::Key_End);
-            for (int k = 0; k < 4; ++k)
-                QTest::keyClick(rho, Qt::Key_Left);
-            QTest::keyClick(rho, Qt::Key_Backspace);
-            QTest::keyClick(rho, '5');
+            testenv::changeDigit(rho, 4, '5');
             EXPECT_EQ(rho->text(), QString::fromLatin1(c.edited));
             EXPECT_TRUE(offer->isVisible());
             form.hide();
@@ -431,6 +429,68 @@ TEST_F(WriteToLogger, DensityEditedInTheEventExplanationReachesTheLogger)
         std::vector<int> item{bus::coeffUserValue(5)};
         item.insert(item.end(), c.single.begin(), c.single.end());
         EXPECT_TRUE(dev.requests().contains(hex(31, item))) << dev.requests().join("\n").toStdString();
+    }
+}
+
+// Every page edit that shows a value the logger holds shows it as the user types numbers
+// (no group of thousands, the user's decimal separator); one digit changed with the keys is
+// the value written and read back. Water level above sea level (B, A, offset, density in m
+// and kg/m³) and event type 1 on P1 in mbar; the singles are IEEE-754, most significant
+// byte first.
+TEST_F(WriteToLogger, AValueShownInAnEditReadsBackAsItselfAndOneDigitChangedIsWritten)
+{
+    struct Row {
+        const char* edit;
+        std::uint8_t coefficient; // where the logger keeps the value
+        float held;               // bar, m or kg/m³
+        const char* shown;        // with "." where the user's separator stands
+        int lefts;                // End, this many Left, Backspace, then `digit`
+        char digit;
+        const char* edited;
+        std::vector<int> single;
+    };
+    const Row rows[] = {
+        {"length_B_ed", bus::coeffUserValue(2), 1234.5f, "1234.500", 4, '5', "1235.500", {0x44, 0x9A, 0x70, 0x00}},
+        {"height_A_ed", bus::coeffUserValue(3), 1000.0f, "1000.000", 4, '2', "1002.000", {0x44, 0x7A, 0x80, 0x00}},
+        {"offset_ed", bus::coeffUserValue(4), -1000.25f, "-1000.250", 4, '1', "-1001.250", {0xC4, 0x7A, 0x50, 0x00}},
+        {"density_ed", bus::coeffUserValue(5), 1500.0f, "1500.000", 4, '5', "1505.000", {0x44, 0xBC, 0x20, 0x00}},
+        {"valu1_ed", bus::coeffTrigger1, 1.25f, "1250.0", 2, '7', "1257.0", {0x3F, 0xA0, 0xE5, 0x60}},
+        {"valu2_ed", bus::coeffTrigger2, -0.5f, "-500.0", 2, '1', "-501.0", {0xBF, 0x00, 0x41, 0x89}},
+    };
+    setLogger(6, 10);
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        ScopedUserLocale user{QLocale(QLatin1String(locale))};
+        const QChar sep = FormatSettings().DecimalSeparator;
+        const auto inLocale = [sep](const char* text) { return QString::fromLatin1(text).replace(u'.', sep); };
+        T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, T_UNIT(QStringLiteral("mbar"), 1000, 1));
+        dev.withLogger([&rows](quarlo_sim::SimLogger& l) {
+            auto& st = l.state();
+            st.parameters[6] = {0, 10, 0, 60, 1}; // fixed interval, event detection every 60 s
+            st.parameters[7] = {0, 4, 2, 0, 0};   // event type 1 on P1
+            st.coefficients[bus::coeffUserValue(0)] = std::bit_cast<float>(0x48324F20u); // "H2O "
+            st.coefficients[bus::coeffUserValue(1)] = std::bit_cast<float>(0x00020020u); // above sea level
+            for (const Row& r : rows)
+                st.coefficients[r.coefficient] = r.held;
+            return 0;
+        });
+        readTableOfContents();
+        for (const Row& r : rows) {
+            auto* e = find<QLineEdit>(r.edit);
+            EXPECT_EQ(e->text(), inLocale(r.shown)) << r.edit;
+            testenv::changeDigit(e, r.lefts, r.digit);
+            EXPECT_EQ(e->text(), inLocale(r.edited)) << r.edit;
+            emit e->editingFinished();
+        }
+        EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+        for (const Row& r : rows) {
+            std::vector<int> item{r.coefficient};
+            item.insert(item.end(), r.single.begin(), r.single.end());
+            EXPECT_TRUE(dev.requests().contains(hex(31, item))) << r.edit << "\n" << dev.requests().join("\n").toStdString();
+        }
+        readTableOfContents();
+        for (const Row& r : rows)
+            EXPECT_EQ(find<QLineEdit>(r.edit)->text(), inLocale(r.edited)) << r.edit << " read back";
     }
 }
 
@@ -452,80 +512,104 @@ QString formed(QString doc, FileForm form)
         doc.replace(QStringLiteral(">TRUE<"), QStringLiteral(">true<"));
         doc.replace(QStringLiteral(">FALSE<"), QStringLiteral(">false<"));
         break;
-    case FileForm::PaddedTexts:
-        doc.replace(QStringLiteral("<DeviceIdentity>Well 7</DeviceIdentity>"),
-                    QStringLiteral("<DeviceIdentity>  Well 7  </DeviceIdentity>"));
+    case FileForm::PaddedTexts: {
+        // blanks and tabs around every element's text
+        static const QRegularExpression element(QStringLiteral("(?m)^( *)<(\\w+)>([^<\\r\\n]*)</\\2>"));
+        doc.replace(element, QStringLiteral("\\1<\\2>  \t\\3 \t </\\2>"));
         break;
+    }
     }
     return doc;
 }
 
 // What a class-5 logger and a table logger get from a file saved by the program and then
-// re-indented, cut to line feeds, written with lower-case flags or padded texts: linear
-// memory, the identity "Well 7" and, for the table logger, its table.
+// re-indented, cut to line feeds, written with lower-case flags or padded texts, for either
+// memory mode: the memory mode, the fixed interval of 10 minutes, the identity "Well 7" and,
+// for the table logger, its table; the confirmation lists the memory mode and the interval.
 TEST_F(WriteToLogger, ConfigurationFileInAnyFormProgramsWhatItHolds)
 {
     const QString dir = testenv::freshDir("forms");
     const FileForm forms[] = {FileForm::Plain, FileForm::Reindented, FileForm::LfOnly, FileForm::LowerCaseFlags,
                               FileForm::PaddedTexts};
-    for (const bool table : {false, true}) {
-        setLogger(table ? 8 : 6, 10);
-        readTableOfContents();
-        T_Device& d = device();
-        if (table) {
-            d.clear_logging_table();
-            for (int k = 0; k < 2; ++k) {
-                T_LoggingTable_Item item;
-                item.set_intervall(10 * (k + 1));
-                item.set_count(1);
-                d.add_logging_item(item);
-            }
-            d.set_write_logging_table(true);
-            pages->f_logging_mode_allowed = lmTable;
-        }
-        find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
-        find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
-        find<QRadioButton>("dev_mem_group_1")->setChecked(true); // linear
-        find<QLineEdit>("dev_id_ed")->setText("Well 7");
-        const QString saved = dir + QStringLiteral("/saved.xml");
-        prompts->pushPath(saved);
-        pages->SaveConfiguration1Click();
-        const QByteArray raw = testenv::readFile(saved);
-        ASSERT_GT(raw.size(), 2);
-        const QString doc =
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
-        ASSERT_TRUE(doc.contains(QStringLiteral("<CircularMemory>FALSE</CircularMemory>")));
-
-        for (const FileForm form : forms) {
-            SCOPED_TRACE(QStringLiteral("table %1, form %2").arg(table).arg(int(form)).toStdString());
-            const QString text = formed(doc, form);
-            QByteArray out = raw.left(2);
-            out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-            ASSERT_TRUE(testenv::writeFile(dir + QStringLiteral("/formed.xml"), out));
-            // the pages move away from the file before it is loaded
-            find<QRadioButton>("dev_mem_group_0")->setChecked(true);
-            find<QLineEdit>("dev_id_ed")->setText(QStringLiteral("other"));
-            prompts->requests.clear();
-            prompts->pushPath(dir + QStringLiteral("/formed.xml"));
-            pages->LoadConfiguration1Click();
-            ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
-            EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), QStringLiteral("Well 7"));
-
-            const auto& rows = confirm();
-            EXPECT_TRUE(hasRow(rows, QStringLiteral("Device Memory"),
-                               QStringLiteral("linear (record stops at end of memory)")));
-            EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
-            const QStringList params = parameterWrites();
-            EXPECT_TRUE(params.contains(hex(93, {1, 0, 0, 0, 0, 0}))) << params.join("\n").toStdString();
-            if (table)
-                EXPECT_TRUE(params.contains(hex(93, {7, 0, 66, 0, 0, 0}))) << params.join("\n").toStdString();
+    const struct {
+        const char* radio;       // the page's choice saved in the file
+        const char* other;       // the pages' choice before the file is loaded
+        const char* flag;        // as the file holds it
+        const char* confirmed;   // the confirmation's row
+        int mode;                // parameter 1 as the logger gets it
+        bool ringbuffer;
+    } memories[] = {
+        {"dev_mem_group_1", "dev_mem_group_0", "FALSE", "linear (record stops at end of memory)", 0, false},
+        {"dev_mem_group_0", "dev_mem_group_1", "TRUE", "endless (circular memory)", 1, true},
+    };
+    for (const bool table : {false, true})
+        for (const auto& memory : memories) {
+            setLogger(table ? 8 : 6, 10);
             readTableOfContents();
-            EXPECT_FALSE(device().Ringbuffer);
-            EXPECT_EQ(device().Identity(), QStringLiteral("Well 7"));
-            if (table)
-                EXPECT_EQ(device().RecordModus, 66);
+            T_Device& d = device();
+            if (table) {
+                d.clear_logging_table();
+                for (int k = 0; k < 2; ++k) {
+                    T_LoggingTable_Item item;
+                    item.set_intervall(10 * (k + 1));
+                    item.set_count(1);
+                    d.add_logging_item(item);
+                }
+                d.set_write_logging_table(true);
+                pages->f_logging_mode_allowed = lmTable;
+            }
+            find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+            find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
+            find<QRadioButton>(memory.radio)->setChecked(true);
+            find<QLineEdit>("dev_id_ed")->setText("Well 7");
+            const QString saved = dir + QStringLiteral("/saved.xml");
+            prompts->pushPath(saved);
+            pages->SaveConfiguration1Click();
+            const QByteArray raw = testenv::readFile(saved);
+            ASSERT_GT(raw.size(), 2);
+            const QString doc =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+            ASSERT_TRUE(doc.contains(QStringLiteral("<CircularMemory>%1</CircularMemory>").arg(memory.flag)));
+
+            for (const FileForm form : forms) {
+                SCOPED_TRACE(QStringLiteral("table %1, %2, form %3").arg(table).arg(memory.flag).arg(int(form)).toStdString());
+                const QString text = formed(doc, form);
+                QByteArray out = raw.left(2);
+                out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                ASSERT_TRUE(testenv::writeFile(dir + QStringLiteral("/formed.xml"), out));
+                // the pages move away from the file before it is loaded
+                find<QRadioButton>(memory.other)->setChecked(true);
+                find<QLineEdit>("dev_id_ed")->setText(QStringLiteral("other"));
+                find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(60);
+                prompts->requests.clear();
+                prompts->pushPath(dir + QStringLiteral("/formed.xml"));
+                pages->LoadConfiguration1Click();
+                ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+                EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), QStringLiteral("Well 7"));
+
+                const auto& rows = confirm();
+                EXPECT_TRUE(hasRow(rows, QStringLiteral("Device Memory"), QString::fromUtf8(memory.confirmed)));
+                // the table logger records by its table: the interval is sent but not in force there
+                if (!table)
+                    EXPECT_TRUE(hasRow(rows, QStringLiteral("0 days"), QStringLiteral("00:10:00")));
+                EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+                const QStringList params = parameterWrites();
+                EXPECT_TRUE(params.contains(hex(93, {1, memory.mode, 0, 0, 0, 0}))) << params.join("\n").toStdString();
+                // 600 s: in 16 bits on the class-5 logger, in 32 bits on the newer table logger
+                const QString interval = table ? hex(93, {9, 0, 0, 0x02, 0x58, 0}) : hex(93, {5, 0x02, 0x58, 0, 0, 0});
+                EXPECT_TRUE(params.contains(interval)) << params.join("\n").toStdString();
+                if (table)
+                    for (const QString& p : {hex(93, {7, 0, 66, 0, 0, 0}), hex(93, {10, 0, 10, 0, 1, 0}),
+                                             hex(93, {11, 0, 20, 0, 1, 0})})
+                        EXPECT_TRUE(params.contains(p)) << p.toStdString() << "\n" << params.join("\n").toStdString();
+                readTableOfContents();
+                EXPECT_EQ(device().Ringbuffer, memory.ringbuffer);
+                EXPECT_EQ(device().RecFixCounter, 600u);
+                EXPECT_EQ(device().Identity(), QStringLiteral("Well 7"));
+                if (table)
+                    EXPECT_EQ(device().RecordModus, 66);
+            }
         }
-    }
 }
 
 } // namespace
