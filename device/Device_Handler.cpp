@@ -249,7 +249,7 @@ std::int32_t T_Device_Handler::wake_up_Device()
     return -1;
 }
 
-T_Identity T_Device_Handler::identify(bool do_open_port)
+T_Identity T_Device_Handler::identify(bool do_open_port, int tries)
 {
     // A port that cannot be opened is a port failure, not an unsupported device.
     if (do_open_port && !OpenPort())
@@ -257,7 +257,7 @@ T_Identity T_Device_Handler::identify(bool do_open_port)
     A_Bus->SetRepeatIfError(false);
     std::uint8_t cls = 0, group = 0, year = 0, week = 0, buffer = 0, state = 0;
     bool answered = false;
-    for (int i = 0; i < identifyTries && !answered && !cancel; ++i) {
+    for (int i = 0; i < tries && !answered && !cancel; ++i) {
         answered = A_Bus->F48(F_Device.Device_Adress, cls, group, year, week, buffer, state) == bus::rsOk;
         f_pause(identifyPause);
     }
@@ -288,7 +288,7 @@ T_Identity T_Device_Handler::identify(bool do_open_port)
         return T_Identity::none;
     }
     std::int32_t sn = 0;
-    if (!tryUpTo(identifyTries, identifyPause, [&] { return A_Bus->F69(F_Device.Device_Adress, sn); })) {
+    if (!tryUpTo(tries, identifyPause, [&] { return A_Bus->F69(F_Device.Device_Adress, sn); })) {
         if (otherClass)
             renew_device();
         if (!known || otherClass)
@@ -341,14 +341,52 @@ bool T_Device_Handler::tryUpTo(int tries, std::chrono::milliseconds pauseAfter, 
 
 bool T_Device_Handler::openForSensor()
 {
+    // A command that met another logger reaches no sensor any more, whichever logger the record names now.
+    if (sensor_command_met_other_logger())
+        return false;
     return initDevice(selected_port_type != ptBth) == 0;
 }
 
-bool T_Device_Handler::writeSensorSingle(std::uint8_t item, float value, std::chrono::milliseconds pauseAfter)
+T_Sensor_Write T_Device_Handler::writeSensor(const std::function<std::int16_t()>& op,
+                                             std::chrono::milliseconds pauseAfter,
+                                             const std::function<std::optional<bool>()>& holds)
+{
+    if (!openForSensor())
+        return {T_Sensor_Write::not_written};
+    bool unanswered = false;
+    const bool written = tryUpTo(sensorTries, pauseAfter, [&] {
+        const std::int16_t r = op();
+        unanswered = unanswered || r == bus::rsNoAnswer || r == bus::rsReadError || r == bus::rsBadAnswer;
+        return r;
+    });
+    if (written)
+        return {T_Sensor_Write::written};
+    // Only a clear refusal, or a request that never went out, says that nothing was written.
+    if (!unanswered)
+        return {T_Sensor_Write::not_written};
+    // No clear answer: the sensor may have carried it out all the same; what it holds decides.
+    const std::optional<bool> held = holds ? holds() : std::nullopt;
+    const QString found = !held   ? QStringLiteral("unknown")
+                          : *held ? QStringLiteral("taken")
+                                  : QStringLiteral("not taken");
+    log(lError, QStringLiteral("Sensor write unanswered; read back: %1").arg(found));
+    if (!held)
+        return {T_Sensor_Write::unknown};
+    return {*held ? T_Sensor_Write::written : T_Sensor_Write::not_written};
+}
+
+T_Sensor_Write T_Device_Handler::writeSensorSingle(std::uint8_t item, float value, std::chrono::milliseconds pauseAfter)
 {
     std::uint8_t status = 0;
-    return tryUpTo(sensorTries, pauseAfter,
-                   [&] { return A_Bus->F170_conductivity_write_Single(sensorAddress, item, value, status); });
+    return writeSensor([&] { return A_Bus->F170_conductivity_write_Single(sensorAddress, item, value, status); },
+                       pauseAfter, [&]() -> std::optional<bool> {
+                           float held = 0;
+                           if (!tryUpTo(sensorTries, sensorPause, [&] {
+                                   return A_Bus->F0_conductivity_read_Single(sensorAddress, item, held);
+                               }))
+                               return std::nullopt;
+                           return held == value;
+                       });
 }
 
 float T_Device_Handler::readSensorSingle(std::uint8_t item)
@@ -361,63 +399,78 @@ float T_Device_Handler::readSensorSingle(std::uint8_t item)
     return read ? value : sensorReadFailed;
 }
 
-bool T_Device_Handler::set_conductivity_range()
+T_Sensor_Write T_Device_Handler::writeRange(const std::function<std::optional<bool>()>& holds)
 {
-    if (!openForSensor())
-        return false;
+    // A record that holds no range read from a sensor has none to give one.
+    if (F_Device.conductivity_meas_range < 0 || F_Device.conductivity_meas_range > 4)
+        return {T_Sensor_Write::not_written};
     std::uint8_t status = 0;
     // Tried as often as every other sensor write: one lost answer must not leave a calibration half-done.
-    return tryUpTo(sensorTries, sensorPause, [&] {
-        return A_Bus->F170_conductivity_write_ByteBuffer(
-            sensorAddress, itemMeasRange, std::uint8_t(F_Device.conductivity_meas_range), 0, 0, 0, status);
-    });
+    return writeSensor(
+        [&] {
+            return A_Bus->F170_conductivity_write_ByteBuffer(
+                sensorAddress, itemMeasRange, std::uint8_t(F_Device.conductivity_meas_range), 0, 0, 0, status);
+        },
+        sensorPause, holds);
 }
 
-bool T_Device_Handler::change_conductivity_range(std::int32_t from)
+std::optional<std::uint8_t> T_Device_Handler::readRange()
 {
-    if (set_conductivity_range())
-        return true;
-    if (from == F_Device.conductivity_meas_range)
-        return false;
-    // No clear answer to a change: the sensor may have carried it out all the same; what it holds decides.
     std::uint8_t held = 0, b1 = 0, b2 = 0, b3 = 0, status = 0;
-    const bool read = tryUpTo(sensorTries, sensorPause, [&] {
-        return A_Bus->F0_conductivity_read_ByteBuffer(sensorAddress, itemMeasRange, held, b1, b2, b3, status);
-    });
-    log(lError, QStringLiteral("Measuring range change unanswered; the sensor holds range %1")
-                    .arg(read ? QString::number(held) : QStringLiteral("unknown")));
-    return read && held == F_Device.conductivity_meas_range;
+    if (!tryUpTo(sensorTries, sensorPause, [&] {
+            return A_Bus->F0_conductivity_read_ByteBuffer(sensorAddress, itemMeasRange, held, b1, b2, b3, status);
+        }))
+        return std::nullopt;
+    return held;
 }
 
-bool T_Device_Handler::init_gain_for_selected_conductivity_range()
+T_Sensor_Write T_Device_Handler::set_conductivity_range()
 {
-    if (!openForSensor())
+    // The range read back cannot tell whether an activation took; a sensor that still answers
+    // counts it as not done, so that a command puts back what it was to activate.
+    return writeRange([&]() -> std::optional<bool> {
+        if (!readRange())
+            return std::nullopt;
         return false;
+    });
+}
+
+T_Sensor_Write T_Device_Handler::change_conductivity_range(std::int32_t from)
+{
+    if (from == F_Device.conductivity_meas_range)
+        return set_conductivity_range();
+    return writeRange([&]() -> std::optional<bool> {
+        const std::optional<std::uint8_t> held = readRange();
+        if (!held)
+            return std::nullopt;
+        return *held == F_Device.conductivity_meas_range;
+    });
+}
+
+T_Sensor_Write T_Device_Handler::init_gain_for_selected_conductivity_range()
+{
     return writeSensorSingle(gainItem(F_Device.conductivity_meas_range, 3, itemGainRange4), 1.0f, shortSensorPause);
 }
 
-bool T_Device_Handler::init_gain_for_all_conductivity_ranges()
+T_Sensor_Write T_Device_Handler::init_gain_for_all_conductivity_ranges()
 {
-    if (!openForSensor())
-        return false;
     float* corrections[] = {&F_Device.conductivity_corr_range1, &F_Device.conductivity_corr_range2,
                             &F_Device.conductivity_corr_range3, &F_Device.conductivity_corr_range4};
     for (int range = 1; range <= 4; ++range) {
-        if (!writeSensorSingle(gainItem(range, 4, itemGainRange4), 1.0f, shortSensorPause))
-            return false;
+        const T_Sensor_Write w = writeSensorSingle(gainItem(range, 4, itemGainRange4), 1.0f, shortSensorPause);
+        if (!w)
+            return w;
         *corrections[range - 1] = 1.0f;
     }
-    return true;
+    return {T_Sensor_Write::written};
 }
 
-bool T_Device_Handler::write_gain_for_selected_conductivity_range(float gain)
+T_Sensor_Write T_Device_Handler::write_gain_for_selected_conductivity_range(float gain)
 {
     const int range = F_Device.conductivity_meas_range;
     // Without a chosen range there is no item to write the gain to.
     if (range < 1 || range > 4)
-        return false;
-    if (!openForSensor())
-        return false;
+        return {T_Sensor_Write::not_written};
     return writeSensorSingle(gainItem(range, 4, itemGainRange4), gain, sensorPause);
 }
 
@@ -426,10 +479,10 @@ float T_Device_Handler::read_gain_for_selected_conductivity_range()
     return readSensorSingle(gainItem(F_Device.conductivity_meas_range, 3, itemGainRange4));
 }
 
-bool T_Device_Handler::write_conductivity_gain(int range, float gain)
+T_Sensor_Write T_Device_Handler::write_conductivity_gain(int range, float gain)
 {
-    if (range < 1 || range > 4 || !openForSensor())
-        return false;
+    if (range < 1 || range > 4)
+        return {T_Sensor_Write::not_written};
     return writeSensorSingle(gainItem(range, 4, itemGainRange4), gain, sensorPause);
 }
 
@@ -440,12 +493,12 @@ float T_Device_Handler::read_conductivity_gain(int range)
     return readSensorSingle(gainItem(range, 4, itemGainRange4));
 }
 
-bool T_Device_Handler::write_temperature_coefficent_medium(float T_coeff)
+T_Sensor_Write T_Device_Handler::write_temperature_coefficent_medium(float T_coeff)
 {
-    if (!writeSensorSingle(itemTempCoeff, T_coeff, sensorPause))
-        return false;
-    F_Device.Conductivity_TemperatureCoeff_Media = T_coeff;
-    return true;
+    const T_Sensor_Write w = writeSensorSingle(itemTempCoeff, T_coeff, sensorPause);
+    if (w)
+        F_Device.Conductivity_TemperatureCoeff_Media = T_coeff;
+    return w;
 }
 
 float T_Device_Handler::read_temperature_coefficent_medium()
@@ -453,12 +506,12 @@ float T_Device_Handler::read_temperature_coefficent_medium()
     return readSensorSingle(itemTempCoeff);
 }
 
-bool T_Device_Handler::write_cell_constant(float cellconst)
+T_Sensor_Write T_Device_Handler::write_cell_constant(float cellconst)
 {
-    if (!writeSensorSingle(itemCellConstant, cellconst, sensorPause))
-        return false;
-    F_Device.Conductivity_CellConstant = cellconst;
-    return true;
+    const T_Sensor_Write w = writeSensorSingle(itemCellConstant, cellconst, sensorPause);
+    if (w)
+        F_Device.Conductivity_CellConstant = cellconst;
+    return w;
 }
 
 float T_Device_Handler::read_cell_constant()

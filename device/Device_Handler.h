@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -78,6 +79,16 @@ enum class T_Identity {
     portFailed,   // the port could not be opened, or the scan was cancelled
 };
 
+// What a write to the conductivity sensor came to. A write that went out without a clear answer
+// may have been carried out all the same: what the sensor holds, read back, then decides, and when
+// the sensor cannot be read the outcome is unknown, never "not written".
+struct T_Sensor_Write {
+    enum Outcome { written, not_written, unknown };
+    Outcome outcome = not_written;
+    explicit operator bool() const { return outcome == written; }
+    bool unknown_outcome() const { return outcome == unknown; }
+};
+
 class T_Device_Handler {
 public:
     using LogSink = std::function<void(TCategory, TMode, const QString&)>;
@@ -112,27 +123,30 @@ public:
     // kept), takes the identity of the logger found, and WM_DEVICE_STATUS
     // (statusOtherLogger, 0) tells the window, which reads that logger's
     // contents before anything else is read, written or stored.
-    T_Identity identify(bool do_open_port);
+    // `tries` bounds the requests for each answer (the online tick asks once a second, briefly).
+    T_Identity identify(bool do_open_port, int tries = handler_const::identifyTries);
     // identify() as a number: 0 the record's logger, 1 another logger (the
     // record is renewed, the exchange must stop), -1 no answer, no serial number
     // or unsupported, -2 port not opened or cancelled.
     std::int32_t initDevice(bool do_open_port);
 
-    bool set_conductivity_range();
+    // Every operation on the sensor first identifies the logger. Writes the device record's range,
+    // which also activates what was written before.
+    T_Sensor_Write set_conductivity_range();
     // Sets the range of the device record, changed from `from`: a change the sensor carried out
     // without a clear answer counts by the range read back from it.
-    bool change_conductivity_range(std::int32_t from);
-    bool init_gain_for_selected_conductivity_range();
-    bool init_gain_for_all_conductivity_ranges();
-    bool write_gain_for_selected_conductivity_range(float gain);
-    bool write_temperature_coefficent_medium(float T_coeff);
-    bool write_cell_constant(float cellconst);
+    T_Sensor_Write change_conductivity_range(std::int32_t from);
+    T_Sensor_Write init_gain_for_selected_conductivity_range();
+    T_Sensor_Write init_gain_for_all_conductivity_ranges();
+    T_Sensor_Write write_gain_for_selected_conductivity_range(float gain);
+    T_Sensor_Write write_temperature_coefficent_medium(float T_coeff);
+    T_Sensor_Write write_cell_constant(float cellconst);
     bool enable_config_conductivity(bool enab);
     float read_gain_for_selected_conductivity_range();
     float read_temperature_coefficent_medium();
     float read_cell_constant();
     // The gain of a given range (1..4), whatever range is selected: a calibration puts back the gains it changed.
-    bool write_conductivity_gain(int range, float gain);
+    T_Sensor_Write write_conductivity_gain(int range, float gain);
     float read_conductivity_gain(int range);
 
     // Compares the port list with the last one seen and posts an arrival
@@ -157,6 +171,12 @@ public:
     // How often an identification met another logger than the record's: what a command
     // took from one logger is not put back once this has changed.
     int other_loggers_met() const { return f_other_loggers_met.load(); }
+    // True while a command on the sensor runs (T_Sensor_Command) that has met another logger
+    // than the one it began with: none of its operations reaches the port any more.
+    bool sensor_command_met_other_logger() const
+    {
+        return f_sensor_command_start && *f_sensor_command_start != f_other_loggers_met.load();
+    }
 
     QString _Device_Connection_Msg() const { return f_Device_Connection_Msg; }
     bool _port_open() const { return f_port_is_open; }
@@ -176,13 +196,21 @@ public:
     void setLogSink(LogSink sink) { f_log = std::move(sink); }
 
 private:
+    friend class T_Sensor_Command;
     void log(TMode mode, const QString& text) const;
     void post(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) const;
     // Opens as the sensor operations do; false when the device cannot be reached.
     bool openForSensor();
     // Up to `tries` calls of `op` until one returns 0, pausing after each.
     bool tryUpTo(int tries, std::chrono::milliseconds pauseAfter, const std::function<std::int16_t()>& op);
-    bool writeSensorSingle(std::uint8_t item, float value, std::chrono::milliseconds pauseAfter);
+    // Identifies the logger, then writes by `op` (tried as often as every sensor write). Without a clear
+    // answer to any try, `holds` (when given) reads the sensor back: whether it holds what was written,
+    // or nothing when it cannot be read.
+    T_Sensor_Write writeSensor(const std::function<std::int16_t()>& op, std::chrono::milliseconds pauseAfter,
+                               const std::function<std::optional<bool>()>& holds);
+    T_Sensor_Write writeSensorSingle(std::uint8_t item, float value, std::chrono::milliseconds pauseAfter);
+    T_Sensor_Write writeRange(const std::function<std::optional<bool>()>& holds);
+    std::optional<std::uint8_t> readRange();
     float readSensorSingle(std::uint8_t item);
     void logOpenFailure();
 
@@ -200,4 +228,23 @@ private:
     T_Device F_Device;
     T_WEZ_Memory f_a_WEZ_Memory;
     std::atomic<int> f_other_loggers_met{0};
+    std::optional<int> f_sensor_command_start; // other_loggers_met() when the running sensor command began
+};
+
+// Held while a command on the conductivity sensor runs: what it reads, writes and puts back belongs
+// to the logger it began with, so once another logger has answered nothing of it reaches the port.
+class T_Sensor_Command {
+public:
+    explicit T_Sensor_Command(T_Device_Handler& h) : f_h(h), f_outer(h.f_sensor_command_start)
+    {
+        if (!f_outer)
+            h.f_sensor_command_start = h.other_loggers_met();
+    }
+    ~T_Sensor_Command() { f_h.f_sensor_command_start = f_outer; }
+    T_Sensor_Command(const T_Sensor_Command&) = delete;
+    T_Sensor_Command& operator=(const T_Sensor_Command&) = delete;
+
+private:
+    T_Device_Handler& f_h;
+    std::optional<int> f_outer;
 };

@@ -63,6 +63,8 @@ class Tconductivity_chart_Form;
 namespace main_const {
 constexpr int startupMs = 500;
 constexpr int updateMs = 1000;
+// Requests for each answer of the online tick's identification: a silent logger costs the tick little.
+constexpr int onlineIdentifyTries = 2;
 constexpr int pipeMs = 400;
 constexpr int panelDelayUnitMs = 5000;
 // The help files are kept in the data root, not loose in the shared data folder.

@@ -313,6 +313,26 @@ void Tmain_Form::online_tick()
     // Never while a worker thread or a scan uses the bus.
     if (!A_Device_Handler || f_scanning || (A_Data_Handler && A_Data_Handler->exchange_running()))
         return;
+    // Every tick first asks which logger answers, as every exchange does: a logger plugged in since
+    // the last tick is never measured on the channel lists of the one before.
+    switch (A_Device_Handler->identify(false, onlineIdentifyTries)) {
+    case T_Identity::same: break;
+    case T_Identity::otherSerial:
+    case T_Identity::otherClass:
+        // The identification told the window, which names that logger and reads its contents.
+        stop_online_measurement();
+        return;
+    case T_Identity::none:
+    case T_Identity::portFailed:
+        // Nothing is read from a logger that did not say which one it is: the line counts as lost.
+        for (const T_ChannelListObserver::Entry& e : T_ChannelListObserver::getInstance()._Kanal_Liste())
+            T_ChannelListObserver::getInstance().update_values(e.ch, QStringLiteral("----"));
+        led_index = ledOff;
+        set_status_led(ledOff);
+        show_status(tr_("Com", "Com"), tr_("meas_failure", "Measurement failed - Com Port closed"));
+        platform::postMessage(this, platform::WM_DEVICE_STATUS, stComError, 0);
+        return;
+    }
     led_index = led_index + 1 > ledDeviceAlt ? ledDevice : led_index + 1;
     set_status_led(led_index);
     read_device_clock_and_status();

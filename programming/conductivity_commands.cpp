@@ -1,5 +1,7 @@
 #include "programming/conductivity_commands.h"
 
+#include "programming/command_outcome.h"
+
 #include "programming/conductivity_page.h"
 #include "programming/conductivity_steps.h"
 #include "programming/meas_conductivity_calibration.h"
@@ -71,6 +73,9 @@ T_Device_Handler& T_Conductivity_Calibration::handler()
 void T_Conductivity_Calibration::message(const QString& text)
 {
     wait(false);
+    // After another logger answered, the main window tells which one is at the port and that nothing was done.
+    if (other_logger_met())
+        return;
     platform::messageBox(f_parent, QString(), text);
 }
 
@@ -110,15 +115,14 @@ bool T_Conductivity_Calibration::read_snapshot(Snapshot& s)
     }
     s.coefficient = coefficient;
     s.cell_constant = cell == 0 ? 1.0f : cell;
-    s.other_loggers_met = h.other_loggers_met();
     return true;
 }
 
-bool T_Conductivity_Calibration::change_range(int chosen, Snapshot& s)
+T_Conductivity_Calibration::Step T_Conductivity_Calibration::change_range(int chosen, Snapshot& s)
 {
     T_Device& d = handler().device();
     if (!validRange(chosen) || chosen == d.conductivity_meas_range)
-        return true;
+        return Step::Go;
     const QString question =
         translated("Please_Note", "Please Note !") + crlf +
         translated("another_range", "You have selected a different measuring range than the "
@@ -127,25 +131,19 @@ bool T_Conductivity_Calibration::change_range(int chosen, Snapshot& s)
         translated("range_will_change", "Measuring Range of Conductivity Sensor will be set to selected range now");
     if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
                              {platform::mrOk, platform::mrCancel}) != platform::mrOk)
-        return true;
-    wait(true);
-    const std::int32_t old = d.conductivity_meas_range;
-    d.conductivity_meas_range = chosen;
-    const bool ok = handler().change_conductivity_range(old);
-    if (ok) {
+        return Step::Go;
+    const T_Sensor_Write w = f_page.set_range(chosen);
+    if (w) {
         s.range_changed = true;
-        message(translated("meas_range_succ_set", "New Conductivity Measuring-Range successfully set"));
-    } else {
-        // The sensor kept its range: so does the device object.
-        d.conductivity_meas_range = old;
-        message(translated("error_set_range", "Error changing Conductivity Measuring-Range"));
+        return Step::Go;
     }
-    f_page.show_conductivity_settings();
-    return ok;
+    // The page has said how the write went.
+    return w.unknown_outcome() || other_logger_met() ? Step::End : Step::Restore;
 }
 
 void T_Conductivity_Calibration::conductivity_calibration_lblClick()
 {
+    T_Sensor_Command command(handler());
     if (!f_page.stop_online_and_record()) {
         wait(false);
         return;
@@ -163,33 +161,33 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
 
     const Step result = [&] {
         if (gain_method) {
-            // The gain is calibrated against cell constant 1.0.
+            // The gain is calibrated against cell constant 1.0; a write that failed plainly goes on.
             s.cell_changed = true;
-            if (handler().write_cell_constant(cond_factory::cellConstant)) {
+            if (const T_Sensor_Write w = handler().write_cell_constant(cond_factory::cellConstant)) {
                 message(translated("cell_success", "Cell-Constant has successfully been initialized with 1.0"));
                 f_page.show_conductivity_settings();
+            } else if (after_failed(w) == Step::End) {
+                return Step::End;
             }
         } else {
             s.gain_changed.fill(true);
-            if (!handler().init_gain_for_all_conductivity_ranges()) {
-                message(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
-                        QStringLiteral(" !"));
-                return Step::Restore;
-            }
+            if (const T_Sensor_Write w = handler().init_gain_for_all_conductivity_ranges(); !w)
+                return after_failed(w, translated("ERROR_Gain_for_all",
+                                                  "ERROR Gain for all measuring ranges not initialized") +
+                                           QStringLiteral(" !"));
             f_page.show_conductivity_settings();
         }
         if (step(*range_form) != platform::mrOk)
             return Step::Restore;
-        if (!change_range(range_form->_range(), s))
-            return Step::Restore;
+        if (const Step changed = change_range(range_form->_range(), s); changed != Step::Go)
+            return changed;
         wait(false);
         if (!gain_method) {
             wait(true);
             s.cell_changed = true;
-            if (!handler().write_cell_constant(cond_factory::cellConstant)) {
-                message(translated("ERROR_initializing_cell_1", "ERROR initializing cell-constant with 1.0"));
-                return Step::Restore;
-            }
+            if (const T_Sensor_Write w = handler().write_cell_constant(cond_factory::cellConstant); !w)
+                return after_failed(
+                    w, translated("ERROR_initializing_cell_1", "ERROR initializing cell-constant with 1.0"));
             f_page.show_conductivity_settings();
         }
         return measure_and_verify(gain_method, s);
@@ -198,7 +196,7 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
         wait(false);
         return;
     }
-    if (other_logger_since(s)) {
+    if (other_logger_met()) {
         wait(false);
         return;
     }
@@ -207,14 +205,30 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
     activate_range();
 }
 
-bool T_Conductivity_Calibration::other_logger_since(const Snapshot& s)
+bool T_Conductivity_Calibration::other_logger_met()
 {
-    if (handler().other_loggers_met() == s.other_loggers_met)
+    if (!handler().sensor_command_met_other_logger())
         return false;
     TLogFile::getInstance().addEvent(catCommunication, lNormal,
-                                     QStringLiteral("Another logger answered: the conductivity sensor's values are "
-                                                    "not put back into it"));
+                                     QStringLiteral("Another logger answered: nothing more is written to the "
+                                                    "conductivity sensor"));
     return true;
+}
+
+T_Conductivity_Calibration::Step T_Conductivity_Calibration::after_failed(const T_Sensor_Write& w, const QString& text)
+{
+    if (other_logger_met())
+        return Step::End;
+    if (w.unknown_outcome()) {
+        // The sensor answered neither the write nor the reading after it: nothing can be put back.
+        wait(false);
+        f_page.show_conductivity_settings();
+        command_outcome::tell_unknown(f_parent, QString(), command_outcome::Device::sensor, [] { return false; });
+        return Step::End;
+    }
+    if (!text.isEmpty())
+        message(text);
+    return Step::Restore;
 }
 
 T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(bool gain_method, Snapshot& s)
@@ -235,8 +249,8 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
     if (gain_method) {
         wait(true);
         s.gain_changed[ri] = true;
-        if (!h.init_gain_for_selected_conductivity_range())
-            return Step::Restore;
+        if (const T_Sensor_Write w = h.init_gain_for_selected_conductivity_range(); !w)
+            return after_failed(w);
         deviceGain(d, range) = cond_factory::gain;
     }
     const double reference = reference_form->_user_reference();
@@ -252,28 +266,22 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
     wait(true);
     if (gain_method) {
         s.gain_changed[ri] = true;
-        if (!h.write_gain_for_selected_conductivity_range(factor)) {
-            message(translated("ERROR_set_gain", "ERROR set gain of conductivity sensor"));
-            return Step::Restore;
-        }
+        if (const T_Sensor_Write w = h.write_gain_for_selected_conductivity_range(factor); !w)
+            return after_failed(w, translated("ERROR_set_gain", "ERROR set gain of conductivity sensor"));
     } else {
         s.cell_changed = true;
-        if (!h.write_cell_constant(factor)) {
-            message(translated("ERROR_set_cell_constant", "ERROR set cell-constant for conductivity sensor"));
-            return Step::Restore;
-        }
+        if (const T_Sensor_Write w = h.write_cell_constant(factor); !w)
+            return after_failed(
+                w, translated("ERROR_set_cell_constant", "ERROR set cell-constant for conductivity sensor"));
     }
     s.coefficient_changed = true;
-    if (!h.write_temperature_coefficent_medium(float(alpha / 100.0))) {
-        message(translated("ERROR_set_coeff", "ERROR set temperature coefficient for reference medium"));
-        return Step::Restore;
-    }
-    if (!h.set_conductivity_range()) {
-        // Not activated, not verified: the sensor must not keep what nobody confirmed.
-        message(translated("ERROR_init", "ERROR Calibrating and initializing conductivity sensor") + crlf +
-                translated("try_again", "Please try again"));
-        return Step::Restore;
-    }
+    if (const T_Sensor_Write w = h.write_temperature_coefficent_medium(float(alpha / 100.0)); !w)
+        return after_failed(w,
+                            translated("ERROR_set_coeff", "ERROR set temperature coefficient for reference medium"));
+    // Not activated, not verified: the sensor must not keep what nobody confirmed.
+    if (const T_Sensor_Write w = h.set_conductivity_range(); !w)
+        return after_failed(w, translated("ERROR_init", "ERROR Calibrating and initializing conductivity sensor") +
+                                   crlf + translated("try_again", "Please try again"));
     const float gain = h.read_gain_for_selected_conductivity_range();
     const float coefficient = h.read_temperature_coefficent_medium();
     const float cell = h.read_cell_constant();
@@ -301,7 +309,7 @@ void T_Conductivity_Calibration::restore(const Snapshot& s)
 {
     // Only what this run wrote is put back, with the values the sensor held at its start,
     // and only into the sensor they were read from.
-    if (other_logger_since(s))
+    if (other_logger_met())
         return;
     T_Device_Handler& h = handler();
     T_Device& d = h.device();
@@ -313,24 +321,29 @@ void T_Conductivity_Calibration::restore(const Snapshot& s)
         const std::size_t ri = std::size_t(r - 1);
         if (!s.gain_changed[ri])
             continue;
-        if (!h.write_conductivity_gain(r, s.gains[ri])) {
-            message(translated("ERROR_reset_gain", "ERROR Reset Gain of Conductivity Sensor"));
-            show_what_the_sensor_holds();
+        if (const T_Sensor_Write w = h.write_conductivity_gain(r, s.gains[ri]); !w) {
+            if (after_failed(w, translated("ERROR_reset_gain", "ERROR Reset Gain of Conductivity Sensor")) ==
+                Step::Restore)
+                show_what_the_sensor_holds();
             return;
         }
         deviceGain(d, r) = s.gains[ri];
     }
-    if (s.coefficient_changed && !h.write_temperature_coefficent_medium(s.coefficient))
-        message(translated("ERROR_reset_temp_coeff", "ERROR Reset Temperature Coefficient"));
-    if (s.cell_changed && !h.write_cell_constant(s.cell_constant))
-        message(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"));
+    if (s.coefficient_changed)
+        if (const T_Sensor_Write w = h.write_temperature_coefficent_medium(s.coefficient); !w &&
+            after_failed(w, translated("ERROR_reset_temp_coeff", "ERROR Reset Temperature Coefficient")) == Step::End)
+            return;
+    if (s.cell_changed)
+        if (const T_Sensor_Write w = h.write_cell_constant(s.cell_constant);
+            !w && after_failed(w, translated("ERROR_reset_cell", "ERROR Reset Cell-Constant")) == Step::End)
+            return;
     show_what_the_sensor_holds();
 }
 
-void T_Conductivity_Calibration::fail_and_restore(const QString& text, const Snapshot& s)
+void T_Conductivity_Calibration::fail_and_restore(const T_Sensor_Write& w, const QString& text, const Snapshot& s)
 {
-    message(text);
-    restore(s);
+    if (after_failed(w, text) == Step::Restore)
+        restore(s);
     wait(false);
 }
 
@@ -352,14 +365,15 @@ void T_Conductivity_Calibration::show_what_the_sensor_holds()
 void T_Conductivity_Calibration::activate_range()
 {
     wait(true);
-    if (!handler().set_conductivity_range())
-        message(translated("ERROR_activating", "ERROR activating measuring range of conductivity sensor") +
-                QStringLiteral(" !") + crlf + translated("try_again", "Please try again"));
+    if (const T_Sensor_Write w = handler().set_conductivity_range(); !w)
+        after_failed(w, translated("ERROR_activating", "ERROR activating measuring range of conductivity sensor") +
+                            QStringLiteral(" !") + crlf + translated("try_again", "Please try again"));
     wait(false);
 }
 
 void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
 {
+    T_Sensor_Command command(handler());
     if (!f_page.stop_online_and_record()) {
         wait(false);
         return;
@@ -380,9 +394,12 @@ void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
         return;
     // Not written or not activated: the sensor gets back what it held before.
     s.coefficient_changed = true;
-    if (!h.write_temperature_coefficent_medium(float(percent / 100.0)) || !h.set_conductivity_range()) {
+    T_Sensor_Write w = h.write_temperature_coefficent_medium(float(percent / 100.0));
+    if (w)
+        w = h.set_conductivity_range();
+    if (!w) {
         fail_and_restore(
-            translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"), s);
+            w, translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"), s);
         return;
     }
     f_page.show_conductivity_settings();
@@ -400,6 +417,7 @@ void T_Conductivity_Calibration::factory_reset_lblClick()
     if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
                              {platform::mrOk, platform::mrCancel}) != platform::mrOk)
         return;
+    T_Sensor_Command command(handler());
     wait(true);
     if (!f_page.stop_online_and_record()) {
         wait(false);
@@ -418,25 +436,26 @@ void T_Conductivity_Calibration::factory_reset_lblClick()
     if (!read_snapshot(s))
         return;
     s.coefficient_changed = true;
-    if (!h.write_temperature_coefficent_medium(cond_factory::temperatureCoefficient)) {
+    if (const T_Sensor_Write w = h.write_temperature_coefficent_medium(cond_factory::temperatureCoefficient); !w) {
         fail_and_restore(
-            translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"), s);
+            w, translated("err_coeff_media", "ERROR Temperature coefficient for media was not written to device"), s);
         return;
     }
     s.cell_changed = true;
-    if (!h.write_cell_constant(cond_factory::cellConstant)) {
-        fail_and_restore(translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"), s);
+    if (const T_Sensor_Write w = h.write_cell_constant(cond_factory::cellConstant); !w) {
+        fail_and_restore(w, translated("ERROR_reset_cell", "ERROR Reset Cell-Constant"), s);
         return;
     }
     s.gain_changed.fill(true);
-    if (!h.init_gain_for_all_conductivity_ranges()) {
-        fail_and_restore(translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
+    if (const T_Sensor_Write w = h.init_gain_for_all_conductivity_ranges(); !w) {
+        fail_and_restore(w,
+                         translated("ERROR_Gain_for_all", "ERROR Gain for all measuring ranges not initialized") +
                              QStringLiteral(" !"),
                          s);
         return;
     }
-    if (!h.set_conductivity_range()) {
-        fail_and_restore(initFailed, s);
+    if (const T_Sensor_Write w = h.set_conductivity_range(); !w) {
+        fail_and_restore(w, initFailed, s);
         return;
     }
     for (int r = 1; r <= 4; ++r)

@@ -23,6 +23,7 @@ class Tmeas_conductivity_calibration_Form;
 class Tverify_conductivity_calibration_Form;
 class Tremember_Form;
 class Tset_temp_coeff_form;
+struct T_Sensor_Write;
 
 namespace cond_factory {
 constexpr float temperatureCoefficient = 0.0225f; // 2.25 %/K
@@ -59,23 +60,28 @@ private:
         std::array<float, 4> gains{};
         bool range_changed = false, coefficient_changed = false, cell_changed = false;
         std::array<bool, 4> gain_changed{};
-        int other_loggers_met = 0; // the handler's count when the values were read
     };
-    // Another logger answered since the snapshot was read: nothing of it is written any more.
-    bool other_logger_since(const Snapshot& s);
+    // Another logger answered since the command began: nothing of it is written any more, and the
+    // main window names the logger at the port.
+    bool other_logger_met();
     enum class Step { Go, Restore, End };
+    // A write that failed: the command ends without putting anything back when another logger
+    // answered or when whether the sensor took the value is unknown (said, and what the sensor
+    // holds shown); otherwise `text` (when given) is said and what the command wrote goes back.
+    Step after_failed(const T_Sensor_Write& w, const QString& text = QString());
 
     T_Device_Handler& handler();
     void message(const QString& text);
     void wait(bool on);
     int step(QDialog& form);
     bool read_snapshot(Snapshot& s);
-    // The range question and write of the wizard; false when the chosen range could not be set.
-    bool change_range(int chosen, Snapshot& s);
+    // The range question and write of the wizard.
+    Step change_range(int chosen, Snapshot& s);
     Step measure_and_verify(bool gain_method, Snapshot& s);
     void restore(const Snapshot& s);
-    // A command that failed for good: says so, then puts back what the sensor held and shows it.
-    void fail_and_restore(const QString& text, const Snapshot& s);
+    // A command whose write `w` failed: says so, then puts back what the sensor held and shows it
+    // (nothing is put back after another logger answered or when the outcome is unknown).
+    void fail_and_restore(const T_Sensor_Write& w, const QString& text, const Snapshot& s);
     // After a failed sequence: the device object and the page take what the sensor holds now.
     void show_what_the_sensor_holds();
     void activate_range();

@@ -1,5 +1,6 @@
 #include "conductivity_page.h"
 
+#include "command_outcome.h"
 #include "conductivity_commands.h"
 #include "named_widgets.h"
 #include "texts.h"
@@ -329,6 +330,7 @@ bool T_Conductivity_Page::stop_online_and_record()
 
 void T_Conductivity_Page::ConductivityMeasuringRange1Click()
 {
+    T_Sensor_Command command(f_host.device_handler());
     if (!stop_online_and_record())
         return;
     T_Device& d = f_host.device_handler().device();
@@ -338,17 +340,31 @@ void T_Conductivity_Page::ConductivityMeasuringRange1Click()
     const int chosen = range_form->_range();
     if (chosen < 1 || chosen > 4)
         return;
+    set_range(chosen);
+}
+
+T_Sensor_Write T_Conductivity_Page::set_range(int chosen)
+{
+    T_Device_Handler& h = f_host.device_handler();
+    T_Device& d = h.device();
     const std::int32_t old = d.conductivity_meas_range;
     d.conductivity_meas_range = chosen;
     show_conductivity_wait(true);
-    const bool ok = f_host.device_handler().change_conductivity_range(old);
+    const T_Sensor_Write w = h.change_conductivity_range(old);
     show_conductivity_wait(false);
-    if (!ok) {
-        // The sensor kept its range: so does the device object.
-        d.conductivity_meas_range = old;
-        message(translated("error_set_range", "Error changing Conductivity Measuring-Range"));
-        return;
-    }
-    message(translated("meas_range_succ_set", "New Conductivity Measuring-Range successfully set"));
+    // The sensor kept its range, or which one it holds is unknown: the device object says so.
+    if (!w)
+        d.conductivity_meas_range = w.unknown_outcome() ? -1 : old;
     show_conductivity_settings();
+    // Another logger answered: the main window names it; nothing was written.
+    if (h.sensor_command_met_other_logger())
+        return w;
+    if (w.unknown_outcome())
+        // The handler's reading after the write went unanswered too.
+        command_outcome::tell_unknown(f_sheet, QString(), command_outcome::Device::sensor, [] { return false; });
+    else if (!w)
+        message(translated("error_set_range", "Error changing Conductivity Measuring-Range"));
+    else
+        message(translated("meas_range_succ_set", "New Conductivity Measuring-Range successfully set"));
+    return w;
 }

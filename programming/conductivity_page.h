@@ -19,6 +19,7 @@ class QWidget;
 class T_Device;
 class T_Device_Handler;
 class T_Conductivity_Calibration;
+struct T_Sensor_Write;
 
 // What the sensor commands need of the main window.
 class T_Sensor_Host {
@@ -69,6 +70,9 @@ public:
     // left and a running record stopped (each after the user agreed).
     bool stop_online_and_record();
     void ConductivityMeasuringRange1Click();
+    // Writes `chosen` as the sensor's range and tells how it went; the device object keeps the range
+    // the sensor holds (none when that is unknown).
+    T_Sensor_Write set_range(int chosen);
 
     // Runs the range dialog modally; tests answer it without a modal loop.
     std::function<int(Tconductivity_Form&)> run_range_dialog = [](Tconductivity_Form& f) { return f.exec(); };

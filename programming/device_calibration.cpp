@@ -1,5 +1,6 @@
 #include "programming/device_calibration.h"
 
+#include "programming/command_outcome.h"
 #include "programming/named_widgets.h"
 #include "programming/texts.h"
 
@@ -206,12 +207,8 @@ bool Tcalib_form::send(std::uint8_t command, float value)
 
 void Tcalib_form::read_back_unclear()
 {
-    meas();
-    platform::messageBox(this, translated("dev_calib", "Device Calibration"),
-                         translated("calib_unclear", "The logger did not answer the command clearly: whether the "
-                                                     "adjustment took is unknown. The values shown are read back "
-                                                     "from the logger."),
-                         platform::PromptIcon::Warning);
+    command_outcome::tell_unknown(this, translated("dev_calib", "Device Calibration"), command_outcome::Device::logger,
+                                  [this] { return meas(); });
 }
 
 void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command)
@@ -233,9 +230,7 @@ void Tcalib_form::read_back()
 {
     if (!meas())
         platform::messageBox(this, translated("dev_calib", "Device Calibration"),
-                             translated("calib_unknown", "The logger did not answer the reading after the command: "
-                                                         "whether the adjustment took is unknown. Press Measure "
-                                                         "once it answers again."),
+                             command_outcome::unknown_text(command_outcome::Device::logger, false),
                              platform::PromptIcon::Warning);
 }
 

@@ -298,7 +298,7 @@ TEST_F(DeviceHandler, AnUnansweredRangeWriteIsReadBack)
         fault.kind = c.kind;
         sim.setFault(170, fault);
         d.conductivity_meas_range = ++range;
-        EXPECT_EQ(handler->change_conductivity_range(1), c.taken);
+        EXPECT_EQ(bool(handler->change_conductivity_range(1)), c.taken);
         sim.clearFaults();
         const auto held = sim.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorItems[25][0]; });
         EXPECT_EQ(held, c.taken ? range : 1);

@@ -247,3 +247,73 @@ INSTANTIATE_TEST_SUITE_P(Doors, LoggerSwapTest, ::testing::ValuesIn(swapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+using namespace loggerwin;
+
+// Online measurement on, then the logger at the port changes just before a
+// tick of the one-second timer: the tick asks which logger answers before it
+// reads a channel, so the other logger is never measured on the channel lists
+// of the one before; the window says which logger is there and reads its contents.
+struct OnlineSwapCase {
+    const char* name;
+    Logger (*second)();
+};
+
+class OnlineSwapTest : public LoggerSwapTest {};
+
+TEST_F(OnlineSwapTest, EachTickMeasuresOnlyTheLoggerWhoseListsItShows)
+{
+    const OnlineSwapCase cases[] = {
+        {"another serial number", otherSerial},
+        {"another group", otherGroup},
+        {"the same logger", loggerA},
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_only(loggerA()));
+    for (const OnlineSwapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Logger a = loggerA();
+        plug_in(a, false);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return shows(a); })) << state();
+        w->online_btn->click();
+        ASSERT_TRUE(w->online_mode) << state();
+        // A tick of the timer reads A's channels.
+        sims.front()->clearRequests();
+        const auto channel_reads = [&] {
+            int n = 0;
+            for (const auto& r : sims.front()->requests())
+                n += r.function == bus::fnChannelValue ? 1 : 0;
+            return n;
+        };
+        ASSERT_TRUE(waitUntil([&] { return channel_reads() > 0; })) << state();
+
+        const Logger b = c.second();
+        const bool other = b.serial != a.serial || b.group != a.group;
+        prompts->requests.clear();
+        plug_in(b, false);
+        sims.front()->clearRequests();
+        if (other) {
+            ASSERT_TRUE(waitUntil([&] { return told_other(b) && shows(b); })) << state();
+            // Before the window reads the other logger's contents (its pages), no channel of it is read.
+            int measured = 0;
+            for (const auto& r : sims.front()->requests()) {
+                if (r.function == bus::fnReadPage)
+                    break;
+                measured += r.function == bus::fnChannelValue ? 1 : 0;
+            }
+            EXPECT_EQ(measured, 0) << "the other logger was measured on the lists of the one before";
+            EXPECT_FALSE(w->online_mode);
+            EXPECT_EQ(w->online_btn->text(), "Start Online Meas");
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return channel_reads() >= 2; })) << state();
+            EXPECT_FALSE(told_other(b));
+            EXPECT_TRUE(w->online_mode);
+            w->online_btn->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; })) << state();
+    }
+}
+
+} // namespace

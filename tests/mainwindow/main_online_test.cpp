@@ -354,6 +354,18 @@ TEST_F(OnlineTest, TickReadsEveryMeasurableChannelAndTheBatteryEveryTenthTick)
     EXPECT_EQ(w->status_led(), main_const::ledOff);
     QApplication::sendPostedEvents(w.get());
     EXPECT_TRUE(w->gui_enabled());
+    sim.clearFaults();
+
+    // The logger says nothing, not even which one it is: no channel is read, the line counts as lost.
+    sim.setSilentFrom(1);
+    sim.clearRequests();
+    w->online_tick();
+    EXPECT_TRUE(requested(bus::fnChannelValue).empty());
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("read_channel_list_channel_meas1"))->text(), "----");
+    EXPECT_EQ(status(), "Com / Measurement failed - Com Port closed");
+    QApplication::sendPostedEvents(w.get());
+    EXPECT_FALSE(w->online_mode);
+    sim.setSilentFrom(0);
     // Starting an exchange stops the tick first.
     w->refresh_btn->click();
     EXPECT_FALSE(w->online_mode);

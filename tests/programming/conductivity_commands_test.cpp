@@ -419,9 +419,10 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
     EXPECT_TRUE(messages().contains(refusal));
 }
 
-// One lost answer at any sensor write of a command: the sensor ends as the
-// user confirmed it or as it was before, and the page shows what it holds.
-TEST_F(ConductivityCommands, OneLostAnswerLeavesTheSensorConfirmedOrAsItWasAndShowsIt)
+// A lost answer at any sensor write of a command, once or through every try of
+// that write (the sensor carried it out each time): the sensor ends as the user
+// confirmed it or as it was before, and the page shows what it holds.
+TEST_F(ConductivityCommands, ALostAnswerLeavesTheSensorConfirmedOrAsItWasAndShowsIt)
 {
     const Items before = items();
     const float calibrated = 20.0f / 18.0f; // reference 20 mS/cm, 18 measured at 25 °C
@@ -432,17 +433,143 @@ TEST_F(ConductivityCommands, OneLostAnswerLeavesTheSensorConfirmedOrAsItWasAndSh
         QPushButton* button;
         bool coefficient_entry;
         Items confirmed;
-        const char* success; // shown only when the sensor took it all
+        const char* success; // shown only when the sensor took it all (none: no error is said then)
+        bool lost_for_good;  // also with every try of a write unanswered
     };
     const Command commands[] = {
         {"gain", true, page->conductivity_calibration_img, false,
-         {before[0], before[1], calibrated, before[3], 0.02f, 1.0f}, "remember_Form"},
+         {before[0], before[1], calibrated, before[3], 0.02f, 1.0f}, "remember_Form", false},
         {"cell constant", false, page->conductivity_calibration_img, false, {1, 1, 1, 1, 0.02f, calibrated},
-         "remember_Form"},
+         "remember_Form", false},
         {"coefficient", true, page->conductivity_temperature_coeff_img, true,
          {before[0], before[1], before[2], before[3], 0.018f, before[5]},
-         "Temperature coefficient for media succesfully written to device"},
-        {"factory reset", true, page->factory_reset_Img, false, {1, 1, 1, 1, 0.0225f, 1}, nullptr},
+         "Temperature coefficient for media succesfully written to device", true},
+        {"factory reset", true, page->factory_reset_Img, false, {1, 1, 1, 1, 0.0225f, 1}, nullptr, true},
+    };
+    for (const bool for_good : {false, true})
+        for (const Command& c : commands) {
+            if (for_good && !c.lost_for_good)
+                continue;
+            gainMethod = c.gain_method;
+            if (c.coefficient_entry)
+                enter_coefficient_1_8();
+            else
+                cal->run_step = [this](QDialog& d) { return answer(d); };
+            back_to_start();
+            dev.sim.clearRequests();
+            c.button->click();
+            const int writes = sensor_writes();
+            ASSERT_GT(writes, 0) << c.name;
+            for (int lost = 1; lost <= writes; ++lost) {
+                SCOPED_TRACE(testing::Message() << c.name << ": answer of sensor write " << lost << " lost"
+                                                << (for_good ? " through every try" : " once"));
+                back_to_start();
+                shown.clear();
+                prompts->requests.clear();
+                quarlo_sim::Fault fault{quarlo_sim::FaultKind::Silence, 0, 0, lost};
+                if (for_good) {
+                    auto seen = std::make_shared<int>(0);
+                    fault = quarlo_sim::Fault{quarlo_sim::FaultKind::Silence};
+                    fault.only = [seen, lost = lost](const quarlo_sim::Request&) {
+                        ++*seen;
+                        return *seen >= lost && *seen < lost + handler_const::sensorTries;
+                    };
+                }
+                dev.sim.setFault(170, fault);
+                c.button->click();
+                dev.sim.clearFaults();
+                const bool confirmed = c.success ? shown.contains(QLatin1String(c.success)) ||
+                                                       messages().contains(QLatin1String(c.success))
+                                                 : !messages().join(" ").contains(QStringLiteral("ERROR"));
+                const Items v = items();
+                const Items& expected = confirmed ? c.confirmed : before;
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    EXPECT_NEAR(v[i], expected[i], 1e-6) << "item " << i << (confirmed ? " (confirmed)" : " (as before)");
+                expect_shown(v);
+            }
+        }
+}
+
+// The sensor carries out a write of the coefficient command or the factory
+// reset and then answers nothing more: whether it took the value is unknown,
+// and the user is told so, never that it was not written.
+TEST_F(ConductivityCommands, ASensorLostAfterAWriteLeavesItUnknownAndSaysSo)
+{
+    const Items before = items();
+    const struct {
+        const char* what;
+        QPushButton* button;
+        int write; // the sensor write after which the line is lost
+    } cases[] = {
+        {"coefficient: its write", page->conductivity_temperature_coeff_img, 1},
+        {"coefficient: the range that activates it", page->conductivity_temperature_coeff_img, 2},
+        {"factory reset: the gain of range 1", page->factory_reset_Img, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.button == page->conductivity_temperature_coeff_img)
+            enter_coefficient_1_8();
+        else
+            cal->run_step = [this](QDialog& d) { return answer(d); };
+        ASSERT_NO_FATAL_FAILURE(back_to(before));
+        prompts->requests.clear();
+        dev.sim.clearRequests();
+        // From that write on the logger and its sensor carry out what arrives and answer nothing.
+        auto seen = std::make_shared<int>(0);
+        auto gone = std::make_shared<bool>(false);
+        for (int f = 0; f < 256; ++f) {
+            quarlo_sim::Fault fault{quarlo_sim::FaultKind::Silence};
+            fault.only = [seen, gone, lost = c.write](const quarlo_sim::Request& r) {
+                if (r.function == 170 && !*gone)
+                    *gone = ++*seen == lost;
+                return *gone;
+            };
+            dev.sim.setFault(std::uint8_t(f), fault);
+        }
+        c.button->click();
+        dev.sim.clearFaults();
+        EXPECT_EQ(sensor_writes(), c.write + handler_const::sensorTries - 1) << "nothing is tried after the loss";
+        const QString told = messages().join(QStringLiteral(" | "));
+        EXPECT_TRUE(told.contains(QStringLiteral("whether it took the value is unknown"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("not written"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("ERROR"))) << told.toStdString();
+        EXPECT_TRUE(page->wait_panel->isHidden());
+    }
+}
+
+// Another logger takes the port just before any request of a sensor command
+// (the previous one answered): from then on no write reaches the sensor, the
+// new logger's sensor keeps what it holds, and the command says nothing of its
+// own (the main window names the logger at the port).
+TEST_F(ConductivityCommands, AnotherLoggerMetBeforeAnySensorRequestGetsNothingWritten)
+{
+    const Items before = items();
+    struct Command {
+        const char* name;
+        QPushButton* button;
+        bool gain_method;
+        bool coefficient_entry;
+    };
+    const Command commands[] = {
+        {"gain calibration", page->conductivity_calibration_img, true, false},
+        {"cell-constant calibration", page->conductivity_calibration_img, false, false},
+        {"coefficient", page->conductivity_temperature_coeff_img, true, true},
+        {"factory reset", page->factory_reset_Img, true, false},
+    };
+    auto sensor_requests = [this] {
+        int n = 0;
+        for (const auto& r : dev.sim.requests())
+            n += r.address == 252 ? 1 : 0;
+        return n;
+    };
+    const std::int32_t serial = dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial; });
+    auto back_to_a = [&] {
+        dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial, 0; });
+        dev.identifyAsSimulator();
+        T_Device& d = dev.handler->device();
+        d.check_conductivity_available();
+        d.conductivity_meas_range = 3;
+        ASSERT_NO_FATAL_FAILURE(back_to(before));
     };
     for (const Command& c : commands) {
         gainMethod = c.gain_method;
@@ -450,71 +577,42 @@ TEST_F(ConductivityCommands, OneLostAnswerLeavesTheSensorConfirmedOrAsItWasAndSh
             enter_coefficient_1_8();
         else
             cal->run_step = [this](QDialog& d) { return answer(d); };
-        back_to_start();
+        ASSERT_NO_FATAL_FAILURE(back_to_a());
         dev.sim.clearRequests();
         c.button->click();
-        const int writes = sensor_writes();
-        ASSERT_GT(writes, 0) << c.name;
-        for (int lost = 1; lost <= writes; ++lost) {
-            SCOPED_TRACE(testing::Message() << c.name << ": answer of sensor write " << lost << " lost");
-            back_to_start();
-            shown.clear();
+        const int requests = sensor_requests();
+        ASSERT_GT(requests, 0) << c.name;
+        for (int k = 1; k <= requests; ++k) {
+            SCOPED_TRACE(testing::Message() << c.name << ": another logger after sensor request " << k);
+            ASSERT_NO_FATAL_FAILURE(back_to_a());
+            dev.sim.clearRequests();
             prompts->requests.clear();
-            dev.sim.setFault(170, quarlo_sim::Fault{quarlo_sim::FaultKind::Silence, 0, 0, lost});
+            int swapped_at = -1;
+            int told_before_swap = 0;
+            // Every request of the handler ends with its pause: the swap comes between two requests.
+            dev.handler->setPause([&](std::chrono::milliseconds) {
+                if (swapped_at >= 0 || sensor_requests() < k)
+                    return;
+                swapped_at = int(dev.sim.requests().size());
+                dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial + 1, 0; });
+                told_before_swap = int(prompts->requests.size());
+            });
             c.button->click();
-            dev.sim.clearFaults();
-            const bool confirmed =
-                !c.success || shown.contains(QLatin1String(c.success)) || messages().contains(QLatin1String(c.success));
-            const Items v = items();
-            const Items& expected = confirmed ? c.confirmed : before;
-            for (std::size_t i = 0; i < v.size(); ++i)
-                EXPECT_NEAR(v[i], expected[i], 1e-6) << "item " << i << (confirmed ? " (confirmed)" : " (as before)");
-            expect_shown(v);
+            dev.handler->setPause([](std::chrono::milliseconds) {});
+            if (swapped_at < 0)
+                continue; // the command ended before
+            const auto all = dev.sim.requests();
+            for (std::size_t i = std::size_t(swapped_at); i < all.size(); ++i)
+                EXPECT_FALSE(all[i].address == 252 && all[i].function == 170)
+                    << "a sensor write reached the other logger, request " << i;
+            // At most the success of the write answered just before the swap is told.
+            for (int i = told_before_swap; i < int(prompts->requests.size()); ++i)
+                EXPECT_FALSE(prompts->requests[i].text.contains(QStringLiteral("ERROR")))
+                    << prompts->requests[i].text.toStdString();
+            EXPECT_TRUE(page->wait_panel->isHidden());
         }
     }
-}
-
-// A sensor write of the coefficient command or the factory reset whose answer
-// stays lost through every try: the command says so, the sensor gets back
-// what it held before the command, and the page shows it.
-TEST_F(ConductivityCommands, AWriteLostForGoodPutsBackWhatTheSensorHeld)
-{
-    const Items before = items();
-    const std::pair<const char*, QPushButton*> commands[] = {
-        {"coefficient", page->conductivity_temperature_coeff_img},
-        {"factory reset", page->factory_reset_Img},
-    };
-    for (const auto& [name, button] : commands) {
-        if (button == page->conductivity_temperature_coeff_img)
-            enter_coefficient_1_8();
-        else
-            cal->run_step = [this](QDialog& d) { return answer(d); };
-        ASSERT_NO_FATAL_FAILURE(back_to(before));
-        dev.sim.clearRequests();
-        button->click();
-        const int writes = sensor_writes();
-        ASSERT_GT(writes, 0) << name;
-        for (int lost = 1; lost <= writes; ++lost) {
-            SCOPED_TRACE(testing::Message() << name << ": answers of sensor write " << lost << " lost for good");
-            ASSERT_NO_FATAL_FAILURE(back_to(before));
-            prompts->requests.clear();
-            // Every try of that write is taken by the sensor and goes unanswered; later writes are answered.
-            auto seen = std::make_shared<int>(0);
-            quarlo_sim::Fault fault{quarlo_sim::FaultKind::Silence};
-            fault.only = [seen, lost = lost](const quarlo_sim::Request&) {
-                ++*seen;
-                return *seen >= lost && *seen < lost + handler_const::sensorTries;
-            };
-            dev.sim.setFault(170, fault);
-            button->click();
-            dev.sim.clearFaults();
-            EXPECT_FALSE(messages().isEmpty()) << "the failure is told";
-            const Items v = items();
-            for (std::size_t i = 0; i < v.size(); ++i)
-                EXPECT_NEAR(v[i], before[i], 1e-6) << "item " << i;
-            expect_shown(v);
-        }
-    }
+    dev.handler->setPause([](std::chrono::milliseconds) {});
 }
 
 TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)

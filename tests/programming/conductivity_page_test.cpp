@@ -85,15 +85,54 @@ TEST_F(ConductivityPage, WritesTheChosenRange)
     EXPECT_TRUE(page->wait_panel->isHidden());
 }
 
-TEST_F(ConductivityPage, FailedRangeWriteKeepsTheOldRange)
+// A range write the sensor refused keeps the old range; one it carried out
+// without a clear answer counts by the range read back from it, and when the
+// sensor answers nothing after it, which range it holds is unknown and said so.
+TEST_F(ConductivityPage, ARangeWriteWithoutClearAnswerIsSettledByTheSensorOrSaidUnknown)
 {
-    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.insert(25), 0; });
-    answerDialog(4, true);
-    menu.trigger();
-    EXPECT_EQ(sensorRange(), 3);
-    EXPECT_EQ(dev.handler->device().conductivity_meas_range, 3);
-    ASSERT_EQ(prompts->requests.size(), 1);
-    EXPECT_EQ(prompts->requests[0].text, "Error changing Conductivity Measuring-Range");
+    enum class Line { refused, answersLostForGood, lostAfterTheWrite };
+    const struct {
+        const char* what;
+        Line line;
+        int held;   // the sensor's range afterwards
+        int shown;  // the device object's range
+        const char* told;
+    } cases[] = {
+        {"refused", Line::refused, 3, 3, "Error changing Conductivity Measuring-Range"},
+        {"every answer lost, the write carried out", Line::answersLostForGood, 4, 4,
+         "New Conductivity Measuring-Range successfully set"},
+        {"the sensor silent after the write", Line::lostAfterTheWrite, 4, -1, "whether it took the value is unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorItems[25] = {3, 0, 0, 0}, 0; });
+        dev.handler->device().conductivity_meas_range = 3;
+        prompts->requests.clear();
+        auto gone = std::make_shared<bool>(false);
+        switch (c.line) {
+        case Line::refused:
+            dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.insert(25), 0; });
+            break;
+        case Line::answersLostForGood: dev.sim.setFault(170, quarlo_sim::Fault{quarlo_sim::FaultKind::Silence}); break;
+        case Line::lostAfterTheWrite:
+            // The write is carried out; from then on nothing is answered.
+            for (int f = 0; f < 256; ++f) {
+                quarlo_sim::Fault fault{quarlo_sim::FaultKind::Silence};
+                fault.only = [gone](const quarlo_sim::Request& r) { return *gone = *gone || r.function == 170; };
+                dev.sim.setFault(std::uint8_t(f), fault);
+            }
+            break;
+        }
+        answerDialog(4, true);
+        menu.trigger();
+        dev.sim.clearFaults();
+        dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.clear(), 0; });
+        EXPECT_EQ(sensorRange(), c.held);
+        EXPECT_EQ(dev.handler->device().conductivity_meas_range, c.shown);
+        EXPECT_EQ(page->conductivity_meas_range_lbl->text(), conductivity_range_text(c.shown));
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_TRUE(prompts->requests[0].text.contains(QLatin1String(c.told))) << prompts->requests[0].text.toStdString();
+    }
 }
 
 TEST_F(ConductivityPage, CloseWritesNothing)
