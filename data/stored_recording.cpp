@@ -117,6 +117,9 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
 
 T_Recording_Key recording_key(const T_MesuredData& rec)
 {
+    // An EJU file carries no record size (its import leaves 0): any size will do.
+    if (rec.is_EJU)
+        return {rec.device_info.SN, rec.start_time, std::nullopt};
     return {rec.device_info.SN, rec.start_time, rec.size};
 }
 
