@@ -479,16 +479,32 @@ void Tdb_Form::Scan1Click()
         serial_grid->hide();
         file_grid->hide();
         logic().set_owner(this);
-        const T_Scan_Result result = logic().scan(*dir, scan_gauge, scan_lbl, serial_grid);
+        const T_Scan_Result result = scan_folder(logic(), *dir, scan_gauge, scan_lbl, serial_grid);
         serial_grid->show();
         file_grid->show();
-        if (db_form_links().restart_site_info_gui)
-            db_form_links().restart_site_info_gui();
         restart_pages();
         show_scan_result(this, scan_lbl, result);
         return;
     }
     restart_pages();
+}
+
+T_Scan_Result scan_folder(TDbGridLogic& logic, const QString& directory, QProgressBar* progress, QLabel* label,
+                          QTableWidget* serial_grid)
+{
+    const auto tell_site_window = [] {
+        if (db_form_links().restart_site_info_gui)
+            db_form_links().restart_site_info_gui();
+    };
+    T_Scan_Result result;
+    try {
+        result = logic.scan(directory, progress, label, serial_grid);
+    } catch (...) {
+        tell_site_window();
+        throw;
+    }
+    tell_site_window();
+    return result;
 }
 
 void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result)

@@ -657,7 +657,7 @@ void T_Wizard_Tool_Pages::scan_harddisc()
         wiz_db_gauge->show();
         T_Scan_Result result;
         try {
-            result = grid_logic().scan(dir, wiz_db_gauge, wiz_db_status_lbl, serial_grid);
+            result = scan_folder(grid_logic(), dir, wiz_db_gauge, wiz_db_status_lbl, serial_grid);
         } catch (...) {
             wiz_db_gauge->hide();
             load_first_serial();
