@@ -609,16 +609,18 @@ bool Tdb_Form::open_in_viewer(int row)
 {
     if (row <= 0 || row >= row_count(file_grid))
         return false;
-    const QString path = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
+    const QString shown = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
+    // A file that holds another recording now is not opened as this row.
+    const QString path = logic().file_to_open(file_grid, row).value_or(shown);
     const TDbFormLinks& links = db_form_links();
-    if (QFileInfo(path).isFile()) {
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
         if (links.load_file_from_main && !(links.viewer_holds_file && links.viewer_holds_file(path)))
             links.load_file_from_main(path);
         if (links.start_viewer)
             links.start_viewer();
         return true;
     }
-    platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + path,
+    platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + shown,
                          platform::PromptIcon::Warning, {platform::mrOk});
     return false;
 }
