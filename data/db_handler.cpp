@@ -385,9 +385,9 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
     if (!file_grid)
         return;
     TFileGridModel& model = file_model(file_grid);
-    model.set_relist([this, sn, serial = QPointer<QTableWidget>(serial_grid), file = QPointer<QTableView>(file_grid)] {
+    model.set_relist([sn, serial = QPointer<QTableWidget>(serial_grid), file = QPointer<QTableView>(file_grid)] {
         if (file)
-            set_selected_sn(sn, serial, file);
+            getInstance().set_selected_sn(sn, serial, file);
     });
     model.list(db().get_file_ids(sn, m_order_col, direction_of_order_col()));
     if (file_model(file_grid).files() > 0)
