@@ -479,16 +479,32 @@ void Tdb_Form::Scan1Click()
         serial_grid->hide();
         file_grid->hide();
         logic().set_owner(this);
-        const T_Scan_Result result = logic().scan(*dir, scan_gauge, scan_lbl, serial_grid);
+        const T_Scan_Result result = scan_folder(logic(), *dir, scan_gauge, scan_lbl, serial_grid);
         serial_grid->show();
         file_grid->show();
-        if (db_form_links().restart_site_info_gui)
-            db_form_links().restart_site_info_gui();
         restart_pages();
         show_scan_result(this, scan_lbl, result);
         return;
     }
     restart_pages();
+}
+
+T_Scan_Result scan_folder(TDbGridLogic& logic, const QString& directory, QProgressBar* progress, QLabel* label,
+                          QTableWidget* serial_grid)
+{
+    const auto tell_site_window = [] {
+        if (db_form_links().restart_site_info_gui)
+            db_form_links().restart_site_info_gui();
+    };
+    T_Scan_Result result;
+    try {
+        result = logic.scan(directory, progress, label, serial_grid);
+    } catch (...) {
+        tell_site_window();
+        throw;
+    }
+    tell_site_window();
+    return result;
 }
 
 void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result)
@@ -593,16 +609,18 @@ bool Tdb_Form::open_in_viewer(int row)
 {
     if (row <= 0 || row >= row_count(file_grid))
         return false;
-    const QString path = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
+    const QString shown = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
+    // A file that holds another recording now is not opened as this row.
+    const QString path = logic().file_to_open(file_grid, row).value_or(shown);
     const TDbFormLinks& links = db_form_links();
-    if (QFileInfo(path).isFile()) {
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
         if (links.load_file_from_main && !(links.viewer_holds_file && links.viewer_holds_file(path)))
             links.load_file_from_main(path);
         if (links.start_viewer)
             links.start_viewer();
         return true;
     }
-    platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + path,
+    platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + shown,
                          platform::PromptIcon::Warning, {platform::mrOk});
     return false;
 }

@@ -23,6 +23,10 @@ class QTableView;
 class QTableWidget;
 class QToolButton;
 
+// Scans a folder tree into the catalogue through `logic`; the site window then
+// shows the serial numbers the catalogue holds now, also after a scan that failed.
+T_Scan_Result scan_folder(TDbGridLogic& logic, const QString& directory, QProgressBar* progress, QLabel* label,
+                          QTableWidget* serial_grid);
 // What a scan did, told in `label` and, for files skipped or a catalogue
 // that could not take the rows, in a message naming each file and the cause.
 void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result);

@@ -68,6 +68,10 @@ public:
                 QStringLiteral("  %1 ").arg(c.reads) + tr("remove_sn_reads", "entries of the connection history")};
     }
     void set_owner(QObject*) override {}
+    std::optional<QString> file_to_open(QTableView* file_grid, int row) override
+    {
+        return row > 0 ? h().file_to_open(file_grid, row - 1) : std::nullopt;
+    }
 
 private:
     static T_DB_Handler& h() { return T_DB_Handler::getInstance(); }

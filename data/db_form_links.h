@@ -44,6 +44,13 @@ public:
     // when nothing is known.
     virtual QStringList serial_removal_details(const QString& sn) { (void)sn; return {}; }
     virtual void set_owner(QObject* owner) = 0;
+    // For a file-grid row whose file now holds other recordings: where the
+    // row's recording is now (empty when nowhere). None: the row's file stands.
+    virtual std::optional<QString> file_to_open(QTableView* file_grid, int row)
+    {
+        (void)file_grid, (void)row;
+        return std::nullopt;
+    }
 };
 
 // The catalogue logic's own grids, the window's logic unless one is linked.

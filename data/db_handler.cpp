@@ -4,6 +4,7 @@
 #include "file_view.h"
 #include "overview.h"
 #include "sqlite_catalogue.h"
+#include "stored_recording.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -28,6 +29,7 @@
 #include <QTableWidget>
 
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -139,6 +141,19 @@ void TFileGridModel::list(std::vector<std::int64_t> ids)
     endResetModel();
 }
 
+void TFileGridModel::relist_later()
+{
+    if (!m_relist || m_relist_pending)
+        return;
+    m_relist_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_relist_pending = false;
+        // Making the list again sets a new relist: this one lives until it is done.
+        const std::function<void()> relist = m_relist;
+        relist();
+    });
+}
+
 void TFileGridModel::set_titles(const QStringList& titles, const std::vector<QIcon>& icons)
 {
     m_titles = titles;
@@ -180,12 +195,20 @@ const TFileGridModel::Row& TFileGridModel::row(int r) const
     } catch (const std::exception& e) {
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
     }
+    bool settled = false;
     for (int i = block * kBlockRows; i < end; ++i) {
         // A row removed since the list was made stays as an empty row.
-        const std::optional<T_OverviewElement> e = db ? db->get_file_entry(m_ids[static_cast<std::size_t>(i)])
-                                                      : std::nullopt;
+        const std::int64_t id = m_ids[static_cast<std::size_t>(i)];
+        std::optional<T_OverviewElement> e = db ? db->get_file_entry(id) : std::nullopt;
+        // A file that holds another recording now is not shown as this row.
+        if (e && stored_recording::settle_row(*e)) {
+            e = db->get_file_entry(id);
+            settled = settled || !e;
+        }
         rows.push_back(e ? Row{handler.file_row(*e, i), e->rec_size} : Row{QStringList(kFileColumnCount), 0});
     }
+    if (settled)
+        const_cast<TFileGridModel*>(this)->relist_later();
     return m_blocks.emplace(block, std::move(rows)).first->second[static_cast<std::size_t>(r % kBlockRows)];
 }
 
@@ -361,7 +384,12 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
         mark_selected(serial_grid);
     if (!file_grid)
         return;
-    file_model(file_grid).list(db().get_file_ids(sn, m_order_col, direction_of_order_col()));
+    TFileGridModel& model = file_model(file_grid);
+    model.set_relist([sn, serial = QPointer<QTableWidget>(serial_grid), file = QPointer<QTableView>(file_grid)] {
+        if (file)
+            getInstance().set_selected_sn(sn, serial, file);
+    });
+    model.list(db().get_file_ids(sn, m_order_col, direction_of_order_col()));
     if (file_model(file_grid).files() > 0)
         fit_columns(sn, file_grid);
     show_arrows(file_grid);
@@ -490,6 +518,17 @@ int T_DB_Handler::entry_id(const QTableView* file_grid, int row)
 {
     const QAbstractItemModel* model = file_grid ? file_grid->model() : nullptr;
     return model ? model->index(row, 0).data(kIdRole).toInt() : 0;
+}
+
+std::optional<QString> T_DB_Handler::file_to_open(QTableView* file_grid, int row)
+{
+    const std::optional<T_OverviewElement> e = db().get_file_entry(entry_id(file_grid, row));
+    if (!e)
+        return std::nullopt;
+    const std::optional<QString> now = stored_recording::settle_row(*e);
+    if (now)
+        file_model(file_grid).relist_later();
+    return now;
 }
 
 void T_DB_Handler::delete_file_entry(int id)

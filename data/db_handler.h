@@ -13,7 +13,9 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -56,6 +58,10 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void list(std::vector<std::int64_t> ids);
+    // How the list is made again (its serial number, sort and grids), once
+    // rows were settled because their files now hold other recordings.
+    void set_relist(std::function<void()> relist) { m_relist = std::move(relist); }
+    void relist_later();
     void set_titles(const QStringList& titles, const std::vector<QIcon>& icons);
     std::size_t files() const { return m_ids.size(); }
 
@@ -73,6 +79,8 @@ private:
 
     std::vector<std::int64_t> m_ids;
     mutable std::map<int, std::vector<Row>> m_blocks;
+    std::function<void()> m_relist;
+    bool m_relist_pending = false;
     QStringList m_titles;
     std::vector<QIcon> m_icons;
 };
@@ -115,6 +123,10 @@ public:
 
     // The catalogue id of the file row shown in that grid row; 0 when none.
     static int entry_id(const QTableView* file_grid, int row);
+    // For a grid row whose file now holds other recordings: where the row's
+    // recording is now (empty when nowhere), the row settled and the list
+    // made again. None when the row's own file stands.
+    std::optional<QString> file_to_open(QTableView* file_grid, int row);
     // Removes that file row from the catalogue; the stored file stays.
     void delete_file_entry(int id);
     void delete_serialnumber_entry(const QString& sn);

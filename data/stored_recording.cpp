@@ -142,11 +142,30 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
     settle(path, *h.held);
     return path;
 }
+
+// Known as stored, but moved or renamed since: the files last read are tried
+// first, then the data folder as it is now; the file found is registered.
+QString search_moved(const T_Recording_Key& key, const std::vector<T_OverviewElement>* listed)
+{
+    auto first_holding = [&](const std::vector<T_OverviewElement>& entries) {
+        for (const T_OverviewElement& e : entries)
+            if (stored_recording::is(e, key) && in_data_folder(e.file_path))
+                if (QString found = confirmed(e.file_path, key); !found.isEmpty())
+                    return found;
+        return QString();
+    };
+    if (listed)
+        if (QString found = first_holding(*listed); !found.isEmpty())
+            return found;
+    return first_holding(list_data_folder());
+}
 } // namespace
 
 T_Recording_Key recording_key(const T_MesuredData& rec)
 {
-    return {rec.device_info.SN, rec.start_time, rec.size, last_reading_time(rec.time_list())};
+    // An EJU file carries no record size (its import leaves 0): any size will do.
+    const std::optional<double> size = rec.is_EJU ? std::nullopt : std::optional<double>(rec.size);
+    return {rec.device_info.SN, rec.start_time, size, last_reading_time(rec.time_list())};
 }
 
 namespace stored_recording {
@@ -196,20 +215,20 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
     // The catalogue's word stands while the data folder cannot be seen.
     if (!unsettled.isEmpty())
         return unsettled;
-    // Known as stored, but moved or renamed since: the files last read are
-    // tried first, then the data folder as it is now.
     if (!lost)
         return {};
-    auto first_holding = [&](const std::vector<T_OverviewElement>& entries) {
-        for (const T_OverviewElement& e : entries)
-            if (is(e, key) && in_data_folder(e.file_path))
-                if (QString found = confirmed(e.file_path, key); !found.isEmpty())
-                    return found;
-        return QString();
-    };
-    if (listed)
-        if (QString found = first_holding(*listed); !found.isEmpty())
-            return found;
-    return first_holding(list_data_folder());
+    return search_moved(key, listed);
+}
+
+std::optional<QString> settle_row(const T_OverviewElement& row)
+{
+    const T_Recording_Key key{row.SN, row.StartTime, std::nullopt};
+    const Header h = header_of(row.file_path);
+    if (!h.held || holds(*h.held, key))
+        return std::nullopt;
+    settle(row.file_path, *h.held);
+    if (QString found = where(key); !found.isEmpty())
+        return found;
+    return search_moved(key, nullptr);
 }
 } // namespace stored_recording

@@ -48,4 +48,11 @@ bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 // recording is stored.
 QString where(const T_Recording_Key& key, const QString& named = {},
               const std::vector<T_OverviewElement>* listed = nullptr);
+
+// A catalogue row whose file now holds other recordings (its header read,
+// the row's recording not in it) is settled: the file's rows become what it
+// holds, and the row's recording is looked for as `where` looks for a moved
+// one. Returns where that recording is now (empty when nowhere); none when
+// the row stands: its file holds it, is gone or cannot be read.
+std::optional<QString> settle_row(const T_OverviewElement& row);
 } // namespace stored_recording

@@ -21,6 +21,7 @@
 #include "data/channel_names.h"
 #include "data/catalogue_repair.h"
 #include "data/sqlite_catalogue.h"
+#include "data/db_form.h"
 #include "data/db_handler.h"
 #include "data/file_view.h"
 #include "data/overview.h"
@@ -1111,7 +1112,7 @@ void Tmain_Form::offer_new_catalogue(const QString& catalogue)
     log(catDB, lNormal, QStringLiteral("Damaged catalogue set aside as ") + *aside);
     T_DB_Handler& db = T_DB_Handler::getInstance();
     db.create_new_databse();
-    const T_Scan_Result scanned = db.scan(data_folder, nullptr, nullptr, nullptr);
+    const T_Scan_Result scanned = scan_folder(*catalogue_grid_logic(), data_folder, nullptr, nullptr, nullptr);
     platform::messageBox(this, QString(),
                          tr_("catalogue_renewed", "A new catalogue was started; recordings entered:") +
                              QLatin1Char(' ') + QString::number(scanned.registered) + QLatin1Char('\n') +

@@ -304,6 +304,8 @@ public:
     // running record before a sensor command.
     std::vector<std::function<void()>> on_table_of_contents;
     std::function<void()> stop_online_and_record;
+    // A write met another logger: the programming pages keep its configuration or not, and say which.
+    std::function<QString()> keep_unwritten_setup;
     // Handlers of the messages the programming pages and the wizard own
     // (logging table 0x40D, channel list 0x40E, file list 0x40F).
     std::vector<std::function<void(const platform::Message&)>> message_hooks;
@@ -550,6 +552,7 @@ private:
     bool f_rescan_when_idle = false;  // a port arrived while busy
     bool f_other_logger = false;      // another logger answered: its contents are read when idle
     QString f_other_logger_reason;    // the write's own words for it, shown with the logger found
+    QString f_other_logger_note;      // and what became of the configuration it was to write
     QString f_logger_shown;           // serial, class, group and kind of the last table of contents
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;

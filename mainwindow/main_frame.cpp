@@ -243,7 +243,10 @@ void Tmain_Form::take_other_logger()
     QString text = other_logger_text(true);
     if (!f_other_logger_reason.isEmpty())
         text = f_other_logger_reason + QStringLiteral("\n\r") + text;
+    if (!f_other_logger_note.isEmpty())
+        text += QStringLiteral("\n\r") + f_other_logger_note;
     f_other_logger_reason.clear();
+    f_other_logger_note.clear();
     log(catCommunication, lNormal,
         QStringLiteral("Another logger at the port, SN %1: its table of contents is read").arg(dev.SN()));
     show_status(tr_("Com", "Com"), text.section(QStringLiteral("\n\r"), 0, 0));
@@ -494,9 +497,11 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
                 : tr_("class_group_change", "Device has been changed. Device Class/Group are not identical with "
                                             "previously read Device Class/Group !");
         // The logger found is named with this when its contents are read.
-        if (f_other_logger)
+        if (f_other_logger) {
             f_other_logger_reason = first;
-        else
+            if (keep_unwritten_setup)
+                f_other_logger_note = keep_unwritten_setup();
+        } else
             platform::messageBox(this, QString(),
                                  first + QStringLiteral("\n\r") + tr_("Please change device", "Please change device !"),
                                  platform::PromptIcon::Warning);

@@ -100,8 +100,10 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         fill_trigger_channels();
         f_pages->refresh_from_device();
         f_pages->apply_device_logging_options();
+        f_pages->show_kept_setup();
         f_conductivity->show_conductivity_settings();
     });
+    main.keep_unwritten_setup = [this] { return f_pages->keep_unwritten_setup(); };
 }
 
 T_Main_Programming::~T_Main_Programming()

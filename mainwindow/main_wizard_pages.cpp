@@ -631,17 +631,19 @@ void T_Wizard_Tool_Pages::axis_dialog(QCustomPlot* chart)
 
 void T_Wizard_Tool_Pages::file_grid_double_click(int row)
 {
-    const QString path = wizard_pages::file_grid_path(*file_grid, row);
-    if (path.isEmpty())
+    const QString shown = wizard_pages::file_grid_path(*file_grid, row);
+    if (shown.isEmpty())
         return;
-    if (QFileInfo(path).isFile()) {
+    // A file that holds another recording now is not opened as this row.
+    const QString path = grid_logic().file_to_open(file_grid, row).value_or(shown);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
         const TDbFormLinks& links = db_form_links();
         if (!(links.viewer_holds_file && links.viewer_holds_file(path)) && f_main.links.viewer_load_file)
             f_main.links.viewer_load_file(path);
         f_main.start_viewer();
         return;
     }
-    platform::messageBox(&f_main, QString(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + path,
+    platform::messageBox(&f_main, QString(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + shown,
                          platform::PromptIcon::Warning);
 }
 
@@ -657,7 +659,7 @@ void T_Wizard_Tool_Pages::scan_harddisc()
         wiz_db_gauge->show();
         T_Scan_Result result;
         try {
-            result = grid_logic().scan(dir, wiz_db_gauge, wiz_db_status_lbl, serial_grid);
+            result = scan_folder(grid_logic(), dir, wiz_db_gauge, wiz_db_status_lbl, serial_grid);
         } catch (...) {
             wiz_db_gauge->hide();
             load_first_serial();

@@ -40,6 +40,8 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
+#include <utility>
+
 using namespace config_record;
 using day_time::secondsOf;
 
@@ -158,6 +160,8 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     pack_configuration_values(v, d);
     if (!write)
         return true;
+    f_unwritten = configuration_of(d);
+    f_keep_unwritten = false;
     f_host.show_progress_panel();
     f_host.show_after_write_started(f_wizard_programming);
     T_Device_Handler& handler = f_host.device_handler();
@@ -348,6 +352,12 @@ void TProgramming_Pages::load_configuration()
         platform::messageBox(this, translated("ERROR", "ERROR"), *refused, platform::PromptIcon::Error);
         return;
     }
+    show_device_configuration();
+    f_host.show_programming_tab();
+}
+
+void TProgramming_Pages::show_device_configuration()
+{
     const bool ignored = ignore_trackbar;
     ignore_trackbar = true;
     show_rain_catcher_cup();
@@ -366,8 +376,40 @@ void TProgramming_Pages::load_configuration()
     reset_interval_trackers();
     f_host.set_waterlevel_graf_case();
     ignore_trackbar = ignored;
-    f_host.show_programming_tab();
-    // The logging mode follows the file: a table-logging file is written as a table.
+    // The logging mode follows the configuration: a table-logging one is written as a table.
     if (device().table_logging_supported)
         apply_device_logging_options();
+}
+
+QString TProgramming_Pages::keep_unwritten_setup()
+{
+    if (!f_unwritten)
+        return {};
+    const T_Device& d = device();
+    // A logger of another kind has other channels and settings: its own set-up is shown.
+    if (f_unwritten->Class != d.Class || f_unwritten->Group != d.Group) {
+        f_unwritten.reset();
+        return translated("setup_not_kept", "The configuration typed on the programming pages was made for another "
+                                            "Device Class/Group: the pages show the connected device's.");
+    }
+    f_keep_unwritten = true;
+    return translated("setup_kept", "The configuration typed on the programming pages was not written; the pages "
+                                    "keep it.") +
+           QStringLiteral("\n\r") +
+           translated("verify_setting", "Please verify this setting before you write new configuration to device.");
+}
+
+void TProgramming_Pages::show_kept_setup()
+{
+    const bool keep = std::exchange(f_keep_unwritten, false);
+    const std::optional<T_Device_Configuration> setup = std::exchange(f_unwritten, std::nullopt);
+    if (!keep || !setup)
+        return;
+    // The pages show the configuration kept; the device model keeps the logger's own set-up,
+    // which its records and files are read with.
+    T_Device& d = device();
+    const T_Device own = d;
+    if (!apply_loaded_configuration(*setup, d))
+        show_device_configuration();
+    d = own;
 }

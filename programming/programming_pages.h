@@ -6,6 +6,7 @@
 // edited; the connected device's model takes it only when it is packed.
 
 #include "programming/config_record.h"
+#include "data/device_configuration.h"
 #include "core/unit_factors.h"
 #include "programming/confirm_rows.h"
 #include "programming/programming_host.h"
@@ -122,6 +123,13 @@ public:
     void show_max_recording_time();
     // The trigger-channel lists: the short names of the logger's channels.
     void fill_trigger_channels(const QStringList& short_names);
+
+    // A write that met another logger: the configuration it was to write stays on
+    // the pages through that logger's table of contents when the logger is of the
+    // same class and group. Returns what the user is told of it.
+    QString keep_unwritten_setup();
+    // After a table of contents: the configuration kept is shown over the logger's own.
+    void show_kept_setup();
 
     // Commands.
     void writeconfiguration1Click();
@@ -243,6 +251,10 @@ private:
     // Text typed into the date, time and interval fields counts even when the field was never left.
     void take_typed_text();
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
+    // The pages filled from the device model's configuration, as a loaded file fills them.
+    void show_device_configuration();
+    std::optional<T_Device_Configuration> f_unwritten; // what the write running or last run was to write
+    bool f_keep_unwritten = false;
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);
     // A control's signal runs fn guarded.

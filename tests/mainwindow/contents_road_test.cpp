@@ -2,14 +2,32 @@
 // of contents, select, read, with the context changed before a step: files
 // sorted by hand, the data folder not mounted, a table of contents that
 // failed, another logger at the port. After each step the files on disk, the
-// catalogue rows (read with sqlite3) and the connection history agree.
+// catalogue rows (read with sqlite3) and the connection history agree. The
+// steps after the read go on to a write, a save as WZ5, a scan and the Data
+// window.
 
 #include "logger_window.h"
 
 #include "data/catalogue_fixture.h"
+#include "data/db_form_links.h"
+#include "data/site_info.h"
+#include "data/wz5_fixture.h"
+#include "mainwindow/main_programming.h"
+#include "mainwindow/main_wizard.h"
+#include "mainwindow/main_wizard_pages.h"
+#include "modal.h"
+#include "viewer/new_viewer.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDirIterator>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -33,6 +51,12 @@ enum class Step {
     ContentsFailedOther, // the table of contents fails, another logger is plugged, then read
     OtherRefused,    // another logger is plugged after the table of contents, then read
     RefreshMeetsOther, // another logger is plugged, then the table of contents is asked for
+    WriteMeetsOther,   // a set-up typed, a logger of the same kind plugged, then written and saved
+    WriteMeetsOtherGroup, // a set-up typed, a logger of another group plugged, then written
+    EjuCopySaved,      // a stored recording exported as EJU, imported and saved as WZ5
+    WizardScanSiteOpen, // another logger's file put in the data folder, the wizard scans with Site Info open
+    DataWindowLists,   // a stored file overwritten by another logger's recording, then the Data window lists it
+    DataWindowOpens,   // the Data window lists, the file is overwritten, then the row is opened
 };
 
 struct RoadCase {
@@ -149,6 +173,62 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return quiet(); })) << status().toStdString();
         QApplication::processEvents();
         ASSERT_TRUE(waitUntil([&] { return quiet(); })) << status().toStdString();
+    }
+    QByteArray hash_of_file(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
+                                           : QByteArray();
+    }
+    // Function codes of what was written to the logger at the port.
+    std::vector<int> logger_writes() const
+    {
+        std::vector<int> out;
+        for (const auto& r : sims.front()->requests())
+            if (r.function == 93 || r.function == 31 || r.function == 36 || r.function == 95)
+                out.push_back(r.function);
+        return out;
+    }
+    // Another logger's recording, as a colleague's copy of it would come.
+    static void write_other_recording(const QString& path, int sn)
+    {
+        T_MesuredData rec = wz5test::recording(0x0002);
+        rec.device_info.SN = sn;
+        rec.device_info.Identity = QStringLiteral("CHOICE %1").arg(sn);
+        T_File_Handler::get_instance().write_single_file(false, QString(), path, rec);
+    }
+    // The Data window as the "Database" menu shows it (modal): `act` runs while it is up.
+    void in_data_window(const std::function<void(QDialog&)>& act)
+    {
+        bool acted = false;
+        testenv::onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+            acted = true;
+            dialog->close();
+        }, testenv::patienceMs);
+        w->links.show_db_form();
+        EXPECT_TRUE(acted);
+    }
+    // The file names the Data window's View page lists for the serial number chosen by a click.
+    static QStringList listed_names(QDialog& data, int sn)
+    {
+        auto* serials = data.findChild<QTableWidget*>(QStringLiteral("serial_grid"));
+        auto* files = data.findChild<QTableView*>(QStringLiteral("file_grid"));
+        if (!serials || !files)
+            return {QStringLiteral("no grids")};
+        for (int r = 0; r < serials->rowCount(); ++r)
+            if (serials->item(r, 1) && serials->item(r, 1)->text() == QString::number(sn)) {
+                QTest::mouseClick(serials->viewport(), Qt::LeftButton, {}, serials->visualItemRect(serials->item(r, 1)).center());
+                break;
+            }
+        QStringList names;
+        for (int r = 0; r < files->model()->rowCount(); ++r)
+            names << files->model()->index(r, 7).data().toString();
+        names.removeAll(QString());
+        names.sort();
+        return names;
     }
     // The table of contents asked for while the logger is silent.
     void contents_fail()
@@ -281,6 +361,171 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         EXPECT_EQ(rows(a.serial), first);
         break;
     }
+    case Step::WriteMeetsOther:
+    case Step::WriteMeetsOtherGroup: {
+        const bool same_kind = c.step == Step::WriteMeetsOther;
+        Logger other = same_kind ? a : b;
+        other.serial = same_kind ? 6160 : 2002;
+        // The user types a comment for A on the programming page.
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        auto* comment = w->findChild<QPlainTextEdit*>(QStringLiteral("dev_comment"));
+        ASSERT_NE(comment, nullptr);
+        comment->setFocus();
+        QTest::keyClicks(comment, QStringLiteral("Pegel B am Wehr"));
+        plug_in(other, batteryB, 1);
+        sims.front()->clearRequests();
+        prompts->requests.clear();
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] {
+            return quiet() && w->A_Device_Handler->device().SN() == other.serial &&
+                   w->Record_overview1->topLevelItemCount() == 1;
+        })) << status().toStdString();
+        QApplication::processEvents();
+        EXPECT_TRUE(logger_writes().empty()) << "nothing written into the other logger";
+        EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN %1").arg(other.serial)))
+            << told().toStdString();
+        // The device model holds the logger's own set-up: its identity names it.
+        EXPECT_EQ(w->A_Device_Handler->device().Identity(), other.identity());
+        EXPECT_TRUE(device_row_text().contains(QStringLiteral("SN :%1").arg(other.serial)));
+        if (!same_kind) {
+            // Another kind of logger: its own set-up is shown, and the user is told so.
+            EXPECT_TRUE(told().contains(QStringLiteral("was made for another Device Class/Group"))) << told().toStdString();
+            EXPECT_EQ(comment->toPlainText(), QString());
+            break;
+        }
+        EXPECT_TRUE(told().contains(QStringLiteral("was not written; the pages keep it"))) << told().toStdString();
+        EXPECT_EQ(comment->toPlainText(), QStringLiteral("Pegel B am Wehr"));
+        // "Save Configuration" saves what the user typed.
+        const QString saved = cfg->base + QStringLiteral("/typed.XML");
+        prompts->pushPath(saved);
+        windows->programming->SaveConfiguration1->trigger();
+        T_Device_Configuration file;
+        T_File_Handler::get_instance().read_config_file(saved, file);
+        EXPECT_TRUE(file.Comment.startsWith("Pegel B am Wehr")) << file.Comment.toStdString();
+        // Written again, it goes to the logger at the port, which then holds it.
+        sims.front()->clearRequests();
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !logger_writes().empty(); })) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() > 0; }));
+        EXPECT_EQ(w->A_Device_Handler->device().SN(), other.serial);
+        EXPECT_EQ(comment->toPlainText(), QStringLiteral("Pegel B am Wehr"));
+        break;
+    }
+    case Step::EjuCopySaved: {
+        // A recording long enough for a record size above 0.00, read and stored.
+        sims.front()->withLogger([](quarlo_sim::SimLogger& s) {
+            s.memory().write(quarlo_sim::Recording{base + 30000, 10, 0x0002, 200});
+            return 0;
+        });
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 4; }));
+        ASSERT_NO_FATAL_FAILURE(read_all());
+        QStringList read = stored_files();
+        for (const QString& f : first)
+            read.removeAll(f);
+        ASSERT_EQ(read.size(), 1) << status().toStdString();
+        const QString stored = read[0];
+        const QString size_sql =
+            QStringLiteral("select rec_size > 0 from devices where file_name = '%1'").arg(QFileInfo(stored).fileName());
+        ASSERT_EQ(cattest::sqlite3(T_SQLite::database_path(), size_sql), QStringLiteral("1"));
+        const QStringList all = stored_files();
+        const QString eju_dir = cfg->base + QStringLiteral("/eju");
+        ASSERT_TRUE(QDir().mkpath(eju_dir));
+        TIniHandler::getInstance().set(IniKeys::EJU_ExportDir, eju_dir);
+        const QByteArray before = hash_of_file(stored);
+        const QString rows_sql = QStringLiteral("select file_name || ':' || rec_size from devices order by 1");
+        const QString rows_before = cattest::sqlite3(T_SQLite::database_path(), rows_sql);
+        Tnew_viewer_form v;
+        v.Load_OLE_Drag_Drop({stored});
+        prompts->pushResult(platform::mrNo); // do not open the EJU folder
+        v.findChild<QAction*>(QStringLiteral("export_eju_action"))->trigger();
+        const QString copy = eju_dir + QLatin1Char('/') + QFileInfo(stored).completeBaseName() + QStringLiteral(".EJU");
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        platform::PromptAnswer chosen;
+        chosen.paths = {copy};
+        chosen.path = copy;
+        prompts->push(chosen);
+        v.findChild<QToolButton*>(QStringLiteral("open_eju_btn"))->click();
+        prompts->requests.clear();
+        // Every question is answered Yes, a question to replace the stored file too.
+        prompts->fallback = platform::mrYes;
+        v.findChild<QAction*>(QStringLiteral("save_as_WZ5_Action"))->trigger();
+        prompts->fallback = platform::mrOk;
+        EXPECT_TRUE(told().contains(QStringLiteral("Already stored"))) << told().toStdString();
+        EXPECT_TRUE(told().contains(QDir::toNativeSeparators(stored))) << told().toStdString();
+        EXPECT_EQ(hash_of_file(stored), before) << "the stored file stays as the read wrote it";
+        EXPECT_EQ(stored_files(), all);
+        EXPECT_EQ(cattest::sqlite3(T_SQLite::database_path(), rows_sql), rows_before);
+        break;
+    }
+    case Step::WizardScanSiteOpen: {
+        write_other_recording(folder() + QStringLiteral("/Pegel C.WZ5"), 7007);
+        w->links.show_site_info();
+        auto* serials = windows->site_info_form->findChild<QListWidget*>(QStringLiteral("all_serials"));
+        ASSERT_NE(serials, nullptr);
+        ASSERT_TRUE(serials->findItems(QStringLiteral("7007"), Qt::MatchExactly).isEmpty());
+        db_form_links().choose_dir = [this](QWidget*, const QString&) -> std::optional<QString> { return folder(); };
+        QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_db_img")), Qt::LeftButton);
+        QTest::mouseClick(windows->wizard->tool_pages->wiz_scan_hd_btn, Qt::LeftButton);
+        EXPECT_EQ(rows(7007), QStringList{QDir::cleanPath(folder() + QStringLiteral("/Pegel C.WZ5"))});
+        EXPECT_FALSE(serials->findItems(QStringLiteral("7007"), Qt::MatchExactly).isEmpty())
+            << "the open Site Info lists the serial number the scan found";
+        break;
+    }
+    case Step::DataWindowLists:
+    case Step::DataWindowOpens: {
+        QStringList opened;
+        w->links.viewer_load_file = [&](const QString& path) { opened << path; };
+        w->links.show_viewer = [] {};
+        const QString replaced = first[0];
+        const QString name = QFileInfo(replaced).fileName();
+        QStringList rest = first;
+        rest.removeAll(replaced);
+        in_data_window([&](QDialog& data) {
+            if (c.step == Step::DataWindowOpens) {
+                // Listed while the file still held A's recording.
+                ASSERT_TRUE(listed_names(data, a.serial).contains(name));
+            }
+            ASSERT_TRUE(QFile::remove(replaced));
+            write_other_recording(replaced, 2002);
+            if (c.step == Step::DataWindowLists) {
+                // Listed anew (the serial number clicked): the file is not A's row.
+                QStringList names;
+                EXPECT_TRUE(waitUntil([&] {
+                    names = listed_names(data, a.serial);
+                    QApplication::processEvents();
+                    return names.size() == rest.size();
+                })) << names.join(" | ").toStdString();
+                EXPECT_FALSE(names.contains(name)) << names.join(" | ").toStdString();
+                return;
+            }
+            auto* files = data.findChild<QTableView*>(QStringLiteral("file_grid"));
+            int row = -1;
+            for (int r = 0; r < files->model()->rowCount(); ++r)
+                if (files->model()->index(r, 7).data().toString() == name)
+                    row = r;
+            ASSERT_GE(row, 0);
+            prompts->requests.clear();
+            const QRect cell = files->visualRect(files->model()->index(row, 7));
+            QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_TRUE(opened.isEmpty()) << opened.join(" | ").toStdString();
+            EXPECT_TRUE(told().contains(QStringLiteral("File not found"))) << told().toStdString();
+            // The list no longer shows the row.
+            QStringList names;
+            EXPECT_TRUE(waitUntil([&] {
+                names.clear();
+                for (int r = 0; r < files->model()->rowCount(); ++r)
+                    names << files->model()->index(r, 7).data().toString();
+                names.removeAll(QString());
+                return names.size() == rest.size();
+            })) << names.join(" | ").toStdString();
+        });
+        // The catalogue names each file with the recording it holds.
+        EXPECT_EQ(rows(a.serial), rest);
+        EXPECT_EQ(rows(2002), QStringList{replaced});
+        break;
+    }
     }
 }
 
@@ -291,6 +536,12 @@ const RoadCase roadCases[] = {
     {"ContentsFailedOtherLoggerThenRead", Step::ContentsFailedOther},
     {"OtherLoggerThenRead", Step::OtherRefused},
     {"OtherLoggerThenRefresh", Step::RefreshMeetsOther},
+    {"TypedSetUpThenWriteMeetsOther", Step::WriteMeetsOther},
+    {"TypedSetUpThenWriteMeetsOtherGroup", Step::WriteMeetsOtherGroup},
+    {"StoredThenEjuCopySavedAsWz5", Step::EjuCopySaved},
+    {"OtherFileThenWizardScanWithSiteInfoOpen", Step::WizardScanSiteOpen},
+    {"FileOverwrittenThenDataWindowLists", Step::DataWindowLists},
+    {"DataWindowListsThenFileOverwrittenThenOpened", Step::DataWindowOpens},
 };
 
 INSTANTIATE_TEST_SUITE_P(Road, ContentsRoad, ::testing::ValuesIn(roadCases),
