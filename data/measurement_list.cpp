@@ -1,5 +1,20 @@
 #include "measurement_list.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The name the file system knows the file by; a file not there keeps its cleaned absolute name.
+QString held_file_key(const QString& name)
+{
+    const QFileInfo fi(name);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
 T_Mesured_Data_List& T_Mesured_Data_List::getInstance()
 {
     static T_Mesured_Data_List instance;
@@ -53,8 +68,10 @@ void T_Mesured_Data_List::remove_measured_data_by_Index(int ind)
 
 bool T_Mesured_Data_List::check_by_filename(const QString& name) const
 {
+    const QString key = held_file_key(name);
     for (const auto& entry : m_list)
-        if (entry.second->file_name == name)
+        if (entry.second->file_name == name ||
+            (!entry.second->file_name.isEmpty() && held_file_key(entry.second->file_name) == key))
             return true;
     return false;
 }

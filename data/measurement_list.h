@@ -28,7 +28,8 @@ public:
     void remove_measured_data_by_recNo(const QString& rcNo);
     void remove_measured_data_by_Index(int ind);
     void clean_measurement_list() { m_list.clear(); }
-    // Exact, case-sensitive comparison of the file names.
+    // Whether a recording read from this file is held: one file under any of
+    // its names (relative, with "." or "//", through a link). Letter case counts.
     bool check_by_filename(const QString& name) const;
 
 private:

@@ -11,6 +11,9 @@
 #include "core/FormatSettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QScreen>
 #include <QLabel>
@@ -66,6 +69,43 @@ TEST_F(ViewerTest, DroppedFilesLoadOncePerNameAndOnlyNativeAndEjuFiles)
     v.load_file_from_main(a);
     EXPECT_EQ(loaded().count(), 2);
     EXPECT_FALSE(tables_opened);
+}
+
+// A file named on the command line in the folder it lies in, then opened from the Data window (or
+// handed over by a second start) under its full name, is one recording: it is loaded once.
+TEST_F(ViewerTest, OneFileUnderAnotherNameLoadsOnce)
+{
+    const QString a = wz5("a.WZ5", 111, 0x0002);
+    const QString link = folder + "/link.WZ5";
+    ASSERT_TRUE(QFile::link(a, link));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    struct Case {
+        const char* first_as;
+        QString first, then;
+    };
+    const Case cases[] = {
+        {"relative", "a.WZ5", a},
+        {"with ./", "./a.WZ5", a},
+        {"full", a, folder + "//a.WZ5"},
+        {"full", a, folder + "/../" + QFileInfo(folder).fileName() + "/a.WZ5"},
+        {"a link", link, a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first_as) + " then " + c.then.toStdString());
+        db_form_links() = {};
+        std::unique_ptr<Tnew_viewer_form> v(viewer::install_viewer());
+        v->load_file_from_main(c.first); // the program's start with a file named
+        ASSERT_EQ(loaded().count(), 1);
+        db_form_links().load_file_from_main(c.then); // the Data window
+        v->load_file_from_main(c.then);              // a second start handing the file over
+        EXPECT_EQ(loaded().count(), 1);
+        EXPECT_TRUE(db_form_links().viewer_holds_file(c.then));
+        v.reset();
+        loaded().clean_measurement_list();
+    }
+    db_form_links() = {};
+    QDir::setCurrent(saved);
 }
 
 TEST_F(ViewerTest, ChartOfTwoRecordingsShowsTheirSeriesOnTheirAxes)
