@@ -237,8 +237,9 @@ void stack_header_over_values(QWidget* tab, QTableWidget* header, QTableView* va
     layout->addWidget(split);
     header->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScrollBar* bar = header->verticalScrollBar();
-    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
+    // Queued, so a range that changes while the grid is taken down leads to nothing.
+    QObject::connect(header->verticalScrollBar(), &QScrollBar::rangeChanged, header,
+                     [header] { header->scrollToBottom(); }, Qt::QueuedConnection);
     const auto rows_high = [](const QTableView* v, int rows) {
         return rows * v->verticalHeader()->defaultSectionSize() + 2 * v->frameWidth();
     };
