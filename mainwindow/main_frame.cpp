@@ -161,7 +161,12 @@ void Tmain_Form::enable_gui(bool on)
 void Tmain_Form::remember_focus()
 {
     // Disabling the controls takes the keyboard from the one the user worked with.
-    if (QWidget* f = QApplication::focusWidget(); f && f->window() == this)
+    // Right after a prompt closed the window may not be active again yet: then
+    // the control it gives the keyboard to on activation is the one.
+    QWidget* f = QApplication::focusWidget();
+    if (!f || f->window() != this)
+        f = focusWidget();
+    if (f && f->window() == this)
         f_focus_before_busy = f;
 }
 

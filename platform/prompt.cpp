@@ -1,7 +1,9 @@
 #include "prompt.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 
 namespace platform {
@@ -55,14 +57,40 @@ PromptAnswer placedOpenDialog(QWidget* parent, const PromptRequest& r, const QRe
     return a;
 }
 
+// When a prompt closes, the keyboard goes back to the control that had it: a
+// window system that hands the activation to no window would otherwise leave
+// it inside the closed prompt.
+class FocusReturn {
+public:
+    FocusReturn() : f_before(QApplication::focusWidget()) {}
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+    ~FocusReturn()
+    {
+        QWidget* before = f_before.data();
+        if (!before || !before->isVisible() || !before->isEnabled())
+            return;
+        // What the prompt's answer gave the keyboard to stays there.
+        if (const QWidget* now = QApplication::focusWidget(); now && now->isVisible() && now->isActiveWindow())
+            return;
+        before->window()->activateWindow();
+        before->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<QWidget> f_before;
+};
+
 class RealPrompts : public PromptService {
 public:
     PromptAnswer askPlaced(QWidget* parent, const PromptRequest& r, const QRect& place) override
     {
+        const FocusReturn focus;
         return placedOpenDialog(parent, r, place);
     }
     PromptAnswer ask(QWidget* parent, const PromptRequest& r) override
     {
+        const FocusReturn focus;
         switch (r.kind) {
         case PromptRequest::Kind::OpenFile:
             return {mrOk, QFileDialog::getOpenFileName(parent, r.title, r.directory, r.filter)};

@@ -82,6 +82,7 @@ Twrite_config_confirm_Form::Twrite_config_confirm_Form(QWidget* parent) : QDialo
     grid->verticalHeader()->hide();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false); // Tab goes on to the buttons; the arrows walk the rows
     layout->addWidget(grid, 1);
 
     bottom_panel = new QWidget(this);

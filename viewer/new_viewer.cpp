@@ -352,6 +352,8 @@ void Tnew_viewer_form::build_layout()
             update_highlight_image();
         });
     });
+    connect(floating_CheckBox, &QCheckBox::clicked, this,
+            [this](bool on) { guarded([&] { A_TableGenerator->set_floating(on); }); });
     connect(table_PageControl, &QTabWidget::currentChanged, this,
             [this](int) { f_calc_list_active = table_PageControl->currentWidget() == calc_list_tab; });
 }

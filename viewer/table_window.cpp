@@ -41,6 +41,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -218,6 +219,36 @@ void couple_columns(QTableWidget* header, QTableView* data)
                      &QScrollBar::setValue);
 }
 
+// A tab's header grid above its values, in a splitter the user may move. In a
+// low dock the values shrink first, down to two rows; then the header gives
+// way down to its last `least_rows` rows (those that name the columns), which
+// it keeps in view right above the values.
+void stack_header_over_values(QWidget* tab, QTableWidget* header, QTableView* values, int least_rows)
+{
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Vertical, tab);
+    split->setObjectName(tab->objectName() + QStringLiteral("_split"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(header);
+    split->addWidget(values);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split);
+    header->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Queued, so a range that changes while the grid is taken down leads to nothing.
+    QObject::connect(header->verticalScrollBar(), &QScrollBar::rangeChanged, header,
+                     [header] { header->scrollToBottom(); }, Qt::QueuedConnection);
+    const auto rows_high = [](const QTableView* v, int rows) {
+        return rows * v->verticalHeader()->defaultSectionSize() + 2 * v->frameWidth();
+    };
+    values->setMinimumHeight(rows_high(values, 2) + values->horizontalScrollBar()->sizeHint().height());
+    header->setMinimumHeight(rows_high(header, least_rows));
+    // At first the header shows all its rows.
+    split->setSizes({header->maximumHeight(), 400});
+}
+
 // A tab the recording does not show stays with the window, so it is freed with it.
 void hold_hidden(QWidget* tab, QWidget* window)
 {
@@ -319,43 +350,30 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
 
     data_tab = new QWidget;
     data_tab->setObjectName(QStringLiteral("data_tab"));
-    auto* dl = new QVBoxLayout(data_tab);
-    dl->setContentsMargins(2, 2, 2, 2);
-    auto* split = new QSplitter(Qt::Vertical, data_tab);
-    header_grid = header_table(split, "header_grid");
+    header_grid = header_table(data_tab, "header_grid");
     f_data_model = new viewer::TCellModel(viewer::data_rows(rec), viewer::table_columns(f_layout),
                                           [this](int r, int c) {
                                               return viewer::data_cell(f_layout, table_MeasuredData, r, c);
                                           },
                                           this);
-    data_grid = data_table(split, "data_grid", f_data_model);
-    dl->addWidget(split);
-    header_grid->setMinimumHeight(24);
-    // In a low dock the header gives way only down to two rows of readings.
-    data_grid->setMinimumHeight(2 * 16 + 2 * data_grid->frameWidth() + data_grid->horizontalScrollBar()->sizeHint().height());
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    // The header starts with its four rows (numbers, names, units, columns) in view.
-    const int header_rows = 4 * header_grid->verticalHeader()->defaultSectionSize() + 2 * header_grid->frameWidth();
-    split->setSizes({header_rows, 10 * header_rows});
+    data_grid = data_table(data_tab, "data_grid", f_data_model);
+    // Channel numbers, names, units and short names stay in view.
+    stack_header_over_values(data_tab, header_grid, data_grid, 4);
     couple_columns(header_grid, data_grid);
     page_control->addTab(data_tab, tr_("Data", "Data"));
 
     WL_TAB = new QWidget;
     WL_TAB->setObjectName(QStringLiteral("WL_TAB"));
-    auto* wl = new QVBoxLayout(WL_TAB);
     wl_header_grid = header_table(WL_TAB, "wl_header_grid");
     f_wl_model = new viewer::TCellModel(viewer::data_rows(rec), 5,
                                         [this](int r, int c) { return viewer::wl_cell(f_layout, table_MeasuredData, r, c); },
                                         this);
     wl_grid = data_table(WL_TAB, "wl_grid", f_wl_model);
-    // Five rows of 24 px, all in view.
+    // Five rows of 24 px, all in view where the tab has the room; the unit and the titles always.
     wl_header_grid->verticalHeader()->setDefaultSectionSize(24);
-    wl_header_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    wl_header_grid->setFixedHeight(5 * 24 + 2 * wl_header_grid->frameWidth());
+    wl_header_grid->setMaximumHeight(5 * 24 + 2 * wl_header_grid->frameWidth());
     wl_grid->verticalHeader()->setDefaultSectionSize(24);
-    wl->addWidget(wl_header_grid);
-    wl->addWidget(wl_grid, 1);
+    stack_header_over_values(WL_TAB, wl_header_grid, wl_grid, 2);
     couple_columns(wl_header_grid, wl_grid);
     if (level_source(rec.device_info).levels_from_setup)
         page_control->addTab(WL_TAB, tr_("Calculated Water Level", "Calculated Water Level"));
@@ -378,28 +396,43 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     user_data_sheet = new QWidget;
     user_data_sheet->setObjectName(QStringLiteral("user_data_sheet"));
     auto* ul = new QVBoxLayout(user_data_sheet);
-    user_grid = header_table(user_data_sheet, "user_grid");
+    ul->setContentsMargins(2, 2, 2, 2);
+    ul->setSpacing(2);
+    // The grid above a splitter and the remarks; both give way in a low dock.
+    auto* user_split = new QSplitter(Qt::Vertical, user_data_sheet);
+    user_split->setChildrenCollapsible(false);
+    user_grid = header_table(user_split, "user_grid");
     user_grid->setMaximumHeight(QWIDGETSIZE_MAX);
-    remarks = new QTextEdit(user_data_sheet);
+    user_grid->setMinimumHeight(2 * user_grid->verticalHeader()->defaultSectionSize() + 2 * user_grid->frameWidth());
+    auto* remark_box = new QWidget(user_split);
+    auto* rl = new QVBoxLayout(remark_box);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(2);
+    remarks = new QTextEdit(remark_box);
     remarks->setObjectName(QStringLiteral("remarks"));
     remarks->setReadOnly(true);
+    remarks->setMinimumHeight(2 * remarks->fontMetrics().lineSpacing() + 2 * remarks->frameWidth());
     auto* user_label = new QLabel(tr_("usr_meas", "User Measurements"), user_data_sheet);
-    auto* remark_label = new QLabel(tr_("remark", "Remark"), user_data_sheet);
+    auto* remark_label = new QLabel(tr_("remark", "Remark"), remark_box);
+    rl->addWidget(remark_label);
+    rl->addWidget(remarks, 1);
+    user_split->addWidget(user_grid);
+    user_split->addWidget(remark_box);
+    user_split->setStretchFactor(0, 1);
+    user_split->setStretchFactor(1, 1);
     ul->addWidget(user_label);
-    ul->addWidget(user_grid, 1);
-    ul->addWidget(remark_label);
-    ul->addWidget(remarks);
+    ul->addWidget(user_split, 1);
     if (rec.has_user_meas)
         page_control->addTab(user_data_sheet, tr_("usr_meas", "User Measurements"));
     else
         hold_hidden(user_data_sheet, this);
 
-    QMenu* file = menuBar()->addMenu(tr_("file", "File"));
+    QMenu* file = f_menu->addMenu(tr_("file", "File"));
     file->setObjectName(QStringLiteral("file_menu"));
     QAction* close_action = file->addAction(tr_("Close", "Close"));
     close_action->setObjectName(QStringLiteral("close_action"));
     connect(close_action, &QAction::triggered, this, [this] { guarded([this] { close_table(); }); });
-    QMenu* data = menuBar()->addMenu(tr_("Data", "Data"));
+    QMenu* data = f_menu->addMenu(tr_("Data", "Data"));
     data->setObjectName(QStringLiteral("data_menu"));
     QAction* exp = data->addAction(tr_("excel_export", "Export Data  for EXCEL"));
     exp->setObjectName(QStringLiteral("export_action"));
@@ -411,7 +444,7 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
         if (const auto text = clipboard_text())
             QApplication::clipboard()->setText(*text);
     });
-    QMenu* print = menuBar()->addMenu(tr_("print", "Print"));
+    QMenu* print = f_menu->addMenu(tr_("print", "Print"));
     print->setObjectName(QStringLiteral("print_menu"));
     const auto print_action = [this, print](const char* name, const char* key, const char* def, void (Tany_table_from::*handler)()) {
         QAction* a = print->addAction(tr_(key, def));
@@ -431,19 +464,21 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     });
 
     fill_grids();
-    // The header shows its five rows (rows are as high as the font needs), also in a low
-    // dock, where the splitter may not take them away; the readings take the rest.
-    const int header_whole =
-        std::min(header_grid->maximumHeight(), 5 * header_grid->rowHeight(0) + 2 * header_grid->frameWidth());
-    header_grid->setMinimumHeight(header_whole);
-    split->setSizes({header_whole, 400});
+    // Rows are as high as the font needs: the header starts with its five rows in view
+    // and gives way down to its last four.
+    const int row = header_grid->rowHeight(0);
+    header_grid->setMinimumHeight(std::min(header_grid->maximumHeight(), 4 * row + 2 * header_grid->frameWidth()));
+    if (auto* split = data_tab->findChild<QSplitter*>())
+        split->setSizes({std::min(header_grid->maximumHeight(), 5 * row + 2 * header_grid->frameWidth()), 400});
     size_columns();
     build_information();
     wl_already_shown = rec.device_info.ConfigWaterLevel && !rec.WL_time_list().empty();
     fit_column_widths();
     if (rec.has_user_meas)
         build_user_meas();
+    const QPoint unplaced = pos();
     TIniHandler::getInstance().load_Table_size(*this);
+    f_has_floating_place = pos() != unplaced;
     undockedleft = x(), undockedtop = y();
     f_undocked_size = size();
     float_btn->setVisible(false);
@@ -477,6 +512,10 @@ QWidget* Tany_table_from::build_top_panel()
     }
     row->addLayout(grid);
     row->addStretch(1);
+    // The menu lies in the panel, so a low dock keeps its room for the tables.
+    f_menu = new QMenuBar(panel);
+    f_menu->setObjectName(QStringLiteral("table_menu"));
+    row->addWidget(f_menu, 0, Qt::AlignTop);
     float_btn = new QToolButton(panel);
     float_btn->setObjectName(QStringLiteral("float_btn"));
     float_btn->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
@@ -628,7 +667,9 @@ void Tany_table_from::fill_wl_data()
 
 void Tany_table_from::dock_into(QTabWidget* pages, const QString& caption)
 {
-    setWindowFlags(Qt::Widget);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Parent and flags in one step: a window that floated gives up its native window.
+    setParent(pages, Qt::Widget);
     pages->addTab(this, caption);
     pages->setCurrentWidget(this);
     f_dock = pages;
@@ -651,11 +692,23 @@ void Tany_table_from::exec_manual_float()
         if (i >= 0)
             f_dock->removeTab(i);
     }
+    const QScreen* screen = this->screen();
     f_dock = nullptr;
     setParent(nullptr, Qt::Window);
     become_window();
-    move(undockedleft, undockedtop);
-    resize(f_undocked_size);
+    show_floating(screen);
+}
+
+void Tany_table_from::show_floating(const QScreen* screen)
+{
+    QRect place(QPoint(undockedleft, undockedtop), f_undocked_size);
+    if (screen && (!f_has_floating_place || !screen->availableGeometry().contains(place))) {
+        const QRect room = screen->availableGeometry();
+        place.setSize(place.size().boundedTo(room.size()));
+        place.moveCenter(room.center());
+    }
+    move(place.topLeft());
+    resize(place.size());
     show();
     raise();
     activateWindow();
@@ -695,8 +748,10 @@ void Tany_table_from::closeEvent(QCloseEvent* e)
 void Tany_table_from::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
-    if (isWindow())
+    if (isWindow()) {
         undockedleft = x(), undockedtop = y();
+        f_has_floating_place = true;
+    }
 }
 
 void Tany_table_from::resizeEvent(QResizeEvent* e)
@@ -982,7 +1037,7 @@ void T_TableGenerator::add_table(int record_index, bool floating)
     rec.has_table = true;
     if (floating) {
         w->become_window();
-        w->show();
+        w->show_floating(f_viewer.screen());
     } else {
         w->dock_into(f_viewer.table_page_control(), caption);
     }
@@ -995,6 +1050,18 @@ void T_TableGenerator::add_all_tables(bool floating)
     for (int i = 0; i < list.count(); ++i)
         if (!find(Tnew_viewer_form::table_caption(i)))
             add_table(i, floating);
+}
+
+void T_TableGenerator::set_floating(bool floating)
+{
+    for (auto& [caption, w] : f_tables) {
+        if (!w || w->isWindow() == floating)
+            continue;
+        if (floating)
+            w->exec_manual_float();
+        else
+            w->dock_into(f_viewer.table_page_control(), caption);
+    }
 }
 
 void T_TableGenerator::remove_table(int record_index)

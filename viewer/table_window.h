@@ -19,7 +19,9 @@
 #include <memory>
 
 class QLabel;
+class QMenuBar;
 class QPrinter;
+class QScreen;
 class QToolButton;
 class QTimer;
 class QProgressBar;
@@ -69,6 +71,9 @@ public:
     bool fitting_columns() const;
     // A docked page becomes a window of its own at its last floating place and size.
     void exec_manual_float();
+    // Shown as a window at its last floating place and size; centred on `screen`
+    // when it never floated or that place does not lie on it.
+    void show_floating(const QScreen* screen);
     // Shows the window as a page of the viewer's table pages.
     void dock_into(QTabWidget* pages, const QString& caption);
     // A floating window is freed when it is closed.
@@ -144,10 +149,13 @@ private:
     std::unique_ptr<QPrinter> f_printer;
     bool f_busy = false;
     QToolButton* float_btn;
+    QMenuBar* f_menu;
     QPointer<QTabWidget> f_dock;
     // Where and how large the window was when it last floated.
     int undockedleft = 0, undockedtop = 0;
     QSize f_undocked_size;
+    // A place was stored or the window floated: it floats there again.
+    bool f_has_floating_place = false;
     // The column-fitting walk: next rows and longest texts so far, per grid.
     QTimer* f_fit_timer;
     int f_fit_row = 0, f_fit_wl_row = 0;
@@ -161,6 +169,8 @@ public:
     // Opens the recording's window or brings the open one forward.
     void add_table(int record_index, bool floating);
     void add_all_tables(bool floating);
+    // Every open table floats, or every floating table is docked into the viewer.
+    void set_floating(bool floating);
     void remove_table(int record_index);
     void close_all_tables();
     void recalc_tables_unit_change();

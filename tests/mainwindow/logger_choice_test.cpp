@@ -17,6 +17,9 @@
 #include "sim_talv2.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
@@ -243,6 +246,76 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
         EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files), before);
         EXPECT_TRUE(told_stored(dir + '/' + before.front())) << prompts->requests.front().text.toStdString();
     }
+}
+
+// "Write Configuration" by keyboard: in the confirmation Tab leaves the list
+// of settings for the buttons; once the confirmation is cancelled, and once
+// the write it confirmed has ended, the keyboard is back on the button that
+// opened it.
+TEST_F(LoggerWindowTest, TheConfirmationsButtonsAreReachedByTabAndTheKeyboardComesBack)
+{
+    Logger own = ordinaryA;
+    own.serial = 3010;
+    ASSERT_NO_FATAL_FAILURE(start_with_only(own));
+    TProgramming_Pages& pages = windows->programming->pages();
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    w->dev_page_control->setCurrentWidget(pages.simple_tab);
+    QPushButton* write = pages.write_4_btn;
+    QApplication::setActiveWindow(w.get());
+    write->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), write);
+    // The confirmation itself is shown, as the program shows it; no other box may come.
+    platform::setPromptService(nullptr);
+    const auto scripted_again = qScopeGuard([this] { platform::setPromptService(prompts); });
+    QTimer no_other_box;
+    no_other_box.setInterval(200);
+    QObject::connect(&no_other_box, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "a box: " << box->windowTitle().toStdString();
+            box->reject();
+        }
+    });
+    const auto name = [](const QWidget* f) { return f ? f->objectName().toStdString() : std::string("nothing"); };
+    // Space on the write button; in the confirmation Tab until `button` has the keyboard, then Space.
+    const auto answer_by_keyboard = [&](const char* button) {
+        std::string tabs;
+        bool answered = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto* confirm = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!confirm)
+                return;
+            const auto close = qScopeGuard([confirm] {
+                if (confirm->isVisible())
+                    confirm->reject();
+            });
+            if (!waitUntil([&] { return QApplication::activeWindow() == confirm; }))
+                return;
+            QWidget* target = confirm->findChild<QPushButton*>(QLatin1String(button));
+            for (int i = 0; i < 4 && QApplication::focusWidget() != target; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                tabs += name(QApplication::focusWidget()) + " ";
+            }
+            if (QApplication::focusWidget() == target) {
+                QTest::keyClick(target, Qt::Key_Space);
+                answered = !confirm->isVisible();
+            }
+        });
+        QTest::keyClick(write, Qt::Key_Space);
+        EXPECT_TRUE(answered) << button << " not reached; Tab went to " << tabs;
+    };
+
+    answer_by_keyboard("cancel_btn");
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == write; }))
+        << "after Cancel the keyboard is on " << name(QApplication::focusWidget());
+
+    answer_by_keyboard("ok_btn");
+    no_other_box.start();
+    ASSERT_TRUE(waitUntil([&] { return !quiet(); })) << "the write starts";
+    ASSERT_TRUE(waitUntil([&] { return quiet(); })) << status().toStdString();
+    EXPECT_EQ(w->dev_page_control->currentWidget(), pages.simple_tab);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == write; }))
+        << "after the write the keyboard is on " << name(QApplication::focusWidget());
 }
 
 } // namespace

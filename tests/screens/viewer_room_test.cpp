@@ -5,11 +5,20 @@
 #include "viewer/viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
+#include "viewer/table_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -91,5 +100,209 @@ TEST_F(ViewerRoomTest, WaterLevelTitlesBesideThePlotStayReadable)
     }
     EXPECT_GT(levels, 0) << "no water-level title shortened";
 }
+
+// The docked tables on the two screens of a laptop-sized display, the viewer maximised.
+struct DockScreen {
+    const char* name;
+    QRect rect;
+};
+void PrintTo(const DockScreen& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+class ViewerDockTest : public ViewerRoomTest, public ::testing::WithParamInterface<DockScreen> {
+protected:
+    // The viewer maximised on the screen with one recording whose levels are computed.
+    void open_maximised(Tnew_viewer_form& v)
+    {
+        v.setGeometry(GetParam().rect.adjusted(100, 100, -100, -100));
+        v.showMaximized();
+        QApplication::processEvents();
+        ASSERT_EQ(v.screen()->geometry(), GetParam().rect);
+        load(v, 0);
+    }
+    void load(Tnew_viewer_form& v, int k)
+    {
+        T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 40, true);
+        // Manual readings give the table a fourth tab, which must fit the dock as well.
+        r.has_user_meas = true;
+        r.user_meas_row = 3, r.user_meas_col = 2;
+        r.user_meas_list = {"1.20", "0.80", "1.25", "0.75", "1.30", "0.70"};
+        r.user_meas_comment = {"gauge read at the well head"};
+        const QString path = folder + QString("/dock%1.WZ5").arg(k);
+        wz5::write_native_file(path, r, T_Channel_names::getInstance().get_short_names());
+        v.load_file_from_main(path);
+        settle(v);
+    }
+    static Tany_table_from* table(Tnew_viewer_form& v, int k)
+    {
+        return v.table_generator().find(Tnew_viewer_form::table_caption(k));
+    }
+    // The user shows the water levels with the "WL" switch; the tables follow.
+    void show_levels(Tnew_viewer_form& v)
+    {
+        auto* wl = v.findChild<QToolButton*>("switch_raw_wl_btn");
+        ASSERT_TRUE(wl && wl->isVisible());
+        QTest::mouseClick(wl, Qt::LeftButton, {}, wl->rect().center());
+        settle(v);
+        ASSERT_TRUE(v._WL_calculated());
+    }
+    // The user clicks the table's "Calculated Water Level" tab.
+    static void click_level_tab(Tany_table_from& t)
+    {
+        QTabBar* bar = t.pages()->tabBar();
+        int i = 0;
+        while (i < bar->count() && bar->tabText(i) != "Calculated Water Level")
+            ++i;
+        ASSERT_LT(i, bar->count());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        ASSERT_EQ(t.pages()->currentIndex(), i);
+    }
+    // Where on the screen a widget's contents can be seen: inside the screen and every parent.
+    QRect seen_area(const QWidget* w) const
+    {
+        QRect seen = GetParam().rect;
+        for (; w; w = w->parentWidget())
+            seen &= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        return seen;
+    }
+    bool cell_seen(const QAbstractItemView& grid, const QModelIndex& cell) const
+    {
+        QRect r = grid.visualRect(cell);
+        r.moveTopLeft(grid.viewport()->mapToGlobal(r.topLeft()));
+        return grid.isVisible() && !r.isEmpty() && seen_area(grid.viewport()).contains(r);
+    }
+    // Water levels the user sees whole, and whether the titles above them are seen.
+    int levels_in_view(const Tany_table_from& t) const
+    {
+        const auto* grid = t.findChild<QTableView*>("wl_grid");
+        int rows = 0;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QModelIndex cell = grid->model()->index(r, 4);
+            rows += !cell.data().toString().isEmpty() && cell_seen(*grid, cell);
+        }
+        return rows;
+    }
+    // Rows of the water-level header and values seen whole.
+    int level_rows_in_view(const Tany_table_from& t) const
+    {
+        const auto* header = t.findChild<QTableWidget*>("wl_header_grid");
+        int rows = levels_in_view(t);
+        for (int r = 0; r < header->rowCount(); ++r)
+            rows += cell_seen(*header, header->model()->index(r, 4));
+        return rows;
+    }
+    bool level_title_seen(const Tany_table_from& t) const
+    {
+        const auto* header = t.findChild<QTableWidget*>("wl_header_grid");
+        return header->item(4, 4) && header->item(4, 4)->text() == "Water Level"
+               && cell_seen(*header, header->model()->index(4, 4));
+    }
+    // A drag of the handle under the chart by `dy` pixels, as a hand does it.
+    void drag_splitter(Tnew_viewer_form& v, int dy)
+    {
+        QSplitterHandle* h = v.findChild<QSplitter*>("Splitter1")->handle(1);
+        const QPoint from = h->mapToGlobal(h->rect().center());
+        QTest::mousePress(h, Qt::LeftButton, {}, h->mapFromGlobal(from));
+        for (int k = 1; k <= 4; ++k)
+            QTest::mouseMove(h, h->mapFromGlobal(from + QPoint(0, dy * k / 4)));
+        QTest::mouseRelease(h, Qt::LeftButton, {}, h->mapFromGlobal(from + QPoint(0, dy)));
+        settle(v);
+    }
+};
+
+TEST_P(ViewerDockTest, TheDockedLevelsAreOnTheScreenAndTheTableFollowsTheSplitter)
+{
+    Tnew_viewer_form v;
+    ASSERT_NO_FATAL_FAILURE(open_maximised(v));
+    Tany_table_from* t = table(v, 0);
+    ASSERT_TRUE(t);
+    ASSERT_FALSE(t->isWindow());
+    ASSERT_EQ(t->pages()->count(), 4) << "data, levels, information, manual readings";
+    ASSERT_NO_FATAL_FAILURE(show_levels(v));
+    ASSERT_NO_FATAL_FAILURE(click_level_tab(*t));
+    settle(v);
+    EXPECT_TRUE(GetParam().rect.contains(v.frameGeometry()));
+    const int at_start = levels_in_view(*t);
+    EXPECT_GE(at_start, 2) << "levels from y " << t->findChild<QTableView*>("wl_grid")->mapToGlobal(QPoint()).y();
+    EXPECT_TRUE(level_title_seen(*t));
+
+    // The table grows and shrinks with the handle; the chart keeps its least size.
+    QWidget* dock = v.findChild<QWidget*>("table_ScrollBox");
+    const int dock_before = dock->height(), table_before = t->height(), rows_before = level_rows_in_view(*t);
+    drag_splitter(v, -60);
+    EXPECT_EQ(dock->height(), dock_before + 60);
+    EXPECT_EQ(t->height(), table_before + 60) << "the docked table keeps its height";
+    EXPECT_GE(levels_in_view(*t), at_start);
+    EXPECT_GE(level_rows_in_view(*t), rows_before + 2);
+    EXPECT_TRUE(level_title_seen(*t));
+    drag_splitter(v, 60);
+    EXPECT_EQ(dock->height(), dock_before);
+    EXPECT_EQ(t->height(), table_before);
+    EXPECT_EQ(level_rows_in_view(*t), rows_before);
+    EXPECT_EQ(levels_in_view(*t), at_start);
+}
+
+TEST_P(ViewerDockTest, ShowTablesInFloatingWindowFloatsTheTablesOnTheViewersScreenAndBack)
+{
+    Tnew_viewer_form v;
+    ASSERT_NO_FATAL_FAILURE(open_maximised(v));
+    auto* box = v.findChild<QCheckBox*>("floating_CheckBox");
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    settle(v);
+    ASSERT_TRUE(box->isChecked());
+    ASSERT_NO_FATAL_FAILURE(show_levels(v));
+    Tany_table_from* t = table(v, 0);
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->isWindow());
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_EQ(v.table_page_control()->count(), 1) << "only the list of level calculations stays docked";
+    const QRect screen = v.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(t->frameGeometry()))
+        << t->frameGeometry().x() << "," << t->frameGeometry().y() << " " << t->frameGeometry().width() << "x"
+        << t->frameGeometry().height();
+    // The box stays within reach, to take the table back.
+    const QRect box_place(box->mapToGlobal(QPoint()), box->size());
+    EXPECT_FALSE(t->frameGeometry().intersects(box_place));
+    ASSERT_NO_FATAL_FAILURE(click_level_tab(*t));
+    settle(v);
+    EXPECT_GE(levels_in_view(*t), 2);
+
+    // Floating, a new recording opens no table; its table button opens one as a window.
+    load(v, 1);
+    EXPECT_EQ(table(v, 1), nullptr);
+    auto* button = v.findChild<QToolButton*>("t_1");
+    ASSERT_TRUE(button);
+    v.findChild<QScrollArea*>("f_file_scroll_box")->ensureWidgetVisible(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    settle(v);
+    Tany_table_from* second = table(v, 1);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isWindow() && second->isVisible());
+    EXPECT_TRUE(screen.contains(second->frameGeometry()));
+    EXPECT_FALSE(second->frameGeometry().intersects(box_place));
+
+    // Cleared, the box takes both tables back under the chart.
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    settle(v);
+    ASSERT_FALSE(box->isChecked());
+    ASSERT_EQ(table(v, 0), t);
+    ASSERT_EQ(table(v, 1), second);
+    EXPECT_FALSE(t->isWindow());
+    EXPECT_FALSE(second->isWindow());
+    EXPECT_EQ(v.table_page_control()->count(), 3);
+    QTabBar* pages = v.table_page_control()->tabBar();
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(v.table_page_control()->indexOf(t)).center());
+    ASSERT_EQ(v.table_page_control()->currentWidget(), t);
+    ASSERT_NO_FATAL_FAILURE(click_level_tab(*t));
+    settle(v);
+    EXPECT_GE(levels_in_view(*t), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ViewerDockTest,
+                         ::testing::Values(DockScreen{"Small1024x768", QRect(0, 0, 1024, 768)},
+                                           DockScreen{"Laptop1366x768", QRect(1024, 0, 1366, 768)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
