@@ -151,6 +151,8 @@ Tnew_viewer_form::~Tnew_viewer_form()
     // Floating tables are windows of their own; they go with the viewer.
     if (A_TableGenerator)
         A_TableGenerator->close_all_tables();
+    for (const QPointer<QWidget>& w : std::as_const(f_retired_panels))
+        delete w.data();
 }
 
 Tnew_viewer_form* Tnew_viewer_form::instance()

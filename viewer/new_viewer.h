@@ -404,6 +404,8 @@ private:
     std::unique_ptr<T_TableGenerator> A_TableGenerator;
     QAction* save_as_WZ5_Action = nullptr;
     bool f_cleaning = false;
+    // Panels taken down while one of their buttons may still be in its click; freed later.
+    QList<QPointer<QWidget>> f_retired_panels;
     bool NO_COLOR_CHANGES_allowed = false;
 
     // Actions, markers, tool panel and chart events.

@@ -115,10 +115,16 @@ void Tnew_viewer_form::clean_record_overview()
     // Panels being freed send events of their own; they are not the user's.
     f_cleaning = true;
     const auto done = qScopeGuard([this] { f_cleaning = false; });
+    f_retired_panels.removeAll(nullptr);
     for (QScrollArea* list : {f_dev_scroll_box, f_file_scroll_box}) {
         QWidget* content = list_content(list);
-        for (QWidget* w : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            delete w;
+        // The panels go out of the lists now but are freed later: the button whose
+        // click rebuilt the lists is still handling that click.
+        for (QWidget* w : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            w->setParent(nullptr);
+            w->deleteLater();
+            f_retired_panels.append(w);
+        }
     }
 }
 
