@@ -280,17 +280,24 @@ TEST_F(LoggerWindowTest, TheConfirmationsButtonsAreReachedByTabAndTheKeyboardCom
     const auto answer_by_keyboard = [&](const char* button) {
         std::string tabs;
         bool answered = false;
-        QTimer::singleShot(0, w.get(), [&] {
+        // The confirmation may come after other work of the write button (a busy machine
+        // runs event loops first): look for it until it is there.
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, w.get(), [&] {
             auto* confirm = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!confirm)
+            QWidget* target = confirm ? confirm->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
+            if (!target || !confirm->isVisible())
                 return;
+            look.stop();
             const auto close = qScopeGuard([confirm] {
                 if (confirm->isVisible())
                     confirm->reject();
             });
+            // As a window manager gives a new modal box the keyboard.
+            QApplication::setActiveWindow(confirm);
             if (!waitUntil([&] { return QApplication::activeWindow() == confirm; }))
                 return;
-            QWidget* target = confirm->findChild<QPushButton*>(QLatin1String(button));
             for (int i = 0; i < 4 && QApplication::focusWidget() != target; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 tabs += name(QApplication::focusWidget()) + " ";
@@ -300,7 +307,9 @@ TEST_F(LoggerWindowTest, TheConfirmationsButtonsAreReachedByTabAndTheKeyboardCom
                 answered = !confirm->isVisible();
             }
         });
+        look.start();
         QTest::keyClick(write, Qt::Key_Space);
+        look.stop();
         EXPECT_TRUE(answered) << button << " not reached; Tab went to " << tabs;
     };
 
