@@ -252,10 +252,7 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
 // of settings for the buttons; once the confirmation is cancelled, and once
 // the write it confirmed has ended, the keyboard is back on the button that
 // opened it.
-// Off in the full suite until it is known why, with many tests running at once, the
-// write's confirmation was not reached (twice, before it looked for the box by polling);
-// alone and eight copies at once it passes. Run it with --gtest_also_run_disabled_tests.
-TEST_F(LoggerWindowTest, DISABLED_TheConfirmationsButtonsAreReachedByTabAndTheKeyboardComesBack)
+TEST_F(LoggerWindowTest, TheConfirmationsButtonsAreReachedByTabAndTheKeyboardComesBack)
 {
     Logger own = ordinaryA;
     own.serial = 3010;
@@ -282,6 +279,7 @@ TEST_F(LoggerWindowTest, DISABLED_TheConfirmationsButtonsAreReachedByTabAndTheKe
     // Space on the write button; in the confirmation Tab until `button` has the keyboard, then Space.
     const auto answer_by_keyboard = [&](const char* button) {
         std::string tabs;
+        std::string boxes;
         bool answered = false;
         // The confirmation may come after other work of the write button (a busy machine
         // runs event loops first): look for it until it is there.
@@ -289,6 +287,8 @@ TEST_F(LoggerWindowTest, DISABLED_TheConfirmationsButtonsAreReachedByTabAndTheKe
         look.setInterval(20);
         QObject::connect(&look, &QTimer::timeout, w.get(), [&] {
             auto* confirm = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (confirm && !boxes.ends_with(confirm->windowTitle().toStdString() + "; "))
+                boxes += confirm->windowTitle().toStdString() + "; ";
             QWidget* target = confirm ? confirm->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
             if (!target || !confirm->isVisible())
                 return;
@@ -299,8 +299,10 @@ TEST_F(LoggerWindowTest, DISABLED_TheConfirmationsButtonsAreReachedByTabAndTheKe
             });
             // As a window manager gives a new modal box the keyboard.
             QApplication::setActiveWindow(confirm);
-            if (!waitUntil([&] { return QApplication::activeWindow() == confirm; }))
+            if (!waitUntil([&] { return QApplication::activeWindow() == confirm; })) {
+                tabs = "(the box never became the active window: " + name(QApplication::activeWindow()) + ")";
                 return;
+            }
             for (int i = 0; i < 4 && QApplication::focusWidget() != target; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 tabs += name(QApplication::focusWidget()) + " ";
@@ -313,7 +315,8 @@ TEST_F(LoggerWindowTest, DISABLED_TheConfirmationsButtonsAreReachedByTabAndTheKe
         look.start();
         QTest::keyClick(write, Qt::Key_Space);
         look.stop();
-        EXPECT_TRUE(answered) << button << " not reached; Tab went to " << tabs;
+        EXPECT_TRUE(answered) << button << " not reached; Tab went to " << tabs << "; boxes seen: " << boxes
+                              << "; status: " << status().toStdString();
     };
 
     answer_by_keyboard("cancel_btn");
