@@ -261,7 +261,9 @@ TEST_F(LoggerWindowTest, TheConfirmationsButtonsAreReachedByTabAndTheKeyboardCom
     w->mainPageControl->setCurrentWidget(w->write_Tab);
     w->dev_page_control->setCurrentWidget(pages.simple_tab);
     QPushButton* write = pages.write_4_btn;
-    QApplication::setActiveWindow(w.get());
+    // The window has the keyboard as the window system gives it: a box it opens takes it from there.
+    w->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
     write->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), write);
     // The confirmation itself is shown, as the program shows it; no other box may come.
@@ -297,8 +299,6 @@ TEST_F(LoggerWindowTest, TheConfirmationsButtonsAreReachedByTabAndTheKeyboardCom
                 if (confirm->isVisible())
                     confirm->reject();
             });
-            // As a window manager gives a new modal box the keyboard.
-            QApplication::setActiveWindow(confirm);
             if (!waitUntil([&] { return QApplication::activeWindow() == confirm; })) {
                 tabs = "(the box never became the active window: " + name(QApplication::activeWindow()) + ")";
                 return;

@@ -114,6 +114,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return idle(); }));
         w->scan_button->click();
         ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+        // A user acts once the window has done what it queued for itself (the keyboard given back).
+        QApplication::processEvents();
     }
     bool quiet() const { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }
     QTreeWidgetItem* row_of(int index) const
