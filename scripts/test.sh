@@ -46,9 +46,10 @@ if [ "${QUARLO_TSAN:-1}" = "1" ]; then
     cmake --build build-tsan -j "$jobs" "${targets[@]}"
     step "ThreadSanitizer build"
     # The thread suites mostly wait (on threads, child processes, the disk):
-    # they run side by side, and beside the sanitizer build below, which
-    # yields the processor to them (nice); their output is shown when they
-    # are done.
+    # they run side by side, and beside the sanitizer build below; none of
+    # them holds the program to a time, so the build runs at the ordinary
+    # priority (at a lower one, other work on a shared machine would starve
+    # it). Their output is shown when they are done.
     for b in "${tsan_bins[@]}"; do
       TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
         "build-tsan/bin/$b" --gtest_filter='*Threads*' --gtest_brief=1 > "build-tsan/$b.log" 2>&1 &
@@ -72,7 +73,7 @@ tsan_result() {
 
 status=0
 cmake -S . -B build-test "${common[@]}" -DQUARLO_SANITIZE=ON
-nice -n 10 cmake --build build-test -j "$jobs" || status=$?
+cmake --build build-test -j "$jobs" || status=$?
 step "AddressSanitizer build"
 tsan_result || { echo "ThreadSanitizer thread suites failed"; exit 1; }
 step "ThreadSanitizer thread suites (after the build)"
@@ -80,13 +81,14 @@ step "ThreadSanitizer thread suites (after the build)"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The longest tests first: a new folder starts from the figures of an earlier
-# run (names that are gone are ignored, new tests come after these).
+# The longest tests first, so that no long one starts near the end: a new
+# folder starts from the figures of a run on a two-core machine (names that
+# are gone are ignored, new tests come after these).
 mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 # Most tests wait (on a simulated logger, a timer, the disk) more than they
 # compute: at least eight run at once however few the processors (on two, the
-# whole suite in under 11 minutes), one per processor on larger machines (more
+# whole suite in some 15 minutes), one per processor on larger machines (more
 # than that crowds the tests that answer within a time), and no more than the
 # free memory holds at some 400 MB a test.
 test_jobs=$(( jobs > 8 ? jobs : 8 ))
