@@ -66,6 +66,8 @@
 
 #include <qcustomplot.h>
 
+#include <cmath>
+
 using namespace main_const;
 using main_texts::tr_;
 
@@ -1039,7 +1041,10 @@ void Tmain_Form::save_all_settings()
     bus_adresse = storedBusAddress;
     ini.Bus_Addr(bus_adresse);
     T_PHYSICAL_UNITS::getInstance().save_selected_units();
-    ini.density(density);
+    // The density last on the pages becomes the configured one; pages without one keep it.
+    const double kept = page_density ? page_density() : density;
+    if (std::isfinite(kept) && kept > 0)
+        ini.density(kept);
 }
 
 void Tmain_Form::free_held_objects()

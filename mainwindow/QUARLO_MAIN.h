@@ -313,6 +313,8 @@ public:
     std::vector<std::function<void()>> on_port_lists;
     // Neutral programming pages before each table of contents.
     std::vector<std::function<void()>> on_reset_programming_pages;
+    // The water density on the programming pages, which the configuration keeps for the next start.
+    std::function<double()> page_density;
     // After a table of contents of another logger than the one shown before:
     // windows that hold the previous logger's set-up of their own close.
     std::vector<std::function<void()>> on_other_logger;

@@ -8,6 +8,7 @@
 #include "programming/programming_pages.h"
 #include "programming/texts.h"
 
+#include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "device/Data_Handler.h"
@@ -16,6 +17,7 @@
 #include "printing/print_links.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -28,6 +30,9 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     setProgrammingServices(f_pages);
 
     TProgramming_Pages* pages = f_pages;
+    // The pages start from the configured density and hand theirs back when the program closes.
+    pages->set_page_value(TPageValue::Density, TIniHandler::getInstance().density());
+    main.page_density = [kept = QPointer<TProgramming_Pages>(pages)] { return kept ? double(kept->density) : 0.0; };
     QObject::connect(main.Writeconfiguration1, &QAction::triggered, pages,
                      [pages] { pages->writeconfiguration1Click(); });
     QMenu* configuration = main.Programming1->addMenu(translated("Configuration1", "Configuration"));

@@ -1118,6 +1118,9 @@ void runCases(RoundTrip& t, const std::vector<Case>& cases)
         runCase(t, c);
         if (::testing::Test::HasFatalFailure())
             return;
+        // Each case is a first start: the density the program kept on closing goes with it.
+        t.close();
+        TIniHandler::getInstance().density(config_record::defaultDensity);
         t.ports.clear();
     }
 }
