@@ -283,7 +283,8 @@ public:
     bool viewer_visible = false;
     QStringList drag_drop_list;
     double length_A = 0, length_b = 0, density = 0, offset = 0;
-    double rain_catch_cup_size = 0;
+    // Millimetres of rain per count: the rain-catcher cup on the programming pages.
+    double rain_catch_cup_size() const;
     int bus_adresse = main_const::storedBusAddress;
     bool bus_faehig = false;
     bool f_set_mark_stop = false;
@@ -315,6 +316,8 @@ public:
     std::vector<std::function<void()>> on_reset_programming_pages;
     // The water density on the programming pages, which the configuration keeps for the next start.
     std::function<double()> page_density;
+    // The rain-catcher cup of the programming pages (mm per count), which online measurement uses.
+    std::function<double()> page_cup_size;
     // After a table of contents of another logger than the one shown before:
     // windows that hold the previous logger's set-up of their own close.
     std::vector<std::function<void()>> on_other_logger;

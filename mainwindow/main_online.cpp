@@ -23,6 +23,7 @@
 #include "device/channel_list.h"
 #include "device/online_table.h"
 #include "programming/conductivity_chart.h"
+#include "programming/config_record.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -146,6 +147,11 @@ online::T_Display_Units programming_units(double cup_size)
 
 } // namespace
 
+double Tmain_Form::rain_catch_cup_size() const
+{
+    return page_cup_size ? page_cup_size() : config_record::cupStandard;
+}
+
 // ------------------------------------------------------------ on and off
 
 bool Tmain_Form::set_online_mode(bool on)
@@ -241,7 +247,7 @@ QString Tmain_Form::read_channel_value(int ch)
             werte->add_val(double(value));
             aktueller_messwert = werte->filtered_value();
         }
-        return online::value_text(ch, double(value), programming_units(rain_catch_cup_size));
+        return online::value_text(ch, double(value), programming_units(rain_catch_cup_size()));
     } catch (const std::exception&) {
         return QStringLiteral("----");
     }
@@ -345,7 +351,7 @@ void Tmain_Form::online_tick()
 
     T_ChannelListObserver& registry = T_ChannelListObserver::getInstance();
     const T_Device& dev = A_Device_Handler->device();
-    const online::T_Display_Units units = programming_units(rain_catch_cup_size);
+    const online::T_Display_Units units = programming_units(rain_catch_cup_size());
     const bool online_page = wizard_control->currentWidget() == online_tab;
     if (online_page)
         online::set_axis_titles(wiz_Chart, wiz_dp_Chart, units, device_is_raincatcher);
@@ -450,7 +456,7 @@ void Tmain_Form::build_channel_lists()
         online_table_Form->set_ch_liste(channels);
         // The table keeps what was read and shows it in the units selected at each showing.
         online_table_Form->set_display([this](int ch, double raw) {
-            return online::chart_value(ch, raw, programming_units(rain_catch_cup_size));
+            return online::chart_value(ch, raw, programming_units(rain_catch_cup_size()));
         });
     }
     act_ind = -1;
@@ -472,7 +478,7 @@ void Tmain_Form::build_channel_lists()
         conductivity->setHidden(!(dev->Class == 5 && dev->Group == 10));
     device_is_raincatcher = (dev->AvailableChannels >> 6 & 1) != 0;
     if (wiz_dp_Chart) {
-        const online::T_Display_Units units = programming_units(rain_catch_cup_size);
+        const online::T_Display_Units units = programming_units(rain_catch_cup_size());
         T_Channel_names& names = T_Channel_names::getInstance();
         const QString title = (device_is_raincatcher ? names.get_longname_by_index(6) + QStringLiteral("  -> ")
                                                      : names.get_longname_by_index(0) + QStringLiteral(" -> ")) +
@@ -504,7 +510,7 @@ void Tmain_Form::build_channel_ranges()
     a_range_temperature_list.clear();
     a_range_conductivity_list.clear();
     const T_Device& dev = A_Device_Handler->device();
-    const online::T_Display_Units units = programming_units(rain_catch_cup_size);
+    const online::T_Display_Units units = programming_units(rain_catch_cup_size());
     T_Channel_names& names = T_Channel_names::getInstance();
     for (const auto& e : T_ChannelListObserver::getInstance()._Kanal_Liste()) {
         const auto limits = online::device_limits(dev, e.ch);

@@ -33,6 +33,9 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     // The pages start from the configured density and hand theirs back when the program closes.
     pages->set_page_value(TPageValue::Density, TIniHandler::getInstance().density());
     main.page_density = [kept = QPointer<TProgramming_Pages>(pages)] { return kept ? double(kept->density) : 0.0; };
+    main.page_cup_size = [kept = QPointer<TProgramming_Pages>(pages)] {
+        return kept ? kept->rain_catch_cup_size : config_record::cupStandard;
+    };
     QObject::connect(main.Writeconfiguration1, &QAction::triggered, pages,
                      [pages] { pages->writeconfiguration1Click(); });
     QMenu* configuration = main.Programming1->addMenu(translated("Configuration1", "Configuration"));

@@ -427,6 +427,36 @@ TEST_F(OnlineTest, EveryChannelListAndTheLargeDisplayShowTheSameValues)
     EXPECT_FALSE(display_btn->isChecked());
 }
 
+// A rain catcher measured online: one count is one cup of rain, the cup the
+// logger holds (user value 11): 50 counts of a 0.2 mm cup are 10 mm of rain,
+// 0.010 m in the length unit m.
+TEST_F(OnlineTest, TheRainCounterShowsItsCountsTimesTheLoggersCup)
+{
+    sim.withLogger([](quarlo_sim::SimLogger& l) {
+        l.state().parameters[8] = {0x00, 0x42, 0x00, 0x42, 80}; // P1 and the rain counter (channel 6)
+        l.state().coefficients[bus::coeffUserValue(11)] = 0.2f;
+        l.state().channels[6] = {50.0f, 0};
+        return 0;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    QTest::mouseClick(w->scan_button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+    ASSERT_TRUE(w->device_is_raincatcher);
+    QTest::mouseClick(w->online_btn, Qt::LeftButton);
+    ASSERT_TRUE(w->online_mode);
+    w->online_tick();
+    const QString rain = QStringLiteral("0") + FormatSettings().DecimalSeparator + QStringLiteral("010 m");
+    for (const char* list : {"read_channel_list", "write_channel_list"}) {
+        SCOPED_TRACE(list);
+        auto* meas = w->findChild<QLabel*>(QString::fromLatin1(list) + QStringLiteral("_channel_meas6"));
+        ASSERT_NE(meas, nullptr);
+        EXPECT_EQ(meas->text(), rain);
+    }
+    QTest::mouseClick(w->online_btn, Qt::LeftButton);
+    EXPECT_FALSE(w->online_mode);
+}
+
 TEST_F(OnlineTest, TheWizardChartsTakeReadingsOnlyWhileTheOnlinePageShows)
 {
     sim.withLogger([](quarlo_sim::SimLogger& l) {
