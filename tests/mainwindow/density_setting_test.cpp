@@ -7,7 +7,10 @@
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
 
+#include "mainwindow/main_wizard.h"
+
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -22,6 +25,19 @@ protected:
     {
         const std::optional<double> v = YString::TryToFloat(density_edit()->text());
         return v ? *v : -1.0;
+    }
+    // Closes, and checks the density kept and shown by the next start before any logger is connected.
+    void close_and_start_again(double kept)
+    {
+        close();
+        sims.clear();
+        ports.clear();
+        paths.clear();
+        EXPECT_DOUBLE_EQ(TIniHandler::getInstance().density(), kept);
+        start();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        EXPECT_DOUBLE_EQ(shown_density(), kept) << density_edit()->text().toStdString();
+        close();
     }
 };
 
@@ -59,16 +75,66 @@ TEST_F(DensitySetting, TheDensityOnThePagesIsTheOneTheNextStartBeginsWith)
             ASSERT_NE(density_edit(), nullptr);
             EXPECT_DOUBLE_EQ(shown_density(), c.configured) << density_edit()->text().toStdString();
         }
-        close();
-        sims.clear();
-        ports.clear();
-        paths.clear();
-        EXPECT_DOUBLE_EQ(TIniHandler::getInstance().density(), c.kept);
-        // The next start shows it before any logger is connected.
-        start();
-        ASSERT_TRUE(waitUntil([&] { return idle(); }));
-        EXPECT_DOUBLE_EQ(shown_density(), c.kept) << density_edit()->text().toStdString();
-        close();
+        ASSERT_NO_FATAL_FAILURE(close_and_start_again(c.kept));
+    }
+}
+
+// The step before varies: the density typed in the overflow copy or the wizard's,
+// emptied or 0 (which mean the configured density), or followed by another logger
+// whose own set-up replaces it (user value 5, or the configured density without one).
+TEST_F(DensitySetting, WhateverCopyOrLoggerCameLastTheKeptDensityIsReadable)
+{
+    constexpr double configured = 1010.0;
+    Logger overflow = ordinaryA; // "H2O " set-up with density 1000, here as an overflow
+    overflow.serial = 3301;
+    overflow.conversion = 3;
+    Logger standard = ordinaryA;
+    standard.serial = 3302;
+    Logger bare = ordinaryB; // no water-level set-up
+    bare.serial = 3303;
+    const struct Case {
+        const char* name;
+        Logger first;
+        const char* edit;
+        int wizard_step;     // 0: the Water Level Configuration page
+        const char* typed;   // "": the edit emptied
+        const Logger* then;  // another logger chosen before closing
+        double kept;
+    } cases[] = {
+        {"1030 in the overflow copy", overflow, "density_ed2", 0, "1030", nullptr, 1030.0},
+        {"1040 in the wizard", standard, "WIZ_density_ed", 10, "1040", nullptr, 1040.0},
+        {"emptied", standard, "density_ed", 0, "", nullptr, configured},
+        {"0", standard, "density_ed", 0, "0", nullptr, configured},
+        {"1050, then a logger with density 1000", standard, "density_ed", 0, "1050", &overflow, 1000.0},
+        {"1050, then a logger without a set-up", standard, "density_ed", 0, "1050", &bare, configured},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniHandler::getInstance().density(configured);
+        ASSERT_NO_FATAL_FAILURE(add_logger(c.first));
+        if (c.then)
+            ASSERT_NO_FATAL_FAILURE(add_logger(*c.then));
+        ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+        ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, c.first));
+        QApplication::processEvents();
+        if (c.wizard_step) {
+            w->mainPageControl->setCurrentWidget(w->wizard_tab);
+            windows->wizard->set_step(c.wizard_step);
+        } else {
+            w->findChild<QAction*>(QStringLiteral("WaterLevelConfiguration1"))->trigger();
+        }
+        auto* ed = w->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(ed, nullptr);
+        // The wizard's water-level step is filled whether or not its page is showing.
+        ASSERT_TRUE(c.wizard_step || ed->isVisible());
+        QTest::mouseClick(ed, Qt::LeftButton);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ed, Qt::Key_Backspace);
+        QTest::keyClicks(ed, QString::fromLatin1(c.typed));
+        QTest::keyClick(ed, Qt::Key_Tab);
+        if (c.then)
+            ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 1, *c.then));
+        ASSERT_NO_FATAL_FAILURE(close_and_start_again(c.kept));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "mainwindow/main_programming.h"
 #include "programming/programming_pages.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "data/file_handler.h"
 #include "device/Data_Handler.h"
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -97,12 +99,7 @@ TEST_F(LoggerWindowTest, ATalv2LoggerChosenAfterAnOrdinaryOneIsMeasuredOnItsOwnC
     talv2.serial = 3008;
     ASSERT_NO_FATAL_FAILURE(add_logger(ordinary));
     ASSERT_NO_FATAL_FAILURE(add_logger(talv2));
-    TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
-    start();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }));
-    w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == 2; }))
-        << status().toStdString();
+    ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
     ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, ordinary));
     ASSERT_TRUE(w->press_online_btn());
     w->online_tick();
@@ -121,6 +118,51 @@ TEST_F(LoggerWindowTest, ATalv2LoggerChosenAfterAnOrdinaryOneIsMeasuredOnItsOwnC
     for (const auto& r : sims[0]->requests())
         EXPECT_NE(r.function, bus::fnChannelValue) << "the ordinary logger is not measured";
     ASSERT_FALSE(w->press_online_btn());
+}
+
+// Two rain catchers, one after the other, measured online: one count is one cup
+// of rain, the cup of the logger chosen last (user value 11). 50 counts of a
+// 0.2 mm cup are 10 mm = 0.010 m; then 30 counts of the standard 0.1 mm cup
+// are 3 mm = 0.003 m; back to the first, 0.010 m again.
+TEST_F(LoggerWindowTest, TheRainCounterTakesTheCupOfTheLoggerChosenLast)
+{
+    const struct Catcher {
+        int serial;
+        float cup;
+        float counts;
+        const char* shown;
+    } catchers[] = {{3401, 0.2f, 50.0f, "0.010 m"}, {3402, 0.1f, 30.0f, "0.003 m"}};
+    for (const Catcher& c : catchers) {
+        Logger l = ordinaryB;
+        l.serial = c.serial;
+        l.available = 0x42; // P1 and the rain counter (channel 6)
+        ASSERT_NO_FATAL_FAILURE(add_logger(l));
+        sims.back()->withLogger([&](quarlo_sim::SimLogger& s) {
+            s.state().coefficients[bus::coeffUserValue(11)] = c.cup;
+            s.state().channels[6] = {c.counts, 0};
+            return 0;
+        });
+    }
+    ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+    for (const int index : {0, 1, 0}) {
+        const Catcher& c = catchers[index];
+        SCOPED_TRACE(c.serial);
+        Logger l = ordinaryB;
+        l.serial = c.serial;
+        ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, index, l));
+        ASSERT_TRUE(w->device_is_raincatcher);
+        QTest::mouseClick(w->online_btn, Qt::LeftButton);
+        ASSERT_TRUE(w->online_mode);
+        w->online_tick();
+        const QString rain = QString::fromLatin1(c.shown).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+        for (const char* list : {"read_channel_list", "write_channel_list"}) {
+            auto* meas = w->findChild<QLabel*>(QString::fromLatin1(list) + QStringLiteral("_channel_meas6"));
+            ASSERT_NE(meas, nullptr);
+            EXPECT_EQ(meas->text(), rain) << list;
+        }
+        QTest::mouseClick(w->online_btn, Qt::LeftButton);
+        ASSERT_FALSE(w->online_mode);
+    }
 }
 
 // An exchange started from the Programming tab hides that tab while it runs;

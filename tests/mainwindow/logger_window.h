@@ -117,6 +117,16 @@ protected:
         // A user acts once the window has done what it queued for itself (the keyboard given back).
         QApplication::processEvents();
     }
+    // The window with every logger added, all of them scanned and none chosen yet.
+    void start_and_scan_all()
+    {
+        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+        start();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == int(sims.size()); }))
+            << status().toStdString();
+    }
     bool quiet() const { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }
     QTreeWidgetItem* row_of(int index) const
     {
