@@ -350,9 +350,12 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
     const QString t = text.trimmed();
     std::optional<double> typed;
     if (t.isEmpty())
-        typed = value == TPageValue::Density ? TIniHandler::getInstance().density() : 0.0;
+        typed = 0.0;
     else if (const std::optional<double> read = YString::TryToFloat(t); read && std::isfinite(*read))
         typed = read;
+    // An empty or zero density means the configured one: a level is never computed or written with none.
+    if (value == TPageValue::Density && typed && *typed == 0)
+        typed = TIniHandler::getInstance().density();
     if (!typed) {
         f_unreadable[value] = text;
     } else {

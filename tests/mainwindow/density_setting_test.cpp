@@ -7,11 +7,20 @@
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
 
+#include "mainwindow/main_programming.h"
 #include "mainwindow/main_wizard.h"
+#include "mainwindow/waterlevel_graf.h"
+#include "programming/programming_pages.h"
+#include "programming/write_config_confirm.h"
+#include "sim_server.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <bit>
 
 namespace {
 
@@ -25,6 +34,25 @@ protected:
     {
         const std::optional<double> v = YString::TryToFloat(density_edit()->text());
         return v ? *v : -1.0;
+    }
+    // The water-level page of a logger with a water-level set-up (ordinaryA's), the only one at the ports.
+    void show_water_level_page_of(int serial)
+    {
+        Logger own = ordinaryA;
+        own.serial = serial;
+        ASSERT_NO_FATAL_FAILURE(start_with_only(own));
+        w->findChild<QAction*>(QStringLiteral("WaterLevelConfiguration1"))->trigger();
+        ASSERT_NE(density_edit(), nullptr);
+        ASSERT_TRUE(density_edit()->isVisible());
+    }
+    // Types `text` over the density shown, with the mouse and the keys, and leaves the edit.
+    void type_density(const QString& text)
+    {
+        QLineEdit* ed = density_edit();
+        QTest::mouseClick(ed, Qt::LeftButton);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed, text);
+        QTest::keyClick(ed, Qt::Key_Tab);
     }
     // Closes, and checks the density kept and shown by the next start before any logger is connected.
     void close_and_start_again(double kept)
@@ -57,18 +85,9 @@ TEST_F(DensitySetting, TheDensityOnThePagesIsTheOneTheNextStartBeginsWith)
         SCOPED_TRACE(c.name);
         TIniHandler::getInstance().density(c.configured);
         if (c.typed) {
-            Logger own = ordinaryA;
-            own.serial = 3200;
-            ASSERT_NO_FATAL_FAILURE(start_with_only(own));
-            w->findChild<QAction*>(QStringLiteral("WaterLevelConfiguration1"))->trigger();
-            QLineEdit* ed = density_edit();
-            ASSERT_NE(ed, nullptr);
-            ASSERT_TRUE(ed->isVisible());
+            ASSERT_NO_FATAL_FAILURE(show_water_level_page_of(3200));
             EXPECT_DOUBLE_EQ(shown_density(), 1000.0) << "the logger's density";
-            QTest::mouseClick(ed, Qt::LeftButton);
-            QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(ed, QString::fromLatin1(c.typed).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator));
-            QTest::keyClick(ed, Qt::Key_Tab);
+            type_density(QString::fromLatin1(c.typed).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator));
         } else {
             start();
             ASSERT_TRUE(waitUntil([&] { return idle(); }));
@@ -136,6 +155,58 @@ TEST_F(DensitySetting, WhateverCopyOrLoggerCameLastTheKeptDensityIsReadable)
             ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 1, *c.then));
         ASSERT_NO_FATAL_FAILURE(close_and_start_again(c.kept));
     }
+}
+
+// A 0 typed as the density means the configured density, as an emptied edit does on the
+// pages: the live water-level graph computes its level with it and the write gives it to
+// the logger. The logger holds depth to water with B 10 m, offset 0.5 m; its P1 - P2 is
+// 1.25 - 0.5 bar.
+TEST_F(DensitySetting, AZeroDensityIsTheConfiguredOneForTheLiveLevelAndTheWrite)
+{
+    constexpr double configured = 1010.0;
+    TIniHandler::getInstance().density(configured);
+    ASSERT_NO_FATAL_FAILURE(show_water_level_page_of(3500));
+    type_density(QStringLiteral("0"));
+
+    // The live graph: depth to water = B - p x 100000 / (density x g) + offset.
+    auto* graph_btn = w->findChild<QPushButton*>(QStringLiteral("waterlevel_graf_btn"));
+    ASSERT_TRUE(graph_btn && graph_btn->isVisible() && graph_btn->isEnabled());
+    QTest::mouseClick(graph_btn, Qt::LeftButton);
+    Twaterlevel_graf_Form* g = w->waterlevel_graf_Form;
+    ASSERT_TRUE(g && g->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return g->count() >= 1; }));
+    const double level = 10.0 - 0.75 * 100000 / (configured * TIniHandler::getInstance().G()) + 0.5;
+    const std::optional<double> shown = YString::TryToFloat(g->value_lbl->text());
+    ASSERT_TRUE(shown) << g->value_lbl->text().toStdString();
+    EXPECT_NEAR(*shown, level, 0.0015) << g->value_lbl->text().toStdString();
+    g->close();
+    w->online_btn->click(); // online measurement off
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }));
+
+    // The write: user value 5 is the configured density.
+    sims[0]->clearRequests();
+    prompts->pushResult(platform::mrOk);
+    auto* write_btn = w->findChild<QPushButton*>(QStringLiteral("write_3_btn"));
+    ASSERT_TRUE(write_btn && write_btn->isVisible() && write_btn->isEnabled());
+    QTest::mouseClick(write_btn, Qt::LeftButton);
+    const auto refused = [&] {
+        for (const T_Zeile& z : windows->programming->pages().confirm_form().zeilen())
+            if (z._title == QLatin1String("Configuration NOT correct !"))
+                return true;
+        return false;
+    };
+    std::optional<float> written;
+    ASSERT_TRUE(waitUntil([&] {
+        if (refused())
+            return true;
+        for (const auto& r : sims[0]->requests())
+            if (r.function == 31 && r.data.size() >= 5 && r.data[0] == bus::coeffUserValue(5))
+                written = std::bit_cast<float>(std::uint32_t(r.data[1]) << 24 | std::uint32_t(r.data[2]) << 16 |
+                                               std::uint32_t(r.data[3]) << 8 | r.data[4]);
+        return written && quiet();
+    })) << status().toStdString();
+    ASSERT_FALSE(refused()) << "the write was refused";
+    EXPECT_FLOAT_EQ(*written, float(configured));
 }
 
 } // namespace

@@ -245,8 +245,14 @@ TEST_F(ProgrammingPages, PackingReadsTheControls)
     EXPECT_TRUE(d.startReadTime);
     EXPECT_TRUE(host->calls.isEmpty()); // packing for a file touches no busy state
 
-    // a density the pages cannot use stops packing with a message and no change
+    // a 0 is the configured density, as an empty edit is
+    TIniHandler::getInstance().density(1010);
     typeInto("density_ed", "0");
+    ASSERT_TRUE(pages->build_device_configuration(false));
+    EXPECT_FLOAT_EQ(d.UserValArr[5], 1010.0f);
+
+    // a density the pages cannot use stops packing with a message and no change
+    typeInto("density_ed", "-1");
     find<QLineEdit>("dev_id_ed")->setText("changed");
     EXPECT_FALSE(pages->build_device_configuration(true));
     EXPECT_EQ(prompts->requests.size(), 1);
