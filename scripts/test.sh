@@ -97,5 +97,14 @@ if [ -n "$free_kb" ] && [ $((free_kb / 400000)) -lt "$test_jobs" ]; then
   test_jobs=$((free_kb / 400000))
 fi
 [ "$test_jobs" -ge 1 ] || test_jobs=1
-ctest --test-dir build-test --output-on-failure -j "$test_jobs" --timeout 600
+tests_rc=0
+ctest --test-dir build-test --output-on-failure -j "$test_jobs" --timeout 600 || tests_rc=$?
+if [ "$tests_rc" -ne 0 ]; then
+  # The first thing a failed test said, again at the very end, where a short
+  # view of the log still shows it.
+  echo "== The first failure:"
+  grep -m1 -A9 -E ': Failure$|ERROR: AddressSanitizer|runtime error:' \
+    build-test/Testing/Temporary/LastTest.log 2>/dev/null | cut -c1-300 || true
+  exit "$tests_rc"
+fi
 step "tests"
