@@ -1,5 +1,7 @@
 #include "print_template.h"
 
+#include "template_fields.h"
+
 #include "data/wz5_xml.h"
 #include "data/xml_kind.h"
 
@@ -214,6 +216,11 @@ QString limitsError(const T_print_element& e)
 
 } // namespace
 
+bool is_table_field(const QString& text)
+{
+    return text.contains(field_token::UserMeas);
+}
+
 QString admit_element(TemplateTally& tally, const T_print_element& e)
 {
     if (tally.elements + 1 > kMaxElements)
@@ -223,6 +230,11 @@ QString admit_element(TemplateTally& tally, const T_print_element& e)
             .arg(kMaxElements);
     if (QString why = limitsError(e); !why.isEmpty())
         return why;
+    // Any other field would be saved as the table's cells and load as another table.
+    if (e.is(print_kind::Table) && !e._hidden_text.isEmpty() && !is_table_field(e._hidden_text))
+        return QStringLiteral("%1 is a table: it takes only the field of a data set's manual readings; "
+                              "put other fields into a text box")
+            .arg(e._name);
     const qint64 cells = tally.cells + (e.is(print_kind::Table) ? qint64(e._row_cnt) * e._col_cnt : 0);
     if (cells > kMaxTemplateCells)
         return QStringLiteral("%1 brings the tables to %2 cells, more than %3 in one template")
@@ -348,7 +360,7 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
             for (const auto& l : lines)
                 text += l + QStringLiteral("\r\n");
         }
-        if (e->is(print_kind::Table) && !text.contains(QStringLiteral("%template_user_meas=")))
+        if (e->is(print_kind::Table) && !is_table_field(text))
             e->_text = text;
         else
             e->_hidden_text = text;

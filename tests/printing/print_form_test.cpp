@@ -3,6 +3,7 @@
 // page size, the preview and the PDF read back by poppler.
 
 #include "config_env.h"
+#include "modal.h"
 #include "pdf_reader.h"
 #include "test_env.h"
 
@@ -856,4 +857,139 @@ TEST_F(PrintForm, ALoadKeepsTheElementsAfterARefusedOneAndNamesIt)
     EXPECT_EQ(form->elements()[1]->_name, "Text_2");
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_EQ(prompts->requests[0].text, path + ": Text_0 has print_element_x 20001, outside -20000 to 20000");
+}
+
+namespace {
+// The user's road to a box or a cell before typing into it.
+enum class Reached { Clicked, DoubleClicked, AfterField, AfterColour };
+
+struct TypingRoad : PrintForm {
+    void fresh()
+    {
+        form = std::make_unique<Tprinting_form>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QWidget* surface(const QString& name)
+    {
+        QWidget* c = form->control(name);
+        if (auto* box = qobject_cast<QPlainTextEdit*>(c))
+            return box->viewport();
+        if (auto* grid = qobject_cast<QTableWidget*>(c))
+            return grid->viewport();
+        return c;
+    }
+    // Inside a text box, or the centre of the first body cell of a table.
+    QPoint spot(const QString& name)
+    {
+        if (auto* grid = qobject_cast<QTableWidget*>(form->control(name)))
+            return grid->visualItemRect(grid->item(1, 0)).center();
+        return surface(name)->rect().center();
+    }
+    void type(const QString& text)
+    {
+        for (QChar ch : text) {
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_TRUE(f) << "no focus for " << QString(ch).toStdString();
+            if (ch == QLatin1Char('\t'))
+                QTest::keyClick(f, Qt::Key_Tab);
+            else if (ch.unicode() < 0x80)
+                QTest::keyClicks(f, QString(ch));
+            else
+                QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+};
+} // namespace
+
+// What the user types is the element's at once, however the box or the cell
+// was reached, so the next "T+", the template and the PDF all hold it.
+TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
+{
+    auto rec = std::make_unique<T_MesuredData>();
+    rec->file_name = QStringLiteral("Pegel.WZ5");
+    rec->record_number = QStringLiteral("1");
+    rec->selected = true;
+    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    const QString words = QStringLiteral("Brunnen 12 \u00FCber NN & <b>");
+    const QStringList cells{QStringLiteral("Brunnen 12"), QStringLiteral("\u00FCber NN")};
+    const struct {
+        bool table;
+        Reached road;
+        QString shown; // what the box shows and the PDF prints
+        QString hidden; // what the template keeps
+    } cases[] = {
+        {false, Reached::Clicked, words, words},
+        {false, Reached::DoubleClicked, words, words},
+        {false, Reached::AfterField, "Pegel.WZ5" + words, "%template_filename=0;" + words},
+        {false, Reached::AfterColour, words, words},
+        {true, Reached::Clicked, {}, {}},
+        {true, Reached::DoubleClicked, {}, {}},
+        {true, Reached::AfterField, {}, {}}, // the file name is no table field: refused, cells kept
+        {true, Reached::AfterColour, {}, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.table ? "table" : "text") << " road " << int(c.road));
+        fresh();
+        const QString name = c.table ? QStringLiteral("Table_0") : QStringLiteral("Text_0");
+        if (c.table) {
+            form->table_define().set_values(3, 1);
+            prompts->pushResult(platform::mrOk);
+            click("new_table_btn");
+        } else {
+            click("new_text_btn");
+        }
+        ASSERT_TRUE(form->control(name));
+        if (c.road != Reached::Clicked) { // press, release, then the double-click
+            QTest::mouseClick(surface(name), Qt::LeftButton, {}, spot(name));
+            QTest::mouseDClick(surface(name), Qt::LeftButton, {}, spot(name));
+        }
+        if (c.road == Reached::AfterField) {
+            testenv::onNextModal([](QWidget* list) {
+                QTest::mouseClick(list->findChild<QPushButton*>("name_btn_0"), Qt::LeftButton);
+                list->close();
+            });
+            prompts->requests.clear();
+            click(c.table ? "table_filelist_btn" : "text_filelist_btn");
+            QApplication::setActiveWindow(form.get()); // back from the list, as a window manager does
+            EXPECT_EQ(prompts->requests.size(), c.table ? 1 : 0); // the word refusing the field
+        }
+        if (c.road == Reached::AfterColour) {
+            prompts->pushResult(platform::mrOk);
+            click(c.table ? "tableback_btn" : "textcolor_btn");
+        }
+        if (c.road != Reached::DoubleClicked)
+            QTest::mouseClick(surface(name), Qt::LeftButton, {}, spot(name));
+        type(c.table ? cells.join(QLatin1Char('\t')) : words);
+        click("new_text_btn"); // T+ ends nothing the user typed
+
+        QString suffix; // a loaded text ends every line, the last one too
+        const auto holds = [&](const T_print_element& e) {
+            if (c.table) {
+                const auto rows = CellRows(e._text);
+                EXPECT_TRUE(e._hidden_text.isEmpty());
+                ASSERT_FALSE(rows.isEmpty());
+                EXPECT_EQ(rows[0].mid(0, 2), cells);
+            } else {
+                EXPECT_EQ(e._hidden_text, c.hidden + suffix);
+            }
+        };
+        ASSERT_TRUE(form->element(name));
+        holds(*form->element(name));
+        const QString printed = pdfcheck::text(pdf(QStringLiteral("typed%1.pdf").arg(n)));
+        for (const QString& part : c.table ? cells : QStringList{c.shown})
+            EXPECT_TRUE(printed.contains(part)) << printed.toStdString();
+
+        const QString file = TIniHandler::getInstance().TemplateDir() + QStringLiteral("/typed%1.XML").arg(n++);
+        prompts->pushPath(file);
+        form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        fresh();
+        prompts->pushPath(file);
+        form->findChild<QAction*>(QStringLiteral("load_item"))->trigger();
+        suffix = QStringLiteral("\r\n");
+        ASSERT_TRUE(form->element(name));
+        holds(*form->element(name));
+    }
 }
