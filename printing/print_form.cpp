@@ -1577,6 +1577,10 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
             engine.TextStrikeOut(style.strikeout);
         };
         if (e.is(print_kind::Graph)) {
+            // Without its chart the bitmap of that number is a leftover of another chart:
+            // the page shows the chart empty, and so does the PDF.
+            if (!QFile::exists(e._path))
+                continue;
             engine.PenSize(0);
             const QString bmp = QFileInfo(e._path).path() + QLatin1Char('/') + QFileInfo(e._path).completeBaseName() + QStringLiteral(".bmp");
             engine.Picture(X, Y, -W, -H, bmp);

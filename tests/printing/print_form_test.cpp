@@ -540,6 +540,27 @@ TEST_F(PrintForm, PdfCallsCarryInchesStylesAndPictures)
     EXPECT_EQ(log.calls.back(), "WriteDoc");
 }
 
+// "Clear and add new Chart" deletes the charts but not their bitmaps: a chart
+// the page shows empty must not print an older chart's bitmap.
+TEST_F(PrintForm, ChartWithoutItsPictureFilePrintsEmptyNotAnOldBitmap)
+{
+    QImage old(40, 20, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    for (int n : {1, 2})
+        ASSERT_TRUE(old.save(exportDir + QStringLiteral("/temp_%1.bmp").arg(n), "BMP"));
+    for (int n : {1, 2}) {
+        writeSvg(exportDir + QStringLiteral("/temp_%1.svg").arg(n), QSize(192, 96));
+        form->load_graf();
+    }
+    QFile::remove(exportDir + "/temp_2.svg");
+    form->build_layout();
+    CallLog log;
+    form->write_pdf(log, "x.pdf");
+    const auto pictures = log.calls.filter("Picture ");
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(pictures[0].endsWith("temp_1.bmp"));
+}
+
 TEST_F(PrintForm, PreviewHoldsOnePageOfThePageSize)
 {
     click("new_text_btn");
