@@ -114,7 +114,8 @@ struct ChildReader {
     QString missing; // first required child that was missing
 
     // An editor's re-indent puts a line break and blanks around each element's text: a
-    // value is read without white space around it, a text without that one line break.
+    // value is read without white space around it, a text as the document holds it
+    // once its tags' indentation is gone (without_text_indentation).
     std::optional<QString> text(const char* name) const
     {
         const QDomElement c = parent.firstChildElement(QLatin1String(name));
@@ -122,8 +123,7 @@ struct ChildReader {
             return std::nullopt;
         if (qstrcmp(name, "print_element_text") != 0)
             return c.text().trimmed();
-        static const QRegularExpression indent(QStringLiteral("^\\r?\\n[ \\t]*|\\r?\\n[ \\t]*$"));
-        return c.text().remove(indent);
+        return c.text();
     }
     QString required(const char* name)
     {
@@ -171,6 +171,17 @@ QString outOfRange(const QString& owner, const char* name, qint64 value, Range r
 QString inFile(const QString& path, const QString& why)
 {
     return why.isEmpty() ? why : path + QStringLiteral(": ") + why;
+}
+
+// The writer puts a text's line feeds as "&#10;", so a line break written out
+// inside the text's tags, with the blanks after it, is an editor's indentation.
+// It goes before the document is parsed, where a line feed of the text and
+// one of the indentation still differ: empty first and last lines stay.
+QString without_text_indentation(const QString& document)
+{
+    static const QRegularExpression opening(QStringLiteral("(<print_element_text>)\\r?\\n[ \\t]*"));
+    static const QRegularExpression closing(QStringLiteral("\\r?\\n[ \\t]*(</print_element_text>)"));
+    return QString(document).replace(opening, QStringLiteral("\\1")).replace(closing, QStringLiteral("\\1"));
 }
 
 // The document as text, by its byte-order mark (UTF-8 without one).
@@ -274,7 +285,7 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         r.error = QStringLiteral("cannot open %1").arg(path);
         return r;
     }
-    const QString text = documentText(f.readAll());
+    const QString text = without_text_indentation(documentText(f.readAll()));
     // The document parser slows down badly on deep nesting and long attribute lists.
     if (const auto why = wz5::xml::exceeds_markup_limits(text)) {
         r.error = QStringLiteral("%1 is refused: %2").arg(path, *why);
