@@ -22,9 +22,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSvgGenerator>
 #include <QPainter>
 #include <QTableWidget>
@@ -267,6 +269,32 @@ TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
     EXPECT_TRUE(form->findChild<QWidget*>("template_btn")->isVisibleTo(form.get()));
 }
 
+// "Template Structure" writes back into the box it shows, also when that box
+// moved in the element list while it was open.
+TEST_F(PrintForm, TemplateStructureClosesIntoTheBoxItShows)
+{
+    auto rec = std::make_unique<T_MesuredData>();
+    rec->device_info.SN = 12345;
+    rec->record_number = QStringLiteral("1");
+    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    click("new_text_btn");
+    click("new_text_btn");
+    qobject_cast<QPlainTextEdit*>(form->control("Text_0"))->insertPlainText(QStringLiteral("Zero"));
+    doubleClick("Text_1");
+    form->insert_template(QStringLiteral("%template_serial=0;"));
+    click("template_btn");
+    ASSERT_TRUE(form->findChild<QWidget*>("template_structure")->isVisible());
+    click("up_btn"); // Text_1 is now the first element
+    ASSERT_EQ(form->elements()[0]->_name, "Text_1");
+    auto* fields = form->findChild<QListWidget*>("template_list");
+    ASSERT_EQ(fields->count(), 1);
+    fields->setCurrentRow(0);
+    click("delete_field_btn");
+    QTest::mouseClick(form->findChild<QPushButton*>("structure_close_btn"), Qt::LeftButton);
+    EXPECT_EQ(form->element("Text_0")->_hidden_text, "Zero");
+    EXPECT_EQ(form->element("Text_1")->_hidden_text, "");
+}
+
 TEST_F(PrintForm, ChartsFromTheViewerAreSizedToThePage)
 {
     writeSvg(exportDir + "/temp_1.svg", QSize(1600, 800));
@@ -431,6 +459,23 @@ TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
     ASSERT_TRUE(w);
     EXPECT_NEAR(w->xMin, 72, 2.5);
     EXPECT_NEAR(w->yMin, 144, 3);
+    // The frame shows on all four sides: the text's background does not cover it.
+    const QString png = exportDir + "/layout";
+    pdfcheck::run(QStringLiteral("pdftoppm"), {"-r", "96", "-png", "-singlefile", file, png});
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    const auto darkest = [&page](QRect r) {
+        int least = 255;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                least = std::min(least, qGray(page.pixel(x, y)));
+        return least;
+    };
+    // 1 in, 2 in, 3 by 1 in at 96 dots per inch; each side probed away from the corners and the word
+    EXPECT_LT(darkest(QRect(94, 240, 5, 1)), 160) << "left";
+    EXPECT_LT(darkest(QRect(320, 190, 1, 5)), 160) << "top";
+    EXPECT_LT(darkest(QRect(382, 240, 5, 1)), 160) << "right";
+    EXPECT_LT(darkest(QRect(320, 286, 1, 5)), 160) << "bottom";
 
     // No program shows PDFs: the file is there and the user is told where.
     opener->result = false;
