@@ -91,6 +91,16 @@ struct PrintForm : ::testing::Test {
         QMouseEvent e(t, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(c, &e);
     }
+    // A loaded recording, selected, the fields' source.
+    static void addRecording(int serial, const QString& file)
+    {
+        auto rec = std::make_unique<T_MesuredData>();
+        rec->device_info.SN = serial;
+        rec->file_name = file;
+        rec->record_number = QStringLiteral("1");
+        rec->selected = true;
+        T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    }
     QString pdf(const QString& name)
     {
         const QString path = exportDir + QStringLiteral("/pdf/") + name;
@@ -250,10 +260,7 @@ TEST_F(PrintForm, DeleteKeyActsOnlyFromTheListOrThePage)
 
 TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
 {
-    auto rec = std::make_unique<T_MesuredData>();
-    rec->device_info.SN = 12345;
-    rec->record_number = QStringLiteral("1");
-    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    addRecording(12345, {});
     click("new_text_btn");
     doubleClick("Text_0");
     form->insert_template(QStringLiteral("%template_serial=0;"));
@@ -273,10 +280,7 @@ TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
 // moved in the element list while it was open.
 TEST_F(PrintForm, TemplateStructureClosesIntoTheBoxItShows)
 {
-    auto rec = std::make_unique<T_MesuredData>();
-    rec->device_info.SN = 12345;
-    rec->record_number = QStringLiteral("1");
-    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    addRecording(12345, {});
     click("new_text_btn");
     click("new_text_btn");
     qobject_cast<QPlainTextEdit*>(form->control("Text_0"))->insertPlainText(QStringLiteral("Zero"));
@@ -973,11 +977,7 @@ struct TypingRoad : PrintForm {
 // was reached, so the next "T+", the template and the PDF all hold it.
 TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
 {
-    auto rec = std::make_unique<T_MesuredData>();
-    rec->file_name = QStringLiteral("Pegel.WZ5");
-    rec->record_number = QStringLiteral("1");
-    rec->selected = true;
-    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    addRecording(12345, QStringLiteral("Pegel.WZ5"));
     const QString words = QStringLiteral("Brunnen 12 \u00FCber NN & <b>");
     const QStringList cells{QStringLiteral("Brunnen 12"), QStringLiteral("\u00FCber NN")};
     const struct {
