@@ -1044,9 +1044,12 @@ TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
         };
         ASSERT_TRUE(form->element(name));
         holds(*form->element(name));
-        const QString printed = pdfcheck::text(pdf(QStringLiteral("typed%1.pdf").arg(n)));
-        for (const QString& part : c.table ? cells : QStringList{c.shown})
-            EXPECT_TRUE(printed.contains(part)) << printed.toStdString();
+        const auto prints = [&](const QString& file) {
+            const QString printed = pdfcheck::text(pdf(file));
+            for (const QString& part : c.table ? cells : QStringList{c.shown})
+                EXPECT_TRUE(printed.contains(part)) << printed.toStdString();
+        };
+        prints(QStringLiteral("typed%1.pdf").arg(n));
 
         const QString file = TIniHandler::getInstance().TemplateDir() + QStringLiteral("/typed%1.XML").arg(n++);
         prompts->pushPath(file);
@@ -1057,5 +1060,6 @@ TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
         suffix = QStringLiteral("\r\n");
         ASSERT_TRUE(form->element(name));
         holds(*form->element(name));
+        prints(QStringLiteral("loaded%1.pdf").arg(n));
     }
 }
