@@ -794,6 +794,7 @@ void Tprinting_form::fill_table(QTableWidget& grid, T_print_element& e)
     grid.setColumnCount(std::max(1, e._col_cnt));
     if (is_table_field(e._hidden_text)) {
         const QString root = TWorkingDirHandler::getInstance().data_root();
+        e._text.clear(); // without its readings the table shows empty cells, and prints them
         if (auto t = user_meas_table(e._hidden_text, field_sources(), root)) {
             // The readings grow the table only as far as the template can hold it.
             T_print_element grown = e;

@@ -231,6 +231,10 @@ TEST_F(PrintForm, ReadingsTableWithoutCaptionFilesIsBuiltWithoutAWord)
     EXPECT_EQ(grid->item(1, 1)->text(), "");
     EXPECT_EQ(grid->item(2, 1)->text(), "1.5");
     EXPECT_EQ(grid->item(3, 2)->text(), "11");
+    const QString printed = pdfcheck::text(pdf("readings.pdf")); // what the table shows it prints
+    for (const char* reading : {"1.5", "12", "1.7", "11"})
+        EXPECT_TRUE(printed.contains(reading)) << reading << printed.toStdString();
+    prompts->requests.clear();
 
     // A caption file that is there but not the program's own is named once per build.
     testenv::writeFile(root + "/header.txt", QByteArray("Level\r\nTemp\r\n"));
