@@ -75,3 +75,15 @@ QList<QStringList> CellRows(const QString& text)
         rows.push_back(line.split(QLatin1Char('\t')));
     return rows;
 }
+
+QString WithCell(const QString& cellText, int row, int column, const QString& value)
+{
+    QList<QStringList> rows = CellRows(cellText);
+    while (rows.size() <= row)
+        rows.push_back(QStringList{QString()});
+    QStringList& cells = rows[row];
+    while (cells.size() <= column)
+        cells << QString();
+    cells[column] = value;
+    return CellText(rows);
+}

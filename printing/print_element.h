@@ -71,3 +71,6 @@ public:
 QString CellText(const QList<QStringList>& rows);
 // Rows of a cell text: cut at CR LF (a last piece without CR LF is dropped), cells at TAB.
 QList<QStringList> CellRows(const QString& text);
+// The cell text with body cell `row`, `column` (from 0) set to `value`; rows and
+// cells it lacks are added empty, the others kept as they were.
+QString WithCell(const QString& cellText, int row, int column, const QString& value);

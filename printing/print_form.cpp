@@ -132,6 +132,11 @@ QString textOf(const QPlainTextEdit& box)
     return box.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
+QString cellAt(const QList<QStringList>& rows, int row, int column)
+{
+    return row < rows.size() && column < rows[row].size() ? rows[row][column] : QString();
+}
+
 QFont elementFont(const T_print_element& e, bool withStyle)
 {
     QFont f(e._font_name);
@@ -200,6 +205,11 @@ Tprinting_form::~Tprinting_form()
 
 void Tprinting_form::guarded(const std::function<void()>& f)
 {
+    // A cell still being edited ends here, so that every command reads what was typed.
+    if (QWidget* typing = QApplication::focusWidget(); typing && m_layout->isAncestorOf(typing))
+        for (auto* grid : m_layout->findChildren<QTableWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (grid->viewport()->isAncestorOf(typing)) // the cell's editor
+                typing->clearFocus();
     printing::guarded(this, f);
 }
 
@@ -782,8 +792,9 @@ void Tprinting_form::fill_table(QTableWidget& grid, T_print_element& e)
 {
     grid.setRowCount(std::max(1, e._row_cnt) + 1);
     grid.setColumnCount(std::max(1, e._col_cnt));
-    if (e._hidden_text.contains(field_token::UserMeas)) {
+    if (is_table_field(e._hidden_text)) {
         const QString root = TWorkingDirHandler::getInstance().data_root();
+        e._text.clear(); // without its readings the table shows empty cells, and prints them
         if (auto t = user_meas_table(e._hidden_text, field_sources(), root)) {
             // The readings grow the table only as far as the template can hold it.
             T_print_element grown = e;
@@ -798,9 +809,14 @@ void Tprinting_form::fill_table(QTableWidget& grid, T_print_element& e)
             const int cols = std::min(t->cols, std::max(1, e._col_cnt));
             grid.setRowCount(rows);
             grid.setColumnCount(cols);
-            for (int r = 0; r < rows; ++r)
+            QList<QStringList> body;
+            for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < cols; ++c)
                     grid.setItem(r, c, new QTableWidgetItem(t->cells[std::size_t(r)][c]));
+                if (r > 0)
+                    body << t->cells[std::size_t(r)].mid(0, cols);
+            }
+            e._text = CellText(body); // what the table shows is what it prints
         }
     } else if (e._hidden_text.isEmpty()) {
         const auto rows = CellRows(e._text);
@@ -844,8 +860,10 @@ QWidget* Tprinting_form::make_control(T_print_element& e)
         filled.shown = ::parse_text(e._hidden_text, field_sources(), &filled.spans);
         box->setPlainText(QString(filled.shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         filled.shown = textOf(*box);
+        e._text = filled.shown;
         m_filled[e._name] = filled;
         box->viewport()->installEventFilter(this);
+        connect(box, &QPlainTextEdit::textChanged, this, [this, name = e._name] { take_box_text(name); });
         w = box;
     } else if (e.is(print_kind::Image) || e.is(print_kind::Graph)) {
         auto* pic = new PictureBox(m_layout);
@@ -888,7 +906,14 @@ QWidget* Tprinting_form::make_control(T_print_element& e)
         pal.setColor(QPalette::Text, qcolor(e._font_color));
         grid->setPalette(pal);
         fill_table(*grid, e);
+        if (grid->rowCount() > 1)
+            grid->setCurrentCell(1, 0); // keys never go to the 2-pixel row
         grid->viewport()->installEventFilter(this);
+        connect(grid, &QTableWidget::itemChanged, this, [this, name = e._name](QTableWidgetItem* item) {
+            take_cell(name, item->row(), item->column());
+        });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this, name = e._name](int column, int, int width) { take_column_width(name, column, width); });
         w = grid;
     } else {
         return nullptr;
@@ -905,8 +930,10 @@ void Tprinting_form::build_layout()
     const bool hadHandles = m_handles != nullptr;
     m_handles.reset();
     const auto old = m_layout->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* w : old)
+    for (QWidget* w : old) {
+        w->blockSignals(true); // a box going away changes no element
         delete w;
+    }
     for (auto& e : f_element_list)
         make_control(*e);
     if (hadHandles)
@@ -930,20 +957,20 @@ void Tprinting_form::show_element(const T_print_element& e)
     hide_panels();
     if (e.is(print_kind::Image)) {
         m_imagePanel->show();
-        f_act_text_index = -1;
+        f_act_text_name.clear();
     } else if (e.is(print_kind::Text)) {
         m_textPanel->show();
         m_borderBtn->setChecked(e._border);
-        f_act_text_index = index_of(e._name);
+        f_act_text_name = e._name;
         bool hasField = false;
         for (const auto& t : HighLightList())
             hasField = hasField || e._hidden_text.contains(t.token);
         m_templateBtn->setVisible(hasField);
     } else if (e.is(print_kind::Table)) {
         m_tablePanel->show();
-        f_act_text_index = index_of(e._name);
+        f_act_text_name = e._name;
     } else {
-        f_act_text_index = -1;
+        f_act_text_name.clear();
     }
 }
 
@@ -1004,25 +1031,39 @@ void Tprinting_form::store_element(T_print_element& e)
             m_handles->NewPos();
         platform::showMessage(this, why);
     }
-    if (auto* box = qobject_cast<QPlainTextEdit*>(c); box && e.is(print_kind::Text)) {
-        e._text = textOf(*box);
-        const Filled& f = m_filled[e._name];
-        e._hidden_text = merge_text(e._text, e._hidden_text, f.shown, f.spans);
-        m_filled[e._name] = Filled{e._text, {}};
-        ::parse_text(e._hidden_text, field_sources(), &m_filled[e._name].spans);
-    } else if (auto* grid = qobject_cast<QTableWidget*>(c); grid && e.is(print_kind::Table)) {
-        e._col_widths.clear();
-        for (int col = 0; col < grid->columnCount(); ++col)
-            e._col_widths << QString::number(grid->columnWidth(col));
-        QList<QStringList> rows;
-        for (int r = 1; r < grid->rowCount(); ++r) {
-            QStringList cells;
-            for (int col = 0; col < grid->columnCount(); ++col)
-                cells << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
-            rows << cells;
-        }
-        e._text = CellText(rows);
-    }
+}
+
+void Tprinting_form::take_box_text(const QString& name)
+{
+    T_print_element* e = element(name);
+    auto* box = qobject_cast<QPlainTextEdit*>(control(name));
+    if (!e || !box || !e->is(print_kind::Text))
+        return;
+    e->_text = textOf(*box);
+    const Filled& f = m_filled[name];
+    e->_hidden_text = merge_text(e->_text, e->_hidden_text, f.shown, f.spans);
+    Filled now{e->_text, {}};
+    ::parse_text(e->_hidden_text, field_sources(), &now.spans);
+    m_filled[name] = now;
+}
+
+void Tprinting_form::take_cell(const QString& name, int row, int column)
+{
+    T_print_element* e = element(name);
+    auto* grid = qobject_cast<QTableWidget*>(control(name));
+    if (!e || !grid || !e->is(print_kind::Table) || row < 1 || !grid->item(row, column))
+        return;
+    e->_text = WithCell(e->_text, row - 1, column, grid->item(row, column)->text());
+}
+
+void Tprinting_form::take_column_width(const QString& name, int column, int width)
+{
+    T_print_element* e = element(name);
+    if (!e || !e->is(print_kind::Table) || column < 0)
+        return;
+    while (e->_col_widths.size() <= column)
+        e->_col_widths << QStringLiteral("60");
+    e->_col_widths[column] = QString::number(width);
 }
 
 void Tprinting_form::release_handles()
@@ -1217,9 +1258,10 @@ void Tprinting_form::change_picture()
 void Tprinting_form::insert_template(const QString& field)
 {
     guarded([&] {
-        if (f_act_text_index < 0 || f_act_text_index >= int(f_element_list.size()))
+        T_print_element* target = element(f_act_text_name);
+        if (!target)
             return;
-        T_print_element& e = *f_element_list[std::size_t(f_act_text_index)];
+        T_print_element& e = *target;
         store_element(e);
         T_print_element filled = e;
         if (e.is(print_kind::Text)) {
@@ -1270,7 +1312,9 @@ bool Tprinting_form::eventFilter(QObject* watched, QEvent* ev)
         QMouseEvent forwarded(me->type(), w->mapTo(ctl, me->position().toPoint()), me->globalPosition(), me->button(),
                               me->buttons(), me->modifiers());
         QCoreApplication::sendEvent(ctl, &forwarded);
-        return true;
+        // The box saw the press before the double-click: it must see the release
+        // too, or a grid stays pressed and takes the next keys as a search.
+        return ev->type() != QEvent::MouseButtonRelease;
     }
     if (w == m_layout && ev->type() == QEvent::MouseButtonPress) {
         guarded([this] { end_selection(); });
@@ -1350,7 +1394,7 @@ void Tprinting_form::load_template_file(const QString& path)
         return;
     m_handles.reset();
     m_act_name.clear();
-    f_act_text_index = -1;
+    f_act_text_name.clear();
     f_txt_cnt = f_img_cnt = f_graph_cnt = 0;
     f_element_list.clear();
     m_filled.clear();
@@ -1434,6 +1478,7 @@ void Tprinting_form::draw_element(QPainter& p, const T_print_element& e) const
     }
     if (auto* grid = qobject_cast<QTableWidget*>(c); grid && e.is(print_kind::Table)) {
         p.setFont(elementFont(e, true));
+        const QList<QStringList> cells = CellRows(e._text);
         const int L = 1;
         const int frame = grid->frameWidth();
         int top = frame + grid->rowHeight(0);
@@ -1447,8 +1492,7 @@ void Tprinting_form::draw_element(QPainter& p, const T_print_element& e) const
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(cell.adjusted(0, 0, -1, -1));
                 p.setPen(qcolor(e._font_color));
-                const QString text = grid->item(row, col) ? grid->item(row, col)->text() : QString();
-                p.drawText(cell.adjusted(4, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+                p.drawText(cell.adjusted(4, 4, 0, 0), Qt::AlignLeft | Qt::AlignTop, cellAt(cells, row - 1, col));
                 left += grid->columnWidth(col);
             }
             top += grid->rowHeight(row);
@@ -1534,6 +1578,10 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
             engine.TextStrikeOut(style.strikeout);
         };
         if (e.is(print_kind::Graph)) {
+            // Without its chart the bitmap of that number is a leftover of another chart:
+            // the page shows the chart empty, and so does the PDF.
+            if (!QFile::exists(e._path))
+                continue;
             engine.PenSize(0);
             const QString bmp = QFileInfo(e._path).path() + QLatin1Char('/') + QFileInfo(e._path).completeBaseName() + QStringLiteral(".bmp");
             engine.Picture(X, Y, -W, -H, bmp);
@@ -1546,9 +1594,14 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
             engine.BkgMode(vpe::VBKG_SOLID);
             engine.BkgColor(e._back_color);
             engine.TextColor(e._font_color);
-            engine.Write(X, Y, -W, -H, textOf(*box));
+            engine.Write(X, Y, -W, -H, e._text);
+            if (e._border) { // the text's background must not cover its frame
+                engine.BkgMode(vpe::VBKG_TRANSPARENT);
+                engine.Box(X, Y, -W, -H);
+            }
         } else if (auto* grid = qobject_cast<QTableWidget*>(c); grid && e.is(print_kind::Table)) {
             const double L = 1 / px;
+            const QList<QStringList> cells = CellRows(e._text);
             const int frame = grid->frameWidth();
             int top = frame + grid->rowHeight(0);
             for (int row = 1; row < grid->rowCount(); ++row) {
@@ -1560,7 +1613,7 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
                     engine.BkgColor(row == 1 ? e._header_color : e._back_color);
                     engine.TextColor(e._font_color);
                     setFont(e._fontsize);
-                    engine.Write(cl, ct, cw, ch, grid->item(row, col) ? grid->item(row, col)->text() : QString());
+                    engine.Write(cl, ct, cw, ch, cellAt(cells, row - 1, col));
                     engine.SetPen(0.01, vpe::PS_SOLID, kBlack);
                     engine.BkgMode(vpe::VBKG_TRANSPARENT);
                     engine.Box(cl, ct, cw, ch);
@@ -1581,10 +1634,12 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
 
 void Tprinting_form::show_template_structure()
 {
-    if (f_act_text_index < 0)
+    T_print_element* target = element(f_act_text_name);
+    if (!target)
         return;
-    T_print_element& e = *f_element_list[std::size_t(f_act_text_index)];
+    T_print_element& e = *target;
     store_element(e);
+    m_structure_target = e._name;
     m_structureView->setPlainText(e._hidden_text);
     m_structure->show();
     m_structure->raise();
@@ -1667,11 +1722,12 @@ void Tprinting_form::close_template_structure()
     m_structure->hide();
     m_tools->setEnabled(true);
     m_list->setEnabled(true);
-    if (f_act_text_index >= 0 && f_act_text_index < int(f_element_list.size())) {
-        T_print_element& e = *f_element_list[std::size_t(f_act_text_index)];
+    if (T_print_element* e = element(std::exchange(m_structure_target, QString()))) {
         if (m_handles)
-            store_element(e);
-        e._hidden_text = m_structureView->toPlainText();
+            store_element(*e);
+        T_print_element edited = *e;
+        edited._hidden_text = m_structureView->toPlainText();
+        commit(*e, edited);
     }
     release_handles();
 }

@@ -105,7 +105,7 @@ public:
     T_print_element* element(const QString& name) const;
     QWidget* control(const QString& name) const;
     QString act_name() const { return m_act_name; }
-    int _text_index() const { return f_act_text_index; }
+    int _text_index() const { return index_of(f_act_text_name); }
     int txt_cnt() const { return f_txt_cnt; }
     Ttable_define_form& table_define() { return *m_tableDefine; }
     TNicePreview& preview() { return *m_preview; }
@@ -132,6 +132,10 @@ private:
     int index_of(const QString& name) const;
     QWidget* make_control(T_print_element& e);
     void fill_table(QTableWidget& grid, T_print_element& e);
+    // What the user types on the page reaches the element at once.
+    void take_box_text(const QString& name);
+    void take_cell(const QString& name, int row, int column);
+    void take_column_width(const QString& name, int column, int width);
     void draw_element(QPainter& p, const T_print_element& e) const;
     void apply_edit(QLineEdit* edit, int which);
     // A picture wider than the page is fitted at fitX, fitW; others keep their size at the margin.
@@ -153,7 +157,9 @@ private:
     PrintElements f_element_list;
     int f_txt_cnt = 0, f_img_cnt = 0, f_graph_cnt = 0, f_table_cnt = 0;
     QString m_act_name;
-    int f_act_text_index = -1;
+    // The target of inserted fields, by element: list places change with moves and deletes.
+    QString f_act_text_name;
+    QString m_structure_target; // the element whose fields "Template Structure" shows
     const Chart_Marker_Source* f_chart_marker_box = nullptr;
     std::unique_ptr<Markierungen> m_handles;
     struct Filled {

@@ -1,5 +1,7 @@
 #include "print_template.h"
 
+#include "template_fields.h"
+
 #include "data/wz5_xml.h"
 #include "data/xml_kind.h"
 
@@ -112,7 +114,8 @@ struct ChildReader {
     QString missing; // first required child that was missing
 
     // An editor's re-indent puts a line break and blanks around each element's text: a
-    // value is read without white space around it, a text without that one line break.
+    // value is read without white space around it, a text as the document holds it
+    // once its tags' indentation is gone (without_text_indentation).
     std::optional<QString> text(const char* name) const
     {
         const QDomElement c = parent.firstChildElement(QLatin1String(name));
@@ -120,8 +123,7 @@ struct ChildReader {
             return std::nullopt;
         if (qstrcmp(name, "print_element_text") != 0)
             return c.text().trimmed();
-        static const QRegularExpression indent(QStringLiteral("^\\r?\\n[ \\t]*|\\r?\\n[ \\t]*$"));
-        return c.text().remove(indent);
+        return c.text();
     }
     QString required(const char* name)
     {
@@ -171,6 +173,17 @@ QString inFile(const QString& path, const QString& why)
     return why.isEmpty() ? why : path + QStringLiteral(": ") + why;
 }
 
+// The writer puts a text's line feeds as "&#10;", so a line break written out
+// inside the text's tags, with the blanks after it, is an editor's indentation.
+// It goes before the document is parsed, where a line feed of the text and
+// one of the indentation still differ: empty first and last lines stay.
+QString without_text_indentation(const QString& document)
+{
+    static const QRegularExpression opening(QStringLiteral("(<print_element_text>)\\r?\\n[ \\t]*"));
+    static const QRegularExpression closing(QStringLiteral("\\r?\\n[ \\t]*(</print_element_text>)"));
+    return QString(document).replace(opening, QStringLiteral("\\1")).replace(closing, QStringLiteral("\\1"));
+}
+
 // The document as text, by its byte-order mark (UTF-8 without one).
 QString documentText(const QByteArray& bytes)
 {
@@ -214,6 +227,11 @@ QString limitsError(const T_print_element& e)
 
 } // namespace
 
+bool is_table_field(const QString& text)
+{
+    return text.contains(field_token::UserMeas);
+}
+
 QString admit_element(TemplateTally& tally, const T_print_element& e)
 {
     if (tally.elements + 1 > kMaxElements)
@@ -223,6 +241,11 @@ QString admit_element(TemplateTally& tally, const T_print_element& e)
             .arg(kMaxElements);
     if (QString why = limitsError(e); !why.isEmpty())
         return why;
+    // Any other field would be saved as the table's cells and load as another table.
+    if (e.is(print_kind::Table) && !e._hidden_text.isEmpty() && !is_table_field(e._hidden_text))
+        return QStringLiteral("%1 is a table: it takes only the field of a data set's manual readings; "
+                              "put other fields into a text box")
+            .arg(e._name);
     const qint64 cells = tally.cells + (e.is(print_kind::Table) ? qint64(e._row_cnt) * e._col_cnt : 0);
     if (cells > kMaxTemplateCells)
         return QStringLiteral("%1 brings the tables to %2 cells, more than %3 in one template")
@@ -262,7 +285,7 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
         r.error = QStringLiteral("cannot open %1").arg(path);
         return r;
     }
-    const QString text = documentText(f.readAll());
+    const QString text = without_text_indentation(documentText(f.readAll()));
     // The document parser slows down badly on deep nesting and long attribute lists.
     if (const auto why = wz5::xml::exceeds_markup_limits(text)) {
         r.error = QStringLiteral("%1 is refused: %2").arg(path, *why);
@@ -348,7 +371,7 @@ TemplateReadResult read_template(const QString& path, const QString& exportDir, 
             for (const auto& l : lines)
                 text += l + QStringLiteral("\r\n");
         }
-        if (e->is(print_kind::Table) && !text.contains(QStringLiteral("%template_user_meas=")))
+        if (e->is(print_kind::Table) && !is_table_field(text))
             e->_text = text;
         else
             e->_hidden_text = text;

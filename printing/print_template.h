@@ -56,6 +56,10 @@ inline constexpr int kMaxTemplateCells = kMaxTableCells; // all tables together
 inline constexpr int kMaxGraphNumber = 1000000;
 } // namespace template_limits
 
+// Whether a table keeps this text as its field (a data set's manual readings)
+// rather than as its cells.
+bool is_table_field(const QString& text);
+
 // What a template holds so far, for the bounds over all its elements.
 struct TemplateTally {
     int elements = 0;

@@ -7,6 +7,7 @@
 
 #include "loaded_records.h"
 #include "marker_box.h"
+#include "paper_chart.h"
 #include "quick_chart.h"
 #include "viewer_links.h"
 #include "write_failure.h"
@@ -545,7 +546,7 @@ void Tnew_viewer_form::print_simple_chart(QPrinter* given)
             QPicture picture;
             {
                 QCPPainter recorder(&picture);
-                Chart->toPainter(&recorder, w, h);
+                viewer::paint_paper_chart(*Chart, recorder, QSize(w, h));
             }
             p.save();
             p.translate(r.topLeft());
@@ -595,7 +596,7 @@ void Tnew_viewer_form::pdf_simple_chart()
     const QString picture = TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_simple_chart.bmp");
     // The page takes the picture from its file: without this chart's picture there is no page.
     QString error;
-    if (!Chart->save_picture(picture, viewer::PictureFormat::Bmp, 0, 0, &error)) {
+    if (!viewer::save_paper_picture(*Chart, picture, viewer::PictureFormat::Bmp, &error)) {
         platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(picture, error),
                              platform::PromptIcon::Error);
         return;
@@ -633,7 +634,7 @@ void Tnew_viewer_form::print_advanced_chart()
         const QString base = folder + QStringLiteral("/temp_%1").arg(n);
         for (const auto& [ext, format] : {std::pair{QStringLiteral(".svg"), viewer::PictureFormat::Svg},
                                           std::pair{QStringLiteral(".bmp"), viewer::PictureFormat::Bmp}}) {
-            if (QString error; !Chart->save_picture(base + ext, format, 0, 0, &error)) {
+            if (QString error; !viewer::save_paper_picture(*Chart, base + ext, format, &error)) {
                 platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(base + ext, error),
                                      platform::PromptIcon::Error);
                 return false;

@@ -3,6 +3,7 @@
 // page size, the preview and the PDF read back by poppler.
 
 #include "config_env.h"
+#include "modal.h"
 #include "pdf_reader.h"
 #include "test_env.h"
 
@@ -21,9 +22,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSvgGenerator>
 #include <QPainter>
 #include <QTableWidget>
@@ -87,6 +90,16 @@ struct PrintForm : ::testing::Test {
         QEvent::Type t = QEvent::MouseButtonDblClick;
         QMouseEvent e(t, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(c, &e);
+    }
+    // A loaded recording, selected, the fields' source.
+    static void addRecording(int serial, const QString& file)
+    {
+        auto rec = std::make_unique<T_MesuredData>();
+        rec->device_info.SN = serial;
+        rec->file_name = file;
+        rec->record_number = QStringLiteral("1");
+        rec->selected = true;
+        T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
     }
     QString pdf(const QString& name)
     {
@@ -218,6 +231,10 @@ TEST_F(PrintForm, ReadingsTableWithoutCaptionFilesIsBuiltWithoutAWord)
     EXPECT_EQ(grid->item(1, 1)->text(), "");
     EXPECT_EQ(grid->item(2, 1)->text(), "1.5");
     EXPECT_EQ(grid->item(3, 2)->text(), "11");
+    const QString printed = pdfcheck::text(pdf("readings.pdf")); // what the table shows it prints
+    for (const char* reading : {"1.5", "12", "1.7", "11"})
+        EXPECT_TRUE(printed.contains(reading)) << reading << printed.toStdString();
+    prompts->requests.clear();
 
     // A caption file that is there but not the program's own is named once per build.
     testenv::writeFile(root + "/header.txt", QByteArray("Level\r\nTemp\r\n"));
@@ -247,10 +264,7 @@ TEST_F(PrintForm, DeleteKeyActsOnlyFromTheListOrThePage)
 
 TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
 {
-    auto rec = std::make_unique<T_MesuredData>();
-    rec->device_info.SN = 12345;
-    rec->record_number = QStringLiteral("1");
-    T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+    addRecording(12345, {});
     click("new_text_btn");
     doubleClick("Text_0");
     form->insert_template(QStringLiteral("%template_serial=0;"));
@@ -264,6 +278,29 @@ TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
     EXPECT_EQ(box->toPlainText(), "SN 12345");
     EXPECT_EQ(form->elements()[0]->_hidden_text, "SN %template_serial=0;");
     EXPECT_TRUE(form->findChild<QWidget*>("template_btn")->isVisibleTo(form.get()));
+}
+
+// "Template Structure" writes back into the box it shows, also when that box
+// moved in the element list while it was open.
+TEST_F(PrintForm, TemplateStructureClosesIntoTheBoxItShows)
+{
+    addRecording(12345, {});
+    click("new_text_btn");
+    click("new_text_btn");
+    qobject_cast<QPlainTextEdit*>(form->control("Text_0"))->insertPlainText(QStringLiteral("Zero"));
+    doubleClick("Text_1");
+    form->insert_template(QStringLiteral("%template_serial=0;"));
+    click("template_btn");
+    ASSERT_TRUE(form->findChild<QWidget*>("template_structure")->isVisible());
+    click("up_btn"); // Text_1 is now the first element
+    ASSERT_EQ(form->elements()[0]->_name, "Text_1");
+    auto* fields = form->findChild<QListWidget*>("template_list");
+    ASSERT_EQ(fields->count(), 1);
+    fields->setCurrentRow(0);
+    click("delete_field_btn");
+    QTest::mouseClick(form->findChild<QPushButton*>("structure_close_btn"), Qt::LeftButton);
+    EXPECT_EQ(form->element("Text_0")->_hidden_text, "Zero");
+    EXPECT_EQ(form->element("Text_1")->_hidden_text, "");
 }
 
 TEST_F(PrintForm, ChartsFromTheViewerAreSizedToThePage)
@@ -430,6 +467,23 @@ TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
     ASSERT_TRUE(w);
     EXPECT_NEAR(w->xMin, 72, 2.5);
     EXPECT_NEAR(w->yMin, 144, 3);
+    // The frame shows on all four sides: the text's background does not cover it.
+    const QString png = exportDir + "/layout";
+    pdfcheck::run(QStringLiteral("pdftoppm"), {"-r", "96", "-png", "-singlefile", file, png});
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    const auto darkest = [&page](QRect r) {
+        int least = 255;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                least = std::min(least, qGray(page.pixel(x, y)));
+        return least;
+    };
+    // 1 in, 2 in, 3 by 1 in at 96 dots per inch; each side probed away from the corners and the word
+    EXPECT_LT(darkest(QRect(94, 240, 5, 1)), 160) << "left";
+    EXPECT_LT(darkest(QRect(320, 190, 1, 5)), 160) << "top";
+    EXPECT_LT(darkest(QRect(382, 240, 5, 1)), 160) << "right";
+    EXPECT_LT(darkest(QRect(320, 286, 1, 5)), 160) << "bottom";
 
     // No program shows PDFs: the file is there and the user is told where.
     opener->result = false;
@@ -537,6 +591,27 @@ TEST_F(PrintForm, PdfCallsCarryInchesStylesAndPictures)
     EXPECT_TRUE(picture[0].startsWith("Picture 0.5 0.5208")) << picture[0].toStdString();
     EXPECT_TRUE(picture[0].endsWith(" -2 -1 temp_1.bmp")) << picture[0].toStdString();
     EXPECT_EQ(log.calls.back(), "WriteDoc");
+}
+
+// "Clear and add new Chart" deletes the charts but not their bitmaps: a chart
+// the page shows empty must not print an older chart's bitmap.
+TEST_F(PrintForm, ChartWithoutItsPictureFilePrintsEmptyNotAnOldBitmap)
+{
+    QImage old(40, 20, QImage::Format_RGB32);
+    old.fill(Qt::red);
+    for (int n : {1, 2})
+        ASSERT_TRUE(old.save(exportDir + QStringLiteral("/temp_%1.bmp").arg(n), "BMP"));
+    for (int n : {1, 2}) {
+        writeSvg(exportDir + QStringLiteral("/temp_%1.svg").arg(n), QSize(192, 96));
+        form->load_graf();
+    }
+    QFile::remove(exportDir + "/temp_2.svg");
+    form->build_layout();
+    CallLog log;
+    form->write_pdf(log, "x.pdf");
+    const auto pictures = log.calls.filter("Picture ");
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(pictures[0].endsWith("temp_1.bmp"));
 }
 
 TEST_F(PrintForm, PreviewHoldsOnePageOfThePageSize)
@@ -856,4 +931,139 @@ TEST_F(PrintForm, ALoadKeepsTheElementsAfterARefusedOneAndNamesIt)
     EXPECT_EQ(form->elements()[1]->_name, "Text_2");
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_EQ(prompts->requests[0].text, path + ": Text_0 has print_element_x 20001, outside -20000 to 20000");
+}
+
+namespace {
+// The user's road to a box or a cell before typing into it.
+enum class Reached { Clicked, DoubleClicked, AfterField, AfterColour };
+
+struct TypingRoad : PrintForm {
+    void fresh()
+    {
+        form = std::make_unique<Tprinting_form>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QWidget* surface(const QString& name)
+    {
+        QWidget* c = form->control(name);
+        if (auto* box = qobject_cast<QPlainTextEdit*>(c))
+            return box->viewport();
+        if (auto* grid = qobject_cast<QTableWidget*>(c))
+            return grid->viewport();
+        return c;
+    }
+    // Inside a text box, or the centre of the first body cell of a table.
+    QPoint spot(const QString& name)
+    {
+        if (auto* grid = qobject_cast<QTableWidget*>(form->control(name)))
+            return grid->visualItemRect(grid->item(1, 0)).center();
+        return surface(name)->rect().center();
+    }
+    void type(const QString& text)
+    {
+        for (QChar ch : text) {
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_TRUE(f) << "no focus for " << QString(ch).toStdString();
+            if (ch == QLatin1Char('\t'))
+                QTest::keyClick(f, Qt::Key_Tab);
+            else if (ch.unicode() < 0x80)
+                QTest::keyClicks(f, QString(ch));
+            else
+                QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+};
+} // namespace
+
+// What the user types is the element's at once, however the box or the cell
+// was reached, so the next "T+", the template and the PDF all hold it.
+TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
+{
+    addRecording(12345, QStringLiteral("Pegel.WZ5"));
+    const QString words = QStringLiteral("Brunnen 12 \u00FCber NN & <b>");
+    const QStringList cells{QStringLiteral("Brunnen 12"), QStringLiteral("\u00FCber NN")};
+    const struct {
+        bool table;
+        Reached road;
+        QString shown; // what the box shows and the PDF prints
+        QString hidden; // what the template keeps
+    } cases[] = {
+        {false, Reached::Clicked, words, words},
+        {false, Reached::DoubleClicked, words, words},
+        {false, Reached::AfterField, "Pegel.WZ5" + words, "%template_filename=0;" + words},
+        {false, Reached::AfterColour, words, words},
+        {true, Reached::Clicked, {}, {}},
+        {true, Reached::DoubleClicked, {}, {}},
+        {true, Reached::AfterField, {}, {}}, // the file name is no table field: refused, cells kept
+        {true, Reached::AfterColour, {}, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.table ? "table" : "text") << " road " << int(c.road));
+        fresh();
+        const QString name = c.table ? QStringLiteral("Table_0") : QStringLiteral("Text_0");
+        if (c.table) {
+            form->table_define().set_values(3, 1);
+            prompts->pushResult(platform::mrOk);
+            click("new_table_btn");
+        } else {
+            click("new_text_btn");
+        }
+        ASSERT_TRUE(form->control(name));
+        if (c.road != Reached::Clicked) { // press, release, then the double-click
+            QTest::mouseClick(surface(name), Qt::LeftButton, {}, spot(name));
+            QTest::mouseDClick(surface(name), Qt::LeftButton, {}, spot(name));
+        }
+        if (c.road == Reached::AfterField) {
+            testenv::onNextModal([](QWidget* list) {
+                QTest::mouseClick(list->findChild<QPushButton*>("name_btn_0"), Qt::LeftButton);
+                list->close();
+            });
+            prompts->requests.clear();
+            click(c.table ? "table_filelist_btn" : "text_filelist_btn");
+            QApplication::setActiveWindow(form.get()); // back from the list, as a window manager does
+            EXPECT_EQ(prompts->requests.size(), c.table ? 1 : 0); // the word refusing the field
+        }
+        if (c.road == Reached::AfterColour) {
+            prompts->pushResult(platform::mrOk);
+            click(c.table ? "tableback_btn" : "textcolor_btn");
+        }
+        if (c.road != Reached::DoubleClicked)
+            QTest::mouseClick(surface(name), Qt::LeftButton, {}, spot(name));
+        type(c.table ? cells.join(QLatin1Char('\t')) : words);
+        click("new_text_btn"); // T+ ends nothing the user typed
+
+        QString suffix; // a loaded text ends every line, the last one too
+        const auto holds = [&](const T_print_element& e) {
+            if (c.table) {
+                const auto rows = CellRows(e._text);
+                EXPECT_TRUE(e._hidden_text.isEmpty());
+                ASSERT_FALSE(rows.isEmpty());
+                EXPECT_EQ(rows[0].mid(0, 2), cells);
+            } else {
+                EXPECT_EQ(e._hidden_text, c.hidden + suffix);
+            }
+        };
+        ASSERT_TRUE(form->element(name));
+        holds(*form->element(name));
+        const auto prints = [&](const QString& file) {
+            const QString printed = pdfcheck::text(pdf(file));
+            for (const QString& part : c.table ? cells : QStringList{c.shown})
+                EXPECT_TRUE(printed.contains(part)) << printed.toStdString();
+        };
+        prints(QStringLiteral("typed%1.pdf").arg(n));
+
+        const QString file = TIniHandler::getInstance().TemplateDir() + QStringLiteral("/typed%1.XML").arg(n++);
+        prompts->pushPath(file);
+        form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        fresh();
+        prompts->pushPath(file);
+        form->findChild<QAction*>(QStringLiteral("load_item"))->trigger();
+        suffix = QStringLiteral("\r\n");
+        ASSERT_TRUE(form->element(name));
+        holds(*form->element(name));
+        prints(QStringLiteral("loaded%1.pdf").arg(n));
+    }
 }

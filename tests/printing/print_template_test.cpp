@@ -23,6 +23,18 @@ std::unique_ptr<T_print_element> element(const QString& type, const QString& nam
     return e;
 }
 
+// The file an XML editor's re-indent makes of `xml`: each element's text on a
+// line of its own, CR LF and blanks around it.
+QByteArray reindented(QString xml)
+{
+    static const QRegularExpression element(QStringLiteral("(?m)^( *)<(\\w+)>([^<\\r\\n]*)</\\2>\\r?$"));
+    xml.replace(element, QStringLiteral("\\1<\\2>\r\n\\1  \\3\r\n\\1</\\2>"));
+    xml.replace(QRegularExpression(QStringLiteral("\\r?\\n")), QStringLiteral("\r\n"));
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+    return bytes;
+}
+
 } // namespace
 
 TEST(PrintElement, NewElementHasTheDefaults)
@@ -170,13 +182,8 @@ TEST_F(PrintTemplate, AReindentedTemplateReadsAsWritten)
     table->_text = QStringLiteral("a\tb\r\nc\t\r\n"); // the last cell empty
     layout.elements.push_back(std::move(text));
     layout.elements.push_back(std::move(table));
-    QString xml = template_xml(layout, folders);
-    static const QRegularExpression element(QStringLiteral("(?m)^( *)<(\\w+)>([^<\\r\\n]*)</\\2>\\r?$"));
-    xml.replace(element, QStringLiteral("\\1<\\2>\r\n\\1  \\3\r\n\\1</\\2>"));
-    xml.replace(QRegularExpression(QStringLiteral("\\r?\\n")), QStringLiteral("\r\n"));
-    ASSERT_TRUE(xml.contains(QStringLiteral("<print_element_type>\r\n")));
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+    const QByteArray bytes = reindented(template_xml(layout, folders));
+    ASSERT_TRUE(bytes.contains(QByteArray("<\0p\0r\0i\0n\0t\0_\0e\0l\0e\0m\0e\0n\0t\0_\0t\0y\0p\0e\0>\0\r\0\n\0", 44)));
     const QString path = dir + QStringLiteral("/reindented.xml");
     ASSERT_TRUE(testenv::writeFile(path, bytes));
 
@@ -194,6 +201,40 @@ TEST_F(PrintTemplate, AReindentedTemplateReadsAsWritten)
     EXPECT_EQ(back[0]->_hidden_text, QStringLiteral("Well 7\r\n  indented line\r\n"));
     EXPECT_EQ(back[1]->_text, QStringLiteral("a\tb\r\nc\t\r\n"));
     EXPECT_EQ(back[1]->_col_widths, (QStringList{"60", "80"}));
+}
+
+// Empty lines at either end are lines of the text, not an editor's indentation:
+// they come back from a saved template, re-indented or not.
+TEST_F(PrintTemplate, EmptyFirstAndLastLinesComeBack)
+{
+    const struct {
+        const QString& kind;
+        QString text;
+    } cases[] = {
+        {print_kind::Text, QStringLiteral("\r\nsecond line\r\n")},
+        {print_kind::Text, QStringLiteral("first line\r\n\r\n")},
+        {print_kind::Table, QStringLiteral("\r\n12.5\r\n13.0\r\n")}, // one column, the header row empty
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        T_print_layout layout;
+        auto e = element(c.kind, c.kind + QStringLiteral("_0"));
+        (c.kind == print_kind::Text ? e->_hidden_text : e->_text) = c.text;
+        layout.elements.push_back(std::move(e));
+        const QString xml = template_xml(layout, folders);
+        QByteArray plain("\xFF\xFE", 2);
+        plain.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+        for (const QByteArray& bytes : {plain, reindented(xml)}) {
+            SCOPED_TRACE(n);
+            const QString path = dir + QStringLiteral("/ends%1.xml").arg(n++);
+            ASSERT_TRUE(testenv::writeFile(path, bytes));
+            PrintElements back;
+            const auto r = read_template(path, QStringLiteral("/exp"), back);
+            EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(c.kind == print_kind::Text ? back[0]->_hidden_text : back[0]->_text, c.text);
+        }
+    }
 }
 
 TEST_F(PrintTemplate, MissingChildrenFallBackAndMissingFileChangesNothing)

@@ -7,6 +7,7 @@
 
 #include "viewer/new_viewer.h"
 #include "viewer/marker_box.h"
+#include "viewer/paper_chart.h"
 #include "viewer/quick_chart.h"
 #include "viewer/table_window.h"
 
@@ -564,6 +565,62 @@ TEST_F(ActionsTest, HandOverWritesChartPicturesForTheLayout)
     v.findChild<QAction*>("print_advanced_action")->trigger();
     EXPECT_EQ(layout.graphs, 1);
     EXPECT_FALSE(QFile::exists(export_dir + "/temp_2.svg"));
+}
+
+// The layout's chart and the quick PDF's picture name every series the
+// screen legend holds, on every page of it, and carry no page turner.
+TEST_F(ActionsTest, PaperNamesEverySeriesAndTurnsNoPages)
+{
+    ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
+    for (int recordings : {1, 4, 20}) {
+        SCOPED_TRACE(recordings);
+        viewertest::reset_singletons();
+        FakeLayout layout;
+        FakeAnnotation annotation;
+        print_links::page_layout_slot() = &layout;
+        print_links::quick_print_slot() = &annotation;
+        Tnew_viewer_form v;
+        layout.viewer = &v;
+        v.resize(1000, 700);
+        v.show();
+        QApplication::processEvents();
+        for (int k = 0; k < recordings; ++k) {
+            T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 30);
+            const QString path = folder + QString("/r%1_%2.WZ5").arg(recordings).arg(k);
+            wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+            v.load_file_from_main(path);
+        }
+        v._legend_position(0);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            v.chart()->replot();
+        }
+        QStringList series;
+        for (const viewer::TLegendEntry* e : v.chart()->legend_entries())
+            series << e->full_text();
+        ASSERT_EQ(series.size(), 3 * recordings);
+        if (recordings == 20)
+            ASSERT_TRUE(v.chart()->legend_pager()); // the screen turns pages
+
+        v.findChild<QAction*>("print_advanced_action")->trigger();
+        QFile svg(export_dir + "/temp_1.svg");
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        const QString drawn = QString::fromUtf8(svg.readAll());
+        for (const QString& s : series)
+            EXPECT_TRUE(drawn.contains(s.toHtmlEscaped())) << s.toStdString();
+        EXPECT_FALSE(drawn.contains(QChar(0x25B8)));
+        EXPECT_FALSE(drawn.contains(QChar(0x2026))); // no title shortened
+
+        // The quick PDF places the very picture the layout's PDF places.
+        prompts->pushPath(export_dir + QStringLiteral("/pdf/quick%1.pdf").arg(recordings));
+        v.findChild<QAction*>("print_simple_action")->trigger();
+        const QImage quick(export_dir + "/temp_simple_chart.bmp");
+        const QImage laid(export_dir + "/temp_1.bmp");
+        ASSERT_FALSE(quick.isNull());
+        EXPECT_EQ(quick.convertToFormat(QImage::Format_RGB32), laid.convertToFormat(QImage::Format_RGB32));
+        if (recordings == 20)
+            EXPECT_TRUE(v.chart()->legend_pager()); // the screen keeps its legend
+    }
 }
 
 TEST_F(ActionsTest, ChartPicturesAndTheExcelCommand)
