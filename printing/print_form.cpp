@@ -1053,7 +1053,13 @@ void Tprinting_form::take_cell(const QString& name, int row, int column)
     auto* grid = qobject_cast<QTableWidget*>(control(name));
     if (!e || !grid || !e->is(print_kind::Table) || row < 1 || !grid->item(row, column))
         return;
-    e->_text = WithCell(e->_text, row - 1, column, grid->item(row, column)->text());
+    QTableWidgetItem* item = grid->item(row, column);
+    e->_text = WithCell(e->_text, row - 1, column, item->text());
+    // The cell shows what the element keeps of a pasted text, as it prints.
+    if (const QString kept = cellAt(CellRows(e->_text), row - 1, column); kept != item->text()) {
+        const QSignalBlocker quiet(grid);
+        item->setText(kept);
+    }
 }
 
 void Tprinting_form::take_column_width(const QString& name, int column, int width)

@@ -20,6 +20,7 @@
 #include "printing/tabledefine.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -1066,4 +1067,42 @@ TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
         holds(*form->element(name));
         prints(QStringLiteral("loaded%1.pdf").arg(n));
     }
+}
+
+// A row copied elsewhere and pasted into one cell stays in that cell: on the
+// page, in the PDF and through Save and Load the table keeps its cells.
+TEST_F(TypingRoad, APastedRowStaysInTheCellItWasPastedInto)
+{
+    fresh();
+    form->table_define().set_values(2, 2);
+    prompts->pushResult(platform::mrOk);
+    click("new_table_btn");
+    QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+    QApplication::clipboard()->setText(QStringLiteral("p1\tp2\r\np3"));
+    type(QStringLiteral("a"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    type(QStringLiteral("\tx"));
+    click("new_text_btn"); // ends the cell being edited
+
+    const QList<QStringList> kept{{QStringLiteral("ap1 p2 p3"), QStringLiteral("x")}};
+    const auto holds = [&] {
+        ASSERT_TRUE(form->element("Table_0"));
+        EXPECT_EQ(CellRows(form->element("Table_0")->_text), kept);
+        auto* grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->item(1, 0)->text(), kept[0][0]);
+        EXPECT_EQ(grid->item(1, 1)->text(), kept[0][1]);
+        EXPECT_EQ(grid->item(2, 0)->text(), "");
+    };
+    holds();
+    const QString printed = pdfcheck::text(pdf(QStringLiteral("pasted.pdf")));
+    EXPECT_TRUE(printed.contains(kept[0][0])) << printed.toStdString();
+
+    const QString file = TIniHandler::getInstance().TemplateDir() + QStringLiteral("/pasted.XML");
+    prompts->pushPath(file);
+    form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+    fresh();
+    prompts->pushPath(file);
+    form->findChild<QAction*>(QStringLiteral("load_item"))->trigger();
+    holds();
 }
