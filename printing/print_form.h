@@ -134,6 +134,10 @@ private:
     void fill_table(QTableWidget& grid, T_print_element& e);
     // What the user types on the page reaches the element at once.
     void take_box_text(const QString& name);
+    // The box shows the element's text with its fields filled in.
+    void fill_box(QPlainTextEdit& box, T_print_element& e);
+    // "Template Structure" follows the text it shows.
+    void show_structure_of(const T_print_element& e);
     void take_cell(const QString& name, int row, int column);
     void take_column_width(const QString& name, int column, int width);
     void draw_element(QPainter& p, const T_print_element& e) const;

@@ -1106,3 +1106,48 @@ TEST_F(TypingRoad, APastedRowStaysInTheCellItWasPastedInto)
     form->findChild<QAction*>(QStringLiteral("load_item"))->trigger();
     holds();
 }
+
+// Keys typed into a box while "Template Structure" shows its fields stay in
+// the box, before or after a field is deleted there, and through "Close".
+TEST_F(TypingRoad, KeysTypedWhileTheTemplateStructureShowsStayInTheBox)
+{
+    addRecording(12345, QStringLiteral("Pegel.WZ5"));
+    for (const bool deleteFirst : {false, true}) {
+        SCOPED_TRACE(deleteFirst ? "field deleted, then typed" : "typed, then the field deleted");
+        fresh();
+        click("new_text_btn");
+        QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        QTest::mouseDClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        setEdit("y_ed", 600); // below the structure group, where the user can click it
+        testenv::onNextModal([](QWidget* list) {
+            QTest::mouseClick(list->findChild<QPushButton*>("name_btn_0"), Qt::LeftButton);
+            list->close();
+        });
+        click("text_filelist_btn");
+        QApplication::setActiveWindow(form.get());
+        ASSERT_EQ(form->element("Text_0")->_hidden_text, "%template_filename=0;");
+        QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        QTest::mouseDClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        click("template_btn");
+        ASSERT_TRUE(form->findChild<QWidget*>("template_structure")->isVisible());
+        auto* fields = form->findChild<QListWidget*>("template_list");
+        const auto deleteField = [&] {
+            ASSERT_EQ(fields->count(), 1);
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(0)).center());
+            click("delete_field_btn");
+            EXPECT_EQ(fields->count(), 0);
+        };
+        if (deleteFirst)
+            deleteField();
+        QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        type(QStringLiteral(" typed"));
+        if (!deleteFirst)
+            deleteField();
+        QTest::mouseClick(form->findChild<QPushButton*>("structure_close_btn"), Qt::LeftButton);
+
+        EXPECT_EQ(form->element("Text_0")->_hidden_text, " typed");
+        auto* box = qobject_cast<QPlainTextEdit*>(form->control("Text_0"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->toPlainText(), " typed");
+    }
+}
