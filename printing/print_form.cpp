@@ -1038,6 +1038,8 @@ void Tprinting_form::fill_box(QPlainTextEdit& box, T_print_element& e)
     }
     filled.shown = textOf(box);
     e._text = filled.shown;
+    if (e._hidden_text != e._text)
+        filled.seen.emplace(e._text, e._hidden_text);
     m_filled[e._name] = filled;
     show_structure_of(e);
 }
@@ -1057,11 +1059,13 @@ void Tprinting_form::take_box_text(const QString& name)
     if (!e || !box || !e->is(print_kind::Text))
         return;
     e->_text = textOf(*box);
-    const Filled& f = m_filled[name];
-    e->_hidden_text = merge_text(e->_text, e->_hidden_text, f.shown, f.spans);
-    Filled now{e->_text, {}};
-    ::parse_text(e->_hidden_text, field_sources(), &now.spans);
-    m_filled[name] = now;
+    Filled& f = m_filled[name];
+    const auto before = f.seen.find(e->_text);
+    e->_hidden_text = before != f.seen.end() ? before->second : merge_text(e->_text, e->_hidden_text, f.shown, f.spans);
+    f.shown = e->_text;
+    ::parse_text(e->_hidden_text, field_sources(), &f.spans);
+    if (e->_hidden_text != e->_text)
+        f.seen.emplace(e->_text, e->_hidden_text);
     show_structure_of(*e);
 }
 

@@ -169,8 +169,11 @@ private:
     struct Filled {
         QString shown;
         FieldSpans spans;
+        // The hidden texts of what the box showed with fields since it was filled:
+        // an undo, or a cut pasted back, brings a text back with its fields.
+        std::map<QString, QString> seen;
     };
-    std::map<QString, Filled> m_filled; // what the text boxes were last filled with
+    std::map<QString, Filled> m_filled; // what the text boxes show, and their fields
     std::set<QString> m_missing_told;   // missing pictures and refused table growths told since the template was loaded
     std::function<void()> m_closed;
 

@@ -1151,3 +1151,42 @@ TEST_F(TypingRoad, KeysTypedWhileTheTemplateStructureShowsStayInTheBox)
         EXPECT_EQ(box->toPlainText(), " typed");
     }
 }
+
+// Ctrl+Z, or a cut pasted back, gives a box its text and, with it, the
+// fields that text held: the template keeps the field, not today's value.
+TEST_F(TypingRoad, UndoAndACutPastedBackBringTheFieldsBack)
+{
+    addRecording(12345, QStringLiteral("Pegel.WZ5"));
+    fresh();
+    click("new_text_btn");
+    QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+    QTest::mouseDClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+    testenv::onNextModal([](QWidget* list) {
+        QTest::mouseClick(list->findChild<QPushButton*>("name_btn_0"), Qt::LeftButton);
+        list->close();
+    });
+    click("text_filelist_btn");
+    QApplication::setActiveWindow(form.get());
+    QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+    type(QStringLiteral(" mm"));
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const Keys back5(5, {Qt::Key_Backspace, Qt::NoModifier});
+    const struct {
+        Keys keys;
+        QString shown;
+        QString hidden;
+    } steps[] = {
+        {back5, "Pegel.W", "Pegel.W"}, // the value edited: plain text
+        {{{Qt::Key_Z, Qt::ControlModifier}}, "Pegel.WZ5 mm", "%template_filename=0; mm"},
+        {{{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}}, "", ""},
+        {{{Qt::Key_V, Qt::ControlModifier}}, "Pegel.WZ5 mm", "%template_filename=0; mm"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown.toStdString());
+        for (const auto& [key, modifiers] : step.keys)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        ASSERT_TRUE(form->element("Text_0"));
+        EXPECT_EQ(form->element("Text_0")->_text, step.shown);
+        EXPECT_EQ(form->element("Text_0")->_hidden_text, step.hidden);
+    }
+}
