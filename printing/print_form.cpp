@@ -836,6 +836,9 @@ void Tprinting_form::fill_table(QTableWidget& grid, T_print_element& e)
                 grid.setItem(r, c, new QTableWidgetItem);
             grid.item(r, c)->setBackground(qcolor(r == 1 ? e._header_color : e._back_color));
         }
+    // The 2-pixel row is fixed: neither arrows nor TAB take the keys into it, where they would be lost unseen.
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.item(0, c)->setFlags(Qt::NoItemFlags);
 }
 
 QWidget* Tprinting_form::make_control(T_print_element& e)

@@ -1190,3 +1190,27 @@ TEST_F(TypingRoad, UndoAndACutPastedBackBringTheFieldsBack)
         EXPECT_EQ(form->element("Text_0")->_hidden_text, step.hidden);
     }
 }
+
+// The keys never go into the 2-pixel row above the header, where they would
+// be lost unseen: a key that moves up from the first cell stays in it.
+TEST_F(TypingRoad, KeysMovingUpFromTheFirstCellStayInIt)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> moves[] = {
+        {Qt::Key_Up, Qt::NoModifier}, {Qt::Key_PageUp, Qt::NoModifier}, {Qt::Key_Home, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : moves) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        fresh();
+        form->table_define().set_values(2, 2);
+        prompts->pushResult(platform::mrOk);
+        click("new_table_btn");
+        QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        type(QStringLiteral("zz"));
+        click("new_text_btn");
+        ASSERT_TRUE(form->element("Table_0"));
+        EXPECT_EQ(CellRows(form->element("Table_0")->_text).value(0).value(0), "zz");
+        auto* grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->item(1, 0)->text(), "zz");
+    }
+}
