@@ -201,6 +201,8 @@ void Tprinting_form::show_marker_elements()
 Tprinting_form::~Tprinting_form()
 {
     m_handles.reset();
+    // A cell still being edited ends as the window goes; the elements are gone by then.
+    free_controls();
 }
 
 void Tprinting_form::guarded(const std::function<void()>& f)
@@ -927,15 +929,20 @@ void Tprinting_form::build_layout()
 {
     const bool hadHandles = m_handles != nullptr;
     m_handles.reset();
+    free_controls();
+    for (auto& e : f_element_list)
+        make_control(*e);
+    if (hadHandles)
+        m_act_name.clear();
+}
+
+void Tprinting_form::free_controls()
+{
     const auto old = m_layout->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* w : old) {
         w->blockSignals(true); // a box going away changes no element
         delete w;
     }
-    for (auto& e : f_element_list)
-        make_control(*e);
-    if (hadHandles)
-        m_act_name.clear();
 }
 
 void Tprinting_form::hide_panels()

@@ -132,6 +132,7 @@ private:
     int index_of(const QString& name) const;
     QWidget* make_control(T_print_element& e);
     void fill_table(QTableWidget& grid, T_print_element& e);
+    void free_controls(); // the element controls of the page, which then change no element
     // What the user types on the page reaches the element at once.
     void take_box_text(const QString& name);
     // The box shows the element's text with its fields filled in.

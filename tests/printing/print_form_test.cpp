@@ -1214,3 +1214,18 @@ TEST_F(TypingRoad, KeysMovingUpFromTheFirstCellStayInIt)
         EXPECT_EQ(grid->item(1, 0)->text(), "zz");
     }
 }
+
+// The program may end while the window shows a cell being edited: the window
+// goes without the cell reaching for elements already gone.
+TEST_F(TypingRoad, TheWindowGoesWhileACellIsBeingEdited)
+{
+    fresh();
+    form->table_define().set_values(2, 2);
+    prompts->pushResult(platform::mrOk);
+    click("new_table_btn");
+    QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+    type(QStringLiteral("Brunnen"));
+    ASSERT_TRUE(form->control("Table_0")->isAncestorOf(QApplication::focusWidget())); // the cell's editor
+    form.reset();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
