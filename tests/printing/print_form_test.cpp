@@ -962,6 +962,15 @@ struct TypingRoad : PrintForm {
             return grid->visualItemRect(grid->item(1, 0)).center();
         return surface(name)->rect().center();
     }
+    // A fresh window with a new table of 2 by 2 cells, its first body cell clicked.
+    void fresh_table_clicked()
+    {
+        fresh();
+        form->table_define().set_values(2, 2);
+        prompts->pushResult(platform::mrOk);
+        click("new_table_btn");
+        QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+    }
     void type(const QString& text)
     {
         for (QChar ch : text) {
@@ -1073,11 +1082,7 @@ TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
 // page, in the PDF and through Save and Load the table keeps its cells.
 TEST_F(TypingRoad, APastedRowStaysInTheCellItWasPastedInto)
 {
-    fresh();
-    form->table_define().set_values(2, 2);
-    prompts->pushResult(platform::mrOk);
-    click("new_table_btn");
-    QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+    fresh_table_clicked();
     QApplication::clipboard()->setText(QStringLiteral("p1\tp2\r\np3"));
     type(QStringLiteral("a"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
@@ -1199,11 +1204,7 @@ TEST_F(TypingRoad, KeysMovingUpFromTheFirstCellStayInIt)
         {Qt::Key_Up, Qt::NoModifier}, {Qt::Key_PageUp, Qt::NoModifier}, {Qt::Key_Home, Qt::ControlModifier}};
     for (const auto& [key, modifiers] : moves) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
-        fresh();
-        form->table_define().set_values(2, 2);
-        prompts->pushResult(platform::mrOk);
-        click("new_table_btn");
-        QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+        fresh_table_clicked();
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         type(QStringLiteral("zz"));
         click("new_text_btn");
@@ -1219,11 +1220,7 @@ TEST_F(TypingRoad, KeysMovingUpFromTheFirstCellStayInIt)
 // goes without the cell reaching for elements already gone.
 TEST_F(TypingRoad, TheWindowGoesWhileACellIsBeingEdited)
 {
-    fresh();
-    form->table_define().set_values(2, 2);
-    prompts->pushResult(platform::mrOk);
-    click("new_table_btn");
-    QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+    fresh_table_clicked();
     type(QStringLiteral("Brunnen"));
     ASSERT_TRUE(form->control("Table_0")->isAncestorOf(QApplication::focusWidget())); // the cell's editor
     form.reset();
