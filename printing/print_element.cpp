@@ -1,5 +1,7 @@
 #include "print_element.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace {
@@ -60,9 +62,14 @@ TColor ColorFromText(const QString& text, bool* ok)
 
 QString CellText(const QList<QStringList>& rows)
 {
+    static const QRegularExpression separator(QStringLiteral("\\r\\n|[\\t\\r\\n]"));
     QString out;
-    for (const auto& row : rows)
-        out += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    for (const auto& row : rows) {
+        QStringList cells = row;
+        for (QString& cell : cells)
+            cell.replace(separator, QStringLiteral(" "));
+        out += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
     return out;
 }
 

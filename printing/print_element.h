@@ -68,6 +68,8 @@ public:
 };
 
 // Cell text of a table: each row's cells joined by TAB, every row ended by CR LF.
+// A TAB or line break inside a cell (pasted into it) becomes a blank: it would
+// end the cell, and the table would load as another one.
 QString CellText(const QList<QStringList>& rows);
 // Rows of a cell text: cut at CR LF (a last piece without CR LF is dropped), cells at TAB.
 QList<QStringList> CellRows(const QString& text);

@@ -201,6 +201,8 @@ void Tprinting_form::show_marker_elements()
 Tprinting_form::~Tprinting_form()
 {
     m_handles.reset();
+    // A cell still being edited ends as the window goes; the elements are gone by then.
+    free_controls();
 }
 
 void Tprinting_form::guarded(const std::function<void()>& f)
@@ -836,6 +838,9 @@ void Tprinting_form::fill_table(QTableWidget& grid, T_print_element& e)
                 grid.setItem(r, c, new QTableWidgetItem);
             grid.item(r, c)->setBackground(qcolor(r == 1 ? e._header_color : e._back_color));
         }
+    // The 2-pixel row is fixed: neither arrows nor TAB take the keys into it, where they would be lost unseen.
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.item(0, c)->setFlags(Qt::NoItemFlags);
 }
 
 QWidget* Tprinting_form::make_control(T_print_element& e)
@@ -856,12 +861,7 @@ QWidget* Tprinting_form::make_control(T_print_element& e)
         pal.setColor(QPalette::Base, qcolor(e._back_color));
         pal.setColor(QPalette::Text, qcolor(e._font_color));
         box->setPalette(pal);
-        Filled filled;
-        filled.shown = ::parse_text(e._hidden_text, field_sources(), &filled.spans);
-        box->setPlainText(QString(filled.shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        filled.shown = textOf(*box);
-        e._text = filled.shown;
-        m_filled[e._name] = filled;
+        fill_box(*box, e);
         box->viewport()->installEventFilter(this);
         connect(box, &QPlainTextEdit::textChanged, this, [this, name = e._name] { take_box_text(name); });
         w = box;
@@ -929,15 +929,20 @@ void Tprinting_form::build_layout()
 {
     const bool hadHandles = m_handles != nullptr;
     m_handles.reset();
+    free_controls();
+    for (auto& e : f_element_list)
+        make_control(*e);
+    if (hadHandles)
+        m_act_name.clear();
+}
+
+void Tprinting_form::free_controls()
+{
     const auto old = m_layout->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* w : old) {
         w->blockSignals(true); // a box going away changes no element
         delete w;
     }
-    for (auto& e : f_element_list)
-        make_control(*e);
-    if (hadHandles)
-        m_act_name.clear();
 }
 
 void Tprinting_form::hide_panels()
@@ -1033,6 +1038,30 @@ void Tprinting_form::store_element(T_print_element& e)
     }
 }
 
+void Tprinting_form::fill_box(QPlainTextEdit& box, T_print_element& e)
+{
+    Filled filled;
+    filled.shown = ::parse_text(e._hidden_text, field_sources(), &filled.spans);
+    {
+        const QSignalBlocker quiet(box); // the text comes from the element: nothing to take back
+        box.setPlainText(QString(filled.shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    filled.shown = textOf(box);
+    e._text = filled.shown;
+    if (e._hidden_text != e._text)
+        filled.seen.emplace(e._text, e._hidden_text);
+    m_filled[e._name] = filled;
+    show_structure_of(e);
+}
+
+void Tprinting_form::show_structure_of(const T_print_element& e)
+{
+    if (e._name != m_structure_target)
+        return;
+    m_structureView->setPlainText(e._hidden_text);
+    highlight_template_fields();
+}
+
 void Tprinting_form::take_box_text(const QString& name)
 {
     T_print_element* e = element(name);
@@ -1040,11 +1069,14 @@ void Tprinting_form::take_box_text(const QString& name)
     if (!e || !box || !e->is(print_kind::Text))
         return;
     e->_text = textOf(*box);
-    const Filled& f = m_filled[name];
-    e->_hidden_text = merge_text(e->_text, e->_hidden_text, f.shown, f.spans);
-    Filled now{e->_text, {}};
-    ::parse_text(e->_hidden_text, field_sources(), &now.spans);
-    m_filled[name] = now;
+    Filled& f = m_filled[name];
+    const auto before = f.seen.find(e->_text);
+    e->_hidden_text = before != f.seen.end() ? before->second : merge_text(e->_text, e->_hidden_text, f.shown, f.spans);
+    f.shown = e->_text;
+    ::parse_text(e->_hidden_text, field_sources(), &f.spans);
+    if (e->_hidden_text != e->_text)
+        f.seen.emplace(e->_text, e->_hidden_text);
+    show_structure_of(*e);
 }
 
 void Tprinting_form::take_cell(const QString& name, int row, int column)
@@ -1053,7 +1085,13 @@ void Tprinting_form::take_cell(const QString& name, int row, int column)
     auto* grid = qobject_cast<QTableWidget*>(control(name));
     if (!e || !grid || !e->is(print_kind::Table) || row < 1 || !grid->item(row, column))
         return;
-    e->_text = WithCell(e->_text, row - 1, column, grid->item(row, column)->text());
+    QTableWidgetItem* item = grid->item(row, column);
+    e->_text = WithCell(e->_text, row - 1, column, item->text());
+    // The cell shows what the element keeps of a pasted text, as it prints.
+    if (const QString kept = cellAt(CellRows(e->_text), row - 1, column); kept != item->text()) {
+        const QSignalBlocker quiet(grid);
+        item->setText(kept);
+    }
 }
 
 void Tprinting_form::take_column_width(const QString& name, int column, int width)
@@ -1674,9 +1712,10 @@ void Tprinting_form::highlight_template_fields()
     }
 }
 
-int Tprinting_form::find_template_field(const QString& tag, int nth) const
+namespace {
+// Where the nth (from 1) occurrence of the token listed as `tag` starts in `text`; -1 when there is none.
+int nthField(const QString& text, const QString& tag, int nth)
 {
-    const QString text = m_structureView->toPlainText();
     for (const auto& t : HighLightList()) {
         if (t.tag != tag)
             continue;
@@ -1686,35 +1725,52 @@ int Tprinting_form::find_template_field(const QString& tag, int nth) const
             if (p < 0)
                 return -1;
         }
-        QTextCursor c(m_structureView->document());
-        c.setPosition(p);
-        c.setPosition(p + int(t.token.size()), QTextCursor::KeepAnchor);
-        m_structureView->setTextCursor(c);
         return p;
     }
     return -1;
+}
+} // namespace
+
+int Tprinting_form::find_template_field(const QString& tag, int nth) const
+{
+    const int p = nthField(m_structureView->toPlainText(), tag, nth);
+    if (p < 0)
+        return -1;
+    const auto& list = HighLightList();
+    const auto t = std::find_if(list.begin(), list.end(), [&tag](const HighlightToken& h) { return h.tag == tag; });
+    QTextCursor c(m_structureView->document());
+    c.setPosition(p);
+    c.setPosition(p + int(t->token.size()), QTextCursor::KeepAnchor);
+    m_structureView->setTextCursor(c);
+    return p;
 }
 
 void Tprinting_form::delete_template_element()
 {
     QListWidgetItem* it = m_structureList->currentItem();
-    if (!it)
+    T_print_element* e = element(m_structure_target);
+    if (!it || !e)
         return;
     const int row = m_structureList->row(it);
     int nth = 0;
     for (int i = 0; i <= row; ++i)
         nth += m_structureList->item(i)->text() == it->text();
-    const int p = find_template_field(it->text(), nth);
-    if (p < 0)
+    if (find_template_field(it->text(), nth) < 0)
         return;
-    QString text = m_structureView->toPlainText();
-    for (const FieldMatch& m : find_fields(text))
+    // The field goes from the element's text at once: what is typed into the box
+    // while the structure shows must not be lost to an older copy at "Close".
+    const int p = nthField(e->_hidden_text, it->text(), nth);
+    T_print_element edited = *e;
+    for (const FieldMatch& m : find_fields(edited._hidden_text))
         if (m.start == p) {
-            text.remove(m.start, m.length);
+            edited._hidden_text.remove(m.start, m.length);
             break;
         }
-    m_structureView->setPlainText(text);
-    highlight_template_fields();
+    commit(*e, edited);
+    if (auto* box = qobject_cast<QPlainTextEdit*>(control(e->_name)))
+        fill_box(*box, *e); // also shows the fields left
+    else
+        show_structure_of(*e);
 }
 
 void Tprinting_form::close_template_structure()
@@ -1722,12 +1778,8 @@ void Tprinting_form::close_template_structure()
     m_structure->hide();
     m_tools->setEnabled(true);
     m_list->setEnabled(true);
-    if (T_print_element* e = element(std::exchange(m_structure_target, QString()))) {
-        if (m_handles)
-            store_element(*e);
-        T_print_element edited = *e;
-        edited._hidden_text = m_structureView->toPlainText();
-        commit(*e, edited);
-    }
+    // The element already holds its text with the fields the structure removed.
+    if (T_print_element* e = element(std::exchange(m_structure_target, QString())); e && m_handles)
+        store_element(*e);
     release_handles();
 }

@@ -132,8 +132,13 @@ private:
     int index_of(const QString& name) const;
     QWidget* make_control(T_print_element& e);
     void fill_table(QTableWidget& grid, T_print_element& e);
+    void free_controls(); // the element controls of the page, which then change no element
     // What the user types on the page reaches the element at once.
     void take_box_text(const QString& name);
+    // The box shows the element's text with its fields filled in.
+    void fill_box(QPlainTextEdit& box, T_print_element& e);
+    // "Template Structure" follows the text it shows.
+    void show_structure_of(const T_print_element& e);
     void take_cell(const QString& name, int row, int column);
     void take_column_width(const QString& name, int column, int width);
     void draw_element(QPainter& p, const T_print_element& e) const;
@@ -165,8 +170,11 @@ private:
     struct Filled {
         QString shown;
         FieldSpans spans;
+        // The hidden texts of what the box showed with fields since it was filled:
+        // an undo, or a cut pasted back, brings a text back with its fields.
+        std::map<QString, QString> seen;
     };
-    std::map<QString, Filled> m_filled; // what the text boxes were last filled with
+    std::map<QString, Filled> m_filled; // what the text boxes show, and their fields
     std::set<QString> m_missing_told;   // missing pictures and refused table growths told since the template was loaded
     std::function<void()> m_closed;
 

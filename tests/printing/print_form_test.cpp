@@ -20,6 +20,7 @@
 #include "printing/tabledefine.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -961,6 +962,15 @@ struct TypingRoad : PrintForm {
             return grid->visualItemRect(grid->item(1, 0)).center();
         return surface(name)->rect().center();
     }
+    // A fresh window with a new table of 2 by 2 cells, its first body cell clicked.
+    void fresh_table_clicked()
+    {
+        fresh();
+        form->table_define().set_values(2, 2);
+        prompts->pushResult(platform::mrOk);
+        click("new_table_btn");
+        QTest::mouseClick(surface("Table_0"), Qt::LeftButton, {}, spot("Table_0"));
+    }
     void type(const QString& text)
     {
         for (QChar ch : text) {
@@ -1066,4 +1076,153 @@ TEST_F(TypingRoad, TypedTextReachesTheElementTemplateAndPdfWhateverTheRoad)
         holds(*form->element(name));
         prints(QStringLiteral("loaded%1.pdf").arg(n));
     }
+}
+
+// A row copied elsewhere and pasted into one cell stays in that cell: on the
+// page, in the PDF and through Save and Load the table keeps its cells.
+TEST_F(TypingRoad, APastedRowStaysInTheCellItWasPastedInto)
+{
+    fresh_table_clicked();
+    QApplication::clipboard()->setText(QStringLiteral("p1\tp2\r\np3"));
+    type(QStringLiteral("a"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    type(QStringLiteral("\tx"));
+    click("new_text_btn"); // ends the cell being edited
+
+    const QList<QStringList> kept{{QStringLiteral("ap1 p2 p3"), QStringLiteral("x")}};
+    const auto holds = [&] {
+        ASSERT_TRUE(form->element("Table_0"));
+        EXPECT_EQ(CellRows(form->element("Table_0")->_text), kept);
+        auto* grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->item(1, 0)->text(), kept[0][0]);
+        EXPECT_EQ(grid->item(1, 1)->text(), kept[0][1]);
+        EXPECT_EQ(grid->item(2, 0)->text(), "");
+    };
+    holds();
+    const QString printed = pdfcheck::text(pdf(QStringLiteral("pasted.pdf")));
+    EXPECT_TRUE(printed.contains(kept[0][0])) << printed.toStdString();
+
+    const QString file = TIniHandler::getInstance().TemplateDir() + QStringLiteral("/pasted.XML");
+    prompts->pushPath(file);
+    form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+    fresh();
+    prompts->pushPath(file);
+    form->findChild<QAction*>(QStringLiteral("load_item"))->trigger();
+    holds();
+}
+
+// Keys typed into a box while "Template Structure" shows its fields stay in
+// the box, before or after a field is deleted there, and through "Close".
+TEST_F(TypingRoad, KeysTypedWhileTheTemplateStructureShowsStayInTheBox)
+{
+    addRecording(12345, QStringLiteral("Pegel.WZ5"));
+    for (const bool deleteFirst : {false, true}) {
+        SCOPED_TRACE(deleteFirst ? "field deleted, then typed" : "typed, then the field deleted");
+        fresh();
+        click("new_text_btn");
+        QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        QTest::mouseDClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        setEdit("y_ed", 600); // below the structure group, where the user can click it
+        testenv::onNextModal([](QWidget* list) {
+            QTest::mouseClick(list->findChild<QPushButton*>("name_btn_0"), Qt::LeftButton);
+            list->close();
+        });
+        click("text_filelist_btn");
+        QApplication::setActiveWindow(form.get());
+        ASSERT_EQ(form->element("Text_0")->_hidden_text, "%template_filename=0;");
+        QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        QTest::mouseDClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        click("template_btn");
+        ASSERT_TRUE(form->findChild<QWidget*>("template_structure")->isVisible());
+        auto* fields = form->findChild<QListWidget*>("template_list");
+        const auto deleteField = [&] {
+            ASSERT_EQ(fields->count(), 1);
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(0)).center());
+            click("delete_field_btn");
+            EXPECT_EQ(fields->count(), 0);
+        };
+        if (deleteFirst)
+            deleteField();
+        QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+        type(QStringLiteral(" typed"));
+        if (!deleteFirst)
+            deleteField();
+        QTest::mouseClick(form->findChild<QPushButton*>("structure_close_btn"), Qt::LeftButton);
+
+        EXPECT_EQ(form->element("Text_0")->_hidden_text, " typed");
+        auto* box = qobject_cast<QPlainTextEdit*>(form->control("Text_0"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->toPlainText(), " typed");
+    }
+}
+
+// Ctrl+Z, or a cut pasted back, gives a box its text and, with it, the
+// fields that text held: the template keeps the field, not today's value.
+TEST_F(TypingRoad, UndoAndACutPastedBackBringTheFieldsBack)
+{
+    addRecording(12345, QStringLiteral("Pegel.WZ5"));
+    fresh();
+    click("new_text_btn");
+    QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+    QTest::mouseDClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+    testenv::onNextModal([](QWidget* list) {
+        QTest::mouseClick(list->findChild<QPushButton*>("name_btn_0"), Qt::LeftButton);
+        list->close();
+    });
+    click("text_filelist_btn");
+    QApplication::setActiveWindow(form.get());
+    QTest::mouseClick(surface("Text_0"), Qt::LeftButton, {}, spot("Text_0"));
+    type(QStringLiteral(" mm"));
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const Keys back5(5, {Qt::Key_Backspace, Qt::NoModifier});
+    const struct {
+        Keys keys;
+        QString shown;
+        QString hidden;
+    } steps[] = {
+        {back5, "Pegel.W", "Pegel.W"}, // the value edited: plain text
+        {{{Qt::Key_Z, Qt::ControlModifier}}, "Pegel.WZ5 mm", "%template_filename=0; mm"},
+        {{{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}}, "", ""},
+        {{{Qt::Key_V, Qt::ControlModifier}}, "Pegel.WZ5 mm", "%template_filename=0; mm"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown.toStdString());
+        for (const auto& [key, modifiers] : step.keys)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        ASSERT_TRUE(form->element("Text_0"));
+        EXPECT_EQ(form->element("Text_0")->_text, step.shown);
+        EXPECT_EQ(form->element("Text_0")->_hidden_text, step.hidden);
+    }
+}
+
+// The keys never go into the 2-pixel row above the header, where they would
+// be lost unseen: a key that moves up from the first cell stays in it.
+TEST_F(TypingRoad, KeysMovingUpFromTheFirstCellStayInIt)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> moves[] = {
+        {Qt::Key_Up, Qt::NoModifier}, {Qt::Key_PageUp, Qt::NoModifier}, {Qt::Key_Home, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : moves) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        fresh_table_clicked();
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        type(QStringLiteral("zz"));
+        click("new_text_btn");
+        ASSERT_TRUE(form->element("Table_0"));
+        EXPECT_EQ(CellRows(form->element("Table_0")->_text).value(0).value(0), "zz");
+        auto* grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->item(1, 0)->text(), "zz");
+    }
+}
+
+// The program may end while the window shows a cell being edited: the window
+// goes without the cell reaching for elements already gone.
+TEST_F(TypingRoad, TheWindowGoesWhileACellIsBeingEdited)
+{
+    fresh_table_clicked();
+    type(QStringLiteral("Brunnen"));
+    ASSERT_TRUE(form->control("Table_0")->isAncestorOf(QApplication::focusWidget())); // the cell's editor
+    form.reset();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
