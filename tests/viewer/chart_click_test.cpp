@@ -316,6 +316,89 @@ TEST_F(ChartClickTest, AClickReachesThePointTheAxesTheLegendAndItsPager)
     }
 }
 
+// Every drawn reading of every series, hovered and then clicked on the pixel
+// of its dot: the hover names a reading drawn nearest that pixel (a line
+// between readings is none), and the click marks the very reading the hover
+// named. The sweep takes in the first, last, lowest and highest readings on
+// the plot's edges and readings under the lines of other series.
+TEST_F(ChartClickTest, AClickMarksTheReadingTheHoverShows)
+{
+    // A reading as the chart draws it now: a hover that highlights another recording rebuilds the series.
+    struct Reading {
+        QString title;
+        double t = 0;
+        QPointF at; // where its dot is centred
+    };
+    const auto readings = [this] {
+        std::vector<Reading> all;
+        for (int g = 0; g < chart().graphCount(); ++g) {
+            QCPGraph* s = chart().graph(g);
+            for (auto p = s->data()->constBegin(); p != s->data()->constEnd(); ++p) {
+                // Every reading is drawn: the automatic axes show them all.
+                EXPECT_TRUE(s->keyAxis()->range().contains(p->key) && s->valueAxis()->range().contains(p->value));
+                all.push_back({s->name(), p->key, {s->keyAxis()->coordToPixel(p->key), s->valueAxis()->coordToPixel(p->value)}});
+            }
+        }
+        return all;
+    };
+    for (const int recordings : {1, 4}) {
+        for (const ClickScreen& screen : kClickScreens) {
+            for (const bool tools : {false, true}) {
+                const std::string where = std::to_string(recordings) + " recording(s) on " + screen.name
+                                          + (tools ? ", chart tools open" : ", chart tools closed");
+                SCOPED_TRACE(where);
+                open_viewer(recordings, screen.window);
+                if (tools)
+                    button("chart_tool_SpeedButton")->click();
+                button("chart_box_btn")->click(); // "Chart Marker"
+                settle();
+                ASSERT_TRUE(v->marker_box_active());
+                const auto* status = v->findChild<QLabel*>("StatusBar_panel1");
+                const std::vector<Reading> all = readings();
+                ASSERT_EQ(int(all.size()), recordings * 3 * kReadings);
+                QStringList wrong;
+                for (const Reading& aim : all) {
+                    const QPoint at = aim.at.toPoint();
+                    // The readings drawn nearest the pixel: the aimed one, or one whose dot lies as near.
+                    const double reach = QLineF(aim.at, at).length() + 1e-6;
+                    std::vector<Reading> nearest;
+                    for (const Reading& r : all)
+                        if (QLineF(r.at, at).length() <= reach)
+                            nearest.push_back(r);
+                    button("reset_chart_box_btn")->click();
+                    // The hand comes from the chart's corner, where no reading is.
+                    QTest::mouseMove(&chart(), QPoint(1, 1));
+                    v->show_status(QString(), QString());
+                    QTest::mouseMove(&chart(), at);
+                    QApplication::processEvents();
+                    const QString shown = status->text();
+                    const Reading* named = nullptr;
+                    for (const Reading& r : nearest)
+                        if (shown.contains(" : " + r.title + " "))
+                            named = &r;
+                    dialogs->opened.clear();
+                    QTest::mousePress(&chart(), Qt::LeftButton, {}, at);
+                    QTest::mouseRelease(&chart(), Qt::LeftButton, {}, at);
+                    const T_Marker& m = T_Marker_Box::get_Instance()._Marker1();
+                    const QString aimed = QString("%1 at %2,%3").arg(aim.title).arg(at.x()).arg(at.y());
+                    if (!named)
+                        wrong << aimed + ": the hover shows \"" + shown + "\"";
+                    else if (m._first() || m._series_title() != named->title || m._t() != named->t
+                             || !shown.endsWith(" : " + label("value_marker1")))
+                        wrong << aimed + ": the hover shows \"" + shown + "\", the click marks "
+                                     + (m._first() ? QString("nothing") : m._series_title() + " " + label("value_marker1"))
+                                     + (dialogs->opened.isEmpty() ? QString() : " and opens " + dialogs->opened.join(", "));
+                }
+                EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << all.size() << " wrong, the first:\n"
+                                             << wrong.mid(0, 6).join("\n").toStdString();
+                v.reset();
+                viewertest::reset_singletons();
+                T_Marker_Box::reset_instance();
+            }
+        }
+    }
+}
+
 TEST_F(ChartClickTest, ADragZoomsIntoItsRectangleAndBackUpUndoesIt)
 {
     for (const ClickScreen& screen : kClickScreens) {
