@@ -15,6 +15,7 @@
 #include "device/Data_Handler.h"
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,6 +29,8 @@ namespace {
 // A press that moves less than this either way is a click; beyond it the left
 // button draws the zoom rectangle and the right button pans.
 constexpr int kClickSlop = 16;
+// Between the cursor and a hint shown above it.
+constexpr int kHintGap = 8;
 
 // Takes the chart's mouse buttons from the plot: a press and its release
 // within a few pixels is a click on whatever lies under the press, a longer
@@ -327,7 +330,7 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
     // A legend entry shortened for room shows its whole title.
     const QString title = Chart->shortened_entry_at(QPointF(x, y));
     if (!hint.isEmpty() && f_hint_option && auto_highlight)
-        QToolTip::showText(Chart->mapToGlobal(QPoint(x, y)), hint, Chart);
+        show_hint_above_time_labels(Chart->mapToGlobal(QPoint(x, y)), hint);
     else if (!title.isEmpty())
         QToolTip::showText(Chart->mapToGlobal(QPoint(x, y)), title, Chart);
     else
@@ -356,4 +359,14 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
         OldX = x, OldY = y;
     }
     Chart->overlay()->replot();
+}
+
+void Tnew_viewer_form::show_hint_above_time_labels(QPoint cursor, const QString& hint)
+{
+    QToolTip::showText(cursor, hint, Chart);
+    // Under the cursor the hint of a low reading would cover the time labels: it goes above the cursor instead.
+    const int plot_bottom = Chart->mapToGlobal(Chart->axisRect()->rect().bottomLeft()).y();
+    for (QWidget* tip : QApplication::topLevelWidgets())
+        if (tip->inherits("QTipLabel") && tip->isVisible() && tip->frameGeometry().bottom() > plot_bottom)
+            tip->move(tip->x(), cursor.y() - kHintGap - tip->frameGeometry().height());
 }

@@ -259,6 +259,8 @@ public:
     void ChartZoom();
     void ChartUndoZoom();
     void ChartAfterDraw();
+    // The hover's hint at the cursor, above it where below it would cover the time labels.
+    void show_hint_above_time_labels(QPoint cursor, const QString& hint);
     // The colour pages: the colour chooser for a colour field, the chart
     // taking the pages' colours, the gradient previews, and the pages'
     // chart colours into the stored appearance.

@@ -399,6 +399,41 @@ TEST_F(ChartClickTest, AClickMarksTheReadingTheHoverShows)
     }
 }
 
+// The hint of a hovered reading stays beside the cursor and off the time
+// labels under the plot, also for the lowest readings.
+TEST_F(ChartClickTest, TheHintOfALowReadingLeavesTheTimeLabelsInView)
+{
+    for (const ClickScreen& screen : kClickScreens) {
+        SCOPED_TRACE(screen.name);
+        open_viewer(4, screen.window);
+        const QRect plot = chart().axisRect()->rect();
+        const QRect labels(chart().mapToGlobal(QPoint(plot.left(), plot.bottom() + 1)),
+                           QSize(plot.width(), chart().height() - plot.bottom() - 1));
+        // The first, a middle and the last reading of the lowest P1 line, the lowest conductivity, and the highest P1.
+        const QString p1 = QString("S_0_") + loaded().at(0)->record_number + "_1";
+        const QString top = QString("S_3_") + loaded().at(3)->record_number + "_1";
+        const QString c = QString("S_0_") + loaded().at(0)->record_number + "_10";
+        for (const auto& [name, i] : std::vector<std::pair<QString, int>>{{p1, 0}, {p1, 15}, {p1, kReadings - 1}, {c, 3}, {top, 10}}) {
+            QCPGraph* g = chart().series(name);
+            ASSERT_TRUE(g) << name.toStdString();
+            const auto p = g->data()->at(i);
+            const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))), int(std::lround(g->valueAxis()->coordToPixel(p->value))));
+            hover(at);
+            const QWidget* tip = nullptr;
+            for (const QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    tip = w;
+            ASSERT_TRUE(tip) << "no hint over " << name.toStdString() << " #" << i;
+            const QRect shown = tip->frameGeometry();
+            const QPoint cursor = chart().mapToGlobal(at);
+            EXPECT_FALSE(shown.intersects(labels)) << name.toStdString() << " #" << i << ": hint from y " << shown.top()
+                                                   << " to " << shown.bottom() << ", time labels from y " << labels.top();
+            EXPECT_LE(std::abs(shown.center().y() - cursor.y()), shown.height() / 2 + 30) << "hint away from the cursor";
+        }
+        v.reset();
+    }
+}
+
 TEST_F(ChartClickTest, ADragZoomsIntoItsRectangleAndBackUpUndoesIt)
 {
     for (const ClickScreen& screen : kClickScreens) {
