@@ -334,6 +334,10 @@ TEST_P(ViewerDockTest, ShowTablesInFloatingWindowFloatsTheTablesOnTheViewersScre
     EXPECT_TRUE(screen.contains(second->frameGeometry()));
     EXPECT_FALSE(second->frameGeometry().intersects(box_place));
 
+    // The second table leaves the first one's title in view.
+    EXPECT_GT(second->frameGeometry().top(), t->frameGeometry().top());
+    EXPECT_GT(second->frameGeometry().left(), t->frameGeometry().left());
+
     // Cleared, the box takes both tables back under the chart.
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     settle(v);
@@ -349,6 +353,13 @@ TEST_P(ViewerDockTest, ShowTablesInFloatingWindowFloatsTheTablesOnTheViewersScre
     ASSERT_NO_FATAL_FAILURE(click_level_tab(*t));
     settle(v);
     EXPECT_GE(levels_in_view(*t), 2);
+
+    // Ticked again, the box floats both tables, each title in view.
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    settle(v);
+    ASSERT_TRUE(t->isWindow() && second->isWindow());
+    EXPECT_NE(t->frameGeometry().topLeft(), second->frameGeometry().topLeft());
+    EXPECT_TRUE(screen.contains(t->frameGeometry()) && screen.contains(second->frameGeometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ViewerDockTest,
