@@ -355,8 +355,13 @@ void Tnew_viewer_form::build_layout()
     });
     connect(floating_CheckBox, &QCheckBox::clicked, this,
             [this](bool on) { guarded([&] { A_TableGenerator->set_floating(on); }); });
+    // A page chosen over another, not one left in front because the page before it was taken away (a table floated or closed).
     connect(table_PageControl, &QTabWidget::currentChanged, this,
-            [this](int) { f_calc_list_active = table_PageControl->currentWidget() == calc_list_tab; });
+            [this, before = QPointer<QWidget>(table_PageControl->currentWidget())](int) mutable {
+                if (before && table_PageControl->indexOf(before) >= 0)
+                    f_calc_list_active = table_PageControl->currentWidget() == calc_list_tab;
+                before = table_PageControl->currentWidget();
+            });
 }
 
 void Tnew_viewer_form::build_menus()
