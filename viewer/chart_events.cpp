@@ -15,6 +15,7 @@
 #include "device/Data_Handler.h"
 #include "platform/prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,6 +29,8 @@ namespace {
 // A press that moves less than this either way is a click; beyond it the left
 // button draws the zoom rectangle and the right button pans.
 constexpr int kClickSlop = 16;
+// Between the cursor and a hint shown above it.
+constexpr int kHintGap = 8;
 
 // Takes the chart's mouse buttons from the plot: a press and its release
 // within a few pixels is a click on whatever lies under the press, a longer
@@ -143,7 +146,7 @@ void Tnew_viewer_form::install_chart_events()
 void Tnew_viewer_form::ChartClick(Qt::MouseButton button, int x, int y)
 {
     guarded([&] {
-        const viewer::ChartHit hit = Chart->click_target_at(QPointF(x, y));
+        const viewer::ChartHit hit = Chart->hit_at(QPointF(x, y));
         if (auto* axis = qobject_cast<QCPAxis*>(hit.target))
             return ChartClickAxis(axis, x, y);
         // The page turner of a long legend shows its next page; elsewhere the legend opens its editor.
@@ -151,10 +154,8 @@ void Tnew_viewer_form::ChartClick(Qt::MouseButton button, int x, int y)
             return Chart->next_legend_page();
         if (qobject_cast<QCPLegend*>(hit.target) || qobject_cast<QCPAbstractLegendItem*>(hit.target))
             return ChartClickLegend(x, y);
-        if (auto* series = qobject_cast<QCPAbstractPlottable*>(hit.target)) {
-            const QCPDataSelection points = hit.details.value<QCPDataSelection>();
-            ChartClickSeries(series, points.isEmpty() ? 0 : points.dataRange().begin(), button, x, y);
-        }
+        if (hit.series)
+            ChartClickSeries(hit.series, hit.index, button, x, y);
     });
 }
 
@@ -257,37 +258,13 @@ void Tnew_viewer_form::ChartUndoZoom()
     apply_axis_state();
 }
 
-std::pair<QCPAbstractPlottable*, int> Tnew_viewer_form::series_point_at(int x, int y) const
-{
-    const QPointF pos(x, y);
-    for (int i = 0; i < Chart->graphCount(); ++i) {
-        QCPGraph* g = Chart->graph(i);
-        if (g->dataCount() == 0)
-            continue;
-        QVariant details;
-        const double d = g->selectTest(pos, false, &details);
-        if (d < 0 || d > Chart->selectionTolerance())
-            continue;
-        const QCPDataSelection sel = details.value<QCPDataSelection>();
-        if (sel.isEmpty())
-            continue;
-        const int index = sel.dataRange().begin();
-        // Only a point itself counts, not the line between two.
-        const auto p = g->data()->at(index);
-        const QPointF px(g->keyAxis()->coordToPixel(p->key), g->valueAxis()->coordToPixel(p->value));
-        if (QLineF(px, pos).length() > Chart->selectionTolerance())
-            continue;
-        return {g, index};
-    }
-    return {nullptr, -1};
-}
-
 void Tnew_viewer_form::ChartMouseMove(int x, int y)
 {
     QString hint;
     if (auto_highlight) {
-        const auto [series, index] = series_point_at(x, y);
-        if (auto* g = qobject_cast<QCPGraph*>(series)) {
+        const viewer::ChartHit hit = Chart->hit_at(QPointF(x, y));
+        if (QCPGraph* g = hit.reading() ? hit.series : nullptr) {
+            const int index = hit.index;
             const auto point = g->data()->at(index);
             const int tag = viewer::TViewerChart::series_tag(g);
             viewer::HoverInput in;
@@ -353,7 +330,7 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
     // A legend entry shortened for room shows its whole title.
     const QString title = Chart->shortened_entry_at(QPointF(x, y));
     if (!hint.isEmpty() && f_hint_option && auto_highlight)
-        QToolTip::showText(Chart->mapToGlobal(QPoint(x, y)), hint, Chart);
+        show_hint_above_time_labels(Chart->mapToGlobal(QPoint(x, y)), hint);
     else if (!title.isEmpty())
         QToolTip::showText(Chart->mapToGlobal(QPoint(x, y)), title, Chart);
     else
@@ -382,4 +359,14 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
         OldX = x, OldY = y;
     }
     Chart->overlay()->replot();
+}
+
+void Tnew_viewer_form::show_hint_above_time_labels(QPoint cursor, const QString& hint)
+{
+    QToolTip::showText(cursor, hint, Chart);
+    // Under the cursor the hint of a low reading would cover the time labels: it goes above the cursor instead.
+    const int plot_bottom = Chart->mapToGlobal(Chart->axisRect()->rect().bottomLeft()).y();
+    for (QWidget* tip : QApplication::topLevelWidgets())
+        if (tip->inherits("QTipLabel") && tip->isVisible() && tip->frameGeometry().bottom() > plot_bottom)
+            tip->move(tip->x(), cursor.y() - kHintGap - tip->frameGeometry().height());
 }

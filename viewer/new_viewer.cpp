@@ -36,8 +36,10 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTableWidget>
@@ -53,9 +55,7 @@ QPointer<Tnew_viewer_form>& the_viewer()
 }
 
 constexpr int kOverviewWidth = 256;
-// The tool panel's width where the window has room for it, and the least it
-// gives way to when the plot needs the room: its page then scrolls.
-constexpr int kToolsWidth = 160;
+// The least the tool panel gives way to when the plot needs the room: its page then scrolls.
 constexpr int kToolsLeast = 40;
 const QString kTableControl = QStringLiteral("any_table_from");
 
@@ -259,7 +259,6 @@ void Tnew_viewer_form::build_layout()
     tools_scroll->setObjectName(QStringLiteral("chart_tool_scroll"));
     tools_scroll->setWidgetResizable(true);
     tools_scroll->setFrameShape(QFrame::NoFrame);
-    tools_scroll->setMinimumWidth(kToolsWidth);
     graph_control = new QTabWidget;
     graph_control->setObjectName(QStringLiteral("graph_control"));
     for (const char* name : {"axis_sheet", "navigation_sheet", "time_axis_sheet", "color_sheet", "axis_color_sheet"})
@@ -356,8 +355,13 @@ void Tnew_viewer_form::build_layout()
     });
     connect(floating_CheckBox, &QCheckBox::clicked, this,
             [this](bool on) { guarded([&] { A_TableGenerator->set_floating(on); }); });
+    // A page chosen over another, not one left in front because the page before it was taken away (a table floated or closed).
     connect(table_PageControl, &QTabWidget::currentChanged, this,
-            [this](int) { f_calc_list_active = table_PageControl->currentWidget() == calc_list_tab; });
+            [this, before = QPointer<QWidget>(table_PageControl->currentWidget())](int) mutable {
+                if (before && table_PageControl->indexOf(before) >= 0)
+                    f_calc_list_active = table_PageControl->currentWidget() == calc_list_tab;
+                before = table_PageControl->currentWidget();
+            });
 }
 
 void Tnew_viewer_form::build_menus()
@@ -734,24 +738,34 @@ void Tnew_viewer_form::keep_room_for_chart()
 {
     // The plot's least size comes first: the chart asks for it and for what
     // its labels, titles and legend take around it; the table (through the
-    // splitter) and the tools (through their scroll area) give way, and the
-    // window grows for the rest as far as its screen lets it.
+    // splitter) gives way, the tools (through their scroll area) give way
+    // only where the plot would fall below its least size beside them, and
+    // the window grows for the rest as far as its screen lets it.
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen* s = screen())
         room = s->availableGeometry().size() - (frameGeometry().size() - geometry().size());
+    int above = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + header_panel->sizeHint().height();
+    if (delta_channel_panel->isVisibleTo(this))
+        above += delta_channel_panel->minimumSizeHint().height();
     int beside = 0;
     if (record_overview_carrier_panel->isVisibleTo(this))
         beside += record_overview_carrier_panel->minimumWidth();
     if (chart_tool_panel->isVisibleTo(this)) {
         const int spacing = chart_carrier_panel->layout()->spacing();
-        const int spare = room.width() - beside - spacing - (Chart->plot_least() + Chart->plot_overhead()).width();
-        if (auto* tools = chart_tool_panel->findChild<QScrollArea*>(QStringLiteral("chart_tool_scroll")))
-            tools->setMinimumWidth(std::clamp(spare, kToolsLeast, kToolsWidth));
+        if (auto* tools = chart_tool_panel->findChild<QScrollArea*>(QStringLiteral("chart_tool_scroll"))) {
+            // The width that shows the tabs and the pages whole, with a scroll bar where they are taller than the room.
+            const QSize pages = graph_control->sizeHint();
+            int wanted = std::max(pages.width(), graph_control->tabBar()->sizeHint().width()) + 2 * tools->frameWidth();
+            if (pages.height() > std::min(height(), room.height()) - above)
+                wanted += tools->verticalScrollBar()->sizeHint().width();
+            // The time labels' wish for a wider plot gives way to the tools; the plot's least size does not.
+            const int spare = room.width() - beside - spacing - viewer::TViewerChart::kPlotLeast.width()
+                              - Chart->plot_overhead().width();
+            tools->setMinimumWidth(std::clamp(spare, kToolsLeast, wanted));
+            tools->setMaximumWidth(wanted);
+        }
         beside += chart_tool_panel->minimumSizeHint().width() + spacing;
     }
-    int above = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + header_panel->sizeHint().height();
-    if (delta_channel_panel->isVisibleTo(this))
-        above += delta_channel_panel->minimumSizeHint().height();
     if (table_ScrollBox->isVisibleTo(this))
         above += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
     const QSize least = (Chart->plot_least() + Chart->plot_overhead())

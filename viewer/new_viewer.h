@@ -259,8 +259,8 @@ public:
     void ChartZoom();
     void ChartUndoZoom();
     void ChartAfterDraw();
-    // The chart's series under a chart pixel: the series and its point, or none.
-    std::pair<QCPAbstractPlottable*, int> series_point_at(int x, int y) const;
+    // The hover's hint at the cursor, above it where below it would cover the time labels.
+    void show_hint_above_time_labels(QPoint cursor, const QString& hint);
     // The colour pages: the colour chooser for a colour field, the chart
     // taking the pages' colours, the gradient previews, and the pages'
     // chart colours into the stored appearance.

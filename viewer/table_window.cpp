@@ -707,6 +707,20 @@ void Tany_table_from::show_floating(const QScreen* screen)
         place.setSize(place.size().boundedTo(room.size()));
         place.moveCenter(room.center());
     }
+    // Tables floated together would lie each exactly on the other: each further one
+    // steps down and right by a title bar, so every title stays in view.
+    const auto taken = [this](QPoint at) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [&](const QWidget* w) {
+            return w != this && qobject_cast<const Tany_table_from*>(w) && w->isVisible() && w->pos() == at;
+        });
+    };
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    for (int i = 0; i < 64 && taken(place.topLeft()); ++i) {
+        place.translate(step, step);
+        if (screen && !screen->availableGeometry().contains(place))
+            place.moveTopLeft(screen->availableGeometry().topLeft());
+    }
     move(place.topLeft());
     resize(place.size());
     show();

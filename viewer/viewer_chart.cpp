@@ -1060,18 +1060,76 @@ QString TViewerChart::shortened_entry_at(QPointF pos) const
     return {};
 }
 
-ChartHit TViewerChart::click_target_at(QPointF pos) const
+namespace {
+
+// How far `pos` lies from the part of `axis` under it: from its line, or 0 on its labels.
+double distance_from_axis(const QCPAxis& axis, QPointF pos)
 {
-    QList<QVariant> details;
-    const QList<QCPLayerable*> under = layerableListAt(pos, false, &details);
-    // Topmost first; items and the plot's layout and background are passed over.
-    for (int i = 0; i < under.size(); ++i) {
-        QCPLayerable* l = under.at(i);
-        if (qobject_cast<QCPAxis*>(l) || qobject_cast<QCPLegend*>(l) || qobject_cast<QCPAbstractLegendItem*>(l)
-            || qobject_cast<QCPAbstractPlottable*>(l))
-            return {l, details.value(i)};
+    if (axis.getPartAt(pos) != QCPAxis::spAxis)
+        return 0;
+    const QRect plot = axis.axisRect()->rect();
+    switch (axis.axisType()) {
+    case QCPAxis::atLeft:
+        return std::fabs(pos.x() - (plot.left() - axis.offset()));
+    case QCPAxis::atRight:
+        return std::fabs(pos.x() - (plot.right() + axis.offset()));
+    case QCPAxis::atTop:
+        return std::fabs(pos.y() - (plot.top() - axis.offset()));
+    case QCPAxis::atBottom:
+        break;
     }
-    return {};
+    return std::fabs(pos.y() - (plot.bottom() + axis.offset()));
+}
+
+} // namespace
+
+ChartHit TViewerChart::hit_at(QPointF pos) const
+{
+    const double tolerance = selectionTolerance();
+    // The nearest drawn reading; of two alike, the one drawn over the other.
+    ChartHit reading;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < graphCount(); ++i) {
+        QCPGraph* g = graph(i);
+        const QCPAxis* key = g->keyAxis();
+        if (!g->realVisibility() || !key || !g->valueAxis())
+            continue;
+        // A dot centred on the plot's edge may be drawn a pixel beyond it.
+        const QRectF plot = QRectF(key->axisRect()->rect()).adjusted(-1, -1, 1, 1);
+        const double along = key->orientation() == Qt::Horizontal ? pos.x() : pos.y();
+        const double a = key->pixelToCoord(along - tolerance), b = key->pixelToCoord(along + tolerance);
+        const auto begin = g->data()->constBegin();
+        const auto end = g->data()->findEnd(std::max(a, b), false);
+        for (auto it = g->data()->findBegin(std::min(a, b), false); it != end; ++it) {
+            if (std::isnan(it->value))
+                continue; // a missing reading draws no point
+            const QPointF at = g->coordsToPixels(it->key, it->value);
+            const double d = QLineF(at, pos).length();
+            if (plot.contains(at) && d <= tolerance && d <= nearest) {
+                nearest = d;
+                reading = {nullptr, g, int(it - begin)};
+            }
+        }
+    }
+    // Topmost first: an axis, the legend, a legend cell or the page turner takes
+    // the mouse where no reading is nearer; a line only where nothing else is.
+    QCPGraph* line = nullptr;
+    for (QCPLayerable* l : layerableListAt(pos, false)) {
+        if (auto* g = qobject_cast<QCPGraph*>(l)) {
+            line = line ? line : g;
+            continue;
+        }
+        const auto* axis = qobject_cast<QCPAxis*>(l);
+        if (!axis && !qobject_cast<QCPLegend*>(l) && !qobject_cast<QCPAbstractLegendItem*>(l))
+            continue;
+        // The pixel a dot is centred on is the reading's, even where an axis line runs through it.
+        if (reading.reading() && nearest < (axis ? distance_from_axis(*axis, pos) : 0) + 1)
+            return reading;
+        return {l, nullptr, -1};
+    }
+    if (reading.reading())
+        return reading;
+    return {nullptr, line, -1};
 }
 
 TViewerChart::~TViewerChart()

@@ -169,11 +169,14 @@ protected:
 
 enum class PictureFormat { Svg, Bmp, Png };
 
-// What a click on the chart is on: the topmost axis, legend, legend cell or
-// series (with the point nearest, as a data selection in `details`), or none.
+// What the mouse is on: a reading (`series` and its `index`), else an axis,
+// the legend, a legend cell or the page turner (`target`), else the line of
+// a series between its readings (`series`, index -1), else nothing.
 struct ChartHit {
     QCPLayerable* target = nullptr;
-    QVariant details;
+    QCPGraph* series = nullptr;
+    int index = -1;
+    bool reading() const { return series && index >= 0; }
 };
 
 class TViewerChart : public QCustomPlot {
@@ -227,9 +230,12 @@ public:
     QSize plot_least() const;
     // The whole title of a shortened legend entry under `pos`, else empty.
     QString shortened_entry_at(QPointF pos) const;
-    // What a click at `pos` is on. Drawings over the plot (the hover highlight,
-    // the cross cursor, the markers) take no click: it goes to what lies beneath.
-    ChartHit click_target_at(QPointF pos) const;
+    // What the mouse at `pos` is on, for the hover and the click alike: the
+    // drawn reading of any visible series nearest in pixels, within the
+    // selection tolerance, unless an axis, the legend or its page turner lies
+    // nearer. Drawings over the plot (the hover highlight, the cross cursor,
+    // the markers) are passed over.
+    ChartHit hit_at(QPointF pos) const;
     // Every series' legend entry, also those on pages of the legend not shown.
     const std::vector<TLegendEntry*>& legend_entries() const { return m_entries; }
     // The legend's page turner, while its entries take more than one page.

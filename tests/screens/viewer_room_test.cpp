@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -43,13 +44,13 @@ protected:
         }
     }
     // The viewer maximised on the small screen with `n` recordings, the legend beside the plot, the tools open.
-    void open(Tnew_viewer_form& v, int n, bool levels = false)
+    void open(Tnew_viewer_form& v, int n, bool levels = false, double start = 46357.0)
     {
         v.setGeometry(QRect(QPoint(0, 0), kSmallScreen.size()));
         v.show();
         QApplication::processEvents();
         for (int k = 0; k < n; ++k) {
-            T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 20, levels);
+            T_MesuredData r = viewertest::three_channel_recording(k, start, 20, levels);
             const QString path = folder + QString("/room%1.WZ5").arg(k);
             wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
             v.load_file_from_main(path);
@@ -79,6 +80,56 @@ TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsLeastSizeOnA1024x76
         ASSERT_TRUE(v.chart()->legend_pager());
         EXPECT_TRUE(v.chart()->rect().contains(v.chart()->legend_pager()->outerRect()))
             << "pager to y " << v.chart()->legend_pager()->outerRect().bottom() << " of " << v.chart()->height();
+    }
+}
+
+// The chart tools show every tab and their pages whole wherever the plot keeps
+// its least size beside them; they are cut only where it would not, and then
+// the plot has no more than its least width. Readings across midnight give
+// the longest time labels, which ask for a wider plot than its least.
+TEST_F(ViewerRoomTest, TheChartToolsTakeTheirWidthWhereThePlotKeepsItsLeastSize)
+{
+    Tnew_viewer_form v;
+    open(v, 20, false, 46357.0 - 10 / 1440.0);
+    const auto toggle = [&](const char* panel, const char* button, bool on) {
+        if (v.findChild<QWidget*>(panel)->isVisibleTo(&v) != on)
+            v.findChild<QAbstractButton*>(button)->click();
+    };
+    auto* pages = v.findChild<QTabWidget*>("graph_control");
+    for (const int legend : {0, 1}) {
+        for (const bool overview : {true, false}) {
+            for (const bool table : {true, false}) {
+                SCOPED_TRACE(std::string(legend == 0 ? "legend beside" : "legend below") + (overview ? ", records" : "")
+                             + (table ? ", table" : ""));
+                v._legend_position(legend);
+                toggle("record_overview_carrier_panel", "record_overview_SpeedButton", overview);
+                toggle("table_ScrollBox", "table_view_SpeedButton", table);
+                settle(v);
+                ASSERT_TRUE(v.findChild<QWidget*>("chart_tool_panel")->isVisibleTo(&v));
+                EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()));
+                const QRect plot = v.chart()->axisRect()->rect();
+                EXPECT_GE(plot.width(), kLeastPlot.width());
+                EXPECT_GE(plot.height(), kLeastPlot.height());
+                // Whole: every tab with its whole title, and no page wider than the panel.
+                bool whole = !v.findChild<QScrollArea*>("chart_tool_scroll")->horizontalScrollBar()->isVisible();
+                QStringList cut;
+                const QTabBar* bar = pages->tabBar();
+                for (int i = 0; i < bar->count(); ++i) {
+                    const QRect tab = bar->tabRect(i);
+                    if (!bar->rect().contains(tab) || tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                        cut << bar->tabText(i);
+                }
+                whole = whole && cut.isEmpty();
+                const int panel = v.findChild<QWidget*>("chart_tool_panel")->width();
+                if (!whole)
+                    EXPECT_LE(plot.width(), kLeastPlot.width() + 2)
+                        << "tools cut to " << panel << " px (" << cut.join(", ").toStdString() << ") beside a plot of "
+                        << plot.width() << " px";
+                // Without the record list the screen has room for both.
+                if (!overview && legend == 1)
+                    EXPECT_TRUE(whole) << "tools " << panel << " px, cut: " << cut.join(", ").toStdString();
+            }
+        }
     }
 }
 
@@ -283,6 +334,10 @@ TEST_P(ViewerDockTest, ShowTablesInFloatingWindowFloatsTheTablesOnTheViewersScre
     EXPECT_TRUE(screen.contains(second->frameGeometry()));
     EXPECT_FALSE(second->frameGeometry().intersects(box_place));
 
+    // The second table leaves the first one's title in view.
+    EXPECT_GT(second->frameGeometry().top(), t->frameGeometry().top());
+    EXPECT_GT(second->frameGeometry().left(), t->frameGeometry().left());
+
     // Cleared, the box takes both tables back under the chart.
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     settle(v);
@@ -298,6 +353,13 @@ TEST_P(ViewerDockTest, ShowTablesInFloatingWindowFloatsTheTablesOnTheViewersScre
     ASSERT_NO_FATAL_FAILURE(click_level_tab(*t));
     settle(v);
     EXPECT_GE(levels_in_view(*t), 2);
+
+    // Ticked again, the box floats both tables, each title in view.
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    settle(v);
+    ASSERT_TRUE(t->isWindow() && second->isWindow());
+    EXPECT_NE(t->frameGeometry().topLeft(), second->frameGeometry().topLeft());
+    EXPECT_TRUE(screen.contains(t->frameGeometry()) && screen.contains(second->frameGeometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ViewerDockTest,

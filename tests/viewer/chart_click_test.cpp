@@ -316,6 +316,124 @@ TEST_F(ChartClickTest, AClickReachesThePointTheAxesTheLegendAndItsPager)
     }
 }
 
+// Every drawn reading of every series, hovered and then clicked on the pixel
+// of its dot: the hover names a reading drawn nearest that pixel (a line
+// between readings is none), and the click marks the very reading the hover
+// named. The sweep takes in the first, last, lowest and highest readings on
+// the plot's edges and readings under the lines of other series.
+TEST_F(ChartClickTest, AClickMarksTheReadingTheHoverShows)
+{
+    // A reading as the chart draws it now: a hover that highlights another recording rebuilds the series.
+    struct Reading {
+        QString title;
+        double t = 0;
+        QPointF at; // where its dot is centred
+    };
+    const auto readings = [this] {
+        std::vector<Reading> all;
+        for (int g = 0; g < chart().graphCount(); ++g) {
+            QCPGraph* s = chart().graph(g);
+            for (auto p = s->data()->constBegin(); p != s->data()->constEnd(); ++p) {
+                // Every reading is drawn: the automatic axes show them all.
+                EXPECT_TRUE(s->keyAxis()->range().contains(p->key) && s->valueAxis()->range().contains(p->value));
+                all.push_back({s->name(), p->key, {s->keyAxis()->coordToPixel(p->key), s->valueAxis()->coordToPixel(p->value)}});
+            }
+        }
+        return all;
+    };
+    for (const int recordings : {1, 4}) {
+        for (const ClickScreen& screen : kClickScreens) {
+            for (const bool tools : {false, true}) {
+                const std::string where = std::to_string(recordings) + " recording(s) on " + screen.name
+                                          + (tools ? ", chart tools open" : ", chart tools closed");
+                SCOPED_TRACE(where);
+                open_viewer(recordings, screen.window);
+                if (tools)
+                    button("chart_tool_SpeedButton")->click();
+                button("chart_box_btn")->click(); // "Chart Marker"
+                settle();
+                ASSERT_TRUE(v->marker_box_active());
+                const auto* status = v->findChild<QLabel*>("StatusBar_panel1");
+                const std::vector<Reading> all = readings();
+                ASSERT_EQ(int(all.size()), recordings * 3 * kReadings);
+                QStringList wrong;
+                for (const Reading& aim : all) {
+                    const QPoint at = aim.at.toPoint();
+                    // The readings drawn nearest the pixel: the aimed one, or one whose dot lies as near.
+                    const double reach = QLineF(aim.at, at).length() + 1e-6;
+                    std::vector<Reading> nearest;
+                    for (const Reading& r : all)
+                        if (QLineF(r.at, at).length() <= reach)
+                            nearest.push_back(r);
+                    button("reset_chart_box_btn")->click();
+                    // The hand comes from the chart's corner, where no reading is.
+                    QTest::mouseMove(&chart(), QPoint(1, 1));
+                    v->show_status(QString(), QString());
+                    QTest::mouseMove(&chart(), at);
+                    QApplication::processEvents();
+                    const QString shown = status->text();
+                    const Reading* named = nullptr;
+                    for (const Reading& r : nearest)
+                        if (shown.contains(" : " + r.title + " "))
+                            named = &r;
+                    dialogs->opened.clear();
+                    QTest::mousePress(&chart(), Qt::LeftButton, {}, at);
+                    QTest::mouseRelease(&chart(), Qt::LeftButton, {}, at);
+                    const T_Marker& m = T_Marker_Box::get_Instance()._Marker1();
+                    const QString aimed = QString("%1 at %2,%3").arg(aim.title).arg(at.x()).arg(at.y());
+                    if (!named)
+                        wrong << aimed + ": the hover shows \"" + shown + "\"";
+                    else if (m._first() || m._series_title() != named->title || m._t() != named->t
+                             || !shown.endsWith(" : " + label("value_marker1")))
+                        wrong << aimed + ": the hover shows \"" + shown + "\", the click marks "
+                                     + (m._first() ? QString("nothing") : m._series_title() + " " + label("value_marker1"))
+                                     + (dialogs->opened.isEmpty() ? QString() : " and opens " + dialogs->opened.join(", "));
+                }
+                EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << all.size() << " wrong, the first:\n"
+                                             << wrong.mid(0, 6).join("\n").toStdString();
+                v.reset();
+                viewertest::reset_singletons();
+                T_Marker_Box::reset_instance();
+            }
+        }
+    }
+}
+
+// The hint of a hovered reading stays beside the cursor and off the time
+// labels under the plot, also for the lowest readings.
+TEST_F(ChartClickTest, TheHintOfALowReadingLeavesTheTimeLabelsInView)
+{
+    for (const ClickScreen& screen : kClickScreens) {
+        SCOPED_TRACE(screen.name);
+        open_viewer(4, screen.window);
+        const QRect plot = chart().axisRect()->rect();
+        const QRect labels(chart().mapToGlobal(QPoint(plot.left(), plot.bottom() + 1)),
+                           QSize(plot.width(), chart().height() - plot.bottom() - 1));
+        // The first, a middle and the last reading of the lowest P1 line, the lowest conductivity, and the highest P1.
+        const QString p1 = QString("S_0_") + loaded().at(0)->record_number + "_1";
+        const QString top = QString("S_3_") + loaded().at(3)->record_number + "_1";
+        const QString c = QString("S_0_") + loaded().at(0)->record_number + "_10";
+        for (const auto& [name, i] : std::vector<std::pair<QString, int>>{{p1, 0}, {p1, 15}, {p1, kReadings - 1}, {c, 3}, {top, 10}}) {
+            QCPGraph* g = chart().series(name);
+            ASSERT_TRUE(g) << name.toStdString();
+            const auto p = g->data()->at(i);
+            const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))), int(std::lround(g->valueAxis()->coordToPixel(p->value))));
+            hover(at);
+            const QWidget* tip = nullptr;
+            for (const QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    tip = w;
+            ASSERT_TRUE(tip) << "no hint over " << name.toStdString() << " #" << i;
+            const QRect shown = tip->frameGeometry();
+            const QPoint cursor = chart().mapToGlobal(at);
+            EXPECT_FALSE(shown.intersects(labels)) << name.toStdString() << " #" << i << ": hint from y " << shown.top()
+                                                   << " to " << shown.bottom() << ", time labels from y " << labels.top();
+            EXPECT_LE(std::abs(shown.center().y() - cursor.y()), shown.height() / 2 + 30) << "hint away from the cursor";
+        }
+        v.reset();
+    }
+}
+
 TEST_F(ChartClickTest, ADragZoomsIntoItsRectangleAndBackUpUndoesIt)
 {
     for (const ClickScreen& screen : kClickScreens) {

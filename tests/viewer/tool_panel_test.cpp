@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -275,6 +278,42 @@ TEST_F(ToolPanelTest, HoveringAPointSelectsItsTableRowByTimeAndNamesIt)
     selected.clear();
     v.ChartMouseMove(2, 2);
     EXPECT_TRUE(selected.empty());
+}
+
+// Tables docked first and then floated with "Show Tables in floating Window":
+// the hover goes on selecting its reading in them (taking the docked pages
+// away is no choice of the calculation list by the user).
+TEST_F(ToolPanelTest, TheHoverSelectsInTablesFloatedAfterBeingDocked)
+{
+    Tnew_viewer_form v;
+    v.resize(1200, 700);
+    v.show();
+    for (int k = 0; k < 2; ++k) {
+        T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 10);
+        const QString path = folder + QString("/docked%1.WZ5").arg(k);
+        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+        v.load_file_from_main(path);
+    }
+    QApplication::processEvents();
+    QTabWidget* pages = v.table_page_control();
+    ASSERT_EQ(pages->count(), 3) << "the list of calculations and two tables";
+    ASSERT_NE(pages->currentWidget(), v.findChild<QWidget*>("calc_list_tab"));
+    auto* box = v.findChild<QCheckBox*>("floating_CheckBox");
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(pages->count(), 1);
+    std::vector<std::array<int, 3>> selected;
+    v.select_data_in_table = [&](int rec, int row, int ch) { selected.push_back({rec, row, ch}); };
+    // Reading 4 of the second recording's P1: 2.04 bar at 00:04.
+    const QCPGraph* p1 = v.chart()->series("S_1_" + loaded().at(1)->record_number + "_1");
+    ASSERT_TRUE(p1);
+    const auto point = p1->data()->at(4);
+    const QPoint px(int(std::lround(p1->keyAxis()->coordToPixel(point->key))),
+                    int(std::lround(p1->valueAxis()->coordToPixel(point->value))));
+    QTest::mouseMove(v.chart(), px);
+    QApplication::processEvents();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), (std::array<int, 3>{1, 4, 1}));
 }
 
 TEST_F(ToolPanelTest, ColourPagesColourTheChartAndKeepTheGradient)
