@@ -44,6 +44,7 @@ constexpr double kDefaultDensity = 998.2;
 constexpr int kConversionOverflow = 3;
 // Pressure channels that can feed a water level: P1-P2, P1, P2.
 constexpr int kPressureChannels[] = {0, 1, 2};
+constexpr int kDifferenceChannel = 0; // P1-P2
 enum Field { fB = 0, fA = 1, fOffset = 2, fDensity = 3 };
 constexpr int kRecordRole = Qt::UserRole + 1;
 
@@ -267,6 +268,16 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
             foreign_index = i;
     if (!foreign || foreign_index < 0)
         return;
+    // P1-P2 is measured against the air already: taking another device's air pressure off it gives no level.
+    if (master_ch == kDifferenceChannel) {
+        QWidget* window = f_panel->window();
+        platform::messageBox(window, window->windowTitle(),
+                             tr_("wl_difference_no_air",
+                                 "P1-P2 is compensated for air pressure already: choose P1 to take the air "
+                                 "pressure from another device"),
+                             platform::PromptIcon::Warning);
+        return;
+    }
     if (channel_node)
         list.update_calculation(m, master_ch, foreign, channel_of_text(node->text(0)), true);
     else

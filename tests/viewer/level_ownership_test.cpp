@@ -7,6 +7,9 @@
 
 #include "level_viewer_fixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -196,6 +199,72 @@ TEST_F(LevelOwnership, TwoFilesOfOneRecordingEachGetTheirOwnLevel)
     apply_offset(*v, 1, "1.5");
     expect_levels(*v, 0, {9.480, 7.441, 8.461}, "the file, after its copy's offset");
     expect_levels(*v, 1, {10.480, 8.441, 9.461}, "the copy with its offset");
+}
+
+} // namespace level_ownership
+
+namespace level_ownership {
+
+TEST_F(LevelOwnership, AnAirPressurePickedForOneFileOfARecordingIsThatFilesAlone)
+{
+    // A well logging P1 only, its own backup copy, and a barometer reading 1.0 bar.
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(level_recording(1, 0x0002, well_readings(false), height_of_water));
+    recs.push_back(level_recording(1, 0x0002, well_readings(false), height_of_water, "BAK"));
+    recs.push_back(level_recording(2, 0x0002, {{5, {{1, 1.0}}}, {9, {{1, 1.0}}}}, nullptr));
+    auto v = open_viewer(std::move(recs));
+    EXPECT_EQ(offered(*v, 1), QStringList{"2_1_2023_03_14_05_00_00"}) << "only the barometer";
+    pick_air_pressure(*v, 1, "2_1_2023_03_14_05_00_00");
+    expect_levels(*v, 1, {1.520, 3.559, 2.539}, "the copy, the barometer picked");
+    show_levels(*v);
+    EXPECT_TRUE(chart_levels(*v, 0).empty()) << "the file itself has no air pressure picked";
+    pick_air_pressure(*v, 0, "2_1_2023_03_14_05_00_00");
+    apply_offset(*v, 0, "1.5");
+    expect_levels(*v, 0, {2.520, 4.559, 3.539}, "the file with its offset");
+    expect_levels(*v, 1, {1.520, 3.559, 2.539}, "the copy keeps its own");
+}
+
+TEST_F(LevelOwnership, AnAirPressureIsNotTakenOffADifferenceOfPressures)
+{
+    // P1-P2 0.1, 0.3, 0.2 bar beside P1, and a barometer over the same hours.
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(level_recording(
+        1, 0x0003, {{6, {{0, 0.1}, {1, 1.1}}}, {7, {{0, 0.3}, {1, 1.3}}}, {8, {{0, 0.2}, {1, 1.2}}}}, height_of_water));
+    recs.push_back(level_recording(2, 0x0002, {{5, {{1, 1.0}}}, {9, {{1, 1.0}}}}, nullptr));
+    auto v = open_viewer(std::move(recs));
+    expect_levels(*v, 0, {1.520, 3.559, 2.539}, "from P1-P2");
+
+    Tany_WL_form* f = open_schema(*v, 0, false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->devices_tool().combo()->currentText().section(' ', 0, 0), "P1-P2");
+    QCheckBox* other = f->devices_tool().check();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+    ASSERT_TRUE(other->isChecked());
+    prompts->pushResult(platform::mrOk);
+    QTreeWidget* tree = f->devices_tool().tree();
+    QTreeWidgetItem* baro = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(baro, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro).center());
+    QTest::keyClick(tree, Qt::Key_Right);
+    prompts->pushResult(platform::mrOk);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro->child(0)).center());
+    ASSERT_FALSE(prompts->requests.empty()) << "the user is told";
+    EXPECT_TRUE(prompts->requests.back().text.contains("compensated for air pressure")) << prompts->requests.back().text.toStdString();
+    close_schema(f);
+    expect_levels(*v, 0, {1.520, 3.559, 2.539}, "after the barometer's channel was clicked");
+}
+
+TEST_F(LevelOwnership, TheAxisPageNamesTheUnitTheLeftAxisShows)
+{
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(level_recording(1, 0x0006, well_readings(true), depth_to_water));
+    auto v = open_viewer(std::move(recs));
+    auto* wl = v->findChild<QToolButton*>("switch_raw_wl_btn");
+    for (const char* shown : {"m", "bar", "m"}) {
+        QTest::mouseClick(wl, Qt::LeftButton);
+        for (const char* label : {"left_max_unit", "left_min_unit"})
+            EXPECT_EQ(v->findChild<QLabel*>(label)->text(), shown) << label;
+    }
 }
 
 } // namespace level_ownership
