@@ -713,8 +713,7 @@ QString Toverstort_Form::no_levels_text(FlowLevelsMissing why) const
     case FlowLevelsMissing::NoCalculation:
         return head + tr_("flow_no_wl_setup", "it carries no water-level configuration with a pressure channel");
     case FlowLevelsMissing::NoPressureChosen:
-        return head + tr_("flow_no_wl_channel", "no pressure channel was chosen for its water level "
-                                                "(Use Channel from other device, in its schema window)");
+        return head + tr_("flow_no_wl_channel", "no pressure channel was chosen for its water level in its schema window");
     case FlowLevelsMissing::SwitchedOff:
         return head + tr_("flow_wl_switched_off", "its water-level calculation is switched off");
     case FlowLevelsMissing::None: break;
