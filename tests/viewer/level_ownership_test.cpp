@@ -196,6 +196,10 @@ TEST_F(LevelOwnership, TwoFilesOfOneRecordingEachGetTheirOwnLevel)
     expect_levels(*v, 0, {9.480, 7.441, 8.461}, "the file");
     expect_levels(*v, 1, {9.480, 7.441, 8.461}, "its copy");
     EXPECT_EQ(offered(*v, 1), QStringList()) << "a file is no air pressure for its own copy";
+    Tany_WL_form* f = open_schema(*v, 1, true);
+    ASSERT_NE(f, nullptr) << "the copy's schema button in the calculation grid opens the copy's window";
+    EXPECT_EQ(&f->recording(), loaded().at(1));
+    close_schema(f);
     apply_offset(*v, 1, "1.5");
     expect_levels(*v, 0, {9.480, 7.441, 8.461}, "the file, after its copy's offset");
     expect_levels(*v, 1, {10.480, 8.441, 9.461}, "the copy with its offset");
