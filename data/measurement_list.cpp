@@ -51,6 +51,10 @@ T_MesuredData* T_Mesured_Data_List::get_measured_data_by_recNo(const QString& rc
 
 int T_Mesured_Data_List::get_index_by_MeasuredData(const T_MesuredData& dat) const
 {
+    // A loaded file is found as itself: another file of its recording shares its record number.
+    for (int i = 0; i < count(); ++i)
+        if (at(i) == &dat)
+            return i;
     return index_of(dat.record_number);
 }
 

@@ -138,6 +138,18 @@ QString density_note(double stored, double configured)
         .arg(QString::number(stored), QString::number(configured));
 }
 
+double recording_density(const T_Device_Info& d, double configured)
+{
+    return level_density(d.user_density, configured);
+}
+
+double pressure_unit_factor(const QString& unit_name, double unit_factor, double density, double g)
+{
+    if (unit_name.compare(QLatin1String("mWs"), Qt::CaseInsensitive) != 0)
+        return unit_factor;
+    return density > 0 && g > 0 ? pascalPerBar / (density * g) : unit_factor;
+}
+
 T_WL_Calculation_list& T_WL_Calculation_list::getInstance()
 {
     auto& h = wlCalculationHolder();
@@ -153,8 +165,9 @@ void T_WL_Calculation_list::resetInstance()
 
 int T_WL_Calculation_list::check_if_master_inList(const T_MesuredData& dat) const
 {
+    // Keyed by the loaded file: two files of one recording each have their own.
     for (std::size_t i = 0; i < f_Calculation_list.size(); ++i)
-        if (f_Calculation_list[i].rec_no.compare(dat.record_number, Qt::CaseInsensitive) == 0)
+        if (f_Calculation_list[i]->_master_data == &dat)
             return int(i);
     return -1;
 }
@@ -169,7 +182,7 @@ void T_WL_Calculation_list::add_calculation(T_MesuredData* master, int master_ch
     calc->_foreign_data = foreign;
     calc->_foreign_channel = foreign_ch;
     calc->_execute = foreign != nullptr;
-    f_Calculation_list.push_back({master->record_number, std::move(calc)});
+    f_Calculation_list.push_back(std::move(calc));
 }
 
 void T_WL_Calculation_list::update_calculation(T_MesuredData* master, int master_ch, T_MesuredData* foreign,
@@ -191,16 +204,20 @@ void T_WL_Calculation_list::update_calculation(T_MesuredData* master, int master
 
 void T_WL_Calculation_list::remove_calculation_by_master_rec_no(const QString& rec_no)
 {
-    const auto it = std::find_if(f_Calculation_list.begin(), f_Calculation_list.end(),
-                                 [&](const Entry& e) { return e.rec_no.compare(rec_no, Qt::CaseInsensitive) == 0; });
+    const auto it = std::find_if(f_Calculation_list.begin(), f_Calculation_list.end(), [&](const auto& c) {
+        return c->_master_data->record_number.compare(rec_no, Qt::CaseInsensitive) == 0;
+    });
     if (it != f_Calculation_list.end())
-        f_Calculation_list.erase(it);
+        remove_at(int(it - f_Calculation_list.begin()));
 }
 
 void T_WL_Calculation_list::remove_at(int i)
 {
-    if (i >= 0 && i < count())
-        f_Calculation_list.erase(f_Calculation_list.begin() + i);
+    if (i < 0 || i >= count())
+        return;
+    // A level whose calculation is gone is gone with it: nothing recomputes it any more.
+    f_Calculation_list[std::size_t(i)]->_master_data->clean_WL_time_list();
+    f_Calculation_list.erase(f_Calculation_list.begin() + i);
 }
 
 void T_WL_Calculation_list::clear_calculation_list()

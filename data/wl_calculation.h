@@ -79,6 +79,13 @@ std::vector<T_Pressure_At> level_pressures(const T_MesuredData& rec, int ch, con
 bool usable_density(double density);
 double level_density(double stored, double configured);
 QString density_note(double stored, double configured);
+// The density a loaded recording's pressures become water columns with: the
+// one its user applied (the logger's until then), by the rule above.
+double recording_density(const T_Device_Info& d, double configured);
+// The factor that turns bar into a pressure unit for pressures over water of
+// `density`: "mWs" is metres of that water, any other unit keeps its factor.
+// Every door that shows or writes a pressure converts through here.
+double pressure_unit_factor(const QString& unit_name, double unit_factor, double density, double g);
 
 class T_WL_Calculation {
 public:
@@ -107,8 +114,8 @@ public:
     static T_WL_Calculation_list& getInstance();
     static void resetInstance();
 
-    // Nothing when the master's record number is listed already; a calculation
-    // without a foreign recording starts switched off.
+    // Nothing when the master (the loaded file, not its record number) is
+    // listed already; a calculation without a foreign recording starts switched off.
     void add_calculation(T_MesuredData* master, int master_ch, T_MesuredData* foreign, int foreign_ch);
     void update_calculation(T_MesuredData* master, int master_ch, T_MesuredData* foreign, int foreign_ch, bool exec);
     void remove_calculation_by_master_rec_no(const QString& rec_no);
@@ -117,7 +124,8 @@ public:
     void clear_calculation_list();
 
     int count() const { return int(f_Calculation_list.size()); }
-    T_WL_Calculation& at(int i) { return *f_Calculation_list[std::size_t(i)].calc; }
+    T_WL_Calculation& at(int i) { return *f_Calculation_list[std::size_t(i)]; }
+    // Removes the calculation and its master's level series with it.
     void remove_at(int i);
 
     // The viewer's grid display, run after an update.
@@ -126,11 +134,7 @@ public:
     Task_wl_calc* question() const { return f_question; }
 
 private:
-    struct Entry {
-        QString rec_no;
-        std::unique_ptr<T_WL_Calculation> calc;
-    };
-    std::vector<Entry> f_Calculation_list;
+    std::vector<std::unique_ptr<T_WL_Calculation>> f_Calculation_list;
     std::function<void()> f_display;
     Task_wl_calc* f_question = nullptr;
 };

@@ -307,8 +307,10 @@ void T_Data_Handler::find_possible_calc_channels(int master_index)
     const double Me = master.time_list().at(master.time_list().count() - 1).time();
     for (int j = 0; j < f_measurement_list.count(); ++j) {
         const T_MesuredData& f = *f_measurement_list.at(j);
-        // Only a recording whose readings are pressure can give the pressure taken off a level.
-        if (j == master_index || !f.has_active_pressure_channels() || f.time_list().empty() ||
+        // Only a recording whose readings are pressure can give the pressure taken off a level,
+        // and another file of the master's own recording (a copy, a backup) is no air pressure.
+        if (j == master_index || f.record_number.compare(master.record_number, Qt::CaseInsensitive) == 0 ||
+            !f.has_active_pressure_channels() || f.time_list().empty() ||
             !level_source(f.device_info).level_computable())
             continue;
         const double Fs = f.start_time;

@@ -64,6 +64,8 @@ struct T_Export_Engine::Build {
     // The Delft-FEWS missing value of this export.
     QString missVal;
     Unit press, temp, cond, length;
+    double gravity = 9.80665;
+    double configured_density = 998.2;
     QStringList* out = nullptr;
     T_Time_Texts times;
     // Files of a layout that writes one per quantity: the names used, and
@@ -71,7 +73,7 @@ struct T_Export_Engine::Build {
     QStringList part_names;
     bool parts_ok = true;
 
-    // Reads the viewer units in force.
+    // Reads the viewer units in force, g and the configured density.
     void load_units();
     // The class a channel of the exported recording is written as: its own,
     // or a level for the pressure channels of a recording that holds levels.
@@ -79,18 +81,19 @@ struct T_Export_Engine::Build {
     // The channel's names in the file: a level channel is named as a level.
     QString long_name(int ch) const;
     QString short_name(int ch) const;
-    // The reading in its class's viewer unit with that unit's decimals (or
-    // `decimals`); a reading without value (the no-value mark or a number
-    // that is not finite) in this format's missing-value form; nothing for a
-    // channel of the other class.
-    QString value_text(int ch, double v) const;
-    QString value_text(int ch, double v, int decimals) const;
+    // A reading of recording `r` in its class's viewer unit with that unit's
+    // decimals (or `decimals`); a reading without value (the no-value mark or
+    // a number that is not finite) in this format's missing-value form;
+    // nothing for a channel of the other class.
+    QString value_text(const T_MesuredData& r, int ch, double v) const;
+    QString value_text(const T_MesuredData& r, int ch, double v, int decimals) const;
     int decimals_of(int ch) const;
     // A GSM logger's stored reading in the general number format, or the missing-value form.
     QString stored_text(double v) const;
-    // The reading in its class's viewer unit (unconverted for a GSM recording);
-    // a channel of the other class keeps its value.
-    double value_in_unit(int ch, double v) const;
+    // A reading of recording `r` in its class's viewer unit (unconverted for a
+    // GSM recording); pressures in a length unit ("mWs") are water of r's own
+    // density; a channel of the other class keeps its value.
+    double value_in_unit(const T_MesuredData& r, int ch, double v) const;
     QString unit_name(int ch) const;
     // The level of a water-level entry in the length unit; nothing for an entry without reading.
     QString level_text(const T_TimeMark& wl_mark) const;
@@ -102,9 +105,10 @@ struct T_Export_Engine::Build {
     QString missing_text(int decimals) const;
     // The level of the water-level entry with the mark's key, or nothing.
     QString level_at(const T_TimeMark& mark) const;
-    // One text per listed channel: the readings of the mark whose channel is
-    // listed (and, with `mask`, active), empty otherwise.
-    std::vector<QString> cells(const T_TimeMark& mark, const std::vector<int>& list, const T_Device_Info* mask) const;
+    // One text per listed channel: the readings of r's mark whose channel is
+    // listed (and, with `masked`, active in r), empty otherwise.
+    std::vector<QString> cells(const T_MesuredData& r, const T_TimeMark& mark, const std::vector<int>& list,
+                               bool masked) const;
 };
 
 // Serial number, identity, file, start time, each after its label and the

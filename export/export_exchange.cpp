@@ -87,7 +87,7 @@ void T_Export_Engine::layout_zrxp(Build& b)
     out << QStringLiteral("#SNAME") + station + QStringLiteral("|*|#SWATER") + f_SWater + QStringLiteral("|*|");
 
     b.times = T_Time_Texts(QLatin1String(kZrxpDate), QLatin1String(kZrxpTime));
-    auto data = [&](const T_TimeList& marks, int ch, bool level) {
+    auto data = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level) {
         for (int i = 0; i < marks.count(); ++i) {
             const T_TimeMark& m = marks.at(i);
             const QString stamp = b.times.date(m.time()) + b.times.time(m.time()) + QLatin1Char(' ');
@@ -97,7 +97,7 @@ void T_Export_Engine::layout_zrxp(Build& b)
             }
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch)
-                    out << stamp + (b.gsm ? b.stored_text(r.meas_value) : b.value_text(ch, r.meas_value));
+                    out << stamp + (b.gsm ? b.stored_text(r.meas_value) : b.value_text(rec, ch, r.meas_value));
         }
     };
     auto block = [&](const T_MesuredData& rec, int ch) {
@@ -113,13 +113,13 @@ void T_Export_Engine::layout_zrxp(Build& b)
                                        QStringLiteral("|*|")) +
                    zrxp_rules();
         if (!other || b.gsm)
-            data(rec.time_list(), ch, false);
+            data(rec, rec.time_list(), ch, false);
     };
     if (b.wl) {
         out << QStringLiteral("#SANRChannel 0|*|#CNAME") + b.conv_name + QStringLiteral("|*|")
             << QStringLiteral("#CTYPEn-min-ip|*|#CUNIT") + b.length.name + QStringLiteral("|*|")
             << zrxp_rules();
-        data(b.rec->WL_time_list(), 0, true);
+        data(*b.rec, b.rec->WL_time_list(), 0, true);
     }
     for (std::size_t k = 0; k < b.ch1.size(); ++k) {
         m_listener->gauge(int(k), int(b.ch1.size()));
@@ -153,11 +153,11 @@ void T_Export_Engine::layout_hydras(Build& b)
              : (f_output_file.contains(QLatin1Char('/')) ? QFileInfo(f_output_file).path() : QString());
     T_Time_Texts line_times{QString::fromLatin1(kHydrasDate), QString::fromLatin1(kHydrasTime)};
     T_Time_Texts name_times{QString::fromLatin1(kBnaNameDate), QString::fromLatin1(kBnaNameTime)};
-    auto value = [&](int ch, double v) -> QString {
+    auto value = [&](const T_MesuredData& rec, int ch, double v) -> QString {
         if (b.gsm)
             return b.stored_text(v);
         const T_Channel_Class c = b.class_of(ch);
-        return b.value_text(ch, v,
+        return b.value_text(rec, ch, v,
                             c == T_Channel_Class::Pressure || c == T_Channel_Class::Level ? f_dp
                             : c == T_Channel_Class::Temperature                           ? f_dt
                                                                                           : b.decimals_of(ch));
@@ -181,7 +181,7 @@ void T_Export_Engine::layout_hydras(Build& b)
             }
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch)
-                    m_output << stamp + value(ch, r.meas_value);
+                    m_output << stamp + value(rec, ch, r.meas_value);
         }
         const double first = marks.at(0).time();
         const QString name = sensor.isEmpty() ? label : clean_name_part(sensor);
@@ -247,7 +247,7 @@ void T_Export_Engine::layout_bna(Build& b)
                 continue;
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch) {
-                    const QString value = field(r.meas_value, b.value_in_unit(ch, r.meas_value));
+                    const QString value = field(r.meas_value, b.value_in_unit(rec, ch, r.meas_value));
                     m_output << value + tail(m.time());
                 }
         }
@@ -483,7 +483,7 @@ void T_Export_Engine::layout_pi_xml(Build& b)
             }
             for (const T_Measurement& r : m.ch_list())
                 if (r.channel_number == ch)
-                    event(m.time(), r.meas_value, b.gsm ? FloatToStr(r.meas_value) : b.value_text(ch, r.meas_value));
+                    event(m.time(), r.meas_value, b.gsm ? FloatToStr(r.meas_value) : b.value_text(rec, ch, r.meas_value));
         }
         out << QStringLiteral("</series>");
     };

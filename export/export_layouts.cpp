@@ -4,6 +4,7 @@
 #include "export_build.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/YUtils.h"
 #include "core/codepage1252.h"
@@ -136,6 +137,8 @@ void T_Export_Engine::Build::load_units()
     temp = copy(u._viewer_selected_temp_unit());
     cond = copy(u._viewer_selected_conductivity_Unit());
     length = copy(u._viewer_selected_length_Unit());
+    gravity = TIniHandler::getInstance().G();
+    configured_density = TIniHandler::getInstance().density();
 }
 
 T_Channel_Class T_Export_Engine::Build::class_of(int ch) const
@@ -160,14 +163,15 @@ QString T_Export_Engine::Build::short_name(int ch) const
     return alt.isEmpty() ? QStringLiteral("WL") : alt;
 }
 
-double T_Export_Engine::Build::value_in_unit(int ch, double v) const
+double T_Export_Engine::Build::value_in_unit(const T_MesuredData& r, int ch, double v) const
 {
     if (gsm)
         return v;
     switch (class_of(ch)) {
     case T_Channel_Class::Level: return v * length.factor;
     case T_Channel_Class::Pressure:
-        return v * press.factor;
+        return v * pressure_unit_factor(press.name, press.factor,
+                                        recording_density(r.device_info, configured_density), gravity);
     case T_Channel_Class::Temperature:
         return T_PHYSICAL_UNITS::getInstance().calc_temperature_viewer(v);
     case T_Channel_Class::Conductivity:
@@ -196,18 +200,18 @@ int T_Export_Engine::Build::decimals_of(int ch) const
     return 0;
 }
 
-QString T_Export_Engine::Build::value_text(int ch, double v) const
+QString T_Export_Engine::Build::value_text(const T_MesuredData& r, int ch, double v) const
 {
-    return value_text(ch, v, decimals_of(ch));
+    return value_text(r, ch, v, decimals_of(ch));
 }
 
-QString T_Export_Engine::Build::value_text(int ch, double v, int decimals) const
+QString T_Export_Engine::Build::value_text(const T_MesuredData& r, int ch, double v, int decimals) const
 {
     if (!gsm && channel_class(ch) == T_Channel_Class::Other)
         return {};
     if (!has_value(v))
         return missing_text(decimals);
-    return FloatToStrFixed(value_in_unit(ch, v), kExportPrecision, decimals);
+    return FloatToStrFixed(value_in_unit(r, ch, v), kExportPrecision, decimals);
 }
 
 QString T_Export_Engine::Build::stored_text(double v) const
@@ -267,16 +271,16 @@ QString T_Export_Engine::Build::level_at(const T_TimeMark& mark) const
     return i < 0 ? QString() : level_text(rec->WL_time_list().at(i));
 }
 
-std::vector<QString> T_Export_Engine::Build::cells(const T_TimeMark& mark, const std::vector<int>& list,
-                                                   const T_Device_Info* mask) const
+std::vector<QString> T_Export_Engine::Build::cells(const T_MesuredData& r, const T_TimeMark& mark,
+                                                   const std::vector<int>& list, bool masked) const
 {
     std::vector<QString> row(list.size());
     for (const T_Measurement& m : mark.ch_list()) {
-        if (mask && !YWord::readBit(mask->ActiveChannels, m.channel_number))
+        if (masked && !YWord::readBit(r.device_info.ActiveChannels, m.channel_number))
             continue;
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i] == m.channel_number)
-                row[i] = value_text(m.channel_number, m.meas_value);
+                row[i] = value_text(r, m.channel_number, m.meas_value);
     }
     return row;
 }
@@ -306,7 +310,7 @@ void T_Export_Engine::layout_table(Build& b, const QString& S)
         m_listener->gauge(i, marks.count());
         const T_TimeMark& m = marks.at(i);
         QString line = QString::number(i + 1) + S + S + b.times.date(m.time()) + S + b.times.time(m.time()) + S;
-        for (const QString& c : b.cells(m, b.ch1, &b.rec->device_info))
+        for (const QString& c : b.cells(*b.rec, m, b.ch1, true))
             line += c + S;
         out << line;
     }
@@ -343,7 +347,7 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
             const T_TimeMark& m = marks.at(i);
             QString line = QString::number(i + 1) + S + S + b.times.date(m.time()) + S + b.times.time(m.time()) + S +
                            b.level_at(m) + S;
-            for (const QString& c : b.cells(m, b.ch1, nullptr))
+            for (const QString& c : b.cells(*b.rec, m, b.ch1, false))
                 line += c + S;
             block1 << line;
         }
@@ -366,7 +370,7 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
     for (int i = 0; i < marks2.count(); ++i) {
         const T_TimeMark& m = marks2.at(i);
         QString line = QString::number(i + 1) + S + S + b.times.date(m.time()) + S + b.times.time(m.time()) + S;
-        for (const QString& c : b.cells(m, b.ch2, nullptr))
+        for (const QString& c : b.cells(*b.rec2, m, b.ch2, false))
             line += c + S;
         block2 << line;
     }
@@ -409,7 +413,7 @@ void T_Export_Engine::layout_csv1(Build& b)
         for (int i = 0; i < marks.count(); ++i) {
             const T_TimeMark& m = marks.at(i);
             if (const T_Measurement* r = m.get_value_by_ch(ch))
-                out << b.times.date(m.time()) + S + b.times.time(m.time()) + S + b.value_text(ch, r->meas_value);
+                out << b.times.date(m.time()) + S + b.times.time(m.time()) + S + b.value_text(*b.rec, ch, r->meas_value);
         }
     }
 }
@@ -442,7 +446,7 @@ void T_Export_Engine::layout_csv1_wl(Build& b)
                 const T_TimeMark& m = marks.at(i);
                 const T_Measurement* r = active ? m.get_value_by_ch(ch) : nullptr;
                 out << b.times.date(m.time()) + S + b.times.time(m.time()) + S +
-                           (r ? b.value_text(ch, r->meas_value) : QString());
+                           (r ? b.value_text(rec, ch, r->meas_value) : QString());
             }
         }
     };
@@ -481,7 +485,7 @@ void T_Export_Engine::layout_gwbase(Build& b)
         m_listener->gauge(i, marks.count());
         const T_TimeMark& m = marks.at(i);
         out << loc + o.gw_separator + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + o.gw_separator +
-                   gwbase_cells(b.cells(m, b.ch1, &b.rec->device_info), o);
+                   gwbase_cells(b.cells(*b.rec, m, b.ch1, true), o);
     }
 }
 
@@ -507,7 +511,7 @@ void T_Export_Engine::layout_gwbase_wl(Build& b)
             const T_TimeMark& m = marks.at(i);
             QString line = loc + S + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + S + b.level_at(m) +
                            tag + S;
-            const std::vector<QString> cells = b.cells(m, b.ch1, nullptr);
+            const std::vector<QString> cells = b.cells(*b.rec, m, b.ch1, false);
             for (std::size_t c = 0; c < cells.size(); ++c)
                 line += (c ? S : QString()) + cells[c];
             out << line;
@@ -542,7 +546,7 @@ void T_Export_Engine::layout_aquainfo(Build& b)
             if (r.channel_number == kAquaTemperatureChannel)
                 out << id + S + b.times.date(m.time()) + S +
                            b.times.time(m.time()) + S +
-                           b.value_text(kAquaTemperatureChannel, r.meas_value);
+                           b.value_text(*b.rec, kAquaTemperatureChannel, r.meas_value);
     }
 }
 
@@ -573,7 +577,7 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
             const T_Measurement* t = m.get_value_by_ch(kAquaTemperatureChannel);
             out << id + S + b.times.date(m.time()) + S +
                        b.times.time(m.time()) + S + b.level_at(m) + S +
-                       (t ? b.value_text(kAquaTemperatureChannel, t->meas_value) : QString());
+                       (t ? b.value_text(*b.rec, kAquaTemperatureChannel, t->meas_value) : QString());
         }
     }
 }

@@ -135,11 +135,9 @@ void Report::comment()
 void Report::pressure(const QString& label, double bar)
 {
     const T_UNIT& u = c.press_unit;
-    // Metres of water column follow the recording's density rather than a fixed
-    // factor, however the unit's name is spelt ("mWs" in the unit table).
-    const bool water = u._namen().compare(QLatin1String("mWS"), Qt::CaseInsensitive) == 0;
+    // Metres of water column follow the density the logger stored, which this report describes.
     const double density = level_density(d.density, c.configured_density);
-    const double shown = water ? bar * 100000.0 / (density * c.gravity) : bar * u._factor();
+    const double shown = bar * pressure_unit_factor(u._namen(), u._factor(), density, c.gravity);
     line(kTab + label + kTab + fixed(bar, 4) + QStringLiteral(" bar  = ") + kTab + fixed(shown, u._decimal())
          + QLatin1Char(' ') + u._namen());
 }

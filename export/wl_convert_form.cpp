@@ -824,12 +824,15 @@ void Twl_converter::read_parameter_fields()
     const std::optional<double> d =
         density_ed->text().trimmed().isEmpty() ? std::nullopt : YString::TryToFloat(density_ed->text());
     f_params.density = level_density(d.value_or(0.0), ini.density());
-    // The pressure unit "mWs" is metres of this water.
+    // This window's own copy of the file exports its pressures in "mWs" as metres
+    // of this water; the viewer's recordings keep their own densities.
+    if (A_MeasuredData)
+        A_MeasuredData->device_info.user_density = float(f_params.density);
     const double g = usable(f_gravity, kStandardGravity);
     const double factor = kPascalPerBar / (g * f_params.density);
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
-    const bool programmingInMws = units._selected_press_Unit()._namen() == QLatin1String("mWs");
-    units.set_mws_factor(factor, T_PHYSICAL_UNITS::mwsViewer | (programmingInMws ? T_PHYSICAL_UNITS::mwsList : 0u));
+    if (units._selected_press_Unit()._namen() == QLatin1String("mWs"))
+        units.set_mws_factor(factor, T_PHYSICAL_UNITS::mwsList);
 }
 
 bool Twl_converter::mark_changed_parameters()

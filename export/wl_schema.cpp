@@ -44,6 +44,7 @@ constexpr double kDefaultDensity = 998.2;
 constexpr int kConversionOverflow = 3;
 // Pressure channels that can feed a water level: P1-P2, P1, P2.
 constexpr int kPressureChannels[] = {0, 1, 2};
+constexpr int kDifferenceChannel = 0; // P1-P2
 enum Field { fB = 0, fA = 1, fOffset = 2, fDensity = 3 };
 constexpr int kRecordRole = Qt::UserRole + 1;
 
@@ -64,7 +65,7 @@ int channel_of_text(const QString& text)
     return T_Channel_names::getInstance().get_chindex_by_name(text.section(QLatin1Char(' '), 0, 0));
 }
 
-T_UNIT& pressure_unit()
+const T_UNIT& pressure_unit()
 {
     return T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
 }
@@ -72,6 +73,11 @@ T_UNIT& pressure_unit()
 QString in_unit(double value, const T_UNIT& unit)
 {
     return FloatToStrFixed(value * unit._factor(), 8, unit._decimal());
+}
+
+QString in_unit(double value, double factor, const T_UNIT& unit)
+{
+    return FloatToStrFixed(value * factor, 8, unit._decimal());
 }
 
 QString density_text(double density)
@@ -130,10 +136,6 @@ T_UNIT& wl_length_unit()
     return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
 }
 
-double wl_mws_factor(double gravity, double density)
-{
-    return gravity > 0 && density > 0 ? kPascalPerBar / (gravity * density) : 0.0;
-}
 
 // ------------------------------------------------------------- devices tool
 
@@ -266,6 +268,16 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
             foreign_index = i;
     if (!foreign || foreign_index < 0)
         return;
+    // P1-P2 is measured against the air already: taking another device's air pressure off it gives no level.
+    if (master_ch == kDifferenceChannel) {
+        QWidget* window = f_panel->window();
+        platform::messageBox(window, window->windowTitle(),
+                             tr_("wl_difference_no_air",
+                                 "P1-P2 is compensated for air pressure already: choose P1 to take the air "
+                                 "pressure from another device"),
+                             platform::PromptIcon::Warning);
+        return;
+    }
     if (channel_node)
         list.update_calculation(m, master_ch, foreign, channel_of_text(node->text(0)), true);
     else
@@ -420,7 +432,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     const bool overflow = f_user_conversion == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);
-    // Applying what the recording holds changes no level; it sets the "mWs" factor to its density.
+    // Applying what the recording holds changes no level.
     apply_user_values();
     recalculate_WL_install_params();
 }
@@ -597,7 +609,7 @@ void Tany_WL_form::take_value3()
             refuse_number(this, text);
             return;
         }
-        f_user_calc_val = *v / pressure_unit()._factor();
+        f_user_calc_val = *v / pressure_factor();
     }
     apply_user_values();
     recalculate_WL_install_params();
@@ -640,11 +652,12 @@ void Tany_WL_form::recalculate_WL_install_params()
     original_form_width_lbl->setText(in_unit(f_orig_from_width, len));
     original_offset_lbl->setText(in_unit(f_orig_offset, len));
     original_density_lbl->setText(density_text(f_orig_density));
-    original_val3->setText(in_unit(f_orig_calc_val, press));
+    const double pf = pressure_factor();
+    original_val3->setText(in_unit(f_orig_calc_val, pf, press));
     // Trigger values are stored in bar.
-    valu1_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal1), press));
-    valu2_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal2), press));
-    valu3_ed->setText(in_unit(f_user_calc_val, press));
+    valu1_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal1), pf, press));
+    valu2_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal2), pf, press));
+    valu3_ed->setText(in_unit(f_user_calc_val, pf, press));
 }
 
 void Tany_WL_form::take_field(int which)
@@ -669,14 +682,17 @@ void Tany_WL_form::take_field(int which)
     recalculate_WL_install_params();
 }
 
+double Tany_WL_form::pressure_factor() const
+{
+    // The trigger values in "mWs" are metres of the water this window works with.
+    const T_UNIT& press = pressure_unit();
+    return pressure_unit_factor(press._namen(), press._factor(),
+                                level_density(f_user_density, TIniHandler::getInstance().density()), f_gravity);
+}
+
 void Tany_WL_form::apply_user_values()
 {
     write_user_fields();
-    T_UNIT& press = pressure_unit();
-    const double factor = wl_mws_factor(f_gravity, f_user_density);
-    // The unit is shared by every display; the density applied last sets it. No water column leaves it.
-    if (press._namen() == QLatin1String("mWs") && factor > 0)
-        press._factor(factor);
     rebuild_chart(-1);
     if (wl_viewer_hooks().recalc_tables)
         wl_viewer_hooks().recalc_tables();

@@ -21,10 +21,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class T_Mesured_Data_List;
 
-// The factor of the pressure unit "mWs" for a water density: 1 bar in metres of water.
-// 0 when density or gravity leaves no water column.
-double wl_mws_factor(double gravity, double density);
-
 // The channel panel of a schema window: which pressure channels feed the
 // recording's calculation, its own or minus another recording's.
 class T_WLDevicesTool : public QObject {
@@ -76,6 +72,8 @@ public:
     void recalculate_WL_install_params();
     // Applies the user values and rebuilds the chart.
     void apply_user_values();
+    // bar into the viewer's pressure unit, "mWs" being metres of this window's water.
+    double pressure_factor() const;
     void conversion_comboChange(int index);
     void use_original_btnClick();
     // Chosen form-factor class: its value into the field and its picture; nothing is applied.

@@ -12,7 +12,6 @@
 #include "data/measurement_list.h"
 #include "data/wl_calculation.h"
 #include "data/output_target.h"
-#include "device/Data_Handler.h"
 #include "platform/messages.h"
 #include "platform/print_engine.h"
 #include "platform/program_folder.h"
@@ -65,7 +64,6 @@ Toverstort_Form::Toverstort_Form(Toverstort_expl_Form* explanation, QWidget* par
     setObjectName(QStringLiteral("overstort_Form"));
     setWindowTitle(QStringLiteral("Poleni / Thomson / Venturi"));
     setMinimumSize(800, 500);
-    m_updateLevels = [] { T_Data_Handler::getInstance().calculate_wlc_list(true); };
     buildUi();
 }
 
@@ -474,25 +472,31 @@ void Toverstort_Form::use_stored_params()
     m_venturiB = m_stored.b;
 }
 
+T_Device_Info Toverstort_Form::calculation_description(const T_Device_Info& logger) const
+{
+    // The report shows the μ and width of the method in use, as single precision as the logger keeps them.
+    const bool venturi = method() == FlowMethod::Venturi, thomson = method() == FlowMethod::Thomson;
+    T_Device_Info i = logger;
+    i.user_conversion_index = 3;
+    i.user_length_B = float(thomson ? m_thomsonMu : venturi ? m_venturiMu : m_user.mu);
+    i.user_length_A = float(venturi ? m_venturiB : m_user.b);
+    i.user_offset = float(m_user.offset);
+    i.user_density = float(m_user.density);
+    i.user_calc_value = float(m_user.value3);
+    return i;
+}
+
+double Toverstort_Form::pressure_factor() const
+{
+    // "mWs" is metres of the water this window computes with.
+    const T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    return pressure_unit_factor(press._namen(), press._factor(), m_user.density, m_g);
+}
+
 void Toverstort_Form::apply_install_params()
 {
+    // The parameters stay this window's: the recording's own level set-up is left as it is.
     m_user.conversion = 3;
-    const bool venturi = method() == FlowMethod::Venturi, thomson = method() == FlowMethod::Thomson;
-    // the recording gets the μ and width of the method in use, which the report shows
-    const double mu = thomson ? m_thomsonMu : venturi ? m_venturiMu : m_user.mu;
-    const double b = venturi ? m_venturiB : m_user.b;
-    if (T_MesuredData* d = _MeasuredData()) {
-        T_Device_Info& i = d->device_info;
-        i.user_conversion_index = 3;
-        i.user_length_B = float(mu);
-        i.user_length_A = float(b);
-        i.user_offset = float(m_user.offset);
-        i.user_density = float(m_user.density);
-        i.user_calc_value = float(m_user.value3);
-    }
-    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
-    if (press._namen() == QStringLiteral("mWs"))
-        press._factor(100000.0 / (m_g * m_user.density));
     m_threshold = water_column(m_user.value3, m_g, m_user.density);
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     min_height->setText(flow_fixed(m_threshold, 4, 12));
@@ -541,7 +545,8 @@ void Toverstort_Form::recalculate_WL_install_params()
     for (const char* n : {"unit_val_1", "unit_val_2", "unit_val_3"})
         setText(n, press._namen());
     auto inLen = [&](double m) { return flow_fixed(m * len._factor(), len._decimal(), 8); };
-    auto inPress = [&](double p) { return flow_fixed(p * press._factor(), press._decimal(), 8); };
+    const double pf = pressure_factor();
+    auto inPress = [&](double p) { return flow_fixed(p * pf, press._decimal(), 8); };
     offset_ed->setText(inLen(m_user.offset));
     form_widt_ed->setText(inLen(m_user.b));
     form_widt_ed1->setText(inLen(m_venturiB));
@@ -575,7 +580,6 @@ void Toverstort_Form::set_form_factor(int index, bool writeEdit)
 void Toverstort_Form::read_edit(QLineEdit* e)
 {
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
-    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     const QString t = e->text();
     if (e == mu_ed)
         m_user.mu = t.isEmpty() ? m_stored.mu : YString::ToFloat(t);
@@ -593,9 +597,7 @@ void Toverstort_Form::read_edit(QLineEdit* e)
         if (t.isEmpty()) {
             m_user.value3 = m_stored.value3;
         } else {
-            if (press._namen() == QStringLiteral("mWs"))
-                press._factor(100000.0 / (m_g * m_user.density));
-            m_user.value3 = YString::ToFloat(t) / press._factor();
+            m_user.value3 = YString::ToFloat(t) / pressure_factor();
         }
     } else if (e == density_ed || e == density_ed1 || e == density_ed2) {
         apply_density(e);
@@ -698,30 +700,66 @@ FlowParams Toverstort_Form::flow_params() const
 void Toverstort_Form::calculate()
 {
     apply_install_params();
-    m_updateLevels();
-    calc_flow_segments();
+    if (const FlowLevelsMissing why = calc_flow_segments(); why != FlowLevelsMissing::None)
+        platform::messageBox(this, tr_("warning", "Warning"), no_levels_text(why), platform::PromptIcon::Warning);
     generate_report();
 }
 
-void Toverstort_Form::calc_flow_segments()
+QString Toverstort_Form::no_levels_text(FlowLevelsMissing why) const
+{
+    const QString head =
+        tr_("flow_no_levels", "This recording has no water levels, so no flow is calculated") + QStringLiteral(": ");
+    switch (why) {
+    case FlowLevelsMissing::NoCalculation:
+        return head + tr_("flow_no_wl_setup", "it carries no water-level configuration with a pressure channel");
+    case FlowLevelsMissing::NoPressureChosen:
+        return head + tr_("flow_no_wl_channel", "no pressure channel was chosen for its water level in its schema window");
+    case FlowLevelsMissing::SwitchedOff:
+        return head + tr_("flow_wl_switched_off", "its water-level calculation is switched off");
+    case FlowLevelsMissing::None: break;
+    }
+    return {};
+}
+
+void Toverstort_Form::show_no_levels(FlowLevelsMissing why)
+{
+    // No total is reported for a recording that has no levels: it is not a series below the threshold.
+    const QString text = no_levels_text(why);
+    m_segments.clear();
+    m_calculated = false;
+    m_report = {};
+    data_grid_wl->setRowCount(1);
+    flow_Grid->setRowCount(1);
+    report_Grid->clear();
+    report_Grid->setRowCount(0);
+    report_edit->setPlainText(text);
+    fill_chart();
+    status->setText(text);
+}
+
+FlowLevelsMissing Toverstort_Form::calc_flow_segments()
 {
     T_MesuredData* d = _MeasuredData();
     m_data = d;
     if (!d)
-        return;
-    const T_TimeList& wl = d->WL_time_list();
-    std::vector<LevelSample> levels, valued;
-    for (int i = 0; i < wl.count(); ++i) {
-        const auto& ch = wl.at(i).ch_list();
-        levels.push_back({wl.at(i).time(), ch.empty() ? T_Measurement::kMissingValue : ch.front().meas_value});
-        if (has_value(levels.back().level))
-            valued.push_back(levels.back()); // a level without value is left out of the flows
+        return FlowLevelsMissing::None;
+    T_WL_Calculation_list& calcs = T_WL_Calculation_list::getInstance();
+    const int at = calcs.check_if_master_inList(*d);
+    const FlowLevels computed = flow_levels(at < 0 ? nullptr : &calcs.at(at), m_g, m_user.density, m_user.offset);
+    if (computed.missing != FlowLevelsMissing::None) {
+        show_no_levels(computed.missing);
+        return computed.missing;
     }
+    const std::vector<LevelSample>& levels = computed.levels;
+    std::vector<LevelSample> valued;
+    for (const LevelSample& s : levels)
+        if (has_value(s.level))
+            valued.push_back(s); // a level without value is left out of the flows
     const FlowParams p = flow_params();
     m_segments = ::calc_flow_segments(valued, m_threshold, p);
     m_segmentsMethod = p.method;
     m_segmentsAngle = angle_ed->text();
-    m_segmentsDevice = d->device_info;
+    m_segmentsDevice = calculation_description(d->device_info);
     m_calculated = true;
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     data_grid_wl->setRowCount(int(levels.size()) + 1);
@@ -751,6 +789,7 @@ void Toverstort_Form::calc_flow_segments()
         flow_Grid->item(k + 1, 5)->setBackground(shade);
     }
     fill_chart();
+    return FlowLevelsMissing::None;
 }
 
 void Toverstort_Form::fill_chart()
@@ -886,8 +925,7 @@ bool Toverstort_Form::event(QEvent* e)
         if (static_cast<platform::MessageEvent*>(e)->message().msg == platform::WM_UPDATE_MSG)
             guarded([this] {
                 recalculate_WL_install_params();
-                m_updateLevels();
-                if (_MeasuredData()) {
+                if (m_calculated && _MeasuredData()) {
                     calc_flow_segments();
                     generate_report();
                 }

@@ -49,17 +49,18 @@ public:
     // Flow_Link
     void show_for(T_MesuredData* recording) override;
     QObject* message_receiver() override { return this; }
-    // Replaces the recomputation of the water levels (tests).
-    void set_water_level_update(std::function<void()> update) { m_updateLevels = std::move(update); }
 
     FlowMethod method() const;
     void load_install_params();
     void use_stored_params();
     void apply_install_params();
+    // bar into the viewer's pressure unit, "mWs" being metres of this window's water.
+    double pressure_factor() const;
     void apply_density(QLineEdit* edit);
     void recalculate_WL_install_params();
     void calculate();
-    void calc_flow_segments();
+    // Nothing computed, and why, when the recording has no water levels.
+    FlowLevelsMissing calc_flow_segments();
     void generate_report();
     void generate_pdf(bool preview);
     void copy_to_clipboard(QTableWidget* grid);
@@ -91,6 +92,10 @@ private:
     void set_report_tabs();
     void build_tab_markers();
     void fill_chart();
+    // The logger's description with this window's parameters, as the report shows them.
+    T_Device_Info calculation_description(const T_Device_Info& logger) const;
+    QString no_levels_text(FlowLevelsMissing why) const;
+    void show_no_levels(FlowLevelsMissing why);
     FlowParams flow_params() const;
     ReportInput report_input() const;
     void guarded(const std::function<void()>& f);
@@ -110,7 +115,6 @@ private:
     bool m_calculated = false;
     FlowReport m_report;
     std::array<int, 4> m_tabs{20, 120, 220, 320};
-    std::function<void()> m_updateLevels;
     std::unique_ptr<TVPEngine> m_previewEngine;
     Toverstort_expl_Form* m_explanation = nullptr;
     int m_dragMarker = -1;

@@ -129,3 +129,20 @@ double water_column(double pressureBar, double g, double density)
 {
     return calc_WL_value(kOverflowConversion, g, 0, 0, density, 0, pressureBar);
 }
+
+FlowLevels flow_levels(const T_WL_Calculation* calc, double g, double density, double offset)
+{
+    FlowLevels out;
+    if (!calc)
+        out.missing = FlowLevelsMissing::NoCalculation;
+    else if (!calc->_foreign_data || calc->_foreign_channel < 0)
+        out.missing = FlowLevelsMissing::NoPressureChosen;
+    else if (!calc->_execute)
+        out.missing = FlowLevelsMissing::SwitchedOff;
+    if (out.missing != FlowLevelsMissing::None)
+        return out;
+    for (const T_Pressure_At& p :
+         level_pressures(*calc->_master_data, calc->_master_channel, *calc->_foreign_data, calc->_foreign_channel))
+        out.levels.push_back({p.time, calc_WL_value(kOverflowConversion, g, 0, 0, density, offset, p.pressure)});
+    return out;
+}

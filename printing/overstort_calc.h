@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class T_WL_Calculation;
+
 enum class FlowMethod { Poleni = 1, Thomson = 2, Venturi = 3 };
 
 struct FlowParams {
@@ -59,3 +61,17 @@ FlowSummary summarize(const std::vector<T_Flow_Segement>& segments);
 // The threshold (or any trigger height) in metres: the water column of a
 // pressure in bar, by the one water-level formula.
 double water_column(double pressureBar, double g, double density);
+
+// Why a recording gives the flow no water levels.
+enum class FlowLevelsMissing { None, NoCalculation, NoPressureChosen, SwitchedOff };
+
+// The levels a flow is computed from: the pressures of the recording's
+// water-level calculation (its own channel, or minus another recording's),
+// each the height of water over water of `density` plus `offset`, by the one
+// formula. The flow's own set-up: the recording and its calculation stay as
+// they are. Levels without value are kept; `missing` says why there are none.
+struct FlowLevels {
+    std::vector<LevelSample> levels;
+    FlowLevelsMissing missing = FlowLevelsMissing::None;
+};
+FlowLevels flow_levels(const T_WL_Calculation* calc, double g, double density, double offset);

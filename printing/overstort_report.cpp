@@ -1,6 +1,7 @@
 #include "overstort_report.h"
 
 #include "core/unit_factors.h"
+#include "data/wl_calculation.h"
 #include "device/device_information.h"
 #include "platform/print_engine.h"
 
@@ -109,7 +110,8 @@ FlowReport generate_report(const ReportInput& in, const FlowSummary& summary)
                     {t("trigger", "Trigger") + QLatin1Char(' ') + t("calc", "Calculation"), d.user_calc_value}};
     for (const auto& tr : triggers) {
         const double h = water_column(tr.p, in.g, d.user_density);
-        labelled(tr.label, flow_fixed(tr.p * pu._factor(), pu._decimal(), 8) + QLatin1Char(' ') + pu._namen() +
+        labelled(tr.label, flow_fixed(tr.p * pressure_unit_factor(pu._namen(), pu._factor(), d.user_density, in.g),
+                                      pu._decimal(), 8) + QLatin1Char(' ') + pu._namen() +
                                QStringLiteral(" = ") + flow_fixed(h, 4, 12) + QStringLiteral(" [m] = ") +
                                flow_fixed(h * lu._factor(), lu._decimal(), 12) + QStringLiteral(" [") + lu._namen() +
                                QLatin1Char(']'));

@@ -445,14 +445,12 @@ ViewerUnits ViewerUnits::current()
 
 double effective_density(const T_Device_Info& d, const ViewerUnits& u)
 {
-    return level_density(d.user_density, u.configured_density);
+    return recording_density(d, u.configured_density);
 }
 
 double pressure_factor(const T_Device_Info& d, const ViewerUnits& u)
 {
-    if (u.press_name == QStringLiteral("mWs"))
-        return 100000.0 / (effective_density(d, u) * u.gravity);
-    return u.press_factor;
+    return pressure_unit_factor(u.press_name, u.press_factor, effective_density(d, u), u.gravity);
 }
 
 double viewer_value(int ch, double v, const T_Device_Info& d, const ViewerUnits& u)

@@ -693,6 +693,7 @@ void Tnew_viewer_form::show_water_levels(bool on)
         f_other_left_range = left;
     }
     show_wl_switch_state();
+    show_axis_units();
 }
 
 void Tnew_viewer_form::switch_raw_wl_btnClick()

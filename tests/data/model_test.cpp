@@ -254,7 +254,11 @@ TEST_F(MeasuredDataList, LooksUpRecordNumbersWithoutRegardToCase)
     list.add_measured_data(recordingNamed("123_1_abc", "/a/x.WZ5"));
     T_MesuredData* second = list.add_measured_data(recordingNamed("123_1_ABC"));
     EXPECT_EQ(list.count(), 2);
-    EXPECT_EQ(list.get_index_by_MeasuredData(*second), 0);
+    // A loaded file is found as itself, another one by its record number.
+    EXPECT_EQ(list.get_index_by_MeasuredData(*second), 1);
+    T_MesuredData outside;
+    outside.record_number = "123_1_aBc";
+    EXPECT_EQ(list.get_index_by_MeasuredData(outside), 0);
     EXPECT_EQ(list.get_measured_data_by_recNo("123_1_Abc"), list.at(0));
     EXPECT_EQ(list.get_measured_data_by_recNo("nothing"), nullptr);
     // A later change of the number does not re-key the entry.

@@ -78,13 +78,21 @@ TEST(WaterLevelCalculationList, FirstCalculationPerMasterWinsAndForeignDecidesEx
 
     int displays = 0;
     list.set_display([&] { ++displays; });
+    // Another loaded file of a's recording (its backup, its exported copy) is not a.
     T_MesuredData other;
-    other.record_number = a.record_number.toUpper(); // record numbers ignore letter case
-    EXPECT_EQ(list.check_if_master_inList(other), 0);
+    other.record_number = a.record_number;
+    EXPECT_EQ(list.check_if_master_inList(other), -1);
     list.update_calculation(&other, 2, &b, 1, true);
+    EXPECT_EQ(list.at(0)._foreign_data, nullptr);
+    list.add_calculation(&other, 1, &other, 1);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.check_if_master_inList(other), 2);
+    list.update_calculation(&a, 2, &b, 1, true);
     EXPECT_EQ(displays, 1);
     EXPECT_EQ(list.at(0)._foreign_data, &b);
-    list.remove_calculation_by_master_rec_no(b.record_number.toUpper());
+    EXPECT_EQ(list.at(2)._foreign_data, &other);
+    list.remove_at(2);
+    list.remove_calculation_by_master_rec_no(b.record_number.toUpper()); // record numbers ignore letter case
     EXPECT_EQ(list.count(), 1);
     list.remove_calculation_by_master_rec_no("unknown");
     EXPECT_EQ(list.count(), 1);

@@ -9,6 +9,12 @@
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/measured_Data.h"
+#include "data/measurement_list.h"
+#include "data/wl_calculation.h"
+#include "device/Data_Handler.h"
+#include "device/Device_Handler.h"
+#include "export/wl_calc_grid.h"
+#include "export/wl_schema.h"
 #include "platform/prompt.h"
 #include "export/export_engine.h"
 #include "test_env.h"
@@ -21,6 +27,17 @@
 namespace exporttest {
 
 inline const QString kGolden = QStringLiteral(QUARLO_SOURCE_DIR "/tests/export/golden/");
+
+// The loaded recordings, their water-level calculations, grid and schema windows, all gone.
+inline void reset_level_tools()
+{
+    T_WLGenerator::resetInstance();
+    T_WL_Calc_Grid::resetInstance();
+    T_Data_Handler::resetInstance();
+    T_Device_Handler::resetInstance();
+    T_WL_Calculation_list::resetInstance();
+    T_Mesured_Data_List::resetInstance();
+}
 
 // Compares a written file with its golden copy; QUARLO_UPDATE_GOLDEN=1 rewrites the copy.
 inline void expectGolden(const QString& written, const QString& golden)

@@ -54,15 +54,7 @@ protected:
         grid.reset();
         WindowTest::TearDown();
     }
-    static void resetAll()
-    {
-        T_WLGenerator::resetInstance();
-        T_WL_Calc_Grid::resetInstance();
-        T_Data_Handler::resetInstance();
-        T_Device_Handler::resetInstance();
-        T_WL_Calculation_list::resetInstance();
-        T_Mesured_Data_List::resetInstance();
-    }
+    static void resetAll() { exporttest::reset_level_tools(); }
     // A recording logging `channels` (bit n = channel n) over one day from `start`.
     T_MesuredData& add(const QString& rec_no, std::uint16_t channels, double start = 40000)
     {
@@ -186,10 +178,12 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
 
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     press._namen("mWs");
+    const double shared = press._factor();
     density->setText("1000");
     QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 1000.0f);
-    EXPECT_NEAR(press._factor(), 10.19716, 5e-6);
+    EXPECT_NEAR(f->pressure_factor(), 10.19716, 5e-6) << "mWs of this recording's water";
+    EXPECT_EQ(press._factor(), shared) << "the unit every recording shares keeps its factor";
     EXPECT_EQ(charts.last(), -1);
 
     density->setText("0"); // no water column: the usual density instead
@@ -223,8 +217,9 @@ TEST_F(WlViewerTools, ReopeningKeepsTheAppliedValuesAndUseOriginalBringsTheDevic
     ASSERT_NE(f, nullptr);
     auto* density = f->findChild<QLineEdit*>("density_ed");
     density->setText("1100");
+    const double shared = press._factor();
     QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
-    EXPECT_NEAR(press._factor(), 9.270147, 5e-7); // 100000 / (9.80665 x 1100)
+    EXPECT_NEAR(f->pressure_factor(), 9.270147, 5e-7); // 100000 / (9.80665 x 1100)
     QTest::mouseClick(f->findChild<QPushButton*>("close_now_btn"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(gen.form_of(a), nullptr);
@@ -234,13 +229,14 @@ TEST_F(WlViewerTools, ReopeningKeepsTheAppliedValuesAndUseOriginalBringsTheDevic
     f = gen.form_of(a);
     ASSERT_NE(f, nullptr);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 1100.0f) << "a look changes no level";
-    EXPECT_NEAR(press._factor(), 9.270147, 5e-7);
+    EXPECT_NEAR(f->pressure_factor(), 9.270147, 5e-7);
     EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "1100.000");
 
     charts.clear();
     QTest::mouseClick(f->findChild<QPushButton*>("use_original_btn"), Qt::LeftButton);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
-    EXPECT_NEAR(press._factor(), 10.215550, 5e-7); // 100000 / (9.80665 x 998.2)
+    EXPECT_NEAR(f->pressure_factor(), 10.215550, 5e-7); // 100000 / (9.80665 x 998.2)
+    EXPECT_EQ(press._factor(), shared);
     EXPECT_EQ(charts.value(0), -1) << "the chart follows the device's density again";
     EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
 }

@@ -9,6 +9,7 @@
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
+#include "data/wl_calculation.h"
 #include "platform/messages.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
@@ -37,6 +38,21 @@
 
 namespace {
 
+// Gives a recording P1-P2 readings whose height of water over 998.2 kg/m3 (as
+// the logger stores it) is each of `levels`, at `first` and every hour after,
+// and the calculation of its level from them, as loading it does.
+void give_levels(T_MesuredData& r, double first, const std::vector<double>& levels)
+{
+    r.device_info.ActiveChannels = 0x0001;
+    const double density = double(998.2f);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        auto mark = std::make_unique<T_TimeMark>(first + double(i) / 24.0);
+        mark->add_ch_and_val(T_Measurement{0, levels[i] * density * kG / 100000.0});
+        r.add_time_mark(std::move(mark));
+    }
+    T_WL_Calculation_list::getInstance().add_calculation(&r, 0, &r, 0);
+}
+
 struct FlowWindow : ::testing::Test {
     testenv::ScopedConfig config;
     ScopedFormatSettings formats{TFormatSettings{}};
@@ -44,7 +60,6 @@ struct FlowWindow : ::testing::Test {
     std::shared_ptr<platform::RecordingOpener> opener = std::make_shared<platform::RecordingOpener>();
     std::unique_ptr<Toverstort_Form> form;
     T_MesuredData* rec = nullptr;
-    int levelUpdates = 0;
 
     void SetUp() override
     {
@@ -54,6 +69,7 @@ struct FlowWindow : ::testing::Test {
         TIniHandler::getInstance().ExportDir(testenv::freshDir("flowexport"));
         T_PHYSICAL_UNITS::resetInstance();
         T_Mesured_Data_List::resetInstance();
+        T_WL_Calculation_list::resetInstance();
         auto r = std::make_unique<T_MesuredData>();
         r->record_number = QStringLiteral("7");
         r->file_name = QStringLiteral("weir.wz5");
@@ -65,15 +81,16 @@ struct FlowWindow : ::testing::Test {
         d.length_A = 1.0f;
         d.density = 998.2f;
         d.UserValArr[6] = float(1.0 * kG * 998.2 / 100000.0); // a threshold of 1 m
-        const double levels[] = {0.9, 1.2, 1.5, 0.8};
-        for (int i = 0; i < 4; ++i) {
-            auto mark = std::make_unique<T_TimeMark>(46000.0 + i / 24.0);
-            mark->add_ch_and_val(T_Measurement{0, levels[i]});
-            r->add_WL_time_mark(std::move(mark));
-        }
+        // The viewer's set-up of the recording: the logger's, with the offset its user applied.
+        d.user_conversion_index = 3;
+        d.user_length_B = d.length_B;
+        d.user_length_A = d.length_A;
+        d.user_density = d.density;
+        d.user_calc_value = d.UserValArr[6];
+        d.user_offset = 1.5f;
         rec = T_Mesured_Data_List::getInstance().add_measured_data(std::move(r));
+        give_levels(*rec, 46000.0, {0.9, 1.2, 1.5, 0.8});
         form = std::make_unique<Toverstort_Form>();
-        form->set_water_level_update([this] { ++levelUpdates; });
         form->show();
         form->_MeasuredData(rec);
         form->findChild<QTabWidget*>("CalcPageControl")->setCurrentIndex(0);
@@ -81,6 +98,7 @@ struct FlowWindow : ::testing::Test {
     void TearDown() override
     {
         form.reset();
+        T_WL_Calculation_list::resetInstance();
         T_Mesured_Data_List::resetInstance();
         T_PHYSICAL_UNITS::resetInstance();
         platform::setPromptService(nullptr);
@@ -101,15 +119,17 @@ TEST_F(FlowWindow, WorkedExampleThroughTheWindow)
 {
     EXPECT_EQ(form->windowTitle(), "Poleni / Thomson / Venturi 7 weir.wz5");
     EXPECT_NEAR(form->threshold(), 1.0, 1e-6);
+    const T_Device_Info before = rec->device_info;
     calculate();
-    EXPECT_EQ(levelUpdates, 1);
     ASSERT_EQ(form->segments().size(), 3u);
     double total = 0;
     for (const auto& s : form->segments())
         total += s._volume;
-    EXPECT_NEAR(total, 2407.955, 0.01);
-    EXPECT_EQ(rec->device_info.user_conversion_index, 3);
-    EXPECT_FLOAT_EQ(rec->device_info.user_length_B, 0.6f);
+    EXPECT_NEAR(total, 2407.955, 0.01) << "the logger's offset 0, not the 1.5 m applied in the viewer";
+    // The flow computes with its own parameters: the viewer's levels keep theirs.
+    EXPECT_FLOAT_EQ(rec->device_info.user_offset, 1.5f);
+    EXPECT_EQ(rec->device_info.user_conversion_index, before.user_conversion_index);
+    EXPECT_TRUE(rec->WL_time_list().empty());
     auto* grid = form->findChild<QTableWidget*>("data_grid_wl");
     EXPECT_EQ(grid->rowCount(), 5);
     EXPECT_EQ(grid->item(1, 4)->text(), " - - - ");
@@ -127,7 +147,7 @@ TEST_F(FlowWindow, ALevelWithoutValueIsLeftOutOfTheFlows)
     // Between the levels 1.2 and 1.5 of the worked example.
     auto mark = std::make_unique<T_TimeMark>(46000.0 + 1.5 / 24.0);
     mark->add_ch_and_val(T_Measurement{0, T_Measurement::kMissingValue});
-    rec->add_WL_time_mark(std::move(mark));
+    rec->add_time_mark(std::move(mark));
     calculate();
     ASSERT_EQ(form->segments().size(), 3u);
     double total = 0;
@@ -189,7 +209,8 @@ TEST_F(FlowWindow, EachPageKeepsItsOwnFormFactorAndWidth)
     ASSERT_EQ(form->segments().size(), 3u);
     // Venturi: Q = μ · b · h^1.5 with its own values
     EXPECT_NEAR(form->segments()[0]._end_flow, 2 * 0.5 * std::pow(0.2, 1.5), 1e-6);
-    EXPECT_FLOAT_EQ(rec->device_info.user_length_B, 2.0f);
+    EXPECT_FLOAT_EQ(rec->device_info.user_length_B, 0.6f) << "the recording keeps its own set-up";
+    EXPECT_TRUE(form->report().lines.size() > 0);
     pages->setCurrentIndex(0);
     calculate();
     EXPECT_NEAR(form->segments()[0]._end_flow, 2.0 / 3.0 * 0.6 * std::sqrt(2 * kG) * std::pow(0.2, 1.5), 1e-6);
@@ -228,7 +249,6 @@ TEST_F(FlowWindow, RecordingLeavingTheListIsDropped)
     EXPECT_EQ(form->_MeasuredData(), nullptr);
     platform::postMessage(form.get(), platform::WM_UPDATE_MSG, 0, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(levelUpdates, 1);
     EXPECT_TRUE(form->segments().empty());
 }
 
@@ -333,9 +353,15 @@ TEST_F(FlowWindow, MetresOfWaterFollowTheDensityInUse)
 {
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     press._namen(QStringLiteral("mWs"));
+    press._decimal(4);
+    const double shared = press._factor();
     enter("density_ed", "1000");
-    EXPECT_NEAR(press._factor(), 100000.0 / (kG * 1000.0), 1e-9);
     EXPECT_NEAR(form->threshold(), rec->device_info.UserValArr[6] * 100000.0 / (kG * 1000.0), 1e-9);
+    // Value 3 holds 1 m of water at 998.2 kg/m3: 0.9982 m of water at 1000.
+    platform::postMessage(form.get(), platform::WM_UPDATE_MSG, 0, 0); // as after a unit change
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit("valu3_ed")->text(), "0.9982");
+    EXPECT_EQ(press._factor(), shared) << "the unit every recording shares keeps its factor";
 }
 
 // The window shows the last calculation until the user calculates again,
@@ -349,13 +375,8 @@ TEST_F(FlowWindow, ReportAndPdfNameTheRecordingCalculatedAfterAnotherIsHandedOve
     b->device_info = rec->device_info;
     b->device_info.SN = 2222;
     b->device_info.Identity = QStringLiteral("WeirB");
-    const double levels[] = {1.1, 1.3, 0.9};
-    for (int i = 0; i < 3; ++i) {
-        auto mark = std::make_unique<T_TimeMark>(46100.0 + i / 24.0);
-        mark->add_ch_and_val(T_Measurement{0, levels[i]});
-        b->add_WL_time_mark(std::move(mark));
-    }
     T_MesuredData* recB = T_Mesured_Data_List::getInstance().add_measured_data(std::move(b));
+    give_levels(*recB, 46100.0, {1.1, 1.3, 0.9});
 
     calculate(); // A: 12345, "North weir", 2407.95 m3
     const QString totalA = form->report().grid.back()[4];
@@ -416,4 +437,40 @@ TEST_F(FlowWindow, ADensityNotAbove0GivesWayToTheConfiguredOneWithAWord)
     }
     calculate();
     EXPECT_TRUE(form->findChild<QTextEdit*>("report")->toPlainText().contains("1000.0000 kg/m^3"));
+}
+
+// A recording without water levels is no series below the threshold: the
+// window says why there are none and reports no total.
+TEST_F(FlowWindow, ARecordingWithoutLevelsIsSaidSoAndReportsNoTotal)
+{
+    const struct {
+        const char* name;
+        std::function<void(T_WL_Calculation_list&)> calculation;
+        const char* why;
+    } cases[] = {
+        {"no level set-up", [](T_WL_Calculation_list&) {}, "no water-level configuration"},
+        {"P1 alone, no air pressure chosen",
+         [&](T_WL_Calculation_list& l) { l.add_calculation(rec, 1, nullptr, -1); }, "no pressure channel was chosen"},
+        {"calculation switched off",
+         [&](T_WL_Calculation_list& l) {
+             l.add_calculation(rec, 0, rec, 0);
+             l.at(0)._execute = false;
+         },
+         "switched off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        T_WL_Calculation_list::resetInstance();
+        c.calculation(T_WL_Calculation_list::getInstance());
+        prompts->requests.clear();
+        calculate();
+        ASSERT_EQ(prompts->requests.size(), 1u);
+        EXPECT_TRUE(prompts->requests[0].text.contains("has no water levels")) << prompts->requests[0].text.toStdString();
+        EXPECT_TRUE(prompts->requests[0].text.contains(c.why)) << prompts->requests[0].text.toStdString();
+        EXPECT_TRUE(form->segments().empty());
+        EXPECT_TRUE(form->report().grid.empty()) << "no total";
+        const QString report = form->findChild<QTextEdit*>("report")->toPlainText();
+        EXPECT_TRUE(report.contains("has no water levels")) << report.toStdString();
+        EXPECT_FALSE(report.contains("0.0000")) << report.toStdString();
+    }
 }

@@ -4,7 +4,7 @@
 // opened and closed from the calculation grid and from the "W" button, and
 // what the devices tool offers and stores.
 
-#include "viewer_fixture.h"
+#include "level_viewer_fixture.h"
 
 #include "data/wl_calculation.h"
 #include "export/wl_calc_grid.h"
@@ -24,32 +24,13 @@
 
 namespace {
 
-using viewertest::ViewerTest;
-
-constexpr double kDay = 45000; // the recordings' day; instants in hours of it
-using Readings = std::vector<std::pair<double, std::vector<std::pair<int, double>>>>;
+using Readings = viewertest::LevelReadings;
 
 // Level set-up "Height of water (E)", offset 0.5 m, 1000 kg/m3 ; the readings at their hours.
 std::unique_ptr<T_MesuredData> recording(int sn, std::uint16_t active, const Readings& readings, bool setup = true)
 {
-    auto r = std::make_unique<T_MesuredData>(wz5test::recording(active));
-    r->time_list().clear();
-    T_Device_Info& d = r->device_info;
-    d.SN = sn;
-    d.Identity = "Well " + QString::number(sn);
-    if (setup)
-        viewertest::give_level_setup(d);
-    r->record_number = QString::number(sn) + "_1_2023_03_14_05_00_00";
-    r->file_name = r->record_number + ".WZ5";
-    r->start_time = kDay + readings.front().first / 24;
-    for (const auto& [hour, values] : readings) {
-        auto m = std::make_unique<T_TimeMark>(kDay + hour / 24);
-        for (const auto& [ch, v] : values)
-            m->add_ch_and_val({ch, v});
-        r->add_time_mark(std::move(m));
-    }
-    r->viewer_options.selected_channels = active;
-    return r;
+    return viewertest::level_recording(sn, active, readings, setup ? [](T_Device_Info&) {}
+                                                                   : std::function<void(T_Device_Info&)>());
 }
 
 // The level of a pressure in bar: p * 100000 / (1000 * 9.80665) + offset (0.5 m as set up).
@@ -58,92 +39,10 @@ double by_hand(double bar, double offset = 0.5)
     return bar * 100000 / (1000 * 9.80665) + offset;
 }
 
-class LevelDoorsTest : public ViewerTest {
+class LevelDoorsTest : public viewertest::LevelViewerTest {
 protected:
-    void SetUp() override
-    {
-        ViewerTest::SetUp();
-        T_WLGenerator::resetInstance();
-        T_WL_Calc_Grid::resetInstance();
-    }
-    void TearDown() override
-    {
-        T_WLGenerator::resetInstance();
-        T_WL_Calc_Grid::resetInstance();
-        wl_viewer_hooks() = {};
-        viewer_links() = {};
-        ViewerTest::TearDown();
-    }
-
-    // The viewer as the main program joins it to the water-level grid and schema windows.
-    std::unique_ptr<Tnew_viewer_form> open_viewer(std::vector<std::unique_ptr<T_MesuredData>> recs)
-    {
-        viewertest::reset_singletons();
-        T_WLGenerator::resetInstance();
-        T_WL_Calc_Grid::resetInstance();
-        auto v = std::make_unique<Tnew_viewer_form>();
-        viewer::connect_water_levels(v.get());
-        v->resize(1200, 800);
-        v->show();
-        for (auto& r : recs)
-            loaded().add_measured_data(std::move(r));
-        T_Data_Handler::getInstance().build_wlc_list();
-        v->show_record_overview();
-        v->update_calc_list();
-        if (v->table_page_control()->count() < 2)
-            QTest::mouseClick(panel_button(*v, "t_0"), Qt::LeftButton);
-        return v;
-    }
-
-    // A button of the first recording's panel in the record overview.
-    static QToolButton* panel_button(Tnew_viewer_form& v, const char* name)
-    {
-        QToolButton* b = nullptr;
-        for (QWidget* panel : v.findChildren<QWidget*>("record_panel_0"))
-            if (!b)
-                b = panel->findChild<QToolButton*>(name);
-        if (!b)
-            ADD_FAILURE() << "no button " << name;
-        return b;
-    }
-
-    // Shows water levels: the "WL" switch, clicked once or, from levels, off and on again.
-    static void show_levels(Tnew_viewer_form& v)
-    {
-        auto* wl = v.findChild<QToolButton*>("switch_raw_wl_btn");
-        if (v._WL_calculated())
-            QTest::mouseClick(wl, Qt::LeftButton);
-        QTest::mouseClick(wl, Qt::LeftButton);
-        ASSERT_TRUE(v._WL_calculated());
-    }
-
-    // The first recording's levels in the chart.
-    static std::vector<double> chart_levels(Tnew_viewer_form& v)
-    {
-        std::vector<double> out;
-        const QString rec_no = loaded().at(0)->record_number;
-        for (int i = 0; i < v.chart()->graphCount(); ++i) {
-            QCPGraph* g = v.chart()->graph(i);
-            const QString name = viewer::TViewerChart::series_name(g);
-            if (name.startsWith("WL_") && name.contains(rec_no))
-                for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
-                    out.push_back(it->value);
-        }
-        return out;
-    }
-
-    // The first recording's levels in its table's water-level grid, as shown.
-    static QStringList grid_levels(Tnew_viewer_form& v)
-    {
-        QStringList out;
-        auto* grid = v.table_page_control()->widget(1)->findChild<QTableView*>("wl_grid");
-        if (!grid)
-            return {"no water-level grid"};
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            if (const QString t = grid->model()->index(r, 4).data().toString(); !t.isEmpty())
-                out << t;
-        return out;
-    }
+    static std::vector<double> chart_levels(Tnew_viewer_form& v) { return LevelViewerTest::chart_levels(v, 0); }
+    static QStringList grid_levels(Tnew_viewer_form& v) { return LevelViewerTest::grid_levels(v, 0); }
 
     static void expect_levels(Tnew_viewer_form& v, const std::vector<double>& bars, const char* when,
                               double offset = 0.5)
@@ -160,23 +59,9 @@ protected:
         EXPECT_EQ(grid_levels(v), want);
     }
 
-    // Opens the first recording's schema window with a click on a button of the
-    // calculation grid or of the record overview, and closes it with its own.
     static Tany_WL_form* open_schema(Tnew_viewer_form& v, bool from_grid)
     {
-        if (from_grid) {
-            v.table_page_control()->setCurrentIndex(0);
-            QTest::mouseClick(v.calc_grid_widget()->findChild<QToolButton*>("wl_0"), Qt::LeftButton);
-        } else {
-            QTest::mouseClick(panel_button(v, "wl_0"), Qt::LeftButton);
-        }
-        return T_WLGenerator::getInstance().form_of(*loaded().at(0));
-    }
-    static void close_schema(Tany_WL_form* f)
-    {
-        QTest::mouseClick(f->findChild<QPushButton*>("close_now_btn"), Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(T_WLGenerator::getInstance().form_of(*loaded().at(0)), nullptr);
+        return LevelViewerTest::open_schema(v, 0, from_grid);
     }
 };
 
