@@ -121,6 +121,8 @@ public:
     // Files in `seen` (full clean paths), which the caller found there moments
     // ago, are taken as there without looking again.
     int drop_missing_below(const QString& folder, const QSet<QString>& seen = {});
+    // Whether any row names a file in or below folder.
+    bool names_files_below(const QString& folder);
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);
