@@ -239,6 +239,20 @@ int copyChecked(int in, const struct stat& st, const QString& to)
     return err;
 }
 
+// A free name beside `to` for its copy while it grows: hidden, and ending in
+// no file kind the program looks for.
+QString partName(const QString& to)
+{
+    const QFileInfo fi(to);
+    for (int n = 0;; ++n) {
+        const QString name = fi.path() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part") +
+                             (n ? QString::number(n) : QString());
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+            return name;
+    }
+}
+
 // rename(2) that never replaces an existing `target`; -1 with errno set on failure.
 int renameNoReplace(const QByteArray& source, const QByteArray& target)
 {
@@ -294,7 +308,15 @@ bool moveFileChecked(const QString& from, const QString& to, QString* error)
             err = 0;
     }
     if (copy) {
-        err = copyChecked(in, st, to);
+        // The copy grows under a name of its own and takes the file's name
+        // only when whole: a move cut off midway leaves no part under it.
+        const QString part = partName(to);
+        const QByteArray partBytes = QFile::encodeName(part);
+        err = copyChecked(in, st, part);
+        if (!err && renameNoReplace(partBytes, target) != 0) {
+            err = errno;
+            ::unlink(partBytes.constData());
+        }
         if (!err && ::unlink(source.constData()) != 0) {
             err = errno;
             ::unlink(target.constData()); // never in two places
