@@ -658,20 +658,21 @@ T_SQLite::SiteRowCounts T_SQLite::count_entries_by_SN(const QString& sn)
 
 QStringList T_SQLite::find_recording(const QString& sn, double start_time, std::optional<double> header_size)
 {
+    const QString sql = QStringLiteral("select d.file_path, d.file_name from serials s join devices d on "
+                                       "s.sn_id = d.sn_id where s.sn = ? and d.start_time > ? and d.start_time < ? and "
+                                       "(? = 0 or abs(d.rec_size - ?) < 0.001) order by d.id");
     QStringList out;
     std::lock_guard guard(m_lock);
     // Sizes are stored with two decimals; a thousandth tells two of them apart.
     // A range on the start finds the rows through the serial's start index.
-    auto q = run_query(QStringLiteral("select d.file_path, d.file_name from serials s join devices d on "
-                                      "s.sn_id = d.sn_id where s.sn = ? and d.start_time > ? and d.start_time < ? and "
-                                      "(? = 0 or abs(d.rec_size - ?) < 0.001) order by d.id"),
-                       {sn, start_time - kSecond / 2, start_time + kSecond / 2, std::int64_t{header_size ? 1 : 0},
-                        header_size.value_or(0.0)});
     try {
-        for (; q && !q->eof(); q->next())
-            out << join_path(q->text_field(0), q->text_field(1));
+        for (TSQLiteQuery q = m_db->query(sql, {sn, start_time - kSecond / 2, start_time + kSecond / 2,
+                                                std::int64_t{header_size ? 1 : 0}, header_size.value_or(0.0)});
+             !q.eof(); q.next())
+            out << join_path(q.text_field(0), q.text_field(1));
     } catch (const ESQLiteException& e) {
-        log_query_error(QStringLiteral("find_recording"), e.text());
+        log_query_error(sql, e.text());
+        throw;
     }
     return out;
 }

@@ -115,6 +115,8 @@ public:
     // Full paths of the files listed for this recording of sn: start time to
     // the second and, when given, the record size as a file header holds it
     // (two decimals). Whether a file still holds it is the caller's to see.
+    // Throws ESQLiteException when the catalogue cannot be read (locked by
+    // another program): no row found is not the same as none there.
     QStringList find_recording(const QString& sn, double start_time, std::optional<double> header_size);
     // Rows naming a file below folder (subfolders included) that is gone go;
     // the number of rows dropped.

@@ -189,6 +189,7 @@ bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
 QString where(const T_Recording_Key& key, const QString& named, Listing* listing)
 {
     QStringList paths;
+    bool unread = false;
     try {
         const std::optional<double> size =
             key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
@@ -196,6 +197,7 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
     } catch (const std::exception& e) {
         // Without the catalogue only the files themselves can tell.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
+        unread = true;
     }
     // A row counts only while its file holds this recording; a row whose file
     // is gone or holds another recording now is corrected here.
@@ -235,7 +237,7 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
     // The catalogue's word stands while the data folder cannot be seen.
     if (found.isEmpty() && !unsettled.isEmpty())
         return unsettled;
-    if (found.isEmpty() && lost && folder_seen) {
+    if (found.isEmpty() && (lost || unread) && folder_seen) {
         Listing own;
         found = search_moved(key, listing ? *listing : own);
     }

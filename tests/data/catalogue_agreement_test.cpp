@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QHeaderView>
@@ -854,6 +855,34 @@ TEST_F(Agreement, AMovedArchiveIsFoundAtItsNewPlaceByEveryDoor)
         EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
         EXPECT_EQ(cli("select count(*) from devices where file_path not like '" + moved + "%'"), "0");
     }
+}
+
+// The catalogue locked by another program while a recording renamed by hand
+// is read again: the files tell where it is, and it is not stored twice.
+TEST_F(Agreement, ALockedCatalogueLeavesTheFilesToTellWhereARecordingIs)
+{
+    read("a.WZ5", 0, 4711);
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", exportDir + "/renamed.WZ5"));
+    QProcess other;
+    other.start("sqlite3", {path()});
+    ASSERT_TRUE(other.waitForStarted(testenv::patienceMs));
+    other.write("begin exclusive;\nselect 'locked';\n");
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            other.waitForReadyRead(10);
+            said += other.readAllStandardOutput();
+            return said.contains("locked");
+        },
+        testenv::patienceMs));
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711);
+    other.write("rollback;\n.quit\n");
+    other.waitForFinished(testenv::patienceMs);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/renamed.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_EQ(recordingsOnDisk(), "renamed.WZ5");
 }
 
 // A data folder whose drive is not mounted: the empty mount point (with the
