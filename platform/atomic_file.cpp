@@ -253,6 +253,16 @@ QString partName(const QString& to)
     }
 }
 
+// Whether `name` still names the file open as `fd`, which is as it was when
+// `st` was taken: no writer replaced or changed it meanwhile.
+bool unchangedSince(const QByteArray& name, int fd, const struct stat& st)
+{
+    struct stat now {}, named {};
+    return ::fstat(fd, &now) == 0 && ::lstat(name.constData(), &named) == 0 && named.st_dev == st.st_dev &&
+           named.st_ino == st.st_ino && now.st_size == st.st_size && now.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 // rename(2) that never replaces an existing `target`; -1 with errno set on failure.
 int renameNoReplace(const QByteArray& source, const QByteArray& target)
 {
@@ -317,9 +327,19 @@ bool moveFileChecked(const QString& from, const QString& to, QString* error)
             err = errno;
             ::unlink(partBytes.constData());
         }
-        if (!err && ::unlink(source.constData()) != 0) {
+        // A file written anew while it was copied keeps its new version where it is.
+        const bool changed = !err && !unchangedSince(source, in, st);
+        if (changed)
+            ::unlink(target.constData());
+        if (!err && !changed && ::unlink(source.constData()) != 0) {
             err = errno;
             ::unlink(target.constData()); // never in two places
+        }
+        if (changed) {
+            ::close(in);
+            if (error)
+                *error = QStringLiteral("the file was written anew while it was moved");
+            return false;
         }
     }
     ::close(in);

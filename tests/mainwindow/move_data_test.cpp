@@ -259,6 +259,45 @@ TEST_F(MoveData, AMoveCutOffLeavesNoPartUnderARecordingsNameAndEveryRowWhereItsF
     EXPECT_EQ(ini.get(IniKeys::ExportDir), docs + "/data");
 }
 
+// A recording written anew (replaced, as the program stores a file) while
+// the mover copies it to another disk: its new version stays where it is,
+// and no copy of the old one is left under its name.
+TEST_F(MoveData, AFileWrittenAnewWhileItIsCopiedKeepsItsNewVersion)
+{
+    struct RewritingDisk : platform::DiskGate {
+        QString source;
+        bool rewritten = false;
+        int refuse(const QString& path, qint64) override
+        {
+            if (!rewritten && QFileInfo(path).fileName().startsWith(".a.WZ5")) {
+                rewritten = true;
+                testenv::writeFile(source + ".new", "new version");
+                QFile::remove(source);
+                QFile::rename(source + ".new", source);
+            }
+            return 0;
+        }
+        std::optional<bool> oneFileSystem(const QString&, const QString&) override { return false; }
+    };
+    const QString source = local + "/data/a.WZ5";
+    ASSERT_TRUE(testenv::writeFile(source, QByteArray(100000, 'o')));
+    addRow(local + "/data", "a.WZ5");
+    plan.ticked.fill(false);
+    plan.ticked[0] = true;
+    plan.files[0] = QStringList{source};
+    auto disk = std::make_shared<RewritingDisk>();
+    disk->source = source;
+    platform::setDiskGate(disk);
+    const move_data::Outcome out = move_data::run(plan, clock);
+    platform::setDiskGate(nullptr);
+    EXPECT_TRUE(disk->rewritten);
+    EXPECT_EQ(testenv::readFile(source), "new version");
+    EXPECT_FALSE(QFileInfo::exists(docs + "/data/a.WZ5"));
+    EXPECT_EQ(out.moved, 0);
+    EXPECT_EQ(out.failed, 1);
+    EXPECT_EQ(rowsText(), source);
+}
+
 TEST_F(MoveData, SettingsThatCannotBeWrittenMoveNothingAndALaterFailureNamesWhatMoved)
 {
     TIniHandler& ini = TIniHandler::getInstance();
