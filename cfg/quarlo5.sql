@@ -23,6 +23,7 @@ CREATE TABLE IF NOT EXISTS devices (
 );
 CREATE INDEX IF NOT EXISTS devices_sn_id ON devices (sn_id);
 CREATE INDEX IF NOT EXISTS devices_file ON devices (file_name, file_path);
+CREATE INDEX IF NOT EXISTS devices_sn_start ON devices (sn_id, start_time);
 CREATE TABLE IF NOT EXISTS location_info (
   id INTEGER PRIMARY KEY,
   sn_id INTEGER NOT NULL,

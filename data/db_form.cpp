@@ -520,6 +520,12 @@ void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
         label->setToolTip(result.reasons.join(QLatin1Char('\n')));
     }
     const QString title = parent ? parent->windowTitle() : QString();
+    if (result.unreachable)
+        platform::messageBox(parent, title,
+                             summary + QStringLiteral("\n\n") +
+                                 tr_("scan_unreachable", "The folder is empty, though recordings are stored in it "
+                                                         "(a drive not mounted?): their entries were kept."),
+                             platform::PromptIcon::Warning, {platform::mrOk});
     if (result.skipped > 0)
         platform::messageBox(parent, title,
                              summary + QStringLiteral("\n\n") +

@@ -50,17 +50,9 @@ constexpr int colStartTime = 3, colActive = 5, colAvailable = 6, colFileName = 7
 // The file list makes its rows in blocks and keeps this many.
 constexpr int kBlockRows = 64;
 constexpr std::size_t kBlocksKept = 8;
-// How often a scan lets the window handle its events, and how many read
-// file headers at once at most.
-constexpr qint64 kScanEventsEveryMs = 40;
-constexpr int kScanReaders = 8;
+// How often a scan lets the window handle its events.
+constexpr int kScanEventsEveryMs = 40;
 
-// What reading one file's header gave: its entries, or why it could not be read.
-struct HeaderRead {
-    std::vector<T_OverviewElement> entries;
-    QString error;
-    bool done = false;
-};
 const QColor kBarBack = Qt::darkBlue;
 const QColor kBarFill = QColor(0, 255, 0);
 
@@ -196,12 +188,13 @@ const TFileGridModel::Row& TFileGridModel::row(int r) const
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
     }
     bool settled = false;
+    stored_recording::Listing listing;
     for (int i = block * kBlockRows; i < end; ++i) {
         // A row removed since the list was made stays as an empty row.
         const std::int64_t id = m_ids[static_cast<std::size_t>(i)];
         std::optional<T_OverviewElement> e = db ? db->get_file_entry(id) : std::nullopt;
         // A file that holds another recording now is not shown as this row.
-        if (e && stored_recording::settle_row(*e)) {
+        if (e && stored_recording::settle_row(*e, &listing)) {
             e = db->get_file_entry(id);
             settled = settled || !e;
         }
@@ -525,7 +518,7 @@ std::optional<QString> T_DB_Handler::file_to_open(QTableView* file_grid, int row
     const std::optional<T_OverviewElement> e = db().get_file_entry(entry_id(file_grid, row));
     if (!e)
         return std::nullopt;
-    const std::optional<QString> now = stored_recording::settle_row(*e);
+    const std::optional<QString> now = stored_recording::settle_row(*e, nullptr, true);
     if (now)
         file_model(file_grid).relist_later();
     return now;
@@ -587,52 +580,21 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         bar->setVisible(true);
     }
 
-    // The scan walks its own list, which no other call can empty. The headers
-    // are read by several readers at once, the window's thread among them: it
-    // moves the gauge and handles the window's events a few times a second
-    // (per file, a repaint and an event pass would cost more than the read).
-    // A cancel stops every reader after the file it reads.
-    std::vector<HeaderRead> reads(files.size());
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    const auto read_next = [&]() -> bool {
-        const int k = stop.load() ? result.files : next.fetch_add(1);
-        if (k >= result.files)
-            return false;
-        HeaderRead& r = reads[static_cast<std::size_t>(k)];
-        try {
-            r.entries = read_overview_entries(files[static_cast<std::size_t>(k)]);
-        } catch (const std::exception& e) {
-            r.error = QString::fromStdString(e.what());
-        }
-        r.done = true;
-        return true;
-    };
-    std::vector<std::thread> readers;
-    const int helpers = std::clamp(QThread::idealThreadCount(), 1, kScanReaders) - 1;
-    for (int i = 0; i < helpers && result.files > 1; ++i)
-        readers.emplace_back([&] {
-            while (read_next()) {
-            }
-        });
-    QElapsedTimer since_events;
-    do {
-        if (!since_events.isValid() || since_events.elapsed() >= kScanEventsEveryMs) {
-            if (bar)
-                bar->setValue(std::min(next.load(), result.files - 1));
-            QApplication::processEvents();
-            since_events.start();
-            if (abbruch)
-                stop = true;
-        }
-    } while (read_next());
-    for (std::thread& t : readers)
-        t.join();
+    // The scan walks its own list, which no other call can empty. The window's
+    // thread, one of the readers, moves the gauge and handles the window's
+    // events a few times a second (per file, a repaint and an event pass
+    // would cost more than the read). A cancel stops every reader.
+    std::vector<T_Header_Read> reads = read_headers(files, [&](int taken) {
+        if (bar)
+            bar->setValue(std::min(taken, result.files - 1));
+        QApplication::processEvents();
+        return !abbruch;
+    }, kScanEventsEveryMs);
 
     std::vector<std::pair<QString, std::vector<T_OverviewElement>>> found;
     found.reserve(files.size());
     for (std::size_t k = 0; k < reads.size(); ++k) {
-        HeaderRead& r = reads[k];
+        T_Header_Read& r = reads[k];
         const QString path = files[k].pfad + files[k].name;
         if (!r.done)
             continue;
@@ -661,10 +623,13 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
             }
         }
         // The folder was searched whole: rows of its files that are gone go.
-        // A folder that is not there (a drive not mounted) settles nothing.
-        if (!abbruch && QFileInfo(directory).isDir()) {
+        // A folder that is not there or empty (a drive not mounted) settles nothing.
+        if (!abbruch) {
             try {
-                cat.drop_missing_below(directory, seen);
+                if (stored_recording::reachable(directory))
+                    cat.drop_missing_below(directory, seen);
+                else
+                    result.unreachable = cat.names_files_below(directory);
             } catch (const std::exception& ex) {
                 if (result.catalogue_error.isEmpty())
                     result.catalogue_error = QString::fromStdString(ex.what());

@@ -123,7 +123,8 @@ public:
 
     // The catalogue id of the file row shown in that grid row; 0 when none.
     static int entry_id(const QTableView* file_grid, int row);
-    // For a grid row whose file now holds other recordings: where the row's
+    // For a grid row whose file now holds other recordings, or is gone and
+    // its recording found elsewhere in the data folder: where the row's
     // recording is now (empty when nowhere), the row settled and the list
     // made again. None when the row's own file stands.
     std::optional<QString> file_to_open(QTableView* file_grid, int row);

@@ -88,7 +88,8 @@ T_FileView::~T_FileView()
     delete f_scroll_box.data();
 }
 
-QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStringList& already)
+QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStringList& already,
+                              stored_recording::Listing& listing)
 {
     T_Recordings_Source* source = current_recordings_source();
     TIniHandler& ini = TIniHandler::getInstance();
@@ -96,13 +97,23 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
     // start) is already stored: it gets no second file and no second entry.
     const QString named =
         exportDir + QLatin1Char('/') + source->get_filename(ini.naming_convention(), rec.record_number);
-    if (const QString stored = stored_recording::where(recording_key(rec), safe_name(named)); !stored.isEmpty()) {
+    if (const QString stored = stored_recording::where(recording_key(rec), safe_name(named), &listing);
+        !stored.isEmpty()) {
         already << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(stored);
         rec.file_name = stored;
         rec.stored2file = true;
         rec.has_table = false;
         return {};
     }
+    // An empty data folder where the catalogue names files (a drive not
+    // mounted) takes nothing: the recording would land on the mount point.
+    if (stored_recording::data_folder_unreachable())
+        return {rec.record_number + QStringLiteral(": ") +
+                TTranslator::getInstance()
+                    .translate(QStringLiteral("data_folder_unreachable"),
+                               QStringLiteral("not stored: the data folder %1 is empty, though recordings are stored "
+                                              "in it (a drive not mounted?)"))
+                    .arg(QDir::toNativeSeparators(exportDir))};
     const QString ext = ini.ext();
     const QString backName = safe_unique_name(exportDir + QLatin1Char('/') + kBackFolder + QLatin1Char('/') +
                                                   source->get_filename(true, rec.record_number),
@@ -121,19 +132,20 @@ QStringList T_FileView::show_file_content()
         return problems;
     const QString exportDir = TIniHandler::getInstance().ExportDir();
     const QString back = exportDir + QLatin1Char('/') + kBackFolder;
-    if (!QDir(back).exists() && !QDir().mkpath(back))
+    if (!stored_recording::data_folder_unreachable() && !QDir(back).exists() && !QDir().mkpath(back))
         TLogFile::getInstance().addEvent(catNone, lNormal, QStringLiteral("Cannot create Directory :") + back);
 
     delete f_content.data();
     f_content = new QWidget;
     const int panelWidth = kWidth - kPanelMargin;
     T_Mesured_Data_List& list = source->measurement_list();
+    stored_recording::Listing listing;
     for (int i = 0; i < list.count(); ++i) {
         T_MesuredData& rec = *list.at(i);
         if (!rec.stored2file) {
             // One recording that cannot be stored never keeps the others from it.
             try {
-                problems += store(rec, exportDir, already);
+                problems += store(rec, exportDir, already, listing);
             } catch (const std::exception& e) {
                 const QString text =
                     TTranslator::getInstance().translate(QStringLiteral("store_failed"),

@@ -11,6 +11,9 @@ class QObject;
 class QScrollArea;
 class QWidget;
 class T_MesuredData;
+namespace stored_recording {
+class Listing;
+}
 
 namespace file_view {
 inline constexpr int kWidth = 260;
@@ -46,7 +49,8 @@ public:
 private:
     // The problems of storing one recording; throws when the main copy cannot
     // be written. A recording found stored already is listed in `already`.
-    QStringList store(T_MesuredData& rec, const QString& exportDir, QStringList& already);
+    QStringList store(T_MesuredData& rec, const QString& exportDir, QStringList& already,
+                      stored_recording::Listing& listing);
     void add_panel(const T_MesuredData& rec, int index);
 
     QPointer<QScrollArea> f_scroll_box;

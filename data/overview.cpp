@@ -14,7 +14,13 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTableWidget>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 
 namespace {
@@ -92,6 +98,48 @@ std::vector<T_File_Info> find_files(const QString& folder, const QString& patter
     if (QFileInfo(folder).isDir())
         search(folder, pattern, inDir, stop, entering, out);
     return out;
+}
+
+std::vector<T_Header_Read> read_headers(const std::vector<T_File_Info>& files,
+                                        const std::function<bool(int)>& between, int every_ms)
+{
+    // Readers beyond the cores only wait on the disk and on each other.
+    constexpr int kMostReaders = 8;
+    const int count = static_cast<int>(files.size());
+    std::vector<T_Header_Read> reads(files.size());
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    const auto read_next = [&]() -> bool {
+        const int k = stop.load() ? count : next.fetch_add(1);
+        if (k >= count)
+            return false;
+        T_Header_Read& r = reads[static_cast<std::size_t>(k)];
+        try {
+            r.entries = read_overview_entries(files[static_cast<std::size_t>(k)]);
+        } catch (const std::exception& e) {
+            r.error = QString::fromStdString(e.what());
+        }
+        r.done = true;
+        return true;
+    };
+    std::vector<std::thread> readers;
+    const int helpers = std::clamp(QThread::idealThreadCount(), 1, kMostReaders) - 1;
+    for (int i = 0; i < helpers && count > 1; ++i)
+        readers.emplace_back([&] {
+            while (read_next()) {
+            }
+        });
+    QElapsedTimer since;
+    do {
+        if (between && (!since.isValid() || since.elapsed() >= every_ms)) {
+            if (!between(std::min(next.load(), count)))
+                stop = true;
+            since.start();
+        }
+    } while (read_next());
+    for (std::thread& t : readers)
+        t.join();
+    return reads;
 }
 
 std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file)

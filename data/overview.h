@@ -21,6 +21,19 @@ class QTableWidget;
 // Touches no shared state: several threads may read headers at once.
 std::vector<T_OverviewElement> read_overview_entries(const T_File_Info& file);
 
+// What reading one file's header gave: its entries, or why it could not be read.
+struct T_Header_Read {
+    std::vector<T_OverviewElement> entries;
+    QString error;
+    bool done = false;
+};
+// The headers of `files`, read by several readers at once, the calling thread
+// among them. `between`, when set, is called on the calling thread at most
+// every `every_ms` between its reads with the number of files taken so far;
+// false stops every reader after the file it reads (those not read stay not done).
+std::vector<T_Header_Read> read_headers(const std::vector<T_File_Info>& files,
+                                        const std::function<bool(int taken)>& between = {}, int every_ms = 40);
+
 // The folder beside the stored recordings that holds their backup copies.
 inline constexpr char kBackFolder[] = "back";
 // The backup folder is "back" in the data folder; a user's own folder of

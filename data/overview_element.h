@@ -41,4 +41,5 @@ struct T_Scan_Result {
     int backups = 0;    // copies in a backup folder, which are no recordings of their own
     QStringList reasons; // per skipped file: its path and why
     QString catalogue_error; // why rows could not be written; empty when every row could
+    bool unreachable = false; // the folder was empty where rows name files (a drive not mounted): no row dropped
 };

@@ -148,9 +148,28 @@ T_SQLite::T_SQLite()
     open();
 }
 
+namespace {
+// A catalogue made before these indexes existed gets them: registration
+// finds a file, a lookup a recording through them. A catalogue that cannot
+// take them (read only, locked) works on without; a fresh file gets them
+// from the schema script.
+void ensure_indexes(TSQLiteDatabasePlus& db)
+{
+    try {
+        if (!db.query(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'devices'")).eof()) {
+            db.exec(QStringLiteral("create index if not exists devices_file on devices (file_name, file_path)"));
+            db.exec(QStringLiteral("create index if not exists devices_sn_start on devices (sn_id, start_time)"));
+        }
+    } catch (const ESQLiteException& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, e.text());
+    }
+}
+} // namespace
+
 void T_SQLite::open()
 {
     m_db = std::make_unique<TSQLiteDatabasePlus>(database_path());
+    ensure_indexes(*m_db);
 }
 
 void T_SQLite::restart_database()
@@ -160,6 +179,7 @@ void T_SQLite::restart_database()
     // be opened leaves the catalogue usable on the old one.
     std::lock_guard guard(m_lock);
     auto fresh = std::make_unique<TSQLiteDatabasePlus>(database_path());
+    ensure_indexes(*fresh);
     m_db = std::move(fresh);
 }
 
@@ -368,7 +388,8 @@ int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_iden
     std::lock_guard guard(m_lock);
     // One row per file and transmitter: a stored file that a scan finds again
     // differs in its time stamp and in the last digits of its start time.
-    const QString find = QStringLiteral("select id from devices where sn_id = ? and typ = ? and "
+    // Found through the file's index: a logger's rows may be many thousands.
+    const QString find = QStringLiteral("select id from devices where +sn_id = ? and +typ = ? and "
                                         "file_path in (?, ?) and file_name = ?");
     const QString insert = QStringLiteral("insert into devices (sn_id, typ, device_identity, start_time, rec_size, "
                                           "available_ch, active_ch, file_path, file_name, conversion, file_size, "
@@ -637,20 +658,34 @@ T_SQLite::SiteRowCounts T_SQLite::count_entries_by_SN(const QString& sn)
 
 QStringList T_SQLite::find_recording(const QString& sn, double start_time, std::optional<double> header_size)
 {
+    const QString sql = QStringLiteral("select d.file_path, d.file_name from serials s join devices d on "
+                                       "s.sn_id = d.sn_id where s.sn = ? and d.start_time > ? and d.start_time < ? and "
+                                       "(? = 0 or abs(d.rec_size - ?) < 0.001) order by d.id");
     QStringList out;
     std::lock_guard guard(m_lock);
     // Sizes are stored with two decimals; a thousandth tells two of them apart.
-    auto q = run_query(QStringLiteral("select d.file_path, d.file_name from serials s join devices d on "
-                                      "s.sn_id = d.sn_id where s.sn = ? and abs(d.start_time - ?) < ? and "
-                                      "(? = 0 or abs(d.rec_size - ?) < 0.001) order by d.id"),
-                       {sn, start_time, kSecond / 2, std::int64_t{header_size ? 1 : 0}, header_size.value_or(0.0)});
+    // A range on the start finds the rows through the serial's start index.
     try {
-        for (; q && !q->eof(); q->next())
-            out << join_path(q->text_field(0), q->text_field(1));
+        for (TSQLiteQuery q = m_db->query(sql, {sn, start_time - kSecond / 2, start_time + kSecond / 2,
+                                                std::int64_t{header_size ? 1 : 0}, header_size.value_or(0.0)});
+             !q.eof(); q.next())
+            out << join_path(q.text_field(0), q.text_field(1));
     } catch (const ESQLiteException& e) {
-        log_query_error(QStringLiteral("find_recording"), e.text());
+        log_query_error(sql, e.text());
+        throw;
     }
     return out;
+}
+
+bool T_SQLite::names_files_below(const QString& folder)
+{
+    const QString root = QDir::cleanPath(folder);
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    std::lock_guard guard(m_lock);
+    // Folders are stored with and without the closing separator.
+    return !m_db->query(QStringLiteral("select 1 from devices where file_path = ? or substr(file_path, 1, ?) = ? limit 1"),
+                        {root, std::int64_t{prefix.size()}, prefix})
+                .eof();
 }
 
 int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen)

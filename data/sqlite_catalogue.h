@@ -115,12 +115,16 @@ public:
     // Full paths of the files listed for this recording of sn: start time to
     // the second and, when given, the record size as a file header holds it
     // (two decimals). Whether a file still holds it is the caller's to see.
+    // Throws ESQLiteException when the catalogue cannot be read (locked by
+    // another program): no row found is not the same as none there.
     QStringList find_recording(const QString& sn, double start_time, std::optional<double> header_size);
     // Rows naming a file below folder (subfolders included) that is gone go;
     // the number of rows dropped.
     // Files in `seen` (full clean paths), which the caller found there moments
     // ago, are taken as there without looking again.
     int drop_missing_below(const QString& folder, const QSet<QString>& seen = {});
+    // Whether any row names a file in or below folder.
+    bool names_files_below(const QString& folder);
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);

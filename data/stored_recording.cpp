@@ -16,6 +16,7 @@
 
 namespace {
 constexpr double kHalfSecond = 0.5 / 86400.0;
+constexpr double kHalfMillisecond = kHalfSecond / 1000.0;
 // Header sizes have two decimals; a thousandth tells two of them apart.
 constexpr double kSizeTolerance = 0.001;
 
@@ -93,44 +94,12 @@ QString data_folder()
     return TIniHandler::getInstance().ExportDir();
 }
 
-// A data folder that is missing or holds nothing but an empty backup folder
-// (a drive not mounted on its mount point, where the start made that folder)
-// cannot tell that a file is gone: its rows are not settled.
-bool data_folder_reachable()
-{
-    constexpr QDir::Filters any = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    const QFileInfoList entries = QDir(data_folder()).entryInfoList(any);
-    return std::any_of(entries.begin(), entries.end(), [&](const QFileInfo& e) {
-        return !is_backup_folder(e.absoluteFilePath()) || !QDir(e.absoluteFilePath()).isEmpty(any);
-    });
-}
-
 // Inside the data folder, the backup copies excepted: where the user looks
 // for the recordings read.
 bool in_data_folder(const QString& path)
 {
     const QString dir = QDir::cleanPath(data_folder()) + QLatin1Char('/');
     return QDir::cleanPath(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
-}
-
-// The transmitter entries of every readable file of the data folder.
-std::vector<T_OverviewElement> list_data_folder()
-{
-    QString ext = TIniHandler::getInstance().ext();
-    if (ext.startsWith(QLatin1Char('.')))
-        ext.remove(0, 1);
-    std::vector<T_OverviewElement> out;
-    for (const T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true)) {
-        if (is_backup_folder(f.pfad))
-            continue;
-        try {
-            std::vector<T_OverviewElement> entries = read_overview_entries(f);
-            std::move(entries.begin(), entries.end(), std::back_inserter(out));
-        } catch (const std::exception& e) {
-            log_failure(f.pfad + f.name, e);
-        }
-    }
-    return out;
 }
 
 // The file that holds the recording and is named by `path`, registered; empty when it does not.
@@ -145,7 +114,7 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
 
 // Known as stored, but moved or renamed since: the files last read are tried
 // first, then the data folder as it is now; the file found is registered.
-QString search_moved(const T_Recording_Key& key, const std::vector<T_OverviewElement>* listed)
+QString search_moved(const T_Recording_Key& key, stored_recording::Listing& listing)
 {
     auto first_holding = [&](const std::vector<T_OverviewElement>& entries) {
         for (const T_OverviewElement& e : entries)
@@ -154,10 +123,10 @@ QString search_moved(const T_Recording_Key& key, const std::vector<T_OverviewEle
                     return found;
         return QString();
     };
-    if (listed)
-        if (QString found = first_holding(*listed); !found.isEmpty())
+    if (listing.known())
+        if (QString found = first_holding(*listing.known()); !found.isEmpty())
             return found;
-    return first_holding(list_data_folder());
+    return first_holding(listing.now());
 }
 } // namespace
 
@@ -169,15 +138,58 @@ T_Recording_Key recording_key(const T_MesuredData& rec)
 }
 
 namespace stored_recording {
+const std::vector<T_OverviewElement>& Listing::now()
+{
+    if (m_now)
+        return *m_now;
+    QString ext = TIniHandler::getInstance().ext();
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    std::vector<T_File_Info> files;
+    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true))
+        if (!is_backup_folder(f.pfad))
+            files.push_back(std::move(f));
+    std::vector<T_OverviewElement> out;
+    std::vector<T_Header_Read> reads = read_headers(files);
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        if (!reads[k].error.isEmpty())
+            log_failure(files[k].pfad + files[k].name, std::runtime_error(reads[k].error.toStdString()));
+        std::move(reads[k].entries.begin(), reads[k].entries.end(), std::back_inserter(out));
+    }
+    return *(m_now = std::move(out));
+}
+
+bool reachable(const QString& folder)
+{
+    constexpr QDir::Filters any = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    const QFileInfoList entries = QDir(folder).entryInfoList(any);
+    return std::any_of(entries.begin(), entries.end(), [&](const QFileInfo& e) {
+        return !is_backup_folder(e.absoluteFilePath()) || !QDir(e.absoluteFilePath()).isEmpty(any);
+    });
+}
+
+bool data_folder_unreachable()
+{
+    if (reachable(data_folder()))
+        return false;
+    try {
+        return T_SQLite::get_instance().names_files_below(data_folder());
+    } catch (const std::exception& e) {
+        log_failure(data_folder(), e);
+        return false;
+    }
+}
+
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
 {
     return entry.SN == key.sn && std::abs(entry.StartTime - key.start_time) < kHalfSecond &&
            (!key.size || std::abs(entry.rec_size - wz5::header_record_size(*key.size)) < kSizeTolerance);
 }
 
-QString where(const T_Recording_Key& key, const QString& named, const std::vector<T_OverviewElement>* listed)
+QString where(const T_Recording_Key& key, const QString& named, Listing* listing)
 {
     QStringList paths;
+    bool unread = false;
     try {
         const std::optional<double> size =
             key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
@@ -185,20 +197,31 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
     } catch (const std::exception& e) {
         // Without the catalogue only the files themselves can tell.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
+        unread = true;
     }
     // A row counts only while its file holds this recording; a row whose file
     // is gone or holds another recording now is corrected here.
-    const bool reachable = data_folder_reachable();
+    const bool folder_seen = reachable(data_folder());
     bool lost = false;
-    QString unsettled;
+    QString unsettled, found;
+    QStringList gone_outside;
     for (const QString& p : paths) {
-        // A copy in a data folder left behind is not where the user looks now.
-        if (!in_data_folder(p))
+        // A copy in a data folder left behind is not where the user looks now;
+        // a row naming a folder the archive left is looked for in the data folder.
+        if (!in_data_folder(p)) {
+            if (!QFileInfo(p).isFile())
+                gone_outside << p;
+            lost = true;
+            continue;
+        }
+        if (!found.isEmpty())
             continue;
         const Header h = header_of(p);
-        if (h.held && holds(*h.held, key) && reaches_last_moment(p, key))
-            return p;
-        if (h.gone && !reachable) {
+        if (h.held && holds(*h.held, key) && reaches_last_moment(p, key)) {
+            found = p;
+            continue;
+        }
+        if (h.gone && !folder_seen) {
             if (unsettled.isEmpty())
                 unsettled = p;
             continue;
@@ -209,26 +232,49 @@ QString where(const T_Recording_Key& key, const QString& named, const std::vecto
         }
     }
     // Stored under its own name, e.g. by another catalogue on this data folder.
-    if (!named.isEmpty() && !paths.contains(named))
-        if (QString found = confirmed(named, key); !found.isEmpty())
-            return found;
+    if (found.isEmpty() && !named.isEmpty() && !paths.contains(named))
+        found = confirmed(named, key);
     // The catalogue's word stands while the data folder cannot be seen.
-    if (!unsettled.isEmpty())
+    if (found.isEmpty() && !unsettled.isEmpty())
         return unsettled;
-    if (!lost)
-        return {};
-    return search_moved(key, listed);
+    if (found.isEmpty() && (lost || unread) && folder_seen) {
+        Listing own;
+        found = search_moved(key, listing ? *listing : own);
+    }
+    // Found at its new place: the rows of the files the archive left go.
+    if (!found.isEmpty())
+        for (const QString& p : gone_outside)
+            settle(p, {});
+    return found;
 }
 
-std::optional<QString> settle_row(const T_OverviewElement& row)
+std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing, bool look_for_gone)
 {
     const T_Recording_Key key{row.SN, row.StartTime, std::nullopt};
+    // A file unchanged since it was registered holds what its row says: a
+    // list of rows reads no header.
+    const T_File_Info now = file_info_of(row.file_path);
+    if (QFileInfo(row.file_path).isFile() && now.size == row.size &&
+        std::abs(now.time_stamp - row.time_stamp) < kHalfMillisecond)
+        return std::nullopt;
     const Header h = header_of(row.file_path);
+    Listing own;
+    Listing& shared = listing ? *listing : own;
+    if (h.gone) {
+        // Found at its new place, the row follows it; else it stands and names where it was.
+        if (!look_for_gone || !reachable(data_folder()))
+            return std::nullopt;
+        const QString found = search_moved(key, shared);
+        if (found.isEmpty())
+            return std::nullopt;
+        settle(row.file_path, {});
+        return found;
+    }
     if (!h.held || holds(*h.held, key))
         return std::nullopt;
     settle(row.file_path, *h.held);
-    if (QString found = where(key); !found.isEmpty())
+    if (QString found = where(key, {}, &shared); !found.isEmpty())
         return found;
-    return search_moved(key, nullptr);
+    return search_moved(key, shared);
 }
 } // namespace stored_recording

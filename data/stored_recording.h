@@ -27,6 +27,24 @@ struct T_Recording_Key {
 T_Recording_Key recording_key(const T_MesuredData& rec);
 
 namespace stored_recording {
+// One look at the data folder (its backup copies excepted), shared by every
+// lookup of one action (a table of contents, a read, a list of rows), so any
+// number of recordings moved or renamed costs one look: taken when a lookup
+// first needs it, the headers read by several readers at once.
+class Listing {
+public:
+    // `known`: the data folder's files as last read, tried before any look.
+    explicit Listing(const std::vector<T_OverviewElement>* known = nullptr) : m_known(known) {}
+    const std::vector<T_OverviewElement>* known() const { return m_known; }
+    const std::vector<T_OverviewElement>& now();
+    // How often the folder was looked at (0 or 1).
+    int looks() const { return m_now ? 1 : 0; }
+
+private:
+    const std::vector<T_OverviewElement>* m_known;
+    std::optional<std::vector<T_OverviewElement>> m_now;
+};
+
 // Whether one transmitter entry of a file header is this recording: serial
 // number, start time to the second and, when the key has one, the size as the
 // header rounds it.
@@ -37,22 +55,33 @@ bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 // samples reach that moment), empty when none:
 // - a file the catalogue lists for it, when its header holds it;
 // - else `named`, when its header holds it;
-// - else, when the catalogue listed the recording in a file that is gone or
-//   holds another recording now, a file of the data folder that holds it.
-//   `listed`, when given, are the data folder's files as last read: they are
-//   tried first, then the folder is searched.
+// - else, when the catalogue listed the recording in a file that is gone,
+//   holds another recording now or lies outside the data folder (the archive
+//   moved, the working folder changed), a file of the data folder that holds
+//   it, found in `listing` (one of its own when none is given).
 // A file found is registered; every catalogue row met is made to agree with
-// the file it names (the row of a gone file goes). While the data folder is
+// the file it names (the row of a gone file goes; the row of a gone file
+// outside the data folder goes once the recording is found). While the data folder is
 // missing or empty (not mounted; an empty backup folder counts as empty) no
 // row is settled: a row whose file is not there still names where the
 // recording is stored.
-QString where(const T_Recording_Key& key, const QString& named = {},
-              const std::vector<T_OverviewElement>* listed = nullptr);
+QString where(const T_Recording_Key& key, const QString& named = {}, Listing* listing = nullptr);
+
+// Whether `folder` can tell that a file is gone: it exists and holds more
+// than an empty backup folder (a drive not mounted on its mount point, where
+// the start made that folder, holds nothing else).
+bool reachable(const QString& folder);
+// The data folder is empty or missing while the catalogue names files in
+// it: its drive is not mounted. Nothing is stored into it nor settled.
+bool data_folder_unreachable();
 
 // A catalogue row whose file now holds other recordings (its header read,
 // the row's recording not in it) is settled: the file's rows become what it
 // holds, and the row's recording is looked for as `where` looks for a moved
-// one. Returns where that recording is now (empty when nowhere); none when
-// the row stands: its file holds it, is gone or cannot be read.
-std::optional<QString> settle_row(const T_OverviewElement& row);
+// one. A row whose file is gone is looked for only when `look_for_gone`
+// (the user opens it; a paint does not search): found, the row follows it.
+// Returns where that recording is now (empty when nowhere); none when the
+// row stands: its file holds it, cannot be read, or is gone and not found.
+std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing = nullptr,
+                                  bool look_for_gone = false);
 } // namespace stored_recording

@@ -84,6 +84,8 @@ std::vector<T_Record_Row> Tmain_Form::record_rows() const
     const T_Device& dev = A_Device_Handler->device();
     const int ring = dev.last_physical_Page - dev.text_physical_Page;
     std::vector<T_Record_Row> rows;
+    // Any number of recordings moved since costs one look at the data folder.
+    stored_recording::Listing listing(a_overview ? &a_overview->overview_list() : nullptr);
     for (std::size_t i = 0; i < dev.a_index.size(); ++i) {
         const T_Rec& r = dev.a_index[i];
         T_Record_Row row;
@@ -92,9 +94,7 @@ std::vector<T_Record_Row> Tmain_Form::record_rows() const
         row.time = TimeToStr(r.StartTime);
         row.size = QString::number(record_size_percent(r.StartPage, r.StopPage, ring), 'f', 1)
                        .replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
-        row.stored = !stored_recording::where({dev.SN(), r.StartTime, std::nullopt}, {},
-                                              a_overview ? &a_overview->overview_list() : nullptr)
-                          .isEmpty();
+        row.stored = !stored_recording::where({dev.SN(), r.StartTime, std::nullopt}, {}, &listing).isEmpty();
         rows.push_back(row);
     }
     return rows;

@@ -12,6 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 namespace move_data {
 
@@ -20,6 +22,8 @@ constexpr char kLogPrefix[] = "Files_Moved_";
 constexpr char kLogTimeFormat[] = "dd-MM-yyyy_hh_mm";
 constexpr char kArrow[] = "\t-->\t";
 constexpr char kNotMoved[] = "\tNOT MOVED: ";
+// How often a file that moves beside the window lets it tell how far it is.
+constexpr std::chrono::milliseconds kProgressEvery{40};
 
 // The part of `path` below `root`, or nothing when it does not lie below it,
 // judged on the resolved folders so a link cannot lead outside.
@@ -140,13 +144,30 @@ QString log_file_name(const QString& folder, const std::function<QDateTime()>& n
 }
 
 MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
-                      const std::function<void(const QString& line)>& log)
+                      const std::function<void(const QString& line)>& log,
+                      const std::function<void(const QString& from, const QString& to)>& moved,
+                      const Progress& progress)
 {
     MoveResult result;
     QDir().mkpath(target);
-    for (const QString& file : files) {
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        const QString& file = files[k];
+        const int handled = static_cast<int>(k);
+        if (progress && !progress(handled)) {
+            result.left = static_cast<int>(files.size() - k);
+            break;
+        }
         QString dest;
-        const std::optional<QString> failure = move_one(file, sources, target, dest);
+        std::optional<QString> failure;
+        if (progress) {
+            // The move touches files only; the rows and the log stay on this thread.
+            auto job = std::async(std::launch::async, [&] { return move_one(file, sources, target, dest); });
+            while (job.wait_for(kProgressEvery) != std::future_status::ready)
+                progress(handled);
+            failure = job.get();
+        } else {
+            failure = move_one(file, sources, target, dest);
+        }
         if (failure) {
             result.failed << file;
             result.why << *failure;
@@ -154,6 +175,8 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         } else {
             result.moved.emplace_back(file, dest);
             log(file + QLatin1String(kArrow) + dest);
+            if (moved)
+                moved(file, dest);
         }
     }
     return result;
@@ -322,7 +345,7 @@ std::vector<Repointed> repointing(const Plan& plan)
     return out;
 }
 
-Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
+Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progress& progress)
 {
     Outcome out;
     if (!QDir().mkpath(plan.new_folder)) {
@@ -341,12 +364,31 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
             out.log_error = QStringLiteral("Cannot write %1: %2").arg(out.log_file, cause);
     };
     TIniHandler& ini = TIniHandler::getInstance();
+    // Settings that cannot be written (a full disk) would leave the moved
+    // files where no setting names them: they are tried before any file moves.
+    try {
+        ini.set(IniKeys::use_documents_folder_decision_made, ini.get(IniKeys::use_documents_folder_decision_made));
+    } catch (const std::exception& e) {
+        logFile.close();
+        QFile::remove(out.log_file);
+        out.error = QString::fromUtf8(e.what());
+        return out;
+    }
     // Every setting is judged before any moves: a later category's folder may lie in an earlier one's.
     out.repointed = repointing(plan);
     std::array<QString, kCategoryCount> settings;
     for (int i = 0; i < kCategoryCount; ++i)
         if (plan.ticked[static_cast<std::size_t>(i)])
             settings[static_cast<std::size_t>(i)] = moved_setting(plan, i);
+    // Each file's row follows it as it moves; nothing is deleted.
+    const auto relocate = [](const QString& from, const QString& to) {
+        try {
+            T_SQLite::get_instance().relocate_file(QFileInfo(from).absolutePath(), QFileInfo(from).fileName(),
+                                                   QFileInfo(to).absolutePath());
+        } catch (const std::exception& e) {
+            TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+        }
+    };
     for (int i = 0; i < kCategoryCount; ++i) {
         if (!plan.ticked[static_cast<std::size_t>(i)])
             continue;
@@ -355,30 +397,46 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now)
         for (const QString& root : plan.roots)
             sources << folder_of(c, root);
         const QString target = folder_of(c, plan.new_folder);
-        const MoveResult r = move_files(moving_files(plan, i), sources, target, log);
-        ini.set(c.setting, settings[static_cast<std::size_t>(i)]);
+        Progress told;
+        if (progress)
+            told = [&](int handled) { return progress(out.moved + out.failed + handled); };
+        const MoveResult r = move_files(moving_files(plan, i), sources, target, log, relocate, told);
         out.moved += static_cast<int>(r.moved.size());
         out.failed += static_cast<int>(r.failed.size());
         for (qsizetype k = 0; k < r.failed.size(); ++k)
             out.not_moved.push_back({r.failed[k], r.why[k]});
-        // Only the files that truly moved change their rows; nothing is deleted.
-        for (const auto& [from, to] : r.moved) {
-            try {
-                T_SQLite::get_instance().relocate_file(QFileInfo(from).absolutePath(), QFileInfo(from).fileName(),
-                                                       QFileInfo(to).absolutePath());
-            } catch (const std::exception& e) {
-                TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
-            }
-        }
         if (!r.failed.isEmpty())
             TLogFile::getInstance().addEvent(catCore, lError,
                                              QStringLiteral("%1 files of \"%2\" could not be moved, see %3")
                                                  .arg(r.failed.size())
                                                  .arg(QLatin1String(c.label), out.log_file));
+        // Stopped midway: the category's setting still names where its files left are.
+        if (r.left > 0) {
+            out.stopped = true;
+            out.left = ticked_total(plan) - out.moved - out.failed;
+            TLogFile::getInstance().addEvent(catCore, lNormal,
+                                             QStringLiteral("The move was stopped; %1 files were not moved, see %2")
+                                                 .arg(out.left)
+                                                 .arg(out.log_file));
+            return out;
+        }
+        // The disk filled after the trial: the files moved so far stay
+        // known by their rows and the log; nothing more moves.
+        try {
+            ini.set(c.setting, settings[static_cast<std::size_t>(i)]);
+        } catch (const std::exception& e) {
+            out.settings_error = QString::fromUtf8(e.what());
+            TLogFile::getInstance().addEvent(catCore, lError, *out.settings_error);
+            return out;
+        }
     }
     logFile.close();
-    ini.set(IniKeys::use_documents_folder_vers5_2, true);
-    ini.set(IniKeys::use_documents_folder_decision_made, true);
+    try {
+        ini.set(IniKeys::use_documents_folder_vers5_2, true);
+        ini.set(IniKeys::use_documents_folder_decision_made, true);
+    } catch (const std::exception& e) {
+        out.settings_error = QString::fromUtf8(e.what());
+    }
     return out;
 }
 

@@ -54,18 +54,30 @@ struct MoveResult {
     std::vector<std::pair<QString, QString>> moved; // old path, new path
     QStringList failed;                             // old paths
     QStringList why;                                // why each of them stayed
+    int left = 0;                                   // files not tried: the move was stopped
 };
+
+// Told how far a move is, with the files handled so far: before each file,
+// where false stops the move, and while a file moves (a large copy), where
+// the answer waits for the next file.
+using Progress = std::function<bool(int handled)>;
 
 // Moves `files` into `target`, each below the same sub-path it had below
 // whichever of `sources` holds it. A file below none of them, a link, or a
-// file whose place is taken is not moved. Every file gets a log line.
+// file whose place is taken is not moved. Every file gets a log line, and
+// `moved` (when set) hears of each file at once, so a move cut off midway
+// leaves every file that went known at its new place. With `progress` each
+// file moves beside the calling thread, which keeps telling how far it is.
 MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
-                      const std::function<void(const QString& line)>& log);
+                      const std::function<void(const QString& line)>& log,
+                      const std::function<void(const QString& from, const QString& to)>& moved = {},
+                      const Progress& progress = {});
 
 // Everything "YES" does: the log, the ticked categories moved from the
 // roots into the new folder and their settings pointed there, the
 // catalogue rows of the moved files, the decision. Returns the error
-// (nothing moved, decision open) when the log cannot be made.
+// (nothing moved, decision open) when the log cannot be made or the
+// settings cannot be written.
 struct Plan {
     QStringList roots;                             // the data roots, current convention first
     QString new_folder;
@@ -98,6 +110,13 @@ struct Outcome {
     std::optional<QString> log_error;
     std::vector<Repointed> repointed;
     std::vector<std::pair<QString, QString>> not_moved; // old path, why it stayed
+    // The settings could not be written once files had moved: the cause; the
+    // moved files' rows name their new place and the log lists them.
+    std::optional<QString> settings_error;
+    // Stopped by the user: the files not tried, which stay with their
+    // category's setting; the decision stays open.
+    bool stopped = false;
+    int left = 0;
 };
 // The files of `category` that "YES" moves: none when it is unticked, and
 // none lying in the folder of an unticked category inside its own, which
@@ -114,7 +133,10 @@ struct Room {
 };
 Room room_needed(const Plan& plan);
 
-Outcome run(const Plan& plan, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); });
+// `progress`, when set, hears of the files handled of ticked_total(plan).
+Outcome run(
+    const Plan& plan, const std::function<QDateTime()>& now = [] { return QDateTime::currentDateTime(); },
+    const Progress& progress = {});
 
 // True when there is nothing to offer: the export folder already is the new
 // folder or the current data root's "/data"; the decision is then recorded

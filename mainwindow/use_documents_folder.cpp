@@ -19,12 +19,16 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QApplication>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using main_texts::tr_;
 
@@ -226,6 +230,11 @@ QWidget* Tuse_documents_folder_Form::build_page3()
     back3_btn = named(new QPushButton, QStringLiteral("back3_btn"));
     yes_btn = named(new QPushButton, QStringLiteral("yes_btn"));
     no_btn = named(new QPushButton, QStringLiteral("no_btn"));
+    move_bar = named(new QProgressBar, QStringLiteral("move_bar"));
+    move_bar->hide();
+    stop_btn = named(new QPushButton, QStringLiteral("stop_btn"));
+    stop_btn->hide();
+    connect(stop_btn, &QPushButton::clicked, this, [this] { f_stop = true; });
     connect(back3_btn, &QPushButton::clicked, this, [this] { show_page(1); });
     connect(yes_btn, &QPushButton::clicked, this, [this] { yes(); });
     connect(no_btn, &QPushButton::clicked, this, [this] { no(); });
@@ -235,11 +244,13 @@ QWidget* Tuse_documents_folder_Form::build_page3()
     l->addWidget(repoint_lbl);
     l->addWidget(room_lbl);
     l->addStretch();
+    l->addWidget(move_bar);
     auto* b = new QHBoxLayout;
     b->addWidget(back3_btn);
     b->addStretch();
     b->addWidget(yes_btn);
     b->addWidget(no_btn);
+    b->addWidget(stop_btn);
     l->addLayout(b);
     return page;
 }
@@ -259,6 +270,7 @@ void Tuse_documents_folder_Form::set_captions()
     question2_lbl->setText(files_moved_text() + QLatin1Char('.'));
     yes_btn->setText(tr_("yes", "Yes"));
     no_btn->setText(tr_("no", "No"));
+    stop_btn->setText(tr_("cancel", "Cancel"));
     next1_btn->setText(tr_("next", "next"));
     next2_btn->setText(tr_("next", "next"));
     back2_btn->setText(tr_("back", "back"));
@@ -381,8 +393,22 @@ void Tuse_documents_folder_Form::tick_changed(int category)
 
 void Tuse_documents_folder_Form::yes()
 {
+    // The window stays alive while the files move: it shows how far the move
+    // is and stops it before the next file when asked.
+    for (QWidget* w : {static_cast<QWidget*>(back3_btn), static_cast<QWidget*>(yes_btn), static_cast<QWidget*>(no_btn)})
+        w->setEnabled(false);
+    move_bar->setRange(0, std::max(1, move_data::ticked_total(f_plan)));
+    move_bar->setValue(0);
+    move_bar->show();
+    stop_btn->show();
+    f_stop = false;
+    const move_data::Progress progress = [this](int handled) {
+        move_bar->setValue(handled);
+        QApplication::processEvents();
+        return !f_stop;
+    };
     try {
-        const move_data::Outcome out = move_data::run(f_plan, now);
+        const move_data::Outcome out = move_data::run(f_plan, now, progress);
         if (out.error) {
             // The decision stays open: the offer comes again at the next start.
             platform::messageBox(this, QString(), *out.error, platform::PromptIcon::Error);
@@ -396,10 +422,19 @@ void Tuse_documents_folder_Form::yes()
         moved += not_moved_text(out.not_moved);
         if (out.log_error)
             moved += QLatin1Char('\n') + *out.log_error + QStringLiteral(": the list is not complete");
+        if (out.stopped)
+            moved += QStringLiteral("\nThe move was stopped: %1 files stay where they were; the move is offered "
+                                    "again at the next start")
+                         .arg(out.left);
+        // The moved files are found by their rows; the settings name the old folders still.
+        if (out.settings_error)
+            moved += QLatin1Char('\n') + *out.settings_error +
+                     QStringLiteral(": the settings still name the old folders; the move stopped there");
         // A folder the user chose is no longer used; what it holds was not moved.
         if (!out.repointed.empty())
             moved += QLatin1Char('\n') + repointed_text(out.repointed, true);
-        const bool warn = out.failed > 0 || out.log_error || !out.repointed.empty();
+        const bool warn =
+            out.failed > 0 || out.log_error || out.settings_error || out.stopped || !out.repointed.empty();
         platform::messageBox(this, QString(), moved,
                              warn ? platform::PromptIcon::Warning : platform::PromptIcon::Information);
     } catch (const std::exception& e) {

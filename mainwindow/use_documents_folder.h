@@ -15,6 +15,7 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
@@ -78,4 +79,8 @@ private:
     QPushButton* back3_btn = nullptr;
     QPushButton* yes_btn = nullptr;
     QPushButton* no_btn = nullptr;
+    // While the files move: how far, and the button that stops before the next file.
+    QProgressBar* move_bar = nullptr;
+    QPushButton* stop_btn = nullptr;
+    bool f_stop = false;
 };

@@ -239,6 +239,30 @@ int copyChecked(int in, const struct stat& st, const QString& to)
     return err;
 }
 
+// A free name beside `to` for its copy while it grows: hidden, and ending in
+// no file kind the program looks for.
+QString partName(const QString& to)
+{
+    const QFileInfo fi(to);
+    for (int n = 0;; ++n) {
+        const QString name = fi.path() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part") +
+                             (n ? QString::number(n) : QString());
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+            return name;
+    }
+}
+
+// Whether `name` still names the file open as `fd`, which is as it was when
+// `st` was taken: no writer replaced or changed it meanwhile.
+bool unchangedSince(const QByteArray& name, int fd, const struct stat& st)
+{
+    struct stat now {}, named {};
+    return ::fstat(fd, &now) == 0 && ::lstat(name.constData(), &named) == 0 && named.st_dev == st.st_dev &&
+           named.st_ino == st.st_ino && now.st_size == st.st_size && now.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 // rename(2) that never replaces an existing `target`; -1 with errno set on failure.
 int renameNoReplace(const QByteArray& source, const QByteArray& target)
 {
@@ -294,10 +318,28 @@ bool moveFileChecked(const QString& from, const QString& to, QString* error)
             err = 0;
     }
     if (copy) {
-        err = copyChecked(in, st, to);
-        if (!err && ::unlink(source.constData()) != 0) {
+        // The copy grows under a name of its own and takes the file's name
+        // only when whole: a move cut off midway leaves no part under it.
+        const QString part = partName(to);
+        const QByteArray partBytes = QFile::encodeName(part);
+        err = copyChecked(in, st, part);
+        if (!err && renameNoReplace(partBytes, target) != 0) {
+            err = errno;
+            ::unlink(partBytes.constData());
+        }
+        // A file written anew while it was copied keeps its new version where it is.
+        const bool changed = !err && !unchangedSince(source, in, st);
+        if (changed)
+            ::unlink(target.constData());
+        if (!err && !changed && ::unlink(source.constData()) != 0) {
             err = errno;
             ::unlink(target.constData()); // never in two places
+        }
+        if (changed) {
+            ::close(in);
+            if (error)
+                *error = QStringLiteral("the file was written anew while it was moved");
+            return false;
         }
     }
     ::close(in);

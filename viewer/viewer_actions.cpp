@@ -325,11 +325,12 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
     const QString folder = TIniHandler::getInstance().ExportDir();
     QStringList problems, already;
     T_Output_Run run;
+    stored_recording::Listing listing;
     for (T_MesuredData* rec : snapshot) {
         QString path =
             folder + QLatin1Char('/') + QFileInfo(rec->file_name).completeBaseName() + QStringLiteral(".WZ5");
         // A recording stored already gets no second file; the user is told where it is.
-        if (const QString stored = stored_recording::where(recording_key(*rec), path); !stored.isEmpty()) {
+        if (const QString stored = stored_recording::where(recording_key(*rec), path, &listing); !stored.isEmpty()) {
             already << QDir::toNativeSeparators(stored);
             continue;
         }

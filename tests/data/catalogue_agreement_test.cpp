@@ -36,12 +36,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -314,8 +316,9 @@ std::vector<Case> stored_cases()
                                    if (door == Door::UpdateList) {
                                        T_Overview overview(nullptr);
                                        overview.generate_overview(a.exportDir, "*.WZ5");
+                                       stored_recording::Listing listing(&overview.overview_list());
                                        const QString at = stored_recording::where({4711, start, std::nullopt}, {},
-                                                                                  &overview.overview_list());
+                                                                                  &listing);
                                        EXPECT_EQ(at, there ? a.exportDir + "/" + now_at : QString());
                                    }
                                    if (reads) {
@@ -779,6 +782,153 @@ TEST_P(Agreement, CatalogueAgreesWithTheFilesAndWithWhatWasTyped)
 
 INSTANTIATE_TEST_SUITE_P(Steps, Agreement, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The archive moved whole to a new disk, with recordings the user had sorted
+// into a site folder or renamed, and the working folder pointed at its new
+// place: every door finds each recording there, nothing is stored twice and
+// no row names the place the archive left.
+TEST_F(Agreement, AMovedArchiveIsFoundAtItsNewPlaceByEveryDoor)
+{
+    enum class Door { Contents, Read, Scan, DataWindow };
+    // The Data window first: it lists the catalogue as it is when it opens.
+    const std::pair<Door, const char*> doors[] = {{Door::DataWindow, "each row opened in the Data window, then read"},
+                                                  {Door::Contents, "table of contents, then read"},
+                                                  {Door::Read, "read"},
+                                                  {Door::Scan, "scan, then read"}};
+    const double start = wz5test::recording(0x0006).start_time;
+    int n = 0;
+    for (const auto& [door, what] : doors) {
+        SCOPED_TRACE(what);
+        restart();
+        cli("delete from devices");
+        exportDir = testenv::freshDir(QStringLiteral("archive_%1").arg(n++));
+        TIniHandler::getInstance().ExportDir(exportDir);
+        read("a.WZ5", 0, 5150);
+        read("b.WZ5", 1, 5150);
+        read("c.WZ5", 2, 5150);
+        ASSERT_TRUE(QDir(exportDir).mkpath("Pegel B"));
+        ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", exportDir + "/Pegel B/a.WZ5"));
+        ASSERT_TRUE(QFile::rename(exportDir + "/b.WZ5", exportDir + "/renamed.WZ5"));
+        const QString moved = exportDir + "_newdisk";
+        QDir(moved).removeRecursively();
+        ASSERT_TRUE(QDir().rename(exportDir, moved));
+        exportDir = moved;
+        TIniHandler::getInstance().ExportDir(moved);
+        const QStringList now = {moved + "/Pegel B/a.WZ5", moved + "/renamed.WZ5", moved + "/c.WZ5"};
+
+        if (door == Door::Contents) {
+            stored_recording::Listing listing;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(stored_recording::where({5150, start + i / 24.0, std::nullopt}, {}, &listing), now[i]);
+            EXPECT_EQ(listing.looks(), 1);
+        }
+        if (door == Door::Scan)
+            scan();
+        if (door == Door::DataWindow) {
+            data->show();
+            auto* grid = w<QTableView>(data.get(), "file_grid");
+            const auto path_of = [&](int row) { return grid->model()->index(row, db_handler::kPathColumn).data().toString(); };
+            for (int opened = 0; opened < 3; ++opened) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 3; }, testenv::patienceMs));
+                int r = 0;
+                while (r < 3 && path_of(r).startsWith(moved))
+                    ++r;
+                ASSERT_LT(r, 3);
+                const QPoint cell = grid->visualRect(grid->model()->index(r, 1)).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests.value(0).text.toStdString();
+                QTest::qWait(0);
+            }
+            data->close();
+        }
+        prompts->requests.clear();
+        restart();
+        read("a.WZ5", 0, 5150);
+        read("b.WZ5", 1, 5150);
+        read("c.WZ5", 2, 5150);
+        for (int i = 0; i < 3; ++i) {
+            const QString told = prompts->requests.value(i).text;
+            EXPECT_TRUE(told.startsWith("Already stored") && told.contains(now[i])) << told.toStdString();
+        }
+        EXPECT_EQ(recordingsOnDisk(), "Pegel B/a.WZ5\nc.WZ5\nrenamed.WZ5");
+        EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+        EXPECT_EQ(cli("select count(*) from devices where file_path not like '" + moved + "%'"), "0");
+    }
+}
+
+// The catalogue locked by another program while a recording renamed by hand
+// is read again: the files tell where it is, and it is not stored twice.
+TEST_F(Agreement, ALockedCatalogueLeavesTheFilesToTellWhereARecordingIs)
+{
+    read("a.WZ5", 0, 4711);
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", exportDir + "/renamed.WZ5"));
+    QProcess other;
+    other.start("sqlite3", {path()});
+    ASSERT_TRUE(other.waitForStarted(testenv::patienceMs));
+    other.write("begin exclusive;\nselect 'locked';\n");
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            other.waitForReadyRead(10);
+            said += other.readAllStandardOutput();
+            return said.contains("locked");
+        },
+        testenv::patienceMs));
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711);
+    other.write("rollback;\n.quit\n");
+    other.waitForFinished(testenv::patienceMs);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/renamed.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_EQ(recordingsOnDisk(), "renamed.WZ5");
+}
+
+// A data folder whose drive is not mounted: the empty mount point (with the
+// backup folder the start makes) takes no recording, its rows stay, and the
+// user is told; mounted again, every recording is where it was.
+TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
+{
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    const QString disk = exportDir + "_disk";
+    QDir(disk).removeRecursively();
+    ASSERT_TRUE(QDir().rename(exportDir, disk));
+    ASSERT_TRUE(QDir().mkpath(exportDir + "/back"));
+    const QString rows = cli("select file_path || file_name from devices order by 1");
+
+    // A read with a new recording and an old one.
+    prompts->requests.clear();
+    restart();
+    read("c.WZ5", 2, 4711);
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    // The old one is stored as the catalogue says; the new one is not stored into the mount point.
+    ASSERT_GE(prompts->requests.size(), 2);
+    const QString refused = prompts->requests[0].text;
+    EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir)) << refused.toStdString();
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    // The table of contents keeps the catalogue's word.
+    EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}),
+              exportDir + "/a.WZ5");
+    // The scan of the empty folder.
+    prompts->requests.clear();
+    scan();
+    EXPECT_TRUE(lastQuestion().contains("entries were kept")) << lastQuestion().toStdString();
+    EXPECT_EQ(cli("select file_path || file_name from devices order by 1"), rows);
+
+    ASSERT_TRUE(QDir(exportDir).removeRecursively());
+    ASSERT_TRUE(QDir().rename(disk, exportDir));
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored")) << lastQuestion().toStdString();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+}
 
 // Pictures: a camera picture too large for the reader's limit is shown
 // scaled; a file that is no picture is refused with a message.

@@ -55,6 +55,25 @@ TEST_F(CatalogueTest, NewCatalogueHoldsTheNineTablesAndPassesTheIntegrityCheck)
               "9");
 }
 
+// A catalogue made before the lookup indexes existed gets them when opened,
+// its rows kept: registration and the lookup of a recording search through
+// them instead of walking every row of a logger.
+TEST_F(CatalogueTest, AnOldCatalogueGetsTheLookupIndexesWhenOpened)
+{
+    const int sn = db().add_SN("4711");
+    ASSERT_GE(db().add_file(sn, "WEZ40", "well", 46000.0, 1.0, 1, 1, "/data/a.WZ5", 10, 46000.0, -1), 0);
+    T_SQLite::resetInstance();
+    cli("drop index devices_file");
+    cli("drop index if exists devices_sn_start");
+    ASSERT_EQ(cli("select count(*) from sqlite_master where type = 'index' and name like 'devices_%'"), "1");
+    EXPECT_EQ(db().find_recording("4711", 46000.0, std::nullopt), QStringList{"/data/a.WZ5"});
+    EXPECT_EQ(cli("select group_concat(name, ' ') from (select name from sqlite_master where type = 'index' and "
+                  "name like 'devices_%' order by name)"),
+              "devices_file devices_sn_id devices_sn_start");
+    EXPECT_EQ(db().add_file(sn, "WEZ40", "well", 46000.0, 1.0, 1, 1, "/data/a.WZ5", 10, 46000.0, -1), -1)
+        << "the file is registered once";
+}
+
 TEST_F(CatalogueTest, ScriptSkipsForeignKeyChecksAndStopsAtTheFirstFailingStatement)
 {
     db().db().ExecScript("SET FOREIGN_KEY_CHECKS=0;\r\n create table a (x integer);\r\ncreate table b (y text);\r\n");

@@ -5,6 +5,7 @@
 #include "data/catalogue_fixture.h"
 
 #include "mainwindow/move_data.h"
+#include "platform/atomic_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -179,6 +180,160 @@ TEST_F(MoveData, TheDecisionIsTakenByItselfOrByNo)
     EXPECT_TRUE(ini.get(IniKeys::use_documents_folder_decision_made));
     EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_vers5_2));
     EXPECT_TRUE(QFileInfo::exists(local + "/data/a.WZ5"));
+}
+
+} // namespace
+
+namespace {
+
+// A move stopped at one point of the disk's work (a kill, a power loss): the
+// exception ends it where the process would have ended.
+struct CutOff {};
+
+class CuttingDisk : public platform::DiskGate {
+public:
+    CuttingDisk(QString target, qint64 budget) : m_target(std::move(target)), m_budget(budget) {}
+    int refuse(const QString& path, qint64 bytes) override
+    {
+        if (path.startsWith(m_target + "/") && !QFileInfo(path).fileName().startsWith("Files_Moved_")) {
+            if (m_used + bytes > m_budget)
+                throw CutOff{};
+            m_used += bytes;
+        }
+        return 0;
+    }
+    std::optional<bool> oneFileSystem(const QString&, const QString&) override { return false; }
+
+private:
+    QString m_target;
+    qint64 m_budget;
+    qint64 m_used = 0;
+};
+
+// Refuses every write of the settings file as a full disk does, after `allowed` of them.
+class FullForSettings : public platform::DiskGate {
+public:
+    FullForSettings(QString ini, int allowed) : m_ini(std::move(ini)), m_allowed(allowed) {}
+    int refuse(const QString& path, qint64) override
+    {
+        if (QFileInfo(path).fileName() != QFileInfo(m_ini).fileName())
+            return 0;
+        return m_allowed-- > 0 ? 0 : ENOSPC;
+    }
+
+private:
+    QString m_ini;
+    int m_allowed;
+};
+
+TEST_F(MoveData, AMoveCutOffLeavesNoPartUnderARecordingsNameAndEveryRowWhereItsFileIs)
+{
+    const QByteArray small(3000, 'a'), big(200000, 'b');
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", small));
+    ASSERT_TRUE(testenv::writeFile(local + "/data/big.WZ5", big));
+    addRow(local + "/data", "a.WZ5");
+    addRow(local + "/data", "big.WZ5");
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString exportBefore = ini.get(IniKeys::ExportDir);
+    plan.ticked.fill(false);
+    plan.ticked[0] = true;
+    plan.files[0] = QStringList{local + "/data/a.WZ5", local + "/data/big.WZ5"};
+
+    // Cut off halfway through the second file's copy to another disk.
+    platform::setDiskGate(std::make_shared<CuttingDisk>(docs, 100000));
+    EXPECT_THROW(move_data::run(plan, clock), CutOff);
+    platform::setDiskGate(nullptr);
+    EXPECT_EQ(testenv::readFile(docs + "/data/a.WZ5"), small);
+    EXPECT_FALSE(QFileInfo::exists(docs + "/data/big.WZ5")) << "a part of the copy under the recording's name";
+    EXPECT_EQ(testenv::readFile(local + "/data/big.WZ5"), big);
+    EXPECT_EQ(rowsText(), docs + "/data/a.WZ5\n" + local + "/data/big.WZ5");
+    EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
+
+    // The next start offers the move again: what stayed goes whole.
+    plan.files[0] = QStringList{local + "/data/big.WZ5"};
+    const move_data::Outcome out = move_data::run(plan, clock);
+    EXPECT_EQ(out.moved, 1);
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_EQ(testenv::readFile(docs + "/data/big.WZ5"), big);
+    EXPECT_EQ(rowsText(), docs + "/data/a.WZ5\n" + docs + "/data/big.WZ5");
+    EXPECT_EQ(ini.get(IniKeys::ExportDir), docs + "/data");
+}
+
+// A recording written anew (replaced, as the program stores a file) while
+// the mover copies it to another disk: its new version stays where it is,
+// and no copy of the old one is left under its name.
+TEST_F(MoveData, AFileWrittenAnewWhileItIsCopiedKeepsItsNewVersion)
+{
+    struct RewritingDisk : platform::DiskGate {
+        QString source;
+        bool rewritten = false;
+        int refuse(const QString& path, qint64) override
+        {
+            if (!rewritten && QFileInfo(path).fileName().startsWith(".a.WZ5")) {
+                rewritten = true;
+                testenv::writeFile(source + ".new", "new version");
+                QFile::remove(source);
+                QFile::rename(source + ".new", source);
+            }
+            return 0;
+        }
+        std::optional<bool> oneFileSystem(const QString&, const QString&) override { return false; }
+    };
+    const QString source = local + "/data/a.WZ5";
+    ASSERT_TRUE(testenv::writeFile(source, QByteArray(100000, 'o')));
+    addRow(local + "/data", "a.WZ5");
+    plan.ticked.fill(false);
+    plan.ticked[0] = true;
+    plan.files[0] = QStringList{source};
+    auto disk = std::make_shared<RewritingDisk>();
+    disk->source = source;
+    platform::setDiskGate(disk);
+    const move_data::Outcome out = move_data::run(plan, clock);
+    platform::setDiskGate(nullptr);
+    EXPECT_TRUE(disk->rewritten);
+    EXPECT_EQ(testenv::readFile(source), "new version");
+    EXPECT_FALSE(QFileInfo::exists(docs + "/data/a.WZ5"));
+    EXPECT_EQ(out.moved, 0);
+    EXPECT_EQ(out.failed, 1);
+    EXPECT_EQ(rowsText(), source);
+}
+
+TEST_F(MoveData, SettingsThatCannotBeWrittenMoveNothingAndALaterFailureNamesWhatMoved)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString exportBefore = ini.get(IniKeys::ExportDir);
+    const struct {
+        const char* what;
+        int allowed; // settings writes the disk takes before it is full
+        bool moves;
+    } cases[] = {
+        {"full from the start", 0, false},
+        {"full after the trial", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ini.set(IniKeys::ExportDir, exportBefore);
+        ini.set(IniKeys::use_documents_folder_decision_made, false);
+        QDir(docs).removeRecursively();
+        cli("delete from devices");
+        ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+        addRow(local + "/data", "a.WZ5");
+        plan.ticked.fill(false);
+        plan.ticked[0] = true;
+        find();
+        platform::setDiskGate(std::make_shared<FullForSettings>(ini.fileName(), c.allowed));
+        move_data::Outcome out;
+        EXPECT_NO_THROW(out = move_data::run(plan, clock));
+        platform::setDiskGate(nullptr);
+        EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
+        EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_decision_made));
+        const QString cause = c.moves ? out.settings_error.value_or("") : out.error.value_or("");
+        EXPECT_TRUE(cause.contains("No space left on device")) << cause.toStdString();
+        EXPECT_EQ(QFileInfo::exists(local + "/data/a.WZ5"), !c.moves);
+        EXPECT_EQ(QFileInfo::exists(docs + "/data/a.WZ5"), c.moves);
+        EXPECT_EQ(rowsText(), (c.moves ? docs : local) + "/data/a.WZ5");
+        EXPECT_EQ(out.moved, c.moves ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QSet>
 #include <QTabWidget>
 
@@ -155,6 +156,41 @@ TEST_F(UseDocumentsFolderTest, FilesThatWillNotMoveAreNamedButNotCounted)
     });
     EXPECT_EQ(f.show_modal(), platform::mrNo);
     EXPECT_TRUE(QFileInfo(local + "/data/c.WZ5").isSymLink());
+}
+
+// The window shows how far the move is; Cancel stops it before the next
+// file: what moved is at its new place, the rest stays with its setting, and
+// the offer comes again at the next start.
+TEST_F(UseDocumentsFolderTest, CancelStopsTheMoveBeforeTheNextFileAndKeepsTheOfferOpen)
+{
+    const QString exportBefore = ini().get(IniKeys::ExportDir);
+    Tuse_documents_folder_Form f;
+    bool barShown = false;
+    driving->actors.push_back([&](QDialog& d) {
+        click(d, "next1_btn");
+        click(d, "next2_btn");
+        auto* bar = ctl<QProgressBar>(d, "move_bar");
+        QObject::connect(bar, &QProgressBar::valueChanged, &d, [&](int handled) {
+            barShown = bar->isVisible() && bar->maximum() == 4;
+            if (handled == 1)
+                click(d, "stop_btn");
+        });
+        click(d, "yes_btn");
+    });
+    driving->requests.clear();
+    EXPECT_EQ(f.show_modal(), platform::mrYes);
+    EXPECT_TRUE(barShown);
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data/site1/a.WZ5"));
+    EXPECT_FALSE(QFileInfo::exists(local + "/data/site1/a.WZ5"));
+    for (const QString& stays : {roaming + "/data/b.WZ5", local + "/data_export/CSV1/x.csv", local + "/data_export/CSV2/y.csv"})
+        EXPECT_TRUE(QFileInfo::exists(stays)) << stays.toStdString();
+    EXPECT_EQ(ini().get(IniKeys::ExportDir), exportBefore);
+    EXPECT_FALSE(ini().use_documents_folder_decision_made());
+    ASSERT_EQ(driving->requests.size(), 1);
+    const QString said = driving->requests[0].text;
+    EXPECT_TRUE(said.startsWith("1 files were moved") &&
+                said.contains("The move was stopped: 3 files stay where they were"))
+        << said.toStdString();
 }
 
 // The move log stops taking lines (a full disk): the files still move, and the

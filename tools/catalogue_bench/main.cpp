@@ -2,7 +2,10 @@
 // data folder's "back", a few damaged files), then scans it through the Data
 // window's own "Scan" into an empty catalogue, and again into the filled one,
 // and prints files per second and a digest of the catalogue's file rows (the
-// same tree gives the same digest on any build).
+// same tree gives the same digest on any build). Then times a table of
+// contents of the logger with the most files (its last recordings asked for
+// as a connect asks), with none and with 5 of them moved by hand, and the
+// Data window opened and the click on that logger.
 // Usage: catalogue_bench [files [loggers [tree]]] (default 10000 100); a tree
 // folder given is written once and used as it is by later runs.
 
@@ -10,6 +13,7 @@
 #include "data/db_form.h"
 #include "data/db_form_links.h"
 #include "data/sqlite_catalogue.h"
+#include "data/stored_recording.h"
 #include "data/wz5_header.h"
 #include "platform/prompt.h"
 
@@ -20,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,6 +34,13 @@ constexpr int kInstants = 500;
 constexpr double kGoalFilesPerSecond = 10000;
 constexpr int kDamaged = 10;
 constexpr int kBackupEvery = 100; // one backup copy per this many files
+constexpr int kContents = 20;      // recordings a logger's table of contents lists
+constexpr int kMoved = 5;          // of them moved by hand into a site folder
+
+double start_of(int n)
+{
+    return 41000.0 + n * 0.37;
+}
 
 T_MesuredData recording(int n, int loggers)
 {
@@ -38,7 +50,7 @@ T_MesuredData recording(int n, int loggers)
     d.Identity = QStringLiteral("Well %1").arg(n);
     d.AvailableChannels = 0x003E;
     d.ActiveChannels = 0x000E;
-    r.start_time = 41000.0 + n * 0.37;
+    r.start_time = start_of(n);
     r.size = 12.5;
     for (int i = 0; i < kInstants; ++i) {
         auto m = std::make_unique<T_TimeMark>(r.start_time + i / 1440.0);
@@ -50,6 +62,31 @@ T_MesuredData recording(int n, int loggers)
 }
 
 // The file rows as text, folders below the tree.
+// The seconds one table of contents of logger 1000 takes: its last recordings
+// looked up with one listing shared, as a connect does; false when one is not found.
+double contents(int files, int loggers, bool& all_found)
+{
+    QElapsedTimer timer;
+    timer.start();
+    stored_recording::Listing listing;
+    int asked = 0;
+    for (int n = (files - 1) / loggers * loggers; n >= 0 && asked < kContents; n -= loggers, ++asked)
+        all_found = !stored_recording::where({1000, start_of(n), std::nullopt}, {}, &listing).isEmpty() && all_found;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The recordings of the table of contents moved by hand into a site folder, or back.
+void move_by_hand(const QString& tree, int files, int loggers, bool away)
+{
+    QDir().mkpath(tree + "/logger0/Pegel B");
+    int n = (files - 1) / loggers * loggers;
+    for (int moved = 0; n >= 0 && moved < kMoved; n -= 2 * loggers, ++moved) {
+        const QString home = QStringLiteral("%1/logger0/r%2.WZ5").arg(tree).arg(n);
+        const QString site = QStringLiteral("%1/logger0/Pegel B/r%2.WZ5").arg(tree).arg(n);
+        QFile::rename(away ? home : site, away ? site : home);
+    }
+}
+
 QByteArray rows_digest(const QString& tree)
 {
     T_SQLite& db = T_SQLite::get_instance();
@@ -138,6 +175,35 @@ int main(int argc, char** argv)
                 status = 1;
         }
         std::printf("scan label: %s\n", qPrintable(form.findChild<QLabel*>(QStringLiteral("scan_lbl"))->text()));
+        form.close();
+    }
+    {
+        bool found = true;
+        const double still = contents(files, loggers, found);
+        move_by_hand(tree, files, loggers, true);
+        const double moved = contents(files, loggers, found);
+        move_by_hand(tree, files, loggers, false);
+        std::printf("table of contents of %d recordings: %.3f s, with %d of them moved by hand %.3f s%s\n", kContents,
+                    still, kMoved, moved, found ? "" : " - a recording was not found");
+        if (!found)
+            status = 1;
+    }
+    {
+        QElapsedTimer timer;
+        timer.start();
+        Tdb_Form form;
+        form.show();
+        QApplication::processEvents();
+        const double open = timer.nsecsElapsed() / 1e9;
+        auto* serials = form.findChild<QTableWidget*>(QStringLiteral("serial_grid"));
+        int row = 0;
+        while (row < serials->rowCount() && !(serials->item(row, 1) && serials->item(row, 1)->text() == "1000"))
+            ++row;
+        timer.restart();
+        form.serial_gridSelectCell(1, row + 1);
+        QApplication::processEvents();
+        std::printf("Data window: open %.3f s, click on the logger with the most files %.3f s\n", open,
+                    timer.nsecsElapsed() / 1e9);
         form.close();
     }
     set_db_form_links({});
