@@ -245,8 +245,8 @@ void TIniHandler::set(const ColorKey& k, const QColor& v)
 
 double TIniHandler::get(const ToFloatKey& k) const
 {
-    const double def = YString::TryToFloat(q(k.def)).value_or(0.0);
-    const auto v = YString::TryToFloat(fFile.readString(q(k.section), q(k.key), q(k.def)));
+    const double def = FileNumber(q(k.def)).value_or(0.0);
+    const auto v = FileNumber(fFile.readString(q(k.section), q(k.key), q(k.def)));
     return v && std::isfinite(*v) ? *v : def;
 }
 
@@ -260,7 +260,7 @@ double TIniHandler::get(const LocaleFloatKey& k) const
     const auto text = fFile.value(q(k.section), q(k.key));
     if (!text)
         return k.def;
-    const auto v = TryStrToFloat(*text);
+    const auto v = FileNumber(*text);
     return v && std::isfinite(*v) ? *v : k.def;
 }
 
@@ -288,7 +288,7 @@ double TIniHandler::density()
     const QString key = q(kDensityKey);
     const QString text = fFile.readString(section, key, FloatToStr(kDefaultDensity));
     const bool older = profile() == TIniProfile::Converter;
-    const auto v = older ? YString::TryToFloat(text) : TryStrToFloat(text);
+    const auto v = FileNumber(text);
     if (v && std::isfinite(*v) && *v > 0.0 && *v <= kMaxDensity)
         return roundTo(*v, older ? 3 : 4);
     if (!older) {

@@ -1,8 +1,10 @@
 #include "YWEZ_file.h"
 
 #include "core/codepage1252.h"
+#include "xml_kind.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 #include "platform/atomic_file.h"
@@ -369,26 +371,17 @@ void T_YWEZFile::Read_XML_header(QStringList& lines)
 void T_YWEZFile::Read_XML_config(QStringList& lines)
 {
     lines.clear();
-    m_start = wz5::kHeaderOffset;
-    seek(m_start);
-    // An editor or a transfer may leave line feeds alone: CR LF, LF and CR each end a
-    // line; text after the last line end is no line.
-    QString line;
-    bool afterCR = false;
-    while (m_start + 2 <= m_buf.size()) {
-        const char16_t u = Read_CharUtf16Le();
-        m_start += 2;
-        const bool pairEnd = afterCR && u == kLF;
-        afterCR = u == kCR;
-        if (pairEnd)
-            continue;
-        if (u == kCR || u == kLF) {
-            lines << line;
-            line.clear();
-        } else {
-            line += QChar(u);
-        }
-    }
+    // Written as UTF-16LE; an editor or a script may leave another encoding, line feeds
+    // alone and no line end after the last line.
+    QString why;
+    const std::optional<QString> text = xml_document_text(m_buf, &why);
+    if (!text)
+        throw EWZ5Error(QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, why).toStdString());
+    m_start = m_buf.size();
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    lines = text->split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
 }
 
 std::int64_t T_YWEZFile::find_start_mark()

@@ -67,7 +67,8 @@ public:
     void Write_XML_config(const QStringList& lines);
     // Header lines up to the start mark; sets start() behind the mark.
     void Read_XML_header(QStringList& lines);
-    // Every line of a configuration file; text after the last CR is dropped.
+    // Every line of a configuration file in any standard encoding; a last line
+    // without a line end counts.
     void Read_XML_config(QStringList& lines);
     void write_start_mark();
     // From the current position to the end of four U+00FF in a row.

@@ -83,7 +83,7 @@ QString record_size_text(double size)
 
 double header_record_size(double size)
 {
-    return YString::TryToFloat(record_size_text(size)).value_or(size);
+    return FileNumber(record_size_text(size)).value_or(size);
 }
 
 QStringList native_header(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
@@ -367,8 +367,9 @@ void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels
     rec.add_time_marks(std::move(batch));
 }
 
-std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,
-                                                                   std::vector<T_channel_spec>* channels)
+namespace {
+std::vector<std::unique_ptr<T_MesuredData>> read_recordings(const QString& fileName, double configured_density,
+                                                           std::vector<T_channel_spec>* channels)
 {
     T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
     file.clear_all();
@@ -391,6 +392,13 @@ std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString
         out.push_back(std::move(rec));
     }
     return out;
+}
+} // namespace
+
+std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,
+                                                                   std::vector<T_channel_spec>* channels)
+{
+    return xml::in_file(fileName, [&] { return read_recordings(fileName, configured_density, channels); });
 }
 
 std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,

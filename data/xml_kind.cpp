@@ -1,7 +1,11 @@
 #include "xml_kind.h"
 
+#include "core/codepage1252.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -55,4 +59,37 @@ T_Xml_Kind xml_kind(const QString& path)
         return T_Xml_Kind::Other;
     }
     return T_Xml_Kind::Other;
+}
+
+std::optional<QString> xml_document_text(const QByteArray& bytes, QString* why)
+{
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
+    QString name = QStringLiteral("UTF-8");
+    if (!encoding) {
+        static const QRegularExpression declared(
+            QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+        const QRegularExpressionMatch m = declared.match(QString::fromLatin1(bytes.left(256)));
+        if (m.hasMatch()) {
+            name = m.captured(1);
+            if (name.compare(QLatin1String("windows-1252"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("cp1252"), Qt::CaseInsensitive) == 0)
+                return Cp1252::decode(bytes);
+            encoding = QStringConverter::encodingForName(name.toLatin1().constData());
+            if (!encoding || *encoding == QStringConverter::System) {
+                if (why)
+                    *why = QStringLiteral("its declared encoding \"%1\" is none this program reads").arg(name);
+                return std::nullopt;
+            }
+        }
+    } else {
+        name = QString::fromLatin1(QStringConverter::nameForEncoding(*encoding));
+    }
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    QString text = decode(bytes);
+    if (decode.hasError()) {
+        if (why)
+            *why = QStringLiteral("it is no %1 text").arg(name);
+        return std::nullopt;
+    }
+    return text;
 }

@@ -344,6 +344,33 @@ TEST(DensityWriter, ConverterReadsTheOldWayAndNeverWritesBack)
               QStringLiteral("999.12345"));
 }
 
+// Settings written under one user's locale read the same under another's and stay as
+// they were written: nothing reads as unreadable and is repaired over.
+TEST(IniStore, NumbersWrittenUnderOneLocaleReadTheSameUnderEach)
+{
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR"};
+    for (const char* writer : locales)
+        for (const char* reader : locales) {
+            SCOPED_TRACE(std::string(writer) + " -> " + reader);
+            testenv::ScopedConfig cfg(false);
+            auto& ini = TIniHandler::getInstance();
+            {
+                ScopedFormatSettings fs(TFormatSettings::fromLocale(QLocale(QLatin1String(writer))));
+                ini.density(1000.5);
+                ini.G(9.81);
+                ini.left_increment(2.5);
+                ini.l_max(10.0);
+            }
+            const QByteArray written = testenv::readFile(iniPath(cfg));
+            ScopedFormatSettings fs(TFormatSettings::fromLocale(QLocale(QLatin1String(reader))));
+            EXPECT_DOUBLE_EQ(ini.density(), 1000.5);
+            EXPECT_DOUBLE_EQ(ini.G(), 9.81);
+            EXPECT_DOUBLE_EQ(ini.left_increment(), 2.5);
+            EXPECT_DOUBLE_EQ(ini.l_max(), 10.0);
+            EXPECT_EQ(testenv::readFile(iniPath(cfg)), written);
+        }
+}
+
 struct IniGravityCase {
     const char* stored;
     double expected;

@@ -146,11 +146,12 @@ TEST_F(Wz5Stream, RefusesWhatIsNoPlainFile)
     ::close(writer);
 }
 
-TEST_F(Wz5Stream, ConfigurationDropsTextAfterTheLastLineEnd)
+// An editor set to leave no final line break, or a script, ends the file with its last line.
+TEST_F(Wz5Stream, ConfigurationKeepsALastLineWithoutLineEnd)
 {
     QByteArray bytes = lines({"<c>", QString::fromUtf8("ÿÿÿÿ")}) + utf16("tail");
     file.read_configuration(write(bytes));
-    EXPECT_EQ(file.f_header, QStringList({"<c>", QString::fromUtf8("ÿÿÿÿ")}));
+    EXPECT_EQ(file.f_header, QStringList({"<c>", QString::fromUtf8("ÿÿÿÿ"), "tail"}));
 }
 
 TEST_F(Wz5Stream, ReplacesAnExistingFileOnlyWhenWritingSucceeds)
