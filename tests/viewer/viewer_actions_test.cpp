@@ -10,6 +10,7 @@
 #include "viewer/quick_chart.h"
 #include "viewer/table_window.h"
 
+#include "core/FormatSettings.h"
 #include "platform/atomic_file.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -687,4 +689,32 @@ TEST_F(ActionsTest, AWriteThatFailsStopsWhatNeedsItAndNamesThePathOnceWithItsCau
     EXPECT_EQ(layout.loaded, 0);
     QImage kept(full + "/temp_simple_chart.bmp");
     EXPECT_EQ(kept.size(), QSize(300, 200));
+}
+
+// A recording written by a user of "." holds its ranges as "2.500" and "-1.000", one written
+// by a user of "," as "2,500" and "-1,000": the viewer's Open shows it to a user of either.
+TEST_F(ActionsTest, ARecordingWrittenUnderOneLocaleOpensWithItsValuesUnderEach)
+{
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR"};
+    Tnew_viewer_form v;
+    for (const char* writer : locales)
+        for (const char* reader : locales) {
+            SCOPED_TRACE(std::string("written under ") + writer + ", opened under " + reader);
+            QString path;
+            {
+                ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(writer))));
+                path = wz5(QStringLiteral("%1_%2.WZ5").arg(writer, reader), 111, 0x0002);
+            }
+            ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(reader))));
+            prompts->requests.clear();
+            answer_files({path});
+            v.findChild<QToolButton*>("open_wz5_btn")->click();
+            ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+            ASSERT_GT(loaded().count(), 0);
+            const T_MesuredData* r = loaded().at(loaded().count() - 1);
+            EXPECT_EQ(r->file_name, path);
+            EXPECT_EQ(r->device_info.P1Min, -1.0f);
+            EXPECT_EQ(r->device_info.P1Max, 2.5f);
+            EXPECT_EQ(r->device_info.TMax, 40.0f);
+        }
 }
