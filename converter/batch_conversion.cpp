@@ -206,10 +206,13 @@ int T_Batch_Conversion::build_level_lines()
         }
         const T_Level_Channels own = own_level_channels(source.pressure);
         const std::vector<T_Pressure_At> pressures = level_pressures(rec, own.master, rec, own.foreign);
-        // Readings at no instant that gives a level (P1 and P2 never near each other): no output.
-        if (pressures.empty() && !rec.time_list().empty()) {
+        // No readings, or none at an instant that gives a level (P1 and P2 never near each
+        // other): no output, and the file is not counted as converted.
+        if (pressures.empty()) {
             result = lrNoLevelChannel;
-            f_no_level_reason = QStringLiteral("holds no instant at which its level can be computed");
+            f_no_level_reason = rec.time_list().empty()
+                                    ? QStringLiteral("holds no readings")
+                                    : QStringLiteral("holds no instant at which its level can be computed");
             continue;
         }
         result =
