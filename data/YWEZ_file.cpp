@@ -8,13 +8,11 @@
 #include <QFileInfo>
 
 #include "platform/atomic_file.h"
+#include "platform/user_file.h"
 #include <QtEndian>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,17 +29,10 @@ T_YWEZFile T_YWEZFile::CreateLoad(const QString& fileName)
     T_YWEZFile f;
     f.m_name = fileName;
     f.m_in = std::make_unique<QFile>(fileName);
-    // Opened without waiting and judged before anything is read: a named pipe or a device never holds the reader.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QString why;
+    const int fd = platform::openPlainFile(fileName, &why);
     if (fd < 0)
-        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": %2")
-                            .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)))
-                            .toStdString());
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": not a plain file").arg(fileName).toStdString());
-    }
+        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, why).toStdString());
     if (!f.m_in->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw EWZ5Error(
@@ -61,10 +52,13 @@ T_YWEZFile T_YWEZFile::CreateSave(const QString& fileName)
     return f;
 }
 
-void T_YWEZFile::ready_now()
+void T_YWEZFile::ready_now(std::int64_t maxBytes)
 {
     if (!m_in)
         throw EWZ5Error("ready_now on a file opened for writing");
+    if (maxBytes >= 0 && m_in->size() > maxBytes)
+        throw EWZ5Error(
+            QStringLiteral("Cannot read file \"%1\": larger than %2 bytes").arg(m_name).arg(maxBytes).toStdString());
     m_in->seek(0);
     m_buf = m_in->readAll();
     if (m_in->error() != QFileDevice::NoError)
@@ -101,7 +95,7 @@ void T_YWEZFile::ready_header()
             break;
         const qsizetype from = std::max<qsizetype>(0, m_buf.size() - mark.size());
         m_buf += block;
-        if (holds_mark(from))
+        if (holds_mark(from) || m_buf.size() >= wz5::kMaxHeaderBytes)
             break;
     }
     m_pos = 0;

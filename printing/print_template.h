@@ -54,6 +54,8 @@ inline constexpr int kMaxElements = 1000;
 inline constexpr int kMaxTemplateCells = kMaxTableCells; // all tables together
 // The number in a "Graph_" name: the chart counter goes on from it.
 inline constexpr int kMaxGraphNumber = 1000000;
+// The file: far more than the elements and cells above take.
+inline constexpr qint64 kMaxTemplateBytes = qint64(64) << 20;
 } // namespace template_limits
 
 // What a template holds so far, for the bounds over all its elements.
