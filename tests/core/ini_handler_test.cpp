@@ -65,6 +65,25 @@ TEST(IniUnreadable, AnUnreadableSettingsFileIsSetAsideAndSaid)
     }
 }
 
+// A settings file its reader reads is kept, whatever else a line holds: a comment after a
+// section's name, a NUL byte left by an editor.
+TEST(IniUnreadable, AFileTheReaderReadsIsKept)
+{
+    for (const QByteArray& bytes : {QByteArray("[physic] ; gravity here\ng=9.81\n"),
+                                    QByteArray("[physic]\ng=9.81\n\0\n", 18)}) {
+        SCOPED_TRACE(bytes.toStdString());
+        testenv::ScopedConfig cfg;
+        TIniHandler::setProfile(TIniProfile::Converter);
+        ASSERT_TRUE(QDir().mkpath(cfg.localRoot()));
+        ASSERT_TRUE(testenv::writeFile(iniPath(cfg), bytes));
+        auto& ini = TIniHandler::getInstance();
+        EXPECT_FALSE(TIniHandler::takeSetAsideNote().has_value());
+        EXPECT_FALSE(ini.createdNewFile());
+        EXPECT_DOUBLE_EQ(ini.G(), 9.81);
+        TIniHandler::resetInstance();
+    }
+}
+
 // ---------------------------------------------------------------- creation
 
 struct CreationCase {
