@@ -718,3 +718,23 @@ TEST_F(ActionsTest, ARecordingWrittenUnderOneLocaleOpensWithItsValuesUnderEach)
             EXPECT_EQ(r->device_info.TMax, 40.0f);
         }
 }
+
+// A recording opened from outside the viewer (a double-click, a second start, the data
+// window) that cannot be read is told, naming the file and the cause, as the Open tells it.
+TEST_F(ActionsTest, ARecordingOpenedFromOutsideThatCannotBeReadIsTold)
+{
+    const QString good = wz5("good.WZ5", 111, 0x0002);
+    QByteArray bytes = testenv::readFile(good);
+    const QString path = folder + "/damaged.WZ5";
+    // "x" put before the range's number, in the header's UTF-16LE
+    const QString element = QStringLiteral("CompPressRange_P1_max>");
+    const QByteArray at(reinterpret_cast<const char*>(element.utf16()), element.size() * 2);
+    ASSERT_TRUE(testenv::writeFile(path, bytes.replace(at, at + QByteArray("x\0", 2))));
+    Tnew_viewer_form v;
+    v.load_file_from_main(path);
+    const auto m = messages();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].text.contains(path)) << m[0].text.toStdString();
+    EXPECT_TRUE(m[0].text.contains("\"CompPressRange_P1_max\"")) << m[0].text.toStdString();
+    EXPECT_EQ(loaded().count(), 0);
+}
