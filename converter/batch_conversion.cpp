@@ -263,6 +263,13 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     if (const QString note = f_run.make_distinct(target, path); !note.isEmpty())
         outcome.log << note;
     const QFileInfo out(target);
+    // Level lines under a new recording's name would read as a damaged recording; a file
+    // that is there already is refused below, saying what it is.
+    if (is_recording_file(out) && !out.exists() && !out.isSymLink()) {
+        outcome.log << fileLine(path, QStringLiteral(" not converted: its output would be named ") + name +
+                                          QStringLiteral(", as a logger's recording"));
+        return;
+    }
     if (out.exists() && sameFile(out, path)) {
         outcome.log << fileLine(path, QStringLiteral(" would be replaced by its own output; not converted"));
         return;

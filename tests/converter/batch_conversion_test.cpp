@@ -246,6 +246,24 @@ TEST_F(ConverterTest, ARecordingWithoutReadingsGivesNoOutput)
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
 }
 
+// The level lines never go under a recording's name, where they would read as a damaged
+// recording.
+TEST_F(ConverterTest, AnOutputIsNeverNamedAsARecording)
+{
+    const QString in = testenv::freshDir("in") + "/well.WZ5";
+    const QString out = testenv::freshDir("out");
+    convtest::writeWz5(in, convtest::recording(2));
+    for (const char* ext : {"WZ5", "eju"}) {
+        T_Converter_Settings s = settingsInto(out);
+        s.file_extension = QString::fromLatin1(ext);
+        const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3}).run({in});
+        EXPECT_EQ(o.log, QStringList{"File : " + in + " not converted: its output would be named well." + ext +
+                                     ", as a logger's recording"});
+        EXPECT_EQ(o.converted, 0);
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    }
+}
+
 // A recording written by a user of "." or "," converts for a user of either.
 TEST_F(ConverterTest, ARecordingWrittenUnderOneLocaleConvertsUnderEach)
 {
