@@ -176,6 +176,43 @@ TEST_F(LocaleFiles, AConfigurationAsEditorsAndScriptsLeaveItReadsWhatItSays)
     }
 }
 
+// A recording's header as an XML tool leaves it: the channel count after the channels and
+// another element between them; every channel keeps its samples.
+TEST_F(LocaleFiles, ARecordingWithReorderedElementsReadsItsChannelsByName)
+{
+    const QString path = dir + "/reordered.WZ5";
+    const T_MesuredData rec = wz5test::recording(0x000A);
+    wz5::write_native_file(path, rec, names);
+    QByteArray bytes = testenv::readFile(path);
+    const QByteArray mark = QByteArray("\xFF\x00", 2).repeated(4);
+    const qsizetype end = bytes.indexOf(mark);
+    ASSERT_GT(end, 2);
+    QString header = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (end - 2) / 2);
+    static const QRegularExpression count(QStringLiteral(" *<ChannelCount>2</ChannelCount>\r\n"));
+    const QString line = count.match(header).captured(0);
+    ASSERT_FALSE(line.isEmpty());
+    header.remove(line);
+    header.replace(QStringLiteral("</ChannelList>"), line + QStringLiteral("</ChannelList>"));
+    header.replace(QStringLiteral("</Channel>\r\n"), QStringLiteral("</Channel>\r\n<Note>copied</Note>\r\n"));
+    QByteArray formed = bytes.left(2);
+    formed.append(reinterpret_cast<const char*>(header.utf16()), header.size() * 2);
+    formed.append(bytes.mid(end));
+    ASSERT_TRUE(testenv::writeFile(path, formed));
+
+    const std::unique_ptr<T_MesuredData> back = wz5::read_native_file(path, kDensity);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->time_list().count(), rec.time_list().count());
+    for (int i = 0; i < back->time_list().count(); ++i) {
+        const auto& got = back->time_list().at(i).ch_list();
+        const auto& want = rec.time_list().at(i).ch_list();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].channel_number, want[k].channel_number);
+            EXPECT_EQ(got[k].meas_value, want[k].meas_value);
+        }
+    }
+}
+
 // What the reader refuses it refuses naming the file and the cause.
 TEST_F(LocaleFiles, ARefusedConfigurationNamesTheFileAndTheCause)
 {
