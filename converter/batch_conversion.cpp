@@ -206,10 +206,13 @@ int T_Batch_Conversion::build_level_lines()
         }
         const T_Level_Channels own = own_level_channels(source.pressure);
         const std::vector<T_Pressure_At> pressures = level_pressures(rec, own.master, rec, own.foreign);
-        // Readings at no instant that gives a level (P1 and P2 never near each other): no output.
-        if (pressures.empty() && !rec.time_list().empty()) {
+        // No readings, or none at an instant that gives a level (P1 and P2 never near each
+        // other): no output, and the file is not counted as converted.
+        if (pressures.empty()) {
             result = lrNoLevelChannel;
-            f_no_level_reason = QStringLiteral("holds no instant at which its level can be computed");
+            f_no_level_reason = rec.time_list().empty()
+                                    ? QStringLiteral("holds no readings")
+                                    : QStringLiteral("holds no instant at which its level can be computed");
             continue;
         }
         result =
@@ -260,6 +263,13 @@ void T_Batch_Conversion::write_output_file(const QString& path, const QString& f
     if (const QString note = f_run.make_distinct(target, path); !note.isEmpty())
         outcome.log << note;
     const QFileInfo out(target);
+    // Level lines under a new recording's name would read as a damaged recording; a file
+    // that is there already is refused below, saying what it is.
+    if (is_recording_file(out) && !out.exists() && !out.isSymLink()) {
+        outcome.log << fileLine(path, QStringLiteral(" not converted: its output would be named ") + name +
+                                          QStringLiteral(", as a logger's recording"));
+        return;
+    }
     if (out.exists() && sameFile(out, path)) {
         outcome.log << fileLine(path, QStringLiteral(" would be replaced by its own output; not converted"));
         return;

@@ -65,26 +65,12 @@ void logError(const QString& text)
     TLogFile::getInstance().addEvent(catCore, lError, text);
 }
 
-// A settings file holds at least one section; a folder, an empty file, one that cannot be
-// opened or one without any "[section]" line (random bytes) is no settings file.
+// A settings file holds at least one section as its reader finds them; a folder, an empty
+// file, one that cannot be opened or one without any "[section]" line (random bytes) is
+// no settings file.
 bool readableSettings(const QString& file)
 {
-    QFile f(file);
-    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    const QByteArray utf16Mark("\xFF\xFE"), utf8Mark("\xEF\xBB\xBF");
-    QString text;
-    if (bytes.startsWith(utf16Mark))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    else if (!bytes.contains('\0')) // the section names are ASCII in every eight-bit form
-        text = QString::fromLatin1(bytes.startsWith(utf8Mark) ? bytes.mid(3) : bytes);
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString t = line.trimmed();
-        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
-            return true;
-    }
-    return false;
+    return !QFileInfo(file).isDir() && !platform::IniFile(file).readSections().isEmpty();
 }
 
 // Renames an unreadable settings file out of the way; the name it now has, or nothing
@@ -245,8 +231,8 @@ void TIniHandler::set(const ColorKey& k, const QColor& v)
 
 double TIniHandler::get(const ToFloatKey& k) const
 {
-    const double def = YString::TryToFloat(q(k.def)).value_or(0.0);
-    const auto v = YString::TryToFloat(fFile.readString(q(k.section), q(k.key), q(k.def)));
+    const double def = FileNumber(q(k.def)).value_or(0.0);
+    const auto v = FileNumber(fFile.readString(q(k.section), q(k.key), q(k.def)));
     return v && std::isfinite(*v) ? *v : def;
 }
 
@@ -260,7 +246,7 @@ double TIniHandler::get(const LocaleFloatKey& k) const
     const auto text = fFile.value(q(k.section), q(k.key));
     if (!text)
         return k.def;
-    const auto v = TryStrToFloat(*text);
+    const auto v = FileNumber(*text);
     return v && std::isfinite(*v) ? *v : k.def;
 }
 
@@ -288,7 +274,7 @@ double TIniHandler::density()
     const QString key = q(kDensityKey);
     const QString text = fFile.readString(section, key, FloatToStr(kDefaultDensity));
     const bool older = profile() == TIniProfile::Converter;
-    const auto v = older ? YString::TryToFloat(text) : TryStrToFloat(text);
+    const auto v = FileNumber(text);
     if (v && std::isfinite(*v) && *v > 0.0 && *v <= kMaxDensity)
         return roundTo(*v, older ? 3 : 4);
     if (!older) {

@@ -84,13 +84,14 @@ struct ColorKey {
     const char* key;
     const char* def;
 };
-// Read with YString::ToFloat from a default text; bad text gives the default.
+// A file number (FileNumber) with a default text; bad text gives the default.
 struct ToFloatKey {
     const char* section;
     const char* key;
     const char* def;
 };
-// Read with the user's decimal separator; bad text gives the default.
+// A file number (FileNumber), written with the user's decimal separator; bad text
+// gives the default.
 struct LocaleFloatKey {
     const char* section;
     const char* key;

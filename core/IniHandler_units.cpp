@@ -151,7 +151,7 @@ double freeFactor(const platform::IniFile& file, const QString& section, const Q
     const auto text = file.value(section, key);
     if (!text)
         return 1.0;
-    const auto v = YString::TryToFloat(*text);
+    const auto v = FileNumber(*text);
     if (v && std::isfinite(*v) && *v > 0.0)
         return *v;
     logBadFactor(section, key, *text);
@@ -168,7 +168,7 @@ double readFactor(platform::IniFile& file, TUnitKind kind, const QString& name, 
     const auto text = file.value(section, key);
     if (!text)
         return rule->factor;
-    const auto v = TryStrToFloat(*text);
+    const auto v = FileNumber(*text);
     if (v && *v >= rule->lo && *v <= rule->hi)
         return *v;
     try {

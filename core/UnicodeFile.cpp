@@ -3,6 +3,7 @@
 #include "YUtils.h"
 #include "platform/atomic_file.h"
 #include "platform/prompt.h"
+#include "platform/user_file.h"
 
 #include <QFile>
 
@@ -16,15 +17,12 @@ constexpr char16_t kLF = 0x000A;
 constexpr char16_t kBOM = 0xFEFF;
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
+// Language and text files of a few hundred kilobytes; far more is no such file.
+constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
+
 std::optional<QByteArray> readBytes(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return platform::readPlainFile(fileName, kMaxTextFileBytes, nullptr);
 }
 
 QStringList decodeUtf16(const QByteArray& bytes)

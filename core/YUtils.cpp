@@ -295,6 +295,58 @@ std::optional<double> EditValue(const QString& text, const TFormatSettings& fs)
     return TryStrToFloat(text, fs);
 }
 
+std::optional<double> FileNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QString upper = t.toUpper();
+    if (upper == QLatin1String("NAN"))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (upper == QLatin1String("INF") || upper == QLatin1String("+INF"))
+        return std::numeric_limits<double>::infinity();
+    if (upper == QLatin1String("-INF"))
+        return -std::numeric_limits<double>::infinity();
+    // The writer puts no group marks and the user's decimal separator, whatever it is; so
+    // "10.000" and "10,000" are both the 10 written under one locale or the other.
+    QByteArray c;
+    c.reserve(t.size());
+    bool separator = false;
+    bool exponent = false;
+    int digits = 0;
+    int exponentDigits = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char(' ') || ch == QChar(0x00A0)) {
+            if (exponent)
+                return std::nullopt;
+            continue;
+        }
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+            (exponent ? exponentDigits : digits) += 1;
+            c += char(ch.unicode());
+        } else if (ch == QLatin1Char('+') || ch == QLatin1Char('-')) {
+            const char before = c.isEmpty() ? 0 : c.back();
+            if (!c.isEmpty() && before != 'e')
+                return std::nullopt;
+            c += char(ch.unicode());
+        } else if (ch == QLatin1Char('E') || ch == QLatin1Char('e')) {
+            if (exponent || digits == 0)
+                return std::nullopt;
+            exponent = true;
+            c += 'e';
+        } else if (ch.isLetterOrNumber() || ch.isSpace() || exponent || separator) {
+            return std::nullopt;
+        } else {
+            separator = true;
+            c += '.';
+        }
+    }
+    if (digits == 0 || (exponent && exponentDigits == 0))
+        return std::nullopt;
+    bool ok = false;
+    const double v = c.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
 double StrToFloat(const QString& text, const TFormatSettings& fs)
 {
     if (auto v = TryStrToFloat(text, fs))

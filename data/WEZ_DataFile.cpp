@@ -1,6 +1,7 @@
 #include "WEZ_DataFile.h"
 
 #include "core/codepage1252.h"
+#include "platform/user_file.h"
 #include "platform/atomic_file.h"
 
 #include <QFile>
@@ -66,12 +67,13 @@ TDataFile::~TDataFile() = default;
 
 TDataFile TDataFile::CreateLoad(const QString& sFileName)
 {
-    QFile f(sFileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EDataFileError("cannot open " + sFileName.toStdString() + ": " + f.errorString().toStdString());
+    QString why;
+    std::optional<QByteArray> bytes = platform::readPlainFile(sFileName, eju::kMaxFileBytes, &why);
+    if (!bytes)
+        throw EDataFileError("cannot open " + sFileName.toStdString() + ": " + why.toStdString());
     TDataFile d;
     d.m_name = sFileName;
-    d.m_file = f.readAll();
+    d.m_file = std::move(*bytes);
     if (d.m_file.size() <= eju::kCrcSize)
         throw EDataFileError(eju::kBadLength);
     return d;

@@ -28,6 +28,8 @@ enum BlockType : std::uint16_t {
 };
 constexpr int kBlockHeaderSize = 6;
 constexpr int kCrcSize = 2;
+// Over 20 million samples: far beyond what a logger's memory holds.
+constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 constexpr int kUnitRecordSize = 60;
 constexpr int kSampleRecordSize = 24;
 constexpr int kCrcChunk = 1024;

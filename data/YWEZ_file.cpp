@@ -1,18 +1,18 @@
 #include "YWEZ_file.h"
 
 #include "core/codepage1252.h"
+#include "xml_kind.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 #include "platform/atomic_file.h"
+#include "platform/user_file.h"
 #include <QtEndian>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,17 +29,10 @@ T_YWEZFile T_YWEZFile::CreateLoad(const QString& fileName)
     T_YWEZFile f;
     f.m_name = fileName;
     f.m_in = std::make_unique<QFile>(fileName);
-    // Opened without waiting and judged before anything is read: a named pipe or a device never holds the reader.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QString why;
+    const int fd = platform::openPlainFile(fileName, &why);
     if (fd < 0)
-        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": %2")
-                            .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)))
-                            .toStdString());
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": not a plain file").arg(fileName).toStdString());
-    }
+        throw EWZ5Error(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, why).toStdString());
     if (!f.m_in->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw EWZ5Error(
@@ -59,10 +52,13 @@ T_YWEZFile T_YWEZFile::CreateSave(const QString& fileName)
     return f;
 }
 
-void T_YWEZFile::ready_now()
+void T_YWEZFile::ready_now(std::int64_t maxBytes)
 {
     if (!m_in)
         throw EWZ5Error("ready_now on a file opened for writing");
+    if (maxBytes >= 0 && m_in->size() > maxBytes)
+        throw EWZ5Error(
+            QStringLiteral("Cannot read file \"%1\": larger than %2 bytes").arg(m_name).arg(maxBytes).toStdString());
     m_in->seek(0);
     m_buf = m_in->readAll();
     if (m_in->error() != QFileDevice::NoError)
@@ -99,7 +95,7 @@ void T_YWEZFile::ready_header()
             break;
         const qsizetype from = std::max<qsizetype>(0, m_buf.size() - mark.size());
         m_buf += block;
-        if (holds_mark(from))
+        if (holds_mark(from) || m_buf.size() >= wz5::kMaxHeaderBytes)
             break;
     }
     m_pos = 0;
@@ -369,26 +365,17 @@ void T_YWEZFile::Read_XML_header(QStringList& lines)
 void T_YWEZFile::Read_XML_config(QStringList& lines)
 {
     lines.clear();
-    m_start = wz5::kHeaderOffset;
-    seek(m_start);
-    // An editor or a transfer may leave line feeds alone: CR LF, LF and CR each end a
-    // line; text after the last line end is no line.
-    QString line;
-    bool afterCR = false;
-    while (m_start + 2 <= m_buf.size()) {
-        const char16_t u = Read_CharUtf16Le();
-        m_start += 2;
-        const bool pairEnd = afterCR && u == kLF;
-        afterCR = u == kCR;
-        if (pairEnd)
-            continue;
-        if (u == kCR || u == kLF) {
-            lines << line;
-            line.clear();
-        } else {
-            line += QChar(u);
-        }
-    }
+    // Written as UTF-16LE; an editor or a script may leave another encoding, line feeds
+    // alone and no line end after the last line.
+    QString why;
+    const std::optional<QString> text = xml_document_text(m_buf, &why);
+    if (!text)
+        throw EWZ5Error(QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, why).toStdString());
+    m_start = m_buf.size();
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    lines = text->split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
 }
 
 std::int64_t T_YWEZFile::find_start_mark()

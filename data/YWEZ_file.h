@@ -23,6 +23,9 @@ constexpr int kStartMarkRun = 4;
 constexpr std::int64_t kHeaderOffset = 2;
 // How a header text holding U+00FF is written, so it never forms a start mark.
 inline constexpr char kStartMarkCharRef[] = "&#255;";
+// A header, or a whole configuration file, holds far less: a file that holds no start
+// mark in as many bytes is read no further.
+inline constexpr std::int64_t kMaxHeaderBytes = std::int64_t(16) << 20;
 } // namespace wz5
 
 // A file that cannot be opened, written or parsed; the text says which and where.
@@ -49,10 +52,11 @@ public:
     T_YWEZFile& operator=(T_YWEZFile&&) noexcept;
     ~T_YWEZFile();
 
-    // Copies the whole file into the buffer and rewinds it.
-    void ready_now();
-    // Copies the file into the buffer up to its start mark (the whole file
-    // when it has none) and rewinds it: enough for Read_XML_header.
+    // Copies the whole file into the buffer and rewinds it; a file of more than
+    // maxBytes is refused.
+    void ready_now(std::int64_t maxBytes = -1);
+    // Copies the file into the buffer up to its start mark (the whole file when it
+    // has none, up to kMaxHeaderBytes) and rewinds it: enough for Read_XML_header.
     void ready_header();
     // Puts the whole buffer in place of the file.
     void ok_now();
@@ -67,7 +71,8 @@ public:
     void Write_XML_config(const QStringList& lines);
     // Header lines up to the start mark; sets start() behind the mark.
     void Read_XML_header(QStringList& lines);
-    // Every line of a configuration file; text after the last CR is dropped.
+    // Every line of a configuration file in any standard encoding; a last line
+    // without a line end counts.
     void Read_XML_config(QStringList& lines);
     void write_start_mark();
     // From the current position to the end of four U+00FF in a row.

@@ -5,6 +5,7 @@
 #include "wl_pictures.h"
 #include "wz5_xml.h"
 
+#include "core/FormatSettings.h"
 #include "core/YUtils.h"
 
 #include <QDomDocument>
@@ -101,7 +102,7 @@ void require_configuration_elements(const QDomElement& t, const QString& fileNam
     floats << QStringLiteral("RecordVal1") << QStringLiteral("RecordVal2");
     for (const QString& name : floats) {
         const QString text = t.firstChildElement(name).text().trimmed();
-        const std::optional<double> v = file_number(text);
+        const std::optional<double> v = FileNumber(text);
         if (!v || !logger_float::fits(*v))
             throw EWZ5Error(
                 QStringLiteral("The configuration file %1 holds \"%2\" in the element %3, which is no number %4")
@@ -119,8 +120,9 @@ void read_logging_table(const QDomElement& last, T_Device_Configuration& c)
         return;
     if (const auto use = flag_of(table, "UseTable"))
         c.write_logging_table = *use;
-    const QDomElement first = table.firstChildElement();
-    for (QDomElement e = first.nextSiblingElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    // Found by name: a script or an XML tool may put "UseTable" after the segments.
+    for (QDomElement e = table.firstChildElement(QStringLiteral("LoggingItem")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("LoggingItem"))) {
         T_Device_Configuration::LoggingItem item;
         read_int(e, "Count", item.count);
         read_int(e, "Intervall", item.intervall);
@@ -160,7 +162,8 @@ void write_config_file(const QString& fileName, const T_Device_Configuration& cf
     file.save_config(fileName);
 }
 
-void read_config_file(const QString& fileName, T_Device_Configuration& cfg, double configured_density)
+namespace {
+void read_config(const QString& fileName, T_Device_Configuration& cfg, double configured_density)
 {
     T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
     file.clear_all();
@@ -179,7 +182,7 @@ void read_config_file(const QString& fileName, T_Device_Configuration& cfg, doub
     cfg = std::move(work);
 }
 
-void require_complete_config_file(const QString& fileName)
+void require_complete_config(const QString& fileName)
 {
     T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
     file.clear_all();
@@ -190,6 +193,18 @@ void require_complete_config_file(const QString& fileName)
         throw EWZ5Error(QStringLiteral("The configuration file %1 holds no logger").arg(fileName).toStdString());
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement())
         require_configuration_elements(t, fileName);
+}
+
+} // namespace
+
+void read_config_file(const QString& fileName, T_Device_Configuration& cfg, double configured_density)
+{
+    in_file(fileName, [&] { read_config(fileName, cfg, configured_density); });
+}
+
+void require_complete_config_file(const QString& fileName)
+{
+    in_file(fileName, [&] { require_complete_config(fileName); });
 }
 
 } // namespace wz5

@@ -1,6 +1,9 @@
 #include "image_flow.h"
 
+#include "platform/user_file.h"
+
 #include <QEnterEvent>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,6 +11,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cmath>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -42,12 +47,30 @@ private:
     bool m_stretched;
 };
 
+// A picture file opened without waiting, so a named pipe never holds the window; nothing
+// for what is no plain file.
+std::unique_ptr<QFile> picture_file(const QString& path)
+{
+    const int fd = platform::openPlainFile(path, nullptr);
+    if (fd < 0)
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
 
 void T_IMG::set_name(const QString& name)
 {
     f_name = name;
-    QImageReader reader(name);
+    const std::unique_ptr<QFile> file = picture_file(name);
+    if (!file)
+        return;
+    QImageReader reader(file.get());
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     // A camera picture of many megapixels is read at a size the window can
@@ -65,7 +88,10 @@ void T_IMG::set_name(const QString& name)
 
 bool T_IMG::is_picture(const QString& path)
 {
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = picture_file(path);
+    if (!file)
+        return false;
+    QImageReader reader(file.get());
     return reader.canRead() && reader.size().isValid();
 }
 

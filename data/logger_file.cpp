@@ -36,7 +36,7 @@ void T_LOGGER_FILE::save_config(const QString& fname)
 void T_LOGGER_FILE::read_configuration(const QString& fname)
 {
     T_YWEZFile file = T_YWEZFile::CreateLoad(fname);
-    file.ready_now();
+    file.ready_now(wz5::kMaxHeaderBytes);
     file.Read_XML_config(f_header);
 }
 

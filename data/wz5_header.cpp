@@ -83,7 +83,7 @@ QString record_size_text(double size)
 
 double header_record_size(double size)
 {
-    return YString::TryToFloat(record_size_text(size)).value_or(size);
+    return FileNumber(record_size_text(size)).value_or(size);
 }
 
 QStringList native_header(const T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
@@ -235,12 +235,12 @@ void read_user_measurements(const QDomElement& t, T_MesuredData& rec)
     if (table.isNull())
         throw EWZ5Error("The manual readings have no element \"User_Table\"");
     QDomElement row = child(table, "tr");
-    for (int r = 0; r < rec.user_meas_row; ++r, row = row.nextSiblingElement()) {
+    for (int r = 0; r < rec.user_meas_row; ++r, row = row.nextSiblingElement(QStringLiteral("tr"))) {
         if (row.isNull())
             throw EWZ5Error(
                 QStringLiteral("The manual readings hold fewer than %1 rows").arg(rec.user_meas_row).toStdString());
         QDomElement cell = child(row, "td");
-        for (int c = 0; c < rec.user_meas_col; ++c, cell = cell.nextSiblingElement()) {
+        for (int c = 0; c < rec.user_meas_col; ++c, cell = cell.nextSiblingElement(QStringLiteral("td"))) {
             if (cell.isNull())
                 throw EWZ5Error(QStringLiteral("Row %1 of the manual readings holds fewer than %2 cells")
                                     .arg(r + 1)
@@ -252,7 +252,7 @@ void read_user_measurements(const QDomElement& t, T_MesuredData& rec)
     const QDomElement remarks = child(t, "User_Remark");
     if (remarks.isNull())
         throw EWZ5Error("The manual readings have no element \"User_Remark\"");
-    for (QDomElement line = child(remarks, "aline"); !line.isNull(); line = line.nextSiblingElement())
+    for (QDomElement line = child(remarks, "aline"); !line.isNull(); line = line.nextSiblingElement(QStringLiteral("aline")))
         rec.user_meas_comment << line.text();
 }
 
@@ -316,7 +316,8 @@ std::vector<T_channel_spec> read_channel_list(const QDomElement& t)
     QDomElement ch = child(list, "Channel");
     if (ch.isNull())
         return out;
-    for (std::int64_t i = 0; i < std::max<std::int64_t>(count, 1); ++i, ch = ch.nextSiblingElement()) {
+    for (std::int64_t i = 0; i < std::max<std::int64_t>(count, 1);
+         ++i, ch = ch.nextSiblingElement(QStringLiteral("Channel"))) {
         if (ch.isNull())
             throw EWZ5Error(QStringLiteral("ChannelCount %1 is above the %2 channels present")
                                 .arg(count)
@@ -367,8 +368,9 @@ void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels
     rec.add_time_marks(std::move(batch));
 }
 
-std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,
-                                                                   std::vector<T_channel_spec>* channels)
+namespace {
+std::vector<std::unique_ptr<T_MesuredData>> read_recordings(const QString& fileName, double configured_density,
+                                                           std::vector<T_channel_spec>* channels)
 {
     T_LOGGER_FILE& file = T_LOGGER_FILE::getInstance();
     file.clear_all();
@@ -391,6 +393,13 @@ std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString
         out.push_back(std::move(rec));
     }
     return out;
+}
+} // namespace
+
+std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,
+                                                                   std::vector<T_channel_spec>* channels)
+{
+    return xml::in_file(fileName, [&] { return read_recordings(fileName, configured_density, channels); });
 }
 
 std::unique_ptr<T_MesuredData> read_native_file(const QString& fileName, double configured_density,

@@ -255,6 +255,14 @@ QDomElement parse_transmitters(const QString& header, QDomDocument& doc, const Q
     return transmitters;
 }
 
+void fail_in_file(const QString& fileName, const EWZ5Error& e)
+{
+    const QString why = QString::fromStdString(e.what());
+    if (why.contains(fileName))
+        throw e;
+    fail(QStringLiteral("%1: %2").arg(fileName, why));
+}
+
 QDomElement child(const QDomElement& parent, const char* name)
 {
     return parent.firstChildElement(QLatin1String(name));
@@ -301,43 +309,12 @@ void fail_range(const char* name, std::int64_t value, std::int64_t min, std::uin
              .arg(max));
 }
 
-std::optional<double> file_number(const QString& text)
-{
-    const QString t = text.trimmed();
-    const QString upper = t.toUpper();
-    if (upper == QLatin1String("NAN"))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (upper == QLatin1String("INF") || upper == QLatin1String("+INF"))
-        return std::numeric_limits<double>::infinity();
-    if (upper == QLatin1String("-INF"))
-        return -std::numeric_limits<double>::infinity();
-    // The writer's form: a sign, digits with one decimal separator, an exponent. A file
-    // written with another separator than the user's still reads as written.
-    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
-    QString c = t;
-    const QChar own = FormatSettings().DecimalSeparator;
-    if (own != QLatin1Char('.') && own != QLatin1Char(','))
-        c.replace(own, QLatin1Char('.'));
-    if (!form.match(c).hasMatch())
-        return std::nullopt;
-    // "1,000" for a user of "." (or "1.000" for one of ","): a thousands group, since the
-    // writer never ends decimals with a zero; "1,125" is what a writer of "," wrote.
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?[1-9][0-9]{0,2}[.,][0-9]{2}0$"));
-    const QChar other = own == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-    if (c.contains(other) && grouped.match(c).hasMatch())
-        return std::nullopt;
-    c.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = c.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 std::optional<double> float_of(const QDomElement& parent, const char* name)
 {
     const auto t = text_of(parent, name);
     if (!t)
         return std::nullopt;
-    const auto v = file_number(*t);
+    const auto v = FileNumber(*t);
     if (!v)
         fail(QStringLiteral("Element \"%1\" holds \"%2\", which is not a number").arg(QLatin1String(name), *t));
     return v;
@@ -346,7 +323,7 @@ std::optional<double> float_of(const QDomElement& parent, const char* name)
 void lenient_float(const QDomElement& parent, const char* name, float& target)
 {
     if (const auto t = text_of(parent, name))
-        if (const auto v = file_number(*t))
+        if (const auto v = FileNumber(*t))
             target = static_cast<float>(*v);
 }
 

@@ -3,6 +3,7 @@
 // line forms, number forms, the comment and channel texts, and the readers
 // of elements by name.
 
+#include "YWEZ_file.h"
 #include "channel_spec.h"
 
 #include <QByteArray>
@@ -78,6 +79,17 @@ std::optional<QString> exceeds_markup_limits(QStringView text);
 // the limits above is refused, naming the file, before it is parsed.
 QDomElement parse_transmitters(const QString& header, QDomDocument& doc, const QString& fileName);
 QDomElement child(const QDomElement& parent, const char* name);
+// A refusal of a file's content, naming the file (once).
+[[noreturn]] void fail_in_file(const QString& fileName, const EWZ5Error& e);
+// Runs a read of the file's elements; whatever it refuses names the file.
+template <typename F> decltype(auto) in_file(const QString& fileName, F&& read)
+{
+    try {
+        return read();
+    } catch (const EWZ5Error& e) {
+        fail_in_file(fileName, e);
+    }
+}
 // An element's text without the white space around it (an editor's re-indent puts
 // line breaks and blanks there); nothing when the element is missing.
 std::optional<QString> text_of(const QDomElement& parent, const char* name);
@@ -86,13 +98,9 @@ std::optional<QString> text_of(const QDomElement& parent, const char* name);
 std::optional<bool> flag_of(const QDomElement& parent, const char* name);
 // Strict integer; a text that is no integer fails the read.
 std::optional<std::int64_t> int_of(const QDomElement& parent, const char* name);
-// A number as a file holds it: white space around it, a sign, digits with one decimal
-// separator, an exponent ("NAN" and "INF" too); nothing for any other text. The one
-// reading of a number in a file: every check and reader of an element takes it.
-std::optional<double> file_number(const QString& text);
-// file_number; a text that is no number fails the read.
+// FileNumber; a text that is no number fails the read.
 std::optional<double> float_of(const QDomElement& parent, const char* name);
-// file_number; a text that is no number leaves the value.
+// FileNumber; a text that is no number leaves the value.
 void lenient_float(const QDomElement& parent, const char* name, float& target);
 // The recording's start: "StartTDateTime"; a header without it (as the file
 // of several recordings is written) gives the whole seconds of "StartTime",

@@ -1,12 +1,15 @@
 #include "xml_kind.h"
 
+#include "core/codepage1252.h"
+#include "platform/user_file.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,25 +19,20 @@ constexpr qsizetype kHeadBytes = 64 * 1024;
 
 QByteArray head_of(const QString& path)
 {
-    // Opened without waiting, so a named pipe cannot hold the caller.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = platform::openPlainFile(path, nullptr);
     if (fd < 0)
         return {};
-    QByteArray bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(kHeadBytes);
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        bytes.truncate(done);
+    QByteArray bytes(kHeadBytes, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
     }
+    bytes.truncate(done);
     ::close(fd);
     return bytes;
 }
@@ -55,4 +53,43 @@ T_Xml_Kind xml_kind(const QString& path)
         return T_Xml_Kind::Other;
     }
     return T_Xml_Kind::Other;
+}
+
+std::optional<QString> xml_document_text(const QByteArray& bytes, QString* why)
+{
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
+    QString name = QStringLiteral("UTF-8");
+    if (!encoding) {
+        static const QRegularExpression declared(
+            QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+        const QRegularExpressionMatch m = declared.match(QString::fromLatin1(bytes.left(256)));
+        if (m.hasMatch()) {
+            name = m.captured(1);
+            if (name.compare(QLatin1String("windows-1252"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("cp1252"), Qt::CaseInsensitive) == 0)
+                return Cp1252::decode(bytes);
+            encoding = QStringConverter::encodingForName(name.toLatin1().constData());
+            // The declaration read in single bytes: a UTF-16 or UTF-32 text would have shown
+            // its mark or its zero bytes, so the file was turned into UTF-8 and kept the line.
+            if (encoding && *encoding != QStringConverter::Latin1 && *encoding != QStringConverter::System) {
+                encoding = QStringConverter::Utf8;
+                name = QStringLiteral("UTF-8");
+            }
+            if (!encoding || *encoding == QStringConverter::System) {
+                if (why)
+                    *why = QStringLiteral("its declared encoding \"%1\" is none this program reads").arg(name);
+                return std::nullopt;
+            }
+        }
+    } else {
+        name = QString::fromLatin1(QStringConverter::nameForEncoding(*encoding));
+    }
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    QString text = decode(bytes);
+    if (decode.hasError()) {
+        if (why)
+            *why = QStringLiteral("it is no %1 text").arg(name);
+        return std::nullopt;
+    }
+    return text;
 }

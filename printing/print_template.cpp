@@ -4,12 +4,11 @@
 
 #include "data/wz5_xml.h"
 #include "data/xml_kind.h"
+#include "platform/user_file.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
 
@@ -184,14 +183,6 @@ QString without_text_indentation(const QString& document)
     return QString(document).replace(opening, QStringLiteral("\\1")).replace(closing, QStringLiteral("\\1"));
 }
 
-// The document as text, by its byte-order mark (UTF-8 without one).
-QString documentText(const QByteArray& bytes)
-{
-    const auto encoding = QStringConverter::encodingForData(bytes, u'<');
-    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
-    return decode(bytes);
-}
-
 // The first number of the element's place, size, font and table outside its range.
 QString limitsError(const T_print_element& e)
 {
@@ -277,15 +268,21 @@ QString admit_among(const PrintElements& held, const T_print_element& e, const T
 TemplateReadResult read_template(const QString& path, const QString& exportDir, PrintElements& into)
 {
     TemplateReadResult r;
-    QFile f(path);
-    if (!f.exists())
+    if (!QFileInfo::exists(path))
         return r;
     r.found = true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("cannot open %1").arg(path);
+    QString why;
+    const std::optional<QByteArray> bytes = platform::readPlainFile(path, kMaxTemplateBytes, &why);
+    if (!bytes) {
+        r.error = QStringLiteral("cannot open %1: %2").arg(path, why);
         return r;
     }
-    const QString text = without_text_indentation(documentText(f.readAll()));
+    const std::optional<QString> decoded = xml_document_text(*bytes, &why);
+    if (!decoded) {
+        r.error = QStringLiteral("%1 is no print template: %2").arg(path, why);
+        return r;
+    }
+    const QString text = without_text_indentation(*decoded);
     // The document parser slows down badly on deep nesting and long attribute lists.
     if (const auto why = wz5::xml::exceeds_markup_limits(text)) {
         r.error = QStringLiteral("%1 is refused: %2").arg(path, *why);

@@ -54,6 +54,8 @@ inline constexpr int kMaxElements = 1000;
 inline constexpr int kMaxTemplateCells = kMaxTableCells; // all tables together
 // The number in a "Graph_" name: the chart counter goes on from it.
 inline constexpr int kMaxGraphNumber = 1000000;
+// The file: far more than the elements and cells above take.
+inline constexpr qint64 kMaxTemplateBytes = qint64(64) << 20;
 } // namespace template_limits
 
 // Whether a table keeps this text as its field (a data set's manual readings)

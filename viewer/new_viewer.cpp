@@ -797,8 +797,14 @@ void Tnew_viewer_form::refresh_after_load()
 void Tnew_viewer_form::load_file_from_main(const QString& name)
 {
     guarded([&] {
-        if (!records().check_by_filename(name))
+        if (records().check_by_filename(name))
+            return;
+        try {
             load_file(name);
+        } catch (const std::exception& e) {
+            tell_unread({unread_text(name, e)});
+            throw; // and logged
+        }
     });
     guarded([this] { refresh_after_load(); });
 }

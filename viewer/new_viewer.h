@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ class QCPAbstractPlottable;
 class QCPAxis;
 class QPrinter;
 
+// Why a file was not read, as the user reads it: its name, then the cause.
+QString unread_text(const QString& name, const std::exception& e);
+
 class Tnew_viewer_form : public QMainWindow {
     Q_OBJECT
 public:
@@ -52,7 +56,8 @@ public:
 
     // Reads one native file into the measurement list; no refresh, no duplicate check.
     void load_file(const QString& name);
-    // Loads the file unless one of exactly that name is loaded, then refreshes.
+    // Loads the file unless one of exactly that name is loaded, then refreshes; a file
+    // that cannot be read is told, naming it and the cause.
     void load_file_from_main(const QString& name);
     // Loads the native and EJU files of the list that are not loaded yet; others are skipped.
     void Load_OLE_Drag_Drop(const QStringList& files);
@@ -307,6 +312,8 @@ private:
     void set_selection_image(int index, bool on);
     void connect_actions();
     void open_files(const QStringList& files, bool eju);
+    // Tells the files that could not be read, each with its cause.
+    void tell_unread(const QStringList& failed);
     void delete_chart_pictures();
     void build_marker_panel();
     void build_time_axis_page();

@@ -198,6 +198,13 @@ void Tnew_viewer_form::connect_actions()
 
 // ---------------------------------------------------------------- opening files
 
+QString unread_text(const QString& name, const std::exception& e)
+{
+    const QString cause = QString::fromUtf8(e.what());
+    // A reader's refusal may begin with the whole path already.
+    return cause.startsWith(name) ? cause : QFileInfo(name).fileName() + QStringLiteral(": ") + cause;
+}
+
 void Tnew_viewer_form::open_files(const QStringList& files, bool eju)
 {
     QString already;
@@ -212,14 +219,19 @@ void Tnew_viewer_form::open_files(const QStringList& files, bool eju)
         try {
             eju ? T_Data_Handler::getInstance().read_EJUFile(name) : load_file(name);
         } catch (const std::exception& e) {
-            failed << QFileInfo(name).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            failed << unread_text(name, e);
         }
     }
     if (count > 0)
         platform::showMessage(this, QString::number(count) + kAlreadyLoaded + already);
+    tell_unread(failed);
+    refresh_after_load();
+}
+
+void Tnew_viewer_form::tell_unread(const QStringList& failed)
+{
     if (!failed.isEmpty())
         platform::messageBox(this, tr_("ERROR", "ERROR"), failed.join(QLatin1Char('\n')), platform::PromptIcon::Error);
-    refresh_after_load();
 }
 
 void Tnew_viewer_form::FileOpenActionExecute()

@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     programs::armSmokeClicks();
     // Without its data root there is nothing to list or remove: a start without it is told.
     return programs::runGuarded(app, [] {
+        programs::tellUnreadableSettings();
         Tunistall_form window;
         window.show();
         programs::armSmokeTest(window);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -228,6 +229,62 @@ TEST_F(ConverterTest, ARecordingWithoutTheChannelALevelComesFromGivesNoOutput)
     EXPECT_EQ(o.converted, 0);
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(report_lines(o, convtest::kT0).first(), "0  Files successfully converted");
+}
+
+// A recording that holds its header and no readings gives no empty output and is not
+// counted among the files converted.
+TEST_F(ConverterTest, ARecordingWithoutReadingsGivesNoOutput)
+{
+    const QString in = testenv::freshDir("in") + "/empty.WZ5";
+    const QString out = testenv::freshDir("out");
+    convtest::writeWz5(in, convtest::recording(0));
+    T_Converter_Settings s = settingsInto(out);
+    s.include_header = true;
+    const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3}).run({in});
+    EXPECT_EQ(o.log, QStringList{"File : " + in + " holds no readings; not converted"});
+    EXPECT_EQ(o.converted, 0);
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+// The level lines never go under a recording's name, where they would read as a damaged
+// recording.
+TEST_F(ConverterTest, AnOutputIsNeverNamedAsARecording)
+{
+    const QString in = testenv::freshDir("in") + "/well.WZ5";
+    const QString out = testenv::freshDir("out");
+    convtest::writeWz5(in, convtest::recording(2));
+    for (const char* ext : {"WZ5", "eju"}) {
+        T_Converter_Settings s = settingsInto(out);
+        s.file_extension = QString::fromLatin1(ext);
+        const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3}).run({in});
+        EXPECT_EQ(o.log, QStringList{"File : " + in + " not converted: its output would be named well." + ext +
+                                     ", as a logger's recording"});
+        EXPECT_EQ(o.converted, 0);
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// A recording written by a user of "." or "," converts for a user of either.
+TEST_F(ConverterTest, ARecordingWrittenUnderOneLocaleConvertsUnderEach)
+{
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR"};
+    for (const char* writer : locales)
+        for (const char* reader : locales) {
+            SCOPED_TRACE(std::string(writer) + " -> " + reader);
+            const QString in = testenv::freshDir("in") + "/well.WZ5";
+            const QString out = testenv::freshDir("out");
+            {
+                ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(writer))));
+                T_MesuredData rec = convtest::recording(2);
+                rec.device_info.P1Max = 10.0f; // a 10 bar range: "10.000" or "10,000"
+                convtest::writeWz5(in, rec);
+            }
+            ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(reader))));
+            const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
+            EXPECT_TRUE(o.log.isEmpty()) << o.log.join("\n").toStdString();
+            EXPECT_EQ(o.converted, 1);
+            EXPECT_EQ(testenv::readFile(out + "/well.CSV").count("\r\n"), 2);
+        }
 }
 
 TEST_F(ConverterTest, MarksWithoutTheReadingAreSkippedWithALogLine)

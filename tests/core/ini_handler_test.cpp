@@ -65,6 +65,25 @@ TEST(IniUnreadable, AnUnreadableSettingsFileIsSetAsideAndSaid)
     }
 }
 
+// A settings file its reader reads is kept, whatever else a line holds: a comment after a
+// section's name, a NUL byte left by an editor.
+TEST(IniUnreadable, AFileTheReaderReadsIsKept)
+{
+    for (const QByteArray& bytes : {QByteArray("[physic] ; gravity here\ng=9.81\n"),
+                                    QByteArray("[physic]\ng=9.81\n\0\n", 18)}) {
+        SCOPED_TRACE(bytes.toStdString());
+        testenv::ScopedConfig cfg;
+        TIniHandler::setProfile(TIniProfile::Converter);
+        ASSERT_TRUE(QDir().mkpath(cfg.localRoot()));
+        ASSERT_TRUE(testenv::writeFile(iniPath(cfg), bytes));
+        auto& ini = TIniHandler::getInstance();
+        EXPECT_FALSE(TIniHandler::takeSetAsideNote().has_value());
+        EXPECT_FALSE(ini.createdNewFile());
+        EXPECT_DOUBLE_EQ(ini.G(), 9.81);
+        TIniHandler::resetInstance();
+    }
+}
+
 // ---------------------------------------------------------------- creation
 
 struct CreationCase {
@@ -342,6 +361,33 @@ TEST(DensityWriter, ConverterReadsTheOldWayAndNeverWritesBack)
     ini.density(999.12345);
     EXPECT_EQ(ini.file().readString(QStringLiteral("physic"), QStringLiteral("density"), {}),
               QStringLiteral("999.12345"));
+}
+
+// Settings written under one user's locale read the same under another's and stay as
+// they were written: nothing reads as unreadable and is repaired over.
+TEST(IniStore, NumbersWrittenUnderOneLocaleReadTheSameUnderEach)
+{
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR"};
+    for (const char* writer : locales)
+        for (const char* reader : locales) {
+            SCOPED_TRACE(std::string(writer) + " -> " + reader);
+            testenv::ScopedConfig cfg(false);
+            auto& ini = TIniHandler::getInstance();
+            {
+                ScopedFormatSettings fs(TFormatSettings::fromLocale(QLocale(QLatin1String(writer))));
+                ini.density(1000.5);
+                ini.G(9.81);
+                ini.left_increment(2.5);
+                ini.l_max(10.0);
+            }
+            const QByteArray written = testenv::readFile(iniPath(cfg));
+            ScopedFormatSettings fs(TFormatSettings::fromLocale(QLocale(QLatin1String(reader))));
+            EXPECT_DOUBLE_EQ(ini.density(), 1000.5);
+            EXPECT_DOUBLE_EQ(ini.G(), 9.81);
+            EXPECT_DOUBLE_EQ(ini.left_increment(), 2.5);
+            EXPECT_DOUBLE_EQ(ini.l_max(), 10.0);
+            EXPECT_EQ(testenv::readFile(iniPath(cfg)), written);
+        }
 }
 
 struct IniGravityCase {

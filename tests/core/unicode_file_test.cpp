@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 namespace {
@@ -108,6 +111,19 @@ TEST_F(UnicodeFile, RefusesUnreadableFilesWithTheReadersMessage)
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("ERROR reading file : ") + odd,
                                        QStringLiteral("ERROR reading file : ") + missing,
                                        QStringLiteral("ERROR : Reading File:") + odd}));
+}
+
+// A language or text file that is a named pipe or a device is refused with the reader's
+// message at once: it neither holds the window nor fills the memory.
+TEST_F(UnicodeFile, RefusesWhatIsNoPlainFile)
+{
+    const QString pipe = dir + QStringLiteral("/english.lang");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(TUnicodeFile::readLines(pipe, UTF16LE));
+    EXPECT_FALSE(TUnicodeFile::readLines(QStringLiteral("/dev/zero"), UTF8));
+    EXPECT_FALSE(TUnicodeFile::tryReadOwnLines(pipe));
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("ERROR reading file : ") + pipe,
+                                       QStringLiteral("ERROR reading file : /dev/zero")}));
 }
 
 TEST_F(UnicodeFile, FailedWriteKeepsTheOldFile)

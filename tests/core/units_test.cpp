@@ -110,9 +110,10 @@ TEST_F(Units, RepairWritesWithTheUsersSeparator)
     comma.DecimalSeparator = QLatin1Char(',');
     ScopedFormatSettings scoped(comma);
     ini();
-    store("sel_pressure_unit", "factor", "1.0"); // no number under a comma locale
+    // written under a point locale: read as written and left as it is
+    store("sel_pressure_unit", "factor", "1.0");
     EXPECT_DOUBLE_EQ(ini().selected_press_unit()._factor(), 1.0);
-    EXPECT_EQ(stored("sel_pressure_unit", "factor"), "1");
+    EXPECT_EQ(stored("sel_pressure_unit", "factor"), "1.0");
     store("pressure_units", "factor_3", "11,5");
     EXPECT_DOUBLE_EQ(ini().pressure_factors()[2].unit->_factor(), 11.5);
     store("pressure_units", "factor_3", "13");

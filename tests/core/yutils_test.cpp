@@ -73,6 +73,32 @@ TEST_P(ToFloatUnderSeparator, ToSqlWritesGeneralFormWithAPoint)
     }
 }
 
+// A number in a file reads as the writer wrote it, whichever decimal separator the writer
+// and the reader use: "10.000" and "10,000" are a 10 bar range written under either.
+TEST_P(ToFloatUnderSeparator, AFileNumberReadsAsWrittenUnderAnyLocale)
+{
+    ScopedFormatSettings fs(withSeparator(QLatin1Char(GetParam())));
+    const double inf = std::numeric_limits<double>::infinity();
+    const FloatCase cases[] = {
+        {"1.5", 1.5},         {"1,5", 1.5},        {"1'000.5", 1000.5},       {"10.000", 10.0},
+        {"10,000", 10.0},     {"-2,500", -2.5},    {"1,125", 1.125},          {"999.000", 999.0},
+        {"1 234,5", 1234.5},  {"0,25", 0.25},      {"\r\n   7.5\r\n ", 7.5}, {"\t5", 5.0},
+        {"2.5E-1", 0.25},     {"1E5", 100000.0},   {"1e3", 1000.0},           {"45123,541666667", 45123.541666667},
+        {"-INF", -inf},       {"inf", inf},        {"+7", 7.0},               {".5", 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = FileNumber(QString::fromUtf8(c.text));
+        ASSERT_TRUE(v.has_value());
+        EXPECT_DOUBLE_EQ(*v, c.expected);
+    }
+    EXPECT_TRUE(std::isnan(FileNumber(QStringLiteral("NaN")).value_or(0)));
+    for (const char* bad : {"", "1.234,5", "1.2.3", "5 mm", "0x10", "high", "E5", "1E", "--1", "1-", "'", ",", "1E5.5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(FileNumber(QString::fromUtf8(bad)).has_value());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Separators, ToFloatUnderSeparator, ::testing::Values(',', '.'),
                          [](const auto& info) { return info.param == ',' ? "Comma" : "Point"; });
 

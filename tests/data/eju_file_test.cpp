@@ -10,7 +10,10 @@
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QFileInfo>
 
@@ -238,7 +241,11 @@ TEST(EjuImport, UnreadableFilesGiveOneClearError)
         {"nodevice.EJU", build(noDevice)},
         {"nosamples.EJU", build(noSamples)},
     };
-    std::vector<QString> paths{testenv::freshDir("gone") + "/missing.EJU"};
+    std::vector<QString> paths{testenv::freshDir("gone") + "/missing.EJU", QStringLiteral("/dev/zero")};
+    // a named pipe no writer ever opens: refused at once, not waited on
+    const QString pipe = testenv::freshDir("pipe") + "/pipe.EJU";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    paths.push_back(pipe);
     for (const auto& [name, bytes] : cases)
         paths.push_back(writeTemp(name, bytes));
     for (const QString& path : paths) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -61,6 +65,21 @@ TEST_F(Strip, ShrinksTallPicturesToTheStripAndKeepsSmallOnesNatural)
     EXPECT_EQ(flow->img(2)->_width(), 0);
     EXPECT_EQ(flow->_act_index(), 0);
     EXPECT_EQ(Image1->pixmap().size(), QSize(2000, 1000));
+}
+
+// A named pipe or a folder under a picture's name is no picture and never holds the window.
+TEST_F(Strip, WhatIsNoPlainFileIsNoPicture)
+{
+    const QString pipe = dir + QStringLiteral("/pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir + QStringLiteral("/folder.png");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {pipe, folder}) {
+        EXPECT_FALSE(T_IMG::is_picture(path));
+        EXPECT_EQ(T_IMG(path)._width(), 0);
+    }
+    EXPECT_TRUE(T_IMG::is_picture(picture(QStringLiteral("real.png"), 20, 10)));
+    EXPECT_EQ(T_IMG(dir + QStringLiteral("/real.png"))._width(), 20);
 }
 
 TEST_F(Strip, SameFileTwiceShowsTwiceAndRemovingTakesTheFirst)

@@ -132,6 +132,27 @@ TEST_F(Wz5Stream, HeaderAloneReadsAsTheWholeFileWhereverTheMarkFalls)
     }
 }
 
+// A large file under a recording's or a configuration's name that is none: the scan reads
+// no more of it than a header may hold, and a configuration of that size is refused unread.
+TEST_F(Wz5Stream, AFileWithoutStartMarkIsReadOnlyAsFarAsAHeaderMayReach)
+{
+    QByteArray junk("\xFF\xFE", 2);
+    junk.append(QByteArray(wz5::kMaxHeaderBytes + 4 * 16384, 'x'));
+    const QString path = write(junk);
+    T_YWEZFile head = T_YWEZFile::CreateLoad(path);
+    head.ready_header();
+    EXPECT_EQ(head.size(), wz5::kMaxHeaderBytes);
+    QStringList header;
+    EXPECT_THROW(head.Read_XML_header(header), EWZ5Error);
+    try {
+        file.read_configuration(path);
+        ADD_FAILURE() << "read";
+    } catch (const EWZ5Error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("larger than"))) << e.what();
+    }
+}
+
 // A named pipe or a folder under a recording's name: refused before anything
 // is read (a writer holds the pipe open, so a read would wait for good).
 TEST_F(Wz5Stream, RefusesWhatIsNoPlainFile)
@@ -146,11 +167,12 @@ TEST_F(Wz5Stream, RefusesWhatIsNoPlainFile)
     ::close(writer);
 }
 
-TEST_F(Wz5Stream, ConfigurationDropsTextAfterTheLastLineEnd)
+// An editor set to leave no final line break, or a script, ends the file with its last line.
+TEST_F(Wz5Stream, ConfigurationKeepsALastLineWithoutLineEnd)
 {
     QByteArray bytes = lines({"<c>", QString::fromUtf8("ÿÿÿÿ")}) + utf16("tail");
     file.read_configuration(write(bytes));
-    EXPECT_EQ(file.f_header, QStringList({"<c>", QString::fromUtf8("ÿÿÿÿ")}));
+    EXPECT_EQ(file.f_header, QStringList({"<c>", QString::fromUtf8("ÿÿÿÿ"), "tail"}));
 }
 
 TEST_F(Wz5Stream, ReplacesAnExistingFileOnlyWhenWritingSucceeds)

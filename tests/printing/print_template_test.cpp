@@ -5,12 +5,14 @@
 #include "test_env.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
 
 #include <climits>
 #include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,6 +269,45 @@ TEST_F(PrintTemplate, MissingChildrenFallBackAndMissingFileChangesNothing)
     PrintElements none;
     EXPECT_FALSE(read_template(dir + "/absent.xml", "/e", none).found);
     EXPECT_TRUE(none.empty());
+}
+
+// A template saved by another tool in UTF-8 or UTF-16BE, without a final line break, reads
+// as the program's own; a named pipe or a folder under a template's name is refused at once,
+// naming the file.
+TEST_F(PrintTemplate, ATemplateInAnyEncodingReadsAndWhatIsNoPlainFileIsRefused)
+{
+    T_print_layout layout;
+    layout.page_width = 794;
+    auto text = element(print_kind::Text, "Text_0");
+    text->_x = 10, text->_y = 20, text->_w = 300, text->_h = 40;
+    text->_hidden_text = QStringLiteral("Brücke\r\n");
+    layout.elements.push_back(std::move(text));
+    const QString xml = template_xml(layout, folders).trimmed();
+    QByteArray bigEndian("\xFE\xFF", 2);
+    for (const QChar c : xml)
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    for (const QByteArray& bytes : {xml.toUtf8(), QByteArray("\xEF\xBB\xBF") + xml.toUtf8(), bigEndian}) {
+        const QString path = dir + QStringLiteral("/other.xml");
+        ASSERT_TRUE(testenv::writeFile(path, bytes));
+        PrintElements back;
+        const auto r = read_template(path, "/e", back);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.page_width, 794);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0]->_x, 10);
+        EXPECT_EQ(back[0]->_hidden_text, QStringLiteral("Brücke\r\n"));
+    }
+    const QString pipe = dir + QStringLiteral("/pipe.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir + QStringLiteral("/folder.xml");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {pipe, folder}) {
+        PrintElements back;
+        const auto r = read_template(path, "/e", back);
+        EXPECT_TRUE(r.found);
+        EXPECT_TRUE(r.error.contains(path) && r.error.contains(QStringLiteral("not a plain file"))) << r.error.toStdString();
+        EXPECT_TRUE(back.empty());
+    }
 }
 
 TEST_F(PrintTemplate, BrokenFilesAreReportedKeepingWhatWasRead)

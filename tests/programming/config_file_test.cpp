@@ -258,11 +258,12 @@ TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
         {"RecordVal2", "1e3", 1000.0f},
         {"RecordVal2", "2.5E-1", 0.25f},
         {"RecordVal1", "0x10", std::nullopt},
-        {"RecordVal1", "7\u00A05", std::nullopt},
+        {"RecordVal1", "7\u00A05", 75.0f}, // a group mark, as "'" and blanks are
         {"User_Value_9", "1.2.3", std::nullopt},
         {"RecordVal2", "0,25", 0.25f},         // written where "," is the decimal separator
-        {"RecordVal1", "1,000", std::nullopt}, // a thousands group: decimals never end in 0
-        {"User_Value_9", "-2,500", std::nullopt},
+        {"RecordVal1", "1,000", 1.0f}, // 1 written with three decimals where "," is the separator
+        {"User_Value_9", "-2,500", -2.5f},
+        {"RecordVal1", "1'000.5", 1000.5f},
         {"RecordVal2", "1,125", 1.125f}, // three decimals, written where "," is the separator
         {"RecordVal2", "5 mm", std::nullopt},
     };

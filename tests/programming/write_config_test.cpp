@@ -495,9 +495,19 @@ TEST_F(WriteToLogger, AValueShownInAnEditReadsBackAsItselfAndOneDigitChangedIsWr
 }
 
 // A configuration file as an editor or a transfer may leave it.
-enum class FileForm { Plain, Reindented, LfOnly, LowerCaseFlags, PaddedTexts };
+enum class FileForm {
+    Plain,
+    Reindented,
+    LfOnly,
+    LowerCaseFlags,
+    PaddedTexts,
+    NoFinalLineBreak,
+    Utf8,
+    Utf16BigEndian,
+    UseTableAfterTheSegments
+};
 
-QString formed(QString doc, FileForm form)
+QString formedText(QString doc, FileForm form)
 {
     switch (form) {
     case FileForm::Plain: break;
@@ -518,19 +528,48 @@ QString formed(QString doc, FileForm form)
         doc.replace(element, QStringLiteral("\\1<\\2>  \t\\3 \t </\\2>"));
         break;
     }
+    case FileForm::NoFinalLineBreak: doc.chop(2); break;
+    case FileForm::UseTableAfterTheSegments: {
+        // as a script or an XML tool writes it: the flag after the segments
+        static const QRegularExpression use(QStringLiteral(" *<UseTable>[^<]*</UseTable>\r\n"));
+        const QString line = use.match(doc).captured(0);
+        doc.remove(line);
+        const qsizetype end = doc.indexOf(QStringLiteral("</LoggingTable>"));
+        doc.insert(doc.lastIndexOf(QLatin1Char('\n'), end) + 1, line);
+        break;
+    }
+    case FileForm::Utf8:
+    case FileForm::Utf16BigEndian: break;
     }
     return doc;
 }
 
+// The document in the file's bytes: UTF-16LE with its mark as the program saves it,
+// UTF-8 with its mark or UTF-16BE with its mark as other tools save it.
+QByteArray formed(const QString& doc, FileForm form)
+{
+    const QString text = formedText(doc, form);
+    if (form == FileForm::Utf8)
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QByteArray out(form == FileForm::Utf16BigEndian ? "\xFE\xFF" : "\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        form == FileForm::Utf16BigEndian ? out.append(hi).append(lo) : out.append(lo).append(hi);
+    }
+    return out;
+}
+
 // What a class-5 logger and a table logger get from a file saved by the program and then
-// re-indented, cut to line feeds, written with lower-case flags or padded texts, for either
+// re-indented, cut to line feeds, written with lower-case flags or padded texts, left without
+// a final line break, turned into UTF-8 or UTF-16BE or given "UseTable" after the segments, for either
 // memory mode: the memory mode, the fixed interval of 10 minutes, the identity "Well 7" and,
 // for the table logger, its table; the confirmation lists the memory mode and the interval.
 TEST_F(WriteToLogger, ConfigurationFileInAnyFormProgramsWhatItHolds)
 {
     const QString dir = testenv::freshDir("forms");
-    const FileForm forms[] = {FileForm::Plain, FileForm::Reindented, FileForm::LfOnly, FileForm::LowerCaseFlags,
-                              FileForm::PaddedTexts};
+    const FileForm forms[] = {FileForm::Plain,       FileForm::Reindented,     FileForm::LfOnly,
+                              FileForm::LowerCaseFlags, FileForm::PaddedTexts,  FileForm::NoFinalLineBreak,
+                              FileForm::Utf8,           FileForm::Utf16BigEndian, FileForm::UseTableAfterTheSegments};
     const struct {
         const char* radio;       // the page's choice saved in the file
         const char* other;       // the pages' choice before the file is loaded
@@ -573,10 +612,7 @@ TEST_F(WriteToLogger, ConfigurationFileInAnyFormProgramsWhatItHolds)
 
             for (const FileForm form : forms) {
                 SCOPED_TRACE(QStringLiteral("table %1, %2, form %3").arg(table).arg(memory.flag).arg(int(form)).toStdString());
-                const QString text = formed(doc, form);
-                QByteArray out = raw.left(2);
-                out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-                ASSERT_TRUE(testenv::writeFile(dir + QStringLiteral("/formed.xml"), out));
+                ASSERT_TRUE(testenv::writeFile(dir + QStringLiteral("/formed.xml"), formed(doc, form)));
                 // the pages move away from the file before it is loaded
                 find<QRadioButton>(memory.other)->setChecked(true);
                 find<QLineEdit>("dev_id_ed")->setText(QStringLiteral("other"));
@@ -610,6 +646,58 @@ TEST_F(WriteToLogger, ConfigurationFileInAnyFormProgramsWhatItHolds)
                     EXPECT_EQ(device().RecordModus, 66);
             }
         }
+}
+
+// A configuration saved by a user of "." holds the logger's ranges and the density as
+// "10.000" and "1000.5", one saved by a user of "," as "10,000" and "1000,5": loaded by a
+// user of either, it programs what it holds.
+TEST_F(WriteToLogger, ConfigurationSavedUnderOneLocaleProgramsTheSameUnderEach)
+{
+    const QString dir = testenv::freshDir("locales");
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR"};
+    setLogger(8, 10);
+    readTableOfContents();
+    for (const char* writer : locales) {
+        QString doc;
+        {
+            ScopedUserLocale user{QLocale(QLatin1String(writer))};
+            const QString sep = FormatSettings().DecimalSeparator;
+            find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
+            find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(600);
+            find<QLineEdit>("dev_id_ed")->setText("Well 7");
+            find<QCheckBox>("wl_config_check")->setChecked(true);
+            find<QComboBox>("conversion_combo")->setCurrentIndex(1); // depth to water
+            typeInto("density_ed", "1000" + sep + "5");
+            prompts->pushPath(dir + QStringLiteral("/saved.xml"));
+            pages->SaveConfiguration1Click();
+            const QByteArray raw = testenv::readFile(dir + QStringLiteral("/saved.xml"));
+            ASSERT_GT(raw.size(), 2);
+            doc = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
+            ASSERT_TRUE(doc.contains("<User_Value_5>1000" + sep + "5</User_Value_5>")) << doc.toStdString();
+            ASSERT_TRUE(doc.contains(QRegularExpression("<CompPressRange_P1_max>\\d+" + QRegularExpression::escape(sep) +
+                                                        "\\d\\d0</CompPressRange_P1_max>")))
+                << doc.toStdString();
+        }
+        for (const char* reader : locales) {
+            SCOPED_TRACE(std::string("saved under ") + writer + ", loaded under " + reader);
+            ScopedUserLocale user{QLocale(QLatin1String(reader))};
+            // the pages move away from the file before it is loaded
+            find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(60);
+            find<QLineEdit>("dev_id_ed")->setText(QStringLiteral("other"));
+            typeInto("density_ed", QStringLiteral("990"));
+            prompts->requests.clear();
+            prompts->pushPath(dir + QStringLiteral("/saved.xml"));
+            pages->LoadConfiguration1Click();
+            ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
+            EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), QStringLiteral("Well 7"));
+            EXPECT_EQ(write(), (platform::Message{platform::WM_DEVICE_STATUS, 13, 1}));
+            const QStringList params = parameterWrites();
+            EXPECT_TRUE(params.contains(hex(93, {9, 0, 0, 0x02, 0x58, 0}))) << params.join("\n").toStdString();
+            // 1000.5 as an IEEE-754 single, most significant byte first
+            EXPECT_TRUE(dev.requests().contains(hex(31, {bus::coeffUserValue(5), 0x44, 0x7A, 0x20, 0x00})))
+                << dev.requests().join("\n").toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "viewer/quick_chart.h"
 #include "viewer/table_window.h"
 
+#include "core/FormatSettings.h"
 #include "platform/atomic_file.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -744,4 +746,52 @@ TEST_F(ActionsTest, AWriteThatFailsStopsWhatNeedsItAndNamesThePathOnceWithItsCau
     EXPECT_EQ(layout.loaded, 0);
     QImage kept(full + "/temp_simple_chart.bmp");
     EXPECT_EQ(kept.size(), QSize(300, 200));
+}
+
+// A recording written by a user of "." holds its ranges as "2.500" and "-1.000", one written
+// by a user of "," as "2,500" and "-1,000": the viewer's Open shows it to a user of either.
+TEST_F(ActionsTest, ARecordingWrittenUnderOneLocaleOpensWithItsValuesUnderEach)
+{
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR"};
+    Tnew_viewer_form v;
+    for (const char* writer : locales)
+        for (const char* reader : locales) {
+            SCOPED_TRACE(std::string("written under ") + writer + ", opened under " + reader);
+            QString path;
+            {
+                ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(writer))));
+                path = wz5(QStringLiteral("%1_%2.WZ5").arg(writer, reader), 111, 0x0002);
+            }
+            ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(reader))));
+            prompts->requests.clear();
+            answer_files({path});
+            v.findChild<QToolButton*>("open_wz5_btn")->click();
+            ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+            ASSERT_GT(loaded().count(), 0);
+            const T_MesuredData* r = loaded().at(loaded().count() - 1);
+            EXPECT_EQ(r->file_name, path);
+            EXPECT_EQ(r->device_info.P1Min, -1.0f);
+            EXPECT_EQ(r->device_info.P1Max, 2.5f);
+            EXPECT_EQ(r->device_info.TMax, 40.0f);
+        }
+}
+
+// A recording opened from outside the viewer (a double-click, a second start, the data
+// window) that cannot be read is told, naming the file and the cause, as the Open tells it.
+TEST_F(ActionsTest, ARecordingOpenedFromOutsideThatCannotBeReadIsTold)
+{
+    const QString good = wz5("good.WZ5", 111, 0x0002);
+    QByteArray bytes = testenv::readFile(good);
+    const QString path = folder + "/damaged.WZ5";
+    // "x" put before the range's number, in the header's UTF-16LE
+    const QString element = QStringLiteral("CompPressRange_P1_max>");
+    const QByteArray at(reinterpret_cast<const char*>(element.utf16()), element.size() * 2);
+    ASSERT_TRUE(testenv::writeFile(path, bytes.replace(at, at + QByteArray("x\0", 2))));
+    Tnew_viewer_form v;
+    v.load_file_from_main(path);
+    const auto m = messages();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].text.contains(path)) << m[0].text.toStdString();
+    EXPECT_TRUE(m[0].text.contains("\"CompPressRange_P1_max\"")) << m[0].text.toStdString();
+    EXPECT_EQ(loaded().count(), 0);
 }
