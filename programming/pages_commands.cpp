@@ -165,6 +165,8 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     f_keep_unwritten = false;
     f_host.show_progress_panel();
     f_host.show_after_write_started(f_wizard_programming);
+    // The wizard's write button stands for this one write: the next one from the menu is the menu's.
+    f_wizard_programming = false;
     T_Device_Handler& handler = f_host.device_handler();
     handler.Com_Port_No = handler.selected_port;
     d.Device_Adress = std::uint8_t(f_host.bus_adresse());

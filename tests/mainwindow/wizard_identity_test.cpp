@@ -93,16 +93,26 @@ TEST_F(WizardIdentity, TheDialogShowsTheLoggersIdentityAndAWriteThroughItKeepsIt
         return false;
     };
     ASSERT_TRUE(waitUntil(write_ended)) << status().toStdString();
+    const auto write_confirmed_and_ended = [&] {
+        ASSERT_TRUE(waitUntil(write_ended)) << status().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return quiet(); }));
+        QApplication::processEvents();
+    };
     bool listed = false;
     for (const T_Zeile& z : pages.confirm_form().zeilen())
         listed = listed || z._value == a.identity();
     EXPECT_TRUE(listed) << "the confirmation lists the identity sent";
     EXPECT_EQ(held_identity(0), a.identity().toStdString());
     // The write's end leaves the window on the wizard's menu.
-    ASSERT_TRUE(waitUntil([&] { return quiet(); }));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(write_confirmed_and_ended());
     EXPECT_EQ(w->mainPageControl->currentWidget(), w->wizard_tab);
     EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+    // The next write, from the menu, is the menu's: the window stays with the programming pages.
+    sims[0]->clearRequests();
+    driving->pushResult(platform::mrOk);
+    w->Writeconfiguration1->trigger();
+    ASSERT_NO_FATAL_FAILURE(write_confirmed_and_ended());
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
 
     // Another logger: the dialog shows its identity, not the one before.
     ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 1, b));
