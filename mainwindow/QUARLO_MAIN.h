@@ -169,6 +169,8 @@ public:
     void give_focus_back();
     // The configuration write has started: its end, whatever it says, ends the busy state.
     void write_exchange_started();
+    // The page the window shows now stays when the busy state ends (a write from the wizard went to its menu).
+    void keep_page_after_busy();
     void enable_device_controls(bool on);
     // The programming pages' say on "Write configuration": a logging table
     // that needs more memory than the logger has may not be written.

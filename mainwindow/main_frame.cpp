@@ -212,6 +212,12 @@ void Tmain_Form::exchange_started()
     exchange_guard->start();
 }
 
+void Tmain_Form::keep_page_after_busy()
+{
+    f_page_before_busy = nullptr;
+    f_programming_page_before_busy = nullptr;
+}
+
 void Tmain_Form::write_exchange_started()
 {
     exchange_started();

@@ -50,6 +50,12 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     QObject::connect(main.WaterlevelGraph1, &QAction::triggered, pages,
                      [this, pages] { open_waterlevel_graf(pages->init_waterlevel_graf()); });
     if (Twaterlevel_graf_Form* graph = main.waterlevel_graf_Form) {
+        graph->setup_source = [kept = QPointer<TProgramming_Pages>(pages)] {
+            if (!kept)
+                return T_Level_Setup{};
+            const T_Live_Graph_Setup s = kept->waterlevel_setup();
+            return T_Level_Setup{s.A, s.B, s.offset, s.g, s.density, s.calc_index};
+        };
         graph->adapt_lengthB_to_hand_meas = [this, pages](double value) {
             pages->adapt_lengthB_to_hand_meas(value);
             hand_measurement_taken();
@@ -210,6 +216,8 @@ void T_Main_Programming::show_after_write_started(bool from_wizard)
     if (from_wizard) {
         f_main.mainPageControl->setCurrentWidget(f_main.wizard_tab);
         f_main.wizard_control->setCurrentWidget(f_main.wiz_menu);
+        // The confirmation showed the Programming tab; the write's end must not bring it back.
+        f_main.keep_page_after_busy();
     } else {
         f_main.mainPageControl->setCurrentWidget(f_main.read_Tab);
     }
@@ -276,10 +284,6 @@ void T_Main_Programming::show_waterlevel_graf(const T_Live_Graph_Setup& setup)
 
 void T_Main_Programming::hand_measurement_taken()
 {
-    if (Twaterlevel_graf_Form* graph = f_main.waterlevel_graf_Form) {
-        graph->_B = f_pages->length_b;
-        graph->_offset = f_pages->offset;
-    }
     for (const auto& hook : on_hand_measurement)
         hook();
 }
@@ -296,12 +300,6 @@ void T_Main_Programming::open_waterlevel_graf(const T_Live_Graph_Setup& setup)
     graph->set_length_unit(length._factor(), length._namen());
     graph->set_pressure_unit(pressure._factor(), pressure._namen(), QStringLiteral("0"));
     graph->cal_level_lbl->setText(setup.conversion_text);
-    graph->_A = setup.A;
-    graph->_B = setup.B;
-    graph->_offset = setup.offset;
-    graph->_rho = setup.density;
-    graph->_g = setup.g;
-    graph->Calc_index = setup.calc_index;
     graph->set_title(setup.conversion_text + QStringLiteral("[ ") + length._namen() + QStringLiteral(" ]"));
     graph->rename_GUI();
     graph->show();

@@ -50,7 +50,7 @@ public:
     std::vector<std::function<void()>> on_hand_measurement;
 
 private:
-    // The graph takes the page's new B and offset; the hooks follow.
+    // The page took the graph's B or offset; the hooks follow.
     void hand_measurement_taken();
 
 public:

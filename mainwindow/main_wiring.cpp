@@ -20,6 +20,7 @@
 #include "main_wizard_tools.h"
 #include "core/IniHandler.h"
 #include "core/choose_dir.h"
+#include "core/physical_units.h"
 #include "core/logForm.h"
 #include "data/ask_conversion.h"
 #include "data/db_form.h"
@@ -57,7 +58,14 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     programming = std::make_unique<T_Main_Programming>(main);
     wizard = new T_Main_Wizard(main, programming->pages());
 
-    main.links.programming_unit_changed = [this](const T_UnitChange& change) {
+    main.links.programming_unit_changed = [this](const T_UnitChange& heard) {
+        // mWs takes the factor of the pages' density before anyone converts, so that a unit
+        // change reaches every window as one change from what was shown to what is now.
+        T_UnitChange change = heard;
+        if (change.kind == TUnitKind::Pressure) {
+            programming->pages().take_mws_factor();
+            change.after = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+        }
         wizard->follow_unit_change(change);
         programming->follow_unit_change(change);
         online_table_Form->show_units();

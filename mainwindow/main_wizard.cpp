@@ -1063,6 +1063,10 @@ void T_Main_Wizard::edit_device_identity()
 {
     if (!dev_id_form)
         dev_id_form = new Twiz_dev_id_form(&f_main);
+    // The dialog edits a copy of what the pages hold for this logger; only OK hands it back.
+    const TProgramming_Pages::T_Identity_Texts held = f_pages.identity_texts();
+    dev_id_form->wiz_dev_id_ed->setText(held.identity);
+    dev_id_form->wiz_dev_comment->setPlainText(held.comment);
     platform::PromptRequest request;
     request.custom = [this](QWidget*) { return dev_id_form->exec(); };
     if (platform::prompts().ask(&f_main, request).result != QDialog::Accepted)

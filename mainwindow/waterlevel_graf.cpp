@@ -242,13 +242,17 @@ void Twaterlevel_graf_Form::build()
         show_min_max();
     });
     connect(hideBtn, &QPushButton::clicked, this, [this] { close(); });
+    // "Accept" computes with the page's set-up as it is now, not as it was at the last reading.
     connect(accept_inst_length, &QPushButton::clicked, this, [this] {
+        const T_Level_Result r = compute_level(current_input());
         if (adapt_lengthB_to_hand_meas)
-            adapt_lengthB_to_hand_meas(f_B_calc * _length_factor);
+            adapt_lengthB_to_hand_meas((r.no_value ? f_B_calc : r.B_calc) * _length_factor);
     });
     connect(accept_btn, &QPushButton::clicked, this, [this] {
+        const T_Level_Result r = compute_level(current_input());
+        const double correction = r.no_value ? f_offset_calc : r.offset_calc.value_or(f_offset_calc);
         if (adapt_offset_to_hand_meas)
-            adapt_offset_to_hand_meas(_offset * _length_factor + f_offset_calc);
+            adapt_offset_to_hand_meas(setup().offset * _length_factor + correction);
     });
     connect(ambiente_p_ed, &QLineEdit::returnPressed, this, [this] {
         if (const auto v = TryStrToFloat(ambiente_p_ed->text()); v && _press_factor != 0)
@@ -280,35 +284,39 @@ QString Twaterlevel_graf_Form::length_text(double v) const
     return FloatToStrFixed(v, 12, length_decimals());
 }
 
-double Twaterlevel_graf_Form::calc_level()
+T_Level_Input Twaterlevel_graf_Form::current_input() const
 {
+    const T_Level_Setup s = setup();
     T_Level_Input in;
     in.case_ = f_case;
     in.p1 = _p1;
     in.p2 = _p2;
     in.delta_p = _delta_p;
-    in.A = _A;
-    in.B = _B;
-    in.g = _g;
-    in.rho = _rho;
-    in.offset = _offset;
-    in.calc_index = Calc_index;
+    in.A = s.A;
+    in.B = s.B;
+    in.g = s.g;
+    in.rho = s.rho;
+    in.offset = s.offset;
+    in.calc_index = s.calc_index;
     in.length_factor = _length_factor;
     in.length_decimals = length_decimals();
-    accept_inst_length->setEnabled(true);
     in.hand_F = TryStrToFloat(handmessung_F->text());
-    if (!in.hand_F)
-        accept_inst_length->setEnabled(false);
+    if (!ref_meas_ed->text().trimmed().isEmpty())
+        in.reference = TryStrToFloat(ref_meas_ed->text());
+    return in;
+}
+
+double Twaterlevel_graf_Form::calc_level()
+{
+    accept_inst_length->setEnabled(TryStrToFloat(handmessung_F->text()).has_value());
     if (f_case == 2) {
         if (ambiente_p_ed->text().trimmed().isEmpty())
             ambiente_p_ed->setText(QStringLiteral("0"));
         // A text that is no number keeps the last air pressure.
         if (const auto v = TryStrToFloat(ambiente_p_ed->text()); v && _press_factor != 0)
             _p2 = *v / _press_factor;
-        in.p2 = _p2;
     }
-    if (!ref_meas_ed->text().trimmed().isEmpty())
-        in.reference = TryStrToFloat(ref_meas_ed->text());
+    const T_Level_Input in = current_input();
     const T_Level_Result r = compute_level(in);
     if (r.close) {
         close();

@@ -19,6 +19,15 @@ class QTabWidget;
 class QGroupBox;
 class QTimer;
 
+// The water-level set-up a level is computed with (lengths in metres).
+struct T_Level_Setup {
+    static constexpr double initialGravity = 9.8062;
+    static constexpr double initialDensity = 998.2;
+    double A = 0, B = 0, offset = 0;
+    double g = initialGravity, rho = initialDensity;
+    int calc_index = 0;
+};
+
 // One computation of the level from the window's state.
 struct T_Level_Input {
     int case_ = 0; // 0 delta-p channel, 1 P1 - P2, 2 P1 - typed air pressure
@@ -45,8 +54,6 @@ T_Level_Result compute_level(const T_Level_Input& in);
 class Twaterlevel_graf_Form : public QDialog, public TLiveLevelGraph {
     Q_OBJECT
 public:
-    static constexpr double initialGravity = 9.8062;
-    static constexpr double initialDensity = 998.2;
     static constexpr int kAirPressurePrecision = 8; // significant digits of the air pressure shown
 
     explicit Twaterlevel_graf_Form(QWidget* parent = nullptr);
@@ -64,9 +71,11 @@ public:
     // the same pressure, shown in the new unit.
     void follow_pressure_unit(double factor, const QString& unitName, int decimals);
 
-    double _p1 = 0, _p2 = 0, _delta_p = 0, _A = 0, _B = 0, _offset = 0;
-    double _g = initialGravity, _rho = initialDensity;
-    int Calc_index = 0;
+    double _p1 = 0, _p2 = 0, _delta_p = 0;
+    // The set-up is the programming page's: asked at every computation and every "Accept",
+    // so an edit on the page counts at once. Without a source the window's initial set-up.
+    std::function<T_Level_Setup()> setup_source;
+    T_Level_Setup setup() const { return setup_source ? setup_source() : T_Level_Setup{}; }
     double _length_factor = 1.0, _press_factor = 1.0;
     int _case() const { return f_case; }
     void set_case(int c);
@@ -106,6 +115,8 @@ protected:
 
 private:
     void build();
+    // The level's input from the set-up, the last pressures and the typed measurements.
+    T_Level_Input current_input() const;
     void zoom(bool out);
     void set_axis_from_edits();
     QString length_text(double v) const;

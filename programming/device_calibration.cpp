@@ -30,22 +30,40 @@ namespace {
 
 constexpr int calibrationValuePrecision = 15;
 
+// The signed-decimal filter that takes "." and "," alike as the one decimal separator: the
+// target is read under any locale, and a dropped "." would turn 0.5 into 5.
+void target_KeyPress(QObject* sender, QChar& key)
+{
+    if (key != QLatin1Char('.') && key != QLatin1Char(',')) {
+        input_fields::signed_decimal_KeyPress(sender, key);
+        return;
+    }
+    const auto* edit = qobject_cast<QLineEdit*>(sender);
+    if (!edit)
+        return;
+    QString after = edit->text();
+    if (edit->hasSelectedText())
+        after.remove(edit->selectionStart(), edit->selectedText().size());
+    if (after.contains(QLatin1Char('.')) || after.contains(QLatin1Char(',')))
+        key = QChar(0);
+}
+
 QLineEdit* newValueEdit(QWidget* parent, const char* name)
 {
     QLineEdit* e = makeText<QLineEdit>(parent, name, QStringLiteral("0"));
-    input_fields::attach(e, input_fields::signed_decimal_KeyPress);
+    input_fields::attach(e, target_KeyPress);
     return e;
 }
 
 constexpr TValueSort pressure{TValueKind::Absolute, TUnitKind::Pressure};
 
-// The typed value in the programming pressure unit, as the device's bar.
-float value_in_bar(const QLineEdit* edit)
+// A typed target in the programming pressure unit, as the device's bar; none when it is no number.
+std::optional<double> typed_bar(const QString& text)
 {
-    const std::optional<double> typed = YString::TryToFloat(edit->text());
+    const std::optional<double> typed = YString::TryToFloat(text);
     if (!typed || !std::isfinite(*typed))
-        throw EConvertError(QStringLiteral("\"%1\" is no number").arg(edit->text()).toStdString());
-    return float(value_from_unit(*typed, pressure, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()));
+        return std::nullopt;
+    return value_from_unit(*typed, pressure, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit());
 }
 
 QString pressure_text(double bar, const T_UNIT& unit)
@@ -116,6 +134,14 @@ Tcalib_form::Tcalib_form(HandlerSource handler, BusyReason busy, QWidget* parent
     on(factory_p1, [this] { factory_p1Click(); });
     on(factory_p2, [this] { factory_p2Click(); });
     on(meas_btn, [this] { meas(); });
+    // A target is the pressure typed, read at once in the unit shown: a later unit change shows it
+    // again and "Adjust" sends it, never a text converted on the way.
+    for (std::size_t i = 0; i < f_targets.size(); ++i) {
+        f_targets[i].edit = std::array{new_p1, new_p2, new_p1_p2}[i];
+        f_targets[i].bar = 0.0;
+        connect(f_targets[i].edit, &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { f_targets[i].bar = typed_bar(text); });
+    }
     connect(close_btn, &QPushButton::clicked, this, &QWidget::close);
     rename_gui();
     _available_channels(0);
@@ -211,11 +237,19 @@ void Tcalib_form::read_back_unclear()
                                   [this] { return meas(); });
 }
 
+float Tcalib_form::target_bar(const QLineEdit* edit) const
+{
+    for (const Target& t : f_targets)
+        if (t.edit == edit && t.bar)
+            return float(*t.bar);
+    throw EConvertError(QStringLiteral("\"%1\" is no number").arg(edit->text()).toStdString());
+}
+
 void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command)
 {
     if (!device_check() || edit->text().isEmpty())
         return;
-    const float value = value_in_bar(edit);
+    const float value = target_bar(edit);
     close_btn->setEnabled(false);
     const bool answered = send(command, value);
     wait_ms(afterCommandMs);
@@ -248,7 +282,7 @@ void Tcalib_form::adjust_p1_p2Click()
 {
     if (!device_check() || new_p1_p2->text().isEmpty())
         return;
-    const float value = value_in_bar(new_p1_p2);
+    const float value = target_bar(new_p1_p2);
     close_btn->setEnabled(false);
     const bool p1_answered = send(cmdAdjustP1, value);
     wait_ms(afterCommandMs);
@@ -308,10 +342,12 @@ void Tcalib_form::follow_unit_change(const T_UnitChange& change)
     for (const auto& [edit, channel] : readings)
         if (const std::optional<float> bar = f_reading_bar[std::size_t(channel)])
             edit->setText(pressure_text(*bar, now));
-    // A typed target was meant in the unit it was typed in.
-    for (QLineEdit* edit : {new_p1, new_p2, new_p1_p2})
-        if (const std::optional<double> typed = YString::TryToFloat(edit->text()); typed && std::isfinite(*typed))
-            edit->setText(pressure_text(value_from_unit(*typed, pressure, change.before), now));
+    // A typed target keeps the pressure it was typed as; text that is no number stays as typed.
+    for (Target& t : f_targets)
+        if (const std::optional<double> bar = t.bar) {
+            t.edit->setText(pressure_text(*bar, now));
+            t.bar = bar;
+        }
 }
 
 bool Tcalib_form::meas()

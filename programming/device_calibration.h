@@ -88,6 +88,8 @@ private:
     // The reading after a command the logger took: when it fails, whether the adjustment took is unknown.
     void read_back();
     bool show_value(QLineEdit* edit, int channel);
+    // The target typed into `edit` in bar; throws when it is no number.
+    float target_bar(const QLineEdit* edit) const;
     void rename_gui();
     void guarded(const std::function<void()>& fn);
 
@@ -97,4 +99,9 @@ private:
     std::int32_t f_sn = 0;
     bool p1_avail = false, p2_avail = false;
     std::array<std::optional<float>, 3> f_reading_bar; // by channel: the last reading of P1 and P2
+    struct Target {
+        QLineEdit* edit = nullptr;
+        std::optional<double> bar; // what was typed, in bar; none while the text is no number
+    };
+    std::array<Target, 3> f_targets; // P1, P2, both
 };

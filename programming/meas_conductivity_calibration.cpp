@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +24,7 @@ using namespace cond_calib;
 namespace {
 
 const QString noAverage = QStringLiteral("------------------");
+constexpr int screenMargin = 32; // the window frame and a little room around it
 
 QTableWidget* grid(QWidget* parent, const char* name, int columns)
 {
@@ -189,6 +191,11 @@ void Tmeas_conductivity_calibration_Form::showEvent(QShowEvent* e)
     question_panel->hide();
     accept_btn->setEnabled(false);
     start_test_btn->setEnabled(true);
+    // The window fits the screen it opens on (a 1024 x 768 one too); the grids scroll instead.
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        resize(std::min(width(), room.width() - screenMargin), std::min(height(), room.height() - screenMargin));
+    }
     QDialog::showEvent(e);
 }
 

@@ -50,6 +50,7 @@ namespace {
 const QString configFilter = QStringLiteral("Quarlo 5 Config (*.xml *.XML)");
 const QString configSuffix = QStringLiteral(".XML");
 const QString durationPattern = QStringLiteral("hh:nn:ss");
+constexpr int sentValuePrecision = 15; // significant digits of a value the confirmation lists
 
 
 QString duration(TDateTime t)
@@ -164,6 +165,8 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     f_keep_unwritten = false;
     f_host.show_progress_panel();
     f_host.show_after_write_started(f_wizard_programming);
+    // The wizard's write button stands for this one write: the next one from the menu is the menu's.
+    f_wizard_programming = false;
     T_Device_Handler& handler = f_host.device_handler();
     handler.Com_Port_No = handler.selected_port;
     d.Device_Adress = std::uint8_t(f_host.bus_adresse());
@@ -197,6 +200,33 @@ void TProgramming_Pages::pack_configuration(T_Device& d)
     }
 }
 
+// The confirmation lists what the write sends: the edit's text when it reads back as the value
+// sent, else the value with the fewest decimals that do (0.85 where cm shows "0.9"); text that is
+// no number as typed (the write refuses it).
+QString TProgramming_Pages::sent_value_text(TPageValue value, const QLineEdit* edit) const
+{
+    if (f_unreadable.count(value))
+        return edit->text();
+    const float sent = float(page_value(value));
+    const auto sends = [&](const QString& text) {
+        const std::optional<double> back = YString::TryToFloat(text);
+        return back && float(stored_of_typed(value, *back)) == sent;
+    };
+    if (sends(edit->text()))
+        return edit->text();
+    if (const QString shown = page_value_text(value); sends(shown))
+        return shown;
+    const TValueSort sort = value_sort(value);
+    const double inUnit = sort.kind == TValueKind::Plain
+                              ? double(sent)
+                              : value_in_unit(sent, sort, T_PHYSICAL_UNITS::getInstance().programming_unit(sort.quantity));
+    constexpr int mostDecimals = 9;
+    for (int decimals = 0; decimals <= mostDecimals; ++decimals)
+        if (const QString text = FloatToStrFixed(inUnit, sentValuePrecision, decimals); sends(text))
+            return text;
+    return FloatToStr(inUnit);
+}
+
 T_Confirm_Input TProgramming_Pages::confirm_input() const
 {
     const T_Device& d = const_cast<TProgramming_Pages*>(this)->device();
@@ -226,10 +256,10 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.trigger_caption = trigger_CH_lbl->text();
     in.trigger_text = trigger_CH_Combo->currentText();
     in.valu1_caption = valu1_lbl->text();
-    in.valu1_text = valu1_ed->text();
+    in.valu1_text = sent_value_text(TPageValue::Trigger1, valu1_ed);
     in.unit1 = value_unit_name(TPageValue::Trigger1);
     in.valu2_caption = valu2_lbl->text();
-    in.valu2_text = valu2_ed->text();
+    in.valu2_text = sent_value_text(TPageValue::Trigger2, valu2_ed);
     in.unit2 = value_unit_name(TPageValue::Trigger2);
     in.mean_caption = meanvalue_Group->title();
     in.mean_text = QString::number(mean_value_spinED->value());
@@ -238,17 +268,17 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.conversion = conversion_combo->currentIndex();
     in.conversion_caption = conversion_GroupBox->title();
     in.conversion_text = conversion_combo->currentText();
-    in.B_caption = install_length_B_lbl->text(), in.B_text = length_B_ed->text(), in.B_unit = unit_length_B->text();
-    in.A_caption = height_A_lbl->text(), in.A_text = height_A_ed->text(), in.A_unit = unit_height_A->text();
-    in.offset_caption = offset_lbl->text(), in.offset_text = offset_ed->text(), in.offset_unit = offset_unit->text();
-    in.density_caption = density_lbl->text(), in.density_text = density_ed->text();
+    in.B_caption = install_length_B_lbl->text(), in.B_text = sent_value_text(TPageValue::LengthB, length_B_ed), in.B_unit = unit_length_B->text();
+    in.A_caption = height_A_lbl->text(), in.A_text = sent_value_text(TPageValue::HeightA, height_A_ed), in.A_unit = unit_height_A->text();
+    in.offset_caption = offset_lbl->text(), in.offset_text = sent_value_text(TPageValue::Offset, offset_ed), in.offset_unit = offset_unit->text();
+    in.density_caption = density_lbl->text(), in.density_text = sent_value_text(TPageValue::Density, density_ed);
     in.density_unit = density_unit->text();
     in.overflow_caption = overstort_group->title();
-    in.ff_caption = Formfactor_lbl->text(), in.ff_text = form_factor_ed->text();
-    in.fw_caption = form_width_lbl->text(), in.fw_text = form_widt_ed->text(), in.fw_unit = unit_form_width->text();
-    in.v1_caption = valu1_lbl_2->text(), in.v1_text = valu1_ed_2->text(), in.v1_unit = value_unit_name(TPageValue::Trigger1);
-    in.v2_caption = valu2_lbl_2->text(), in.v2_text = valu2_ed_2->text(), in.v2_unit = value_unit_name(TPageValue::Trigger2);
-    in.v3_caption = valu3_lbl->text(), in.v3_text = valu3_ed->text(), in.v3_unit = value_unit_name(TPageValue::Value3);
+    in.ff_caption = Formfactor_lbl->text(), in.ff_text = sent_value_text(TPageValue::FormFactor, form_factor_ed);
+    in.fw_caption = form_width_lbl->text(), in.fw_text = sent_value_text(TPageValue::FormWidth, form_widt_ed), in.fw_unit = unit_form_width->text();
+    in.v1_caption = valu1_lbl_2->text(), in.v1_text = sent_value_text(TPageValue::Trigger1, valu1_ed_2), in.v1_unit = value_unit_name(TPageValue::Trigger1);
+    in.v2_caption = valu2_lbl_2->text(), in.v2_text = sent_value_text(TPageValue::Trigger2, valu2_ed_2), in.v2_unit = value_unit_name(TPageValue::Trigger2);
+    in.v3_caption = valu3_lbl->text(), in.v3_text = sent_value_text(TPageValue::Value3, valu3_ed), in.v3_unit = value_unit_name(TPageValue::Value3);
     in.id_caption = dev_id_groupbox->title();
     in.comment_caption = dev_comment_group_box->title();
     const T_Page_Values values = page_values();

@@ -476,6 +476,11 @@ void TProgramming_Pages::show_device_identity()
     dev_id_ed->setText(device().Identity());
 }
 
+TProgramming_Pages::T_Identity_Texts TProgramming_Pages::identity_texts() const
+{
+    return {dev_id_ed->text(), dev_comment->toPlainText()};
+}
+
 void TProgramming_Pages::show_device_comment()
 {
     dev_comment->setPlainText(comment_lines(device().Comment).join(QLatin1Char('\n')));
@@ -536,8 +541,9 @@ void TProgramming_Pages::show_length_values()
 
 void TProgramming_Pages::show_unit_change(TUnitKind kind)
 {
+    // The change being shown already carries the mWs factor: a second change would convert twice.
     if (kind == TUnitKind::Pressure)
-        apply_mws_factor();
+        take_mws_factor();
     if (kind == TUnitKind::Length)
         show_length_values();
     else
@@ -924,20 +930,25 @@ void TProgramming_Pages::density_changed()
 
 // One factor for mWs: 100000 / (g · density) of the record's density, wherever it is
 // chosen (before the logger is read or after) and wherever a value in it is shown or read.
-void TProgramming_Pages::apply_mws_factor()
+bool TProgramming_Pages::take_mws_factor()
 {
     T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
     const double g = TIniHandler::getInstance().G();
     if (!(g > 0 && density > 0))
-        return;
+        return false;
     const double mws = 100000.0 / (g * density);
     // The configuration keeps the factor while the logger's values are shown in mWs.
     const bool shownInMws = u._selected_press_Unit()._namen() == QStringLiteral("mWs");
     const unsigned targets = T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsViewer |
                              (shownInMws ? T_PHYSICAL_UNITS::mwsList : 0u);
-    const T_UNIT before = u._selected_press_Unit();
-    if (u.set_mws_factor(mws, targets)) {
+    return u.set_mws_factor(mws, targets);
+}
+
+void TProgramming_Pages::apply_mws_factor()
+{
+    const T_UNIT before = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    if (take_mws_factor()) {
         calculate_trigger_values(trigger_CH_Combo);
-        f_host.programming_unit_changed({TUnitKind::Pressure, before, u._selected_press_Unit()});
+        f_host.programming_unit_changed({TUnitKind::Pressure, before, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()});
     }
 }

@@ -47,6 +47,11 @@ T_Live_Graph_Setup TProgramming_Pages::init_waterlevel_graf()
         if (edit->text().trimmed().isEmpty())
             set_page_value(value, 0, QStringLiteral("0"));
     density_changed();
+    return waterlevel_setup();
+}
+
+T_Live_Graph_Setup TProgramming_Pages::waterlevel_setup() const
+{
     T_Live_Graph_Setup s;
     s.A = length_A;
     s.B = length_b;

@@ -114,6 +114,11 @@ public:
     void show_cup_choice();
     void show_device_identity();
     void show_device_comment();
+    // The identity and comment the pages hold for the logger at the port: what a write sends.
+    struct T_Identity_Texts {
+        QString identity, comment;
+    };
+    T_Identity_Texts identity_texts() const;
     void show_wl_configuration();
     // B, A, the offsets, the form factor and width from the stored fields, in the selected length unit.
     void show_length_values();
@@ -173,13 +178,19 @@ public:
     void enable_waterlevel_graf(bool on);
     // A new density: the mWs factor follows it, and the values shown in mWs.
     void density_changed();
-    // The programming unit mWs takes the factor of the record's density and g.
+    // The programming unit mWs takes the factor of the record's density and g, and the
+    // windows hear of it as one pressure-unit change.
     void apply_mws_factor();
+    // The same without telling anyone: true when the factor moved. A unit change settles
+    // the factor with it before it is passed on.
+    bool take_mws_factor();
     // The windows the event and water-level pages open.
     void explain_event_btnClick();
     void waterlevel_graf_btnClick();
     void overstort_help_btnClick();
     T_Live_Graph_Setup init_waterlevel_graf();
+    // The water-level set-up the pages hold now (the live graph asks at every level it computes).
+    T_Live_Graph_Setup waterlevel_setup() const;
 
     // Logging modes, the logging table and the manual start.
     void apply_device_logging_options();
@@ -234,6 +245,8 @@ private:
     void set_interval_frame(TOrveltTimeFrame* frame, std::uint32_t seconds);
     bool interval_in_parameter_5();
     T_Confirm_Input confirm_input() const;
+    // The value `value` as the confirmation lists it: what the write sends.
+    QString sent_value_text(TPageValue value, const QLineEdit* edit) const;
     double page_value(TPageValue value) const;
     void store_page_value(TPageValue value, double v);
     // The typed number in the unit shown, in device units.

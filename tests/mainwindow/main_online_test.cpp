@@ -171,12 +171,16 @@ TEST(WaterLevel, CalcLevelCases)
 TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
 {
     Twaterlevel_graf_Form form;
-    EXPECT_DOUBLE_EQ(form._g, 9.8062);
+    EXPECT_DOUBLE_EQ(form.setup().g, 9.8062);
     form.set_case(2);
     form.ambiente_p_ed->clear();
     form._p1 = 0.1962;
-    form._rho = 1000;
-    form._g = 9.81;
+    form.setup_source = [] {
+        T_Level_Setup s;
+        s.rho = 1000;
+        s.g = 9.81;
+        return s;
+    };
     form.ref_meas_ed->setText("-"); // a half-typed number never raises
     EXPECT_NEAR(form.calc_level(), 2.0, 1e-3);
     EXPECT_EQ(form.ambiente_p_ed->text(), "0");
@@ -196,8 +200,12 @@ TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
 TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
 {
     Twaterlevel_graf_Form form;
-    form._rho = 1000;
-    form._g = 10;
+    form.setup_source = [] {
+        T_Level_Setup s;
+        s.rho = 1000;
+        s.g = 10;
+        return s;
+    };
     auto click = [&](const char* name) { form.findChild<QPushButton*>(QLatin1String(name))->click(); };
     for (double dp : {0.1, 0.2}) {
         form._delta_p = dp;
@@ -774,7 +782,7 @@ TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
     EXPECT_EQ(p.length_B_ed->text(), FloatToStrFixed(B, 12, 3));
     EXPECT_NEAR(p.length_b, B, 1e-5);
     EXPECT_EQ(windows->wizard->WIZ_length_B_ed->text(), p.length_B_ed->text());
-    EXPECT_NEAR(g._B, B, 1e-5);
+    EXPECT_NEAR(g.setup().B, B, 1e-5);
 
     // With the new B the depth to water reads B - E; the well is measured 0.1 m deeper.
     QTest::keyClicks(g.ref_meas_ed, FloatToStrFixed(B - E + 0.1, 12, 6));
@@ -790,7 +798,7 @@ TEST_F(OnlineTest, AHandMeasurementOnTheLiveGraphReachesTheProgrammingPage)
     g.close();
     w->WaterlevelGraph1->trigger();
     EXPECT_TRUE(g.isVisible());
-    EXPECT_NEAR(g._offset, 0.1, 1e-5);
+    EXPECT_NEAR(g.setup().offset, 0.1, 1e-5);
     g.close();
     ASSERT_NE(windows->wizard->wiz_show_wl_graph_btn, nullptr);
     windows->wizard->wiz_show_wl_graph_btn->click();

@@ -1,6 +1,7 @@
 // The wizard's programming steps driven through their buttons, the copy of
 // the answers into the programming pages, and simple and advanced mode.
 
+#include "driving_prompts.h"
 #include "main_fixture.h"
 
 #include "mainwindow/main_programming.h"
@@ -524,38 +525,51 @@ TEST_F(MainWizardTest, ConvertTileRunsTheFileConverterWithoutLeavingTheMenu)
     EXPECT_TRUE(advanced());
 }
 
-TEST_F(MainWizardTest, IdentityDialogRefusesFileNameCharactersAndHandsItsTextsOverOnOk)
+// The dialog edits a copy of the identity and comment the pages hold: Cancel hands nothing
+// over, OK hands the copy back; characters a file name cannot hold are refused with a hint.
+TEST_F(MainWizardTest, IdentityDialogEditsACopyOfThePagesIdentityAndRefusesFileNameCharacters)
 {
+    auto driving = std::make_shared<DrivingPrompts>();
+    platform::setPromptService(driving);
     open();
     wizard().set_step(1);
-    prompts->pushResult(platform::mrCancel);
+    pages().dev_id_ed->setText(QStringLiteral("WELL A"));
+    pages().dev_comment->setPlainText(QStringLiteral("north bank"));
+    driving->actors.push_back([](QDialog& d) {
+        auto& form = static_cast<Twiz_dev_id_form&>(d);
+        QLineEdit* id = form.wiz_dev_id_ed;
+        EXPECT_EQ(id->text(), QStringLiteral("WELL A"));
+        EXPECT_EQ(form.wiz_dev_comment->toPlainText(), QStringLiteral("north bank"));
+        EXPECT_EQ(form.cancel_btn->text(), QStringLiteral("Cancel"));
+        id->clear();
+        QTest::keyClicks(id, QStringLiteral("Well"));
+        QTest::keyClick(id, '/');
+        ASSERT_NE(form.balloon(), nullptr);
+        EXPECT_TRUE(form.balloon()->isVisible());
+        EXPECT_EQ(form.balloon()->text(), QStringLiteral("< > / \\ ? : * | are not allowed !"));
+        QTest::keyClick(id, '*'); // the next refused key takes the hint away
+        EXPECT_FALSE(form.balloon()->isVisible());
+        QTest::keyClick(id, '?');
+        EXPECT_TRUE(form.balloon()->isVisible());
+        QTest::keyClicks(id, QStringLiteral(" 7")); // an allowed key too
+        EXPECT_FALSE(form.balloon()->isVisible());
+        EXPECT_EQ(id->text(), QStringLiteral("Well 7"));
+        mwtest::click(d, "cancel_btn");
+    });
     click("wiz_dev_id_btn");
-    Twiz_dev_id_form* form = wizard().dev_id_form;
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(pages().dev_id_ed->text().isEmpty());
-    form->show();
-    EXPECT_EQ(form->cancel_btn->text(), QStringLiteral("Cancel"));
-    QLineEdit* id = form->wiz_dev_id_ed;
-    QTest::keyClicks(id, QStringLiteral("Well"));
-    QTest::keyClick(id, '/');
-    ASSERT_NE(form->balloon(), nullptr);
-    EXPECT_TRUE(form->balloon()->isVisible());
-    EXPECT_EQ(form->balloon()->text(), QStringLiteral("< > / \\ ? : * | are not allowed !"));
-    QTest::keyClick(id, '*'); // the next refused key takes the hint away
-    EXPECT_FALSE(form->balloon()->isVisible());
-    QTest::keyClick(id, '?');
-    EXPECT_TRUE(form->balloon()->isVisible());
-    QTest::keyClicks(id, QStringLiteral(" 7")); // an allowed key too
-    EXPECT_FALSE(form->balloon()->isVisible());
-    EXPECT_EQ(id->text(), QStringLiteral("Well 7"));
-    form->wiz_dev_comment->setPlainText(QStringLiteral("north bank"));
-    form->hide();
+    EXPECT_EQ(pages().dev_id_ed->text(), QStringLiteral("WELL A")) << "Cancel hands nothing over";
 
-    prompts->pushResult(platform::mrOk);
+    driving->actors.push_back([](QDialog& d) {
+        auto& form = static_cast<Twiz_dev_id_form&>(d);
+        EXPECT_EQ(form.wiz_dev_id_ed->text(), QStringLiteral("WELL A")) << "the cancelled text is gone";
+        form.wiz_dev_id_ed->end(false);
+        QTest::keyClicks(form.wiz_dev_id_ed, QStringLiteral(" 7"));
+        form.wiz_dev_comment->setPlainText(QStringLiteral("south bank"));
+        mwtest::click(d, "ok_btn");
+    });
     click("wiz_dev_id_btn");
-    EXPECT_EQ(pages().dev_id_ed->text(), QStringLiteral("Well 7"));
-    EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("north bank"));
-    EXPECT_EQ(wizard().dev_id_form, form) << "the dialog keeps its texts between uses";
+    EXPECT_EQ(pages().dev_id_ed->text(), QStringLiteral("WELL A 7"));
+    EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("south bank"));
 }
 
 TEST_F(MainWizardTest, DetectionIntervalAboveTheLoggersLimitShowsAHintAndDotsFollowTheTrackBars)

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <qcustomplot.h>
@@ -65,6 +66,9 @@ struct UnitsCase {
     bool leaveWithEscape;                     // the last dialog ends without OK
     // Shown after the dialogs, by control name (pages, wizard copies, live graph).
     std::map<QString, QString> shown;
+    // The confirmation's rows, by title: the value sent, in the unit shown, with the fewest
+    // decimals that give the same single (0.12345 bar is 123.45 mbar where the page shows 123.5).
+    std::map<QString, QString> listed;
 };
 
 class UnitsRoundTrip : public MainWindowTest {
@@ -271,7 +275,8 @@ const std::vector<UnitsCase> kCases = {
       {"wiz_form_widt_ed_unit", "cm"},
       {"wiz_valu1_ed_2_unit", "mbar"},
       {"wiz_valu3_ed_unit", "mbar"},
-      {"offset_unit2", "cm"}}},
+      {"offset_unit2", "cm"}},
+     {{"Value 1", "123.45"}, {"Installation Length (B)", "1234.5679"}}},
     {"mbar and cm, then back to bar and m",
      pressureLogger,
      {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}, {{"pressure_combo", "bar"}, {"Length_combo", "m"}}},
@@ -283,7 +288,8 @@ const std::vector<UnitsCase> kCases = {
       {"offset_ed", "0.012"},
       {"unit_length_B", "m"},
       {"WIZ_length_B_ed", "12.346"},
-      {"calc_level_unit", "m"}}},
+      {"calc_level_unit", "m"}},
+     {{"Value 1", "0.12345"}, {"Installation Length (B)", "12.345679"}}},
     {"mbar and cm left with Escape",
      pressureLogger,
      {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}, {"deciamls_pressure", "5"}}},
@@ -292,12 +298,14 @@ const std::vector<UnitsCase> kCases = {
       {"unit_val_1", "bar"},
       {"length_B_ed", "12.346"},
       {"unit_length_B", "m"},
-      {"calc_level_unit", ""}}}, // the graph was never told a unit
+      {"calc_level_unit", ""}}, // the graph was never told a unit
+     {{"Value 1", "0.12345"}, {"Installation Length (B)", "12.345679"}}},
     {"K with two decimals",
      temperatureLogger,
      {{{"Temperature_combo", "K"}, {"decimals_temperature", "2"}}},
      false,
-     {{"valu1_ed", "285.65"}, {"unit_val_1", "K"}, {"length_B_ed", "12.346"}}},
+     {{"valu1_ed", "285.65"}, {"unit_val_1", "K"}, {"length_B_ed", "12.346"}},
+     {{"Value 1", "285.65"}, {"Installation Length (B)", "12.345679"}}},
     {"overflow in mbar and cm",
      overflowLogger,
      {{{"pressure_combo", "mbar"}, {"Length_combo", "cm"}}},
@@ -308,13 +316,15 @@ const std::vector<UnitsCase> kCases = {
       {"form_widt_ed", "40.0"},
       {"form_factor_ed", "0.9"},
       {"unit_form_width", "cm"},
-      {"wiz_form_widt_ed", "40.0"}}},
+      {"wiz_form_widt_ed", "40.0"}},
+     {{"Value 1", "123.45"}, {"Form Factor", "0.85"}, {"Form Width (b)", "40.0"}}},
     {"uS/cm", conductivityLogger, {{{"conductivity_combo", "uS/cm"}}}, false,
      {{"valu1_ed", "1234.00"},
       {"valu2_ed", "500.00"},
       {"unit_val_1", "uS/cm"},
       {"WIZ_valu1_ed_unit", "uS/cm"},
-      {"conductivity_axis", "uS/cm"}}},
+      {"conductivity_axis", "uS/cm"}},
+     {{"Value 1", "1234.00"}}},
 };
 
 TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes)
@@ -341,9 +351,8 @@ TEST_F(UnitsRoundTrip, AUnitChangeReachesEveryValueAndTheWriteSendsTheStoredOnes
             for (const auto& [n, b] : got)
                 std::printf("%s| coefficient %d: %s\n", c.name, n, hexBytes(b).c_str());
         // The confirmation showed what was sent, in the units shown.
-        EXPECT_TRUE(hasRow(QStringLiteral("Value 1"), c.shown.at(QStringLiteral("valu1_ed"))));
-        if (c.shown.count(QStringLiteral("length_B_ed")))
-            EXPECT_TRUE(hasRow(QStringLiteral("Installation Length (B)"), c.shown.at(QStringLiteral("length_B_ed"))));
+        for (const auto& [title, value] : c.listed)
+            EXPECT_TRUE(hasRow(title, value)) << title.toStdString() << " | " << value.toStdString();
         // Read back, the pages show the same texts.
         EXPECT_EQ(shown(QStringLiteral("valu1_ed")), c.shown.at(QStringLiteral("valu1_ed")));
         for (const char* name : {"length_B_ed", "form_widt_ed"})
@@ -366,8 +375,12 @@ TEST_F(UnitsRoundTrip, TheLiveGraphsPointsFollowALengthChange)
     Twaterlevel_graf_Form graph;
     graph.set_length_unit(1, QStringLiteral("m"));
     graph.set_title(QStringLiteral("Height of water[ m ]"));
-    graph._rho = 1000;
-    graph._g = 10;
+    graph.setup_source = [] {
+        T_Level_Setup s;
+        s.rho = 1000;
+        s.g = 10;
+        return s;
+    };
     graph._delta_p = 0.2; // 2 m of water
     graph.calc_level();
     ASSERT_EQ(graph.Chart->graph(0)->dataCount(), 1);
@@ -460,7 +473,7 @@ struct Row {
     Via via;
     When when;
     std::map<int, Bytes4> bytes;                    // what the logger must receive
-    std::vector<std::pair<const char*, const char*>> confirmed; // confirmation rows: title, value as shown
+    std::vector<std::pair<const char*, const char*>> confirmed; // confirmation rows: title, the value sent
     std::map<QString, QString> readBack;            // the edits after the write
 };
 
@@ -483,7 +496,7 @@ const std::vector<Row> kRows = {
     {"viewer Init and Escape after mbar/cm: the stored values go out",
      &pressureLogger, Where::Page, mbarCm, {}, {}, {}, {}, Via::ViewerInitEscape, When::BeforeTyping,
      {{trigger1, f0_12345}, {trigger2, f0_05432}, {102, f12_3456789}, {104, f0_0123456}},
-     {{"Value 1", "123.5"}, {"Installation Length (B)", "1234.6"}},
+     {{"Value 1", "123.45"}, {"Installation Length (B)", "1234.5679"}},
      {{"valu1_ed", "123.5"}, {"unit_val_1", "mbar"}, {"length_B_ed", "1234.6"}, {"unit_length_B", "cm"}}},
     {"viewer Init and Escape after typing in mbar",
      &pressureLogger, Where::Page, mbarCm, {}, {}, {{"valu1_ed", "200"}}, {}, Via::ViewerInitEscape,
@@ -492,7 +505,7 @@ const std::vector<Row> kRows = {
      &pressureLogger, Where::Page, {}, {}, {"conversion_combo=3", "formfactor_combo=2"},
      {{"form_widt_ed", "0.4"}, {"valu3_ed", "0.2"}}, mbarCm, Via::Settings, When::AfterLeaving,
      {{101, {0, 0, 2, 1}}, {102, f0_87}, {103, f0_4}, {106, f0_2}},
-     {{"Form Factor", "0.9"}, {"Form Width (b)", "40.0"}},
+     {{"Form Factor", "0.87"}, {"Form Width (b)", "40.0"}},
      {{"form_factor_ed", "0.9"}, {"form_widt_ed", "40.0"}, {"valu3_ed", "200.0"}}},
     {"overflow form factor and width typed, cm while the edit has focus",
      &overflowLogger, Where::Page, {}, {}, {}, {{"form_factor_ed", "0.9"}, {"form_widt_ed", "0.5"}},
@@ -538,7 +551,7 @@ const std::vector<Row> kRows = {
     {"PSI first, 7.5 typed, then mbar",
      &pressureLogger, Where::Page, {{"pressure_combo", "PSI"}}, {}, {}, {{"valu1_ed", "7.5"}},
      {{"pressure_combo", "mbar"}}, Via::Settings, When::AfterLeaving, {{trigger1, f7_5PSI}, {trigger2, f0_05432}},
-     {{"Value 1", "517.1"}}, {{"valu1_ed", "517.1"}}},
+     {{"Value 1", "517.1059"}}, {{"valu1_ed", "517.1"}}},
     {"wizard step 7: °F first, 68 typed, K with two decimals while the edit has focus",
      &temperatureLogger, Where::Step7, {{"Temperature_combo", "°F"}}, {}, {}, {{"WIZ_valu1_ed", "68"}},
      {{"Temperature_combo", "K"}, {"decimals_temperature", "2"}}, Via::Settings, When::WhileFocused,
@@ -550,10 +563,12 @@ const std::vector<Row> kRows = {
     {"wizard step 7: 20 °C typed, Next, °F, Back",
      &temperatureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "20"}}, {{"Temperature_combo", "°F"}},
      Via::Settings, When::NextStepThenBack, {{trigger1, f20}}, {{"Value 1", "68.0"}}, {{"WIZ_valu1_ed", "68.0"}}},
+    // 12 ft is 3.6575999 m, sent as typed; in inch that single is 3.6575999 × 39.3701 = 144.000075,
+    // the fewest decimals that name it (144.00, shown, would be 3.6575980 m).
     {"wizard step 10: foot first, 12 typed, inch while the edit has focus",
      &pressureLogger, Where::Step10, {{"Length_combo", "foot"}}, {}, {}, {{"WIZ_length_B_ed", "12"}},
      {{"Length_combo", "inch"}}, Via::Settings, When::WhileFocused, {{102, f12ft}},
-     {{"Installation Length (B)", "144.00"}}, {{"WIZ_length_B_ed", "144.00"}}},
+     {{"Installation Length (B)", "144.000075"}}, {{"WIZ_length_B_ed", "144.00"}}},
     {"wizard step 11: form factor and width typed, on to step 12, cm, Back",
      &overflowLogger, Where::Step11, {}, {}, {}, {{"wiz_form_factor_ed", "0.9"}, {"wiz_form_widt_ed", "0.5"}},
      {{"Length_combo", "cm"}}, Via::Settings, When::NextStepThenBack, {{102, f0_9}, {103, f0_5}},
@@ -1170,6 +1185,171 @@ TEST_F(WindowsRoundTrip, TheWizardKeepsTheFormClassTheLoggerHolds)
     EXPECT_EQ(hexBytes(got.at(102)), hexBytes(Bytes4{0x3F, 0x59, 0x99, 0x9A})); // 0.85
     EXPECT_EQ(hexBytes(got.at(103)), hexBytes(f0_5));
     EXPECT_EQ(find<QComboBox>("formfactor_combo")->currentIndex(), 1);
+}
+
+// Every window opened from the programming pages computes with the pages' values as they
+// are when it computes, and a unit change reaches it once. The logger: depth to water, B 12.5 m,
+// offset 0.25 m, density 1020, Δp 1.0 bar, P1 1.25 bar; g 9.80665. Worked by hand:
+// h = 100000 / (ρ · g): 9.997218 m at 1020, 10.215450 m at 998.2, 9.994203 m at g 9.81;
+// the graph shows B − h + offset. mWs: 1 bar = 9.997218 mWs at 1020, 10.215450 at 998.2.
+TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeOnce)
+{
+    const Held levelLogger{5, 0x0007, 4, 2,
+                           {{trigger1, b0_5}, {trigger2, b0_25}, {100, waterMark}, {101, {0, 1, 0, 32}},
+                            {102, single(12.5f)}, {103, f0_0}, {104, single(0.25f)}, {105, f1020}}};
+    enum class Open { Graph, Zero, Wizard };
+    enum class Change { Page, Units, Gravity };
+    struct Row {
+        const char* name;
+        std::vector<Choice> first; // units chosen before the window opens
+        Open open;
+        std::vector<Typed> before; // typed into the open window before the change (the zero target)
+        Change change;
+        Typed typed;               // Page: the edit and text; Gravity: g
+        std::vector<Choice> units; // Units: the dialog's choices
+        std::vector<Typed> shown;  // after the change
+        Typed measured;            // the graph: a hand measurement or reference, then its "Accept"
+        std::map<int, Bytes4> written; // the coefficients a write sends afterwards
+        std::optional<float> adjusted; // the zero window: the bar "Adjust P1" sends
+    };
+    const Row rows[] = {
+        // The graph: 12.5 − 10.215450 + 0.25 = 2.534; Accept: 3.0 + 10.215450 = 13.216 m.
+        {"graph, density 998.2 on the page", {}, Open::Graph, {}, Change::Page, {"density_ed", "998.2"}, {},
+         {{"value_lbl", "2.534"}}, {"handmessung_F", "3.0"}, {{102, single(13.216f)}, {105, single(998.2f)}}, {}},
+        // The same density typed in the wizard's copy.
+        {"graph, density 998.2 in the wizard", {}, Open::Graph, {}, Change::Page, {"WIZ_density_ed", "998.2"}, {},
+         {{"value_lbl", "2.534"}}, {}, {{105, single(998.2f)}}, {}},
+        // 13.5 − 9.997218 + 0.25 = 3.753; reference 3.0: offset 0.25 + 3.0 − 3.752782 = −0.503 m.
+        {"graph, B 13.5 on the page", {}, Open::Graph, {}, Change::Page, {"length_B_ed", "13.5"}, {},
+         {{"value_lbl", "3.753"}}, {"ref_meas_ed", "3.0"}, {{102, single(13.5f)}, {104, single(-0.503f)}}, {}},
+        {"graph, offset 0.5 on the page", {}, Open::Graph, {}, Change::Page, {"offset_ed", "0.5"}, {},
+         {{"value_lbl", "3.003"}}, {}, {{104, single(0.5f)}}, {}},
+        // 12.5 − 9.994203 + 0.25 = 2.756.
+        {"graph, g 9.81", {}, Open::Graph, {}, Change::Gravity, {"gravity_ed", "9.81"}, {}, {{"value_lbl", "2.756"}}, {},
+         {}, {}},
+        {"graph, mbar", {}, Open::Graph, {}, Change::Units, {}, {{"pressure_combo", "mbar"}}, {{"value_lbl", "2.753"}},
+         {}, {}, {}},
+        // The target 1.2 bar typed in bar: 11.997 mWs, 1200.0 mbar; Adjust sends 1.2 bar.
+        {"zero, mWs", {}, Open::Zero, {{"new_p1", "1.2"}}, Change::Units, {}, {{"pressure_combo", "mWs"}},
+         {{"new_p1", "11.997"}, {"p1_curr", "12.497"}}, {}, {}, 1.2f},
+        {"zero, mbar", {}, Open::Zero, {{"new_p1", "1.2"}}, Change::Units, {}, {{"pressure_combo", "mbar"}},
+         {{"new_p1", "1200.0"}}, {}, {}, 1.2f},
+        // With density 998.2 on the page first: 1.2 · 10.215450 = 12.259 mWs.
+        {"zero, density 998.2 then mWs", {}, Open::Zero, {{"density_ed", "998.2"}, {"new_p1", "1.2"}}, Change::Units, {},
+         {{"pressure_combo", "mWs"}}, {{"new_p1", "12.259"}}, {}, {}, 1.2f},
+        // 12.5 mWs typed at g 9.80665 is 1.2503479 bar; at g 9.81 that is 12.496 mWs.
+        {"zero in mWs, g 9.81", {{"pressure_combo", "mWs"}}, Open::Zero, {{"new_p1", "12.5"}}, Change::Gravity, {"gravity_ed", "9.81"}, {},
+         {{"new_p1", "12.496"}}, {}, {}, 1.2503479f},
+        // The wizard's trigger step in mWs: 0.5 bar = 4.999 mWs; the write keeps 0.5 bar.
+        {"wizard, mWs", {}, Open::Wizard, {}, Change::Units, {}, {{"pressure_combo", "mWs"}},
+         {{"WIZ_valu1_ed", "4.999"}}, {}, {{trigger1, b0_5}, {105, f1020}}, {}},
+    };
+    const QString only = qEnvironmentVariable("QUARLO_CASE");
+    for (const Row& r : rows) {
+        if (!only.isEmpty() && !QString::fromLatin1(r.name).contains(only))
+            continue;
+        SCOPED_TRACE(r.name);
+        ASSERT_DOUBLE_EQ(TIniHandler::getInstance().G(), 9.80665);
+        connectLogger(levelLogger);
+        if (HasFatalFailure())
+            return;
+        sim->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().channels[0] = {1.0f, 0};
+            return 0;
+        });
+        if (!r.first.empty())
+            changeUnits(r.first, false);
+        Twaterlevel_graf_Form& graph = *w->waterlevel_graf_Form;
+        QWidget* calib = nullptr;
+        // Online ticks compute the level; one that began after the change shows it.
+        const auto next_levels = [&] {
+            const int now = graph.count();
+            EXPECT_TRUE(waitUntil([&] { return graph.count() >= now + 2; }));
+        };
+        if (r.open == Open::Graph) {
+            click(*w, "waterlevel_graf_btn");
+            ASSERT_TRUE(graph.isVisible() && w->online_mode);
+            next_levels();
+            EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.753"));
+        } else if (r.open == Open::Zero) {
+            calib = openZeroWindow(1.25f);
+            ASSERT_NE(calib, nullptr);
+        } else {
+            windows->wizard->set_step(7);
+        }
+        for (const Typed& t : r.before) {
+            if (auto* e = calib ? calib->findChild<QLineEdit*>(QLatin1String(t.edit)) : nullptr) {
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClicks(e, QString::fromUtf8(t.text));
+            } else {
+                type(t);
+                leave(t);
+            }
+        }
+        switch (r.change) {
+        case Change::Page:
+            if (QLatin1String(r.typed.edit).startsWith(QLatin1String("WIZ_")))
+                windows->wizard->set_step(10);
+            type(r.typed);
+            leave(r.typed);
+            break;
+        case Change::Units: changeUnits(r.units, false); break;
+        case Change::Gravity:
+            driving->actors.push_back([text = QString::fromUtf8(r.typed.text)](QDialog& d) {
+                auto* g = ctl<QLineEdit>(d, "gravity_ed");
+                g->selectAll();
+                QTest::keyClicks(g, text);
+                click(d, "ok_btn");
+            });
+            action("Units2")->trigger();
+            ASSERT_TRUE(driving->actors.empty());
+            break;
+        }
+        if (r.open == Open::Graph)
+            next_levels();
+        for (const Typed& t : r.shown) {
+            auto* e = calib ? calib->findChild<QLineEdit*>(QLatin1String(t.edit)) : nullptr;
+            EXPECT_EQ(e ? e->text() : shown(QLatin1String(t.edit)), QString::fromUtf8(t.text)) << t.edit;
+        }
+        if (r.measured.edit) {
+            auto* e = graph.findChild<QLineEdit*>(QLatin1String(r.measured.edit));
+            ASSERT_NE(e, nullptr);
+            e->setFocus();
+            QTest::keyClicks(e, QString::fromUtf8(r.measured.text));
+            auto* accept = ctl<QPushButton>(graph, QLatin1String(r.measured.edit) == QLatin1String("handmessung_F")
+                                                       ? "accept_inst_length"
+                                                       : "accept_btn");
+            // The installation's "Accept" is enabled by the next level computed with the measurement.
+            ASSERT_TRUE(waitUntil([&] { return accept->isEnabled(); }));
+            accept->click();
+        }
+        if (r.adjusted) {
+            click(*calib, "adjust_p1");
+            const auto commands = calibrations();
+            ASSERT_EQ(commands.size(), 1u);
+            EXPECT_EQ(commands[0].first, 0); // adjust P1
+            EXPECT_FLOAT_EQ(commands[0].second, *r.adjusted);
+            click(*calib, "close_btn");
+        }
+        if (!r.written.empty()) {
+            if (graph.isVisible()) {
+                graph.close();
+                w->online_btn->click();
+                ASSERT_TRUE(waitUntil([&] { return idle() && !w->online_mode; }));
+            }
+            const std::map<int, Bytes4> got = write();
+            for (const auto& [n, b] : r.written) {
+                ASSERT_TRUE(got.count(n)) << "coefficient " << n << " not written";
+                EXPECT_EQ(hexBytes(got.at(n)), hexBytes(b)) << "coefficient " << n;
+            }
+        }
+        graph.close();
+        close();
+        sim.reset();
+        resetUnits();
+        TIniHandler::getInstance().G(9.80665);
+    }
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // factor, the stops and the bounds of an acceptable factor.
 
 #include "programming/conductivity_calibration.h"
+#include "programming/meas_conductivity_calibration.h"
+
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -59,3 +62,15 @@ TEST(ConductivityCalibration, StopsOnLowUnstableOrUnusableReadings)
 }
 
 } // namespace
+
+// The measuring window opens within the screen it opens on (the smallest the program meets is
+// 1024 x 768, the test screen smaller still); its grids scroll instead.
+TEST(ConductivityCalibration, TheMeasuringWindowOpensWithinTheScreen)
+{
+    Tmeas_conductivity_calibration_Form m;
+    m.show();
+    ASSERT_NE(m.screen(), nullptr);
+    const QRect room = m.screen()->availableGeometry();
+    EXPECT_LE(m.frameGeometry().width(), room.width());
+    EXPECT_LE(m.frameGeometry().height(), room.height());
+}

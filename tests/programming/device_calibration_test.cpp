@@ -4,6 +4,7 @@
 
 #include "programming/device_calibration.h"
 
+#include "core/FormatSettings.h"
 #include "core/physical_units.h"
 #include "platform/prompt.h"
 
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,32 @@ TEST_F(PressureZero, AdjustSendsTheValueInBar)
     EXPECT_EQ(all[3], (std::pair<std::uint8_t, float>{3, 0.0f}));
     EXPECT_TRUE(prompts->requests.isEmpty());
     EXPECT_TRUE(form->close_btn->isEnabled());
+}
+
+// With either decimal separator as the user's, a target typed with "." or "," is the number
+// typed ("0.5" is half a bar, never 5); a second separator is refused.
+TEST_F(PressureZero, ATargetTakesEitherDecimalSeparatorOnce)
+{
+    const struct {
+        QChar users;
+        const char* keys;
+        const char* shown;
+        float sent;
+    } cases[] = {{u',', "0.5", "0.5", 0.5f}, {u',', "0,25", "0,25", 0.25f}, {u'.', "1,5", "1,5", 1.5f},
+                 {u',', "0.5.1", "0.51", 0.51f}, {u',', "-0,5,", "-0,5", -0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TFormatSettings user;
+        user.DecimalSeparator = c.users;
+        ScopedFormatSettings fs(user);
+        form->new_p1->clear();
+        QTest::keyClicks(form->new_p1, QString::fromLatin1(c.keys));
+        EXPECT_EQ(form->new_p1->text(), QString::fromLatin1(c.shown));
+        const std::size_t before = calibrations().size();
+        form->adjust_p1->click();
+        ASSERT_EQ(calibrations().size(), before + 1);
+        EXPECT_FLOAT_EQ(calibrations().back().second, c.sent);
+    }
 }
 
 TEST_F(PressureZero, AnotherLoggerOrABusyWindowGetsNothing)

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +133,38 @@ TEST_F(WriteConfiguration, RowsOfTheEventAndWaterLevelSettings)
     EXPECT_TRUE(hasRow(rows, "Height of wellhead above sea level (A)", "250"));
     EXPECT_TRUE(hasRow(rows, "Conversion to", "Height of water above Sea Level (G)"));
     EXPECT_TRUE(confirmChild("wl_label")->isVisibleTo(&pages->confirm_form()));
+}
+
+// The confirmation lists the value the write sends, not a text that stands for another one:
+// an overflow's form factor 0.85 shown in cm as "0.9" (one decimal), and a density typed
+// as 0 or emptied, which both mean the configured one.
+TEST_F(WriteConfiguration, TheConfirmationListsTheValuesTheWriteSends)
+{
+    connectDevice(5, 8);
+    TIniHandler::getInstance().density(1010.0);
+    T_Device& d = device();
+    d.UserValArr[0] = single_of(waterLevelMark);
+    d.UserValArr[1] = descriptor(3, 1); // overflow, class I
+    d.UserValArr[2] = 0.85f;
+    d.UserValArr[3] = 0.4f;
+    d.UserValArr[5] = 1000.0f;
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT("cm", 100, 1));
+    pages->show_wl_configuration();
+    ASSERT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.9");
+    const QString formFactor = find<QLabel>("Formfactor_lbl")->text();
+    const QString density = find<QLabel>("density_lbl")->text();
+    const struct {
+        const char* typed; // into the density edit; none: left as the logger holds it
+        const char* listed_density;
+    } cases[] = {{nullptr, "1000.000"}, {"0", "1010.000"}, {"", "1010.000"}, {"1020.5", "1020.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "untouched");
+        if (c.typed)
+            typeInto("density_ed", QString::fromLatin1(c.typed));
+        const auto& rows = confirm();
+        EXPECT_TRUE(hasRow(rows, formFactor, "0.85"));
+        EXPECT_TRUE(hasRow(rows, density, QString::fromLatin1(c.listed_density)));
+    }
 }
 
 TEST_F(WriteConfiguration, BatteryWarningForFastConductivityLogging)

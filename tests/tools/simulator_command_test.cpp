@@ -8,19 +8,28 @@
 
 #include <QProcess>
 
-TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
+namespace {
+
+// Starts the command with `args` and names its logger's pseudo-terminal as the one extra port.
+void start_one(QProcess& sim, const QStringList& args)
 {
-    QProcess sim;
-    sim.start(testenv::binDir() + QStringLiteral("/quarlo_sim"),
-              {QStringLiteral("--class"), QStringLiteral("5"), QStringLiteral("--group"), QStringLiteral("8"),
-               QStringLiteral("--serial"), QStringLiteral("4711"), QStringLiteral("--accu"), QStringLiteral("fast@3.7")});
+    sim.start(testenv::binDir() + QStringLiteral("/quarlo_sim"), args);
     ASSERT_TRUE(sim.waitForStarted(testenv::patienceMs));
     while (!sim.canReadLine() && sim.waitForReadyRead(testenv::patienceMs)) {
     }
     const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
     ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
-
     qputenv("QUARLO_PORTS", path.toLocal8Bit());
+}
+
+} // namespace
+
+TEST(SimulatorCommand, PrintsItsPathAndIdentifies)
+{
+    QProcess sim;
+    ASSERT_NO_FATAL_FAILURE(start_one(sim, {QStringLiteral("--class"), QStringLiteral("5"), QStringLiteral("--group"),
+                                            QStringLiteral("8"), QStringLiteral("--serial"), QStringLiteral("4711"),
+                                            QStringLiteral("--accu"), QStringLiteral("fast@3.7")}));
     {
         T_Bus bus;
         bus.set_sleep_open_port(0);
@@ -84,4 +93,29 @@ TEST(SimulatorCommand, ServesSeveralLoggersAndDescribesTheirRecordings)
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(testenv::patienceMs));
     EXPECT_EQ(sim.exitCode(), 0);
+}
+
+// With a sensor the logger measures the sensor's channels 10 (compensated) and 11 (raw) and
+// names them in its channel masks, so a conductivity calibration can be walked to its end.
+TEST(SimulatorCommand, ALoggerWithASensorMeasuresTheConductivityChannels)
+{
+    QProcess sim;
+    ASSERT_NO_FATAL_FAILURE(start_one(sim, {QStringLiteral("--group"), QStringLiteral("10"), QStringLiteral("--sensor")}));
+    {
+        T_Bus bus;
+        bus.set_sleep_open_port(0);
+        ASSERT_EQ(bus.OpenComPort(platform::extraPortBase, testenv::answerWaitMs, 9600, 0), 0);
+        std::uint8_t p[5] = {};
+        ASSERT_EQ(bus.F92_WQ(bus::loggerAddress, 8, p[0], p[1], p[2], p[3], p[4]), 0);
+        EXPECT_EQ(p[0] & 0x0C, 0x0C) << "active";
+        EXPECT_EQ(p[2] & 0x0C, 0x0C) << "available";
+        for (const std::uint8_t channel : {std::uint8_t(10), std::uint8_t(11)}) {
+            float value = 0;
+            std::uint8_t status = 0;
+            ASSERT_EQ(bus.F73_WQ(bus::loggerAddress, channel, value, status), 0) << int(channel);
+            EXPECT_GT(value, 0.0f) << int(channel);
+        }
+    }
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(testenv::patienceMs));
 }

@@ -16,6 +16,9 @@
 
 namespace {
 
+constexpr std::uint8_t sensorCompensatedChannel = 10, sensorRawChannel = 11;
+constexpr std::uint8_t sensorChannelBits = 0x0C; // channels 10 and 11 in the high byte of the masks
+
 void usage()
 {
     std::fprintf(stderr, "usage: quarlo_sim [--class N] [--group N] [--serial N] [--address N]\n"
@@ -248,6 +251,14 @@ int main(int argc, char** argv)
         sim->withLogger([&](SimLogger& l) {
             LoggerState& s = l.state();
             s.sensorPresent = sensor;
+            if (sensor) {
+                // The sensor's channels, so a calibration can be walked to its end: a 1.413 mS/cm
+                // reference solution (at 25 °C), measured raw at the logger's 12.5 °C (× 0.71875).
+                s.channels[sensorCompensatedChannel] = {1.413f, 0};
+                s.channels[sensorRawChannel] = {1.016f, 0};
+                for (const std::size_t mask : {0u, 2u})
+                    s.parameters[8][mask] |= sensorChannelBits;
+            }
             for (const auto& [arg, n] : stateValues) {
                 const auto byte = static_cast<std::uint8_t>(n);
                 if (arg == "--class")
