@@ -485,3 +485,29 @@ TEST_F(SetupOwner, AnEmptyLoggersPagesAndSensorSettingsAreItsOwn)
 }
 
 } // namespace setup_owner
+
+namespace setup_owner {
+
+// One cable, two TALV2 loggers: the device row follows the one whose table of contents was read.
+TEST_F(SetupOwner, TheDeviceRowFollowsAnotherTalv2Logger)
+{
+    ASSERT_NO_FATAL_FAILURE(add_logger(loggerwin::talv2Logger));
+    ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+    ASSERT_NO_FATAL_FAILURE(choose(loggerwin::Way::RowClick, 0, loggerwin::talv2Logger));
+    ASSERT_TRUE(device_row_text().contains(QStringLiteral("SN :4711"))) << device_row_text().toStdString();
+    sims.front()->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().serial = 4712;
+        return 0;
+    });
+    prompts->requests.clear();
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] {
+        return quiet() && w->A_Device_Handler->device().SN() == 4712 && w->Record_overview1->topLevelItemCount() == 1;
+    })) << status().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 4712"))) << told().toStdString();
+    EXPECT_TRUE(device_row_text().contains(QStringLiteral("SN :4712"))) << device_row_text().toStdString();
+    EXPECT_TRUE(w->is_TALV2);
+}
+
+} // namespace setup_owner
