@@ -106,12 +106,15 @@ bool T_Data_Handler::Start_Data_Exchange(int Command)
     switch (Command) {
     case cmdTableOfContents: thread = std::make_unique<TContent_Read_Thread>(hWnd, F_Device_Handler); break;
     case cmdReadRecords: thread = std::make_unique<TRecord_Read_Thread>(hWnd, F_Device_Handler, f_mark_question); break;
-    case cmdWriteConfiguration:
-        // The packer reads the programming pages, so it runs here in the main thread.
+    case cmdWriteConfiguration: {
+        // The packer reads the programming pages, so it runs here in the main thread. The set-up
+        // goes to the logger only: the device record keeps what the logger said until it is read back.
+        T_Device setup = F_Device_Handler.device();
         if (T_Programming_Services* services = programmingServices())
-            services->pack_configuration(F_Device_Handler.device());
-        thread = std::make_unique<TWrite_Config_Thread>(hWnd, F_Device_Handler);
+            services->pack_configuration(setup);
+        thread = std::make_unique<TWrite_Config_Thread>(hWnd, F_Device_Handler, std::move(setup));
         break;
+    }
     case cmdTalv2Content: thread = std::make_unique<TGSM_Content_Read_Thread>(hWnd, F_Device_Handler); break;
     default: return false;
     }

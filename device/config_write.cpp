@@ -129,8 +129,19 @@ std::optional<QString> config_write::check_configuration(const T_Device& d)
     return std::nullopt;
 }
 
-TWrite_Config_Thread::TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler) : T_Exchange_Thread(hWnd, handler)
+TWrite_Config_Thread::TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler, T_Device setup)
+    : T_Exchange_Thread(hWnd, handler), f_setup(std::move(setup))
 {
+}
+
+TWrite_Config_Thread::TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler)
+    : TWrite_Config_Thread(hWnd, handler, handler.device())
+{
+}
+
+std::uint8_t TWrite_Config_Thread::address()
+{
+    return handler().device().Device_Adress;
 }
 
 TWrite_Config_Thread::~TWrite_Config_Thread()
@@ -155,7 +166,7 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
 {
     const Status communication{stCommunication, 0};
     // Everything is checked before the logger is touched, so a bad model never leaves it stopped.
-    if (const auto problem = check_configuration(handler().device())) {
+    if (const auto problem = check_configuration(f_setup)) {
         log(catCommunication, lError, QStringLiteral("configuration not written: ") + *problem);
         return {stWrite, writeRefused};
     }
@@ -172,6 +183,9 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
     case T_Identity::none: return {stWrite, writeFailed};
     case T_Identity::portFailed: return communication;
     }
+    // A set-up made for another kind of logger is not written into this one.
+    if (f_setup.Class != handler().device().Class || f_setup.Group != handler().device().Group)
+        return {stWrongIdentity, 0};
     progress();
     std::optional<Status> error;
     if (!read_state_and_pages(error))
@@ -186,7 +200,7 @@ TWrite_Config_Thread::Status TWrite_Config_Thread::run()
     progress();
     if (!write_texts() || !write_values())
         return communication;
-    if (handler().device().write_logging_table() && !write_logging_table())
+    if (f_setup.write_logging_table() && !write_logging_table())
         return communication;
     return {stWrite, written};
 }
@@ -223,19 +237,26 @@ bool TWrite_Config_Thread::read_state_and_pages(std::optional<Status>& error)
     d.Max_Page = d.last_physical_Page - d.text_physical_Page;
     d.ID_page = d.Max_Page + 1;
     d.FirstTextPage = d.ID_page + 1;
+    // The texts go where the logger keeps them now.
+    f_setup.first_physical_Page = d.first_physical_Page;
+    f_setup.last_physical_Page = d.last_physical_Page;
+    f_setup.text_physical_Page = d.text_physical_Page;
+    f_setup.Max_Page = d.Max_Page;
+    f_setup.ID_page = d.ID_page;
+    f_setup.FirstTextPage = d.FirstTextPage;
     return true;
 }
 
 bool TWrite_Config_Thread::write_texts()
 {
     T_Bus& bus = handler().bus();
-    const T_Device& d = handler().device();
+    const T_Device& d = f_setup;
     std::vector<TextWrite> writes = comment_writes(d.Comment, d.FirstTextPage, d.last_physical_Page);
     const std::vector<TextWrite> identity = identity_writes(d.IdentityBytes(), d.ID_page);
     writes.insert(writes.end(), identity.begin(), identity.end());
     for (const TextWrite& w : writes) {
         const std::uint8_t bytes[2] = {w.b0, w.b1};
-        if (bus.F36_WQ(d.Device_Adress, std::uint16_t(w.page), std::uint8_t(w.offset), 2, bytes) != bus::rsOk)
+        if (bus.F36_WQ(address(), std::uint16_t(w.page), std::uint8_t(w.offset), 2, bytes) != bus::rsOk)
             return false;
     }
     return true;
@@ -244,7 +265,7 @@ bool TWrite_Config_Thread::write_texts()
 bool TWrite_Config_Thread::param(std::uint8_t index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
                                  std::uint8_t b4)
 {
-    return handler().bus().F93_WQ(handler().device().Device_Adress, index, b0, b1, b2, b3, b4) == bus::rsOk;
+    return handler().bus().F93_WQ(address(), index, b0, b1, b2, b3, b4) == bus::rsOk;
 }
 
 bool TWrite_Config_Thread::param32(std::uint8_t index, std::uint32_t v)
@@ -254,12 +275,12 @@ bool TWrite_Config_Thread::param32(std::uint8_t index, std::uint32_t v)
 
 bool TWrite_Config_Thread::coefficient(std::uint8_t number, float value)
 {
-    return handler().bus().F31(handler().device().Device_Adress, number, value) == bus::rsOk;
+    return handler().bus().F31(address(), number, value) == bus::rsOk;
 }
 
 bool TWrite_Config_Thread::write_values()
 {
-    const T_Device& d = handler().device();
+    const T_Device& d = f_setup;
     for (int i = 0; i < bus::userValueCount; ++i) {
         if (!coefficient(bus::coeffUserValue(i), d.UserValArr[std::size_t(i)]))
             return false;
@@ -298,7 +319,7 @@ bool TWrite_Config_Thread::write_values()
     if (d.startReadTime) {
         // Start now by the logger's own clock, not the computer's.
         std::uint8_t c[bus::parameterSize] = {};
-        if (handler().bus().F92_WQ(d.Device_Adress, bus::parClock, c[0], c[1], c[2], c[3], c[4]) != bus::rsOk)
+        if (handler().bus().F92_WQ(address(), bus::parClock, c[0], c[1], c[2], c[3], c[4]) != bus::rsOk)
             return false;
         progress();
         start = std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
@@ -316,10 +337,9 @@ bool TWrite_Config_Thread::write_values()
 int TWrite_Config_Thread::show_state_after_unclear_command()
 {
     T_Bus& bus = handler().bus();
-    const std::uint8_t address = handler().device().Device_Adress;
     for (int i = 0; i < stateReadTries; ++i) {
         std::uint8_t p[bus::parameterSize] = {};
-        if (bus.F92_WQ(address, bus::parStatus, p[0], p[1], p[2], p[3], p[4]) != bus::rsOk)
+        if (bus.F92_WQ(address(), bus::parStatus, p[0], p[1], p[2], p[3], p[4]) != bus::rsOk)
             continue;
         const int now = record_state(p[bus::status::recordByte]);
         log(catCommunication, lError, QStringLiteral("Unclear answer to a command; the logger's state now: %1").arg(now));
@@ -334,7 +354,7 @@ int TWrite_Config_Thread::show_state_after_unclear_command()
 
 bool TWrite_Config_Thread::write_logging_table()
 {
-    const T_Device& d = handler().device();
+    const T_Device& d = f_setup;
     const std::uint8_t first =
         d.Group == loggingTableGroup6 ? bus::loggingTableFirstGroup6 : bus::loggingTableFirstGroup8;
     bool ok = true;

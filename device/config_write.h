@@ -1,6 +1,6 @@
 #pragma once
-// Writes the configuration the programming pages put into the device model
-// to the connected logger: checks it is the logger that was read, stops it,
+// Writes a set-up (the programming pages' configuration) to the logger of
+// the device record: checks it is the logger that was read, stops it,
 // writes texts, values, modes, clock and start, starts it again and writes
 // the logging table. Reports only by posted messages, ending every run with
 // exactly one terminal status.
@@ -55,6 +55,9 @@ std::optional<QString> check_configuration(const T_Device& device);
 
 class TWrite_Config_Thread final : public T_Exchange_Thread {
 public:
+    // Writes `setup`; the device record says which logger it goes to and is not written into.
+    TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler, T_Device setup);
+    // Writes the configuration the device record holds.
     TWrite_Config_Thread(QObject* hWnd, T_Device_Handler& handler);
     ~TWrite_Config_Thread() override;
 
@@ -79,4 +82,7 @@ private:
     // the state back and posts it. The state read, or -1 when the logger answers
     // no more.
     int show_state_after_unclear_command();
+    std::uint8_t address();
+
+    T_Device f_setup;
 };

@@ -7,8 +7,8 @@ class T_Device;
 class T_Programming_Services {
 public:
     virtual ~T_Programming_Services() = default;
-    // Fills the device's configuration fields and its twelve user values from
-    // the programming pages; runs before a configuration is written or saved.
+    // Makes `device` the set-up to write: the programming pages' configuration,
+    // packed. Runs on a copy of the device record before a configuration is written.
     virtual void pack_configuration(T_Device& device) = 0;
 };
 

@@ -257,12 +257,16 @@ public:
 
     // ---- records
     void read_table_of_contents();
+    // A table of contents the user asked for (a button, menu, key or device row): when another
+    // logger than `expected` (a logger_key; empty: the one shown) answers, the user is told.
+    void ask_table_of_contents(const QString& expected = QString());
     void fill_record_overviews();
     void reset_programming_pages();
     void read_btnClick();
-    // A record whose table of contents failed knows no logger and no contents:
-    // a read, write or online start reads them first (true when it started that).
-    bool read_contents_first(bool then_read);
+    // A record that knows no logger (its table of contents failed, none was read) is never
+    // "any logger": every command to the logger reads identity and contents first (true when it
+    // started that). `then` runs once they are read and name the logger shown before.
+    bool read_contents_first(std::function<void()> then);
     int ask_set_a_mark() override;
     void StopRecord1Click();
     void DeviceCalibration1Click();
@@ -320,7 +324,7 @@ public:
     std::function<double()> page_density;
     // The rain-catcher cup of the programming pages (mm per count), which online measurement uses.
     std::function<double()> page_cup_size;
-    // After a table of contents of another logger than the one shown before:
+    // After a table of contents of another logger than the one shown before, or one that failed:
     // windows that hold the previous logger's set-up of their own close.
     std::vector<std::function<void()>> on_other_logger;
     // The Settings dialog on its folder page, modal; true on OK.
@@ -493,6 +497,10 @@ private:
     void on_table_of_contents_complete();
     // True when the logger now read is another than the one shown before.
     bool close_windows_of_previous_logger();
+    // Serial, class, group and kind of a logger, as the window compares them.
+    static QString logger_key(int sn, int device_class, int group, bool talv2);
+    // The logger_key of a device-list row (empty when the row names no serial number).
+    QString row_logger_key(int row) const;
     void leave_exchange_busy();
     // Another logger than the device record's answered at the port: once the
     // window is idle, tells the user which logger it talks to now and reads
@@ -535,6 +543,8 @@ private:
 
     // records
     void fill_one_list(QTreeWidget* list, const std::vector<T_Record_Row>& rows);
+    // The lists' rows say again which recordings are stored (after a read), their ticks kept.
+    void show_stored_records();
     std::vector<T_Record_Row> record_rows() const;
 
     bool f_gui_on = true;
@@ -552,7 +562,8 @@ private:
     bool f_exchange_is_write = false; // ... and it is the configuration write
     bool f_exchange_is_contents = false; // ... and it is the table of contents
     bool f_contents_asked = false;       // the user asked for this table of contents (F3, or a read first)
-    bool f_read_after_contents = false;  // a read waits for the table of contents of the same logger
+    QString f_contents_expected;         // ... and the logger_key he expects it of
+    std::function<void()> f_after_contents; // a command that waits for the table of contents of the same logger
     bool f_contents_unknown = false;     // the last table of contents failed: the record knows no logger
     QString f_device_error_text;      // the device error flag the exchange reported
     int f_handling_message = 0;       // a posted message is being handled (it may wait for the user)

@@ -231,7 +231,8 @@ void Tmain_Form::leave_exchange_busy()
     f_exchange_is_write = false;
     f_exchange_is_contents = false;
     f_contents_asked = false;
-    f_read_after_contents = false;
+    f_contents_expected.clear();
+    f_after_contents = nullptr;
     f_device_error_text.clear();
     exchange_guard->stop();
     if (f_other_logger)
@@ -283,18 +284,27 @@ void Tmain_Form::forget_contents()
     forget_device_records();
     A_Device_Handler->renew_device();
     f_contents_unknown = true;
+    // A window that talks to the logger shown would take whichever logger answers now.
+    for (const auto& hook : on_other_logger)
+        hook();
 }
 
-bool Tmain_Form::read_contents_first(bool then_read)
+bool Tmain_Form::read_contents_first(std::function<void()> then)
 {
-    if (!f_contents_unknown)
+    if (!f_contents_unknown && A_Device_Handler->device().SN() != 0)
         return false;
     log(catCommunication, lNormal, QStringLiteral("No table of contents in force: it is read first"));
+    ask_table_of_contents();
+    f_after_contents = std::move(then);
+    return true;
+}
+
+void Tmain_Form::ask_table_of_contents(const QString& expected)
+{
     f_contents_asked = true;
-    f_read_after_contents = then_read;
+    f_contents_expected = expected.isEmpty() ? f_logger_shown : expected;
     show_progress();
     read_table_of_contents();
-    return true;
 }
 
 void Tmain_Form::check_exchange_end()
@@ -396,18 +406,13 @@ void Tmain_Form::on_records_read(std::intptr_t wParam)
         if (TIniHandler::getInstance().autostart_viewer())
             start_viewer();
     } else if (wParam == 1) {
-        show_status(tr_("device", "device"), tr_("no_toc", "No Data stored in device"));
-        // The list shows no recording of the logger read before.
-        f_contents_unknown = false;
-        fill_record_overviews();
-        renew_device_row();
-        show_device_identity_in_list();
-        build_channel_lists();
-        hide_progress();
-        let_paint_through();
-        enable_gui(true);
-        enable_device_controls(true);
-        leave_exchange_busy();
+        // An empty logger is read as completely as one with records: its row, its lists, its pages and
+        // its sensor settings replace the logger's read before.
+        on_table_of_contents_complete();
+        // Said now, and again after the record state the contents' steps posted, so it stays in view.
+        const auto say_empty = [this] { show_status(tr_("device", "device"), tr_("no_toc", "No Data stored in device")); };
+        say_empty();
+        QMetaObject::invokeMethod(this, say_empty, Qt::QueuedConnection);
     }
 }
 
@@ -416,6 +421,7 @@ void Tmain_Form::store_records_read(bool incomplete)
     A_Data_Handler->reorganize();
     if (a_file_view)
         a_file_view->show_file_content();
+    show_stored_records();
     if (links.viewer_show_record_overview)
         links.viewer_show_record_overview();
     if (incomplete)
@@ -690,10 +696,15 @@ void Tmain_Form::on_record_state(std::intptr_t lParam)
     }
 }
 
+QString Tmain_Form::logger_key(int sn, int device_class, int group, bool talv2)
+{
+    return QStringLiteral("%1/%2/%3/%4").arg(sn).arg(device_class).arg(group).arg(talv2);
+}
+
 bool Tmain_Form::close_windows_of_previous_logger()
 {
     const T_Device& dev = A_Device_Handler->device();
-    const QString now = QStringLiteral("%1/%2/%3/%4").arg(dev.SN()).arg(dev.Class).arg(dev.Group).arg(is_TALV2);
+    const QString now = logger_key(dev.SN(), dev.Class, dev.Group, is_TALV2);
     const bool other = !f_logger_shown.isEmpty() && now != f_logger_shown;
     f_logger_shown = now;
     if (!other)
@@ -711,9 +722,14 @@ void Tmain_Form::on_table_of_contents_complete()
 {
     T_Device& dev = A_Device_Handler->device();
     ignore_trackbar = true;
-    const bool other = close_windows_of_previous_logger();
+    close_windows_of_previous_logger();
     const bool asked = std::exchange(f_contents_asked, false);
-    const bool read_next = std::exchange(f_read_after_contents, false);
+    const QString expected = std::exchange(f_contents_expected, QString());
+    const std::function<void()> then = std::exchange(f_after_contents, nullptr);
+    // Asked for by the user, the contents of another logger than the one he meant come with a word.
+    const bool other = asked && !expected.isEmpty() && expected != f_logger_shown;
+    // A write that waited for them keeps what was typed for a logger of the same kind, and says so.
+    const QString setup_note = other && then && keep_unwritten_setup ? keep_unwritten_setup() : QString();
     f_contents_unknown = false;
     renew_device_row();
     if (!is_TALV2) {
@@ -771,14 +787,16 @@ void Tmain_Form::on_table_of_contents_complete()
     }
     enable_device_controls(true);
     leave_exchange_busy();
-    // Asked for by the user, the contents of another logger than the one shown come with a word;
-    // a read that waited for them reads only from the logger it was meant for.
-    if (asked && other) {
+    // A command that waited for them goes only to the logger it was meant for.
+    if (other) {
         log(catCommunication, lNormal, QStringLiteral("Another logger at the port, SN %1").arg(dev.SN()));
         show_status(tr_("Com", "Com"), other_logger_text(false));
-        platform::messageBox(this, QString(), other_logger_text(read_next), platform::PromptIcon::Information);
-    } else if (read_next) {
-        read_btn->click();
+        QString text = other_logger_text(bool(then));
+        if (!setup_note.isEmpty())
+            text += QStringLiteral("\n\r") + setup_note;
+        platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
+    } else if (then) {
+        then();
     }
     // The wizard's "Read Last Record": the read button works only once the device controls are back.
     if (wiz_read_direct) {

@@ -75,7 +75,7 @@ void Tmain_Form::build_menu_commands()
     on(Updatelistofdataalreadyread1, "Updatelistofdataalreadyread1Click", [this] {
         TIniHandler& ini = TIniHandler::getInstance();
         a_overview->generate_overview(ini.ExportDir(), QStringLiteral("*.") + ini.ext());
-        read_table_of_contents();
+        ask_table_of_contents();
     });
 
     // The large display switches online measurement like the main window's button.
@@ -163,6 +163,8 @@ void Tmain_Form::build_menu_commands()
 
 void Tmain_Form::DeviceCalibration1Click()
 {
+    if (read_contents_first([this] { DeviceCalibration1Click(); }))
+        return;
     const int answer = platform::messageBox(
         this, QString(),
         tr_("Please_Note", "Please Note !") + QStringLiteral("\n\r") +

@@ -376,8 +376,7 @@ void Tmain_Form::repaint_device_list()
 void Tmain_Form::renew_device_row()
 {
     const T_Device& dev = A_Device_Handler->device();
-    // A TALV2 table of contents reads no class or group.
-    if (is_TALV2 || dev.SN() == 0)
+    if (dev.SN() == 0)
         return;
     const int port = A_Device_Handler->selected_port;
     for (int i = 0; i < device_listview->topLevelItemCount() && std::size_t(i) < f_found.size(); ++i) {
@@ -460,6 +459,13 @@ static int row_of_port_index(const std::vector<T_Com_Port_Description>& ports, c
     return -1;
 }
 
+QString Tmain_Form::row_logger_key(int row) const
+{
+    const T_Found_Device& d = f_found[std::size_t(row)];
+    // A row that names no serial number expects the logger shown.
+    return d.serial == 0 ? QString() : logger_key(d.serial, d.device_class, d.group, is_TALV2);
+}
+
 void Tmain_Form::activate_port(int port_index)
 {
     const int row = row_of_port_index(f_Port_List, f_found, port_index);
@@ -469,7 +475,7 @@ void Tmain_Form::activate_port(int port_index)
     TIniHandler::getInstance().COM_PORT(act_port_no);
     show_status(QStringLiteral("OK"), tr_("active_port", "Active Port set on Com No. ") + QString::number(act_port_no));
     enter_talv2_mode(false);
-    read_table_of_contents();
+    ask_table_of_contents(row_logger_key(row));
 }
 
 void Tmain_Form::activate_port_as_talv2(int port_index)
@@ -480,8 +486,7 @@ void Tmain_Form::activate_port_as_talv2(int port_index)
     choose_port(row);
     show_status(QStringLiteral("OK"), tr_("active_port", "Active Port set on Com No. ") + QString::number(act_port_no));
     enter_talv2_mode(true);
-    show_progress();
-    read_table_of_contents();
+    ask_table_of_contents(row_logger_key(row));
 }
 
 void Tmain_Form::device_list_pressed(int y)
@@ -497,7 +502,7 @@ void Tmain_Form::device_list_pressed(int y)
     TIniHandler::getInstance().COM_PORT(act_port_no);
     show_status(QStringLiteral("OK"), tr_("active_port", "Active Port set on Com No. ") + QString::number(act_port_no));
     enter_talv2_mode(f_found[std::size_t(row)].is_talv2());
-    read_table_of_contents();
+    ask_table_of_contents(row_logger_key(row));
 }
 
 void Tmain_Form::enter_talv2_mode(bool on)

@@ -66,7 +66,8 @@ void Tmain_Form::read_table_of_contents()
         f_exchange_is_contents = true;
     } else {
         f_contents_asked = false;
-        f_read_after_contents = false;
+        f_contents_expected.clear();
+        f_after_contents = nullptr;
         enable_gui(true);
         enable_device_controls(true);
     }
@@ -100,6 +101,14 @@ std::vector<T_Record_Row> Tmain_Form::record_rows() const
     return rows;
 }
 
+static void show_stored(QTreeWidgetItem* item, bool stored)
+{
+    item->setData(0, kStoredRole, stored ? QStringLiteral("1") : QStringLiteral("0"));
+    const QBrush brush(stored ? QColor(Qt::white) : notStoredGreen);
+    for (int c = 0; c < 4; ++c)
+        item->setBackground(c, brush);
+}
+
 void Tmain_Form::fill_one_list(QTreeWidget* list, const std::vector<T_Record_Row>& rows)
 {
     const QSignalBlocker block(list);
@@ -108,13 +117,20 @@ void Tmain_Form::fill_one_list(QTreeWidget* list, const std::vector<T_Record_Row
         auto* item = new QTreeWidgetItem(list, {r.caption, r.date, r.time, r.size});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
-        item->setData(0, kStoredRole, r.stored ? QStringLiteral("1") : QStringLiteral("0"));
-        const QBrush brush(r.stored ? QColor(Qt::white) : notStoredGreen);
-        for (int c = 0; c < 4; ++c)
-            item->setBackground(c, brush);
+        show_stored(item, r.stored);
     }
     if (list->topLevelItemCount() > 0)
         list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+}
+
+void Tmain_Form::show_stored_records()
+{
+    const std::vector<T_Record_Row> rows = record_rows();
+    for (QTreeWidget* list : {Record_overview1, Record_overview2}) {
+        const QSignalBlocker block(list);
+        for (int i = 0; i < list->topLevelItemCount() && std::size_t(i) < rows.size(); ++i)
+            show_stored(list->topLevelItem(i), rows[std::size_t(i)].stored);
+    }
 }
 
 void Tmain_Form::fill_record_overviews()
@@ -156,7 +172,10 @@ void Tmain_Form::select_all_records()
 
 void Tmain_Form::read_btnClick()
 {
-    if (read_contents_first(true))
+    if (read_contents_first([this] {
+            if (!A_Device_Handler->device().a_index.empty())
+                read_btn->click();
+        }))
         return;
     show_progress();
     online_mode = false;
@@ -235,6 +254,8 @@ int Tmain_Form::ask_set_a_mark()
 
 void Tmain_Form::StopRecord1Click()
 {
+    if (read_contents_first([this] { StopRecord1Click(); }))
+        return;
     stop_online_measurement();
     wait_ms(100);
     T_Device_Handler& h = *A_Device_Handler;

@@ -289,6 +289,9 @@ bool T_Conductivity_Page::stop_online_and_record()
         message(busy);
         return false;
     }
+    // A record that knows no logger would take whichever answers: its contents are read first.
+    if (f_host.read_contents_first(nullptr))
+        return false;
     T_Device& d = f_host.device_handler().device();
     const bool online = f_host.online_measuring();
     const bool record = d.ReActive;

@@ -34,6 +34,9 @@ public:
     virtual void show_record_stopped(const QString& text) = 0;
     virtual int bus_adresse() const = 0;
     virtual T_Device_Handler& device_handler() = 0;
+    // Reads the logger's identity and contents first when the device record knows no logger;
+    // true when it started that (the command waits for the user to give it again).
+    virtual bool read_contents_first(std::function<void()> /*then*/) { return false; }
 };
 
 // The range text shown for a sensor range (0 autorange, 1..4, anything else: no answer).

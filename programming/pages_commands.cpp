@@ -150,13 +150,14 @@ bool TProgramming_Pages::build_device_configuration(bool write)
         return false;
     }
     T_Device& d = device();
+    T_Device& logger = f_host.device_handler().device();
     if (write) {
         f_host.end_online_mode();
         f_host.enable_gui(false);
         f_host.show_status(translated("Com", "Com"), translated("programming_device", "Programming device and writing configuration"));
         f_host.set_status_led(2);
         TLogFile::getInstance().addEvent(catNone, lNormal,
-                                         QStringLiteral("Programming device SN :") + QString::number(d.SN()));
+                                         QStringLiteral("Programming device SN :") + QString::number(logger.SN()));
     }
     pack_configuration_values(v, d);
     if (!write)
@@ -169,7 +170,7 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     f_wizard_programming = false;
     T_Device_Handler& handler = f_host.device_handler();
     handler.Com_Port_No = handler.selected_port;
-    d.Device_Adress = std::uint8_t(f_host.bus_adresse());
+    logger.Device_Adress = std::uint8_t(f_host.bus_adresse());
     if (!f_host.data_handler().Start_Data_Exchange(data_handler::cmdWriteConfiguration)) {
         // No exchange means no terminal message: the busy state must end here.
         f_host.show_status(translated("Com", "Com"), translated("no_programming", " -> Device could not be programmed with new settings"));
@@ -194,10 +195,11 @@ void TProgramming_Pages::pack_configuration_values(const T_Page_Values& v, T_Dev
 void TProgramming_Pages::pack_configuration(T_Device& d)
 {
     try {
-        pack_configuration_values(page_values(), d);
+        pack_configuration_values(page_values(), *f_setup);
     } catch (const std::exception& e) {
         TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
     }
+    d = *f_setup;
 }
 
 // The confirmation lists what the write sends: the edit's text when it reads back as the value
@@ -303,9 +305,13 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
 
 void TProgramming_Pages::writeconfiguration1Click()
 {
-    if (f_host.read_contents_first())
-        return;
     take_typed_text();
+    // A logger not known yet is read first; what was typed stays on the pages, and the write
+    // goes on once the logger read is the one the pages were set up for.
+    if (f_host.read_contents_first([this] { writeconfiguration1Click(); })) {
+        keep_setup_through_contents();
+        return;
+    }
     Twrite_config_confirm_Form& form = *write_config_confirm_Form;
     form.ok_btn()->setEnabled(true);
     f_host.show_programming_tab();
@@ -392,6 +398,12 @@ void TProgramming_Pages::show_device_configuration()
     ignore_trackbar = true;
     show_rain_catcher_cup();
     f_host.build_channel_lists();
+    // The lists are made for the logger's channels; their ticks are the set-up's.
+    T_ChannelListObserver& channels = T_ChannelListObserver::getInstance();
+    for (const auto& e : channels._Kanal_Liste())
+        if (e.werte)
+            e.werte->_activated_ch((device().ActiveChannels >> e.ch & 1u) != 0);
+    channels.paint_lists();
     show_record_start_time();
     show_device_memory();
     show_sync_clock();
@@ -411,11 +423,22 @@ void TProgramming_Pages::show_device_configuration()
         apply_device_logging_options();
 }
 
+void TProgramming_Pages::keep_setup_through_contents()
+{
+    T_Device kept = *f_setup;
+    const T_Page_Values v = page_values();
+    if (config_record::pack_configuration(v, kept))
+        return; // what cannot be packed stays on the pages until the table of contents shows the logger's
+    f_unwritten = configuration_of(kept);
+    f_keep_unwritten = true;
+}
+
 QString TProgramming_Pages::keep_unwritten_setup()
 {
     if (!f_unwritten)
         return {};
-    const T_Device& d = device();
+    // The logger found at the port, as its identification renewed the device record.
+    const T_Device& d = f_host.device_handler().device();
     // A logger of another kind has other channels and settings: its own set-up is shown.
     if (f_unwritten->Class != d.Class || f_unwritten->Group != d.Group) {
         f_unwritten.reset();
@@ -435,11 +458,7 @@ void TProgramming_Pages::show_kept_setup()
     const std::optional<T_Device_Configuration> setup = std::exchange(f_unwritten, std::nullopt);
     if (!keep || !setup)
         return;
-    // The pages show the configuration kept; the device model keeps the logger's own set-up,
-    // which its records and files are read with.
-    T_Device& d = device();
-    const T_Device own = d;
-    if (!apply_loaded_configuration(*setup, d))
+    // The pages show the configuration kept over the logger's own; the device record is not touched.
+    if (!apply_loaded_configuration(*setup, device()))
         show_device_configuration();
-    d = own;
 }

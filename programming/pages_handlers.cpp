@@ -84,7 +84,7 @@ QTime qtimeOf(std::uint32_t seconds)
 
 T_Device& TProgramming_Pages::device()
 {
-    return f_host.device_handler().device();
+    return *f_setup;
 }
 
 int TProgramming_Pages::trigger_channel(const QComboBox* combo) const
@@ -110,8 +110,14 @@ void TProgramming_Pages::set_interval_frame(TOrveltTimeFrame* frame, std::uint32
 
 // ---- filling the pages ------------------------------------------------------
 
+void TProgramming_Pages::take_logger_setup()
+{
+    *f_setup = f_host.device_handler().device();
+}
+
 void TProgramming_Pages::refresh_from_device()
 {
+    take_logger_setup();
     const bool ignored = ignore_trackbar;
     ignore_trackbar = true;
     show_rain_catcher_cup();

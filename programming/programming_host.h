@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -34,9 +35,10 @@ public:
     virtual void set_status_led(int image) = 0;
     // The record mode line of the device-status panel.
     virtual void show_device_record_mode(const QString& text) = 0;
-    // Starts reading the logger's identity and contents when the window holds none
-    // (its table of contents failed); true when it did, and the write waits for them.
-    virtual bool read_contents_first() { return false; }
+    // Starts reading the logger's identity and contents when the device record knows no
+    // logger (its table of contents failed); true when it did. `then` runs once they are
+    // read, when the logger read is the one the window showed before.
+    virtual bool read_contents_first(std::function<void()> /*then*/) { return false; }
     // Clears the online flag before a write (the write exchange takes the port).
     virtual void end_online_mode() = 0;
     // Ends online measurement and a running record (before sensor commands).

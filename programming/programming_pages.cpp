@@ -109,7 +109,7 @@ QStringList items(const char* const* texts, int n)
 } // namespace
 
 TProgramming_Pages::TProgramming_Pages(T_Programming_Host& host, QWidget* parent, QTabWidget* page_control)
-    : QWidget(parent), f_host(host), f_now(&Now),
+    : QWidget(parent), f_host(host), f_setup(std::make_unique<T_Device>()), f_now(&Now),
       write_config_confirm_Form(std::make_unique<Twrite_config_confirm_Form>(this))
 {
     setObjectName(QStringLiteral("programming_pages"));

@@ -3,7 +3,9 @@
 // Logging", "Event controlled Logging", "Water Level Configuration") with
 // their handlers, the write command with its confirmation, and the saving
 // and loading of configuration files. The pages hold the configuration being
-// edited; the connected device's model takes it only when it is packed.
+// edited in a set-up of their own: it starts as the logger's at each table of
+// contents and reaches a logger only through a confirmed write; the device
+// record keeps what the logger said.
 
 #include "programming/config_record.h"
 #include "data/device_configuration.h"
@@ -101,7 +103,10 @@ public:
     config_record::T_Page_Values page_values() const;
 
     // Filling the pages from the connected device.
-    void refresh_from_device(); // every filler below, in the order of a table of contents
+    // The pages' set-up becomes the logger's as its device record holds it (after its table of contents).
+    void take_logger_setup();
+    // take_logger_setup, then every filler below shows it, in the order of a table of contents.
+    void refresh_from_device();
     void show_device_memory();
     void show_sync_clock();
     void show_fixed_interval();
@@ -135,6 +140,11 @@ public:
     QString keep_unwritten_setup();
     // After a table of contents: the configuration kept is shown over the logger's own.
     void show_kept_setup();
+    // A write that waits for the logger's table of contents (the record knew none): what the
+    // pages hold is kept through it and shown again over the logger's own.
+    void keep_setup_through_contents();
+    // The set-up the pages hold (what a write would write once packed), apart from the device record.
+    const T_Device& setup() const { return *f_setup; }
 
     // Commands.
     void writeconfiguration1Click();
@@ -279,6 +289,8 @@ private:
     void hide_identity_hint();
 
     T_Programming_Host& f_host;
+    // The set-up on the pages: typed, loaded or saved here, never the device record.
+    std::unique_ptr<T_Device> f_setup;
     std::function<TDateTime()> f_now;
     std::unique_ptr<Twrite_config_confirm_Form> write_config_confirm_Form;
 

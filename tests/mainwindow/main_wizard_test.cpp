@@ -214,6 +214,8 @@ TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConvers
     EXPECT_FALSE(wizard().wiz_recording_intervall2->isEnabled());
     EXPECT_FALSE(pages().enable_rec_intervall_check->isChecked());
 
+    // A logger read before: a record that knows none reads the logger first, before any confirmation.
+    w->A_Device_Handler->device().set_SN(4711);
     prompts->pushResult(platform::mrCancel); // the confirmation window
     click("wiz_write_btn12");
     ASSERT_EQ(prompts->requests.size(), 1);

@@ -31,7 +31,7 @@ protected:
         connectDevice(5, 8, 0x0047);
         device().set_SN(4711);
         device().UserValArr[11] = 0.2f;
-        pages->show_rain_catcher_cup();
+        tableOfContents();
         find<QLineEdit>("dev_id_ed")->setText("Well <A> & B");
         find<QPlainTextEdit>("dev_comment")->setPlainText("north & south\n<edge>");
         find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
@@ -67,7 +67,7 @@ TEST_F(ConfigurationFiles, UserValuesSurviveBitForBitAndTextsAreEscaped)
     save(path);
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(TIniHandler::getInstance().config_Dir(), dir);
-    const std::array<float, 12> saved = device().UserValArr;
+    const std::array<float, 12> saved = setup().UserValArr;
     EXPECT_EQ(bytes_of(saved[1]), (Bytes4{0, 1, 0, 32}));
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(testenv::readFile(path).constData() + 2));
     EXPECT_TRUE(text.contains("Well &lt;A&gt; &amp; B"));
@@ -78,26 +78,28 @@ TEST_F(ConfigurationFiles, UserValuesSurviveBitForBitAndTextsAreEscaped)
     find<QPlainTextEdit>("dev_comment")->clear();
     find<QCheckBox>("wl_config_check")->setChecked(false);
     find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(5);
-    device().UserValArr.fill(0);
     load(dir + "/well.xml");
     EXPECT_EQ(prompts->requests.size(), 2); // the two file dialogs, no message
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(device().UserValArr[std::size_t(i)]),
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(setup().UserValArr[std::size_t(i)]),
                   std::bit_cast<std::uint32_t>(saved[std::size_t(i)]))
             << i;
+    // The logger's record holds what the logger said: a loaded file never reaches it.
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(device().UserValArr[std::size_t(i)], 0.0f) << i;
     EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "Well <A> & B");
     EXPECT_EQ(find<QPlainTextEdit>("dev_comment")->toPlainText(), "north & south\n<edge>");
     EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
     EXPECT_EQ(find<QComboBox>("conversion_combo")->currentIndex(), 1);
     EXPECT_EQ(find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 900u);
-    EXPECT_EQ(device().SN(), 4711);
+    EXPECT_EQ(setup().SN(), 4711);
     EXPECT_TRUE(host->calls.contains("build_channel_lists"));
     EXPECT_TRUE(host->calls.contains("set_waterlevel_graf_case"));
 
     // packing the loaded pages again gives the same bytes
     ASSERT_TRUE(pages->build_device_configuration(false));
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(device().UserValArr[std::size_t(i)]),
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(setup().UserValArr[std::size_t(i)]),
                   std::bit_cast<std::uint32_t>(saved[std::size_t(i)]))
             << i;
 }
@@ -133,20 +135,23 @@ TEST_F(ConfigurationFiles, FileOfAnotherLoggerKeepsTheConnectedIdentity)
     device().set_SN(99);
     device().last_physical_Page = 8191;
     device().AvailableChannels = 0x0007;
+    tableOfContents();
     load(path);
-    EXPECT_EQ(device().SN(), 99);
-    EXPECT_EQ(device().last_physical_Page, 8191);
-    EXPECT_EQ(device().AvailableChannels, 0x0007);
-    EXPECT_EQ(device().RecFixCounter, 900u);
+    EXPECT_EQ(setup().SN(), 99);
+    EXPECT_EQ(setup().last_physical_Page, 8191);
+    EXPECT_EQ(setup().AvailableChannels, 0x0007);
+    EXPECT_EQ(setup().RecFixCounter, 900u);
+    EXPECT_EQ(device().RecFixCounter, 0u) << "the logger's record holds what the logger said";
 
     // a logger of another group refuses the file and stays as it was
     device().Group = 6;
     device().RecFixCounter = 1;
+    tableOfContents();
     prompts->requests.clear();
     load(path);
     ASSERT_EQ(prompts->requests.size(), 2);
     EXPECT_TRUE(prompts->requests[1].text.contains("group 8"));
-    EXPECT_EQ(device().RecFixCounter, 1u);
+    EXPECT_EQ(setup().RecFixCounter, 1u);
 
     // cancelling either dialog changes nothing; loading keeps the folder of the last save
     const QString before = TIniHandler::getInstance().config_Dir();
@@ -175,7 +180,7 @@ TEST_F(ConfigurationFiles, FileLackingRecordElementsIsRefusedAndThePagesStay)
 
     find<TOrveltTimeFrame>("fixed_intervall")->set_zeit_longword(5);
     find<QLineEdit>("dev_id_ed")->setText("as it was");
-    const auto before = device().UserValArr;
+    const auto before = setup().UserValArr;
     prompts->requests.clear();
     load(dir + "/cut.xml");
     ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
@@ -184,7 +189,7 @@ TEST_F(ConfigurationFiles, FileLackingRecordElementsIsRefusedAndThePagesStay)
     EXPECT_FALSE(prompts->requests[1].text.contains("User_Value_4"));
     EXPECT_EQ(find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 5u);
     EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
-    EXPECT_EQ(device().UserValArr, before);
+    EXPECT_EQ(setup().UserValArr, before);
 }
 
 // The saved file with one element's text replaced.
@@ -212,10 +217,11 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
         {"User_Value_3", "1E39"}, {"User_Value_3", "-1E39"}, {"User_Value_11", "1E300"}, {"RecordVal1", "NaN"},
         {"RecordVal1", "1E300"},  {"RecordVal2", "high"},    {"RecordVal2", "-INF"},     {"RecordVal2", ""},
     };
-    find<QLineEdit>("dev_id_ed")->setText("as it was");
     device().RecVal1 = 12.5f;
     device().RecVal2 = -3.0f;
-    const auto before = device().UserValArr;
+    tableOfContents();
+    find<QLineEdit>("dev_id_ed")->setText("as it was");
+    const auto before = setup().UserValArr;
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.element) + " = " + c.text);
         ASSERT_TRUE(testenv::writeFile(dir + "/bad.xml", withElement(raw, c.element, c.text)));
@@ -227,9 +233,9 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
             QString("\"%1\" in the element %2, which is no number from -3.4E38 to 3.4E38").arg(c.text, c.element)))
             << told.toStdString();
         EXPECT_EQ(find<QLineEdit>("dev_id_ed")->text(), "as it was");
-        EXPECT_EQ(device().UserValArr, before);
-        EXPECT_EQ(device().RecVal1, 12.5f);
-        EXPECT_EQ(device().RecVal2, -3.0f);
+        EXPECT_EQ(setup().UserValArr, before);
+        EXPECT_EQ(setup().RecVal1, 12.5f);
+        EXPECT_EQ(setup().RecVal2, -3.0f);
     }
     // At the bound the value is taken.
     ASSERT_TRUE(testenv::writeFile(dir + "/edge.xml",
@@ -237,8 +243,8 @@ TEST_F(ConfigurationFiles, AValueTheLoggerCannotKeepIsRefusedNamingItsElement)
     prompts->requests.clear();
     load(dir + "/edge.xml");
     ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
-    EXPECT_EQ(device().RecVal1, -3.4e38f);
-    EXPECT_EQ(device().UserValArr[9], 3.4e38f);
+    EXPECT_EQ(setup().RecVal1, -3.4e38f);
+    EXPECT_EQ(setup().UserValArr[9], 3.4e38f);
 }
 
 // A number in a file is read one way by the load's check and by its reader: white
@@ -273,14 +279,15 @@ TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
         device().RecVal2 = -3.0f;
         device().UserValArr[3] = 114.0f;
         device().UserValArr[9] = 0.0f;
-        const auto before = device().UserValArr;
+        tableOfContents();
+        const auto before = setup().UserValArr;
         ASSERT_TRUE(testenv::writeFile(dir + "/one.xml", withElement(raw, c.element, QString::fromUtf8(c.text))));
         prompts->requests.clear();
         load(dir + "/one.xml");
         const QString name = QString::fromLatin1(c.element);
-        const float got = name == "RecordVal1"   ? device().RecVal1
-                          : name == "RecordVal2" ? device().RecVal2
-                                                 : device().UserValArr[name.mid(11).toUInt()];
+        const float got = name == "RecordVal1"   ? setup().RecVal1
+                          : name == "RecordVal2" ? setup().RecVal2
+                                                 : setup().UserValArr[name.mid(11).toUInt()];
         if (c.read) {
             ASSERT_EQ(prompts->requests.size(), 1) << prompts->requests.back().text.toStdString();
             EXPECT_EQ(got, *c.read);
@@ -288,9 +295,9 @@ TEST_F(ConfigurationFiles, ANumberInAFileIsTheFilesNumberOrRefusedByName)
             ASSERT_EQ(prompts->requests.size(), 2); // the open dialog, then the message
             EXPECT_TRUE(prompts->requests[1].text.contains(QStringLiteral("in the element ") + name))
                 << prompts->requests[1].text.toStdString();
-            EXPECT_EQ(device().UserValArr, before);
-            EXPECT_EQ(device().RecVal1, 12.5f);
-            EXPECT_EQ(device().RecVal2, -3.0f);
+            EXPECT_EQ(setup().UserValArr, before);
+            EXPECT_EQ(setup().RecVal1, 12.5f);
+            EXPECT_EQ(setup().RecVal2, -3.0f);
         }
     }
 }
@@ -319,9 +326,10 @@ TEST_F(ConfigurationFiles, AFlagInAFileIsTrueOrFalseOrRefusedByName)
         const QString name = QString::fromLatin1(c.element);
         // the pages stand opposite to what the file says
         const bool opposite = !c.read.value_or(false);
+        device().set_write_logging_table(opposite);
+        tableOfContents();
         pages->findChild<QWidget*>(opposite ? "dev_mem_group_0" : "dev_mem_group_1")->setProperty("checked", true);
         find<QCheckBox>("wl_config_check")->setChecked(opposite);
-        device().set_write_logging_table(opposite);
         find<QLineEdit>("dev_id_ed")->setText("as it was");
         ASSERT_TRUE(testenv::writeFile(dir + "/flag.xml", withElement(raw, name, QString::fromUtf8(c.text))));
         prompts->requests.clear();
@@ -339,7 +347,7 @@ TEST_F(ConfigurationFiles, AFlagInAFileIsTrueOrFalseOrRefusedByName)
         else if (name == "WaterLevel")
             EXPECT_EQ(find<QCheckBox>("wl_config_check")->isChecked(), *c.read);
         else
-            EXPECT_EQ(device().write_logging_table(), *c.read);
+            EXPECT_EQ(setup().write_logging_table(), *c.read);
     }
 }
 

@@ -94,6 +94,8 @@ TEST(LoggingTable, MemoryShareOfASegment)
 
 class LoggingModes : public ProgrammingPages {
 protected:
+    // These tests edit the pages' set-up (the logging table, the logging flags) as the pages' own controls do.
+    T_Device& device() { return pageSetup(); }
     QTabWidget* tabs() { return find<QTabWidget>("dev_page_control"); }
     bool tabShown(const char* page) { return tabs()->isTabVisible(tabs()->indexOf(find<QWidget>(page))); }
     void fillTable(int filled)

@@ -157,6 +157,7 @@ TEST_F(ProgrammingPages, RainCatcherCupFromTheDevice)
         prompts->requests.clear();
         connectDevice(5, 8, c.available);
         device().UserValArr[11] = c.stored;
+        pages->take_logger_setup();
         pages->show_rain_catcher_cup();
         EXPECT_EQ(!find<QGroupBox>("rain_catcher_group")->isHidden(), c.shown) << c.stored;
         EXPECT_EQ(pages->device_is_raincatcher, c.shown);
@@ -167,7 +168,7 @@ TEST_F(ProgrammingPages, RainCatcherCupFromTheDevice)
         EXPECT_EQ(find<QLineEdit>("cust_cup_size_ed")->text(), c.edit) << c.stored;
         EXPECT_EQ(find<QLineEdit>("cust_cup_size_ed")->isEnabled(), c.row == 2);
         if (c.warned) {
-            EXPECT_FLOAT_EQ(device().UserValArr[11], 0.1f);
+            EXPECT_FLOAT_EQ(setup().UserValArr[11], 0.1f);
         }
     }
     // a custom size is rounded when packed; an emptied edit returns to the standard cup
@@ -177,7 +178,7 @@ TEST_F(ProgrammingPages, RainCatcherCupFromTheDevice)
     QTest::keyClicks(edit, "0x.123");
     EXPECT_EQ(edit->text(), "0.123");
     ASSERT_TRUE(pages->build_device_configuration(false));
-    EXPECT_FLOAT_EQ(device().UserValArr[11], 0.12f);
+    EXPECT_FLOAT_EQ(setup().UserValArr[11], 0.12f);
     edit->clear();
     pages->cust_cup_size_edExit();
     EXPECT_EQ(find<QListWidget>("cup_list")->currentRow(), 0);
@@ -207,6 +208,7 @@ TEST_F(ProgrammingPages, FixedIntervalBarStopsAtTwelveHoursWhereParameterFiveCar
         connectDevice(5, c.group);
         device().Year = c.year;
         device().check_firmware_version();
+        pages->take_logger_setup();
         pages->show_fixed_interval();
         find<QCheckBox>("Fix_saveInterval_check")->setChecked(true);
         auto* bar = find<QSlider>("fixedintervall_tracker");
@@ -233,7 +235,7 @@ TEST_F(ProgrammingPages, PackingReadsTheControls)
     typeInto("offset_ed", "0");
     typeInto("density_ed", "");
     ASSERT_TRUE(pages->build_device_configuration(false));
-    const T_Device& d = device();
+    const T_Device& d = setup();
     EXPECT_EQ(comment_lines(d.Comment), (QStringList{"north", "second"}));
     EXPECT_EQ(d.Identity(), "Well 9");
     EXPECT_EQ(d.RecFixCounter, 600u);

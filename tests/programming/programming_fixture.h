@@ -135,7 +135,14 @@ protected:
         d.table_logging_supported = cls == 5 && (group == 6 || group == 8);
         d.set_manual_start_allowed(true);
         host->build_channel_lists();
+        pages->take_logger_setup();
     }
+    // What a table of contents does to the pages: they take the logger's set-up and show it.
+    void tableOfContents() { pages->refresh_from_device(); }
+    // The set-up the pages hold (loaded, typed, packed), apart from the logger's record.
+    const T_Device& setup() const { return pages->setup(); }
+    // The same to edit, as the pages' own controls do (the logging-table grid, the mode choice).
+    T_Device& pageSetup() { return const_cast<T_Device&>(pages->setup()); }
     template <class W> W* find(const char* name) const
     {
         W* w = pages->findChild<W*>(QLatin1String(name));

@@ -313,7 +313,7 @@ TEST_F(WriteToLogger, Group6ManualStartWithDelayThenReadBack)
     EXPECT_EQ(host->calls.mid(0, 5), (QStringList{"programming tab", "end_online_mode", "enable_gui(false)", "progress",
                                                   "read tab"}));
     EXPECT_EQ(host->led, 2);
-    const T_Device& d = device();
+    const T_Device& d = setup();
     const QStringList params = parameterWrites();
     const std::uint16_t active = d.ActiveChannels;
     const int mod = d.RecModCounter, fast = d.RecFastModCounter;
@@ -348,7 +348,7 @@ TEST_F(WriteToLogger, Group8NewFirmwareWithTableAndWaterLevelThenReadBack)
     setLogger(8, 10);
     readTableOfContents();
     ASSERT_TRUE(device().babVersion0310);
-    T_Device& d = device();
+    T_Device& d = pageSetup();
     d.clear_logging_table();
     for (int k = 0; k < loggingTableItems; ++k) {
         T_LoggingTable_Item item;
@@ -618,7 +618,7 @@ TEST_F(WriteToLogger, ConfigurationFileInAnyFormProgramsWhatItHolds)
         for (const auto& memory : memories) {
             setLogger(table ? 8 : 6, 10);
             readTableOfContents();
-            T_Device& d = device();
+            T_Device& d = pageSetup();
             if (table) {
                 d.clear_logging_table();
                 for (int k = 0; k < 2; ++k) {

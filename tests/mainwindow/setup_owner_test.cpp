@@ -1,0 +1,513 @@
+// The logger's record holds only what the logger said; the set-up on the
+// programming pages (loaded, typed and saved, or left by a write cut short)
+// reaches a logger only through a confirmed write. A stored recording and
+// the mark set by a read carry the logger's own identity, level set-up and
+// interval grid. A record that knows no logger (its table of contents failed)
+// is never taken for any logger: every command reads the contents first, and
+// every table of contents the user asks for names another logger.
+
+#include "logger_window.h"
+
+#include "core/FormatSettings.h"
+#include "data/channel_spec.h"
+#include "data/device_configuration.h"
+#include "data/channel_names.h"
+#include "device/set_mark_question.h"
+#include "mainwindow/main_programming.h"
+#include "mainwindow/main_wiring.h"
+#include "programming/conductivity_page.h"
+#include "programming/programming_pages.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <bit>
+#include <functional>
+
+namespace setup_owner {
+
+using loggerwin::base;
+using loggerwin::Logger;
+using loggerwin::ordinaryA;
+using loggerwin::single_of;
+
+// Logger A: "CHOICE 1001", level set-up B 10 m, A 2 m, offset 0.5 m, a record every hour from `base`.
+Logger loggerA()
+{
+    Logger a = ordinaryA;
+    a.interval = 3600;
+    return a;
+}
+
+// Logger B: another serial number of the same kind, no level set-up, a record every 30 s.
+Logger loggerB()
+{
+    Logger b = ordinaryA;
+    b.serial = 2002;
+    b.water = false;
+    b.conversion = -1;
+    b.start = base + 86400;
+    b.interval = 30;
+    return b;
+}
+
+std::array<std::uint8_t, 4> bytes_of(float v)
+{
+    const auto u = std::bit_cast<std::uint32_t>(v);
+    return {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8), std::uint8_t(u)};
+}
+
+class SetupOwner : public loggerwin::LoggerWindowTest {
+protected:
+    // `l` at the port: its set-up, its recording from `l.start`, and its record start there too.
+    void plug_in(const Logger& l, bool recording)
+    {
+        sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+            s.state() = quarlo_sim::LoggerState{};
+            set_up(s, l);
+            s.state().parameters[bus::parRecordStart] = {std::uint8_t(l.start >> 24), std::uint8_t(l.start >> 16),
+                                                         std::uint8_t(l.start >> 8), std::uint8_t(l.start), 0};
+            if (recording)
+                s.state().parameters[1][1] = 0x40;
+            // Its clock runs ten days after the start.
+            s.setLoggerTime(l.start + 864000);
+            return 0;
+        });
+    }
+    void start_with_A(bool recording = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(start_with_only(loggerA()));
+        plug_in(loggerA(), recording);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 1001; }));
+        prompts->requests.clear();
+    }
+    // The window with `l` the only logger, its conductivity sensor answering from the scan on.
+    void start_with_sensor(const Logger& l, const std::function<void(quarlo_sim::SimLogger&)>& sensor)
+    {
+        ASSERT_NO_FATAL_FAILURE(add_logger(l));
+        sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+            sensor(s);
+            return 0;
+        });
+        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+        start();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+        QApplication::processEvents();
+    }
+    TProgramming_Pages& pages() { return windows->programming->pages(); }
+    void press(QAction* a)
+    {
+        ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        a->trigger();
+    }
+    QString told() const
+    {
+        QStringList all;
+        for (const auto& r : prompts->requests)
+            all << r.text;
+        return all.join(QStringLiteral(" || "));
+    }
+    // Requests that change a logger or its sensor: parameters, coefficients, pages, calibration, sensor items.
+    std::vector<quarlo_sim::Request> writes() const
+    {
+        std::vector<quarlo_sim::Request> out;
+        for (const auto& r : sims.front()->requests())
+            if (r.function == 93 || r.function == 31 || r.function == 36 || r.function == 95 || r.function == 170)
+                out.push_back(r);
+        return out;
+    }
+    QString device_row_text() const
+    {
+        return w->device_listview->topLevelItemCount() > 0 ? w->device_listview->topLevelItem(0)->text(1) : QString();
+    }
+    QString number(double v) const { return QString::number(v).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator); }
+    // Types on the pages as a user does: the comment, and B on the level page.
+    void type_setup()
+    {
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        w->dev_page_control->setCurrentWidget(pages().dev_info_tab);
+        pages().dev_comment->setFocus();
+        QTest::keyClicks(pages().dev_comment, QStringLiteral("STANDARD 7"));
+        w->dev_page_control->setCurrentWidget(pages().WL_config_tab);
+        pages().length_B_ed->setFocus();
+        pages().length_B_ed->selectAll();
+        QTest::keyClicks(pages().length_B_ed, number(12.5));
+        QTest::keyClick(pages().length_B_ed, Qt::Key_Tab);
+    }
+    // A standard set-up file "STANDARD 7": B 12.5 m, A 3 m, offset 1.25 m, every 10 s from another start.
+    QString standard_file() const
+    {
+        T_Device_Configuration c;
+        c.SN = 9999;
+        c.Class = 5;
+        c.Group = 5;
+        c.Identity = QStringLiteral("STANDARD 7");
+        c.AvailableChannels = c.ActiveChannels = 0x07;
+        c.first_physical_Page = 2;
+        c.last_physical_Page = 41;
+        c.text_physical_Page = 2;
+        c.RecordModus = 1;
+        c.RecFixCounter = 10;
+        c.RecordStartTime = base + 7;
+        c.RecSaveCounter = 1;
+        c.UserValArr[0] = single_of({72, 50, 79, 32});
+        c.UserValArr[1] = single_of({0, 1, 0, 32});
+        c.UserValArr[2] = 12.5f;
+        c.UserValArr[3] = 3.0f;
+        c.UserValArr[4] = 1.25f;
+        c.UserValArr[5] = 1000.0f;
+        c.ConfigWaterLevel = true;
+        c.conversion_index = 1;
+        c.length_B = 12.5f, c.length_A = 3.0f, c.offset = 1.25f, c.density = 1000.0f;
+        T_Short_Names names;
+        for (int ch = 0; ch < 15; ++ch)
+            names[std::size_t(ch)] = T_Channel_names::getInstance().get_shortname_by_index(ch);
+        const QString path = cfg->base + QStringLiteral("/STANDARD 7.XML");
+        wz5::write_config_file(path, c, names);
+        return path;
+    }
+    QStringList files() const
+    {
+        return QDir(TIniHandler::getInstance().ExportDir()).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
+    }
+};
+
+// ------------------------------------------------ the set-up never reaches a recording
+
+enum class Setup { Loaded, TypedAndSaved, WriteCutShort };
+enum class Door { Read, SetAMark };
+
+struct SetupCase {
+    const char* name;
+    Setup setup;
+    Door door;
+};
+
+class SetupReachesNoRecording : public SetupOwner, public ::testing::WithParamInterface<SetupCase> {};
+
+TEST_P(SetupReachesNoRecording, TheStoredFileAndTheMarkAreTheLoggers)
+{
+    const SetupCase c = GetParam();
+    const Logger a = loggerA();
+    ASSERT_NO_FATAL_FAILURE(start_with_A(c.door == Door::SetAMark));
+    switch (c.setup) {
+    case Setup::Loaded:
+        prompts->pushPath(standard_file());
+        press(windows->programming->LoadConfiguration1);
+        ASSERT_EQ(pages().dev_id_ed->text(), QStringLiteral("STANDARD 7"));
+        break;
+    case Setup::TypedAndSaved:
+        ASSERT_NO_FATAL_FAILURE(type_setup());
+        prompts->pushPath(cfg->base + QStringLiteral("/typed.XML"));
+        press(windows->programming->SaveConfiguration1);
+        break;
+    case Setup::WriteCutShort: {
+        ASSERT_NO_FATAL_FAILURE(type_setup());
+        // The logger is identified and read, then its stop command goes unanswered: not programmed.
+        quarlo_sim::Fault stop_unanswered;
+        stop_unanswered.only = [](const quarlo_sim::Request& r) {
+            return r.data.size() >= 2 && r.data[0] == bus::parCommand && r.data[1] == bus::cmdStop;
+        };
+        sims.front()->setFault(93, stop_unanswered);
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("could not be programmed")); }))
+            << status().toStdString();
+        sims.front()->clearFaults();
+        // It did not take the stop either: it records on.
+        sims.front()->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().parameters[1][1] = 0x40;
+            return 0;
+        });
+        break;
+    }
+    }
+    prompts->requests.clear();
+    sims.front()->clearRequests();
+    const QStringList before = files();
+    const int answer = prompts->fallback;
+    if (c.door == Door::SetAMark)
+        prompts->fallback = set_mark::setMarkAndSyncClock;
+    w->read_btn->click();
+    QStringList now;
+    ASSERT_TRUE(waitUntil([&] {
+        now = files();
+        return quiet() && now.size() == before.size() + 1;
+    })) << status().toStdString();
+    prompts->fallback = answer;
+    QString added;
+    for (const QString& f : now)
+        if (!before.contains(f))
+            added = f;
+    // The file holds A's identity and level set-up, whatever the pages hold.
+    expect_file_of(added, a);
+    if (c.door == Door::Read)
+        EXPECT_EQ(w->Record_overview1->topLevelItem(0)->data(0, Qt::UserRole + 1).toString(), QStringLiteral("1"))
+            << "the list draws the recording just stored as stored";
+    if (c.door == Door::SetAMark) {
+        // The new record starts on A's own hourly grid, not on the set-up's 10-s one.
+        bool written = false;
+        for (const auto& r : writes())
+            if (r.function == 93 && r.data.size() >= 5 && r.data[0] == bus::parRecordStart) {
+                const std::uint32_t start = std::uint32_t(r.data[1]) << 24 | std::uint32_t(r.data[2]) << 16 |
+                                            std::uint32_t(r.data[3]) << 8 | r.data[4];
+                EXPECT_EQ((start - a.start) % a.interval, 0u) << start;
+                written = true;
+            }
+        QStringList sent;
+        for (const auto& r : sims.front()->requests())
+            sent << QString::number(r.function) + (r.data.empty() ? QString() : QStringLiteral(":%1").arg(r.data[0]));
+        EXPECT_TRUE(written) << "no record start was written: " << sent.join(' ').toStdString() << " | "
+                             << told().toStdString() << " | " << status().toStdString();
+    }
+}
+
+const SetupCase setupCases[] = {
+    {"LoadedThenRead", Setup::Loaded, Door::Read},
+    {"LoadedThenMark", Setup::Loaded, Door::SetAMark},
+    {"SavedThenRead", Setup::TypedAndSaved, Door::Read},
+    {"SavedThenMark", Setup::TypedAndSaved, Door::SetAMark},
+    {"WriteCutThenRead", Setup::WriteCutShort, Door::Read},
+    {"WriteCutThenMark", Setup::WriteCutShort, Door::SetAMark},
+};
+
+INSTANTIATE_TEST_SUITE_P(Setups, SetupReachesNoRecording, ::testing::ValuesIn(setupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------- after a failed table of contents, another logger
+
+enum class Command { F3, RefreshButton, UpdateList, RowClick, Activate, StopRecord, Write, OnlineStart };
+
+struct DoorCase {
+    const char* name;
+    Command command;
+    bool contents_failed; // false: B is plugged after a table of contents that went well
+};
+
+class NoLoggerIsAnyLogger : public SetupOwner, public ::testing::WithParamInterface<DoorCase> {
+protected:
+    void go(Command command)
+    {
+        switch (command) {
+        case Command::F3: press(w->Refreshtableofcontent1); break;
+        case Command::RefreshButton: w->refresh_btn->click(); break;
+        case Command::UpdateList: press(w->Updatelistofdataalreadyread1); break;
+        case Command::RowClick:
+            QTest::mousePress(w->device_listview->viewport(), Qt::LeftButton, {},
+                              w->device_listview->visualItemRect(w->device_listview->topLevelItem(0)).center());
+            break;
+        case Command::Activate:
+            qobject_cast<QPushButton*>(
+                w->device_listview->itemWidget(w->device_listview->topLevelItem(0), main_const::dcActivate))
+                ->click();
+            break;
+        case Command::StopRecord: press(w->StopRecord1); break;
+        case Command::Write: press(w->Writeconfiguration1); break;
+        case Command::OnlineStart: w->online_btn->click(); break;
+        }
+    }
+};
+
+TEST_P(NoLoggerIsAnyLogger, TheUserIsToldAndNothingReachesTheOtherLogger)
+{
+    const DoorCase c = GetParam();
+    const Logger b = loggerB();
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    if (c.contents_failed) {
+        sims.front()->setSilentFrom(1);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }))
+            << status().toStdString();
+        sims.front()->setSilentFrom(0);
+    }
+    if (c.command == Command::Write)
+        ASSERT_NO_FATAL_FAILURE(type_setup());
+    plug_in(b, true);
+    sims.front()->clearRequests();
+    prompts->requests.clear();
+    ASSERT_NO_FATAL_FAILURE(go(c.command));
+    ASSERT_TRUE(waitUntil([&] {
+        return quiet() && w->A_Device_Handler->device().SN() == b.serial && w->Record_overview1->topLevelItemCount() == 1;
+    })) << status().toStdString();
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !told().isEmpty(); })) << status().toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+    const auto written = writes();
+    EXPECT_TRUE(written.empty()) << written.size() << " writes to B, the first of function "
+                                 << int(written.front().function);
+    EXPECT_TRUE(device_row_text().contains(QStringLiteral("SN :2002"))) << device_row_text().toStdString();
+    EXPECT_FALSE(w->online_mode);
+    if (c.command == Command::Write) {
+        // What was typed for A stays on the pages, for a logger of the same kind, and the user hears so.
+        EXPECT_TRUE(told().contains(QStringLiteral("was not written; the pages keep it"))) << told().toStdString();
+        EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("STANDARD 7"));
+    }
+}
+
+const DoorCase doorCases[] = {
+    {"F3", Command::F3, true},
+    {"RefreshButton", Command::RefreshButton, true},
+    {"UpdateList", Command::UpdateList, true},
+    {"RowClick", Command::RowClick, true},
+    {"Activate", Command::Activate, true},
+    {"StopRecord", Command::StopRecord, true},
+    {"Write", Command::Write, true},
+    {"OnlineStart", Command::OnlineStart, true},
+    {"RefreshButtonPlugged", Command::RefreshButton, false},
+    {"UpdateListPlugged", Command::UpdateList, false},
+    {"RowClickPlugged", Command::RowClick, false},
+    {"ActivatePlugged", Command::Activate, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Doors, NoLoggerIsAnyLogger, ::testing::ValuesIn(doorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A conductivity logger's range after a failed table of contents: another conductivity logger answers.
+TEST_F(SetupOwner, ARangeAfterAFailedTableOfContentsReachesNoOtherSensor)
+{
+    Logger a = loggerA();
+    a.group = 10;
+    Logger b = loggerB();
+    b.group = 10;
+    const auto sensor = [](std::uint8_t range) {
+        return [range](quarlo_sim::SimLogger& s) {
+            s.state().sensorPresent = true;
+            s.state().sensorItems[25] = {range, 0, 0, 0};
+        };
+    };
+    const auto conductivity = [&](const Logger& l, std::uint8_t range) {
+        plug_in(l, false);
+        sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+            sensor(range)(s);
+            return 0;
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_sensor(a, sensor(3)));
+    conductivity(a, 3);
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().conductivity_meas_range == 3; }));
+    sims.front()->setSilentFrom(1);
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }));
+    sims.front()->setSilentFrom(0);
+    conductivity(b, 1);
+    sims.front()->clearRequests();
+    prompts->requests.clear();
+    T_Conductivity_Page& page = windows->programming->conductivity_page();
+    page.run_range_dialog = [](Tconductivity_Form& f) {
+        f._range(3);
+        return platform::mrOk;
+    };
+    w->findChild<QAction*>(QStringLiteral("ConductivityMeasuringRange1"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == b.serial; }))
+        << status().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+    EXPECT_TRUE(writes().empty());
+    const std::uint8_t held = sims.front()->withLogger([](quarlo_sim::SimLogger& s) { return int(s.state().sensorItems[25][0]); });
+    EXPECT_EQ(held, 1) << "B's sensor keeps its range";
+}
+
+// ------------------------------------------------------ a write after a failed table of contents
+
+TEST_F(SetupOwner, AWriteAfterAFailedTableOfContentsWritesWhatWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    sims.front()->setSilentFrom(1);
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }));
+    sims.front()->setSilentFrom(0);
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    sims.front()->clearRequests();
+    prompts->requests.clear();
+    press(w->Writeconfiguration1);
+    // The contents are read first, then the write the user asked for is confirmed and carried out.
+    ASSERT_TRUE(waitUntil([&] {
+        return quiet() && !writes().empty() && w->Record_overview1->topLevelItemCount() > 0 &&
+               w->A_Device_Handler->device().Comment.startsWith("STANDARD 7");
+    })) << status().toStdString() << " | " << told().toStdString();
+    const float held_B = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    EXPECT_FLOAT_EQ(held_B, 12.5f);
+    EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("STANDARD 7"));
+}
+
+// ------------------------------------------------------ an empty logger's pages are its own
+
+TEST_F(SetupOwner, AnEmptyLoggersPagesAndSensorSettingsAreItsOwn)
+{
+    Logger a = loggerA();
+    a.group = 10;
+    const auto sensor = [](quarlo_sim::SimLogger& s, std::uint8_t range, float coeff, float cell, float gain) {
+        s.state().sensorPresent = true;
+        s.state().sensorItems[25] = {range, 0, 0, 0};
+        s.state().sensorItems[38] = bytes_of(coeff);
+        s.state().sensorItems[39] = bytes_of(cell);
+        for (std::uint8_t item = 33; item <= 36; ++item)
+            s.state().sensorItems[item] = bytes_of(gain);
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_sensor(a, [&](quarlo_sim::SimLogger& s) { sensor(s, 3, 0.0191f, 0.475f, 1.013f); }));
+    plug_in(a, false);
+    sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+        sensor(s, 3, 0.0191f, 0.475f, 1.013f);
+        return 0;
+    });
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().conductivity_meas_range == 3; }));
+    // B: an empty logger whose sensor holds the factory values.
+    sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+        s.state() = quarlo_sim::LoggerState{};
+        s.state().serial = 2002;
+        s.state().group = 10;
+        s.memory().format({2, 41, 2});
+        s.memory().setIdentity("EMPTY 2002");
+        sensor(s, 2, 0.0225f, 1.0f, 1.0f);
+        return 0;
+    });
+    prompts->requests.clear();
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 2002; }))
+        << status().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(status(), QStringLiteral("device / No Data stored in device"));
+    EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+    const T_Conductivity_Page& page = windows->programming->conductivity_page();
+    EXPECT_EQ(page.conductivity_meas_range_lbl->text(), conductivity_range_text(2));
+    EXPECT_EQ(page.Temperature_Coefficent_Media_Lbl->text(), number(2.25).append(QStringLiteral("00 %/K")));
+    EXPECT_EQ(page.cell_constant_lbl->text(), number(1).append(FormatSettings().DecimalSeparator).append(QStringLiteral("000 1/cm")));
+    EXPECT_EQ(pages().dev_id_ed->text(), QStringLiteral("EMPTY 2002"));
+    EXPECT_TRUE(w->DeviceCalibration1->isEnabled());
+    EXPECT_TRUE(device_row_text().contains(QStringLiteral("SN :2002"))) << device_row_text().toStdString();
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// One cable, two TALV2 loggers: the device row follows the one whose table of contents was read.
+TEST_F(SetupOwner, TheDeviceRowFollowsAnotherTalv2Logger)
+{
+    ASSERT_NO_FATAL_FAILURE(add_logger(loggerwin::talv2Logger));
+    ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+    ASSERT_NO_FATAL_FAILURE(choose(loggerwin::Way::RowClick, 0, loggerwin::talv2Logger));
+    ASSERT_TRUE(device_row_text().contains(QStringLiteral("SN :4711"))) << device_row_text().toStdString();
+    sims.front()->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().serial = 4712;
+        return 0;
+    });
+    prompts->requests.clear();
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] {
+        return quiet() && w->A_Device_Handler->device().SN() == 4712 && w->Record_overview1->topLevelItemCount() == 1;
+    })) << status().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 4712"))) << told().toStdString();
+    EXPECT_TRUE(device_row_text().contains(QStringLiteral("SN :4712"))) << device_row_text().toStdString();
+    EXPECT_TRUE(w->is_TALV2);
+}
+
+} // namespace setup_owner
