@@ -41,7 +41,12 @@ QByteArray head_of(const QString& path)
 
 T_Xml_Kind xml_kind(const QString& path)
 {
-    QXmlStreamReader reader(head_of(path));
+    // Decoded as the readers decode it: a file an editor turned into UTF-8 keeps the
+    // "utf-16" of our declaration, which the stream reader would believe.
+    const std::optional<QString> text = xml_document_text(head_of(path), nullptr);
+    if (!text)
+        return T_Xml_Kind::Other;
+    QXmlStreamReader reader(*text);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
