@@ -12,6 +12,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,39 @@ TEST_F(LocaleFiles, AConfigurationAsEditorsAndScriptsLeaveItReadsWhatItSays)
         EXPECT_EQ(cfg.LoggingTable[0].intervall, 60);
         EXPECT_EQ(cfg.LoggingTable[1].count, 5);
         EXPECT_EQ(cfg.LoggingTable[1].intervall, 3600);
+    }
+}
+
+// A configuration a script's XML library wrote in another single-byte encoding it declares
+// (ASCII with character references, the Latin-9 of a Western European editor).
+TEST_F(LocaleFiles, AConfigurationInAnyDeclaredSingleByteEncodingReadsWhatItSays)
+{
+    const QString path = dir + "/saved.xml";
+    T_Device_Configuration written = tableLogger();
+    written.Identity = QString::fromUtf8("Brücke €");
+    wz5::write_config_file(path, written, names);
+    const QByteArray saved = testenv::readFile(path);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2);
+    const QString declared = QStringLiteral("<?xml version=\"1.0\"?>");
+    ASSERT_TRUE(text.startsWith(declared));
+    QString ascii = QString(text).replace(declared, QStringLiteral("<?xml version='1.0' encoding='us-ascii'?>"));
+    ascii.replace(QString::fromUtf8("€"), QStringLiteral("&#8364;"));
+    QStringEncoder toLatin9("ISO-8859-15");
+    ASSERT_TRUE(toLatin9.isValid());
+    const QByteArray latin9 = toLatin9(QString(text).replace(declared, QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>")));
+    ASSERT_TRUE(latin9.contains("cke \xA4</DeviceIdentity>"));
+    for (const QByteArray& bytes : {ascii.toLatin1(), latin9}) {
+        ASSERT_TRUE(testenv::writeFile(dir + "/script.xml", bytes));
+        T_Device_Configuration cfg;
+        try {
+            wz5::read_config_file(dir + "/script.xml", cfg, kDensity);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        expectValues(cfg);
+        EXPECT_EQ(cfg.Identity, QString::fromUtf8("Brücke €"));
+        EXPECT_EQ(cfg.LoggingTable.size(), 2u);
     }
 }
 

@@ -447,6 +447,36 @@ TEST_F(PrintForm, ASaveReplacesOnlyATemplate)
     }
 }
 
+// A template in the templates folder that an editor saved again in UTF-8 keeps the
+// "utf-16" of its declaration; it loads, and Save writes over it as over any template.
+TEST_F(PrintForm, ATemplateAnEditorSavedInUtf8LoadsAndIsSavedOver)
+{
+    click("new_text_btn");
+    const QString path = TIniHandler::getInstance().TemplateDir() + "/edited.XML";
+    prompts->pushPath(path);
+    form->findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+    const QByteArray saved = testenv::readFile(path);
+    ASSERT_TRUE(saved.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2);
+    ASSERT_TRUE(text.contains(QStringLiteral("encoding=\"utf-16\"")));
+    for (const QByteArray& edited : {QByteArray("\xEF\xBB\xBF") + text.toUtf8(), text.toUtf8()}) {
+        ASSERT_TRUE(testenv::writeFile(path, edited));
+        Tprinting_form other;
+        prompts->requests.clear();
+        prompts->pushPath(path);
+        other.findChild<QAction*>(QStringLiteral("load_item"))->trigger();
+        ASSERT_EQ(other.elements().size(), 1u);
+        other.add_text_element();
+        prompts->pushPath(path);
+        other.findChild<QAction*>(QStringLiteral("save_item"))->trigger();
+        EXPECT_EQ(prompts->requests.size(), 2u); // the open and the save dialog, no refusal
+        EXPECT_TRUE(testenv::readFile(path).startsWith("\xFF\xFE")); // saved anew
+        PrintElements back;
+        EXPECT_TRUE(read_template(path, exportDir, back).error.isEmpty());
+        EXPECT_EQ(back.size(), 2u);
+    }
+}
+
 TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
 {
     click("new_text_btn");
