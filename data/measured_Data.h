@@ -3,7 +3,7 @@
 // readings of each channel, the computed water levels, the device description
 // and the viewer's choices for it.
 
-#include "device/device_information.h"
+#include "data/device_information.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // Entries of the stored-file overview and of the catalogue: one transmitter
 // of a stored file, and one file found by a folder scan.
 
-#include "device/device_information.h"
+#include "data/device_information.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // calculation asks here, so a recording that is not plain pressure keeps what
 // it is on every way out; a format that cannot hold the kind refuses it.
 
-#include "device/device_information.h"
+#include "data/device_information.h"
 
 #include <QString>
 

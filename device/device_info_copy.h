@@ -3,7 +3,7 @@
 // device model at read time.
 
 #include "device/A_DEVICE.h"
-#include "device/device_information.h"
+#include "data/device_information.h"
 
 // Fills `info` from the device. The bus address, the bus-like flag, the status
 // flags, the active and ID page, the battery voltage, the logging-table flag,

@@ -3,7 +3,7 @@
 // the comment as the logger keeps it, cut into lines, and the measuring
 // ranges of the available channels.
 
-#include "device_information.h"
+#include "data/device_information.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The pages of one recording read from a device, in the order they were read.
 
-#include "device/device_information.h"
+#include "data/device_information.h"
 #include "device/page.h"
 
 #include <QString>

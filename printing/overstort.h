@@ -7,7 +7,7 @@
 #include "overstort_report.h"
 #include "print_links.h"
 
-#include "device/device_information.h"
+#include "data/device_information.h"
 
 #include <QDialog>
 

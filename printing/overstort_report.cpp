@@ -2,7 +2,7 @@
 
 #include "core/unit_factors.h"
 #include "data/wl_calculation.h"
-#include "device/device_information.h"
+#include "data/device_information.h"
 #include "platform/print_engine.h"
 
 #include <algorithm>

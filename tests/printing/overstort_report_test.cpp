@@ -4,7 +4,7 @@
 #include "test_env.h"
 
 #include "core/unit_factors.h"
-#include "device/device_information.h"
+#include "data/device_information.h"
 #include "platform/print_engine.h"
 #include "printing/overstort_report.h"
 

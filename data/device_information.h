@@ -1,7 +1,7 @@
 #pragma once
 // The description of the logger that made one recording, as it was when the
-// recording was read (or as a file's header states it). A plain holder: the
-// data layer includes this header and nothing else of device/.
+// recording was read (or as a file's header states it): a plain holder that
+// belongs to the recording; the device layer fills it from what a logger answers.
 
 #include <QByteArray>
 #include <QString>
