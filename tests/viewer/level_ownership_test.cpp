@@ -167,24 +167,29 @@ TEST_F(LevelOwnership, ALookAtAnySchemaWindowLeavesEveryLevelAsTheHandCalculatio
     }
 }
 
-TEST_F(LevelOwnership, ALevelWhoseAirPressureWasRemovedIsGone)
+TEST_F(LevelOwnership, ALevelWhoseAirPressureWasRemovedIsGoneUntilAnotherIsPicked)
 {
-    // A well logging P1 only (the one-channel question unanswered) and a barometer reading 1.0 bar.
+    // A well logging P1 only (the one-channel question unanswered) and two
+    // barometers reading 1.0 and 0.9 bar. With the second and the offset 1.5 m:
+    // h = 1.5 + (P1 - 0.9) * 100000 / (1000 * 9.80665).
     std::vector<std::unique_ptr<T_MesuredData>> recs;
     recs.push_back(level_recording(1, 0x0002, well_readings(false), height_of_water));
     recs.push_back(level_recording(2, 0x0002, {{5, {{1, 1.0}}}, {6, {{1, 1.0}}}, {7, {{1, 1.0}}}, {8, {{1, 1.0}}}, {9, {{1, 1.0}}}},
                         nullptr));
+    recs.push_back(level_recording(3, 0x0002, {{5, {{1, 0.9}}}, {9, {{1, 0.9}}}}, nullptr));
     auto v = open_viewer(std::move(recs));
     pick_air_pressure(*v, 0, "2_1_2023_03_14_05_00_00");
     expect_levels(*v, 0, {1.520, 3.559, 2.539}, "the barometer's P1 picked");
 
     prompts->pushResult(platform::mrYes);
     QTest::mouseClick(panel_button(*v, 1, "remove_record_btn_"), Qt::LeftButton);
-    ASSERT_EQ(loaded().count(), 1);
+    ASSERT_EQ(loaded().count(), 2);
     apply_offset(*v, 0, "1.5");
     show_levels(*v);
     EXPECT_TRUE(chart_levels(*v, 0).empty()) << "no level without the air pressure it was taken from";
     EXPECT_EQ(grid_levels(*v, 0), QStringList());
+    pick_air_pressure(*v, 0, "3_1_2023_03_14_05_00_00");
+    expect_levels(*v, 0, {3.539, 5.579, 4.559}, "the other barometer picked");
 }
 
 TEST_F(LevelOwnership, TwoFilesOfOneRecordingEachGetTheirOwnLevel)
