@@ -824,10 +824,12 @@ void Twl_converter::read_parameter_fields()
     const std::optional<double> d =
         density_ed->text().trimmed().isEmpty() ? std::nullopt : YString::TryToFloat(density_ed->text());
     f_params.density = level_density(d.value_or(0.0), ini.density());
-    // This window's own copy of the file exports its pressures in "mWs" as metres
-    // of this water; the viewer's recordings keep their own densities.
-    if (A_MeasuredData)
-        A_MeasuredData->device_info.user_density = float(f_params.density);
+    // This window's own copies of its files export their pressures in "mWs" as
+    // metres of this water, the air pressure of file 2 as the level takes it
+    // off; the viewer's recordings keep their own densities.
+    for (T_MesuredData* copy : {A_MeasuredData.get(), aux_MeasuredData.get()})
+        if (copy)
+            copy->device_info.user_density = float(f_params.density);
     const double g = usable(f_gravity, kStandardGravity);
     const double factor = kPascalPerBar / (g * f_params.density);
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();

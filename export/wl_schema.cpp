@@ -247,7 +247,7 @@ void T_WLDevicesTool::use_other_click()
     if (own.master < 0)
         return;
     f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(own.master)));
-    T_WL_Calculation_list::getInstance().update_calculation(m, own.master, m, own.foreign, true);
+    set_level_source(*m, own.master, m, own.foreign, true);
     rebuild_chart(-1);
 }
 
@@ -257,7 +257,6 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
     if (!node || !node->parent() || !m || f_comboBox->currentIndex() < 0)
         return;
     const int master_ch = selected_master_channel();
-    T_WL_Calculation_list& list = T_WL_Calculation_list::getInstance();
     const bool channel_node = node->parent()->parent() != nullptr;
     QTreeWidgetItem* rec_node = channel_node ? node->parent() : node;
     auto* foreign = static_cast<T_MesuredData*>(rec_node->data(0, kRecordRole).value<void*>());
@@ -279,10 +278,19 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
         return;
     }
     if (channel_node)
-        list.update_calculation(m, master_ch, foreign, channel_of_text(node->text(0)), true);
+        set_level_source(*m, master_ch, foreign, channel_of_text(node->text(0)), true);
     else
-        list.update_calculation(m, master_ch, foreign, -1, false);
+        set_level_source(*m, master_ch, foreign, -1, false);
     rebuild_chart(foreign_index);
+}
+
+void T_WLDevicesTool::set_level_source(T_MesuredData& m, int master_ch, T_MesuredData* foreign, int foreign_ch,
+                                       bool exec)
+{
+    T_WL_Calculation_list& list = T_WL_Calculation_list::getInstance();
+    if (list.check_if_master_inList(m) < 0 && level_source(m.device_info).levels_from_setup)
+        list.add_calculation(&m, master_ch, foreign, foreign_ch);
+    list.update_calculation(&m, master_ch, foreign, foreign_ch, exec);
 }
 
 void T_WLDevicesTool::set_a_WLC(const T_WL_Calculation& calc)

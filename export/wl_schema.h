@@ -48,6 +48,9 @@ protected:
 private:
     // Shows a calculation as it stands; showing never changes it.
     void show_calculation(const T_WL_Calculation& calc);
+    // The master's level source as the user chose it here; a master whose
+    // calculation went with its former air pressure gets one again.
+    void set_level_source(T_MesuredData& m, int master_ch, T_MesuredData* foreign, int foreign_ch, bool exec);
     T_MesuredData* master() const;
     int selected_master_channel() const;
 

@@ -521,6 +521,8 @@ void Toverstort_Form::apply_density(QLineEdit* edit)
         platform::messageBox(this, tr_("warning", "Warning"), text, platform::PromptIcon::Warning);
     }
     apply_install_params();
+    // Values in "mWs" are metres of this water: shown in the old one, an Enter would change value 3.
+    show_pressure_values();
 }
 
 void Toverstort_Form::sync_density(QLineEdit* edit)
@@ -535,18 +537,13 @@ void Toverstort_Form::recalculate_WL_install_params()
 {
     T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
     const T_UNIT& len = units._viewer_selected_length_Unit();
-    const T_UNIT& press = units._viewer_selected_press_Unit();
     auto setText = [this](const char* name, const QString& t) {
         if (auto* l = findChild<QLabel*>(QLatin1String(name)))
             l->setText(t);
     };
     for (const char* n : {"offset_unit", "unit_form_width", "unit_form_width1"})
         setText(n, len._namen());
-    for (const char* n : {"unit_val_1", "unit_val_2", "unit_val_3"})
-        setText(n, press._namen());
     auto inLen = [&](double m) { return flow_fixed(m * len._factor(), len._decimal(), 8); };
-    const double pf = pressure_factor();
-    auto inPress = [&](double p) { return flow_fixed(p * pf, press._decimal(), 8); };
     offset_ed->setText(inLen(m_user.offset));
     form_widt_ed->setText(inLen(m_user.b));
     form_widt_ed1->setText(inLen(m_venturiB));
@@ -559,12 +556,24 @@ void Toverstort_Form::recalculate_WL_install_params()
     mu_ed1->setText(flow_fixed(m_venturiMu, 4, 8));
     mu_ed2->setText(flow_fixed(m_thomsonMu, 4, 8));
     setText("original_form_factor", flow_fixed(m_stored.mu, 4, 8));
+    show_pressure_values();
+}
+
+void Toverstort_Form::show_pressure_values()
+{
+    const T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    for (const char* n : {"unit_val_1", "unit_val_2", "unit_val_3"})
+        if (auto* l = findChild<QLabel*>(QLatin1String(n)))
+            l->setText(press._namen());
+    const double pf = pressure_factor();
+    auto inPress = [&](double p) { return flow_fixed(p * pf, press._decimal(), 8); };
     if (T_MesuredData* d = _MeasuredData()) {
         valu1_ed_2->setText(inPress(d->device_info.RecVal1));
         valu2_ed_2->setText(inPress(d->device_info.RecVal2));
     }
     valu3_ed->setText(inPress(m_user.value3));
-    setText("original_val3", inPress(m_stored.value3));
+    if (auto* l = findChild<QLabel*>(QStringLiteral("original_val3")))
+        l->setText(inPress(m_stored.value3));
 }
 
 void Toverstort_Form::set_form_factor(int index, bool writeEdit)

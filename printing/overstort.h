@@ -58,6 +58,8 @@ public:
     double pressure_factor() const;
     void apply_density(QLineEdit* edit);
     void recalculate_WL_install_params();
+    // Values 1 to 3 (and the stored value 3) in the viewer's pressure unit, "mWs" of this window's water.
+    void show_pressure_values();
     void calculate();
     // Nothing computed, and why, when the recording has no water levels.
     FlowLevelsMissing calc_flow_segments();

@@ -229,13 +229,16 @@ void Tnew_viewer_form::place_marker(QCPAbstractPlottable* series, int index, int
 
 bool Tnew_viewer_form::follow_markers_to_their_recordings()
 {
-    // A marker goes with its recording: where the recording left the list the
+    // A marker goes with its loaded file: where the file left the list the
     // difference has lost a point and both markers are taken away; where it
-    // moved up in the list the marker follows it to its new place.
+    // moved up in the list the marker follows it to its new place. Another
+    // file of the same recording is not the file the marker was set on.
     const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
-    const auto place_of = [&list](const QString& record_number) {
+    const auto place_of = [&](int charted_index) {
+        if (charted_index < 0 || charted_index >= int(f_charted_files.size()))
+            return -1;
         for (int i = 0; i < list.count(); ++i)
-            if (list.at(i) && list.at(i)->record_number == record_number)
+            if (list.at(i) == f_charted_files[std::size_t(charted_index)])
                 return i;
         return -1;
     };
@@ -247,7 +250,7 @@ bool Tnew_viewer_form::follow_markers_to_their_recordings()
             continue;
         const QString name = m._series_name();
         const auto o = origin_of(name);
-        const int now = o ? place_of(o->record_number) : -1;
+        const int now = o ? place_of(o->index) : -1;
         if (now < 0) {
             reset_markers();
             return true;

@@ -884,6 +884,9 @@ void Tnew_viewer_form::generate_graf(int highlight)
     if (f_WL_calculated)
         T_Data_Handler::getInstance().calculate_wlc_list(true);
     f_model = viewer::build_chart(in);
+    f_charted_files.clear();
+    for (int i = 0; i < records().count(); ++i)
+        f_charted_files.push_back(records().at(i));
     if (f_model.gsm_data)
         _GSM_DATA(*f_model.gsm_data);
     Chart->show_model(f_model);

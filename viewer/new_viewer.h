@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -408,6 +409,9 @@ private:
     QString f_bottom_format;
 
     viewer::ChartModel f_model;
+    // The loaded files in the order the chart's series names number them: a
+    // marker follows its own file, not another file of the same recording.
+    std::vector<const T_MesuredData*> f_charted_files;
     std::unique_ptr<T_TableGenerator> A_TableGenerator;
     QAction* save_as_WZ5_Action = nullptr;
     bool f_cleaning = false;

@@ -1,10 +1,12 @@
 #include "record_information.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/YUtils.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "data/wl_calculation.h"
 #include "device/device_report_lines.h"
 
 #include <cmath>
@@ -93,12 +95,16 @@ void comment(Page& p, const QByteArray& bytes)
 }
 
 // Pressure trigger values in bar and the programming unit; temperatures in °C and its unit.
-void trigger_value(Page& p, const QString& label, int ch, double v)
+void trigger_value(Page& p, const T_Device_Info& d, const QString& label, int ch, double v)
 {
     const InfoContext& c = p.c;
     if (ch <= 2) {
-        p.line(kTab + label + kTab + f(v, 8, 4) + QStringLiteral(" bar  = ") + kTab
-               + f(v * c.press_unit._factor(), 8, c.press_unit._decimal()) + QLatin1Char(' ') + c.press_unit._namen());
+        // Metres of water column are of the water the page names: the logger's density.
+        const T_UNIT& u = c.press_unit;
+        const double factor =
+            pressure_unit_factor(u._namen(), u._factor(), level_density(d.density, c.configured_density), c.gravity);
+        p.line(kTab + label + kTab + f(v, 8, 4) + QStringLiteral(" bar  = ") + kTab + f(v * factor, 8, u._decimal())
+               + QLatin1Char(' ') + u._namen());
     } else {
         const double shown = c.temperature ? c.temperature(v) : v;
         p.line(kTab + label + kTab + f(v, 8, 1) + QStringLiteral(" °C  = ") + kTab
@@ -146,8 +152,8 @@ void events(Page& p, const T_Device_Info& d)
     p.empty();
     if (ch >= 0 && ch <= 4 && ch != 5) {
         if (ch <= 2 || ch == 3 || ch == 4) {
-            trigger_value(p, p.tr("Value 1", "Value 1"), ch, d.RecVal1);
-            trigger_value(p, p.tr("Value 2", "Value 2"), ch, d.RecVal2);
+            trigger_value(p, d, p.tr("Value 1", "Value 1"), ch, d.RecVal1);
+            trigger_value(p, d, p.tr("Value 2", "Value 2"), ch, d.RecVal2);
         }
     }
     if (d.RecModCounter != d.RecFastModCounter) {
@@ -186,9 +192,9 @@ void water_level(Page& p, const T_Device_Info& d)
         p.empty();
     }
     if (conv == 3) {
-        trigger_value(p, p.tr("Value 1", "Value 1"), 0, d.RecVal1);
-        trigger_value(p, p.tr("Value 2", "Value 2"), 0, d.RecVal2);
-        trigger_value(p, p.tr("Value 3", "Value 3"), 0, d.UserValArr[6]);
+        trigger_value(p, d, p.tr("Value 1", "Value 1"), 0, d.RecVal1);
+        trigger_value(p, d, p.tr("Value 2", "Value 2"), 0, d.RecVal2);
+        trigger_value(p, d, p.tr("Value 3", "Value 3"), 0, d.UserValArr[6]);
         p.empty();
     }
 }
@@ -202,6 +208,8 @@ InfoContext InfoContext::current()
     c.press_unit = pu._selected_press_Unit();
     c.temp_unit = pu._selected_temp_unit();
     c.length_unit = pu._selected_length_Unit();
+    c.gravity = TIniHandler::getInstance().G();
+    c.configured_density = TIniHandler::getInstance().density();
     c.temperature = [](double v) { return T_PHYSICAL_UNITS::getInstance().calc_temperature(v); };
     c.short_name = [](int ch) { return T_Channel_names::getInstance().get_shortname_by_index(ch); };
     c.long_name = [](int ch) { return T_Channel_names::getInstance().get_longname_by_index(ch); };

@@ -364,3 +364,31 @@ TEST_F(WlConverterTest, AStoredDensityNotAbove0IsFlaggedAndTheConfiguredOneIsUse
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(levels.at(i).get_value_by_ch(0)->meas_value, expected[i], 5e-6) << i;
 }
+
+// The window's water is the water of its export: with a barometer's file as
+// file 2, both files' pressures in "mWs" are metres of the density typed in
+// the window (1020 kg/m3), as the level from their difference is. By hand:
+// p * 100000 / (1020 * 9.80665).
+TEST_F(WlConverterTest, BothFilesExportTheirPressuresInMetresOfTheWindowsWater)
+{
+    T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT("mWs", 10.1972, 3);
+    const QString second = stored("baro.WZ5", 0x0004, false); // P2, its logger's 998.2 kg/m3
+    open(stored("well.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}, {platform::mrOk, {}}});
+    auto* density = child<QLineEdit>("density_ed");
+    density->setText("1020");
+    QTest::keyClick(density, Qt::Key_Return);
+    TIniHandler::getInstance().show_checkbox_dialog(false);
+    prompts->pushResult(platform::mrYes); // calculate with the changed density
+    prompts->pushResult(platform::mrNo);  // no explorer
+    QTest::mouseClick(child<QPushButton>("convert2_btn"), Qt::LeftButton);
+    const QStringList lines = *TUnicodeFile::readLines(exported("well.CSV"));
+    // Level, P1 (10.125, 11.125, 12.125 bar) of file 1; P2 (20.125, 21.125, 22.125 bar) of file 2.
+    const char* rows[][3] = {{"-99.972", "101.222", "201.194"},
+                             {"-99.972", "111.219", "211.191"},
+                             {"-99.972", "121.216", "221.188"}};
+    for (int i = 0; i < 3; ++i) {
+        const QString row = QStringLiteral("%1;;31.05.2012;14:0%2:00;").arg(i + 1).arg(5 + i);
+        const QString want = row + rows[i][0] + ";" + rows[i][1] + ";;" + row + rows[i][2] + ";";
+        EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << lines.join('\n').toStdString();
+    }
+}

@@ -474,3 +474,37 @@ TEST_F(FlowWindow, ARecordingWithoutLevelsIsSaidSoAndReportsNoTotal)
         EXPECT_FALSE(report.contains("0.0000")) << report.toStdString();
     }
 }
+
+// Value 3 in "mWs" is metres of the water the window computes with as soon
+// as that density is in use, beside the threshold it gives: value 3 holds
+// 1 m of water at 998.2 kg/m3, 0.9982 m at 1000. An Enter in value 3 then
+// changes nothing.
+TEST_F(FlowWindow, ValueThreeInMetresOfWaterFollowsTheDensityAtOnce)
+{
+    TIniHandler::getInstance().density(998.2);
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    press = T_UNIT(QStringLiteral("mWs"), 100000.0 / (kG * 1000.0), 4); // the unit's own factor: 1000 kg/m3
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        const char* value3;
+        double threshold;
+    } cases[] = {
+        {"a recording without a stored density, the configured 998.2 kg/m3",
+         [&] {
+             rec->device_info.density = 0.0f;
+             prompts->pushResult(platform::mrOk); // the word on the density
+             form->_MeasuredData(rec);
+         },
+         "1.0000", 1.0},
+        {"1000 kg/m3 typed", [&] { enter("density_ed", "1000"); }, "0.9982", 0.9982},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        EXPECT_EQ(edit("valu3_ed")->text(), c.value3);
+        EXPECT_EQ(form->findChild<QLabel*>("original_val3")->text(), c.value3);
+        QTest::keyClick(edit("valu3_ed"), Qt::Key_Return);
+        EXPECT_NEAR(form->threshold(), c.threshold, 5e-5);
+    }
+}

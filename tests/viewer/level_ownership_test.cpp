@@ -11,8 +11,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTreeWidget>
 
+#include <array>
 #include <bit>
 #include <functional>
 
@@ -165,24 +167,29 @@ TEST_F(LevelOwnership, ALookAtAnySchemaWindowLeavesEveryLevelAsTheHandCalculatio
     }
 }
 
-TEST_F(LevelOwnership, ALevelWhoseAirPressureWasRemovedIsGone)
+TEST_F(LevelOwnership, ALevelWhoseAirPressureWasRemovedIsGoneUntilAnotherIsPicked)
 {
-    // A well logging P1 only (the one-channel question unanswered) and a barometer reading 1.0 bar.
+    // A well logging P1 only (the one-channel question unanswered) and two
+    // barometers reading 1.0 and 0.9 bar. With the second and the offset 1.5 m:
+    // h = 1.5 + (P1 - 0.9) * 100000 / (1000 * 9.80665).
     std::vector<std::unique_ptr<T_MesuredData>> recs;
     recs.push_back(level_recording(1, 0x0002, well_readings(false), height_of_water));
     recs.push_back(level_recording(2, 0x0002, {{5, {{1, 1.0}}}, {6, {{1, 1.0}}}, {7, {{1, 1.0}}}, {8, {{1, 1.0}}}, {9, {{1, 1.0}}}},
                         nullptr));
+    recs.push_back(level_recording(3, 0x0002, {{5, {{1, 0.9}}}, {9, {{1, 0.9}}}}, nullptr));
     auto v = open_viewer(std::move(recs));
     pick_air_pressure(*v, 0, "2_1_2023_03_14_05_00_00");
     expect_levels(*v, 0, {1.520, 3.559, 2.539}, "the barometer's P1 picked");
 
     prompts->pushResult(platform::mrYes);
     QTest::mouseClick(panel_button(*v, 1, "remove_record_btn_"), Qt::LeftButton);
-    ASSERT_EQ(loaded().count(), 1);
+    ASSERT_EQ(loaded().count(), 2);
     apply_offset(*v, 0, "1.5");
     show_levels(*v);
     EXPECT_TRUE(chart_levels(*v, 0).empty()) << "no level without the air pressure it was taken from";
     EXPECT_EQ(grid_levels(*v, 0), QStringList());
+    pick_air_pressure(*v, 0, "3_1_2023_03_14_05_00_00");
+    expect_levels(*v, 0, {3.539, 5.579, 4.559}, "the other barometer picked");
 }
 
 TEST_F(LevelOwnership, TwoFilesOfOneRecordingEachGetTheirOwnLevel)
@@ -268,6 +275,47 @@ TEST_F(LevelOwnership, TheAxisPageNamesTheUnitTheLeftAxisShows)
         QTest::mouseClick(wl, Qt::LeftButton);
         for (const char* label : {"left_max_unit", "left_min_unit"})
             EXPECT_EQ(v->findChild<QLabel*>(label)->text(), shown) << label;
+    }
+}
+
+// The table page's information tab names the logger's density and shows the
+// overflow's trigger values in "mWs" as metres of that water, whatever
+// density the programming pages last gave the unit (998.2 kg/m3 here). By
+// hand: h = p * 100000 / (density * 9.80665).
+TEST_F(LevelOwnership, TheInformationPageShowsTriggerValuesInMetresOfTheLoggersWater)
+{
+    const struct {
+        const char* name;
+        float density;
+        std::array<const char*, 3> shown; // Value 1 0.5 bar, Value 2 0.3 bar, Value 3 0.4 bar
+    } cases[] = {
+        {"1020 kg/m3", 1020.0f, {"4.999 mWs", "2.999 mWs", "3.999 mWs"}},
+        {"no density stored: the configured 1000 kg/m3", 0.0f, {"5.099 mWs", "3.059 mWs", "4.079 mWs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<T_MesuredData>> recs;
+        recs.push_back(level_recording(1, 0x0006, well_readings(true), [&c](T_Device_Info& d) {
+            overflow(d);
+            d.density = c.density;
+            d.RecVal1 = 0.5f;
+            d.RecVal2 = 0.3f;
+            d.UserValArr[6] = 0.4f;
+        }));
+        auto v = open_viewer(std::move(recs));
+        TIniHandler::getInstance().density(1000.0);
+        const T_UNIT mws("mWs", 100000.0 / (9.80665 * 998.2), 3);
+        T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, mws);
+        T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::ViewerPressure, mws);
+        v->recalc_tables(); // as a change of units does
+        QCoreApplication::sendPostedEvents();
+        QWidget* page = table_page(*v, 0);
+        ASSERT_NE(page, nullptr);
+        const QString text = page->findChild<QTextEdit*>("info_edit")->toPlainText();
+        const char* labels[] = {"Value 1\t0.5000 bar  = \t", "Value 2\t0.3000 bar  = \t", "Value 3\t0.4000 bar  = \t"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(text.contains(QLatin1String(labels[i]) + c.shown[std::size_t(i)])) << c.shown[std::size_t(i)]
+                                                                                         << "\n" << text.toStdString();
     }
 }
 

@@ -265,3 +265,62 @@ TEST_F(ViewerPromptTest, MarkersGoWithTheirRecording)
     EXPECT_EQ(text("value_marker1"), "------");
     EXPECT_EQ(text("diff_val_lbl"), "------");
 }
+
+// Three files of one recording (a backup, a copy) share its record number:
+// markers set on the last file stay with that file, never with another file
+// of the recording.
+TEST_F(ViewerPromptTest, MarkersGoWithTheirOwnFileNotAnotherFileOfTheSameRecording)
+{
+    T_Channel_names::getInstance().set_short_name("P1", 1);
+    const struct {
+        const char* name;
+        int removed;
+        int markers_now_on; // -1: taken away
+    } cases[] = {
+        {"the markers' file goes", 2, -1},
+        {"the first file goes", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewertest::reset_singletons();
+        T_Channel_names::getInstance().set_short_name("P1", 1);
+        Tnew_viewer_form v;
+        v.resize(900, 600);
+        v.show();
+        for (const char* file : {"a.WZ5", "a_backup.WZ5", "a_copy.WZ5"})
+            v.load_file_from_main(wz5(file, 111, 0x0002));
+        ASSERT_EQ(loaded().count(), 3);
+        v.findChild<QToolButton*>("chart_box_btn")->click();
+        const auto series_of = [&](int k) -> QCPGraph* {
+            for (int i = 0; i < v.chart()->graphCount(); ++i)
+                if (viewer::TViewerChart::series_name(v.chart()->graph(i)).startsWith(QString("S_%1_").arg(k)))
+                    return v.chart()->graph(i);
+            return nullptr;
+        };
+        for (int i : {0, 2}) {
+            QCPGraph* g = series_of(2);
+            ASSERT_TRUE(g);
+            const auto p = g->data()->at(i);
+            v.ChartClickSeries(g, i, Qt::LeftButton, int(g->keyAxis()->coordToPixel(p->key)),
+                               int(g->valueAxis()->coordToPixel(p->value)));
+        }
+        ASSERT_EQ(v.findChild<QLabel*>("diff_val_lbl")->text(), "2.000 bar");
+        const T_MesuredData* marked = loaded().at(2);
+        prompts->pushResult(platform::mrYes);
+        v.findChild<QToolButton*>(QString("remove_record_btn_%1").arg(c.removed))->click();
+        if (c.markers_now_on < 0) {
+            EXPECT_TRUE(v.marker_box()._Marker1()._first());
+            EXPECT_TRUE(v.marker_box()._Marker2()._first());
+            EXPECT_EQ(v.findChild<QLabel*>("value_marker1")->text(), "------");
+            continue;
+        }
+        ASSERT_EQ(loaded().at(c.markers_now_on), marked);
+        QCPGraph* g = series_of(c.markers_now_on);
+        ASSERT_TRUE(g);
+        for (const T_Marker* m : {&v.marker_box()._Marker1(), &v.marker_box()._Marker2()}) {
+            EXPECT_FALSE(m->_first());
+            EXPECT_EQ(m->_series_name(), viewer::TViewerChart::series_name(g));
+        }
+    }
+}
+
