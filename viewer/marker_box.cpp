@@ -247,7 +247,9 @@ T_Marker_Box::Placed T_Marker_Box::place(const T_Marker_Click& c, const QString&
     T_Marker& other = first_moves ? m2 : m1;
     if (!other.is_identical_channel(c.series_title))
         return Placed::Nothing;
-    if (c.x == m._xold() && c.y == m._yold())
+    // Where M was clicked the click changes nothing while that spot still shows M's reading:
+    // after a zoom or a pan another reading lies there, and the click marks it.
+    if (c.x == m._xold() && c.y == m._yold() && c.series_name == m._series_name() && c.t == m._t())
         return Placed::Nothing;
     take_point(m);
     m._first(false);

@@ -528,6 +528,8 @@ void Tnew_viewer_form::queue_fit_to_screen()
     QTimer::singleShot(0, this, [this] {
         f_fit_queued = false;
         fit_to_screen();
+        // The tools' width counts their scroll bar by the window's height and its screen's room: both may have changed.
+        keep_room_for_chart();
     });
 }
 

@@ -289,8 +289,9 @@ protected:
 
 private:
     void build_layout();
-    // The window stays inside the screen area it may use; checked after
-    // every move and resize, once the event loop is back.
+    // The window stays inside the screen area it may use, and the panels
+    // beside the chart take their room anew; checked after every move and
+    // resize, once the event loop is back.
     void fit_to_screen();
     void queue_fit_to_screen();
     bool f_fit_queued = false;

@@ -133,6 +133,35 @@ TEST_F(ViewerRoomTest, TheChartToolsTakeTheirWidthWhereThePlotKeepsItsLeastSize)
     }
 }
 
+// The viewer with the record list and the tools open on the 1366x768 screen,
+// moved onto the 1024x768 one: the tools give way there as they do for a
+// viewer opened on it, so the window lies on its screen whole and the plot
+// keeps its least size.
+TEST_F(ViewerRoomTest, AViewerMovedOntoTheSmallScreenFitsIt)
+{
+    Tnew_viewer_form v;
+    v.setGeometry(QRect(1024, 0, 1366, 740));
+    v.show();
+    QApplication::processEvents();
+    for (int k = 0; k < 4; ++k) {
+        T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 20);
+        const QString path = folder + QString("/moved%1.WZ5").arg(k);
+        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+        v.load_file_from_main(path);
+    }
+    v.findChild<QAbstractButton*>("chart_tool_SpeedButton")->click();
+    settle(v);
+    ASSERT_TRUE(v.findChild<QWidget*>("record_overview_carrier_panel")->isVisibleTo(&v));
+    ASSERT_TRUE(v.findChild<QWidget*>("chart_tool_panel")->isVisibleTo(&v));
+    v.move(kSmallScreen.topLeft());
+    settle(v);
+    EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()))
+        << "frame " << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+    const QRect plot = v.chart()->axisRect()->rect();
+    EXPECT_GE(plot.width(), kLeastPlot.width());
+    EXPECT_GE(plot.height(), kLeastPlot.height());
+}
+
 // Water levels beside the plot: titles that begin with "WL " are shortened
 // no further than to a dozen characters, which tell channel and recording apart.
 TEST_F(ViewerRoomTest, WaterLevelTitlesBesideThePlotStayReadable)

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <functional>
 #include <optional>
@@ -431,6 +432,71 @@ TEST_F(ChartClickTest, TheHintOfALowReadingLeavesTheTimeLabelsInView)
             EXPECT_LE(std::abs(shown.center().y() - cursor.y()), shown.height() / 2 + 30) << "hint away from the cursor";
         }
         v.reset();
+    }
+}
+
+// Both markers placed, then the chart zoomed in one step while the hand
+// stays where it placed marker 2: another reading comes to lie under it, the
+// hover shows that reading, and a click there moves marker 2 onto it.
+TEST_F(ChartClickTest, AClickWhereAMarkerWasPlacedMarksTheReadingLyingThereAfterAZoom)
+{
+    const std::vector<std::pair<const char*, std::function<void(QPoint)>>> zooms{
+        {"a wheel step", [this](QPoint at) {
+             QWheelEvent wheel(at, chart().mapToGlobal(QPointF(at)), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(&chart(), &wheel);
+             settle();
+         }},
+        {"zoom +", [this](QPoint) { button("zoom_plus")->click(); settle(); }},
+    };
+    for (const ClickScreen& screen : kClickScreens) {
+        for (const auto& [how, zoom] : zooms) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + how);
+            open_viewer(4, screen.window);
+            button("chart_box_btn")->click(); // "Chart Marker"
+            settle();
+            // A spot on reading 20 of the middle P1 that shows another of its readings once zoomed in.
+            const auto middle_reading_at = [this](QPoint at) {
+                const viewer::ChartHit hit = chart().hit_at(at);
+                return hit.reading() && hit.series == middle_pressure() ? hit.index : -1;
+            };
+            std::vector<QPoint> on_20;
+            for (int dx = -8; dx <= 8; ++dx)
+                for (int dy = -8; dy <= 8; ++dy)
+                    if (middle_reading_at(pixel_of(20) + QPoint(dx, dy)) == 20)
+                        on_20.push_back(pixel_of(20) + QPoint(dx, dy));
+            zoom(pixel_of(20));
+            std::optional<QPoint> spot;
+            for (const QPoint at : on_20)
+                if (!spot && middle_reading_at(at) >= 0 && middle_reading_at(at) != 20)
+                    spot = at;
+            ASSERT_TRUE(spot) << "no spot on reading 20 that shows another reading once zoomed";
+            button("reset_chart")->click();
+            settle();
+            ASSERT_EQ(middle_reading_at(*spot), 20);
+
+            hover(pixel_of(5));
+            click(pixel_of(5));
+            hover(*spot);
+            click(*spot);
+            // Reading i of recording 1: 2 + 0.01 i bar.
+            ASSERT_EQ(label("value_marker1"), "2.050 bar");
+            ASSERT_EQ(label("value_marker2"), "2.200 bar");
+            zoom(*spot);
+            // The hand comes from the chart's corner, where no reading is.
+            QTest::mouseMove(&chart(), QPoint(1, 1));
+            v->show_status(QString(), QString());
+            QTest::mouseMove(&chart(), *spot);
+            settle();
+            const QString shown = v->findChild<QLabel*>("StatusBar_panel1")->text();
+            const QString value = shown.section(" : ", -1);
+            ASSERT_TRUE(value.endsWith(" bar") && value != "2.200 bar") << "the hover shows \"" << shown.toStdString() << '"';
+            click(*spot);
+            EXPECT_EQ(label("value_marker2"), value);
+            EXPECT_EQ(label("value_marker1"), "2.050 bar");
+            v.reset();
+            viewertest::reset_singletons();
+            T_Marker_Box::reset_instance();
+        }
     }
 }
 

@@ -67,6 +67,11 @@ TEST_F(MarkerBoxTest, FirstClickPlacesMarkerOneLaterClicksTheNearerMarkerOfTheSa
     EXPECT_EQ(box.labels().diff_time, "0 d 06:00:00");
     // The same spot again changes nothing.
     EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Nothing);
+    // Zoomed, the spot shows another reading: the click marks it, and the same spot again changes nothing.
+    EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.2, 1.35), "hh:nn", units), Placed::Marker1);
+    EXPECT_EQ(box.labels().value1, "1.350 bar");
+    EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Marker1);
+    EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Nothing);
     const T_Marker_Captions c = box.captions();
     EXPECT_EQ(c.marker1_value, "1.400 bar");
     EXPECT_EQ(c.marker2_time, "00:00");

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -374,4 +376,39 @@ TEST_F(ToolPanelTest, FullScreenHidesThePanelsAndTheirButtonsAndSaysHowToGoBack)
     hint->setChecked(true);
     hint->click();
     EXPECT_TRUE(v.findChild<QCheckBox*>("static_hint_check")->isHidden());
+}
+
+// The chart tools opened in a tall window need no scroll bar; made shorter,
+// the window gives them one, and they widen by it, so every tab and page
+// stays whole where the plot has room to spare.
+TEST_F(ToolPanelTest, TheChartToolsStayWholeInAWindowMadeShorter)
+{
+    Tnew_viewer_form v;
+    v.show();
+    T_MesuredData r = viewertest::three_channel_recording(0, 46357.0, 10);
+    const QString path = folder + "/shorter.WZ5";
+    wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+    v.load_file_from_main(path);
+    v.setGeometry(0, 0, 1396, 860);
+    if (!v.findChild<QWidget*>("chart_tool_panel")->isVisibleTo(&v))
+        v.findChild<QAbstractButton*>("chart_tool_SpeedButton")->click();
+    const auto* tools = v.findChild<QScrollArea*>("chart_tool_scroll");
+    const QTabBar* bar = v.findChild<QTabWidget*>("graph_control")->tabBar();
+    for (const int height : {860, 600, 500}) {
+        SCOPED_TRACE("window height " + std::to_string(height));
+        v.resize(1396, height);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        ASSERT_GE(v.chart()->axisRect()->rect().width(), 340);
+        QStringList cut;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            if (!bar->rect().contains(tab) || tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                cut << bar->tabText(i);
+        }
+        EXPECT_TRUE(cut.isEmpty()) << "tabs cut: " << cut.join(", ").toStdString();
+        EXPECT_FALSE(tools->horizontalScrollBar()->isVisible());
+    }
 }
