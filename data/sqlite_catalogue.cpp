@@ -688,6 +688,32 @@ bool T_SQLite::names_files_below(const QString& folder)
                 .eof();
 }
 
+std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QString& folder, const QString& except)
+{
+    const QString root = QDir::cleanPath(folder), skip = QDir::cleanPath(except);
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    // Folders are stored with and without the closing separator.
+    const QString inside = QStringLiteral("(%1.file_path = ?1 or substr(%1.file_path, 1, ?2) = ?3)");
+    const QString sql = QStringLiteral("select o.id, o.file_path, o.file_name from devices o where not ") +
+                        inside.arg(QLatin1Char('o')) +
+                        QStringLiteral(" and exists (select 1 from devices i where i.sn_id = o.sn_id and "
+                                       "i.start_time > o.start_time - ?4 and i.start_time < o.start_time + ?4 and "
+                                       "abs(i.rec_size - o.rec_size) < 0.001 and ") +
+                        inside.arg(QLatin1Char('i')) + QStringLiteral(" and i.file_path not in (?5, ?6))");
+    std::vector<std::pair<std::int64_t, QString>> out;
+    std::lock_guard guard(m_lock);
+    try {
+        for (TSQLiteQuery q = m_db->query(sql, {root, std::int64_t{prefix.size()}, prefix, kSecond / 2, skip,
+                                                skip + QLatin1Char('/')});
+             !q.eof(); q.next())
+            out.emplace_back(q.int_field(0), join_path(q.text_field(1), q.text_field(2)));
+    } catch (const ESQLiteException& e) {
+        log_query_error(sql, e.text());
+        throw;
+    }
+    return out;
+}
+
 int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen)
 {
     const QString root = QDir::cleanPath(folder);

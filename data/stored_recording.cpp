@@ -248,6 +248,22 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
     return found;
 }
 
+int forget_left_behind(const QString& searched)
+{
+    // Only a search of the whole data folder has settled every row in it.
+    const QString folder = QDir::cleanPath(data_folder()), root = QDir::cleanPath(searched);
+    if ((folder != root && !folder.startsWith(root + QLatin1Char('/'))) || !reachable(folder))
+        return 0;
+    T_SQLite& cat = T_SQLite::get_instance();
+    int gone = 0;
+    for (const auto& [id, file] : cat.rows_also_below(data_folder(), backup_folder()))
+        if (!QFileInfo(file).isFile()) {
+            cat.delete_file_entry_by_ID(static_cast<int>(id));
+            ++gone;
+        }
+    return gone;
+}
+
 std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing, bool look_for_gone)
 {
     const T_Recording_Key key{row.SN, row.StartTime, std::nullopt};

@@ -75,6 +75,13 @@ bool reachable(const QString& folder);
 // it: its drive is not mounted. Nothing is stored into it nor settled.
 bool data_folder_unreachable();
 
+// After `searched` was searched whole by a scan, its rows of gone files
+// dropped: when it holds the data folder, a row naming a gone file outside
+// the data folder goes where the folder holds its recording, as `where` lets
+// it go once it finds the recording (the archive moved with the working
+// folder). The number of rows gone.
+int forget_left_behind(const QString& searched);
+
 // A catalogue row whose file now holds other recordings (its header read,
 // the row's recording not in it) is settled: the file's rows become what it
 // holds, and the row's recording is looked for as `where` looks for a moved

@@ -822,8 +822,12 @@ TEST_F(Agreement, AMovedArchiveIsFoundAtItsNewPlaceByEveryDoor)
                 EXPECT_EQ(stored_recording::where({5150, start + i / 24.0, std::nullopt}, {}, &listing), now[i]);
             EXPECT_EQ(listing.looks(), 1);
         }
-        if (door == Door::Scan)
+        if (door == Door::Scan) {
             scan();
+            // The scan alone finds every recording: the Data window lists each once, at its new place.
+            EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+            EXPECT_EQ(cli("select count(*) from devices where file_path not like '" + moved + "%'"), "0");
+        }
         if (door == Door::DataWindow) {
             data->show();
             auto* grid = w<QTableView>(data.get(), "file_grid");
