@@ -240,15 +240,17 @@ int copyChecked(int in, const struct stat& st, const QString& to)
 }
 
 // A free name beside `to` for its copy while it grows: hidden, and ending in
-// no file kind the program looks for.
+// no file kind the program looks for. A part of `to` a move cut off earlier
+// left there was never finished: it goes, so a cut leaves no bytes for good.
 QString partName(const QString& to)
 {
     const QFileInfo fi(to);
     for (int n = 0;; ++n) {
         const QString name = fi.path() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part") +
                              (n ? QString::number(n) : QString());
+        const QByteArray encoded = QFile::encodeName(name);
         struct stat st {};
-        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+        if (::lstat(encoded.constData(), &st) != 0 || (S_ISREG(st.st_mode) && ::unlink(encoded.constData()) == 0))
             return name;
     }
 }

@@ -249,12 +249,17 @@ TEST_F(MoveData, AMoveCutOffLeavesNoPartUnderARecordingsNameAndEveryRowWhereItsF
     EXPECT_EQ(rowsText(), docs + "/data/a.WZ5\n" + local + "/data/big.WZ5");
     EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
 
-    // The next start offers the move again: what stayed goes whole.
+    // The next start offers the move again: what stayed goes whole, to the other disk again.
     plan.files[0] = QStringList{local + "/data/big.WZ5"};
+    platform::setDiskGate(std::make_shared<CuttingDisk>(docs, big.size()));
     const move_data::Outcome out = move_data::run(plan, clock);
+    platform::setDiskGate(nullptr);
     EXPECT_EQ(out.moved, 1);
     EXPECT_EQ(out.failed, 0);
     EXPECT_EQ(testenv::readFile(docs + "/data/big.WZ5"), big);
+    // The part the cut-off copy left is gone with it.
+    EXPECT_EQ(QDir(docs + "/data").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"a.WZ5", "big.WZ5"}));
     EXPECT_EQ(rowsText(), docs + "/data/a.WZ5\n" + docs + "/data/big.WZ5");
     EXPECT_EQ(ini.get(IniKeys::ExportDir), docs + "/data");
 }
