@@ -151,8 +151,7 @@ T_SQLite::T_SQLite()
 namespace {
 // A catalogue made before these indexes existed gets them: registration
 // finds a file, a lookup a recording through them. A catalogue that cannot
-// take them (read only, locked) works on without; a fresh file gets them
-// from the schema script.
+// take them (read only, locked) works on without.
 void ensure_indexes(TSQLiteDatabasePlus& db)
 {
     try {
@@ -228,6 +227,8 @@ void T_SQLite::Create_new_database()
     } catch (const ESQLiteException& e) {
         TLogFile::getInstance().addEvent(catCore, lError, e.text());
     }
+    // A script an earlier version copied into the data root lacks today's indexes.
+    ensure_indexes(*m_db);
 }
 
 void T_SQLite::log_query_error(const QString& sql, const QString& error)
