@@ -631,6 +631,7 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
                     stored_recording::forget_left_behind(directory);
                 } else
                     result.unreachable = cat.names_files_below(directory);
+                result.folder = directory;
             } catch (const std::exception& ex) {
                 if (result.catalogue_error.isEmpty())
                     result.catalogue_error = QString::fromStdString(ex.what());

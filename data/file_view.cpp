@@ -112,7 +112,8 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
                 TTranslator::getInstance()
                     .translate(QStringLiteral("data_folder_unreachable"),
                                QStringLiteral("not stored: the data folder %1 is empty, though recordings are stored "
-                                              "in it (a drive not mounted?)"))
+                                              "in it (a drive not mounted?). If their files were deleted on purpose, "
+                                              "Scan Harddisc in the Data window forgets them."))
                     .arg(QDir::toNativeSeparators(exportDir))};
     const QString ext = ini.ext();
     const QString backName = safe_unique_name(exportDir + QLatin1Char('/') + kBackFolder + QLatin1Char('/') +
