@@ -6,6 +6,7 @@
 #include "wz5_header.h"
 
 #include "core/IniHandler.h"
+#include "core/Translator.h"
 #include "core/logFile.h"
 
 #include <QDir>
@@ -178,6 +179,20 @@ bool data_folder_unreachable()
         log_failure(data_folder(), e);
         return false;
     }
+}
+
+QString why_not_stored()
+{
+    if (!data_folder_unreachable())
+        return {};
+    // Stored on the mount point, it would hide under the mounted drive, and its
+    // one file would make a scan take every stored recording for gone.
+    return TTranslator::getInstance()
+        .translate(QStringLiteral("data_folder_unreachable"),
+                   QStringLiteral("not stored: the data folder %1 is empty, though recordings are stored in it (a "
+                                  "drive not mounted?). If their files were deleted on purpose, Scan Harddisc in the "
+                                  "Data window forgets them."))
+        .arg(QDir::toNativeSeparators(data_folder()));
 }
 
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
