@@ -483,7 +483,8 @@ void Tdb_Form::Scan1Click()
         serial_grid->show();
         file_grid->show();
         restart_pages();
-        show_scan_result(this, scan_lbl, result);
+        if (show_scan_result(this, scan_lbl, result))
+            restart_pages();
         return;
     }
     restart_pages();
@@ -507,7 +508,7 @@ T_Scan_Result scan_folder(TDbGridLogic& logic, const QString& directory, QProgre
     return result;
 }
 
-void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result)
+bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result)
 {
     // The folder being searched gives way to what the scan did.
     const QString summary = tr_("scan_result", "Data : %1 files found, %2 registered, %3 skipped, %4 backup copies left out")
@@ -520,12 +521,24 @@ void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
         label->setToolTip(result.reasons.join(QLatin1Char('\n')));
     }
     const QString title = parent ? parent->windowTitle() : QString();
-    if (result.unreachable)
+    // Only the user knows whether the drive is not mounted or the files were
+    // deleted on purpose; kept, their entries refuse every new recording there.
+    bool forgotten = false;
+    if (result.unreachable &&
         platform::messageBox(parent, title,
                              summary + QStringLiteral("\n\n") +
                                  tr_("scan_unreachable", "The folder is empty, though recordings are stored in it "
-                                                         "(a drive not mounted?): their entries were kept."),
-                             platform::PromptIcon::Warning, {platform::mrOk});
+                                                         "(a drive not mounted?): their entries were kept.") +
+                                 QStringLiteral("\n\n") +
+                                 tr_("scan_forget_gone", "Were their files deleted on purpose? Yes forgets their "
+                                                         "entries."),
+                             platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}) == platform::mrYes) {
+        const int gone = T_SQLite::get_instance().drop_missing_below(result.folder);
+        forgotten = gone > 0;
+        if (label)
+            label->setText(summary + QStringLiteral(", ") +
+                           tr_("scan_forgotten", "%1 entries of deleted files forgotten").arg(gone));
+    }
     if (result.skipped > 0)
         platform::messageBox(parent, title,
                              summary + QStringLiteral("\n\n") +
@@ -538,6 +551,7 @@ void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
                                  tr_("catalogue_unusable", "The catalogue could not be used:") + QLatin1Char('\n') +
                                  T_SQLite::database_path() + QStringLiteral(": ") + result.catalogue_error,
                              platform::PromptIcon::Warning, {platform::mrOk});
+    return forgotten;
 }
 
 bool tell_damaged_catalogue(QWidget* parent)

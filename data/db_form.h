@@ -29,7 +29,8 @@ T_Scan_Result scan_folder(TDbGridLogic& logic, const QString& directory, QProgre
                           QTableWidget* serial_grid);
 // What a scan did, told in `label` and, for files skipped or a catalogue
 // that could not take the rows, in a message naming each file and the cause.
-void show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result);
+// True when the user had the rows of an empty folder's gone files forgotten.
+bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result);
 // A catalogue that cannot serve is told, with why; false when it serves.
 bool tell_damaged_catalogue(QWidget* parent);
 

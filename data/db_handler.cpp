@@ -626,10 +626,12 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         // A folder that is not there or empty (a drive not mounted) settles nothing.
         if (!abbruch) {
             try {
-                if (stored_recording::reachable(directory))
+                if (stored_recording::reachable(directory)) {
                     cat.drop_missing_below(directory, seen);
-                else
+                    stored_recording::forget_left_behind(directory);
+                } else
                     result.unreachable = cat.names_files_below(directory);
+                result.folder = directory;
             } catch (const std::exception& ex) {
                 if (result.catalogue_error.isEmpty())
                     result.catalogue_error = QString::fromStdString(ex.what());

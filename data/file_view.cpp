@@ -107,13 +107,8 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
     }
     // An empty data folder where the catalogue names files (a drive not
     // mounted) takes nothing: the recording would land on the mount point.
-    if (stored_recording::data_folder_unreachable())
-        return {rec.record_number + QStringLiteral(": ") +
-                TTranslator::getInstance()
-                    .translate(QStringLiteral("data_folder_unreachable"),
-                               QStringLiteral("not stored: the data folder %1 is empty, though recordings are stored "
-                                              "in it (a drive not mounted?)"))
-                    .arg(QDir::toNativeSeparators(exportDir))};
+    if (const QString why = stored_recording::why_not_stored(); !why.isEmpty())
+        return {rec.record_number + QStringLiteral(": ") + why};
     const QString ext = ini.ext();
     const QString backName = safe_unique_name(exportDir + QLatin1Char('/') + kBackFolder + QLatin1Char('/') +
                                                   source->get_filename(true, rec.record_number),

@@ -42,4 +42,5 @@ struct T_Scan_Result {
     QStringList reasons; // per skipped file: its path and why
     QString catalogue_error; // why rows could not be written; empty when every row could
     bool unreachable = false; // the folder was empty where rows name files (a drive not mounted): no row dropped
+    QString folder;           // the folder searched
 };

@@ -151,8 +151,7 @@ T_SQLite::T_SQLite()
 namespace {
 // A catalogue made before these indexes existed gets them: registration
 // finds a file, a lookup a recording through them. A catalogue that cannot
-// take them (read only, locked) works on without; a fresh file gets them
-// from the schema script.
+// take them (read only, locked) works on without.
 void ensure_indexes(TSQLiteDatabasePlus& db)
 {
     try {
@@ -228,6 +227,8 @@ void T_SQLite::Create_new_database()
     } catch (const ESQLiteException& e) {
         TLogFile::getInstance().addEvent(catCore, lError, e.text());
     }
+    // A script an earlier version copied into the data root lacks today's indexes.
+    ensure_indexes(*m_db);
 }
 
 void T_SQLite::log_query_error(const QString& sql, const QString& error)
@@ -686,6 +687,32 @@ bool T_SQLite::names_files_below(const QString& folder)
     return !m_db->query(QStringLiteral("select 1 from devices where file_path = ? or substr(file_path, 1, ?) = ? limit 1"),
                         {root, std::int64_t{prefix.size()}, prefix})
                 .eof();
+}
+
+std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QString& folder, const QString& except)
+{
+    const QString root = QDir::cleanPath(folder), skip = QDir::cleanPath(except);
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    // Folders are stored with and without the closing separator.
+    const QString inside = QStringLiteral("(%1.file_path = ?1 or substr(%1.file_path, 1, ?2) = ?3)");
+    const QString sql = QStringLiteral("select o.id, o.file_path, o.file_name from devices o where not ") +
+                        inside.arg(QLatin1Char('o')) +
+                        QStringLiteral(" and exists (select 1 from devices i where i.sn_id = o.sn_id and "
+                                       "i.start_time > o.start_time - ?4 and i.start_time < o.start_time + ?4 and "
+                                       "abs(i.rec_size - o.rec_size) < 0.001 and ") +
+                        inside.arg(QLatin1Char('i')) + QStringLiteral(" and i.file_path not in (?5, ?6))");
+    std::vector<std::pair<std::int64_t, QString>> out;
+    std::lock_guard guard(m_lock);
+    try {
+        for (TSQLiteQuery q = m_db->query(sql, {root, std::int64_t{prefix.size()}, prefix, kSecond / 2, skip,
+                                                skip + QLatin1Char('/')});
+             !q.eof(); q.next())
+            out.emplace_back(q.int_field(0), join_path(q.text_field(1), q.text_field(2)));
+    } catch (const ESQLiteException& e) {
+        log_query_error(sql, e.text());
+        throw;
+    }
+    return out;
 }
 
 int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen)

@@ -125,6 +125,10 @@ public:
     int drop_missing_below(const QString& folder, const QSet<QString>& seen = {});
     // Whether any row names a file in or below folder.
     bool names_files_below(const QString& folder);
+    // The rows naming a file outside folder whose recording (serial number,
+    // start time to the second, header size) a row names in or below folder,
+    // its `except` subfolder left out: id and full path of each.
+    std::vector<std::pair<std::int64_t, QString>> rows_also_below(const QString& folder, const QString& except);
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);

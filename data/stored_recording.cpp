@@ -6,6 +6,7 @@
 #include "wz5_header.h"
 
 #include "core/IniHandler.h"
+#include "core/Translator.h"
 #include "core/logFile.h"
 
 #include <QDir>
@@ -180,6 +181,20 @@ bool data_folder_unreachable()
     }
 }
 
+QString why_not_stored()
+{
+    if (!data_folder_unreachable())
+        return {};
+    // Stored on the mount point, it would hide under the mounted drive, and its
+    // one file would make a scan take every stored recording for gone.
+    return TTranslator::getInstance()
+        .translate(QStringLiteral("data_folder_unreachable"),
+                   QStringLiteral("not stored: the data folder %1 is empty, though recordings are stored in it (a "
+                                  "drive not mounted?). If their files were deleted on purpose, Scan Harddisc in the "
+                                  "Data window forgets them."))
+        .arg(QDir::toNativeSeparators(data_folder()));
+}
+
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
 {
     return entry.SN == key.sn && std::abs(entry.StartTime - key.start_time) < kHalfSecond &&
@@ -246,6 +261,22 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
         for (const QString& p : gone_outside)
             settle(p, {});
     return found;
+}
+
+int forget_left_behind(const QString& searched)
+{
+    // Only a search of the whole data folder has settled every row in it.
+    const QString folder = QDir::cleanPath(data_folder()), root = QDir::cleanPath(searched);
+    if ((folder != root && !folder.startsWith(root + QLatin1Char('/'))) || !reachable(folder))
+        return 0;
+    T_SQLite& cat = T_SQLite::get_instance();
+    int gone = 0;
+    for (const auto& [id, file] : cat.rows_also_below(data_folder(), backup_folder()))
+        if (!QFileInfo(file).isFile()) {
+            cat.delete_file_entry_by_ID(static_cast<int>(id));
+            ++gone;
+        }
+    return gone;
 }
 
 std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing, bool look_for_gone)

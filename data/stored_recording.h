@@ -74,6 +74,16 @@ bool reachable(const QString& folder);
 // The data folder is empty or missing while the catalogue names files in
 // it: its drive is not mounted. Nothing is stored into it nor settled.
 bool data_folder_unreachable();
+// Why no recording may be stored into the data folder now, as the user reads
+// it; empty when one may. Every door that stores one into it asks here.
+QString why_not_stored();
+
+// After `searched` was searched whole by a scan, its rows of gone files
+// dropped: when it holds the data folder, a row naming a gone file outside
+// the data folder goes where the folder holds its recording, as `where` lets
+// it go once it finds the recording (the archive moved with the working
+// folder). The number of rows gone.
+int forget_left_behind(const QString& searched);
 
 // A catalogue row whose file now holds other recordings (its header read,
 // the row's recording not in it) is settled: the file's rows become what it

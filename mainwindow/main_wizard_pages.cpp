@@ -668,8 +668,8 @@ void T_Wizard_Tool_Pages::scan_harddisc()
         wiz_db_gauge->hide();
         load_first_serial();
         // Told as the data window tells it: the label ends on what was done, skipped files are named.
-        if (result.started)
-            show_scan_result(&f_main, wiz_db_status_lbl, result);
+        if (result.started && show_scan_result(&f_main, wiz_db_status_lbl, result))
+            load_first_serial();
         return;
     }
     load_first_serial();

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -42,7 +43,7 @@ std::optional<QString> below(const QString& path, const QString& root)
 
 // Moves one file; on failure the reason, and the file still where it was.
 std::optional<QString> move_one(const QString& file, const QStringList& sources, const QString& target,
-                                QString& dest)
+                                QString& dest, const std::atomic<bool>* stop = nullptr)
 {
     const Destination d = destination_of(file, sources, target);
     dest = d.path;
@@ -53,7 +54,7 @@ std::optional<QString> move_one(const QString& file, const QStringList& sources,
         return QStringLiteral("the folder cannot be made");
     // Across file systems the original goes only once its copy is whole on the disk.
     QString error;
-    if (!platform::moveFileChecked(file, dest, &error))
+    if (!platform::moveFileChecked(file, dest, &error, stop))
         return error;
     return std::nullopt;
 }
@@ -161,10 +162,17 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         std::optional<QString> failure;
         if (progress) {
             // The move touches files only; the rows and the log stay on this thread.
-            auto job = std::async(std::launch::async, [&] { return move_one(file, sources, target, dest); });
+            std::atomic<bool> stop{false};
+            auto job = std::async(std::launch::async, [&] { return move_one(file, sources, target, dest, &stop); });
             while (job.wait_for(kProgressEvery) != std::future_status::ready)
-                progress(handled);
+                if (!progress(handled))
+                    stop = true;
             failure = job.get();
+            // Stopped amid its copy, the file stays whole where it was, as the files not tried.
+            if (failure && stop) {
+                result.left = static_cast<int>(files.size() - k);
+                break;
+            }
         } else {
             failure = move_one(file, sources, target, dest);
         }

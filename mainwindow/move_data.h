@@ -58,8 +58,8 @@ struct MoveResult {
 };
 
 // Told how far a move is, with the files handled so far: before each file,
-// where false stops the move, and while a file moves (a large copy), where
-// the answer waits for the next file.
+// where false stops the move, and while a file moves, where false stops a
+// copy amid the file, which then stays where it was (a rename is not stopped).
 using Progress = std::function<bool(int handled)>;
 
 // Moves `files` into `target`, each below the same sub-path it had below

@@ -394,7 +394,7 @@ void Tuse_documents_folder_Form::tick_changed(int category)
 void Tuse_documents_folder_Form::yes()
 {
     // The window stays alive while the files move: it shows how far the move
-    // is and stops it before the next file when asked.
+    // is and stops it when asked, a copy to another disk amid its file.
     for (QWidget* w : {static_cast<QWidget*>(back3_btn), static_cast<QWidget*>(yes_btn), static_cast<QWidget*>(no_btn)})
         w->setEnabled(false);
     move_bar->setRange(0, std::max(1, move_data::ticked_total(f_plan)));

@@ -79,7 +79,7 @@ private:
     QPushButton* back3_btn = nullptr;
     QPushButton* yes_btn = nullptr;
     QPushButton* no_btn = nullptr;
-    // While the files move: how far, and the button that stops before the next file.
+    // While the files move: how far, and the button that stops the move (a copy amid its file).
     QProgressBar* move_bar = nullptr;
     QPushButton* stop_btn = nullptr;
     bool f_stop = false;

@@ -200,7 +200,7 @@ int sameBytes(int in, const QString& copy, qint64 size)
 
 // Copies the open plain file `in` to the new file `to`: every byte reaches the disk
 // and reads back equal. 0, or the errno why not, the new file then removed.
-int copyChecked(int in, const struct stat& st, const QString& to)
+int copyChecked(int in, const struct stat& st, const QString& to, const std::atomic<bool>* stop = nullptr)
 {
     const QByteArray name = QFile::encodeName(to);
     const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -210,6 +210,10 @@ int copyChecked(int in, const struct stat& st, const QString& to)
     qint64 total = 0;
     QByteArray chunk(kCopyChunk, Qt::Uninitialized);
     for (;;) {
+        if (stop && stop->load()) {
+            err = ECANCELED;
+            break;
+        }
         const ssize_t n = readFull(in, chunk.data(), chunk.size());
         if (n < 0)
             err = errno;
@@ -240,15 +244,17 @@ int copyChecked(int in, const struct stat& st, const QString& to)
 }
 
 // A free name beside `to` for its copy while it grows: hidden, and ending in
-// no file kind the program looks for.
+// no file kind the program looks for. A part of `to` a move cut off earlier
+// left there was never finished: it goes, so a cut leaves no bytes for good.
 QString partName(const QString& to)
 {
     const QFileInfo fi(to);
     for (int n = 0;; ++n) {
         const QString name = fi.path() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part") +
                              (n ? QString::number(n) : QString());
+        const QByteArray encoded = QFile::encodeName(name);
         struct stat st {};
-        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+        if (::lstat(encoded.constData(), &st) != 0 || (S_ISREG(st.st_mode) && ::unlink(encoded.constData()) == 0))
             return name;
     }
 }
@@ -302,7 +308,7 @@ qint64 freeRoom(const QString& folder)
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 
-bool moveFileChecked(const QString& from, const QString& to, QString* error)
+bool moveFileChecked(const QString& from, const QString& to, QString* error, const std::atomic<bool>* stop)
 {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -322,7 +328,7 @@ bool moveFileChecked(const QString& from, const QString& to, QString* error)
         // only when whole: a move cut off midway leaves no part under it.
         const QString part = partName(to);
         const QByteArray partBytes = QFile::encodeName(part);
-        err = copyChecked(in, st, part);
+        err = copyChecked(in, st, part, stop);
         if (!err && renameNoReplace(partBytes, target) != 0) {
             err = errno;
             ::unlink(partBytes.constData());

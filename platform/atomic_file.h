@@ -36,8 +36,9 @@ bool appendChecked(QFileDevice& file, const QByteArray& bytes, QString* error = 
 // file system a rename; across file systems a copy that reaches the disk and reads
 // back equal in size and bytes before the original is removed. False, with `error`
 // naming the cause, when it did not move: the original is then untouched and no
-// part of a copy is left.
-bool moveFileChecked(const QString& from, const QString& to, QString* error = nullptr);
+// part of a copy is left. A copy stops between two chunks once `stop` is set.
+bool moveFileChecked(const QString& from, const QString& to, QString* error = nullptr,
+                     const std::atomic<bool>* stop = nullptr);
 
 // Whether `path` lies on the file system of `folder` (or of its nearest existing parent).
 bool oneFileSystem(const QString& path, const QString& folder);

@@ -346,6 +346,10 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             already << QDir::toNativeSeparators(stored);
             continue;
         }
+        if (const QString why = stored_recording::why_not_stored(); !why.isEmpty()) {
+            problems << viewer::refusal_line(path, why);
+            continue;
+        }
         if (const QString why = claim_copy(run, path, rec->file_name, problems); !why.isEmpty()) {
             problems << why;
             continue;

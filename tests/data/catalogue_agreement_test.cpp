@@ -822,8 +822,12 @@ TEST_F(Agreement, AMovedArchiveIsFoundAtItsNewPlaceByEveryDoor)
                 EXPECT_EQ(stored_recording::where({5150, start + i / 24.0, std::nullopt}, {}, &listing), now[i]);
             EXPECT_EQ(listing.looks(), 1);
         }
-        if (door == Door::Scan)
+        if (door == Door::Scan) {
             scan();
+            // The scan alone finds every recording: the Data window lists each once, at its new place.
+            EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+            EXPECT_EQ(cli("select count(*) from devices where file_path not like '" + moved + "%'"), "0");
+        }
         if (door == Door::DataWindow) {
             data->show();
             auto* grid = w<QTableView>(data.get(), "file_grid");
@@ -927,6 +931,48 @@ TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
     EXPECT_TRUE(lastQuestion().startsWith("Already stored")) << lastQuestion().toStdString();
     read("c.WZ5", 2, 4711);
     EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+}
+
+// Every file of the data folder deleted on purpose, the backup copies too:
+// the read refuses a new recording and says how to go on, the scan asks, and
+// once the user says the files were deleted their entries go and the next
+// read stores again.
+TEST_F(Agreement, AFolderEmptiedOnPurposeIsForgottenWhenTheUserSaysSo)
+{
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    ASSERT_TRUE(QDir(exportDir).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+
+    prompts->requests.clear();
+    restart();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    EXPECT_TRUE(lastQuestion().contains("Scan Harddisc in the Data window forgets them")) << lastQuestion().toStdString();
+
+    // Asked, No keeps them (a drive not mounted); Yes forgets them.
+    prompts->requests.clear();
+    prompts->pushPath(exportDir);
+    prompts->pushResult(platform::mrNo);
+    data->show();
+    data->findChild<QAction*>("Scan1")->trigger();
+    ASSERT_EQ(prompts->requests.size(), 2);
+    EXPECT_TRUE(lastQuestion().contains("Were their files deleted on purpose?")) << lastQuestion().toStdString();
+    EXPECT_EQ(cli("select count(*) from devices"), "2");
+    prompts->pushPath(exportDir);
+    prompts->pushResult(platform::mrYes);
+    data->findChild<QAction*>("Scan1")->trigger();
+    EXPECT_EQ(cli("select count(*) from devices"), "0");
+    auto* grid = w<QTableView>(data.get(), "file_grid");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->index(0, db_handler::kPathColumn).data().toString().isEmpty(); },
+                                testenv::patienceMs));
+
+    prompts->requests.clear();
+    restart();
+    read("c.WZ5", 2, 4711);
+    EXPECT_TRUE(prompts->requests.isEmpty()) << lastQuestion().toStdString();
+    EXPECT_EQ(recordingsOnDisk(), "c.WZ5");
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
 }
 

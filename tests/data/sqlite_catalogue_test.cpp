@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using cattest::CatalogueTest;
 
@@ -72,6 +73,22 @@ TEST_F(CatalogueTest, AnOldCatalogueGetsTheLookupIndexesWhenOpened)
               "devices_file devices_sn_id devices_sn_start");
     EXPECT_EQ(db().add_file(sn, "WEZ40", "well", 46000.0, 1.0, 1, 1, "/data/a.WZ5", 10, 46000.0, -1), -1)
         << "the file is registered once";
+
+    // The schema script an earlier version copied into the data root lacks them;
+    // a catalogue it makes anew gets them at once, not at the next start.
+    QFile script(T_SQLite::script_path());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    QString old = QString::fromUtf8(script.readAll());
+    script.close();
+    old.remove(QRegularExpression("CREATE INDEX IF NOT EXISTS devices_(file|sn_start)[^\\n]*\\n"));
+    ASSERT_FALSE(old.contains("devices_sn_start"));
+    ASSERT_TRUE(testenv::writeFile(T_SQLite::script_path(), old.toUtf8()));
+    const QString kept = db().replace_with_new_database();
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(cli("select count(*) from devices"), "0");
+    EXPECT_EQ(cli("select group_concat(name, ' ') from (select name from sqlite_master where type = 'index' and "
+                  "name like 'devices_%' order by name)"),
+              "devices_file devices_sn_id devices_sn_start");
 }
 
 TEST_F(CatalogueTest, ScriptSkipsForeignKeyChecksAndStopsAtTheFirstFailingStatement)

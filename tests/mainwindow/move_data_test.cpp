@@ -8,8 +8,11 @@
 #include "platform/atomic_file.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -226,6 +229,58 @@ private:
     int m_allowed;
 };
 
+// Cancel while the one file of the move is copied to another disk: the copy
+// stops, the file stays whole where it was with its row and setting, and the
+// user hears that the move was stopped, not that the file moved.
+TEST_F(MoveData, CancelAmidACopyKeepsTheFileWhereItWas)
+{
+    const QByteArray big(200000, 'b');
+    ASSERT_TRUE(testenv::writeFile(local + "/data/big.WZ5", big));
+    addRow(local + "/data", "big.WZ5");
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString exportBefore = ini.get(IniKeys::ExportDir);
+    plan.ticked.fill(false);
+    plan.ticked[0] = true;
+    plan.files[0] = QStringList{local + "/data/big.WZ5"};
+    // Holds the copy at its first chunk until the window has asked to stop and heard back once more.
+    struct HeldDisk : platform::DiskGate {
+        QString target;
+        std::atomic<bool> copying{false}, released{false};
+        int refuse(const QString& path, qint64) override
+        {
+            if (!path.startsWith(target + "/") || QFileInfo(path).fileName().startsWith("Files_Moved_"))
+                return 0;
+            copying = true;
+            for (QDeadlineTimer ceiling(testenv::patienceMs); !released && !ceiling.hasExpired();)
+                QThread::yieldCurrentThread();
+            return 0;
+        }
+        std::optional<bool> oneFileSystem(const QString&, const QString&) override { return false; }
+    };
+    auto disk = std::make_shared<HeldDisk>();
+    disk->target = docs;
+    platform::setDiskGate(disk);
+    bool asked = false;
+    const move_data::Outcome out = move_data::run(plan, clock, [&](int) {
+        if (!disk->copying)
+            return true;
+        if (asked)
+            disk->released = true;
+        asked = true;
+        return false;
+    });
+    platform::setDiskGate(nullptr);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.moved, 0);
+    EXPECT_EQ(out.left, 1);
+    EXPECT_TRUE(testenv::readFile(local + "/data/big.WZ5") == big) << "the original is whole";
+    EXPECT_EQ(QDir(docs + "/data").entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(rowsText(), local + "/data/big.WZ5");
+    EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
+    EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_decision_made));
+}
+
 TEST_F(MoveData, AMoveCutOffLeavesNoPartUnderARecordingsNameAndEveryRowWhereItsFileIs)
 {
     const QByteArray small(3000, 'a'), big(200000, 'b');
@@ -249,12 +304,17 @@ TEST_F(MoveData, AMoveCutOffLeavesNoPartUnderARecordingsNameAndEveryRowWhereItsF
     EXPECT_EQ(rowsText(), docs + "/data/a.WZ5\n" + local + "/data/big.WZ5");
     EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
 
-    // The next start offers the move again: what stayed goes whole.
+    // The next start offers the move again: what stayed goes whole, to the other disk again.
     plan.files[0] = QStringList{local + "/data/big.WZ5"};
+    platform::setDiskGate(std::make_shared<CuttingDisk>(docs, big.size()));
     const move_data::Outcome out = move_data::run(plan, clock);
+    platform::setDiskGate(nullptr);
     EXPECT_EQ(out.moved, 1);
     EXPECT_EQ(out.failed, 0);
     EXPECT_EQ(testenv::readFile(docs + "/data/big.WZ5"), big);
+    // The part the cut-off copy left is gone with it.
+    EXPECT_EQ(QDir(docs + "/data").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"a.WZ5", "big.WZ5"}));
     EXPECT_EQ(rowsText(), docs + "/data/a.WZ5\n" + docs + "/data/big.WZ5");
     EXPECT_EQ(ini.get(IniKeys::ExportDir), docs + "/data");
 }

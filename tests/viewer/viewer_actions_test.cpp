@@ -328,6 +328,32 @@ TEST_F(ActionsTest, SavingARecordingStoredUnderAnotherNameTellsWhereItIs)
     EXPECT_EQ(cli("select file_path || '/' || file_name from devices"), moved);
 }
 
+// The data folder's drive not mounted (an empty mount point where the
+// catalogue names files): a native copy is not saved onto the mount point,
+// where the mounted drive would hide it and whose one file would let a scan
+// take every stored recording for gone; the user is told.
+TEST_F(ActionsTest, NoNativeCopyGoesIntoADataFolderWhoseDriveIsNotMounted)
+{
+    const QString b = eju("b.EJU", 222, 0x0002);
+    const QString d = eju("d.EJU", 555, 0x0002);
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({b});
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    ASSERT_TRUE(QFile::exists(export_dir + "/b.WZ5"));
+    const QString disk = export_dir + "_disk";
+    QDir(disk).removeRecursively();
+    ASSERT_TRUE(QDir().rename(export_dir, disk));
+    ASSERT_TRUE(QDir().mkpath(export_dir));
+    v.Load_OLE_Drag_Drop({d});
+    const int before = messages().size();
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_EQ(QDir(export_dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    ASSERT_GT(messages().size(), before);
+    const QString told = messages()[before].text;
+    EXPECT_TRUE(told.contains(export_dir + "/d.WZ5: not stored: the data folder")) << told.toStdString();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices"), export_dir + "/b.WZ5");
+}
+
 TEST_F(ActionsTest, ARefusedWriteIsToldWithItsPathOnce)
 {
     // A GSM logger's recording cannot go into an EJU file, a file of levels
