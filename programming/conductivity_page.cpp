@@ -305,6 +305,10 @@ bool T_Conductivity_Page::stop_online_and_record()
         platform::messageBox(f_sheet, QString(), question, platform::PromptIcon::Warning,
                              {platform::mrOk, platform::mrCancel}) != platform::mrOk)
         return false;
+    // The answer was given for the logger asked about: one the online tick met meanwhile, already
+    // named by its table of contents, neither stops recording nor gets the command.
+    if (f_host.device_handler().sensor_command_met_other_logger())
+        return false;
     if (online) {
         f_host.switch_online_off();
         f_host.show_status(translated("Com", "Com"),

@@ -342,10 +342,24 @@ void TProgramming_Pages::writeconfiguration1Click()
     request.custom = [&form](QWidget*) {
         return form.exec() == QDialog::Accepted ? platform::mrOk : platform::mrCancel;
     };
+    const unsigned taken = f_setup_taken;
     const int result = platform::prompts().ask(this, request).result;
     ignore_Standard_TableLogging_Radio_Clicks = false;
+    // A table of contents read while the confirmation was open (the online tick met another logger)
+    // refilled the pages: what was confirmed is neither on them nor, maybe, at the port.
+    const bool refilled = f_setup_taken != taken;
+    if (result == platform::mrOk && refilled) {
+        f_host.show_status(translated("Com", "Com"), translated("no_programming", " -> Device could not be programmed with new settings"));
+        platform::messageBox(this, QString(),
+                             translated("no_programming", " -> Device could not be programmed with new settings")
+                                     .remove(QStringLiteral("->"))
+                                     .trimmed() +
+                                 QStringLiteral("\n\r") +
+                                 translated("verify_setting", "Please verify this setting before you write new configuration to device."),
+                             platform::PromptIcon::Warning);
+    }
     // OK counts only while the window lets it be pressed.
-    if (result == platform::mrOk && form.ok_btn()->isEnabled()) {
+    if (result == platform::mrOk && form.ok_btn()->isEnabled() && !refilled) {
         build_device_configuration(true);
         return;
     }
@@ -359,6 +373,8 @@ void TProgramming_Pages::save_configuration()
 {
     if (!build_device_configuration(false))
         return;
+    // What the pages hold now is saved: a table of contents read while the file is chosen refills them.
+    const T_Device_Configuration packed = configuration_of(device());
     TIniHandler& ini = TIniHandler::getInstance();
     QString path = platform::getSaveFileName(this, translated("SaveConfiguration1", "Save Configuration"), ini.config_Dir(),
                                              configFilter);
@@ -370,7 +386,7 @@ void TProgramming_Pages::save_configuration()
     QString target;
     if (const QString why = saved_document_refusal(path, T_Xml_Kind::Configuration, &target); !why.isEmpty())
         throw std::runtime_error(QStringLiteral("Cannot write %1").arg(why).toStdString());
-    T_File_Handler::get_instance().write_config_file(target, configuration_of(device()));
+    T_File_Handler::get_instance().write_config_file(target, packed);
     ini.config_Dir(QFileInfo(path).absolutePath());
 }
 

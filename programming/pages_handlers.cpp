@@ -113,6 +113,7 @@ void TProgramming_Pages::set_interval_frame(TOrveltTimeFrame* frame, std::uint32
 void TProgramming_Pages::take_logger_setup()
 {
     *f_setup = f_host.device_handler().device();
+    ++f_setup_taken;
 }
 
 void TProgramming_Pages::refresh_from_device()

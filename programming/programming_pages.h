@@ -291,6 +291,9 @@ private:
     T_Programming_Host& f_host;
     // The set-up on the pages: typed, loaded or saved here, never the device record.
     std::unique_ptr<T_Device> f_setup;
+    // Counts the times the pages took a logger's set-up: a confirmation opened before the last one
+    // listed what the pages no longer hold, for a logger that may no longer be at the port.
+    unsigned f_setup_taken = 0;
     std::function<TDateTime()> f_now;
     std::unique_ptr<Twrite_config_confirm_Form> write_config_confirm_Form;
 

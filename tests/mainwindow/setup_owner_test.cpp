@@ -511,3 +511,139 @@ TEST_F(SetupOwner, TheDeviceRowFollowsAnotherTalv2Logger)
 }
 
 } // namespace setup_owner
+
+namespace setup_owner {
+
+// Answers like the fixture's prompts; while the window titled (or saying) `title` is open, `during` runs first.
+class PromptHook : public platform::PromptService {
+public:
+    explicit PromptHook(std::shared_ptr<platform::ScriptedPrompts> inner) : f_inner(std::move(inner)) {}
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        if ((r.title == title || (!title.isEmpty() && r.text.contains(title))) && during)
+            std::exchange(during, nullptr)();
+        return f_inner->ask(parent, r);
+    }
+    QString title;
+    std::function<void()> during;
+
+private:
+    std::shared_ptr<platform::ScriptedPrompts> f_inner;
+};
+
+// A window the user works in while online measurement runs: B takes A's place on the cable meanwhile,
+// the online tick meets it and its table of contents refills the pages.
+class WhileOpen : public SetupOwner {
+protected:
+    void SetUp() override
+    {
+        SetupOwner::SetUp();
+        hook = std::make_shared<PromptHook>(prompts);
+    }
+    void TearDown() override
+    {
+        platform::setPromptService(prompts);
+        SetupOwner::TearDown();
+    }
+    // A with a set-up typed on the pages and online measurement running; B comes while `title` is open.
+    void another_logger_while(const QString& title, std::function<void()> answer = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(start_with_A());
+        ASSERT_NO_FATAL_FAILURE(type_setup());
+        ASSERT_NO_FATAL_FAILURE(b_comes_while(title, [this] { plug_in(b, true); }, std::move(answer)));
+    }
+    // Online measurement on; `plug` puts B at the port while `title` is open.
+    void b_comes_while(const QString& title, std::function<void()> plug, std::function<void()> answer = nullptr)
+    {
+        w->online_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return w->online_mode; }));
+        platform::setPromptService(hook);
+        hook->title = title;
+        hook->during = [this, plug, answer] {
+            plug();
+            sims.front()->clearRequests();
+            ASSERT_TRUE(waitUntil([&] {
+                return quiet() && w->A_Device_Handler->device().SN() == b.serial &&
+                       w->A_Device_Handler->device().ConfigurationRead && told().contains(QStringLiteral("SN 2002"));
+            })) << status().toStdString();
+            if (answer)
+                answer();
+        };
+    }
+    Logger b = loggerB();
+    std::shared_ptr<PromptHook> hook;
+};
+
+// The confirmation names the logger it was opened for; one that answers while it is open is not programmed.
+TEST_F(WhileOpen, ALoggerFoundWhileTheWriteIsConfirmedIsNotWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(another_logger_while(QStringLiteral("Confirm Device Configuration")));
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during; }));
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return quiet(); }));
+    const auto written = writes();
+    EXPECT_TRUE(written.empty()) << written.size() << " writes to B, the first of function "
+                                 << int(written.front().function) << " | " << told().toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("Device could not be programmed with new settings"))) << told().toStdString();
+}
+
+// The file saved holds what the pages held when Save was chosen, not the set-up of a logger read meanwhile.
+TEST_F(WhileOpen, TheSavedFileHoldsTheSetUpOnThePagesWhenSaveWasChosen)
+{
+    const QString path = cfg->base + QStringLiteral("/typed.XML");
+    ASSERT_NO_FATAL_FAILURE(another_logger_while(QStringLiteral("Save Configuration"), [&] { prompts->pushPath(path); }));
+    press(windows->programming->SaveConfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during; }));
+    T_Device_Configuration saved;
+    wz5::read_config_file(path, saved, 998.2);
+    EXPECT_TRUE(QString::fromLatin1(saved.Comment).startsWith(QStringLiteral("STANDARD 7"))) << saved.Comment.toStdString();
+    EXPECT_FLOAT_EQ(saved.UserValArr[2], 12.5f);
+    EXPECT_EQ(saved.SN, 1001);
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// A record stop asked for before a conductivity logger's range is set: the question names A's running
+// record; B, met by the online tick while it is open, keeps recording and its sensor keeps its range.
+TEST_F(WhileOpen, TheRecordStopAskedForOneConductivityLoggerReachesNoOther)
+{
+    Logger a = loggerA();
+    a.group = 10;
+    b.group = 10;
+    const auto conductivity = [this](const Logger& l, std::uint8_t range) {
+        plug_in(l, true);
+        sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+            s.state().sensorPresent = true;
+            s.state().sensorItems[25] = {range, 0, 0, 0};
+            return 0;
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_sensor(a, [](quarlo_sim::SimLogger& s) { s.state().sensorPresent = true; }));
+    conductivity(a, 3);
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] {
+        return quiet() && w->A_Device_Handler->device().conductivity_meas_range == 3 && w->A_Device_Handler->device().ReActive;
+    }));
+    prompts->requests.clear();
+    ASSERT_NO_FATAL_FAILURE(b_comes_while(QStringLiteral("Active Record will be stopped"), [&] { conductivity(b, 1); }));
+    T_Conductivity_Page& page = windows->programming->conductivity_page();
+    page.run_range_dialog = [](Tconductivity_Form& f) {
+        f._range(3);
+        return platform::mrOk;
+    };
+    w->findChild<QAction*>(QStringLiteral("ConductivityMeasuringRange1"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during; }));
+    QApplication::processEvents();
+    const auto written = writes();
+    EXPECT_TRUE(written.empty()) << written.size() << " writes to B, the first of function " << int(written.front().function)
+                                 << " | " << told().toStdString();
+    const int held = sims.front()->withLogger([](quarlo_sim::SimLogger& s) { return int(s.state().sensorItems[25][0]); });
+    EXPECT_EQ(held, 1) << "B's sensor keeps its range";
+    EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+}
+
+} // namespace setup_owner

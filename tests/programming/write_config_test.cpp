@@ -149,6 +149,7 @@ TEST_F(WriteConfiguration, TheConfirmationListsTheValuesTheWriteSends)
     d.UserValArr[3] = 0.4f;
     d.UserValArr[5] = 1000.0f;
     T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT("cm", 100, 1));
+    pages->take_logger_setup();
     pages->show_wl_configuration();
     ASSERT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.9");
     const QString formFactor = find<QLabel>("Formfactor_lbl")->text();
