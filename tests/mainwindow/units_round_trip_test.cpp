@@ -1377,4 +1377,35 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
     }
 }
 
+// A logger whose water-level set-up holds density 0 stands for the configured density (998.2):
+// the live graph computes with it and the write sends it. By hand: h = 100000 / (998.2 · 9.80665)
+// = 10.21555 m; depth to water 12.5 − 10.21555 + 0.25 = 2.534 m; 998.2 as a single is 44 79 8C CD.
+TEST_F(WindowsRoundTrip, ALoggerHoldingDensityZeroStandsForTheConfiguredDensity)
+{
+    ASSERT_NEAR(TIniHandler::getInstance().density(), 998.2, 1e-9);
+    connectLogger({5, 0x0007, 4, 2,
+                   {{trigger1, b0_5}, {trigger2, b0_25}, {100, waterMark}, {101, {0, 1, 0, 32}},
+                    {102, single(12.5f)}, {103, f0_0}, {104, single(0.25f)}, {105, f0_0}}});
+    if (HasFatalFailure())
+        return;
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().channels[0] = {1.0f, 0};
+        return 0;
+    });
+    Twaterlevel_graf_Form& graph = *w->waterlevel_graf_Form;
+    click(*w, "waterlevel_graf_btn");
+    ASSERT_TRUE(graph.isVisible() && w->online_mode);
+    const int now = graph.count();
+    ASSERT_TRUE(waitUntil([&] { return graph.count() >= now + 2; }));
+    EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.534"));
+    graph.close();
+    w->online_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && !w->online_mode; }));
+
+    const std::map<int, Bytes4> got = write();
+    ASSERT_TRUE(got.count(105)) << status().toStdString();
+    EXPECT_EQ(hexBytes(got.at(105)), hexBytes(Bytes4{0x44, 0x79, 0x8C, 0xCD}));
+    EXPECT_EQ(hexBytes(got.at(102)), hexBytes(single(12.5f)));
+}
+
 } // namespace
