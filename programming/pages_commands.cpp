@@ -303,8 +303,11 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
 
 void TProgramming_Pages::writeconfiguration1Click()
 {
-    if (f_host.read_contents_first())
+    if (f_host.read_contents_first()) {
+        // The press is spent on reading the contents: the next write is the one of whoever presses it.
+        f_wizard_programming = false;
         return;
+    }
     take_typed_text();
     Twrite_config_confirm_Form& form = *write_config_confirm_Form;
     form.ok_btn()->setEnabled(true);
