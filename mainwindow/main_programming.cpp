@@ -56,6 +56,9 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
             const T_Live_Graph_Setup s = kept->waterlevel_setup();
             return T_Level_Setup{s.A, s.B, s.offset, s.g, s.density, s.calc_index};
         };
+        // The graph computes with the page's conversion at every level, so it names the one chosen now.
+        QObject::connect(pages, &TProgramming_Pages::wl_pictures_changed, graph,
+                         [this, pages] { show_graph_conversion(pages->waterlevel_setup().conversion_text); });
         graph->adapt_lengthB_to_hand_meas = [this, pages](double value) {
             pages->adapt_lengthB_to_hand_meas(value);
             hand_measurement_taken();
@@ -288,6 +291,16 @@ void T_Main_Programming::hand_measurement_taken()
         hook();
 }
 
+void T_Main_Programming::show_graph_conversion(const QString& conversion)
+{
+    Twaterlevel_graf_Form* graph = f_main.waterlevel_graf_Form;
+    if (!graph)
+        return;
+    graph->cal_level_lbl->setText(conversion);
+    graph->set_title(conversion + QStringLiteral("[ ") + T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._namen() +
+                     QStringLiteral(" ]"));
+}
+
 void T_Main_Programming::open_waterlevel_graf(const T_Live_Graph_Setup& setup)
 {
     Twaterlevel_graf_Form* graph = f_main.waterlevel_graf_Form;
@@ -299,8 +312,7 @@ void T_Main_Programming::open_waterlevel_graf(const T_Live_Graph_Setup& setup)
     const T_UNIT& pressure = units._selected_press_Unit();
     graph->set_length_unit(length._factor(), length._namen());
     graph->set_pressure_unit(pressure._factor(), pressure._namen(), QStringLiteral("0"));
-    graph->cal_level_lbl->setText(setup.conversion_text);
-    graph->set_title(setup.conversion_text + QStringLiteral("[ ") + length._namen() + QStringLiteral(" ]"));
+    show_graph_conversion(setup.conversion_text);
     graph->rename_GUI();
     graph->show();
     graph->showNormal();

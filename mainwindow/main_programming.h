@@ -52,6 +52,8 @@ public:
 private:
     // The page took the graph's B or offset; the hooks follow.
     void hand_measurement_taken();
+    // The graph names the conversion it computes: the label and the chart title.
+    void show_graph_conversion(const QString& conversion);
 
 public:
     void show_overflow_explanation() override;

@@ -513,7 +513,8 @@ void TProgramming_Pages::show_wl_configuration()
         length_A = d.UserValArr[uvHeightA];
         length_b = d.UserValArr[uvLengthB];
         offset = d.UserValArr[uvOffset];
-        density = d.UserValArr[uvDensity];
+        // A set-up holding no density stands for the configured one, as an emptied edit does.
+        density = d.UserValArr[uvDensity] > 0 ? d.UserValArr[uvDensity] : float(TIniHandler::getInstance().density());
         const bool overflow = conversion_combo->currentIndex() == overflowConversion;
         form_factor = overflow ? length_b : 0.0f;
         form_width = overflow ? length_A : 0.0f;

@@ -1198,14 +1198,14 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
                            {{trigger1, b0_5}, {trigger2, b0_25}, {100, waterMark}, {101, {0, 1, 0, 32}},
                             {102, single(12.5f)}, {103, f0_0}, {104, single(0.25f)}, {105, f1020}}};
     enum class Open { Graph, Zero, Wizard };
-    enum class Change { Page, Units, Gravity };
+    enum class Change { Page, Units, Gravity, Conversion };
     struct Row {
         const char* name;
         std::vector<Choice> first; // units chosen before the window opens
         Open open;
         std::vector<Typed> before; // typed into the open window before the change (the zero target)
         Change change;
-        Typed typed;               // Page: the edit and text; Gravity: g
+        Typed typed;               // Page: the edit and text; Gravity: g; Conversion: the combo and item
         std::vector<Choice> units; // Units: the dialog's choices
         std::vector<Typed> shown;  // after the change
         Typed measured;            // the graph: a hand measurement or reference, then its "Accept"
@@ -1224,6 +1224,15 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
          {{"value_lbl", "3.753"}}, {"ref_meas_ed", "3.0"}, {{102, single(13.5f)}, {104, single(-0.503f)}}, {}},
         {"graph, offset 0.5 on the page", {}, Open::Graph, {}, Change::Page, {"offset_ed", "0.5"}, {},
          {{"value_lbl", "3.003"}}, {}, {{104, single(0.5f)}}, {}},
+        // Another conversion chosen while the graph is open: it names what it shows.
+        // Height of water: 9.997218 + 0.25 = 10.247; above sea level: 0 − 12.5 + 9.997218 + 0.25 = −2.253.
+        {"graph, conversion height of water", {}, Open::Graph, {}, Change::Conversion, {"conversion_combo", "0"}, {},
+         {{"value_lbl", "10.247"}, {"cal_level_lbl", "Height of water (E)"}, {"graph title", "Height of water (E)[ m ]"}},
+         {}, {{101, {0, 0, 0, 32}}}, {}},
+        {"graph, conversion above sea level in the wizard", {}, Open::Graph, {}, Change::Conversion,
+         {"WIZ_conversion_combo", "2"}, {},
+         {{"value_lbl", "-2.253"}, {"cal_level_lbl", "Height of water above Sea Level (G)"}}, {}, {{101, {0, 2, 0, 32}}},
+         {}},
         // 12.5 − 9.994203 + 0.25 = 2.756.
         {"graph, g 9.81", {}, Open::Graph, {}, Change::Gravity, {"gravity_ed", "9.81"}, {}, {{"value_lbl", "2.756"}}, {},
          {}, {}},
@@ -1294,6 +1303,16 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
             type(r.typed);
             leave(r.typed);
             break;
+        case Change::Conversion: {
+            if (QLatin1String(r.typed.edit).startsWith(QLatin1String("WIZ_")))
+                windows->wizard->set_step(10);
+            auto* box = find<QComboBox>(r.typed.edit);
+            ASSERT_NE(box, nullptr);
+            const int i = QByteArray(r.typed.text).toInt();
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+            break;
+        }
         case Change::Units: changeUnits(r.units, false); break;
         case Change::Gravity:
             driving->actors.push_back([text = QString::fromUtf8(r.typed.text)](QDialog& d) {
@@ -1309,6 +1328,12 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
         if (r.open == Open::Graph)
             next_levels();
         for (const Typed& t : r.shown) {
+            if (QLatin1String(t.edit) == QLatin1String("graph title")) {
+                auto* title = qobject_cast<QCPTextElement*>(graph.Chart->plotLayout()->element(0, 0));
+                ASSERT_NE(title, nullptr);
+                EXPECT_EQ(title->text(), QString::fromUtf8(t.text));
+                continue;
+            }
             auto* e = calib ? calib->findChild<QLineEdit*>(QLatin1String(t.edit)) : nullptr;
             EXPECT_EQ(e ? e->text() : shown(QLatin1String(t.edit)), QString::fromUtf8(t.text)) << t.edit;
         }
@@ -1350,6 +1375,37 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
         resetUnits();
         TIniHandler::getInstance().G(9.80665);
     }
+}
+
+// A logger whose water-level set-up holds density 0 stands for the configured density (998.2):
+// the live graph computes with it and the write sends it. By hand: h = 100000 / (998.2 · 9.80665)
+// = 10.21555 m; depth to water 12.5 − 10.21555 + 0.25 = 2.534 m; 998.2 as a single is 44 79 8C CD.
+TEST_F(WindowsRoundTrip, ALoggerHoldingDensityZeroStandsForTheConfiguredDensity)
+{
+    ASSERT_NEAR(TIniHandler::getInstance().density(), 998.2, 1e-9);
+    connectLogger({5, 0x0007, 4, 2,
+                   {{trigger1, b0_5}, {trigger2, b0_25}, {100, waterMark}, {101, {0, 1, 0, 32}},
+                    {102, single(12.5f)}, {103, f0_0}, {104, single(0.25f)}, {105, f0_0}}});
+    if (HasFatalFailure())
+        return;
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().channels[0] = {1.0f, 0};
+        return 0;
+    });
+    Twaterlevel_graf_Form& graph = *w->waterlevel_graf_Form;
+    click(*w, "waterlevel_graf_btn");
+    ASSERT_TRUE(graph.isVisible() && w->online_mode);
+    const int now = graph.count();
+    ASSERT_TRUE(waitUntil([&] { return graph.count() >= now + 2; }));
+    EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.534"));
+    graph.close();
+    w->online_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && !w->online_mode; }));
+
+    const std::map<int, Bytes4> got = write();
+    ASSERT_TRUE(got.count(105)) << status().toStdString();
+    EXPECT_EQ(hexBytes(got.at(105)), hexBytes(Bytes4{0x44, 0x79, 0x8C, 0xCD}));
+    EXPECT_EQ(hexBytes(got.at(102)), hexBytes(single(12.5f)));
 }
 
 } // namespace

@@ -123,4 +123,43 @@ TEST_F(WizardIdentity, TheDialogShowsTheLoggersIdentityAndAWriteThroughItKeepsIt
     }));
 }
 
+// The wizard's write, pressed while the logger's table of contents is unknown (the last reading
+// failed), reads the contents and writes nothing; the next write, from the menu, is the menu's.
+TEST_F(WizardIdentity, AWizardWriteSpentOnReadingTheContentsLeavesTheNextWriteToTheMenu)
+{
+    loggerwin::Logger a = ordinaryB;
+    a.serial = 5103;
+    ASSERT_NO_FATAL_FAILURE(add_logger(a));
+    ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+    ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, a));
+    // The logger falls silent while its contents are read again: they are unknown.
+    sims[0]->setSilentFrom(1);
+    auto* activate = qobject_cast<QPushButton*>(w->device_listview->itemWidget(row_of(0), main_const::dcActivate));
+    ASSERT_NE(activate, nullptr);
+    activate->click();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 0; }))
+        << status().toStdString();
+    sims[0]->setSilentFrom(0);
+
+    w->mainPageControl->setCurrentWidget(w->wizard_tab);
+    windows->wizard->set_step(4);
+    sims[0]->clearRequests();
+    w->findChild<QPushButton*>(QStringLiteral("wiz_write_btn4"))->click();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }))
+        << status().toStdString();
+    QApplication::processEvents();
+
+    sims[0]->clearRequests();
+    driving->pushResult(platform::mrOk);
+    w->Writeconfiguration1->trigger();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& r : sims[0]->requests())
+            if (r.function == 93 && r.data.size() >= 2 && r.data[0] == 0 && (r.data[1] == 5 || r.data[1] == 3))
+                return quiet();
+        return false;
+    })) << status().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(w->mainPageControl->currentWidget(), w->write_Tab);
+}
+
 } // namespace
