@@ -335,13 +335,15 @@ TDbGridLogic& Tdb_Form::logic()
     return db_form_links().logic ? *db_form_links().logic : *catalogue;
 }
 
-void Tdb_Form::guarded(const std::function<void()>& action) noexcept
+bool Tdb_Form::guarded(const std::function<void()>& action) noexcept
 {
     try {
         action();
+        return true;
     } catch (const std::exception& e) {
         // A failed catalogue statement leaves the window as it was.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
@@ -393,9 +395,13 @@ void Tdb_Form::showEvent(QShowEvent* e)
     rename_gui();
     logic().rename_grids(serial_grid, file_grid);
     logic().rename_grids(serial_grid2, file_grid2);
-    guarded([this] { reload_pages(); });
-    // Lists from a catalogue that cannot serve are not "no data": the user is told why.
-    if (tell_damaged_catalogue(this))
+    // Lists from a catalogue that cannot serve are not "no data": the user is
+    // told why. Lists that came whole need no look through the whole file,
+    // which costs more than the lists of a large archive.
+    const std::uint64_t failures = T_SQLite::query_failures();
+    const bool listed = guarded([this] { reload_pages(); });
+    if ((!listed || failures != T_SQLite::query_failures() || serial_grid->rowCount() == 0) &&
+        tell_damaged_catalogue(this))
         guarded([this] { reload_pages(); });
     f_sel_file = 1;
     setWindowTitle(tr_("Data", "Data") + QLatin1Char(' ') + ini.dbSQLitePath() + QStringLiteral(" -> ") + ini.dbName());

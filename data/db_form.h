@@ -93,7 +93,7 @@ private:
     bool confirm(const QString& text);
     TDbGridLogic& logic();
     // Runs a user action; a catalogue failure is logged, never thrown out.
-    static void guarded(const std::function<void()>& action) noexcept;
+    static bool guarded(const std::function<void()>& action) noexcept;
 
     QMenuBar* menu = nullptr;
     QTabWidget* pages = nullptr;

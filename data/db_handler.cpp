@@ -382,19 +382,19 @@ void T_DB_Handler::set_selected_sn(const QString& sn, QTableWidget* serial_grid,
         if (file)
             getInstance().set_selected_sn(sn, serial, file);
     });
-    model.list(db().get_file_ids(sn, m_order_col, direction_of_order_col()));
+    const T_SQLite::FileListing listing = db().get_file_listing(sn, m_order_col, direction_of_order_col());
+    model.list(*listing.ids);
     if (file_model(file_grid).files() > 0)
-        fit_columns(sn, file_grid);
+        fit_columns(*listing.extent, file_grid);
     show_arrows(file_grid);
     file_grid->viewport()->update();
 }
 
-void T_DB_Handler::fit_columns(const QString& sn, QTableView* file_grid)
+void T_DB_Handler::fit_columns(const T_SQLite::FileListExtent& extent, QTableView* file_grid)
 {
     // The longest text of each column, from the catalogue's widest values:
     // measuring every cell of thousands of rows would keep the window frozen.
     const TFileGridModel& model = file_model(file_grid);
-    const T_SQLite::FileListExtent extent = db().file_list_extent(sn);
     const QModelIndex first = model.index(0, 0);
     T_OverviewElement widest;
     widest.typ = extent.typ;

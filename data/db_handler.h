@@ -147,7 +147,7 @@ private:
     // The model of a file grid, made on first use.
     TFileGridModel& file_model(QTableView* file_grid);
     // Widens the columns to the widest texts of sn's files.
-    void fit_columns(const QString& sn, QTableView* file_grid);
+    void fit_columns(const T_SQLite::FileListExtent& extent, QTableView* file_grid);
     void mark_selected(QTableWidget* serial_grid) const;
 
     QStringList m_sn_list;

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <atomic>
+#include <set>
 #include <cmath>
 
 namespace {
@@ -231,8 +234,18 @@ void T_SQLite::Create_new_database()
     ensure_indexes(*m_db);
 }
 
+namespace {
+std::atomic<std::uint64_t> g_query_failures{0};
+}
+
+std::uint64_t T_SQLite::query_failures()
+{
+    return g_query_failures.load();
+}
+
 void T_SQLite::log_query_error(const QString& sql, const QString& error)
 {
+    ++g_query_failures;
     TLogFile::getInstance().addEvent(
         catDB, lError, QStringLiteral("Error in Query:") + sql + QStringLiteral("  (") + error + QLatin1Char(')'));
 }
@@ -503,20 +516,130 @@ std::vector<T_OverviewElement> T_SQLite::get_file_list(const QString& sn, int or
     return out;
 }
 
-std::vector<std::int64_t> T_SQLite::get_file_ids(const QString& sn, int order_col, bool stat)
+bool T_SQLite::memo_holds()
 {
+    constexpr std::size_t kListsKept = 8;
+    const std::optional<TSQLiteDatabase::Stamp> now = m_db->stamp();
+    if (!now || now != m_memo.stamp || m_memo.ids.size() >= kListsKept || m_memo.extents.size() >= kListsKept)
+        m_memo = FileListMemo{now, {}, {}};
+    // Rows read inside a transaction may yet be rolled back, which no stamp shows.
+    return now.has_value() && m_db->settled();
+}
+
+namespace {
+// The widest values of sn's file rows, read through db: one pass over the rows
+// in the order they lie, then the text of the first row holding each longest
+// value. Throws ESQLiteException.
+T_SQLite::FileListExtent read_extent(TSQLiteDatabase& db, const QString& sn)
+{
+    constexpr int kTexts = 5;
+    T_SQLite::FileListExtent out;
+    std::array<std::int64_t, kTexts> longest{}, holder{};
+    std::set<std::tuple<int, int, int>> channels;
+    bool any = false;
+    for (TSQLiteQuery q = db.query(QStringLiteral("select d.id, d.file_size, d.gsm_typ, d.active_ch, "
+                                                  "d.available_ch, d.typ, d.device_identity, d.file_path, "
+                                                  "d.file_name, d.conversion from serials s join devices d on "
+                                                  "s.sn_id = d.sn_id where s.sn = ?"),
+                                   {sn});
+         !q.eof(); q.next()) {
+        const std::int64_t id = q.int_field(0);
+        out.size = std::max(out.size, q.int_field(1));
+        const auto ch = std::make_tuple(static_cast<int>(q.int_field(2)), static_cast<int>(q.int_field(3)),
+                                        static_cast<int>(q.int_field(4)));
+        if (channels.insert(ch).second)
+            out.channels.push_back({std::get<0>(ch), std::get<1>(ch), std::get<2>(ch)});
+        // The size in bytes stands for the length: only the candidate is measured.
+        for (int i = 0; i < kTexts; ++i)
+            if (const int n = q.text_bytes(5 + i); n > longest[i] || !any)
+                longest[i] = n, holder[i] = id;
+        any = true;
+    }
+    QString* const texts[kTexts] = {&out.typ, &out.identity, &out.folder, &out.name, &out.conversion};
+    for (int i = 0; i < kTexts && any; ++i) {
+        const TSQLiteQuery text = db.query(
+            QStringLiteral("select typ, device_identity, file_path, file_name, conversion from devices where id = ?"),
+            {holder[i]});
+        if (!text.eof())
+            *texts[i] = text.text_field(i);
+    }
+    return out;
+}
+} // namespace
+
+T_SQLite::FileListing T_SQLite::get_file_listing(const QString& sn, int order_col, bool stat)
+{
+    std::lock_guard guard(m_lock);
+    const bool keep = memo_holds();
+    FileListing out;
+    const auto key = std::make_tuple(sn, order_col, stat);
+    if (const auto it = m_memo.ids.find(key); keep && it != m_memo.ids.end())
+        out.ids = it->second;
+    if (const auto it = m_memo.extents.find(sn); keep && it != m_memo.extents.end())
+        out.extent = it->second;
+    // A list of tens of thousands of rows: the widths are read on a second
+    // connection while this one sorts the ids. Only while no transaction is
+    // open here, so that both read the same rows.
+    std::future<std::optional<FileListExtent>> aside;
+    if (!out.ids && !out.extent && m_db->settled())
+        aside = std::async(std::launch::async, [path = m_db->fileName(), sn]() -> std::optional<FileListExtent> {
+            try {
+                TSQLiteDatabase reader(path, TSQLiteDatabase::ReadOnly{});
+                return read_extent(reader, sn);
+            } catch (const ESQLiteException&) {
+                return std::nullopt; // read again below, where a failure is logged
+            }
+        });
+    if (!out.ids)
+        if (auto ids = read_file_ids(sn, order_col, stat)) {
+            out.ids = std::make_shared<const std::vector<std::int64_t>>(std::move(*ids));
+            if (keep)
+                m_memo.ids[key] = out.ids;
+        }
+    if (!out.extent) {
+        std::optional<FileListExtent> extent = aside.valid() ? aside.get() : std::nullopt;
+        if (!extent)
+            extent = read_file_list_extent(sn);
+        if (extent) {
+            out.extent = std::make_shared<const FileListExtent>(std::move(*extent));
+            if (keep)
+                m_memo.extents[sn] = out.extent;
+        }
+    }
+    if (!out.ids)
+        out.ids = std::make_shared<const std::vector<std::int64_t>>();
+    if (!out.extent)
+        out.extent = std::make_shared<const FileListExtent>();
+    return out;
+}
+
+std::optional<std::vector<std::int64_t>> T_SQLite::read_file_ids(const QString& sn, int order_col, bool stat)
+{
+    // Only the ids are sorted: sorting whole rows costs several times more.
     const QString sql = QStringLiteral("select d.id from serials s join devices d on s.sn_id = d.sn_id where s.sn = ?") +
                         file_order(order_col, stat);
     std::vector<std::int64_t> out;
-    std::lock_guard guard(m_lock);
     auto q = run_query(sql, {sn});
+    if (!q)
+        return std::nullopt;
     try {
-        for (; q && !q->eof(); q->next())
+        for (; !q->eof(); q->next())
             out.push_back(q->int_field(0));
     } catch (const ESQLiteException& e) {
         log_query_error(sql, e.text());
+        return std::nullopt;
     }
     return out;
+}
+
+std::optional<T_SQLite::FileListExtent> T_SQLite::read_file_list_extent(const QString& sn)
+{
+    try {
+        return read_extent(*m_db, sn);
+    } catch (const ESQLiteException& e) {
+        log_query_error(QStringLiteral("file_list_extent"), e.text());
+        return std::nullopt;
+    }
 }
 
 std::optional<T_OverviewElement> T_SQLite::get_file_entry(std::int64_t id)
@@ -528,43 +651,6 @@ std::optional<T_OverviewElement> T_SQLite::get_file_entry(std::int64_t id)
     if (!q || q->eof())
         return std::nullopt;
     return file_row_of(*q, q->text_field(13).toInt());
-}
-
-T_SQLite::FileListExtent T_SQLite::file_list_extent(const QString& sn)
-{
-    FileListExtent out;
-    std::lock_guard guard(m_lock);
-    const auto id = run_query(QStringLiteral("select sn_id from serials where sn = ?"), {sn});
-    if (!id || id->eof())
-        return out;
-    const std::int64_t sn_id = id->int_field(0);
-    // One pass for the largest lengths, then the first row of each that has it.
-    const char* const columns[] = {"typ", "device_identity", "file_path", "file_name", "conversion"};
-    QString* const texts[] = {&out.typ, &out.identity, &out.folder, &out.name, &out.conversion};
-    QString lengths = QStringLiteral("select max(file_size)");
-    for (const char* column : columns)
-        lengths += QStringLiteral(", max(length(%1))").arg(QLatin1String(column));
-    const auto q = run_query(lengths + QStringLiteral(" from devices where sn_id = ?"), {sn_id});
-    if (!q || q->eof())
-        return out;
-    out.size = q->int_field(0);
-    for (int i = 0; i < 5; ++i) {
-        const auto text = run_query(QStringLiteral("select %1 from devices where sn_id = ? and length(%1) = ? limit 1")
-                                        .arg(QLatin1String(columns[i])),
-                                    {sn_id, q->int_field(i + 1)});
-        if (text && !text->eof())
-            *texts[i] = text->text_field(0);
-    }
-    auto channels = run_query(
-        QStringLiteral("select distinct gsm_typ, active_ch, available_ch from devices where sn_id = ?"), {sn_id});
-    try {
-        for (; channels && !channels->eof(); channels->next())
-            out.channels.push_back({static_cast<int>(channels->int_field(0)), static_cast<int>(channels->int_field(1)),
-                                    static_cast<int>(channels->int_field(2))});
-    } catch (const ESQLiteException& e) {
-        log_query_error(QStringLiteral("file_list_extent"), e.text());
-    }
-    return out;
 }
 
 int T_SQLite::verify_file(const T_OverviewElement& search)

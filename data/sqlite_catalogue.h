@@ -12,10 +12,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 struct T_Site_Info;
@@ -80,9 +82,6 @@ public:
     // The file rows of sn sorted by select-list position order_col (1 id ..
     // 13 gsm_typ), ascending when stat.
     std::vector<T_OverviewElement> get_file_list(const QString& sn, int order_col, bool stat);
-    // The ids of the file rows of sn in the order of get_file_list: a list
-    // that shows them fetches the rows it shows by id.
-    std::vector<std::int64_t> get_file_ids(const QString& sn, int order_col, bool stat);
     // One file row as get_file_list gives it; none when the id is gone.
     std::optional<T_OverviewElement> get_file_entry(std::int64_t id);
     // The widest values of sn's file rows, for a list's column widths: the
@@ -96,7 +95,14 @@ public:
         };
         std::vector<Channels> channels;
     };
-    FileListExtent file_list_extent(const QString& sn);
+    // The ids of the file rows of sn in the order of get_file_list, and their
+    // widest values: a list that shows them fetches the rows it shows by id.
+    // Empty (logged) when the catalogue cannot be read; never null.
+    struct FileListing {
+        std::shared_ptr<const std::vector<std::int64_t>> ids;
+        std::shared_ptr<const FileListExtent> extent;
+    };
+    FileListing get_file_listing(const QString& sn, int order_col, bool stat);
     // The row of an entry (serial number, identity, start time, folder and
     // name); -1 when none.
     int verify_file(const T_OverviewElement& search);
@@ -184,10 +190,29 @@ public:
     // Runs a statement; a failure is logged and gives false.
     bool exec_logged(const QString& sql, const SqlParams& params = {});
     static void log_query_error(const QString& sql, const QString& error);
+    // How many statements have failed so far, in any instance: a caller
+    // compares two counts to learn whether its own statements all served.
+    static std::uint64_t query_failures();
 
 private:
     T_SQLite();
     void open();
+
+    // The file lists read lately, while the catalogue is unchanged: both pages
+    // of the Data window, and a click back to a serial number, ask for the
+    // same list, and reading tens of thousands of rows costs more than a paint.
+    struct FileListMemo {
+        std::optional<TSQLiteDatabase::Stamp> stamp;
+        std::map<std::tuple<QString, int, bool>, std::shared_ptr<const std::vector<std::int64_t>>> ids;
+        std::map<QString, std::shared_ptr<const FileListExtent>> extents;
+    };
+    // The memo emptied unless nothing changed since it was filled; false when
+    // the catalogue cannot tell or a transaction is open, and nothing may be kept.
+    bool memo_holds();
+    FileListMemo m_memo;
+    // None when the catalogue could not be read (logged).
+    std::optional<std::vector<std::int64_t>> read_file_ids(const QString& sn, int order_col, bool stat);
+    std::optional<FileListExtent> read_file_list_extent(const QString& sn);
 
     std::recursive_mutex m_lock;
     QString m_scriptCopyError; // why the schema script could not be put into the data root

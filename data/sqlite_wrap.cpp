@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -163,6 +164,12 @@ double TSQLiteQuery::double_field(int col) const
     return sqlite3_column_double(m_stmt, col);
 }
 
+int TSQLiteQuery::text_bytes(int col) const
+{
+    sqlite3_column_text(m_stmt, col);
+    return sqlite3_column_bytes(m_stmt, col);
+}
+
 QString TSQLiteQuery::text_field(int col) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
@@ -175,10 +182,18 @@ bool TSQLiteQuery::is_null(int col) const
 }
 
 TSQLiteDatabase::TSQLiteDatabase(const QString& fileName)
+    : TSQLiteDatabase(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+{
+}
+
+TSQLiteDatabase::TSQLiteDatabase(const QString& fileName, ReadOnly) : TSQLiteDatabase(fileName, SQLITE_OPEN_READONLY)
+{
+}
+
+TSQLiteDatabase::TSQLiteDatabase(const QString& fileName, int flags)
     : m_file(fileName), m_cache(std::make_shared<TStatementCache>())
 {
-    const int rc =
-        sqlite3_open_v2(fileName.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = error_text(m_db, "Opening the database", rc, fileName);
         sqlite3_close(m_db);
@@ -186,6 +201,8 @@ TSQLiteDatabase::TSQLiteDatabase(const QString& fileName)
         throw ESQLiteException(text, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    static std::atomic<std::uint64_t> connections{0};
+    m_connection = ++connections;
 }
 
 TSQLiteDatabase::~TSQLiteDatabase()
@@ -255,6 +272,22 @@ TSQLiteQuery TSQLiteDatabase::query(const QString& sql, const SqlParams& params)
 std::int64_t TSQLiteDatabase::last_insert_rowid() const
 {
     return sqlite3_last_insert_rowid(m_db);
+}
+
+bool TSQLiteDatabase::settled() const
+{
+    return sqlite3_get_autocommit(m_db) != 0;
+}
+
+std::optional<TSQLiteDatabase::Stamp> TSQLiteDatabase::stamp()
+{
+    std::optional<Stamp> s;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "pragma data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        s = Stamp{m_connection, sqlite3_total_changes64(m_db), sqlite3_column_int64(stmt, 0)};
+    sqlite3_finalize(stmt);
+    return s;
 }
 
 void TSQLiteDatabasePlus::ExecScript(const QString& script)

@@ -49,6 +49,8 @@ public:
     std::int64_t int_field(int col) const;
     double double_field(int col) const;
     QString text_field(int col) const;
+    // The size in bytes of a text column's value, without making it a string.
+    int text_bytes(int col) const;
     bool is_null(int col) const;
     std::int64_t int_field(const char* name) const { return int_field(checked(name)); }
     double double_field(const char* name) const { return double_field(checked(name)); }
@@ -70,6 +72,9 @@ class TSQLiteDatabase {
 public:
     // Opens (creating when missing) the file; its folder must exist. Throws.
     explicit TSQLiteDatabase(const QString& fileName);
+    // Opens an existing file for reading only. Throws.
+    struct ReadOnly {};
+    TSQLiteDatabase(const QString& fileName, ReadOnly);
     virtual ~TSQLiteDatabase();
     TSQLiteDatabase(const TSQLiteDatabase&) = delete;
     TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
@@ -82,12 +87,28 @@ public:
     TSQLiteQuery query(const QString& sql, const SqlParams& params = {});
     std::int64_t last_insert_rowid() const;
 
+    // Changes whenever what the file holds may have changed: a row written
+    // through this connection or a commit by any other. Equal stamps of one
+    // connection mean an answer read between them still holds; none when the
+    // version cannot be read.
+    struct Stamp {
+        std::uint64_t connection = 0;
+        std::int64_t own_changes = 0, others = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    std::optional<Stamp> stamp();
+    // Whether no transaction is open: what another connection reads then is
+    // what this one would read.
+    bool settled() const;
+
 protected:
     // A statement of that text kept from an earlier run, else a new one, with the values bound.
     sqlite3_stmt* prepare(const QString& sql, const SqlParams& params);
     [[noreturn]] void fail(const char* action, int code, const QString& sql) const;
+    TSQLiteDatabase(const QString& fileName, int flags);
 
     sqlite3* m_db = nullptr;
+    std::uint64_t m_connection = 0;
     QString m_file;
     // Statements kept prepared for their next run: a scan runs the same few
     // thousands of times, and preparing costs more than running them.

@@ -353,3 +353,50 @@ TEST_F(DataWindowCatalogueTest, EmptyRowIsNotFoundAndADeletedRowKeepsItsFile)
     EXPECT_TRUE(QFileInfo::exists(dir + "/" + second));
     EXPECT_EQ(files2->model()->rowCount(), 1);
 }
+
+// The lists of a serial number are kept while the catalogue is unchanged; a
+// change by this program, by another program, or a transaction rolled back
+// after the list was shown inside it, each shows at the next click.
+TEST_F(DataWindowCatalogueTest, TheListsFollowEveryChangeOfTheCatalogue)
+{
+    const int sn_id = db().add_SN("10");
+    const auto add = [&](const QString& name, double start) {
+        db().add_file(sn_id, "WEZ40", "id", start, 10, 1, 1, "/stored/" + name, 4, 45000, -1);
+    };
+    for (const char* name : {"a.WZ5", "b.WZ5", "c.WZ5"})
+        add(name, 41000 + name[0]);
+    form = std::make_unique<Tdb_Form>();
+    form->show();
+    auto* files = form->findChild<QTableView*>("file_grid");
+    const auto names = [&] {
+        form->serial_gridSelectCell(1, 1);
+        QStringList out;
+        for (int r = 0; r < files->model()->rowCount(); ++r)
+            out << files->model()->index(r, 7).data().toString();
+        out.sort();
+        return out.join(' ');
+    };
+    ASSERT_EQ(names(), "a.WZ5 b.WZ5 c.WZ5");
+
+    add("d.WZ5", 41100);
+    EXPECT_EQ(names(), "a.WZ5 b.WZ5 c.WZ5 d.WZ5") << "a row this program added";
+
+    cli("delete from devices where file_name = 'a.WZ5'");
+    EXPECT_EQ(names(), "b.WZ5 c.WZ5 d.WZ5") << "a row another program deleted";
+
+    try {
+        db().whole([&] {
+            add("e.WZ5", 41200);
+            EXPECT_EQ(names(), "b.WZ5 c.WZ5 d.WZ5 e.WZ5");
+            throw std::runtime_error("cut off");
+        });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(names(), "b.WZ5 c.WZ5 d.WZ5") << "a row rolled back after it was listed";
+
+    // The widths follow too: a longer identity written by another program.
+    const QString identity = QString(60, QLatin1Char('W'));
+    cli("update devices set device_identity = '" + identity + "' where file_name = 'b.WZ5'");
+    names();
+    EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(identity));
+}

@@ -113,6 +113,14 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         const double click = seconds_of(timer);
         const bool shown = files->model()->rowCount() == rows;
+        // The same click once the catalogue changed (a logger was read meanwhile): nothing kept serves.
+        form.serial_gridSelectCell(1, other);
+        QApplication::processEvents();
+        T_SQLite::get_instance().db().exec(QStringLiteral("update devices set conversion = 'read' where id = 1"));
+        timer.restart();
+        form.serial_gridSelectCell(1, many);
+        QApplication::processEvents();
+        const double fresh_click = seconds_of(timer);
 
         // A press on the start-time title sorts by it (descending first).
         form.file_gridMouseDown(false, kStartColumn, 0);
@@ -135,12 +143,14 @@ int main(int argc, char** argv)
         const double paging = seconds_of(timer);
         const double peak_mb = resident_mb() - before;
 
-        std::printf("%5d files: open %.3f s, click on the serial %.3f s, sort by start %.3f s (goal < %.1f s each); "
+        std::printf("%5d files: open %.3f s, click on the serial %.3f s (%.3f s after a change), sort by start %.3f s "
+                    "(goal < %.1f s each); "
                     "PageDown through %d pages %.3f s; memory +%.1f MB open, +%.1f MB after all; first row after "
                     "the sort %s%s\n",
-                    rows, open, click, sort, kGoalSeconds, pages, paging, open_mb, peak_mb, qPrintable(last_day),
-                    shown ? "" : " - the file grid lacks rows");
-        fast = fast && shown && open < kGoalSeconds && click < kGoalSeconds && sort < kGoalSeconds;
+                    rows, open, click, fresh_click, sort, kGoalSeconds, pages, paging, open_mb, peak_mb,
+                    qPrintable(last_day), shown ? "" : " - the file grid lacks rows");
+        fast = fast && shown && open < kGoalSeconds && click < kGoalSeconds && fresh_click < kGoalSeconds &&
+               sort < kGoalSeconds;
         form.close();
     }
     set_db_form_links({});
