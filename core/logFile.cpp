@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <chrono>
 
@@ -76,6 +77,17 @@ QString rolledName(TDateTime today)
 }
 
 } // namespace
+
+bool TLogFile::isLogFileName(const QString& name)
+{
+    if (name.compare(kLogFileName, Qt::CaseInsensitive) == 0)
+        return true;
+    static const QRegularExpression rolled(QLatin1Char('^') + QRegularExpression::escape(kRolledPrefix) +
+                                               QStringLiteral("[0-9]{4}_[0-9]{2}_[0-9]{2}") +
+                                               QRegularExpression::escape(kRolledSuffix) + QLatin1Char('$'),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return rolled.match(name).hasMatch();
+}
 
 TLogFile& TLogFile::getInstance()
 {
