@@ -7,6 +7,7 @@
 #include "codepage1252.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,10 +84,12 @@ bool TLogFile::isLogFileName(const QString& name)
     if (name.compare(kLogFileName, Qt::CaseInsensitive) == 0)
         return true;
     static const QRegularExpression rolled(QLatin1Char('^') + QRegularExpression::escape(kRolledPrefix) +
-                                               QStringLiteral("[0-9]{4}_[0-9]{2}_[0-9]{2}") +
+                                               QStringLiteral("([0-9]{4}_[0-9]{2}_[0-9]{2})") +
                                                QRegularExpression::escape(kRolledSuffix) + QLatin1Char('$'),
                                            QRegularExpression::CaseInsensitiveOption);
-    return rolled.match(name).hasMatch();
+    // Only a day that was is one the log was moved aside on.
+    const QRegularExpressionMatch m = rolled.match(name);
+    return m.hasMatch() && QDate::fromString(m.captured(1), QStringLiteral("yyyy_MM_dd")).isValid();
 }
 
 TLogFile& TLogFile::getInstance()

@@ -3,6 +3,7 @@
 #include "core/IniHandler.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
+#include "data/root_files.h"
 #include "data/sqlite_catalogue.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
@@ -88,8 +89,11 @@ bool is_program_named_file(const QString& path)
     // The log the program writes now, wherever its folder was when it began.
     QStringList files{ini.fileName(), platform::iniLockPath(ini.fileName()), T_SQLite::script_path(),
                       TLogFile::getInstance().fileName()};
+    const QString root = ini.userdirectory() + QLatin1Char('/');
     for (const QString& name : T_Channel_names::file_names())
-        files << ini.userdirectory() + QLatin1Char('/') + name;
+        files << root + name;
+    files << root + root_files::graphicsSettings << platform::iniLockPath(root + root_files::graphicsSettings)
+          << root + root_files::measHeader << root + root_files::measRows;
     for (const QString& f : files)
         if (p == comparable(f))
             return true;

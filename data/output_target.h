@@ -30,7 +30,8 @@ bool is_program_file(const QString& path);
 
 // One of the files the programs keep under a name of their own: the
 // settings, the lock they are written under, the schema script, the log
-// written now and the channel-name files of the data root.
+// written now, and the channel names, the series looks (with their lock) and
+// the manual readings' captions of the data root.
 bool is_program_named_file(const QString& path);
 
 // The catalogue or one of the journals the database keeps beside it.

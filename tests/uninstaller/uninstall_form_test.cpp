@@ -599,7 +599,10 @@ TEST_F(Uninstall, StandardProceedLeavesWhatAnotherCategoryOwns)
 // dated copies) and the templates by their content, and leaves the rest.
 TEST_F(Uninstall, StandardProceedLeavesTheUserFilesOfAFolderASettingNames)
 {
-    const QStringList user{"export.csv", "site.png", "report.pdf", "notes.txt", "log_notes.txt", "rec.WZ5"};
+    // Named like the programs' files, but none of them: a back-up, an old
+    // copy, a day that never was.
+    const QStringList user{"export.csv", "site.png",        "report.pdf",  "notes.txt",      "log_notes.txt",
+                           "rec.WZ5",    "quarlo5.sql.bak", "log.txt.old", "header.txt.old", "log_2026_13_45.txt"};
     const struct {
         const char* what;
         const char* section;
@@ -618,9 +621,12 @@ TEST_F(Uninstall, StandardProceedLeavesTheUserFilesOfAFolderASettingNames)
         {"GWBase export folder below the logs folder", "Text_Converter", "GWBase", "logs/gw", "logs/gw", false},
         {"converter output folder is the data root", "quarlo_converter", "output_directory", "", "", false},
     };
-    const QStringList own{
-        "quarlo5.ini",    "quarlo5.sql",     "short_names.txt",    "logs/log.txt", "logs/log_2026_12_01.txt",
-        "logs/old/x.txt", "templates/t.xml", "templates/sub/u.xml"};
+    // Beside the settings the data root keeps the series looks with their
+    // lock and the manual readings' captions.
+    const QStringList kept{"quarlo5.sql", "short_names.txt", "quarlo5_graphics.ini", ".quarlo5_graphics.ini.lock",
+                           "header.txt",  "rows.txt",        "logs/log_2026_12_01.txt"};
+    const QStringList own = kept + QStringList{"quarlo5.ini", "logs/log.txt", "logs/old/x.txt", "templates/t.xml",
+                                               "templates/sub/u.xml"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         repopulate();
@@ -628,9 +634,8 @@ TEST_F(Uninstall, StandardProceedLeavesTheUserFilesOfAFolderASettingNames)
         const QString at = dir.isEmpty() ? QString() : dir + "/";
         for (const QString& u : user)
             file(at + u);
-        file("quarlo5.sql");
-        file("short_names.txt");
-        file("logs/log_2026_12_01.txt");
+        for (const QString& k : kept)
+            file(k);
         const bool templatesAtRoot = QString(c.key) == "TemplateDir" && QString(c.folder).isEmpty();
         if (templatesAtRoot)
             file("tpl.xml", kTemplate);
