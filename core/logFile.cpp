@@ -7,9 +7,11 @@
 #include "codepage1252.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <chrono>
 
@@ -76,6 +78,19 @@ QString rolledName(TDateTime today)
 }
 
 } // namespace
+
+bool TLogFile::isLogFileName(const QString& name)
+{
+    if (name.compare(kLogFileName, Qt::CaseInsensitive) == 0)
+        return true;
+    static const QRegularExpression rolled(QLatin1Char('^') + QRegularExpression::escape(kRolledPrefix) +
+                                               QStringLiteral("([0-9]{4}_[0-9]{2}_[0-9]{2})") +
+                                               QRegularExpression::escape(kRolledSuffix) + QLatin1Char('$'),
+                                           QRegularExpression::CaseInsensitiveOption);
+    // Only a day that was is one the log was moved aside on.
+    const QRegularExpressionMatch m = rolled.match(name);
+    return m.hasMatch() && QDate::fromString(m.captured(1), QStringLiteral("yyyy_MM_dd")).isValid();
+}
 
 TLogFile& TLogFile::getInstance()
 {

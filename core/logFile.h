@@ -79,6 +79,9 @@ public:
     static QString modeStr(TMode mode);           // "Normal", "Error", "Debug"
     QString LogDir() const;
     QString fileName() const; // full path of "log.txt"
+    // Whether a file of the log folder is the log's own by its name: "log.txt"
+    // or a copy moved aside, "log_" with a date "yyyy_mm_dd" and ".txt".
+    static bool isLogFileName(const QString& name);
     QStringList Logs() const;
 
     // The texts of a log line.

@@ -3,6 +3,7 @@
 #include "core/IniHandler.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
+#include "data/root_files.h"
 #include "data/sqlite_catalogue.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
@@ -28,16 +29,23 @@ bool isIn(const QString& path, const QString& folder)
 // Whether `p` (comparable) lies in a folder the outputs for the user go to.
 bool inOutputFolder(const QString& p)
 {
-    using namespace IniKeys;
     const TIniHandler& ini = TIniHandler::getInstance();
-    for (const FolderKey& key : {ExportDir, EJU_ExportDir, XL_Dir, CSV1_Dir, CSV2_Dir, XML_Dir, HYD_Dir, TNO_Dir,
-                                 WSK_Dir, BNA_Dir, GWBase_Dir, AquaInfo_Dir, _output_dir})
+    for (const IniKeys::FolderKey& key : output_folder_keys())
         if (isIn(p, ini.get(key)))
             return true;
     return false;
 }
 
 } // namespace
+
+const std::vector<IniKeys::FolderKey>& output_folder_keys()
+{
+    using namespace IniKeys;
+    static const std::vector<FolderKey> keys{ExportDir,  EJU_ExportDir, XL_Dir,     CSV1_Dir, CSV2_Dir,
+                                             XML_Dir,    HYD_Dir,       TNO_Dir,    WSK_Dir,  BNA_Dir,
+                                             GWBase_Dir, AquaInfo_Dir,  _output_dir};
+    return keys;
+}
 
 QString resolved_path(const QString& path)
 {
@@ -71,16 +79,25 @@ bool is_program_file(const QString& path)
     // The templates folder may hold the output folders, whose files are the user's.
     if (isIn(p, ini.TemplateDir()) && !inOutputFolder(p))
         return true;
-    // The settings, the lock they are written under, the schema script, and
-    // the log the program writes now, wherever its folder was when it began.
+    return is_program_named_file(path) || is_catalogue_file(path);
+}
+
+bool is_program_named_file(const QString& path)
+{
+    const QString p = comparable(path);
+    const TIniHandler& ini = TIniHandler::getInstance();
+    // The log the program writes now, wherever its folder was when it began.
     QStringList files{ini.fileName(), platform::iniLockPath(ini.fileName()), T_SQLite::script_path(),
                       TLogFile::getInstance().fileName()};
+    const QString root = ini.userdirectory() + QLatin1Char('/');
     for (const QString& name : T_Channel_names::file_names())
-        files << root + QLatin1Char('/') + name;
+        files << root + name;
+    files << root + root_files::graphicsSettings << platform::iniLockPath(root + root_files::graphicsSettings)
+          << root + root_files::measHeader << root + root_files::measRows;
     for (const QString& f : files)
         if (p == comparable(f))
             return true;
-    return is_catalogue_file(path);
+    return false;
 }
 
 bool is_catalogue_file(const QString& path)

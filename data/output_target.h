@@ -12,6 +12,11 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
+
+namespace IniKeys {
+struct FolderKey;
+}
 
 // A logger's recording (WZ5 or EJU, in any letter case): only ever read by
 // the exports and converters.
@@ -23,8 +28,17 @@ bool is_recording_file(const QFileInfo& file);
 // folder, the templates, the help files and the log files.
 bool is_program_file(const QString& path);
 
+// One of the files the programs keep under a name of their own: the
+// settings, the lock they are written under, the schema script, the log
+// written now, and the channel names, the series looks (with their lock) and
+// the manual readings' captions of the data root.
+bool is_program_named_file(const QString& path);
+
 // The catalogue or one of the journals the database keeps beside it.
 bool is_catalogue_file(const QString& path);
+
+// The settings of the folders the outputs for the user go to.
+const std::vector<IniKeys::FolderKey>& output_folder_keys();
 
 // Why an output for the user may not be written to `path`: the path and the
 // reason, for the user. Empty when it may. `may_replace_recording` is for a

@@ -3,13 +3,15 @@
 // and its first column from "rows.txt" in the data root. The readings dialog
 // keeps them there; every window that shows manual readings reads them here.
 
+#include "data/root_files.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace user_meas {
 
-inline const QString headerFile = QStringLiteral("header.txt");
-inline const QString rowsFile = QStringLiteral("rows.txt");
+inline const QString& headerFile = root_files::measHeader;
+inline const QString& rowsFile = root_files::measRows;
 
 // One caption file: its lines, and whether it could be read. A missing file
 // is readable and holds no captions.

@@ -3,6 +3,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/logFile.h"
 #include "data/output_target.h"
 #include "data/xml_kind.h"
 #include "platform/file_tree.h"
@@ -67,6 +68,19 @@ QStringList category_folders(int tag, const TIniHandler& ini)
     return folders;
 }
 
+QStringList output_folders(const TIniHandler& ini)
+{
+    // A default lies below the data root's parent, as the data root itself does.
+    const QString base = QFileInfo(ini.userdirectory()).path();
+    QStringList folders;
+    for (const IniKeys::FolderKey& key : output_folder_keys()) {
+        const QString stored =
+            ini.file().readString(QString::fromLatin1(key.section), QString::fromLatin1(key.key), {});
+        folders << noSlash(stored.trimmed().isEmpty() ? base + QString::fromLatin1(key.subpath) : stored);
+    }
+    return folders;
+}
+
 namespace {
 
 QString suffixOf(const QString& name)
@@ -97,14 +111,21 @@ struct T_Walk {
     const std::function<void(const QString& folder)>& progress;
     T_Category_Data& data;
 
-    // Whether the data root's category takes `path` from the root: never the
-    // catalogue; only the programs' own files when another category's setting
-    // names the root as well, whose files they then may be.
-    bool root_takes(const QString& dir, const QString& path) const
+    // Whether the category takes `path` from `dir`. The data root's never takes
+    // the catalogue. A folder another setting names as well holds that
+    // setting's files (the user's): there the data root's and the log
+    // folder's categories take only what the programs keep under their own names.
+    bool takes(const QString& dir, const QString& path) const
     {
-        if (is_catalogue_file(path))
+        if (!category_takes(tag, path) || (tag == kRootCategory && is_catalogue_file(path)))
             return false;
-        return !others.contains(canonical(dir)) || is_program_file(path);
+        if (!others.contains(canonical(dir)))
+            return true;
+        switch (tag) {
+        case kRootCategory: return is_program_named_file(path);
+        case kLogCategory: return TLogFile::isLogFileName(QFileInfo(path).fileName());
+        default: return true;
+        }
     }
 
     void files_of(const QString& dir, const std::vector<platform::FolderEntry>& entries, bool own) const
@@ -116,10 +137,7 @@ struct T_Walk {
                 continue;
             // A link to a folder is no file of any kind; it goes with the folder holding it when that is the category's own.
             const bool folderLink = e.kind == platform::FolderEntry::Kind::Link && QFileInfo(dir + e.name).isDir();
-            const bool takes = folderLink ? own
-                                          : category_takes(tag, dir + e.name) &&
-                                                (tag != kRootCategory || root_takes(dir, dir + e.name));
-            if (!takes)
+            if (!(folderLink ? own : takes(dir, dir + e.name)))
                 data.kept.push_back({dir + e.name, T_Keep_Reason::OtherKind});
             else if (e.readOnly || !writable)
                 data.kept.push_back({dir + e.name, T_Keep_Reason::ReadOnly});
@@ -200,8 +218,8 @@ T_Category_Data scan_category(int tag, const QStringList& folders, const T_Remov
 }
 
 std::array<T_Category_Data, kCategoryCount>
-scan_categories(const std::array<QStringList, kCategoryCount>& folders, const T_Removal_Guard& guard,
-                const std::function<void(const QString& folder)>& progress)
+scan_categories(const std::array<QStringList, kCategoryCount>& folders, const QStringList& outputs,
+                const T_Removal_Guard& guard, const std::function<void(const QString& folder)>& progress)
 {
     std::array<T_Category_Data, kCategoryCount> data;
     for (const T_Uninstall_Category& c : kCategories) {
@@ -211,6 +229,12 @@ scan_categories(const std::array<QStringList, kCategoryCount>& folders, const T_
                 for (const QString& f : folders[o.tag - 1])
                     if (const QString canon = canonical(f); !canon.isEmpty())
                         others << canon;
+        // The data root and the log folder hold only the programs' own files,
+        // known by name; an output setting naming them makes the rest the user's.
+        if (c.tag == kRootCategory || c.tag == kLogCategory)
+            for (const QString& f : outputs)
+                if (const QString canon = canonical(f); !canon.isEmpty())
+                    others << canon;
         data[c.tag - 1] = scan_category(c.tag, folders[c.tag - 1], guard, others, progress);
     }
     return data;

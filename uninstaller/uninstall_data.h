@@ -39,6 +39,8 @@ inline constexpr std::array<T_Uninstall_Category, kCategoryCount> kCategories{{
 }};
 // Category 1 is the data root itself: its files go, the folder stays.
 inline constexpr int kRootCategory = 1;
+// Category 8 is the log folder.
+inline constexpr int kLogCategory = 8;
 // The ones the standard mode ticks.
 inline constexpr std::array<int, 4> kStandardCategories{1, 2, 8, 10};
 
@@ -79,6 +81,9 @@ class T_Removal_Guard;
 // The folders of category `tag` (1 to 10) from the configuration store;
 // reading a folder setting creates its default folder.
 QStringList category_folders(int tag, const TIniHandler& ini);
+// The folders the output settings name (some of them in no category), as
+// stored or their defaults; none is created.
+QStringList output_folders(const TIniHandler& ini);
 
 // Whether category `tag` takes the file at `path`. Each takes only its own
 // kind: configurations and templates the files whose root element is theirs
@@ -90,17 +95,19 @@ bool category_takes(int tag, const QString& path);
 // Lists the files of category `tag` in `folders` that a deletion takes
 // (links as entries of their own) and walks each subfolder depth first
 // (hidden ones and links not); `progress` is told each folder entry met on
-// that walk. A folder in `others` (another category's) is neither entered
-// nor removed; a category folder that is one of them gives only its own
-// files. Folders the guard does not let go, read-only files and files of
-// another kind are kept apart with the reason.
+// that walk. A folder in `others` (another category's or an output's) is
+// neither entered nor removed; a category folder that is one of them gives
+// only its own files, the data root's and the log folder's only those the
+// programs keep there under their own names. Folders the guard does not let
+// go, read-only files and files of another kind are kept apart with the reason.
 T_Category_Data scan_category(int tag, const QStringList& folders, const T_Removal_Guard& guard,
                               const QStringList& others = {},
                               const std::function<void(const QString& folder)>& progress = {});
-// All ten, each given the folders of the other nine as `others`.
+// All ten, each given the folders of the other nine as `others`, the data
+// root's and the log folder's categories also the `outputs`.
 std::array<T_Category_Data, kCategoryCount>
-scan_categories(const std::array<QStringList, kCategoryCount>& folders, const T_Removal_Guard& guard,
-                const std::function<void(const QString& folder)>& progress = {});
+scan_categories(const std::array<QStringList, kCategoryCount>& folders, const QStringList& outputs,
+                const T_Removal_Guard& guard, const std::function<void(const QString& folder)>& progress = {});
 
 // The grid's texts for one category: headings, one row per file that goes
 // (at least one row) and the count line above the grid, which names what

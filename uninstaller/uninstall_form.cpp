@@ -226,7 +226,9 @@ void Tunistall_form::scan_categories()
     std::array<QStringList, kCategoryCount> folders;
     for (const T_Uninstall_Category& c : kCategories)
         guarded([&] { folders[c.tag - 1] = category_folders(c.tag, ini); });
-    f_lists = ::scan_categories(folders, guard, progress);
+    QStringList outputs;
+    guarded([&] { outputs = output_folders(ini); });
+    f_lists = ::scan_categories(folders, outputs, guard, progress);
     for (const T_Uninstall_Category& c : kCategories)
         mark_removable(c);
     setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "core/ColorText.h"
 #include "core/WorkingDirHandler.h"
+#include "data/root_files.h"
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
@@ -21,7 +22,7 @@ std::unique_ptr<T_graf_setting_manager>& grafSettingsHolder()
 QString prepared_file()
 {
     const QString path = TWorkingDirHandler::getInstance().folder(QStringLiteral("/QUARLO_5")) + QLatin1Char('/')
-                         + QLatin1String(T_graf_setting_manager::kFileName);
+                         + root_files::graphicsSettings;
     if (!QFileInfo::exists(path))
         platform::copyFileAtomic(platform::programFolder() + QLatin1String(kTemplate), path); // else it starts empty
     return path;

@@ -41,8 +41,6 @@ struct T_SN_CH {
 
 class T_graf_setting_manager {
 public:
-    static constexpr const char* kFileName = "quarlo5_graphics.ini";
-
     static T_graf_setting_manager& getInstance();
     // Frees the store; the next getInstance prepares the file again.
     static void resetInstance();

@@ -139,6 +139,18 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    // All ten ticked in the customized mode and their deletion asked for,
+    // answered No: the question's text.
+    QString allTenQuestion()
+    {
+        open();
+        ctl<QRadioButton>("cust_radio")->click();
+        ctl<QPushButton>("sel_all")->click();
+        prompts->pushResult(platform::mrNo);
+        ctl<QPushButton>("unistallButton")->click();
+        EXPECT_EQ(prompts->requests.size(), 1);
+        return prompts->requests.isEmpty() ? QString() : prompts->requests.back().text;
+    }
     QCheckBox* box(int tag) const { return ctl<QCheckBox>(kCategories[tag - 1].checkName); }
     QList<int> tickedTags() const
     {
@@ -581,19 +593,89 @@ TEST_F(Uninstall, StandardProceedLeavesWhatAnotherCategoryOwns)
     }
 }
 
+// A folder another setting names as well holds the user's files: the
+// standard run takes there only what the programs keep under their own names
+// (the settings, the schema script, the channel names; the log and its
+// dated copies) and the templates by their content, and leaves the rest.
+TEST_F(Uninstall, StandardProceedLeavesTheUserFilesOfAFolderASettingNames)
+{
+    // Named like the programs' files, but none of them: a back-up, an old
+    // copy, a day that never was.
+    const QStringList user{"export.csv", "site.png",        "report.pdf",  "notes.txt",      "log_notes.txt",
+                           "rec.WZ5",    "quarlo5.sql.bak", "log.txt.old", "header.txt.old", "log_2026_13_45.txt"};
+    const struct {
+        const char* what;
+        const char* section;
+        const char* key;
+        const char* folder;     // the setting's folder, below the root ("" the root)
+        const char* userFolder; // where the user's files lie
+        bool userFilesGo;       // a data root no setting names loses every file in it
+    } cases[] = {
+        {"templates folder is the data root", "general", "TemplateDir", "", "", false},
+        {"templates in their own folder, the user's files in the root", "general", "TemplateDir", "templates", "",
+         true},
+        {"the user's files beside the templates", "general", "TemplateDir", "templates", "templates", false},
+        {"CSV export folder is the logs folder", "Text_Converter", "CSV1", "logs", "logs", false},
+        {"GWBase export folder is the logs folder", "Text_Converter", "GWBase", "logs", "logs", false},
+        {"converter output folder is the logs folder", "quarlo_converter", "output_directory", "logs", "logs", false},
+        {"GWBase export folder below the logs folder", "Text_Converter", "GWBase", "logs/gw", "logs/gw", false},
+        {"converter output folder is the data root", "quarlo_converter", "output_directory", "", "", false},
+    };
+    // Beside the settings the data root keeps the series looks with their
+    // lock and the manual readings' captions.
+    const QStringList kept{"quarlo5.sql", "short_names.txt", "quarlo5_graphics.ini", ".quarlo5_graphics.ini.lock",
+                           "header.txt",  "rows.txt",        "logs/log_2026_12_01.txt"};
+    const QStringList own = kept + QStringList{"quarlo5.ini", "logs/log.txt", "logs/old/x.txt", "templates/t.xml",
+                                               "templates/sub/u.xml"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        repopulate();
+        const QString dir = QString::fromLatin1(c.userFolder);
+        const QString at = dir.isEmpty() ? QString() : dir + "/";
+        for (const QString& u : user)
+            file(at + u);
+        for (const QString& k : kept)
+            file(k);
+        const bool templatesAtRoot = QString(c.key) == "TemplateDir" && QString(c.folder).isEmpty();
+        if (templatesAtRoot)
+            file("tpl.xml", kTemplate);
+        TIniHandler::getInstance().file().writeString(c.section, c.key, QDir::cleanPath(root + "/" + c.folder));
+        open();
+        ctl<QPushButton>("proceed_btn")->click();
+        EXPECT_TRUE(prompts->requests.isEmpty());
+        for (const QString& u : user) {
+            const bool goes = c.userFilesGo && !u.endsWith(".WZ5");
+            EXPECT_EQ(QFileInfo::exists(root + "/" + at + u), !goes) << (at + u).toStdString();
+        }
+        for (const QString& o : own) {
+            // The old templates folder is no category's once the root is the templates folder.
+            const bool stays = templatesAtRoot && o.startsWith("templates/");
+            // A logs folder another setting names gives up only the log's own files, not its subfolders.
+            const bool logsShared = QString(c.folder) == "logs" && o == "logs/old/x.txt";
+            EXPECT_EQ(QFileInfo::exists(root + "/" + o), stays || logsShared) << o.toStdString();
+        }
+        EXPECT_EQ(QFileInfo::exists(root + "/tpl.xml"), false); // a template goes from the root that holds them
+    }
+}
+
+// All ten still remove the data root with the user's files a setting put
+// in the logs folder, but the question names them first.
+TEST_F(Uninstall, AllTenNameTheUserFilesOfTheLogsFolderBeforeTheQuestion)
+{
+    TIniHandler::getInstance().file().writeString("Text_Converter", "GWBase", root + "/logs");
+    file("logs/export.csv");
+    const QString question = allTenQuestion();
+    EXPECT_TRUE(question.contains(root + "/logs/export.csv")) << question.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(root + "/logs/export.csv"));
+}
+
 // Read-only files stay when all ten remove the data root: the question
 // counts them apart and does not name them among what goes.
 TEST_F(Uninstall, AllTenNameTheReadOnlyFilesTheRootRemovalLeaves)
 {
     file("data_export/GWBase/locked.txt");
     ASSERT_TRUE(QFile::setPermissions(root + "/data_export/GWBase/locked.txt", QFile::ReadOwner));
-    open();
-    ctl<QRadioButton>("cust_radio")->click();
-    ctl<QPushButton>("sel_all")->click();
-    prompts->pushResult(platform::mrNo);
-    ctl<QPushButton>("unistallButton")->click();
-    ASSERT_EQ(prompts->requests.size(), 1);
-    const QString question = prompts->requests[0].text;
+    const QString question = allTenQuestion();
     EXPECT_FALSE(question.contains("locked.txt")) << question.toStdString();
     EXPECT_TRUE(question.contains("Not removed : 1 read-only files")) << question.toStdString();
     EXPECT_FALSE(gridColumn(1).contains("locked.txt"));
