@@ -81,12 +81,12 @@ QString rolledName(TDateTime today)
 
 bool TLogFile::isLogFileName(const QString& name)
 {
-    if (name.compare(kLogFileName, Qt::CaseInsensitive) == 0)
+    // The log is written under these exact names; another spelling is someone else's file.
+    if (name == kLogFileName)
         return true;
     static const QRegularExpression rolled(QLatin1Char('^') + QRegularExpression::escape(kRolledPrefix) +
                                                QStringLiteral("([0-9]{4}_[0-9]{2}_[0-9]{2})") +
-                                               QRegularExpression::escape(kRolledSuffix) + QLatin1Char('$'),
-                                           QRegularExpression::CaseInsensitiveOption);
+                                               QRegularExpression::escape(kRolledSuffix) + QLatin1Char('$'));
     // Only a day that was is one the log was moved aside on.
     const QRegularExpressionMatch m = rolled.match(name);
     return m.hasMatch() && QDate::fromString(m.captured(1), QStringLiteral("yyyy_MM_dd")).isValid();

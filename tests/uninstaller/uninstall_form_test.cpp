@@ -600,9 +600,10 @@ TEST_F(Uninstall, StandardProceedLeavesWhatAnotherCategoryOwns)
 TEST_F(Uninstall, StandardProceedLeavesTheUserFilesOfAFolderASettingNames)
 {
     // Named like the programs' files, but none of them: a back-up, an old
-    // copy, a day that never was.
-    const QStringList user{"export.csv", "site.png",        "report.pdf",  "notes.txt",      "log_notes.txt",
-                           "rec.WZ5",    "quarlo5.sql.bak", "log.txt.old", "header.txt.old", "log_2026_13_45.txt"};
+    // copy, a day that never was, another spelling.
+    const QStringList user{"export.csv",         "site.png",        "report.pdf",  "notes.txt",
+                           "log_notes.txt",      "rec.WZ5",         "quarlo5.sql.bak", "log.txt.old",
+                           "header.txt.old",     "log_2026_13_45.txt", "LOG.TXT",   "Log_2026_12_01.txt"};
     const struct {
         const char* what;
         const char* section;
