@@ -1,0 +1,122 @@
+// Two files of one name from two folders (one logger's record, read at two
+// times) loaded together: each gets its own table, docked or floating, shows
+// its own readings, is told apart by its folder, and keeps its table when the
+// other file leaves the viewer.
+
+#include "viewer_fixture.h"
+
+#include "viewer/new_viewer.h"
+#include "viewer/table_window.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace same_name_tables {
+
+using viewertest::ViewerPromptTest;
+
+class SameNameTables : public ViewerPromptTest {
+protected:
+    // "r1.WZ5" in `sub`: the record 555_1_2012_05_31_14_05_00, P1 reading
+    // `first` bar and then `first` + 1 bar.
+    QString r1_in(const QString& sub, double first)
+    {
+        T_MesuredData r = wz5test::recording(0x0002);
+        r.device_info.SN = 555;
+        r.record_number = "555_1_2012_05_31_14_05_00";
+        r.time_list().clear();
+        for (int i = 0; i < 2; ++i) {
+            auto m = std::make_unique<T_TimeMark>(r.start_time + i / 1440.0);
+            m->add_ch_and_val({1, first + i});
+            r.add_time_mark(std::move(m));
+        }
+        QDir().mkpath(folder + "/" + sub);
+        const QString path = folder + "/" + sub + "/r1.WZ5";
+        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+        return path;
+    }
+
+    static QToolButton* button(Tnew_viewer_form& v, const QString& name)
+    {
+        auto* b = v.findChild<QToolButton*>(name);
+        if (!b)
+            ADD_FAILURE() << "no button " << name.toStdString();
+        return b;
+    }
+
+    // The first P1 reading a table window shows.
+    static QString first_reading(QWidget* table)
+    {
+        auto* grid = table ? table->findChild<QTableView*>("data_grid") : nullptr;
+        return grid ? grid->model()->index(0, 4).data().toString() : QStringLiteral("no table");
+    }
+
+    // The table a user reads: the docked page in front, or the floating window of that title.
+    static QWidget* table_titled(Tnew_viewer_form& v, bool floating, const QString& title)
+    {
+        if (!floating) {
+            QTabWidget* pages = v.table_page_control();
+            const int i = pages->currentIndex();
+            return pages->tabText(i).remove('&') == title ? pages->widget(i) : nullptr;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<Tany_table_from*>(w) && w->isVisible() && w->windowTitle() == title)
+                return w;
+        return nullptr;
+    }
+};
+
+TEST_F(SameNameTables, EachFileHasItsOwnTableShowingItsOwnReadings)
+{
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        viewertest::reset_singletons();
+        const QString a = r1_in("A", 1.375), b = r1_in("B", 2.625);
+        Tnew_viewer_form v;
+        v.resize(1200, 800);
+        v.show();
+        v.findChild<QCheckBox*>("floating_CheckBox")->setChecked(floating);
+        v.load_file_from_main(a);
+        v.load_file_from_main(b);
+        ASSERT_EQ(loaded().count(), 2);
+        QTabWidget* pages = v.table_page_control();
+
+        // The table button of each file's panel opens that file's table; both
+        // captions would read "555_1_2012_05_31_14_05_00 r1.WZ5", so each names its folder.
+        QTest::mouseClick(button(v, "t_0"), Qt::LeftButton);
+        QTest::mouseClick(button(v, "t_1"), Qt::LeftButton);
+        for (const auto& [k, reading, path] : {std::tuple{0, QString("1.375"), a}, std::tuple{1, QString("2.625"), b}}) {
+            QTest::mouseClick(button(v, "t_" + QString::number(k)), Qt::LeftButton);
+            const QString title = "555_1_2012_05_31_14_05_00 " + QDir::toNativeSeparators(path);
+            EXPECT_EQ(first_reading(table_titled(v, floating, title)), reading) << "file " << k;
+        }
+        EXPECT_EQ(v.table_generator().count(), 2);
+        EXPECT_EQ(pages->count(), floating ? 1 : 3) << "the calculation list and two tables";
+
+        // A double click on the first file's panel brings its own page forward.
+        if (!floating) {
+            pages->setCurrentIndex(0);
+            QTest::mouseDClick(v.findChild<QFrame*>("record_panel_0"), Qt::LeftButton);
+            EXPECT_EQ(first_reading(pages->currentWidget()), "1.375");
+        }
+
+        // The first file leaves the viewer: its table goes, the other's stays,
+        // back to the plain caption.
+        prompts->pushResult(platform::mrYes);
+        QTest::mouseClick(button(v, "remove_record_btn_0"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(loaded().count(), 1);
+        EXPECT_EQ(v.table_generator().count(), 1);
+        EXPECT_EQ(pages->count(), floating ? 1 : 2);
+        QTest::mouseClick(button(v, "t_0"), Qt::LeftButton);
+        EXPECT_EQ(first_reading(table_titled(v, floating, "555_1_2012_05_31_14_05_00 r1.WZ5")), "2.625");
+        EXPECT_EQ(v.table_generator().count(), 1) << "no second table for the file left";
+    }
+}
+
+} // namespace same_name_tables
