@@ -1103,7 +1103,10 @@ void T_TableGenerator::add_all_tables(bool floating)
 
 void T_TableGenerator::set_floating(bool floating)
 {
-    for (auto& [rec, w] : f_tables) {
+    // In the order of the loaded files, so docked pages come back in that order.
+    const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    for (int i = 0; i < list.count(); ++i) {
+        Tany_table_from* w = find(i);
         if (!w || w->isWindow() == floating)
             continue;
         if (floating)

@@ -7,8 +7,10 @@
 
 #include "viewer/new_viewer.h"
 #include "viewer/table_window.h"
+#include "viewer/viewer_chart.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QDir>
 #include <QFrame>
 #include <QTabWidget>
@@ -97,6 +99,42 @@ TEST_F(SameNameTables, EachFileHasItsOwnTableShowingItsOwnReadings)
         }
         EXPECT_EQ(v.table_generator().count(), 2);
         EXPECT_EQ(pages->count(), floating ? 1 : 3) << "the calculation list and two tables";
+
+        // The pointer on the second file's second reading in the chart selects
+        // that reading in the second file's table, not in the first's.
+        const QString title_a = "555_1_2012_05_31_14_05_00 " + QDir::toNativeSeparators(a);
+        const QString title_b = "555_1_2012_05_31_14_05_00 " + QDir::toNativeSeparators(b);
+        QTest::mouseClick(button(v, "t_0"), Qt::LeftButton);
+        const QCPGraph* p1 = v.chart()->series("S_1_555_1_2012_05_31_14_05_00_1");
+        ASSERT_TRUE(p1);
+        const auto point = p1->data()->at(1);
+        const QPoint px(int(std::lround(p1->keyAxis()->coordToPixel(point->key))),
+                        int(std::lround(p1->valueAxis()->coordToPixel(point->value))));
+        QApplication::processEvents();
+        QTest::mouseMove(v.chart(), QPoint(1, 1)); // from elsewhere: a move to where the pointer is is none
+        QTest::mouseMove(v.chart(), px);
+        QApplication::processEvents();
+        QWidget* table_b = table_titled(v, floating, title_b);
+        ASSERT_TRUE(table_b) << "the second file's table (in front, when docked)";
+        const QTableView* grid_b = table_b->findChild<QTableView*>("data_grid");
+        EXPECT_EQ(grid_b->currentIndex(), grid_b->model()->index(1, 4));
+        const QTableView* grid_a = v.table_generator().find(0)->findChild<QTableView*>("data_grid");
+        EXPECT_NE(grid_a, grid_b);
+        EXPECT_FALSE(grid_a->currentIndex().isValid()) << "nothing selected in the first file's table";
+
+        // "Show Tables in floating Window" ticked and cleared again: each table
+        // floats and comes back as its own page, in the order of the files.
+        if (!floating) {
+            auto* box = v.findChild<QCheckBox*>("floating_CheckBox");
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            EXPECT_EQ(pages->count(), 1);
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            ASSERT_EQ(pages->count(), 3);
+            EXPECT_EQ(pages->tabText(1).remove('&'), title_a);
+            EXPECT_EQ(first_reading(pages->widget(1)), "1.375");
+            EXPECT_EQ(pages->tabText(2).remove('&'), title_b);
+            EXPECT_EQ(first_reading(pages->widget(2)), "2.625");
+        }
 
         // A double click on the first file's panel brings its own page forward.
         if (!floating) {
