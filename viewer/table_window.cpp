@@ -755,6 +755,7 @@ void Tany_table_from::close_table()
     }
     f_dock = nullptr;
     hide();
+    emit closed();
     deleteLater();
 }
 
@@ -770,6 +771,8 @@ void Tany_table_from::closeEvent(QCloseEvent* e)
 {
     guarded([this] { store_table_settings(); });
     QMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        emit closed();
 }
 
 void Tany_table_from::moveEvent(QMoveEvent* e)
@@ -1058,6 +1061,14 @@ QString T_TableGenerator::caption_of(const T_MesuredData& rec) const
     return plain;
 }
 
+void T_TableGenerator::forget(const Tany_table_from* closed)
+{
+    const auto it = f_tables.find(&closed->table_MeasuredData);
+    if (it != f_tables.end() && it->second == closed)
+        f_tables.erase(it);
+    retitle();
+}
+
 void T_TableGenerator::retitle()
 {
     std::erase_if(f_tables, [](const auto& e) { return e.second.isNull(); });
@@ -1084,6 +1095,7 @@ void T_TableGenerator::add_table(int record_index, bool floating)
     auto* w = new Tany_table_from(rec, record_index);
     rec.has_table = true;
     f_tables[&rec] = w;
+    QObject::connect(w, &Tany_table_from::closed, w, [this, w] { forget(w); });
     retitle();
     if (floating) {
         w->become_window();

@@ -109,6 +109,10 @@ public:
     QTabWidget* pages() const { return page_control; }
     QTableView* data_view() const { return data_grid; }
 
+signals:
+    // Closed by the user (File > Close or the title bar); the window is freed soon after.
+    void closed();
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -190,6 +194,8 @@ private:
     QString caption_of(const T_MesuredData& rec) const;
     // Every open table under its caption, after a table came or went.
     void retitle();
+    // A table the user closed is no longer open.
+    void forget(const Tany_table_from* closed);
 
     Tnew_viewer_form& f_viewer;
     // Floating windows closed by the user are gone; their entries are skipped and dropped.

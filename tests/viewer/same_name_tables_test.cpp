@@ -157,4 +157,55 @@ TEST_F(SameNameTables, EachFileHasItsOwnTableShowingItsOwnReadings)
     }
 }
 
+// Three files of one name: a table names its folder while, and only while,
+// another open table's caption would read the same; closing a table from its
+// menu or its title bar counts as much as removing its file.
+TEST_F(SameNameTables, ACaptionNamesItsFolderOnlyWhileAnotherOpenTableReadsTheSame)
+{
+    const QString a = r1_in("A", 1.375), b = r1_in("B", 2.625), c = r1_in("C", 3.875);
+    const QString plain = "555_1_2012_05_31_14_05_00 r1.WZ5";
+    const auto named = [](const QString& path) { return "555_1_2012_05_31_14_05_00 " + QDir::toNativeSeparators(path); };
+    Tnew_viewer_form v;
+    v.resize(1200, 800);
+    v.show();
+    for (const QString& f : {a, b, c})
+        v.load_file_from_main(f);
+    ASSERT_EQ(loaded().count(), 3);
+    QTabWidget* pages = v.table_page_control();
+    T_TableGenerator& g = v.table_generator();
+
+    // The middle file leaves: the first and the last keep their pages, their readings and their folders.
+    prompts->pushResult(platform::mrYes);
+    QTest::mouseClick(button(v, "remove_record_btn_1"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(1).remove('&'), named(a));
+    EXPECT_EQ(first_reading(pages->widget(1)), "1.375");
+    EXPECT_EQ(pages->tabText(2).remove('&'), named(c));
+    EXPECT_EQ(first_reading(pages->widget(2)), "3.875");
+
+    // File > Close on the last file's page: the first file's table is the only one open.
+    g.find(1)->findChild<QAction*>("close_action")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(1).remove('&'), plain);
+    EXPECT_EQ(g.find(0)->windowTitle(), plain);
+
+    // Opened again, both name their folders; floated, the last one closed from its title bar.
+    QTest::mouseClick(button(v, "t_1"), Qt::LeftButton);
+    EXPECT_EQ(pages->tabText(1).remove('&'), named(a));
+    EXPECT_EQ(pages->tabText(2).remove('&'), named(c));
+    auto* box = v.findChild<QCheckBox*>("floating_CheckBox");
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    ASSERT_TRUE(g.find(1) && g.find(1)->isWindow());
+    EXPECT_EQ(g.find(1)->windowTitle(), named(c));
+    g.find(1)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(g.count(), 1);
+    EXPECT_EQ(g.find(0)->windowTitle(), plain);
+    QTest::mouseClick(button(v, "t_1"), Qt::LeftButton);
+    EXPECT_EQ(g.find(0)->windowTitle(), named(a));
+    EXPECT_EQ(first_reading(g.find(1)), "3.875");
+}
+
 } // namespace same_name_tables
