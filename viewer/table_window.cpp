@@ -670,12 +670,20 @@ QString Tany_table_from::caption_for(const T_MesuredData& rec)
     return rec.record_number + QLatin1Char(' ') + QFileInfo(rec.file_name).fileName();
 }
 
+namespace {
+// A page's text takes "&" as the mark of an Alt key; a folder or file name means it as written.
+QString page_text(const QString& caption)
+{
+    return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+} // namespace
+
 void Tany_table_from::set_caption(const QString& text)
 {
     setWindowTitle(text);
     if (f_dock)
         if (const int i = f_dock->indexOf(this); i >= 0)
-            f_dock->setTabText(i, text);
+            f_dock->setTabText(i, page_text(text));
 }
 
 void Tany_table_from::dock_into(QTabWidget* pages)
@@ -683,7 +691,7 @@ void Tany_table_from::dock_into(QTabWidget* pages)
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Parent and flags in one step: a window that floated gives up its native window.
     setParent(pages, Qt::Widget);
-    pages->addTab(this, windowTitle());
+    pages->addTab(this, page_text(windowTitle()));
     pages->setCurrentWidget(this);
     f_dock = pages;
     float_btn->setVisible(true);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <QDir>
 #include <QFrame>
+#include <QKeySequence>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -206,6 +207,26 @@ TEST_F(SameNameTables, ACaptionNamesItsFolderOnlyWhileAnotherOpenTableReadsTheSa
     QTest::mouseClick(button(v, "t_1"), Qt::LeftButton);
     EXPECT_EQ(g.find(0)->windowTitle(), named(a));
     EXPECT_EQ(first_reading(g.find(1)), "3.875");
+}
+
+// A folder's or a file's "&" is part of the name: the docked page reads it as
+// written and takes no Alt key from it.
+TEST_F(SameNameTables, AnAmpersandInAFolderReadsAsWrittenOnThePage)
+{
+    const QString a = r1_in("Pegel A&B", 1.375), b = r1_in("Pegel \u00e4 \u00f6", 2.625);
+    Tnew_viewer_form v;
+    v.resize(1200, 800);
+    v.show();
+    v.load_file_from_main(a);
+    v.load_file_from_main(b);
+    QTabWidget* pages = v.table_page_control();
+    ASSERT_EQ(pages->count(), 3);
+    for (const auto& [i, path, reading] : {std::tuple{1, a, QString("1.375")}, std::tuple{2, b, QString("2.625")}}) {
+        const QString shown = pages->tabText(i);
+        EXPECT_TRUE(QKeySequence::mnemonic(shown).isEmpty()) << shown.toStdString();
+        EXPECT_EQ(QString(shown).replace("&&", "&"), "555_1_2012_05_31_14_05_00 " + QDir::toNativeSeparators(path));
+        EXPECT_EQ(first_reading(pages->widget(i)), reading);
+    }
 }
 
 } // namespace same_name_tables
