@@ -92,6 +92,15 @@ QList<QWidget*> table_windows(QWidget* page)
     return found;
 }
 
+// Whether a page holds the table window of `rec`.
+bool page_shows_table_of(QWidget* page, const T_MesuredData& rec)
+{
+    for (QWidget* w : table_windows(page))
+        if (const auto* t = qobject_cast<const Tany_table_from*>(w); t && &t->table_MeasuredData == &rec)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TViewerLinks& viewer_links()
@@ -928,15 +937,6 @@ void Tnew_viewer_form::apply_axes_after_build()
 
 // ---------------------------------------------------------------- tables
 
-QString Tnew_viewer_form::table_caption(int record_index)
-{
-    const T_Mesured_Data_List& list = records();
-    if (record_index < 0 || record_index >= list.count())
-        return {};
-    const T_MesuredData& r = *list.at(record_index);
-    return r.record_number + QLatin1Char(' ') + QFileInfo(r.file_name).fileName();
-}
-
 void Tnew_viewer_form::recalc_tables()
 {
     for (int i = table_PageControl->count() - 1; i >= 0; --i)
@@ -989,10 +989,10 @@ void Tnew_viewer_form::show_status(const QString& left, const QString& right)
     status_right->setText(right);
 }
 
-bool Tnew_viewer_form::find_docked_table(const QString& name)
+bool Tnew_viewer_form::find_docked_table(const T_MesuredData& rec)
 {
     for (int i = 0; i < table_PageControl->count(); ++i)
-        if (table_PageControl->tabText(i) == name) {
+        if (page_shows_table_of(table_PageControl->widget(i), rec)) {
             table_PageControl->setCurrentIndex(i);
             located_tab_sheet = table_PageControl->widget(i);
             return true;
@@ -1001,10 +1001,10 @@ bool Tnew_viewer_form::find_docked_table(const QString& name)
     return false;
 }
 
-void Tnew_viewer_form::remove_docked_table(const QString& name)
+void Tnew_viewer_form::remove_docked_table(const T_MesuredData& rec)
 {
     for (int i = table_PageControl->count() - 1; i >= 0; --i)
-        if (table_PageControl->tabText(i) == name) {
+        if (page_shows_table_of(table_PageControl->widget(i), rec)) {
             QWidget* w = table_PageControl->widget(i);
             table_PageControl->setCurrentIndex(i);
             table_PageControl->removeTab(i);
@@ -1013,7 +1013,7 @@ void Tnew_viewer_form::remove_docked_table(const QString& name)
         }
 }
 
-void Tnew_viewer_form::Locate_data(const QString&, int point_index, int channel)
+void Tnew_viewer_form::Locate_data(int point_index, int channel)
 {
     const QList<QWidget*> windows = table_windows(located_tab_sheet);
     if (windows.isEmpty())
@@ -1026,9 +1026,8 @@ void Tnew_viewer_form::select_data(int record_index, int point_index, int channe
 {
     if (record_index < 0 || record_index >= records().count())
         return;
-    const QString caption = table_caption(record_index);
-    if (find_docked_table(caption))
-        Locate_data(caption, point_index, channel);
+    if (find_docked_table(*records().at(record_index)))
+        Locate_data(point_index, channel);
     else if (select_data_in_table)
         select_data_in_table(record_index, point_index, channel);
 }

@@ -95,15 +95,14 @@ public:
     void update_calc_list();
     void show_status(const QString& left, const QString& right);
 
-    // Docked table pages, found by their caption (record number, blank, file name).
-    bool find_docked_table(const QString& name);
-    void remove_docked_table(const QString& name);
-    void Locate_data(const QString& name, int point_index, int channel);
+    // Docked table pages, found by the loaded file their window shows: two
+    // files of one name may share a caption.
+    bool find_docked_table(const T_MesuredData& rec);
+    void remove_docked_table(const T_MesuredData& rec);
+    void Locate_data(int point_index, int channel);
     void select_data(int record_index, int point_index, int channel);
     void update_physical_units_in_docked_windows();
     void switch_data_in_docked_windows(int kind);
-    // The caption of a record's table window.
-    static QString table_caption(int record_index);
 
     // Properties.
     bool _WL_calculated() const { return f_WL_calculated; }

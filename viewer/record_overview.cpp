@@ -5,6 +5,7 @@
 #include "new_viewer.h"
 
 #include "loaded_records.h"
+#include "table_window.h"
 #include "viewer_links.h"
 
 #include "core/FormatSettings.h"
@@ -418,25 +419,18 @@ void Tnew_viewer_form::highlight_panel(int index)
 
 void Tnew_viewer_form::activate_window_by_index(int index)
 {
-    const QString title = table_caption(index);
-    if (title.isEmpty())
+    if (!valid(index))
         return;
-    bool floating = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == title && w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-            floating = true;
-            break;
-        }
-    if (!floating)
-        find_docked_table(title);
-    const QString wl = QStringLiteral("WL ") + title;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == wl) {
-            w->show();
-            w->raise();
-        }
+    const T_MesuredData& rec = *records().at(index);
+    Tany_table_from* table = A_TableGenerator->find(rec);
+    if (table && table->isWindow() && table->isVisible()) {
+        table->raise();
+        table->activateWindow();
+    } else {
+        find_docked_table(rec);
+    }
+    if (viewer_links().wl_raise_form)
+        viewer_links().wl_raise_form(index);
 }
 
 void Tnew_viewer_form::record_panel_click(int index)
@@ -466,7 +460,7 @@ void Tnew_viewer_form::record_panel_dbl_click(int index)
     act_highlight = index;
     maintain_highlight_buttons(index);
     generate_graf(index);
-    find_docked_table(table_caption(index));
+    find_docked_table(r);
 }
 
 void Tnew_viewer_form::highlight_btn_click(int index)

@@ -319,7 +319,7 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     : QMainWindow(parent), table_MeasuredData(rec)
 {
     setObjectName(QStringLiteral("any_table_from_") + QString::number(record_index));
-    setWindowTitle(rec.record_number + QLatin1Char(' ') + QFileInfo(rec.file_name).fileName());
+    setWindowTitle(caption_for(rec));
     resize(628, 538);
     f_layout = viewer::table_layout(rec);
     f_fit_timer = new QTimer(this);
@@ -665,12 +665,33 @@ void Tany_table_from::fill_wl_data()
 
 // ---------------------------------------------------------------- docking
 
-void Tany_table_from::dock_into(QTabWidget* pages, const QString& caption)
+QString Tany_table_from::caption_for(const T_MesuredData& rec)
+{
+    return rec.record_number + QLatin1Char(' ') + QFileInfo(rec.file_name).fileName();
+}
+
+namespace {
+// A page's text takes "&" as the mark of an Alt key; a folder or file name means it as written.
+QString page_text(const QString& caption)
+{
+    return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+} // namespace
+
+void Tany_table_from::set_caption(const QString& text)
+{
+    setWindowTitle(text);
+    if (f_dock)
+        if (const int i = f_dock->indexOf(this); i >= 0)
+            f_dock->setTabText(i, page_text(text));
+}
+
+void Tany_table_from::dock_into(QTabWidget* pages)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Parent and flags in one step: a window that floated gives up its native window.
     setParent(pages, Qt::Widget);
-    pages->addTab(this, caption);
+    pages->addTab(this, page_text(windowTitle()));
     pages->setCurrentWidget(this);
     f_dock = pages;
     float_btn->setVisible(true);
@@ -742,6 +763,7 @@ void Tany_table_from::close_table()
     }
     f_dock = nullptr;
     hide();
+    emit closed();
     deleteLater();
 }
 
@@ -757,6 +779,8 @@ void Tany_table_from::closeEvent(QCloseEvent* e)
 {
     guarded([this] { store_table_settings(); });
     QMainWindow::closeEvent(e);
+    if (e->isAccepted())
+        emit closed();
 }
 
 void Tany_table_from::moveEvent(QMoveEvent* e)
@@ -1019,10 +1043,16 @@ void Tany_table_from::print_table()
 
 // ---------------------------------------------------------------- generator
 
-Tany_table_from* T_TableGenerator::find(const QString& caption) const
+Tany_table_from* T_TableGenerator::find(const T_MesuredData& rec) const
 {
-    const auto it = f_tables.find(caption);
+    const auto it = f_tables.find(&rec);
     return it == f_tables.end() ? nullptr : it->second.data();
+}
+
+Tany_table_from* T_TableGenerator::find(int record_index) const
+{
+    const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    return record_index < 0 || record_index >= list.count() ? nullptr : find(*list.at(record_index));
 }
 
 int T_TableGenerator::count() const
@@ -1030,73 +1060,105 @@ int T_TableGenerator::count() const
     return int(std::count_if(f_tables.begin(), f_tables.end(), [](const auto& e) { return !e.second.isNull(); }));
 }
 
+QString T_TableGenerator::caption_of(const T_MesuredData& rec) const
+{
+    const QString plain = Tany_table_from::caption_for(rec);
+    for (const auto& [other, w] : f_tables)
+        if (w && other != &rec && Tany_table_from::caption_for(*other) == plain)
+            return rec.record_number + QLatin1Char(' ') + QDir::toNativeSeparators(rec.file_name);
+    return plain;
+}
+
+void T_TableGenerator::forget(const Tany_table_from* closed)
+{
+    const auto it = f_tables.find(&closed->table_MeasuredData);
+    if (it != f_tables.end() && it->second == closed)
+        f_tables.erase(it);
+    retitle();
+}
+
+void T_TableGenerator::retitle()
+{
+    std::erase_if(f_tables, [](const auto& e) { return e.second.isNull(); });
+    for (auto& [rec, w] : f_tables)
+        w->set_caption(caption_of(*rec));
+}
+
 void T_TableGenerator::add_table(int record_index, bool floating)
 {
     T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
     if (record_index < 0 || record_index >= list.count())
         return;
-    const QString caption = Tnew_viewer_form::table_caption(record_index);
-    if (Tany_table_from* open = find(caption)) {
+    T_MesuredData& rec = *list.at(record_index);
+    if (Tany_table_from* open = find(rec)) {
         if (open->isWindow()) {
             open->show();
             open->raise();
         } else {
-            f_viewer.find_docked_table(caption);
+            f_viewer.find_docked_table(rec);
         }
         return;
     }
-    f_tables.erase(caption);
-    T_MesuredData& rec = *list.at(record_index);
+    f_tables.erase(&rec);
     auto* w = new Tany_table_from(rec, record_index);
     rec.has_table = true;
+    f_tables[&rec] = w;
+    QObject::connect(w, &Tany_table_from::closed, w, [this, w] { forget(w); });
+    retitle();
     if (floating) {
         w->become_window();
         w->show_floating(f_viewer.screen());
     } else {
-        w->dock_into(f_viewer.table_page_control(), caption);
+        w->dock_into(f_viewer.table_page_control());
     }
-    f_tables[caption] = w;
 }
 
 void T_TableGenerator::add_all_tables(bool floating)
 {
     T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
     for (int i = 0; i < list.count(); ++i)
-        if (!find(Tnew_viewer_form::table_caption(i)))
+        if (!find(i))
             add_table(i, floating);
 }
 
 void T_TableGenerator::set_floating(bool floating)
 {
-    for (auto& [caption, w] : f_tables) {
+    // In the order of the loaded files, so docked pages come back in that order.
+    const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    for (int i = 0; i < list.count(); ++i) {
+        Tany_table_from* w = find(i);
         if (!w || w->isWindow() == floating)
             continue;
         if (floating)
             w->exec_manual_float();
         else
-            w->dock_into(f_viewer.table_page_control(), caption);
+            w->dock_into(f_viewer.table_page_control());
     }
 }
 
 void T_TableGenerator::remove_table(int record_index)
 {
-    const QString caption = Tnew_viewer_form::table_caption(record_index);
-    if (Tany_table_from* w = find(caption)) {
+    T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    if (record_index < 0 || record_index >= list.count())
+        return;
+    const T_MesuredData& rec = *list.at(record_index);
+    if (Tany_table_from* w = find(rec)) {
         if (!w->isWindow())
-            f_viewer.remove_docked_table(caption);
+            f_viewer.remove_docked_table(rec);
         else
             delete w;
     }
-    f_tables.erase(caption);
+    f_tables.erase(&rec);
+    retitle();
 }
 
 void T_TableGenerator::close_all_tables()
 {
-    for (auto& [caption, w] : f_tables)
+    for (auto& [rec, w] : f_tables)
         if (w) {
             w->table_MeasuredData.has_table = false;
             if (!w->isWindow())
-                f_viewer.remove_docked_table(caption);
+                f_viewer.remove_docked_table(*rec);
             else
                 delete w.data();
         }
@@ -1105,21 +1167,21 @@ void T_TableGenerator::close_all_tables()
 
 void T_TableGenerator::recalc_tables_unit_change()
 {
-    for (auto& [caption, w] : f_tables)
+    for (auto& [rec, w] : f_tables)
         if (w && w->isWindow())
             platform::postMessage(w, platform::WM_UPDATE_MSG, 0, 0);
 }
 
 void T_TableGenerator::switch_data_tables(int kind)
 {
-    for (auto& [caption, w] : f_tables)
+    for (auto& [rec, w] : f_tables)
         if (w && w->isWindow())
             platform::postMessage(w, platform::WM_SWITCH_DATA, kind, 0);
 }
 
 void T_TableGenerator::select_data(int record_index, int point_index, int channel)
 {
-    if (Tany_table_from* w = find(Tnew_viewer_form::table_caption(record_index))) {
+    if (Tany_table_from* w = find(record_index)) {
         platform::postMessage(w, platform::WM_FILLWL_DATA, 0, 0);
         platform::postMessage(w, platform::WM_SELECTDATA_MSG, point_index, channel);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // One recording as tables (readings, water levels, information, manual
 // readings), docked as a page of the viewer or floating; and the registry of
-// these windows keyed by their caption.
+// these windows keyed by the loaded file they show.
 
 #include "table_cells.h"
 #include "table_export.h"
@@ -60,6 +60,10 @@ public:
 
     T_MesuredData& table_MeasuredData;
     QString caption() const { return windowTitle(); }
+    // The table caption: the record number, a blank and the file's name.
+    static QString caption_for(const T_MesuredData& rec);
+    // The window's title and, when docked, its page's tab.
+    void set_caption(const QString& text);
 
     void refresh_units();
     void build_information();
@@ -74,8 +78,8 @@ public:
     // Shown as a window at its last floating place and size; centred on `screen`
     // when it never floated or that place does not lie on it.
     void show_floating(const QScreen* screen);
-    // Shows the window as a page of the viewer's table pages.
-    void dock_into(QTabWidget* pages, const QString& caption);
+    // Shows the window as a page of the viewer's table pages, under its caption.
+    void dock_into(QTabWidget* pages);
     // A floating window is freed when it is closed.
     void become_window();
     // File > Close: a docked page leaves the viewer, a floating window is freed.
@@ -104,6 +108,10 @@ public:
 
     QTabWidget* pages() const { return page_control; }
     QTableView* data_view() const { return data_grid; }
+
+signals:
+    // Closed by the user (File > Close or the title bar); the window is freed soon after.
+    void closed();
 
 protected:
     bool event(QEvent* e) override;
@@ -162,7 +170,8 @@ private:
     std::vector<int> f_fit_len, f_fit_wl_len;
 };
 
-// The table windows of the viewer, one per recording, found by caption.
+// The table windows of the viewer, one per loaded file, found by the file itself:
+// two files of one name and record may be loaded from two folders.
 class T_TableGenerator {
 public:
     explicit T_TableGenerator(Tnew_viewer_form& viewer) : f_viewer(viewer) {}
@@ -176,11 +185,19 @@ public:
     void recalc_tables_unit_change();
     void switch_data_tables(int kind);
     void select_data(int record_index, int point_index, int channel);
-    Tany_table_from* find(const QString& caption) const;
+    Tany_table_from* find(const T_MesuredData& rec) const;
+    Tany_table_from* find(int record_index) const;
     int count() const;
 
 private:
+    // The caption, naming the file with its folder where another open table's would read the same.
+    QString caption_of(const T_MesuredData& rec) const;
+    // Every open table under its caption, after a table came or went.
+    void retitle();
+    // A table the user closed is no longer open.
+    void forget(const Tany_table_from* closed);
+
     Tnew_viewer_form& f_viewer;
     // Floating windows closed by the user are gone; their entries are skipped and dropped.
-    std::map<QString, QPointer<Tany_table_from>> f_tables;
+    std::map<const T_MesuredData*, QPointer<Tany_table_from>> f_tables;
 };

@@ -23,6 +23,8 @@ struct TViewerLinks {
     std::function<void(int record_index)> wl_remove_form;
     std::function<void()> wl_close_all_schemas;
     std::function<void(int record_index)> wl_add_form;
+    // Brings the recording's open schema window forward; opens none.
+    std::function<void(int record_index)> wl_raise_form;
 
     // The export converter on one recording, shown modally.
     std::function<void(int record_index)> export_record;

@@ -20,6 +20,15 @@ void connect_water_levels(Tnew_viewer_form* v)
     l.wl_remove_form = [&gen](int i) { gen.remove_WL_Form(i); };
     l.wl_close_all_schemas = [&gen] { gen.close_all_WL_schemas(); };
     l.wl_add_form = [&gen](int i) { gen.add_WL_Form(i, nullptr); };
+    l.wl_raise_form = [&gen](int i) {
+        const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
+        if (i < 0 || i >= list.count())
+            return;
+        if (Tany_WL_form* f = gen.form_of(*list.at(i))) {
+            f->show();
+            f->raise();
+        }
+    };
     T_WL_Calculation_list::getInstance().set_display([&grid] { grid.display_calc_list(); });
     grid.open_schema = [&gen](int i, T_WL_Calculation& c) { gen.add_WL_Form(i, &c); };
     TWLViewerHooks& h = wl_viewer_hooks();

@@ -217,7 +217,7 @@ protected:
     }
     static Tany_table_from* table(Tnew_viewer_form& v, int k)
     {
-        return v.table_generator().find(Tnew_viewer_form::table_caption(k));
+        return v.table_generator().find(k);
     }
     // The user shows the water levels with the "WL" switch; the tables follow.
     void show_levels(Tnew_viewer_form& v)

@@ -10,6 +10,7 @@
 #include "export/wl_calc_grid.h"
 #include "export/wl_schema.h"
 #include "viewer/new_viewer.h"
+#include "viewer/table_window.h"
 #include "viewer/viewer_chart.h"
 #include "viewer/viewer_links.h"
 #include "viewer/wl_wiring.h"
@@ -114,7 +115,7 @@ protected:
     {
         QTabWidget* pages = v.table_page_control();
         for (int i = 0; i < pages->count(); ++i)
-            if (pages->tabText(i).remove('&') == Tnew_viewer_form::table_caption(k))
+            if (pages->tabText(i).remove('&') == Tany_table_from::caption_for(*loaded().at(k)))
                 return pages->widget(i);
         return nullptr;
     }

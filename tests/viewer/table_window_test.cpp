@@ -27,8 +27,7 @@ TEST_F(ViewerTest, LoadingDocksOneTablePerRecording)
     v.load_file_from_main(wz5("b.WZ5", 222, 0x0002));
     QTabWidget* pages = v.table_page_control();
     ASSERT_EQ(pages->count(), 3); // the calculation list and two tables
-    const QString caption = Tnew_viewer_form::table_caption(0);
-    EXPECT_EQ(pages->tabText(1), caption);
+    EXPECT_EQ(pages->tabText(1), "111_1_2012_05_31_14_05_00 a.WZ5"); // record number, blank, file name
     auto* table = pages->widget(1)->findChild<QTableView*>("data_grid");
     ASSERT_TRUE(table);
     // Readings 10 + i + 0.125 (P1) and 30 + i + 0.125 (T) of three instants.
@@ -53,7 +52,7 @@ TEST_F(ViewerTest, LoadingDocksOneTablePerRecording)
     // Removing the first recording's table leaves the second's.
     v.table_generator().remove_table(0);
     EXPECT_EQ(pages->count(), 2);
-    EXPECT_TRUE(v.find_docked_table(Tnew_viewer_form::table_caption(1)));
+    EXPECT_TRUE(v.find_docked_table(*loaded().at(1)));
 }
 
 TEST_F(ViewerTest, AFloatingTableClosedByTheUserIsForgotten)
@@ -63,12 +62,12 @@ TEST_F(ViewerTest, AFloatingTableClosedByTheUserIsForgotten)
     v.load_file_from_main(wz5("a.WZ5", 111, 0x0002));
     T_TableGenerator& g = v.table_generator();
     g.add_table(0, true);
-    Tany_table_from* w = g.find(Tnew_viewer_form::table_caption(0));
+    Tany_table_from* w = g.find(0);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isWindow());
     w->close(); // as from its title bar
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(g.find(Tnew_viewer_form::table_caption(0)), nullptr);
+    EXPECT_EQ(g.find(0), nullptr);
     EXPECT_EQ(g.count(), 0);
     g.add_table(0, true);
     EXPECT_EQ(g.count(), 1);
@@ -81,7 +80,7 @@ TEST_F(ViewerTest, TableExportNeverWritesOverARecordingOrAKeptFile)
     Tnew_viewer_form v;
     const QString shown = wz5("a.WZ5", 111, 0x0002);
     v.load_file_from_main(shown);
-    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    Tany_table_from* w = v.table_generator().find(0);
     ASSERT_TRUE(w);
     const QString other = eju("b.EJU", 222, 0x0002);
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
@@ -101,7 +100,7 @@ TEST_F(ViewerTest, TableExportWritesTheTabInFront)
 {
     Tnew_viewer_form v;
     v.load_file_from_main(wz5("a.WZ5", 111, 0x0002));
-    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    Tany_table_from* w = v.table_generator().find(0);
     ASSERT_TRUE(w);
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
     const QString path = folder + "/a.XL";
@@ -134,7 +133,7 @@ TEST_F(ViewerTest, SelectingFromTheChartKeepsThePageInFront)
 {
     Tnew_viewer_form v;
     v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
-    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    Tany_table_from* w = v.table_generator().find(0);
     ASSERT_TRUE(w);
     QWidget* info = w->findChild<QWidget*>("info_tab");
     w->pages()->setCurrentWidget(info);
@@ -156,10 +155,9 @@ TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
     v.load_file_from_main(wz5("a.WZ5", 111, 0x0002));
     T_TableGenerator& g = v.table_generator();
     QTabWidget* pages = v.table_page_control();
-    const QString caption = Tnew_viewer_form::table_caption(0);
     const auto float_button = [](Tany_table_from* w) { return w->findChild<QToolButton*>("float_btn"); };
 
-    Tany_table_from* w = g.find(caption);
+    Tany_table_from* w = g.find(0);
     ASSERT_TRUE(w);
     ASSERT_FALSE(w->isWindow());
     EXPECT_TRUE(float_button(w)->isVisibleTo(w));
@@ -170,7 +168,7 @@ TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
     EXPECT_EQ(w->pos(), QPoint(50, 60));
     EXPECT_EQ(w->size(), QSize(700, 400));
     // Still the recording's one table: asking again brings it forward.
-    EXPECT_EQ(g.find(caption), w);
+    EXPECT_EQ(g.find(0), w);
     EXPECT_TRUE(loaded().at(0)->has_table);
     g.add_table(0, false);
     EXPECT_EQ(g.count(), 1);
@@ -190,7 +188,7 @@ TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
     // File > Close takes a docked page out of the viewer.
     g.add_table(0, false);
     ASSERT_EQ(pages->count(), 2);
-    g.find(caption)->findChild<QAction*>("close_action")->trigger();
+    g.find(0)->findChild<QAction*>("close_action")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(pages->count(), 1);
     EXPECT_EQ(g.count(), 0);
@@ -198,7 +196,7 @@ TEST_F(ViewerTest, TheFloatButtonFloatsTheDockedPageWhereTheTableLastFloated)
 
     // The next table floats where the last one was closed.
     g.add_table(0, false);
-    w = g.find(caption);
+    w = g.find(0);
     ASSERT_TRUE(w);
     QTest::mouseClick(float_button(w), Qt::LeftButton);
     EXPECT_EQ(w->pos(), QPoint(120, 130));
@@ -240,7 +238,7 @@ TEST_F(ViewerTest, AMissingReadingReadsMissingInEveryUnitInCellsClipboardAndExpo
     wz5::write_combined_file(file, {&r}, T_Channel_names::getInstance().get_short_names());
     Tnew_viewer_form v;
     v.load_file_from_main(file);
-    Tany_table_from* w = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    Tany_table_from* w = v.table_generator().find(0);
     ASSERT_TRUE(w);
     auto* grid = w->findChild<QTableView*>("data_grid");
     auto* header = w->findChild<QTableWidget*>("header_grid");

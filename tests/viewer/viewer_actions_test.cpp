@@ -719,7 +719,7 @@ TEST_F(ActionsTest, AWriteThatFailsStopsWhatNeedsItAndNamesThePathOnceWithItsCau
     v.resize(1000, 700);
     v.show();
     v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
-    Tany_table_from* table = v.table_generator().find(Tnew_viewer_form::table_caption(0));
+    Tany_table_from* table = v.table_generator().find(0);
     ASSERT_TRUE(table);
     const struct {
         const char* door;
