@@ -361,7 +361,7 @@ TEST_F(SiteInfoWindow, EveryReadOfTheHistoryIsASeparateBarAtItsTime)
             h.add_hsitory_entry(e);
         }
         db().set_connect_history_by_SN(sn, h);
-        form->set_sn(sn - 1000);
+        form->set_sn(sn - 1000); // another serial between, so the stored history is read again
         form->set_sn(sn);
         EXPECT_EQ(w<QPlainTextEdit>("connect_memo")->toPlainText().count(QLatin1Char('\n')) + 1,
                   static_cast<int>(c.reads.size()));
