@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 class TClickLabel : public QLabel {
 public:
@@ -1141,8 +1142,12 @@ void Tsite_info_form::label_history()
     const QFontMetrics metrics(connect_Chart->xAxis->tickLabelFont());
     const double pitch = metrics.height() / std::sin(qDegreesToRadians(kHistoryLabelTurn));
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    // In order of time: a read added now may follow one stamped by a clock that ran ahead.
+    QVector<int> order(f_history_x.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return f_history_x[a] < f_history_x[b]; });
     double labelled = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < f_history_x.size(); ++i) {
+    for (const int i : order) {
         const double at = connect_Chart->xAxis->coordToPixel(f_history_x[i]);
         if (shown.contains(f_history_x[i]) && at - labelled >= pitch) {
             ticker->addTick(f_history_x[i], f_history_labels[i]);

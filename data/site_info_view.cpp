@@ -77,11 +77,18 @@ THistorySpan history_span(const QVector<double>& keys, double pixels)
             break;
         nearest = g;
     }
+    // The oldest read shown needs the same room from the first one left out,
+    // or the two would meet at the left edge.
+    while (oldest > 0 && oldest < x.size() - 1 && x[oldest] - x[oldest - 1] < nearest)
+        ++oldest;
     const double shown = std::isinf(nearest) ? 2.0 : nearest * pixels / kMinReadPitch;
     const double upper = last + shown * kEdgeShare;
     double lower = upper - shown;
+    // Half the room beyond the first read left out, so no part of its bar
+    // reaches in; never past the oldest read shown.
     if (oldest > 0)
-        lower = std::max(lower, (x[oldest - 1] + x[oldest]) / 2);
+        lower = std::max(lower, std::min(x[oldest - 1] + shown * kMinReadPitch / 2 / pixels,
+                                         (x[oldest - 1] + x[oldest]) / 2));
     return {lower, upper};
 }
 

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,13 @@
 namespace {
 
 using cattest::CatalogueTest;
+
+// A read of the history as the test states it: date, time of day, battery.
+struct Read {
+    int y, mo, d, h, mi;
+    double battery;
+    double key() const { return EncodeDate(y, mo, d) + EncodeTime(h, mi, 0, 0); }
+};
 
 class SiteInfoWindow : public CatalogueTest {
 protected:
@@ -60,6 +68,24 @@ protected:
         return found;
     }
     void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
+    void openHistoryPage()
+    {
+        auto* pages = w<QTabWidget>("PageControl");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                          pages->tabBar()->tabRect(pages->indexOf(w<QWidget>("connect_history_Sheet"))).center());
+    }
+    static void storeHistory(int sn, const std::vector<Read>& reads)
+    {
+        T_Read_Connect_History h;
+        for (const Read& r : reads) {
+            T_ReadConnect e;
+            e.f_Date = EncodeDate(r.y, r.mo, r.d);
+            e.f_Time = EncodeTime(r.h, r.mi, 0, 0);
+            e.f_Battery = r.battery;
+            h.add_hsitory_entry(e);
+        }
+        db().set_connect_history_by_SN(sn, h);
+    }
     QString memo() { return w<QPlainTextEdit>("note_memo")->toPlainText(); }
     // The notes the grid lists (an empty row stands for none).
     size_t noteCount()
@@ -276,13 +302,6 @@ TEST_F(SiteInfoWindow, ReadsAreListedAndDrawnAsBars)
     EXPECT_EQ(cli("select battery from read_connect"), QStringLiteral("87.5"));
 }
 
-// A read of the history as the test states it: date, time of day, battery.
-struct Read {
-    int y, mo, d, h, mi;
-    double battery;
-    double key() const { return EncodeDate(y, mo, d) + EncodeTime(h, mi, 0, 0); }
-};
-
 // A bar as the chart draws it: the columns of yellow just above the axis,
 // and the top of its yellow at its centre.
 struct DrawnBar {
@@ -342,25 +361,23 @@ TEST_F(SiteInfoWindow, EveryReadOfTheHistoryIsASeparateBarAtItsTime)
           {2024, 3, 15, 12, 0, 42}}},
         {"a read an hour after another, weeks after the first",
          {{2024, 5, 1, 12, 0, 99}, {2024, 5, 20, 9, 0, 70}, {2024, 5, 20, 10, 0, 69}}},
+        {"weekly reads, two of them an hour apart three weeks before the newest",
+         {{2024, 4, 1, 12, 0, 90},
+          {2024, 4, 8, 12, 0, 88},
+          {2024, 4, 15, 10, 0, 86},
+          {2024, 4, 15, 11, 0, 85},
+          {2024, 4, 22, 12, 0, 80},
+          {2024, 4, 29, 12, 0, 75},
+          {2024, 5, 6, 12, 0, 70}}},
     };
-    auto* pages = w<QTabWidget>("PageControl");
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
-                      pages->tabBar()->tabRect(pages->indexOf(w<QWidget>("connect_history_Sheet"))).center());
+    openHistoryPage();
     auto* chart = w<QCustomPlot>("connect_Chart");
     int sn = 7000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ++sn;
         form->set_sn(sn); // the serial is known from here on
-        T_Read_Connect_History h;
-        for (const Read& r : c.reads) {
-            T_ReadConnect e;
-            e.f_Date = EncodeDate(r.y, r.mo, r.d);
-            e.f_Time = EncodeTime(r.h, r.mi, 0, 0);
-            e.f_Battery = r.battery;
-            h.add_hsitory_entry(e);
-        }
-        db().set_connect_history_by_SN(sn, h);
+        storeHistory(sn, c.reads);
         form->set_sn(sn - 1000); // another serial between, so the stored history is read again
         form->set_sn(sn);
         EXPECT_EQ(w<QPlainTextEdit>("connect_memo")->toPlainText().count(QLatin1Char('\n')) + 1,
@@ -376,6 +393,7 @@ TEST_F(SiteInfoWindow, EveryReadOfTheHistoryIsASeparateBarAtItsTime)
             });
             ASSERT_NE(bar, drawn.end()) << "no bar at " << r.y << "-" << r.mo << "-" << r.d << " " << r.h << ":" << r.mi;
             EXPECT_GE(bar->right - bar->left + 1, 3) << "a bar too thin to see";
+            EXPECT_NEAR(bar->centre(), pixel(r), 1.5) << "a bar cut at the edge or run into another";
             EXPECT_NEAR(bar->top, chart->yAxis->coordToPixel(r.battery), 2.0);
             for (const Read& other : c.reads)
                 if (&other != &r && inSight(other))
@@ -389,6 +407,12 @@ TEST_F(SiteInfoWindow, EveryReadOfTheHistoryIsASeparateBarAtItsTime)
         for (const Read& r : c.reads)
             if (inSight(r))
                 expectOwnBar(r);
+        // Nothing else is drawn: no bar of a read out of sight reaches in at an edge.
+        for (const DrawnBar& b : drawnBars(chart))
+            EXPECT_TRUE(std::any_of(c.reads.begin(), c.reads.end(), [&](const Read& r) {
+                return inSight(r) && b.left <= chart->xAxis->coordToPixel(r.key()) &&
+                       chart->xAxis->coordToPixel(r.key()) <= b.right;
+            })) << "a bar at " << b.left << ".." << b.right << " px stands for no read in sight";
         // The oldest read is reached by zooming the time axis out with the wheel.
         const QPoint inChart = chart->axisRect()->rect().center();
         const auto wellInSight = [&](const Read& r) {
@@ -403,6 +427,31 @@ TEST_F(SiteInfoWindow, EveryReadOfTheHistoryIsASeparateBarAtItsTime)
         ASSERT_TRUE(wellInSight(c.reads.front()));
         expectOwnBar(c.reads.front());
     }
+}
+
+// The main window's read adds a read stamped now; one stored earlier by a
+// clock that ran ahead lies after it. The new read is still labelled.
+TEST_F(SiteInfoWindow, AReadAddedAfterOneStampedInTheFutureIsLabelled)
+{
+    openHistoryPage();
+    form->set_sn(4321);
+    storeHistory(4321, {{2024, 1, 1, 12, 0, 80}, {2040, 6, 1, 12, 0, 70}});
+    form->set_sn(1234);
+    form->set_sn(4321);
+    const QString today = FormatDateTime(FormatSettings().ShortDateFormat, std::trunc(Now()));
+    form->add_connect_history_item(55);
+    auto* chart = w<QCustomPlot>("connect_Chart");
+    ASSERT_TRUE(chart->xAxis->range().contains(Now()));
+    const auto labelledToday = [&] {
+        const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+        return std::any_of(labels.begin(), labels.end(), [&](const QString& l) { return l.startsWith(today); });
+    };
+    for (QElapsedTimer t; !t.isValid() || (!labelledToday() && t.elapsed() < 5000);) {
+        if (!t.isValid())
+            t.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(labelledToday()) << chart->xAxis->tickVectorLabels().join(QLatin1String(" | ")).toStdString();
 }
 
 TEST(SiteInfoView, HistoryPlacesEachBarAtItsDateAndTime)
