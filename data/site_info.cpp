@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,12 +41,16 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTableWidget>
+#include <QtMath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 class TClickLabel : public QLabel {
 public:
@@ -92,8 +97,8 @@ constexpr int kCancelOffset = 39;
 // Room for every tab and a picture beside the fields, within a 1366 x 768 screen.
 constexpr QSize kStartSize(1000, 640);
 constexpr int kPictureMinWidth = 320;
+constexpr double kHistoryLabelTurn = 60; // degrees the time labels are turned
 // The parts of the window that each have their own Save button.
-constexpr int kHistoryLabels = 30; // at most, on the history chart's time axis
 constexpr unsigned kSiteEdits = 1, kDelftEdits = 2, kWiskiEdits = 4, kTnoEdits = 8;
 constexpr int kNoteColumnWidths[] = {48, 160, 100};
 
@@ -454,7 +459,14 @@ void Tsite_info_form::buildHistorySheet(QWidget* page)
     auto* bars = new QCPBars(connect_Chart->xAxis, connect_Chart->yAxis);
     bars->setBrush(kHistoryBar);
     bars->setWidthType(QCPBars::wtAbsolute);
-    bars->setWidth(12);
+    // A history longer than the chart can keep apart is reached by dragging or zooming the time axis.
+    connect_Chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    connect_Chart->axisRect()->setRangeDrag(Qt::Horizontal);
+    connect_Chart->axisRect()->setRangeZoom(Qt::Horizontal);
+    connect_Chart->xAxis->setTickLabelRotation(kHistoryLabelTurn);
+    connect(connect_Chart, &QCustomPlot::afterLayout, this, [this] { fit_history(); });
+    connect(connect_Chart->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { label_history(); });
     connect_Chart->plotLayout()->insertRow(0);
     connect_Chart->plotLayout()->addElement(0, 0, new QCPTextElement(connect_Chart, QStringLiteral("Battery")));
     v->addWidget(history_title);
@@ -497,6 +509,9 @@ void Tsite_info_form::clear_fields()
     connect_memo->clear();
     if (auto* bars = qobject_cast<QCPBars*>(connect_Chart->plottable(0)))
         bars->data()->clear();
+    f_history_x.clear();
+    f_history_labels.clear();
+    label_history();
     connect_Chart->replot();
 }
 
@@ -1085,19 +1100,61 @@ void Tsite_info_form::draw_history()
 {
     const site_info_view::THistoryView view = site_info_view::history(A_Site_Manager.Read_Connect_History);
     connect_memo->setPlainText(view.memo.join(QLatin1Char('\n')));
-    auto* bars = qobject_cast<QCPBars*>(connect_Chart->plottable(0));
-    bars->setData(view.x, view.battery, true);
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    // Years of daily reads: every n-th read is labelled, so the labels stay readable.
-    const int step = std::max(1, static_cast<int>((view.x.size() + kHistoryLabels - 1) / kHistoryLabels));
-    for (int i = 0; i < view.x.size(); i += step)
-        ticker->addTick(view.x[i], view.labels[i]);
-    connect_Chart->xAxis->setTicker(ticker);
-    connect_Chart->xAxis->setTickLabelRotation(60);
-    if (!view.x.isEmpty())
-        connect_Chart->xAxis->setRange(view.x.front() - 1, view.x.back() + 1);
+    f_history_x = view.x;
+    f_history_labels = view.labels;
+    qobject_cast<QCPBars*>(connect_Chart->plottable(0))->setData(view.x, view.battery, true);
     connect_Chart->yAxis->setRange(0, 100);
+    // The newest read's label runs to the right of its bar: the chart leaves it the room.
+    const QFontMetrics metrics(connect_Chart->xAxis->tickLabelFont());
+    int widest = 0;
+    for (const QString& label : f_history_labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    const double turn = qDegreesToRadians(kHistoryLabelTurn);
+    connect_Chart->axisRect()->setMinimumMargins(
+        QMargins(0, 0, static_cast<int>(std::ceil(widest * std::cos(turn) + metrics.height() * std::sin(turn))), 0));
+    label_history();
+    f_history_fitted = -1;
     connect_Chart->replot();
+}
+
+// The range waits for the chart's layout: how far apart reads can be told
+// depends on the axis's width in pixels.
+void Tsite_info_form::fit_history()
+{
+    const int pixels = connect_Chart->axisRect()->width();
+    if (pixels > 0 && pixels != f_history_fitted && !f_history_x.isEmpty()) {
+        f_history_fitted = pixels;
+        const site_info_view::THistorySpan span = site_info_view::history_span(f_history_x, pixels);
+        connect_Chart->xAxis->setRange(span.lower, span.upper);
+        // This drawing's ticks were laid out for the former range.
+        connect_Chart->replot(QCustomPlot::rpQueuedReplot);
+    }
+    const QCPRange shown = connect_Chart->xAxis->range();
+    qobject_cast<QCPBars*>(connect_Chart->plottable(0))
+        ->setWidth(site_info_view::history_bar_pixels(f_history_x, shown.lower, shown.upper, pixels));
+}
+
+// A label for each read in sight, leaving out those that would overlap the
+// one before.
+void Tsite_info_form::label_history()
+{
+    const QCPRange shown = connect_Chart->xAxis->range();
+    const QFontMetrics metrics(connect_Chart->xAxis->tickLabelFont());
+    const double pitch = metrics.height() / std::sin(qDegreesToRadians(kHistoryLabelTurn));
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    // In order of time: a read added now may follow one stamped by a clock that ran ahead.
+    QVector<int> order(f_history_x.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return f_history_x[a] < f_history_x[b]; });
+    double labelled = -std::numeric_limits<double>::infinity();
+    for (const int i : order) {
+        const double at = connect_Chart->xAxis->coordToPixel(f_history_x[i]);
+        if (shown.contains(f_history_x[i]) && at - labelled >= pitch) {
+            ticker->addTick(f_history_x[i], f_history_labels[i]);
+            labelled = at;
+        }
+    }
+    connect_Chart->xAxis->setTicker(ticker);
 }
 
 // ------------------------------------------------------------------ window

@@ -131,12 +131,18 @@ private:
     void close_hint();
 
     void draw_history();
+    void fit_history();
+    void label_history();
 
     // This window's own copy of the site records, loaded by serial number.
     std::unique_ptr<T_Site_Manager> f_site;
     T_Site_Manager& A_Site_Manager;
     int f_sn = 0;
     int f_sn_id = -1;
+    // The bars' keys and axis texts of the history drawn.
+    QVector<double> f_history_x;
+    QStringList f_history_labels;
+    int f_history_fitted = -1; // axis width the history was last fitted to; -1 once redrawn
     bool f_chronology_loaded = false;
     int f_chronology_index = -1;
     bool f_ed_mode = false;

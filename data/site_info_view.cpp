@@ -2,7 +2,9 @@
 
 #include "core/FormatSettings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace site_info_view {
 
@@ -19,6 +21,23 @@ double dayFraction(TDateTime t)
 {
     return t - std::floor(t);
 }
+
+constexpr double kMinReadPitch = 20; // pixels between neighbouring reads, room for a label each
+constexpr double kWidestBar = 12;    // pixels, for reads far apart
+constexpr double kNarrowestBar = 5;  // pixels, the yellow still seen within the outline
+constexpr double kBarShare = 0.6;    // of the room between neighbours
+constexpr double kEdgeShare = 0.03;  // of the range, room beside the outermost reads
+
+// The closest two reads (their keys sorted), or 0 when fewer than two differ.
+double closest(QVector<double> x)
+{
+    std::sort(x.begin(), x.end());
+    double gap = 0;
+    for (int i = 1; i < x.size(); ++i)
+        if (const double d = x[i] - x[i - 1]; d > 0 && (gap == 0 || d < gap))
+            gap = d;
+    return gap;
+}
 } // namespace
 
 THistoryView history(const T_Read_Connect_History& history)
@@ -34,6 +53,55 @@ THistoryView history(const T_Read_Connect_History& history)
         v.labels << FormatDateTime(FormatSettings().ShortDateFormat, x) + QLatin1Char(' ') + longTime(x);
     }
     return v;
+}
+
+THistorySpan history_span(const QVector<double>& keys, double pixels)
+{
+    if (keys.isEmpty())
+        return {0, 1};
+    QVector<double> x = keys;
+    std::sort(x.begin(), x.end());
+    const double first = x.front(), last = x.back();
+    const double gap = closest(x);
+    // A day either side, or more where the outermost bars would be cut at the edges.
+    const double edge = std::max(1.0, (last - first) * kEdgeShare);
+    if (gap == 0 || pixels <= 0 || gap * pixels / (last - first + 2 * edge) >= kMinReadPitch)
+        return {first - edge, last + edge};
+    // The newest reads, back to the oldest that still leaves each of them room.
+    double nearest = std::numeric_limits<double>::infinity();
+    int oldest = x.size() - 1;
+    for (; oldest > 0; --oldest) {
+        const double d = x[oldest] - x[oldest - 1];
+        const double g = d > 0 ? std::min(nearest, d) : nearest;
+        if ((last - x[oldest - 1]) * (1 + 2 * kEdgeShare) > g * pixels / kMinReadPitch)
+            break;
+        nearest = g;
+    }
+    // The oldest read shown needs the same room from the first one left out,
+    // or the two would meet at the left edge.
+    while (oldest > 0 && oldest < x.size() - 1 && x[oldest] - x[oldest - 1] < nearest)
+        ++oldest;
+    const double shown = std::isinf(nearest) ? 2.0 : nearest * pixels / kMinReadPitch;
+    const double upper = last + shown * kEdgeShare;
+    double lower = upper - shown;
+    // Half the room beyond the first read left out, so no part of its bar
+    // reaches in; never past the oldest read shown.
+    if (oldest > 0)
+        lower = std::max(lower, std::min(x[oldest - 1] + shown * kMinReadPitch / 2 / pixels,
+                                         (x[oldest - 1] + x[oldest]) / 2));
+    return {lower, upper};
+}
+
+double history_bar_pixels(const QVector<double>& x, double lower, double upper, double pixels)
+{
+    QVector<double> inSight;
+    for (double k : x)
+        if (k >= lower && k <= upper)
+            inSight << k;
+    const double gap = closest(inSight);
+    if (gap == 0 || upper <= lower)
+        return kWidestBar;
+    return std::clamp(gap * pixels / (upper - lower) * kBarShare, kNarrowestBar, kWidestBar);
 }
 
 QStringList note_row(int i, const T_Site_Notes& note)

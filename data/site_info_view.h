@@ -20,6 +20,17 @@ struct THistoryView {
 };
 THistoryView history(const T_Read_Connect_History& history);
 
+// How the read history fits on a time axis `pixels` wide. Neighbouring reads
+// are kept far enough apart to be told apart; when the whole history cannot
+// be, the newest reads are shown and the older ones lie off to the left.
+struct THistorySpan {
+    double lower, upper;
+};
+THistorySpan history_span(const QVector<double>& x, double pixels);
+// Bar width in pixels for the reads within the range: narrower than the
+// closest two of them, never wider than a bar for sparse reads.
+double history_bar_pixels(const QVector<double>& x, double lower, double upper, double pixels);
+
 inline const QStringList kNoteHeaders{QStringLiteral("#No"), QStringLiteral("Date"), QStringLiteral("Time")};
 // Grid cells of note i: its number, long date and long time.
 QStringList note_row(int i, const T_Site_Notes& note);

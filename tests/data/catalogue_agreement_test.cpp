@@ -753,6 +753,12 @@ const std::vector<Case>& cases()
                    "insert into read_connect (sn_id, datum, zeit, battery) select 1, 45000 + n, 0.5, 80 from d");
              a.site->show();
              a.site->set_sn(111111);
+             // The axis is laid out for the width it has once its page is open.
+             auto* pages = a.w<QTabWidget>(a.site.get(), "PageControl");
+             QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                               pages->tabBar()->tabRect(pages->indexOf(a.w<QWidget>(a.site.get(), "connect_history_Sheet")))
+                                   .center());
+             QCoreApplication::processEvents();
              auto* chart = a.w<QCustomPlot>(a.site.get(), "connect_Chart");
              auto ticker = chart->xAxis->ticker().dynamicCast<QCPAxisTickerText>();
              ASSERT_TRUE(ticker);

@@ -13,22 +13,35 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <QWheelEvent>
 
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace {
 
 using cattest::CatalogueTest;
+
+// A read of the history as the test states it: date, time of day, battery.
+struct Read {
+    int y, mo, d, h, mi;
+    double battery;
+    double key() const { return EncodeDate(y, mo, d) + EncodeTime(h, mi, 0, 0); }
+};
 
 class SiteInfoWindow : public CatalogueTest {
 protected:
@@ -55,6 +68,24 @@ protected:
         return found;
     }
     void click(const char* name) { QTest::mouseClick(w<QAbstractButton>(name), Qt::LeftButton); }
+    void openHistoryPage()
+    {
+        auto* pages = w<QTabWidget>("PageControl");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                          pages->tabBar()->tabRect(pages->indexOf(w<QWidget>("connect_history_Sheet"))).center());
+    }
+    static void storeHistory(int sn, const std::vector<Read>& reads)
+    {
+        T_Read_Connect_History h;
+        for (const Read& r : reads) {
+            T_ReadConnect e;
+            e.f_Date = EncodeDate(r.y, r.mo, r.d);
+            e.f_Time = EncodeTime(r.h, r.mi, 0, 0);
+            e.f_Battery = r.battery;
+            h.add_hsitory_entry(e);
+        }
+        db().set_connect_history_by_SN(sn, h);
+    }
     QString memo() { return w<QPlainTextEdit>("note_memo")->toPlainText(); }
     // The notes the grid lists (an empty row stands for none).
     size_t noteCount()
@@ -269,6 +300,158 @@ TEST_F(SiteInfoWindow, ReadsAreListedAndDrawnAsBars)
     ASSERT_EQ(bars->data()->size(), 1);
     EXPECT_EQ(bars->data()->at(0)->value, 87.5);
     EXPECT_EQ(cli("select battery from read_connect"), QStringLiteral("87.5"));
+}
+
+// A bar as the chart draws it: the columns of yellow just above the axis,
+// and the top of its yellow at its centre.
+struct DrawnBar {
+    int left, right, top;
+    int centre() const { return (left + right) / 2; }
+};
+
+bool yellow(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 100;
+}
+
+std::vector<DrawnBar> drawnBars(QCustomPlot* chart)
+{
+    const QImage img = chart->grab().toImage();
+    const QRect area = chart->axisRect()->rect();
+    // Clear of the axis's tick marks; every read of the tests is higher.
+    const int base = static_cast<int>(chart->yAxis->coordToPixel(10));
+    std::vector<DrawnBar> bars;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        if (!yellow(img.pixel(x, base)))
+            continue;
+        if (!bars.empty() && bars.back().right == x - 1)
+            bars.back().right = x;
+        else
+            bars.push_back({x, x, 0});
+    }
+    for (DrawnBar& b : bars) {
+        int y = base;
+        while (y > area.top() && yellow(img.pixel(b.centre(), y - 1)))
+            --y;
+        b.top = y;
+    }
+    return bars;
+}
+
+// Each read is its own bar at its own date and time, as high as its battery,
+// at whatever span the history has.
+TEST_F(SiteInfoWindow, EveryReadOfTheHistoryIsASeparateBarAtItsTime)
+{
+    const struct {
+        const char* name;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"two reads on one day", {{2024, 3, 5, 8, 0, 80}, {2024, 3, 5, 17, 0, 65}}},
+        {"consecutive days", {{2024, 3, 5, 12, 0, 90}, {2024, 3, 6, 12, 0, 88}, {2024, 3, 7, 12, 0, 85}}},
+        {"one read", {{2024, 3, 5, 10, 30, 70}}},
+        {"years apart", {{2019, 1, 1, 9, 0, 95}, {2024, 12, 31, 12, 0, 40}}},
+        {"two reads of one day in a history of years",
+         {{2019, 1, 1, 9, 0, 95}, {2021, 6, 15, 12, 0, 75}, {2024, 6, 10, 8, 0, 60}, {2024, 6, 10, 17, 0, 55}}},
+        {"two reads minutes apart long ago, monthly reads since",
+         {{2019, 1, 1, 12, 0, 90},
+          {2019, 3, 1, 10, 0, 89},
+          {2019, 3, 1, 10, 5, 88},
+          {2024, 1, 15, 12, 0, 50},
+          {2024, 2, 15, 12, 0, 45},
+          {2024, 3, 15, 12, 0, 42}}},
+        {"a read an hour after another, weeks after the first",
+         {{2024, 5, 1, 12, 0, 99}, {2024, 5, 20, 9, 0, 70}, {2024, 5, 20, 10, 0, 69}}},
+        {"weekly reads, two of them an hour apart three weeks before the newest",
+         {{2024, 4, 1, 12, 0, 90},
+          {2024, 4, 8, 12, 0, 88},
+          {2024, 4, 15, 10, 0, 86},
+          {2024, 4, 15, 11, 0, 85},
+          {2024, 4, 22, 12, 0, 80},
+          {2024, 4, 29, 12, 0, 75},
+          {2024, 5, 6, 12, 0, 70}}},
+    };
+    openHistoryPage();
+    auto* chart = w<QCustomPlot>("connect_Chart");
+    int sn = 7000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++sn;
+        form->set_sn(sn); // the serial is known from here on
+        storeHistory(sn, c.reads);
+        form->set_sn(sn - 1000); // another serial between, so the stored history is read again
+        form->set_sn(sn);
+        EXPECT_EQ(w<QPlainTextEdit>("connect_memo")->toPlainText().count(QLatin1Char('\n')) + 1,
+                  static_cast<int>(c.reads.size()));
+        QCoreApplication::processEvents(); // the chart fits the history to its width
+        // Each read in sight has a bar of its own, as high as its battery.
+        const auto inSight = [&](const Read& r) { return chart->xAxis->range().contains(r.key()); };
+        const auto expectOwnBar = [&](const Read& r) {
+            const std::vector<DrawnBar> drawn = drawnBars(chart);
+            const auto pixel = [&](const Read& other) { return chart->xAxis->coordToPixel(other.key()); };
+            const auto bar = std::find_if(drawn.begin(), drawn.end(), [&](const DrawnBar& b) {
+                return b.left <= pixel(r) && pixel(r) <= b.right;
+            });
+            ASSERT_NE(bar, drawn.end()) << "no bar at " << r.y << "-" << r.mo << "-" << r.d << " " << r.h << ":" << r.mi;
+            EXPECT_GE(bar->right - bar->left + 1, 3) << "a bar too thin to see";
+            EXPECT_NEAR(bar->centre(), pixel(r), 1.5) << "a bar cut at the edge or run into another";
+            EXPECT_NEAR(bar->top, chart->yAxis->coordToPixel(r.battery), 2.0);
+            for (const Read& other : c.reads)
+                if (&other != &r && inSight(other))
+                    EXPECT_FALSE(bar->left <= pixel(other) && pixel(other) <= bar->right)
+                        << "another read drawn on the same spot";
+        };
+        // The newest reads are in sight at once.
+        EXPECT_TRUE(inSight(c.reads.back()));
+        if (c.reads.size() > 1)
+            EXPECT_TRUE(inSight(c.reads[c.reads.size() - 2]));
+        for (const Read& r : c.reads)
+            if (inSight(r))
+                expectOwnBar(r);
+        // Nothing else is drawn: no bar of a read out of sight reaches in at an edge.
+        for (const DrawnBar& b : drawnBars(chart))
+            EXPECT_TRUE(std::any_of(c.reads.begin(), c.reads.end(), [&](const Read& r) {
+                return inSight(r) && b.left <= chart->xAxis->coordToPixel(r.key()) &&
+                       chart->xAxis->coordToPixel(r.key()) <= b.right;
+            })) << "a bar at " << b.left << ".." << b.right << " px stands for no read in sight";
+        // The oldest read is reached by zooming the time axis out with the wheel.
+        const QPoint inChart = chart->axisRect()->rect().center();
+        const auto wellInSight = [&](const Read& r) {
+            return chart->xAxis->coordToPixel(r.key()) > chart->axisRect()->left() + 20;
+        };
+        for (int notch = 0; notch < 100 && !wellInSight(c.reads.front()); ++notch) {
+            QWheelEvent wheel(inChart, chart->mapToGlobal(inChart), {}, {0, -120}, Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(chart, &wheel);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(wellInSight(c.reads.front()));
+        expectOwnBar(c.reads.front());
+    }
+}
+
+// The main window's read adds a read stamped now; one stored earlier by a
+// clock that ran ahead lies after it. The new read is still labelled.
+TEST_F(SiteInfoWindow, AReadAddedAfterOneStampedInTheFutureIsLabelled)
+{
+    openHistoryPage();
+    form->set_sn(4321);
+    storeHistory(4321, {{2024, 1, 1, 12, 0, 80}, {2040, 6, 1, 12, 0, 70}});
+    form->set_sn(1234);
+    form->set_sn(4321);
+    const QString today = FormatDateTime(FormatSettings().ShortDateFormat, std::trunc(Now()));
+    form->add_connect_history_item(55);
+    auto* chart = w<QCustomPlot>("connect_Chart");
+    ASSERT_TRUE(chart->xAxis->range().contains(Now()));
+    const auto labelledToday = [&] {
+        const QVector<QString> labels = chart->xAxis->tickVectorLabels();
+        return std::any_of(labels.begin(), labels.end(), [&](const QString& l) { return l.startsWith(today); });
+    };
+    for (QElapsedTimer t; !t.isValid() || (!labelledToday() && t.elapsed() < 5000);) {
+        if (!t.isValid())
+            t.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(labelledToday()) << chart->xAxis->tickVectorLabels().join(QLatin1String(" | ")).toStdString();
 }
 
 TEST(SiteInfoView, HistoryPlacesEachBarAtItsDateAndTime)
