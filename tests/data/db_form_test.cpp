@@ -320,6 +320,14 @@ protected:
         T_DB_Handler::resetInstance();
         CatalogueTest::TearDown();
     }
+    // Opens the window and clicks the first serial number: its file list.
+    QTableView* firstSerialsFiles()
+    {
+        form = std::make_unique<Tdb_Form>();
+        form->show();
+        form->serial_gridSelectCell(1, 1);
+        return form->findChild<QTableView*>("file_grid");
+    }
     std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
     std::unique_ptr<Tdb_Form> form;
 };
@@ -398,5 +406,41 @@ TEST_F(DataWindowCatalogueTest, TheListsFollowEveryChangeOfTheCatalogue)
     const QString identity = QString(60, QLatin1Char('W'));
     cli("update devices set device_identity = '" + identity + "' where file_name = 'b.WZ5'");
     names();
+    EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(identity));
+}
+
+// A column is as wide as its longest text in characters: a text of
+// accented letters takes more bytes than it has characters.
+TEST_F(DataWindowCatalogueTest, TheWidestTextIsCountedInCharacters)
+{
+    const int sn_id = db().add_SN("10");
+    const QString wide = QString(20, QLatin1Char('W'));
+    const QString accented = QString(14, QChar(0x00E9)); // 14 characters, 28 bytes
+    db().add_file(sn_id, "WEZ40", wide, 41000, 10, 1, 1, "/stored/a.WZ5", 4, 45000, -1);
+    db().add_file(sn_id, "WEZ40", accented, 41001, 10, 1, 1, "/stored/b.WZ5", 4, 45000, -1);
+    QTableView* files = firstSerialsFiles();
+    ASSERT_EQ(files->model()->rowCount(), 2);
+    EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(wide));
+}
+
+// Another program set the catalogue aside and put a new one in its place:
+// this program's connection follows the file it opened, and the widths are
+// those of the rows it lists, not of the new file's.
+TEST_F(DataWindowCatalogueTest, TheWidthsComeFromTheFileTheListComesFrom)
+{
+    const int sn_id = db().add_SN("10");
+    const QString fresh = QFileInfo(path()).path() + "/fresh.db3";
+    QFile::remove(fresh);
+    ASSERT_TRUE(QFile::copy(path(), fresh)); // serial 10, no files
+    const QString identity = QString(60, QLatin1Char('W'));
+    for (const char* name : {"a.WZ5", "b.WZ5", "c.WZ5"})
+        db().add_file(sn_id, "WEZ40", name[0] == 'b' ? identity : QString("id"), 41000 + name[0], 10, 1, 1,
+                      QString("/stored/") + name, 4, 45000, -1);
+    const QString aside = QFileInfo(path()).path() + "/aside.db3";
+    QFile::remove(aside);
+    ASSERT_TRUE(QFile::rename(path(), aside));
+    ASSERT_TRUE(QFile::rename(fresh, path()));
+    QTableView* files = firstSerialsFiles();
+    ASSERT_EQ(files->model()->rowCount(), 3);
     EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(identity));
 }
