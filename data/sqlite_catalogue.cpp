@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <future>
-#include <atomic>
 #include <set>
 #include <cmath>
 
@@ -234,18 +233,8 @@ void T_SQLite::Create_new_database()
     ensure_indexes(*m_db);
 }
 
-namespace {
-std::atomic<std::uint64_t> g_query_failures{0};
-}
-
-std::uint64_t T_SQLite::query_failures()
-{
-    return g_query_failures.load();
-}
-
 void T_SQLite::log_query_error(const QString& sql, const QString& error)
 {
-    ++g_query_failures;
     TLogFile::getInstance().addEvent(
         catDB, lError, QStringLiteral("Error in Query:") + sql + QStringLiteral("  (") + error + QLatin1Char(')'));
 }

@@ -444,3 +444,61 @@ TEST_F(DataWindowCatalogueTest, TheWidthsComeFromTheFileTheListComesFrom)
     ASSERT_EQ(files->model()->rowCount(), 3);
     EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(identity));
 }
+
+// Every kind of catalogue that cannot serve is told when the window opens,
+// also where its serial numbers still list.
+TEST_F(DataWindowCatalogueTest, EveryDamagedCatalogueIsToldAtOpen)
+{
+    {
+        T_SQLite::Batch batch(db());
+        const int sn_id = db().add_SN("4711");
+        for (int n = 0; n < 400; ++n)
+            db().add_file(sn_id, "WEZ40", "Well", 45000 + n, 0.5, 6, 6, QString("/data/r%1.WZ5").arg(n), 1000, 45000, -1);
+    }
+    const QString sound = QFileInfo(path()).path() + "/sound.db3";
+    QFile::remove(sound);
+    ASSERT_TRUE(QFile::copy(path(), sound));
+    const auto damage_page = [&](const char* table) {
+        const int page = cattest::sqlite3(sound, "pragma page_size").toInt();
+        const int root =
+            cattest::sqlite3(sound, QString("select rootpage from sqlite_master where name = '%1'").arg(table)).toInt();
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(qint64(root - 1) * page);
+        file.write(QByteArray(page, '\xA5'));
+    };
+    struct Kind {
+        const char* name;
+        std::function<void()> make; // the catalogue file at path()
+    };
+    const std::vector<Kind> kinds = {
+        {"an empty file", [&] { testenv::writeFile(path(), ""); }},
+        {"another program's database",
+         [&] { cattest::sqlite3(path(), "create table contacts (name text); insert into contacts values ('x')"); }},
+        {"a catalogue holding only serials",
+         [&] {
+             cattest::sqlite3(path(), "create table serials (sn_id INTEGER PRIMARY KEY, sn INTEGER); "
+                                      "insert into serials values (1, 4711)");
+         }},
+        {"a damaged file table page", [&] { QFile::copy(sound, path()), damage_page("devices"); }},
+        {"a damaged index page", [&] { QFile::copy(sound, path()), damage_page("devices_file"); }},
+        {"a damaged site table page", [&] { QFile::copy(sound, path()), damage_page("location_info"); }},
+        {"a catalogue whose table lacks today's columns",
+         [&] { QFile::copy(sound, path()), cattest::sqlite3(path(), "alter table devices drop column gsm_typ"); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        form.reset();
+        T_DB_Handler::resetInstance();
+        T_SQLite::resetInstance();
+        QFile::remove(path());
+        k.make();
+        prompts->requests.clear();
+        form = std::make_unique<Tdb_Form>();
+        form->show();
+        QStringList told;
+        for (const auto& r : prompts->requests)
+            told << r.text;
+        EXPECT_TRUE(told.join('\n').contains("The catalogue cannot be read:")) << told.join('\n').toStdString();
+    }
+}
