@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 
 TDbFormLinks& db_form_links()
 {
@@ -161,6 +162,24 @@ QToolButton* make_button(QWidget* parent, const char* name, const char* text)
     b->setText(QLatin1String(text));
     return b;
 }
+
+// Tells the user that the catalogue at path cannot serve, and why; false
+// when it is sound.
+bool tell_damage(QWidget* parent, const QString& path, const std::optional<QString>& damage)
+{
+    if (!damage)
+        return false;
+    if (db_form_links().offer_new_catalogue) {
+        db_form_links().offer_new_catalogue(path);
+        return true;
+    }
+    platform::messageBox(parent, parent ? parent->windowTitle() : QString(),
+                         tr_("catalogue_damaged", "The catalogue cannot be read:") + QLatin1Char('\n') + path +
+                             QLatin1Char('\n') + *damage,
+                         platform::PromptIcon::Warning, {platform::mrOk});
+    return true;
+}
+
 } // namespace
 
 Tdb_Form::Tdb_Form(QWidget* parent) : QDialog(parent)
@@ -396,12 +415,18 @@ void Tdb_Form::showEvent(QShowEvent* e)
     logic().rename_grids(serial_grid, file_grid);
     logic().rename_grids(serial_grid2, file_grid2);
     // Lists from a catalogue that cannot serve are not "no data": the user is
-    // told why. Lists that came whole need no look through the whole file,
-    // which costs more than the lists of a large archive.
-    const std::uint64_t failures = T_SQLite::query_failures();
-    const bool listed = guarded([this] { reload_pages(); });
-    if ((!listed || failures != T_SQLite::query_failures() || serial_grid->rowCount() == 0) &&
-        tell_damaged_catalogue(this))
+    // told why, also of damage the lists never read. The look through the
+    // whole file runs beside the lists, which cost more in a large archive.
+    const QString path = T_SQLite::database_path();
+    std::future<std::optional<QString>> damage = std::async(std::launch::async, [path]() -> std::optional<QString> {
+        try {
+            return catalogue_repair::damage(path);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    guarded([this] { reload_pages(); });
+    if (tell_damage(this, path, damage.get()))
         guarded([this] { reload_pages(); });
     f_sel_file = 1;
     setWindowTitle(tr_("Data", "Data") + QLatin1Char(' ') + ini.dbSQLitePath() + QStringLiteral(" -> ") + ini.dbName());
@@ -563,18 +588,7 @@ bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
 bool tell_damaged_catalogue(QWidget* parent)
 {
     const QString path = T_SQLite::database_path();
-    const std::optional<QString> damage = catalogue_repair::damage(path);
-    if (!damage)
-        return false;
-    if (db_form_links().offer_new_catalogue) {
-        db_form_links().offer_new_catalogue(path);
-        return true;
-    }
-    platform::messageBox(parent, parent ? parent->windowTitle() : QString(),
-                         tr_("catalogue_damaged", "The catalogue cannot be read:") + QLatin1Char('\n') + path +
-                             QLatin1Char('\n') + *damage,
-                         platform::PromptIcon::Warning, {platform::mrOk});
-    return true;
+    return tell_damage(parent, path, catalogue_repair::damage(path));
 }
 
 void Tdb_Form::show_btnClick()

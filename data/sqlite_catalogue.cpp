@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <future>
-#include <atomic>
 #include <set>
 #include <cmath>
 
@@ -234,18 +233,8 @@ void T_SQLite::Create_new_database()
     ensure_indexes(*m_db);
 }
 
-namespace {
-std::atomic<std::uint64_t> g_query_failures{0};
-}
-
-std::uint64_t T_SQLite::query_failures()
-{
-    return g_query_failures.load();
-}
-
 void T_SQLite::log_query_error(const QString& sql, const QString& error)
 {
-    ++g_query_failures;
     TLogFile::getInstance().addEvent(
         catDB, lError, QStringLiteral("Error in Query:") + sql + QStringLiteral("  (") + error + QLatin1Char(')'));
 }
@@ -549,9 +538,9 @@ T_SQLite::FileListExtent read_extent(TSQLiteDatabase& db, const QString& sn)
                                         static_cast<int>(q.int_field(4)));
         if (channels.insert(ch).second)
             out.channels.push_back({std::get<0>(ch), std::get<1>(ch), std::get<2>(ch)});
-        // The size in bytes stands for the length: only the candidate is measured.
+        // The length in characters stands for the width: only the candidate is measured.
         for (int i = 0; i < kTexts; ++i)
-            if (const int n = q.text_bytes(5 + i); n > longest[i] || !any)
+            if (const int n = q.text_length(5 + i); n > longest[i] || !any)
                 longest[i] = n, holder[i] = id;
         any = true;
     }
@@ -582,9 +571,13 @@ T_SQLite::FileListing T_SQLite::get_file_listing(const QString& sn, int order_co
     // open here, so that both read the same rows.
     std::future<std::optional<FileListExtent>> aside;
     if (!out.ids && !out.extent && m_db->settled())
-        aside = std::async(std::launch::async, [path = m_db->fileName(), sn]() -> std::optional<FileListExtent> {
+        aside = std::async(std::launch::async,
+                           [path = m_db->fileName(), file = m_db->file_identity(), sn]() -> std::optional<FileListExtent> {
             try {
                 TSQLiteDatabase reader(path, TSQLiteDatabase::ReadOnly{});
+                // Another program may have put a new catalogue under the name.
+                if (!file || reader.file_identity() != file)
+                    return std::nullopt;
                 return read_extent(reader, sn);
             } catch (const ESQLiteException&) {
                 return std::nullopt; // read again below, where a failure is logged

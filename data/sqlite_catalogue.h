@@ -190,9 +190,6 @@ public:
     // Runs a statement; a failure is logged and gives false.
     bool exec_logged(const QString& sql, const SqlParams& params = {});
     static void log_query_error(const QString& sql, const QString& error);
-    // How many statements have failed so far, in any instance: a caller
-    // compares two counts to learn whether its own statements all served.
-    static std::uint64_t query_failures();
 
 private:
     T_SQLite();

@@ -164,10 +164,14 @@ double TSQLiteQuery::double_field(int col) const
     return sqlite3_column_double(m_stmt, col);
 }
 
-int TSQLiteQuery::text_bytes(int col) const
+int TSQLiteQuery::text_length(int col) const
 {
-    sqlite3_column_text(m_stmt, col);
-    return sqlite3_column_bytes(m_stmt, col);
+    const auto* text = sqlite3_column_text(m_stmt, col);
+    const int bytes = sqlite3_column_bytes(m_stmt, col);
+    int n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += (text[i] & 0xC0) != 0x80; // a continuation byte adds no character
+    return n;
 }
 
 QString TSQLiteQuery::text_field(int col) const
@@ -203,6 +207,7 @@ TSQLiteDatabase::TSQLiteDatabase(const QString& fileName, int flags)
     sqlite3_extended_result_codes(m_db, 1);
     static std::atomic<std::uint64_t> connections{0};
     m_connection = ++connections;
+    m_identity = platform::fileIdentity(fileName);
 }
 
 TSQLiteDatabase::~TSQLiteDatabase()

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/atomic_file.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,8 +51,9 @@ public:
     std::int64_t int_field(int col) const;
     double double_field(int col) const;
     QString text_field(int col) const;
-    // The size in bytes of a text column's value, without making it a string.
-    int text_bytes(int col) const;
+    // The characters of a text column's value, as SQL length() counts them,
+    // without making it a string.
+    int text_length(int col) const;
     bool is_null(int col) const;
     std::int64_t int_field(const char* name) const { return int_field(checked(name)); }
     double double_field(const char* name) const { return double_field(checked(name)); }
@@ -100,6 +103,9 @@ public:
     // Whether no transaction is open: what another connection reads then is
     // what this one would read.
     bool settled() const;
+    // The file this connection opened, which it keeps reading when another
+    // program renames it away; none when it could not be told.
+    const std::optional<platform::FileIdentity>& file_identity() const { return m_identity; }
 
 protected:
     // A statement of that text kept from an earlier run, else a new one, with the values bound.
@@ -109,6 +115,7 @@ protected:
 
     sqlite3* m_db = nullptr;
     std::uint64_t m_connection = 0;
+    std::optional<platform::FileIdentity> m_identity;
     QString m_file;
     // Statements kept prepared for their next run: a scan runs the same few
     // thousands of times, and preparing costs more than running them.

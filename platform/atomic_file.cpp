@@ -287,6 +287,14 @@ int renameNoReplace(const QByteArray& source, const QByteArray& target)
 
 } // namespace
 
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
 bool oneFileSystem(const QString& path, const QString& folder)
 {
     if (const std::shared_ptr<DiskGate> g = currentGate())

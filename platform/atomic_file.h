@@ -40,6 +40,14 @@ bool appendChecked(QFileDevice& file, const QByteArray& bytes, QString* error = 
 bool moveFileChecked(const QString& from, const QString& to, QString* error = nullptr,
                      const std::atomic<bool>* stop = nullptr);
 
+// Which file `path` names now (device and inode); none when it names nothing.
+// Two equal identities are one file, whatever it was renamed to.
+struct FileIdentity {
+    quint64 device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(const QString& path);
+
 // Whether `path` lies on the file system of `folder` (or of its nearest existing parent).
 bool oneFileSystem(const QString& path, const QString& folder);
 

@@ -320,6 +320,14 @@ protected:
         T_DB_Handler::resetInstance();
         CatalogueTest::TearDown();
     }
+    // Opens the window and clicks the first serial number: its file list.
+    QTableView* firstSerialsFiles()
+    {
+        form = std::make_unique<Tdb_Form>();
+        form->show();
+        form->serial_gridSelectCell(1, 1);
+        return form->findChild<QTableView*>("file_grid");
+    }
     std::shared_ptr<platform::ScriptedPrompts> prompts = std::make_shared<platform::ScriptedPrompts>();
     std::unique_ptr<Tdb_Form> form;
 };
@@ -399,4 +407,98 @@ TEST_F(DataWindowCatalogueTest, TheListsFollowEveryChangeOfTheCatalogue)
     cli("update devices set device_identity = '" + identity + "' where file_name = 'b.WZ5'");
     names();
     EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(identity));
+}
+
+// A column is as wide as its longest text in characters: a text of
+// accented letters takes more bytes than it has characters.
+TEST_F(DataWindowCatalogueTest, TheWidestTextIsCountedInCharacters)
+{
+    const int sn_id = db().add_SN("10");
+    const QString wide = QString(20, QLatin1Char('W'));
+    const QString accented = QString(14, QChar(0x00E9)); // 14 characters, 28 bytes
+    db().add_file(sn_id, "WEZ40", wide, 41000, 10, 1, 1, "/stored/a.WZ5", 4, 45000, -1);
+    db().add_file(sn_id, "WEZ40", accented, 41001, 10, 1, 1, "/stored/b.WZ5", 4, 45000, -1);
+    QTableView* files = firstSerialsFiles();
+    ASSERT_EQ(files->model()->rowCount(), 2);
+    EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(wide));
+}
+
+// Another program set the catalogue aside and put a new one in its place:
+// this program's connection follows the file it opened, and the widths are
+// those of the rows it lists, not of the new file's.
+TEST_F(DataWindowCatalogueTest, TheWidthsComeFromTheFileTheListComesFrom)
+{
+    const int sn_id = db().add_SN("10");
+    const QString fresh = QFileInfo(path()).path() + "/fresh.db3";
+    QFile::remove(fresh);
+    ASSERT_TRUE(QFile::copy(path(), fresh)); // serial 10, no files
+    const QString identity = QString(60, QLatin1Char('W'));
+    for (const char* name : {"a.WZ5", "b.WZ5", "c.WZ5"})
+        db().add_file(sn_id, "WEZ40", name[0] == 'b' ? identity : QString("id"), 41000 + name[0], 10, 1, 1,
+                      QString("/stored/") + name, 4, 45000, -1);
+    const QString aside = QFileInfo(path()).path() + "/aside.db3";
+    QFile::remove(aside);
+    ASSERT_TRUE(QFile::rename(path(), aside));
+    ASSERT_TRUE(QFile::rename(fresh, path()));
+    QTableView* files = firstSerialsFiles();
+    ASSERT_EQ(files->model()->rowCount(), 3);
+    EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance(identity));
+}
+
+// Every kind of catalogue that cannot serve is told when the window opens,
+// also where its serial numbers still list.
+TEST_F(DataWindowCatalogueTest, EveryDamagedCatalogueIsToldAtOpen)
+{
+    {
+        T_SQLite::Batch batch(db());
+        const int sn_id = db().add_SN("4711");
+        for (int n = 0; n < 400; ++n)
+            db().add_file(sn_id, "WEZ40", "Well", 45000 + n, 0.5, 6, 6, QString("/data/r%1.WZ5").arg(n), 1000, 45000, -1);
+    }
+    const QString sound = QFileInfo(path()).path() + "/sound.db3";
+    QFile::remove(sound);
+    ASSERT_TRUE(QFile::copy(path(), sound));
+    const auto damage_page = [&](const char* table) {
+        const int page = cattest::sqlite3(sound, "pragma page_size").toInt();
+        const int root =
+            cattest::sqlite3(sound, QString("select rootpage from sqlite_master where name = '%1'").arg(table)).toInt();
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(qint64(root - 1) * page);
+        file.write(QByteArray(page, '\xA5'));
+    };
+    struct Kind {
+        const char* name;
+        std::function<void()> make; // the catalogue file at path()
+    };
+    const std::vector<Kind> kinds = {
+        {"an empty file", [&] { testenv::writeFile(path(), ""); }},
+        {"another program's database",
+         [&] { cattest::sqlite3(path(), "create table contacts (name text); insert into contacts values ('x')"); }},
+        {"a catalogue holding only serials",
+         [&] {
+             cattest::sqlite3(path(), "create table serials (sn_id INTEGER PRIMARY KEY, sn INTEGER); "
+                                      "insert into serials values (1, 4711)");
+         }},
+        {"a damaged file table page", [&] { QFile::copy(sound, path()), damage_page("devices"); }},
+        {"a damaged index page", [&] { QFile::copy(sound, path()), damage_page("devices_file"); }},
+        {"a damaged site table page", [&] { QFile::copy(sound, path()), damage_page("location_info"); }},
+        {"a catalogue whose table lacks today's columns",
+         [&] { QFile::copy(sound, path()), cattest::sqlite3(path(), "alter table devices drop column gsm_typ"); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        form.reset();
+        T_DB_Handler::resetInstance();
+        T_SQLite::resetInstance();
+        QFile::remove(path());
+        k.make();
+        prompts->requests.clear();
+        form = std::make_unique<Tdb_Form>();
+        form->show();
+        QStringList told;
+        for (const auto& r : prompts->requests)
+            told << r.text;
+        EXPECT_TRUE(told.join('\n').contains("The catalogue cannot be read:")) << told.join('\n').toStdString();
+    }
 }
