@@ -416,16 +416,30 @@ void Tdb_Form::showEvent(QShowEvent* e)
     logic().rename_grids(serial_grid2, file_grid2);
     // Lists from a catalogue that cannot serve are not "no data": the user is
     // told why, also of damage the lists never read. The look through the
-    // whole file runs beside the lists, which cost more in a large archive.
+    // whole file runs beside the lists, which cost more in a large archive;
+    // it starts once the catalogue is open, so that a new one is whole.
+    guarded([] { T_SQLite::get_instance(); });
     const QString path = T_SQLite::database_path();
-    std::future<std::optional<QString>> damage = std::async(std::launch::async, [path]() -> std::optional<QString> {
-        try {
-            return catalogue_repair::damage(path);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    });
+    // A row the lists correct meanwhile waits for the look instead of failing as busy.
+    std::atomic<bool> looking{true};
+    TSQLiteDatabase* own = nullptr;
+    guarded([&own] { own = &T_SQLite::get_instance().db(); });
+    if (own)
+        own->wait_while(&looking);
+    std::future<std::optional<QString>> damage =
+        std::async(std::launch::async, [path, &looking]() -> std::optional<QString> {
+            std::optional<QString> found;
+            try {
+                found = catalogue_repair::damage(path);
+            } catch (const std::exception&) {
+            }
+            looking = false;
+            return found;
+        });
     guarded([this] { reload_pages(); });
+    damage.wait();
+    if (own)
+        own->wait_while(nullptr);
     if (tell_damage(this, path, damage.get()))
         guarded([this] { reload_pages(); });
     f_sel_file = 1;

@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <mutex>
 
@@ -277,6 +279,23 @@ TSQLiteQuery TSQLiteDatabase::query(const QString& sql, const SqlParams& params)
 std::int64_t TSQLiteDatabase::last_insert_rowid() const
 {
     return sqlite3_last_insert_rowid(m_db);
+}
+
+void TSQLiteDatabase::wait_while(const std::atomic<bool>* reading)
+{
+    if (!reading) {
+        sqlite3_busy_handler(m_db, nullptr, nullptr);
+        return;
+    }
+    sqlite3_busy_handler(
+        m_db,
+        [](void* flag, int) -> int {
+            if (!static_cast<const std::atomic<bool>*>(flag)->load())
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 1;
+        },
+        const_cast<std::atomic<bool>*>(reading));
 }
 
 bool TSQLiteDatabase::settled() const

@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,6 +104,10 @@ public:
     // Whether no transaction is open: what another connection reads then is
     // what this one would read.
     bool settled() const;
+    // While *reading is true, a statement that meets another connection's
+    // lock waits for it instead of failing as busy; null (the default) fails
+    // at once. For a look of this program's own on a second connection.
+    void wait_while(const std::atomic<bool>* reading);
     // The file this connection opened, which it keeps reading when another
     // program renames it away; none when it could not be told.
     const std::optional<platform::FileIdentity>& file_identity() const { return m_identity; }

@@ -502,3 +502,22 @@ TEST_F(DataWindowCatalogueTest, EveryDamagedCatalogueIsToldAtOpen)
         EXPECT_TRUE(told.join('\n').contains("The catalogue cannot be read:")) << told.join('\n').toStdString();
     }
 }
+
+// A window opened on a catalogue file that is not there (deleted while the
+// program ran) finds it empty every time: the look for damage starts once the
+// file is open, never while it is being made.
+TEST_F(DataWindowCatalogueTest, ACatalogueGoneMeanwhileIsToldEveryTime)
+{
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        form.reset();
+        T_SQLite::resetInstance();
+        prompts->requests.clear();
+        ASSERT_TRUE(QFile::remove(path()));
+        form = std::make_unique<Tdb_Form>();
+        form->show();
+        ASSERT_EQ(prompts->requests.size(), 1u);
+        ASSERT_TRUE(prompts->requests.front().text.contains("The catalogue's tables are missing"))
+            << prompts->requests.front().text.toStdString();
+    }
+}
