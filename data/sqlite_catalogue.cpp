@@ -757,6 +757,23 @@ QStringList T_SQLite::find_recording(const QString& sn, double start_time, std::
     return out;
 }
 
+std::vector<T_OverviewElement> T_SQLite::files_below(const QString& folder)
+{
+    const QString root = QDir::cleanPath(folder);
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    std::lock_guard guard(m_lock);
+    std::vector<T_OverviewElement> out;
+    for (TSQLiteQuery q = m_db->query(QStringLiteral("select ") + QLatin1String(kFileRowColumns) +
+                                      QStringLiteral(", s.sn from devices d join serials s on s.sn_id = d.sn_id"));
+         !q.eof(); q.next()) {
+        T_OverviewElement e = file_row_of(q, q.text_field(13).toInt());
+        e.file_path = QDir::cleanPath(e.file_path);
+        if (e.file_path.startsWith(prefix))
+            out.push_back(std::move(e));
+    }
+    return out;
+}
+
 bool T_SQLite::names_files_below(const QString& folder)
 {
     const QString root = QDir::cleanPath(folder);

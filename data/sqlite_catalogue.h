@@ -129,6 +129,9 @@ public:
     // Files in `seen` (full clean paths), which the caller found there moments
     // ago, are taken as there without looking again.
     int drop_missing_below(const QString& folder, const QSet<QString>& seen = {});
+    // The rows naming a file in or below folder, as get_file_list gives them
+    // (paths clean); throws ESQLiteException.
+    std::vector<T_OverviewElement> files_below(const QString& folder);
     // Whether any row names a file in or below folder.
     bool names_files_below(const QString& folder);
     // The rows naming a file outside folder whose recording (serial number,

@@ -10,6 +10,7 @@
 #include "core/logFile.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -146,11 +147,29 @@ const std::vector<T_OverviewElement>& Listing::now()
     QString ext = TIniHandler::getInstance().ext();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
+    // A file unchanged since it was registered holds what its rows say: only
+    // the others' headers are read (a file moved by hand is one of them).
+    QHash<QString, std::vector<T_OverviewElement>> registered;
+    try {
+        for (T_OverviewElement& e : T_SQLite::get_instance().files_below(data_folder()))
+            registered[e.file_path].push_back(std::move(e));
+    } catch (const std::exception& e) {
+        log_failure(data_folder(), e);
+    }
     std::vector<T_File_Info> files;
-    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true))
-        if (!is_backup_folder(f.pfad))
-            files.push_back(std::move(f));
     std::vector<T_OverviewElement> out;
+    const QString backup = backup_folder();
+    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true)) {
+        if (is_backup_folder(f.pfad, backup))
+            continue;
+        const auto rows = registered.constFind(QDir::cleanPath(f.pfad + f.name));
+        if (rows != registered.cend() && !rows->empty() && rows->front().size == f.size &&
+            std::abs(rows->front().time_stamp - f.time_stamp) < kHalfMillisecond) {
+            out.insert(out.end(), rows->begin(), rows->end());
+            continue;
+        }
+        files.push_back(std::move(f));
+    }
     std::vector<T_Header_Read> reads = read_headers(files);
     for (std::size_t k = 0; k < reads.size(); ++k) {
         if (!reads[k].error.isEmpty())
