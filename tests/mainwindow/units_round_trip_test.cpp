@@ -1503,6 +1503,22 @@ TEST_F(WindowsRoundTrip, TheUnitsDialogShowsTheMwsOfThePagesDensityAndGravity)
          },
          false, "10.1971621297793"},
         {"1000 typed, then Init", [&] { typeDensity("1000"); }, true, "10.1971621297793"},
+        {"1000 stored as the default in the explanation, the logger's 1020 typed back there",
+         [&] {
+             driving->actors.push_back([](QDialog& d) {
+                 auto* e = ctl<QLineEdit>(d, "density_ed");
+                 e->selectAll();
+                 QTest::keyClicks(e, QStringLiteral("1000"));
+                 click(d, "store_dens");
+                 e->selectAll();
+                 QTest::keyClicks(e, QStringLiteral("1020"));
+                 QTest::keyClick(&d, Qt::Key_Escape);
+             });
+             w->dev_page_control->setCurrentWidget(windows->programming->pages().event_log_tab);
+             click(*w, "explain_event_btn");
+             EXPECT_TRUE(driving->actors.empty()) << "the explanation was not shown";
+         },
+         false, "9.99721777429341"},
         {"1012.5 loaded from a configuration file",
          [&] {
              typeDensity("1012.5");
@@ -1542,6 +1558,27 @@ TEST_F(WindowsRoundTrip, TheUnitsDialogShowsTheMwsOfThePagesDensityAndGravity)
         resetUnits();
         TIniHandler::getInstance().G(9.80665);
     }
+}
+
+// The program starts with "mWs" as the programming unit, stored with the table's 10.1972, and a
+// configured density of 1100: before any logger, the units dialog shows 1 bar as
+// 100000 / (9.80665 · 1100) = 9.27014739070844 mWs.
+TEST_F(WindowsRoundTrip, AtTheStartMwsIsTheConfiguredWater)
+{
+    TIniHandler::getInstance().density(1100.0);
+    TIniHandler::getInstance().selected_press_unit(T_UNIT(QStringLiteral("mWs"), 10.1972, 3));
+    T_PHYSICAL_UNITS::resetInstance();
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    QString shown;
+    driving->actors.push_back([&shown](QDialog& d) {
+        EXPECT_EQ(ctl<QComboBox>(d, "pressure_combo")->currentText(), QStringLiteral("mWs"));
+        shown = ctl<QLineEdit>(d, "press_conv_factor_ed")->text();
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    action("Units2")->trigger();
+    ASSERT_TRUE(driving->actors.empty()) << "the units dialog was not shown";
+    EXPECT_EQ(shown, QStringLiteral("9.27014739070844"));
 }
 
 } // namespace
