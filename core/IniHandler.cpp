@@ -275,7 +275,7 @@ double TIniHandler::density()
     const QString text = fFile.readString(section, key, FloatToStr(kDefaultDensity));
     const bool older = profile() == TIniProfile::Converter;
     const auto v = FileNumber(text);
-    if (v && std::isfinite(*v) && *v > 0.0 && *v <= kMaxDensity)
+    if (v && keeps_density(*v))
         return roundTo(*v, older ? 3 : 4);
     if (!older) {
         try {
@@ -285,6 +285,11 @@ double TIniHandler::density()
         }
     }
     return kDefaultDensity;
+}
+
+bool TIniHandler::keeps_density(double v)
+{
+    return std::isfinite(v) && v > 0.0 && v <= kMaxDensity;
 }
 
 void TIniHandler::density(double v)

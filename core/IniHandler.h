@@ -353,6 +353,8 @@ public:
     // repaired to 998.2 (written back); rounded to 4 decimals.
     double density();
     void density(double v);
+    // Whether a density is one the configuration keeps as it is (above 0, at most 2000).
+    static bool keeps_density(double v);
 
     // [COM_PORT]
     int COM_PORT() const { return get(IniKeys::COM_PORT); }

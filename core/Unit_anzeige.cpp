@@ -653,6 +653,8 @@ void Tunit_Form::initClicked()
     // The programming set returns to its built-in units; the viewer set keeps its stored units.
     for (TUnitKind k : kKinds) {
         std::vector<T_UNIT> list = TIniHandler::builtin_units(k);
+        // "mWs" stays the water the programming pages hold, not the table's.
+        T_PHYSICAL_UNITS::getInstance().follow_mws_factor(list);
         if (k != TUnitKind::Temperature)
             list.push_back(storedUserUnit(k));
         if (f_set == TUnitSet::Programming)

@@ -58,6 +58,14 @@ double absoluteFromUnit(double shown, TUnitKind quantity, const T_UNIT& unit)
                                               : shown / unit._factor();
 }
 
+const QString mWsName = QStringLiteral("mWs");
+
+// The list's entry for metres of water, whatever case its name was stored in.
+bool isListMws(const T_UNIT& u)
+{
+    return u._namen().compare(mWsName, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 double value_in_unit(double base, TValueSort sort, const T_UNIT& unit)
@@ -134,6 +142,9 @@ void T_PHYSICAL_UNITS::load()
 void T_PHYSICAL_UNITS::init_units()
 {
     load();
+    // A list read anew from the configuration still means the water the factor was given for.
+    if (f_mws_factor)
+        set_mws_factor(*f_mws_factor, mwsList);
 }
 
 void T_PHYSICAL_UNITS::save_selected_units()
@@ -261,21 +272,33 @@ void T_PHYSICAL_UNITS::set_list_decimals(TUnitKind kind, std::size_t index, int 
 
 bool T_PHYSICAL_UNITS::set_mws_factor(double factor, unsigned targets)
 {
-    const QString mWs = QStringLiteral("mWs");
     bool changed = false;
-    if ((targets & mwsProgramming) && f_selected_press_Unit->_namen() == mWs) {
+    if ((targets & mwsProgramming) && f_selected_press_Unit->_namen() == mWsName) {
         changed = f_selected_press_Unit->_factor() != factor;
         f_selected_press_Unit->_factor(factor);
     }
-    if ((targets & mwsViewer) && f_viwer_selected_press_Unit->_namen() == mWs)
+    if ((targets & mwsViewer) && f_viwer_selected_press_Unit->_namen() == mWsName)
         f_viwer_selected_press_Unit->_factor(factor);
     if (targets & mwsList) {
+        f_mws_factor = factor;
         for (const T_UnitEntry& e : f_pressure_units)
-            if (e.unit->_namen().compare(mWs, Qt::CaseInsensitive) == 0) {
+            if (isListMws(*e.unit)) {
                 e.unit->_factor(factor);
                 break;
             }
-        TIniHandler::getInstance().einheit_mWS(factor);
     }
+    if (targets & mwsStored)
+        TIniHandler::getInstance().einheit_mWS(factor);
     return changed;
+}
+
+void T_PHYSICAL_UNITS::follow_mws_factor(std::vector<T_UNIT>& units) const
+{
+    if (!f_mws_factor)
+        return;
+    for (T_UNIT& u : units)
+        if (isListMws(u)) {
+            u._factor(*f_mws_factor);
+            break;
+        }
 }

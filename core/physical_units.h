@@ -8,6 +8,8 @@
 #include "unit_factors.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QComboBox;
 
@@ -75,10 +77,15 @@ public:
     enum TMwsTarget : unsigned {
         mwsProgramming = 1, // the programming pressure unit, when it is "mWs"
         mwsViewer = 2,      // the viewer pressure unit, when it is "mWs"
-        mwsList = 4         // the list's entry "mWs", in memory and in the configuration
+        mwsList = 4,        // the list's entry "mWs" in memory, also after the lists are read anew
+        mwsStored = 8       // the configuration's "mWs" entries
     };
     // Gives the targets the factor; returns whether the programming pressure unit changed.
     bool set_mws_factor(double factor, unsigned targets);
+    // The factor the list's "mWs" was last given; none before the first.
+    std::optional<double> mws_factor() const { return f_mws_factor; }
+    // A list as the units hold it: its "mWs" entry takes the factor last given.
+    void follow_mws_factor(std::vector<T_UNIT>& units) const;
 
     const T_UnitList& _pressure_units() const { return f_pressure_units; }
     const T_UnitList& _length_units() const { return f_length_units; }
@@ -110,4 +117,5 @@ private:
     std::shared_ptr<T_UNIT> f_viwer_selected_temp_unit;
     std::shared_ptr<T_UNIT> f_viwer_selected_conductivity_unit;
     std::shared_ptr<T_UNIT> f_selected_conductivity_Unit;
+    std::optional<double> f_mws_factor;
 };

@@ -826,15 +826,11 @@ void Twl_converter::read_parameter_fields()
     f_params.density = level_density(d.value_or(0.0), ini.density());
     // This window's own copies of its files export their pressures in "mWs" as
     // metres of this water, the air pressure of file 2 as the level takes it
-    // off; the viewer's recordings keep their own densities.
+    // off; the viewer's recordings keep their own densities, and the unit "mWs"
+    // keeps the programming pages' water.
     for (T_MesuredData* copy : {A_MeasuredData.get(), aux_MeasuredData.get()})
         if (copy)
             copy->device_info.user_density = float(f_params.density);
-    const double g = usable(f_gravity, kStandardGravity);
-    const double factor = kPascalPerBar / (g * f_params.density);
-    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
-    if (units._selected_press_Unit()._namen() == QLatin1String("mWs"))
-        units.set_mws_factor(factor, T_PHYSICAL_UNITS::mwsList);
 }
 
 bool Twl_converter::mark_changed_parameters()

@@ -1034,9 +1034,10 @@ void Tmain_Form::save_all_settings()
     bus_adresse = storedBusAddress;
     ini.Bus_Addr(bus_adresse);
     T_PHYSICAL_UNITS::getInstance().save_selected_units();
-    // The density last on the pages becomes the configured one; pages without one keep it.
+    // The density last on the pages becomes the configured one; pages without one keep it, and
+    // so does a logger's density the configuration would read back as another.
     const double kept = page_density ? page_density() : density;
-    if (std::isfinite(kept) && kept > 0)
+    if (TIniHandler::keeps_density(kept))
         ini.density(kept);
 }
 

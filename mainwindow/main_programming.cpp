@@ -32,6 +32,8 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     TProgramming_Pages* pages = f_pages;
     // The pages start from the configured density and hand theirs back when the program closes.
     pages->set_page_value(TPageValue::Density, TIniHandler::getInstance().density());
+    // "mWs" read from the configuration may hold another water's factor, or a repaired one.
+    pages->take_mws_factor();
     main.page_density = [kept = QPointer<TProgramming_Pages>(pages)] { return kept ? double(kept->density) : 0.0; };
     main.page_cup_size = [kept = QPointer<TProgramming_Pages>(pages)] {
         return kept ? kept->rain_catch_cup_size : config_record::cupStandard;

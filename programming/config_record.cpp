@@ -262,7 +262,7 @@ std::optional<QString> check_pages(const T_Page_Values& v)
         if (const auto text = overflow ? unreadable("Value 3") : std::nullopt)
             return QStringLiteral("Value 3 \"%1\" is no number.").arg(*text);
         if (const auto text = unreadable("density"))
-            return QStringLiteral("The density \"%1\" is no number above 0.").arg(*text);
+            return QStringLiteral("The density \"%1\" is no number above 0 and at most 2000.").arg(*text);
         if (!(v.density > 0))
             return QStringLiteral("The density \"%1\" is no number above 0.").arg(v.density);
     }

@@ -707,9 +707,17 @@ void Tevent_explanation_Form::store_densClick()
     if (!v || *v <= 0 || f_g <= 0)
         return;
     TIniHandler& ini = TIniHandler::getInstance();
+    // The configuration would read a density it cannot keep as another one: it is refused here.
+    if (!TIniHandler::keeps_density(*v)) {
+        platform::messageBox(this, translated("ERROR", "ERROR"),
+                             density_refusal(density_ed->text().trimmed(), FloatToStr(ini.density())),
+                             platform::PromptIcon::Error);
+        return;
+    }
     ini.density(*v);
     f_rho = *v;
     f_rho_typed = true;
-    T_PHYSICAL_UNITS::getInstance().set_mws_factor(100000.0 / (f_g * f_rho), T_PHYSICAL_UNITS::mwsList);
+    T_PHYSICAL_UNITS::getInstance().set_mws_factor(100000.0 / (f_g * f_rho),
+                                                    T_PHYSICAL_UNITS::mwsList | T_PHYSICAL_UNITS::mwsStored);
     density_change_panel->hide();
 }

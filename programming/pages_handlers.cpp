@@ -40,6 +40,7 @@
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <utility>
 #include <bit>
 #include <cmath>
 
@@ -348,6 +349,8 @@ void TProgramming_Pages::bind_value_edit(QLineEdit* edit, TPageValue value)
     f_bound.emplace_back(edit, value);
     connect(edit, &QLineEdit::textEdited, this,
             [this, edit, value](const QString& text) { guarded([&] { value_typed(edit, value, text); }); });
+    if (value == TPageValue::Density)
+        connect(edit, &QLineEdit::editingFinished, this, [this] { guarded([&] { density_edit_left(); }); });
 }
 
 // What the user types is the value, read at once in the unit shown: no later step
@@ -363,6 +366,15 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
     // An empty or zero density means the configured one: a level is never computed or written with none.
     if (value == TPageValue::Density && typed && *typed == 0)
         typed = TIniHandler::getInstance().density();
+    if (value == TPageValue::Density) {
+        if (!f_density_before_edit)
+            f_density_before_edit = density;
+        // Nothing computes with a density that will be refused: the one before the typing holds.
+        if (typed && !TIniHandler::keeps_density(*typed)) {
+            typed.reset();
+            density = float(*f_density_before_edit);
+        }
+    }
     if (!typed) {
         f_unreadable[value] = text;
     } else {
@@ -374,6 +386,40 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
             other->setText(text);
     if (value == TPageValue::Density)
         density_changed();
+}
+
+void TProgramming_Pages::density_edit_left()
+{
+    const std::optional<double> before = std::exchange(f_density_before_edit, std::nullopt);
+    const auto held = f_unreadable.find(TPageValue::Density);
+    if (!before || held == f_unreadable.end())
+        return;
+    // Text that is no number stays as typed, and the write names it; a number is refused here.
+    const QString text = held->second.trimmed();
+    if (!YString::TryToFloat(text))
+        return;
+    // The edits show the density that holds before the message, so a second end of the edit finds nothing to refuse.
+    set_page_value(TPageValue::Density, *before);
+    density_changed();
+    refuse_density(text);
+}
+
+bool TProgramming_Pages::take_density(double rho, const QString& text)
+{
+    if (!TIniHandler::keeps_density(rho)) {
+        refuse_density(text);
+        return false;
+    }
+    f_density_before_edit.reset();
+    set_page_value(TPageValue::Density, rho);
+    density_changed();
+    return true;
+}
+
+void TProgramming_Pages::refuse_density(const QString& text)
+{
+    platform::messageBox(this, translated("ERROR", "ERROR"), density_refusal(text, density_text(density)),
+                         platform::PromptIcon::Error);
 }
 
 void TProgramming_Pages::show_page_value(TPageValue value)
@@ -529,8 +575,9 @@ void TProgramming_Pages::show_wl_configuration()
         d.length_A = d.length_B = d.offset = 0;
         d.density = density;
     }
-    // What the device holds replaces every answer, readable or not.
+    // What the device holds replaces every answer, readable or not, and is what a refused density falls back to.
     f_unreadable.clear();
+    f_density_before_edit.reset();
     wl_config_checkClick();
     density_changed();
     show_page_values();
@@ -945,10 +992,11 @@ bool TProgramming_Pages::take_mws_factor()
     if (!(g > 0 && density > 0))
         return false;
     const double mws = 100000.0 / (g * density);
-    // The configuration keeps the factor while the logger's values are shown in mWs.
+    // Every "mWs" in memory is this water, so the units dialog offers it as it is; the
+    // configuration keeps the factor while the logger's values are shown in mWs.
     const bool shownInMws = u._selected_press_Unit()._namen() == QStringLiteral("mWs");
     const unsigned targets = T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsViewer |
-                             (shownInMws ? T_PHYSICAL_UNITS::mwsList : 0u);
+                             T_PHYSICAL_UNITS::mwsList | (shownInMws ? T_PHYSICAL_UNITS::mwsStored : 0u);
     return u.set_mws_factor(mws, targets);
 }
 

@@ -29,10 +29,10 @@ void TProgramming_Pages::explain_event_btnClick()
         platform::prompts().ask(this, request);
     }
     // The window worked on a copy: only a density the user typed there becomes the record's.
-    if (const std::optional<double> typed = form.typed_density(); typed && *typed > 0 && *typed != density) {
-        set_page_value(TPageValue::Density, *typed);
-        density_changed();
-    }
+    if (const std::optional<double> typed = form.typed_density(); typed && *typed > 0 && *typed != density)
+        take_density(*typed, form.density_ed->text());
+    // "Store Value" gave "mWs" the window's water; the pages' water is what it stands for.
+    take_mws_factor();
 }
 
 T_Live_Graph_Setup TProgramming_Pages::init_waterlevel_graf()

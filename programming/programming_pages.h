@@ -264,8 +264,19 @@ private:
     void value_typed(QLineEdit* edit, TPageValue value, const QString& text);
     void show_page_value(TPageValue value);
     std::vector<std::pair<QLineEdit*, TPageValue>> f_bound;
-    // Bound values whose edits hold text that is no number, with that text.
+    // Bound values whose edits hold text that is no number, with that text; a density the
+    // configuration could not keep counts as such until its edit is left.
     std::map<TPageValue, QString> f_unreadable;
+    // The density before the typing in a density edit began; the edit's end refuses a
+    // density out of range and brings this one back.
+    std::optional<double> f_density_before_edit;
+    void density_edit_left();
+    void refuse_density(const QString& text);
+public:
+    // A density handed over by another window, taken when the configuration could keep it;
+    // otherwise refused with a message. True when taken.
+    bool take_density(double rho, const QString& text);
+private:
     // A density as the water-level edits show it.
     QString density_text(double rho) const;
     // B or the offset handed back by the live graph in the length unit, taken as if typed.

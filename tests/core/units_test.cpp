@@ -203,7 +203,8 @@ TEST_F(Units, AnMwsFactorChangesOnlyItsTargets)
     EXPECT_EQ(units._pressure_units()[2].unit->_factor(), 10.1972);
     EXPECT_EQ(stored("pressure_units", "factor_3"), "10.1972");
 
-    EXPECT_TRUE(units.set_mws_factor(9.99722, T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsList));
+    EXPECT_TRUE(units.set_mws_factor(9.99722, T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsList |
+                                                   T_PHYSICAL_UNITS::mwsStored));
     EXPECT_EQ(units._selected_press_Unit()._factor(), 9.99722);
     EXPECT_EQ(units._pressure_units()[2].unit->_factor(), 9.99722);
     EXPECT_EQ(stored("pressure_units", "factor_3"), "9.99722");

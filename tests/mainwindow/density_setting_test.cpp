@@ -45,6 +45,17 @@ protected:
         ASSERT_NE(density_edit(), nullptr);
         ASSERT_TRUE(density_edit()->isVisible());
     }
+    // The density edit `name` where the user finds it: on a wizard step, or on the Water Level Configuration page.
+    QLineEdit* density_edit_at(const char* name, int wizard_step)
+    {
+        if (wizard_step) {
+            w->mainPageControl->setCurrentWidget(w->wizard_tab);
+            windows->wizard->set_step(wizard_step);
+        } else {
+            w->findChild<QAction*>(QStringLiteral("WaterLevelConfiguration1"))->trigger();
+        }
+        return w->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
     // Types `text` over the density shown, with the mouse and the keys, and leaves the edit.
     void type_density(const QString& text)
     {
@@ -136,13 +147,7 @@ TEST_F(DensitySetting, WhateverCopyOrLoggerCameLastTheKeptDensityIsReadable)
         ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
         ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, c.first));
         QApplication::processEvents();
-        if (c.wizard_step) {
-            w->mainPageControl->setCurrentWidget(w->wizard_tab);
-            windows->wizard->set_step(c.wizard_step);
-        } else {
-            w->findChild<QAction*>(QStringLiteral("WaterLevelConfiguration1"))->trigger();
-        }
-        auto* ed = w->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        QLineEdit* ed = density_edit_at(c.edit, c.wizard_step);
         ASSERT_NE(ed, nullptr);
         // The wizard's water-level step is filled whether or not its page is showing.
         ASSERT_TRUE(c.wizard_step || ed->isVisible());
@@ -207,6 +212,59 @@ TEST_F(DensitySetting, AZeroDensityIsTheConfiguredOneForTheLiveLevelAndTheWrite)
     })) << status().toStdString();
     ASSERT_FALSE(refused()) << "the write was refused";
     EXPECT_FLOAT_EQ(*written, float(configured));
+}
+
+// A density the configuration cannot keep (above 2000 kg/m³, or below 0) would come back at
+// the next start as another number: it is refused where it is typed, with a message naming it,
+// and the logger's 1000 stays on the pages and is what the next start begins with. 2000 itself
+// is kept.
+TEST_F(DensitySetting, ADensityTheConfigurationCannotKeepIsRefusedWhereItIsTyped)
+{
+    constexpr double configured = 1010.0;
+    const struct Case {
+        const char* name;
+        const char* edit;
+        int wizard_step;  // 0: the Water Level Configuration page
+        const char* typed;
+        bool refused;
+        double kept;
+    } cases[] = {
+        {"2500 on the page", "density_ed", 0, "2500", true, 1000.0},
+        {"2000.5 in the wizard", "WIZ_density_ed", 10, "2000.5", true, 1000.0},
+        {"-1000 on the page", "density_ed", 0, "-1000", true, 1000.0},
+        {"2000 on the page", "density_ed", 0, "2000", false, 2000.0},
+    };
+    int serial = 3600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniHandler::getInstance().density(configured);
+        Logger standard = ordinaryA; // "H2O " set-up with density 1000
+        standard.serial = ++serial;
+        ASSERT_NO_FATAL_FAILURE(add_logger(standard));
+        ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+        ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, standard));
+        QApplication::processEvents();
+        prompts->requests.clear();
+        const QString typed = QString::fromLatin1(c.typed);
+        QLineEdit* ed = density_edit_at(c.edit, c.wizard_step);
+        ASSERT_NE(ed, nullptr);
+        QTest::mouseClick(ed, Qt::LeftButton);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed, typed);
+        // Leaving the edit, as the other round trips do: the offscreen window gives no focus-out.
+        emit ed->editingFinished();
+        ed->clearFocus();
+        QStringList told;
+        for (const platform::PromptRequest& r : prompts->requests)
+            if (r.kind == platform::PromptRequest::Kind::Message)
+                told << r.text;
+        const QString joined = told.join(QLatin1Char('\n'));
+        EXPECT_EQ(joined.contains(QLatin1Char('"') + typed + QLatin1Char('"')), c.refused) << joined.toStdString();
+        if (c.refused)
+            EXPECT_TRUE(joined.contains(QStringLiteral("1000.000"))) << joined.toStdString();
+        EXPECT_DOUBLE_EQ(shown_density(), c.kept) << density_edit()->text().toStdString();
+        ASSERT_NO_FATAL_FAILURE(close_and_start_again(c.kept));
+    }
 }
 
 } // namespace

@@ -938,6 +938,38 @@ TEST_F(WindowsRoundTrip, ADensityTypedInTheExplanationIsWritten)
     EXPECT_EQ(hexBytes(got.at(105)), hexBytes(Bytes4{0x44, 0x7A, 0x00, 0x00})); // 1000
 }
 
+// 2500 kg/m³ typed in the explanation is a density the configuration cannot keep: "Store Value"
+// refuses it and the configured density stays; the window, closed, hands it back and the pages
+// refuse it too, naming it; the write sends the logger's 1020 (44 7F 00 00).
+TEST_F(WindowsRoundTrip, ADensityTheConfigurationCannotKeepIsRefusedByTheExplanation)
+{
+    connectLogger(densityLogger);
+    if (HasFatalFailure())
+        return;
+    const double configured = TIniHandler::getInstance().density();
+    driving->requests.clear();
+    driving->actors.push_back([configured](QDialog& d) {
+        auto* e = ctl<QLineEdit>(d, "density_ed");
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("2500"));
+        click(d, "store_dens");
+        EXPECT_DOUBLE_EQ(TIniHandler::getInstance().density(), configured) << "stored";
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    w->dev_page_control->setCurrentWidget(windows->programming->pages().event_log_tab);
+    click(*w, "explain_event_btn");
+    ASSERT_TRUE(driving->actors.empty()) << "the explanation was not shown";
+    int refusals = 0;
+    for (const platform::PromptRequest& r : driving->requests)
+        if (r.kind == platform::PromptRequest::Kind::Message && r.text.contains(QStringLiteral("\"2500\"")))
+            ++refusals;
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(shown(QStringLiteral("density_ed")), QStringLiteral("1020.000"));
+    const std::map<int, Bytes4> got = write();
+    ASSERT_TRUE(got.count(105));
+    EXPECT_EQ(hexBytes(got.at(105)), hexBytes(Bytes4{0x44, 0x7F, 0x00, 0x00}));
+}
+
 // The pressure-zero window is not modal: a unit change while it is open shows its
 // reading and its typed target in the new unit, and the command sends bar.
 TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)
@@ -1406,6 +1438,147 @@ TEST_F(WindowsRoundTrip, ALoggerHoldingDensityZeroStandsForTheConfiguredDensity)
     ASSERT_TRUE(got.count(105)) << status().toStdString();
     EXPECT_EQ(hexBytes(got.at(105)), hexBytes(Bytes4{0x44, 0x79, 0x8C, 0xCD}));
     EXPECT_EQ(hexBytes(got.at(102)), hexBytes(single(12.5f)));
+}
+
+// The units dialog shows "mWs" as the pages' water at the moment it opens: 1 bar is
+// 100000 / (g · density) mWs, in the general number form. By hand: 100000 / (9.80665 · 1020)
+// = 9.99721777429341, / (9.81 · 1000) = 10.1936799184506, / (9.80665 · 1000) = 10.1971621297793,
+// / (9.80665 · 1012.5) = 10.0712712392882, / (9.80665 · 1100) = 9.27014739070844.
+TEST_F(WindowsRoundTrip, TheUnitsDialogShowsTheMwsOfThePagesDensityAndGravity)
+{
+    const auto typeDensity = [this](const char* text) {
+        type({"density_ed", text});
+        leave({"density_ed", text});
+    };
+    // Settings › Units: "Init" when asked, "mWs" chosen unless already the unit; the factor shown; Escape.
+    const auto factorShown = [this](bool init) {
+        QString shown;
+        driving->actors.push_back([&shown, init](QDialog& d) {
+            if (init)
+                click(d, "init_btn");
+            auto* box = ctl<QComboBox>(d, "pressure_combo");
+            if (box->currentText() != QLatin1String("mWs")) {
+                const int i = box->findText(QStringLiteral("mWs"));
+                ASSERT_GE(i, 0);
+                box->setCurrentIndex(i);
+                emit box->activated(i);
+            }
+            shown = ctl<QLineEdit>(d, "press_conv_factor_ed")->text();
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        action("Units2")->trigger();
+        EXPECT_TRUE(driving->actors.empty()) << "the units dialog was not shown";
+        return shown;
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        bool init;
+        const char* factor;
+    };
+    const Row rows[] = {
+        {"the logger's 1020", [] {}, false, "9.99721777429341"},
+        {"g 9.81, then 1000 typed",
+         [&] {
+             driving->actors.push_back([](QDialog& d) {
+                 auto* g = ctl<QLineEdit>(d, "gravity_ed");
+                 g->selectAll();
+                 QTest::keyClicks(g, QStringLiteral("9.81"));
+                 click(d, "ok_btn");
+             });
+             action("Units2")->trigger();
+             typeDensity("1000");
+         },
+         false, "10.1936799184506"},
+        {"mWs chosen and left with Escape, then 1000 typed",
+         [&] {
+             EXPECT_EQ(factorShown(false), QStringLiteral("9.99721777429341"));
+             typeDensity("1000");
+         },
+         false, "10.1971621297793"},
+        {"mWs the unit, then 1000 typed",
+         [&] {
+             changeUnits({{"pressure_combo", "mWs"}}, false);
+             typeDensity("1000");
+         },
+         false, "10.1971621297793"},
+        {"1000 typed, then Init", [&] { typeDensity("1000"); }, true, "10.1971621297793"},
+        {"1000 stored as the default in the explanation, the logger's 1020 typed back there",
+         [&] {
+             driving->actors.push_back([](QDialog& d) {
+                 auto* e = ctl<QLineEdit>(d, "density_ed");
+                 e->selectAll();
+                 QTest::keyClicks(e, QStringLiteral("1000"));
+                 click(d, "store_dens");
+                 e->selectAll();
+                 QTest::keyClicks(e, QStringLiteral("1020"));
+                 QTest::keyClick(&d, Qt::Key_Escape);
+             });
+             w->dev_page_control->setCurrentWidget(windows->programming->pages().event_log_tab);
+             click(*w, "explain_event_btn");
+             EXPECT_TRUE(driving->actors.empty()) << "the explanation was not shown";
+         },
+         false, "9.99721777429341"},
+        {"1012.5 loaded from a configuration file",
+         [&] {
+             typeDensity("1012.5");
+             const QString file = cfg->base + QStringLiteral("/density.XML");
+             driving->pushPath(file);
+             action("SaveConfiguration1")->trigger();
+             typeDensity("1000");
+             driving->pushPath(file);
+             action("LoadConfiguration1")->trigger();
+             EXPECT_EQ(shown(QStringLiteral("density_ed")), QStringLiteral("1012.500"));
+         },
+         false, "10.0712712392882"},
+        {"the logger's contents read again, now with 1100",
+         [&] {
+             sim->withLogger([](quarlo_sim::SimLogger& s) {
+                 s.state().coefficients[105] = 1100.0f;
+                 return 0;
+             });
+             action("refreshtableofcontent1")->trigger();
+             EXPECT_TRUE(waitUntil([&] { return idle() && shown(QStringLiteral("density_ed")) == "1100.000"; }))
+                 << shown(QStringLiteral("density_ed")).toStdString();
+         },
+         false, "9.27014739070844"},
+    };
+    const QString only = qEnvironmentVariable("QUARLO_CASE");
+    for (const Row& r : rows) {
+        if (!only.isEmpty() && !QString::fromLatin1(r.name).contains(only))
+            continue;
+        SCOPED_TRACE(r.name);
+        connectLogger(densityLogger);
+        if (HasFatalFailure())
+            return;
+        r.before();
+        EXPECT_EQ(factorShown(r.init), QString::fromLatin1(r.factor));
+        close();
+        sim.reset();
+        resetUnits();
+        TIniHandler::getInstance().G(9.80665);
+    }
+}
+
+// The program starts with "mWs" as the programming unit, stored with the table's 10.1972, and a
+// configured density of 1100: before any logger, the units dialog shows 1 bar as
+// 100000 / (9.80665 · 1100) = 9.27014739070844 mWs.
+TEST_F(WindowsRoundTrip, AtTheStartMwsIsTheConfiguredWater)
+{
+    TIniHandler::getInstance().density(1100.0);
+    TIniHandler::getInstance().selected_press_unit(T_UNIT(QStringLiteral("mWs"), 10.1972, 3));
+    T_PHYSICAL_UNITS::resetInstance();
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    QString shown;
+    driving->actors.push_back([&shown](QDialog& d) {
+        EXPECT_EQ(ctl<QComboBox>(d, "pressure_combo")->currentText(), QStringLiteral("mWs"));
+        shown = ctl<QLineEdit>(d, "press_conv_factor_ed")->text();
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    action("Units2")->trigger();
+    ASSERT_TRUE(driving->actors.empty()) << "the units dialog was not shown";
+    EXPECT_EQ(shown, QStringLiteral("9.27014739070844"));
 }
 
 } // namespace
