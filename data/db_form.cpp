@@ -10,6 +10,7 @@
 #include "core/logFile.h"
 #include "core/markierungen.h"
 #include "platform/opener.h"
+#include "platform/presence.h"
 #include "platform/prompt.h"
 
 #include <QCloseEvent>
@@ -584,12 +585,17 @@ bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
             label->setText(summary + QStringLiteral(", ") +
                            tr_("scan_forgotten", "%1 entries of deleted files forgotten").arg(gone));
     }
+    QString unread = summary;
     if (result.skipped > 0)
-        platform::messageBox(parent, title,
-                             summary + QStringLiteral("\n\n") +
-                                 tr_("scan_skipped", "These files could not be read and were not registered:") +
-                                 QLatin1Char('\n') + result.reasons.join(QLatin1Char('\n')),
-                             platform::PromptIcon::Warning, {platform::mrOk});
+        unread += QStringLiteral("\n\n") +
+                  tr_("scan_skipped", "These files could not be read and were not registered:") + QLatin1Char('\n') +
+                  result.reasons.join(QLatin1Char('\n'));
+    if (!result.unread.isEmpty())
+        unread += QStringLiteral("\n\n") +
+                  tr_("scan_unread_folders", "These folders could not be read; the entries of their files were kept:") +
+                  QLatin1Char('\n') + result.unread.join(QLatin1Char('\n'));
+    if (result.skipped > 0 || !result.unread.isEmpty())
+        platform::messageBox(parent, title, unread, platform::PromptIcon::Warning, {platform::mrOk});
     if (!result.catalogue_error.isEmpty() && !tell_damaged_catalogue(parent))
         platform::messageBox(parent, title,
                              summary + QStringLiteral("\n\n") +
@@ -674,9 +680,17 @@ bool Tdb_Form::open_in_viewer(int row)
             links.start_viewer();
         return true;
     }
-    platform::messageBox(this, windowTitle(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + shown,
-                         platform::PromptIcon::Warning, {platform::mrOk});
+    platform::messageBox(this, windowTitle(), not_opened_text(shown), platform::PromptIcon::Warning, {platform::mrOk});
     return false;
+}
+
+QString not_opened_text(const QString& shown)
+{
+    QString why;
+    if (platform::readable(shown, &why) == platform::Presence::Unknown)
+        return tr_("file_not_read", "The file cannot be read") + QStringLiteral("\n\r") + shown + QStringLiteral(": ") +
+               why;
+    return tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + shown;
 }
 
 void Tdb_Form::leave_for_viewer()

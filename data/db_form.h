@@ -33,6 +33,9 @@ T_Scan_Result scan_folder(TDbGridLogic& logic, const QString& directory, QProgre
 bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& result);
 // A catalogue that cannot serve is told, with why; false when it serves.
 bool tell_damaged_catalogue(QWidget* parent);
+// Why the file of a catalogue row, `shown`, was not opened: not found, or a
+// folder on the way (or the file) that cannot be read.
+QString not_opened_text(const QString& shown);
 
 class Tdb_Form : public QDialog {
     Q_OBJECT

@@ -565,7 +565,8 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
     std::vector<T_File_Info> files;
     QSet<QString> seen; // every file the walk found, for the rows of files that are gone
     const QString backup = backup_folder();
-    for (T_File_Info& f : find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering)) {
+    std::vector<T_Unread_Folder> unread;
+    for (T_File_Info& f : find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering, &unread)) {
         seen.insert(QDir::cleanPath(f.pfad + f.name));
         // The copy kept in the backup folder beside each stored recording is registered with its original.
         if (is_backup_folder(f.pfad, backup)) {
@@ -573,6 +574,10 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
             continue;
         }
         files.push_back(std::move(f));
+    }
+    for (const T_Unread_Folder& u : unread) {
+        result.unread << u.folder + QStringLiteral(": ") + u.why;
+        TLogFile::getInstance().addEvent(catDB, lError, QStringLiteral("Folder not read by the scan: ") + result.unread.back());
     }
     result.files = static_cast<int>(files.size());
     if (bar && !files.empty()) {
@@ -626,10 +631,12 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
         // A folder that is not there or empty (a drive not mounted) settles nothing.
         if (!abbruch) {
             try {
+                // A folder that cannot be read is named as such, not as empty.
+                const bool root_unread = !unread.empty() && unread.front().folder == directory;
                 if (stored_recording::reachable(directory)) {
                     cat.drop_missing_below(directory, seen);
                     stored_recording::forget_left_behind(directory);
-                } else
+                } else if (!root_unread)
                     result.unreachable = cat.names_files_below(directory);
                 result.folder = directory;
             } catch (const std::exception& ex) {

@@ -9,6 +9,7 @@
 #include "core/IniHandler.h"
 #include "core/logFile.h"
 #include "platform/messages.h"
+#include "platform/presence.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -35,12 +36,20 @@ double file_time(const QFileInfo& fi)
 }
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
-            const std::function<void(const QString&)>& entering, std::vector<T_File_Info>& out)
+            const std::function<void(const QString&)>& entering, std::vector<T_File_Info>& out,
+            std::vector<T_Unread_Folder>* unread)
 {
     if (entering) {
         entering(folder);
         if (stop && *stop)
             return;
+    }
+    // A folder listed as empty would make its files look gone.
+    QString why;
+    if (const platform::Presence p = platform::listable(folder, &why); p != platform::Presence::There) {
+        if (p == platform::Presence::Unknown && unread)
+            unread->push_back({folder, why});
+        return;
     }
     QDir dir(folder);
     QString prefix = folder;
@@ -59,7 +68,7 @@ void search(const QString& folder, const QString& pattern, bool inDir, const boo
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
-        search(prefix + fi.fileName(), pattern, true, stop, entering, out);
+        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread);
     }
 }
 
@@ -92,11 +101,12 @@ T_File_Info file_info_of(const QString& path)
 }
 
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
-                                    const std::function<void(const QString&)>& entering)
+                                    const std::function<void(const QString&)>& entering,
+                                    std::vector<T_Unread_Folder>* unread)
 {
     std::vector<T_File_Info> out;
-    if (QFileInfo(folder).isDir())
-        search(folder, pattern, inDir, stop, entering, out);
+    if (!folder.isEmpty())
+        search(folder, pattern, inDir, stop, entering, out, unread);
     return out;
 }
 
@@ -187,9 +197,10 @@ T_Overview::T_Overview(QObject* a_handle) : m_hWnd(a_handle)
 {
 }
 
-void T_Overview::datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir)
+void T_Overview::datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir,
+                              std::vector<T_Unread_Folder>* unread)
 {
-    for (const T_File_Info& f : find_files(PathName, FileName, InDir, &abbruch))
+    for (const T_File_Info& f : find_files(PathName, FileName, InDir, &abbruch, {}, unread))
         a_list << f.pfad + f.name;
 }
 

@@ -47,22 +47,34 @@ bool is_backup_folder(const QString& folder, const QString& backup);
 // One file's size and time stamp, as a folder search gives them.
 T_File_Info file_info_of(const QString& path);
 
+// A folder whose entries could not be read (no permission, an I/O error):
+// the files in it may be there, so none of them counts as gone.
+struct T_Unread_Folder {
+    QString folder;
+    QString why; // the system's words
+};
+
 // Every file below `folder` whose name matches `pattern` (wildcards, letter
 // case ignored), with its size and time stamp; subfolders first when
 // `inDir`, linked folders not followed. Ends early when `stop` turns true.
 // `entering`, when set, is called with each folder before it is listed, so a
 // window can show where the search is and keep handling its events.
+// `unread`, when set, gets each folder (`folder` itself included) that could
+// not be listed.
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir,
                                     const bool* stop = nullptr,
-                                    const std::function<void(const QString&)>& entering = {});
+                                    const std::function<void(const QString&)>& entering = {},
+                                    std::vector<T_Unread_Folder>* unread = nullptr);
 
 class T_Overview {
 public:
     // Progress messages go to `a_handle` (may be null).
     explicit T_Overview(QObject* a_handle);
 
-    // Appends the full path of every matching file below PathName.
-    void datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir);
+    // Appends the full path of every matching file below PathName; `unread`
+    // as find_files gives it.
+    void datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir,
+                      std::vector<T_Unread_Folder>* unread = nullptr);
     // Rebuilds the entries from the files below `pfad` matching `ext`
     // ("*.WZ5"). A file whose header cannot be read is logged and skipped;
     // the result is the number of files skipped.

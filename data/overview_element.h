@@ -40,6 +40,7 @@ struct T_Scan_Result {
     int skipped = 0;    // files whose header could not be read
     int backups = 0;    // copies in a backup folder, which are no recordings of their own
     QStringList reasons; // per skipped file: its path and why
+    QStringList unread;  // per folder that could not be listed: its path and why; the rows of its files kept
     QString catalogue_error; // why rows could not be written; empty when every row could
     bool unreachable = false; // the folder was empty where rows name files (a drive not mounted): no row dropped
     QString folder;           // the folder searched

@@ -7,6 +7,7 @@
 #include "core/Translator.h"
 #include "core/logFile.h"
 #include "platform/atomic_file.h"
+#include "platform/presence.h"
 #include "platform/program_folder.h"
 
 #include <QDateTime>
@@ -820,7 +821,8 @@ int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& see
     for (TSQLiteQuery q = m_db->query(QStringLiteral("select id, file_path, file_name from devices")); !q.eof();
          q.next()) {
         const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
-        if (file.startsWith(prefix) && !seen.contains(file) && !QFileInfo::exists(file))
+        // A file in a folder that cannot be read may still be there.
+        if (file.startsWith(prefix) && !seen.contains(file) && platform::presence(file) == platform::Presence::Gone)
             gone.push_back(q.int_field(0));
     }
     for (const std::int64_t id : gone)
@@ -852,14 +854,17 @@ void T_SQLite::check_if_files_exist(const QString& root)
         rows.push_back({q.int_field(0), q.text_field(1), q.text_field(2)});
     const QString data = join_path(root, QStringLiteral("data"));
     const QString back = join_path(data, QStringLiteral("back"));
+    using platform::Presence;
     for (const Row& r : rows) {
-        if (QFileInfo::exists(join_path(r.folder, r.name)))
+        if (platform::presence(join_path(r.folder, r.name)) != Presence::Gone)
             continue;
-        if (QFileInfo::exists(join_path(data, r.name)))
+        const Presence inData = platform::presence(join_path(data, r.name));
+        const Presence inBack = platform::presence(join_path(back, r.name));
+        if (inData == Presence::There)
             m_db->exec(QStringLiteral("update devices set file_path = ? where id = ?"), {data, r.id});
-        else if (QFileInfo::exists(join_path(back, r.name)))
+        else if (inBack == Presence::There)
             m_db->exec(QStringLiteral("update devices set file_path = ? where id = ?"), {back, r.id});
-        else
+        else if (inData == Presence::Gone && inBack == Presence::Gone)
             m_db->exec(QStringLiteral("delete from devices where id = ?"), {r.id});
     }
 }

@@ -8,6 +8,7 @@
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/logFile.h"
+#include "platform/presence.h"
 
 #include <QDir>
 #include <QHash>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 constexpr double kHalfSecond = 0.5 / 86400.0;
@@ -27,17 +29,36 @@ void log_failure(const QString& path, const std::exception& e)
     TLogFile::getInstance().addEvent(catDB, lError, path + QStringLiteral(": ") + QString::fromStdString(e.what()));
 }
 
+// Gone only when the system says there is no such file, or something other
+// than a file took its name; a folder on the way that cannot be read cannot tell.
+bool file_gone(const QString& path)
+{
+    const platform::Presence p = platform::presence(path);
+    return p == platform::Presence::Gone || (p == platform::Presence::There && !QFileInfo(path).isFile());
+}
+
 // What a file's header holds: none when the file is gone, none (logged) when
-// the header cannot be read.
+// the header cannot be read; `unknown` when the file cannot be looked at.
 struct Header {
     bool gone = false;
     std::optional<std::vector<T_OverviewElement>> held;
+    bool unknown = false;
 };
 
 Header header_of(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (file_gone(path))
         return {true, std::nullopt};
+    QString why;
+    switch (platform::readable(path, &why)) {
+    case platform::Presence::Gone:
+        return {true, std::nullopt};
+    case platform::Presence::Unknown:
+        log_failure(path, std::runtime_error(why.toStdString()));
+        return {false, std::nullopt, true};
+    case platform::Presence::There:
+        break;
+    }
     try {
         return {false, read_overview_entries(file_info_of(path))};
     } catch (const std::exception& e) {
@@ -204,6 +225,12 @@ QString why_not_stored()
 {
     if (!data_folder_unreachable())
         return {};
+    if (QString why; platform::listable(data_folder(), &why) == platform::Presence::Unknown)
+        return TTranslator::getInstance()
+            .translate(QStringLiteral("data_folder_unread"),
+                       QStringLiteral("not stored: the data folder %1 cannot be read (%2), though recordings are "
+                                      "stored in it."))
+            .arg(QDir::toNativeSeparators(data_folder()), why);
     // Stored on the mount point, it would hide under the mounted drive, and its
     // one file would make a scan take every stored recording for gone.
     return TTranslator::getInstance()
@@ -243,7 +270,7 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
         // A copy in a data folder left behind is not where the user looks now;
         // a row naming a folder the archive left is looked for in the data folder.
         if (!in_data_folder(p)) {
-            if (!QFileInfo(p).isFile())
+            if (file_gone(p))
                 gone_outside << p;
             lost = true;
             continue;
@@ -255,7 +282,8 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
             found = p;
             continue;
         }
-        if (h.gone && !folder_seen) {
+        // A file that cannot be looked at may still be there: the row stands.
+        if ((h.gone && !folder_seen) || h.unknown) {
             if (unsettled.isEmpty())
                 unsettled = p;
             continue;
@@ -291,7 +319,7 @@ int forget_left_behind(const QString& searched)
     T_SQLite& cat = T_SQLite::get_instance();
     int gone = 0;
     for (const auto& [id, file] : cat.rows_also_below(data_folder(), backup_folder()))
-        if (!QFileInfo(file).isFile()) {
+        if (file_gone(file)) {
             cat.delete_file_entry_by_ID(static_cast<int>(id));
             ++gone;
         }

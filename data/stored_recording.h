@@ -64,7 +64,8 @@ bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 // outside the data folder goes once the recording is found). While the data folder is
 // missing or empty (not mounted; an empty backup folder counts as empty) no
 // row is settled: a row whose file is not there still names where the
-// recording is stored.
+// recording is stored. Nor is a row whose file cannot be looked at (a folder
+// on the way that cannot be read): it is gone only when the system says so.
 QString where(const T_Recording_Key& key, const QString& named = {}, Listing* listing = nullptr);
 
 // Whether `folder` can tell that a file is gone: it exists and holds more

@@ -643,8 +643,7 @@ void T_Wizard_Tool_Pages::file_grid_double_click(int row)
         f_main.start_viewer();
         return;
     }
-    platform::messageBox(&f_main, QString(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + shown,
-                         platform::PromptIcon::Warning);
+    platform::messageBox(&f_main, QString(), not_opened_text(shown), platform::PromptIcon::Warning);
 }
 
 void T_Wizard_Tool_Pages::scan_harddisc()

@@ -77,6 +77,7 @@ constexpr RefusalText kRefusals[] = {
     {"not a plain file", "move_not_plain"},
     {"not below a data folder", "move_outside"},
     {"a file of that name is already there", "move_name_taken"},
+    {"the folder cannot be read", "move_folder_unread"},
 };
 } // namespace
 
@@ -213,13 +214,15 @@ Found find_files(const Category& c, const QStringList& roots, const QString& new
     QStringList all;
     T_Overview searcher(nullptr);
     QStringList sources;
+    std::vector<T_Unread_Folder> unread;
     for (const QString& root : roots) {
         const QString folder = folder_of(c, root);
         sources << folder;
-        if (QFileInfo(folder).isDir())
-            searcher.datei_suchen(folder, QLatin1String(c.mask), all, true);
+        searcher.datei_suchen(folder, QLatin1String(c.mask), all, true, &unread);
     }
     Found out;
+    for (const T_Unread_Folder& u : unread)
+        out.refused.push_back({u.folder, Refusal::FolderUnread});
     QSet<QString> taken; // two roots may hold the same sub-path: the second finds the place taken
     const QString target = folder_of(c, new_folder);
     for (const QString& file : all) {

@@ -37,6 +37,7 @@ enum class Refusal {
     NotAPlainFile,       // a link, or no plain file
     NotBelowADataFolder, // it lies below none of the data folders (reached through a link)
     NameTaken,           // a file of that name is already at its new place
+    FolderUnread,        // a folder whose files could not be listed: they stay where they are
 };
 // The English text of the move log, and the translation key of the window.
 const char* refusal_text(Refusal r);
@@ -146,7 +147,8 @@ bool nothing_to_offer(const QString& export_dir, const QString& new_folder, cons
 void decide_no();
 
 // The files of one category below the roots (subfolders included), split
-// into those a move into the new folder takes and those it would refuse.
+// into those a move into the new folder takes and those it would refuse; a
+// folder that could not be listed is refused whole.
 struct Refused {
     QString path;
     Refusal why;

@@ -20,7 +20,9 @@
 #include "data/site_manager.h"
 #include "data/stored_recording.h"
 #include "data/overview.h"
+#include "platform/presence.h"
 #include "platform/prompt.h"
+#include "as_another_user.h"
 #include "wz5_fixture.h"
 
 #include <QApplication>
@@ -938,6 +940,87 @@ TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
     read("c.WZ5", 2, 4711);
     EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+}
+
+// A site folder, and a folder the archive left, that the user cannot read:
+// their recordings may still be there, so no door forgets their rows nor
+// stores them again, and the scan and the Data window name the folder.
+TEST_F(Agreement, AFolderThatCannotBeReadIsNeitherForgottenNorStoredAgain)
+{
+    read("a.WZ5", 0, 5150);
+    read("b.WZ5", 1, 5150);
+    const QString site = exportDir + "/Pegel B", left = exportDir + "_left/locked";
+    ASSERT_TRUE(QDir(exportDir).mkpath("Pegel B"));
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", site + "/a.WZ5"));
+    // b also lies, registered, in a folder the archive left behind.
+    ASSERT_TRUE(QDir().mkpath(left));
+    ASSERT_TRUE(QFile::copy(exportDir + "/b.WZ5", left + "/b.WZ5"));
+    cat().register_file_entries(left + "/b.WZ5", read_overview_entries(file_info_of(left + "/b.WZ5")));
+    scan();
+    const QString rows = cli("select file_path || '/' || file_name from devices order by 1");
+    ASSERT_EQ(rows.count('\n'), 2) << rows.toStdString();
+    const double start = wz5test::recording(0x0006).start_time;
+    const auto readable_again = [](const QString& d) {
+        QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    {
+        testenv::AsAnotherUser nobody;
+        ASSERT_TRUE(QFile::setPermissions(site, {}) && QFile::setPermissions(left, {}));
+        const std::shared_ptr<void> restore(nullptr, [&](void*) {
+            readable_again(exportDir), readable_again(site), readable_again(left);
+        });
+        if (platform::listable(site) != platform::Presence::Unknown)
+            GTEST_SKIP() << "permissions do not bite here";
+
+        // The table of contents keeps the catalogue's word.
+        stored_recording::Listing listing;
+        EXPECT_EQ(stored_recording::where({5150, start, std::nullopt}, {}, &listing), site + "/a.WZ5");
+        // The read says where it is stored and stores nothing.
+        prompts->requests.clear();
+        restart();
+        read("a.WZ5", 0, 5150);
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/a.WZ5"))
+            << lastQuestion().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(exportDir + "/a.WZ5"));
+        // The scan names the folder and keeps its rows, and those of the folder left.
+        prompts->requests.clear();
+        scan();
+        EXPECT_TRUE(lastQuestion().contains("These folders could not be read") && lastQuestion().contains(site))
+            << lastQuestion().toStdString();
+        EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
+        db().check_if_files_exist(exportDir);
+        EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
+        // The Data window opens the row: the file is not called missing, and its row stays.
+        prompts->requests.clear();
+        data->show();
+        auto* grid = w<QTableView>(data.get(), "file_grid");
+        const auto path_of = [&](int row) { return grid->model()->index(row, db_handler::kPathColumn).data().toString(); };
+        int r = -1;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (r = 0; r < grid->model()->rowCount() && path_of(r) != site; ++r) {
+                }
+                return r < grid->model()->rowCount();
+            },
+            testenv::patienceMs));
+        const QPoint cell = grid->visualRect(grid->model()->index(r, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        EXPECT_TRUE(lastQuestion().startsWith("The file cannot be read") && lastQuestion().contains(site + "/a.WZ5"))
+            << lastQuestion().toStdString();
+        data->close();
+        EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
+        // The data folder itself cannot be read: a new recording is not stored, and the user is told why.
+        ASSERT_TRUE(QFile::setPermissions(exportDir, {}));
+        prompts->requests.clear();
+        restart();
+        read("c.WZ5", 2, 5150);
+        EXPECT_TRUE(lastQuestion().startsWith("c.WZ5: not stored: the data folder " + exportDir + " cannot be read"))
+            << lastQuestion().toStdString();
+        readable_again(exportDir);
+    }
+    EXPECT_EQ(recordingsOnDisk(), "Pegel B/a.WZ5\nb.WZ5");
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
 }
 
 // Every file of the data folder deleted on purpose, the backup copies too:

@@ -6,6 +6,8 @@
 
 #include "mainwindow/move_data.h"
 #include "platform/atomic_file.h"
+#include "platform/presence.h"
+#include "as_another_user.h"
 
 #include <QDir>
 #include <QDeadlineTimer>
@@ -13,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <map>
 
 namespace {
@@ -143,6 +146,35 @@ TEST_F(MoveData, TheSearchCountsOnlyWhatMovesAndNamesTheRest)
     EXPECT_EQ(out.failed, 0);
     EXPECT_EQ(testenv::readFile(docs + "/data/twice.WZ5"), "local");
     EXPECT_EQ(testenv::readFile(roaming + "/data/twice.WZ5"), "roaming");
+}
+
+// A site folder the user cannot read: the search names it, and its files
+// stay where they are with their rows, never taken for gone.
+TEST_F(MoveData, AFolderThatCannotBeReadIsNamedAndItsFilesStay)
+{
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+    ASSERT_TRUE(testenv::writeFile(local + "/data/locked/b.WZ5", "b"));
+    addRow(local + "/data/locked", "b.WZ5");
+    const QString locked = local + "/data/locked";
+    testenv::AsAnotherUser nobody;
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    const std::shared_ptr<void> restore(
+        nullptr, [&](void*) { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    if (platform::listable(locked) != platform::Presence::Unknown)
+        GTEST_SKIP() << "permissions do not bite here";
+
+    const move_data::Found found = move_data::find_files(move_data::categories()[0], plan.roots, plan.new_folder);
+    EXPECT_EQ(found.files, QStringList{local + "/data/a.WZ5"});
+    ASSERT_EQ(found.refused.size(), 1u);
+    EXPECT_EQ(found.refused[0].path, locked);
+    EXPECT_EQ(found.refused[0].why, move_data::Refusal::FolderUnread);
+    EXPECT_STREQ(move_data::refusal_text(found.refused[0].why), "the folder cannot be read");
+
+    plan.files[0] = found.files;
+    EXPECT_EQ(move_data::run(plan, clock).moved, 1);
+    EXPECT_EQ(rowsText(), locked + "/b.WZ5");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(testenv::readFile(locked + "/b.WZ5"), "b");
 }
 
 TEST_F(MoveData, LogsOfOneMinuteAreNumberedAndAnUnwritableLogMovesNothing)

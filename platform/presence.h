@@ -1,0 +1,21 @@
+#pragma once
+// Whether a file or folder is there, gone, or cannot be told. Only the
+// system's "no such file or folder" (ENOENT, ENOTDIR) says gone; any other
+// failure to look (no permission on a folder on the way, an I/O error, a loop
+// of links) cannot tell, so nothing may be forgotten or stored again on it.
+
+#include <QString>
+
+namespace platform {
+
+enum class Presence { There, Gone, Unknown };
+
+// The path itself, links followed. `why`, when set, gets the system's words
+// for a failure to look.
+Presence presence(const QString& path, QString* why = nullptr);
+// A file to read: There only when it can be opened for reading.
+Presence readable(const QString& file, QString* why = nullptr);
+// A folder to list: There only when its entries can be read.
+Presence listable(const QString& folder, QString* why = nullptr);
+
+} // namespace platform
