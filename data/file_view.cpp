@@ -107,7 +107,7 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
     }
     // An empty data folder where the catalogue names files (a drive not
     // mounted) takes nothing: the recording would land on the mount point.
-    if (const QString why = stored_recording::why_not_stored(); !why.isEmpty())
+    if (const QString why = stored_recording::why_not_stored(&listing); !why.isEmpty())
         return {rec.record_number + QStringLiteral(": ") + why};
     const QString ext = ini.ext();
     const QString backName = safe_unique_name(exportDir + QLatin1Char('/') + kBackFolder + QLatin1Char('/') +

@@ -180,7 +180,8 @@ const std::vector<T_OverviewElement>& Listing::now()
     std::vector<T_File_Info> files;
     std::vector<T_OverviewElement> out;
     const QString backup = backup_folder();
-    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true)) {
+    std::vector<T_Unread_Folder> unread;
+    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true, nullptr, {}, &unread)) {
         if (is_backup_folder(f.pfad, backup))
             continue;
         const auto rows = registered.constFind(QDir::cleanPath(f.pfad + f.name));
@@ -191,6 +192,9 @@ const std::vector<T_OverviewElement>& Listing::now()
         }
         files.push_back(std::move(f));
     }
+    for (const T_Unread_Folder& u : unread)
+        if (!is_backup_folder(u.folder, backup))
+            m_unread << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
     std::vector<T_Header_Read> reads = read_headers(files);
     for (std::size_t k = 0; k < reads.size(); ++k) {
         if (!reads[k].error.isEmpty())
@@ -221,8 +225,13 @@ bool data_folder_unreachable()
     }
 }
 
-QString why_not_stored()
+QString why_not_stored(const Listing* listing)
 {
+    if (listing && listing->missed_in_unread())
+        return TTranslator::getInstance()
+            .translate(QStringLiteral("folder_unread_not_stored"),
+                       QStringLiteral("not stored: it may be stored already in a folder that cannot be read: %1"))
+            .arg(listing->unread().join(QStringLiteral(", ")));
     if (!data_folder_unreachable())
         return {};
     if (QString why; platform::listable(data_folder(), &why) == platform::Presence::Unknown)
@@ -263,9 +272,11 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
     // A row counts only while its file holds this recording; a row whose file
     // is gone or holds another recording now is corrected here.
     const bool folder_seen = reachable(data_folder());
+    if (listing)
+        listing->set_missed(false);
     bool lost = false;
     QString unsettled, found;
-    QStringList gone_outside;
+    QStringList gone_outside, gone_inside;
     for (const QString& p : paths) {
         // A copy in a data folder left behind is not where the user looks now;
         // a row naming a folder the archive left is looked for in the data folder.
@@ -288,10 +299,11 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
                 unsettled = p;
             continue;
         }
-        if (h.gone || h.held) {
-            settle(p, h.held.value_or(std::vector<T_OverviewElement>{}));
-            lost = true;
-        }
+        if (h.gone)
+            gone_inside << p;
+        else if (h.held)
+            settle(p, *h.held);
+        lost = lost || h.gone || h.held;
     }
     // Stored under its own name, e.g. by another catalogue on this data folder.
     if (found.isEmpty() && !named.isEmpty() && !paths.contains(named))
@@ -299,10 +311,17 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
     // The catalogue's word stands while the data folder cannot be seen.
     if (found.isEmpty() && !unsettled.isEmpty())
         return unsettled;
+    Listing own;
+    Listing& looked = listing ? *listing : own;
     if (found.isEmpty() && (lost || unread) && folder_seen) {
-        Listing own;
-        found = search_moved(key, listing ? *listing : own);
+        found = search_moved(key, looked);
+        looked.set_missed(found.isEmpty());
     }
+    // Missed while a folder could not be listed, the recording may lie there:
+    // the row of its gone file stands and still says it is stored.
+    if (!looked.missed_in_unread())
+        for (const QString& p : gone_inside)
+            settle(p, {});
     // Found at its new place: the rows of the files the archive left go.
     if (!found.isEmpty())
         for (const QString& p : gone_outside)

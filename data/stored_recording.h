@@ -6,6 +6,7 @@
 #include "overview_element.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -39,10 +40,17 @@ public:
     const std::vector<T_OverviewElement>& now();
     // How often the folder was looked at (0 or 1).
     int looks() const { return m_now ? 1 : 0; }
+    // The folders the look could not list ("folder: why"); the last lookup
+    // missed its recording while there were some, so it may lie in one.
+    const QStringList& unread() const { return m_unread; }
+    bool missed_in_unread() const { return m_missed; }
+    void set_missed(bool missed) { m_missed = missed && !m_unread.isEmpty(); }
 
 private:
     const std::vector<T_OverviewElement>* m_known;
     std::optional<std::vector<T_OverviewElement>> m_now;
+    QStringList m_unread;
+    bool m_missed = false;
 };
 
 // Whether one transmitter entry of a file header is this recording: serial
@@ -76,8 +84,10 @@ bool reachable(const QString& folder);
 // it: its drive is not mounted. Nothing is stored into it nor settled.
 bool data_folder_unreachable();
 // Why no recording may be stored into the data folder now, as the user reads
-// it; empty when one may. Every door that stores one into it asks here.
-QString why_not_stored();
+// it; empty when one may. Every door that stores one into it asks here,
+// with the listing its lookup used: a recording the catalogue knew and the
+// look missed while a folder could not be listed may lie in that folder.
+QString why_not_stored(const Listing* listing = nullptr);
 
 // After `searched` was searched whole by a scan, its rows of gone files
 // dropped: when it holds the data folder, a row naming a gone file outside

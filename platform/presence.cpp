@@ -51,6 +51,9 @@ Presence listable(const QString& folder, QString* why)
     if (!dir)
         return from_errno(errno, why);
     ::closedir(dir);
+    // Names that can be read but not looked up tell neither size nor kind.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), X_OK, AT_EACCESS) != 0)
+        return from_errno(errno, why);
     return Presence::There;
 }
 

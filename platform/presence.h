@@ -15,7 +15,7 @@ enum class Presence { There, Gone, Unknown };
 Presence presence(const QString& path, QString* why = nullptr);
 // A file to read: There only when it can be opened for reading.
 Presence readable(const QString& file, QString* why = nullptr);
-// A folder to list: There only when its entries can be read.
+// A folder to list: There only when its entries can be read and looked up.
 Presence listable(const QString& folder, QString* why = nullptr);
 
 } // namespace platform

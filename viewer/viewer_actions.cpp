@@ -346,7 +346,7 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             already << QDir::toNativeSeparators(stored);
             continue;
         }
-        if (const QString why = stored_recording::why_not_stored(); !why.isEmpty()) {
+        if (const QString why = stored_recording::why_not_stored(&listing); !why.isEmpty()) {
             problems << viewer::refusal_line(path, why);
             continue;
         }

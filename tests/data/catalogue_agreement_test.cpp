@@ -1023,6 +1023,41 @@ TEST_F(Agreement, AFolderThatCannotBeReadIsNeitherForgottenNorStoredAgain)
     EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
 }
 
+// A recording the user moved by hand into a folder that cannot be read (no
+// permission at all, or names readable but not searchable) may be stored
+// there: the read stores it not again and names the folder.
+TEST_F(Agreement, ARecordingMovedIntoAFolderThatCannotBeReadIsNotStoredAgain)
+{
+    const QFile::Permissions modes[] = {{}, QFile::ReadOwner | QFile::ReadUser};
+    for (const QFile::Permissions mode : modes) {
+        SCOPED_TRACE(int(mode));
+        restart();
+        const QString name = QStringLiteral("m%1.WZ5").arg(int(mode));
+        const QString hidden = exportDir + QStringLiteral("/Hidden%1").arg(int(mode));
+        read(name, 0, 7160 + int(mode));
+        ASSERT_TRUE(QFileInfo::exists(exportDir + "/" + name));
+        ASSERT_TRUE(QDir(exportDir).mkpath(QFileInfo(hidden).fileName()));
+        ASSERT_TRUE(QFile::rename(exportDir + "/" + name, hidden + "/" + name));
+        const QString rows = cli("select file_path || '/' || file_name from devices order by 1");
+        {
+            testenv::AsAnotherUser nobody;
+            ASSERT_TRUE(QFile::setPermissions(hidden, mode));
+            const std::shared_ptr<void> restore(nullptr, [&](void*) {
+                QFile::setPermissions(hidden, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            });
+            if (platform::presence(hidden + "/" + name) != platform::Presence::Unknown)
+                GTEST_SKIP() << "permissions do not bite here";
+            prompts->requests.clear();
+            restart();
+            read(name, 0, 7160 + int(mode));
+            EXPECT_FALSE(QFileInfo::exists(exportDir + "/" + name));
+            EXPECT_TRUE(lastQuestion().contains("not stored") && lastQuestion().contains(hidden))
+                << lastQuestion().toStdString();
+        }
+        EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
+    }
+}
+
 // Every file of the data folder deleted on purpose, the backup copies too:
 // the read refuses a new recording and says how to go on, the scan asks, and
 // once the user says the files were deleted their entries go and the next

@@ -22,10 +22,16 @@ TEST(Presence, GoneOnlyWhenTheSystemSaysNoSuchFile)
     ASSERT_TRUE(testenv::writeFile(dir + "/file", "x"));
     ASSERT_TRUE(testenv::writeFile(dir + "/locked/file", "x"));
     ASSERT_TRUE(QDir(dir).mkpath("readable/sub"));
+    ASSERT_TRUE(testenv::writeFile(dir + "/names/file", "x"));
+    ASSERT_TRUE(testenv::writeFile(dir + "/search/file", "x"));
     testenv::AsAnotherUser nobody;
     ASSERT_TRUE(QFile::setPermissions(dir + "/locked", {}));
+    // Names readable but not looked up, and looked up but not readable.
+    ASSERT_TRUE(QFile::setPermissions(dir + "/names", QFile::ReadOwner | QFile::ReadUser));
+    ASSERT_TRUE(QFile::setPermissions(dir + "/search", QFile::ExeOwner | QFile::ExeUser));
     const std::shared_ptr<void> restore(nullptr, [&](void*) {
-        QFile::setPermissions(dir + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char* d : {"/locked", "/names", "/search"})
+            QFile::setPermissions(dir + d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
     if (platform::listable(dir + "/locked") != Presence::Unknown)
         GTEST_SKIP() << "permissions do not bite here";
@@ -42,6 +48,11 @@ TEST(Presence, GoneOnlyWhenTheSystemSaysNoSuchFile)
         {dir + "/locked", Presence::There, Presence::Unknown, Presence::Unknown},
         {dir + "/locked/file", Presence::Unknown, Presence::Unknown, Presence::Unknown},
         {dir + "/locked/missing", Presence::Unknown, Presence::Unknown, Presence::Unknown},
+        {dir + "/names", Presence::There, Presence::There, Presence::Unknown},
+        {dir + "/names/file", Presence::Unknown, Presence::Unknown, Presence::Unknown},
+        {dir + "/search", Presence::There, Presence::Unknown, Presence::Unknown},
+        {dir + "/search/file", Presence::There, Presence::There, Presence::Gone},
+        {dir + "/search/missing", Presence::Gone, Presence::Gone, Presence::Gone},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.path.toStdString());
