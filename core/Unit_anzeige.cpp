@@ -527,8 +527,14 @@ void Tunit_Form::tellMainWindow(const T_UnitChange& change)
 void Tunit_Form::done(int result)
 {
     QDialog::done(result);
-    if (f_set != TUnitSet::Programming)
+    if (f_set != TUnitSet::Programming) {
+        // g is shared: a new one changes what the programming set's "mWs" means.
+        const double g = TIniHandler::getInstance().G();
+        if (g != f_shown_g && T_PHYSICAL_UNITS::getInstance().gravity_changed)
+            T_PHYSICAL_UNITS::getInstance().gravity_changed();
+        f_shown_g = g;
         return;
+    }
     const std::array<T_UNIT, 4> now = setUnitsNow();
     bool pressureTold = false;
     for (TUnitKind k : kKinds)

@@ -7,6 +7,7 @@
 
 #include "unit_factors.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,6 +87,9 @@ public:
     std::optional<double> mws_factor() const { return f_mws_factor; }
     // A list as the units hold it: its "mWs" entry takes the factor last given.
     void follow_mws_factor(std::vector<T_UNIT>& units) const;
+    // Called when g changed where the programming set is not told (the viewer's units dialog):
+    // "mWs" is 100000 / (g · density) of the pages' water, so whoever holds that water gives it anew.
+    std::function<void()> gravity_changed;
 
     const T_UnitList& _pressure_units() const { return f_pressure_units; }
     const T_UnitList& _length_units() const { return f_length_units; }

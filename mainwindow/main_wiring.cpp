@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QListWidget>
+#include <QPointer>
 #include "main_texts.h"
 #include "main_wizard.h"
 
@@ -70,6 +71,15 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         programming->follow_unit_change(change);
         online_table_Form->show_units();
         f_main.follow_pressure_unit(change);
+    };
+    // A new g from the viewer's units dialog reaches the programming set as the pressure unit
+    // left as it is, as the programming set's own dialog tells it.
+    T_PHYSICAL_UNITS::getInstance().gravity_changed = [kept = QPointer<Tmain_Form>(m)] {
+        if (!kept || !kept->links.programming_unit_changed)
+            return;
+        const T_UNIT unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+        kept->links.programming_unit_changed({TUnitKind::Pressure, unit, unit});
+        kept->init_online_graf();
     };
 
     // The file view and the viewer reach the data handler in force at each use.

@@ -612,6 +612,21 @@ protected:
         box->setCurrentIndex(i);
         emit box->activated(i);
     }
+    // Viewer → Physical Units → g typed → OK.
+    void viewerGravity(const char* g)
+    {
+        Tnew_viewer_form viewer;
+        driving->actors.push_back([g](QDialog& d) {
+            auto* e = ctl<QLineEdit>(d, "gravity_ed");
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(g));
+            click(d, "ok_btn");
+        });
+        auto* action = viewer.findChild<QAction*>(QStringLiteral("unit_action"));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        ASSERT_TRUE(driving->actors.empty()) << "the viewer's units dialog was not shown";
+    }
     // Viewer → Physical Units → Init → Escape.
     void viewerInitEscape()
     {
@@ -1531,6 +1546,14 @@ TEST_F(WindowsRoundTrip, TheUnitsDialogShowsTheMwsOfThePagesDensityAndGravity)
              EXPECT_EQ(shown(QStringLiteral("density_ed")), QStringLiteral("1012.500"));
          },
          false, "10.0712712392882"},
+        {"g 9.81 in the viewer's units dialog",
+         [&] { viewerGravity("9.81"); }, false, "9.9938038416182"},
+        {"mWs the unit, then g 9.81 in the viewer's units dialog",
+         [&] {
+             changeUnits({{"pressure_combo", "mWs"}}, false);
+             viewerGravity("9.81");
+         },
+         false, "9.9938038416182"},
         {"the logger's contents read again, now with 1100",
          [&] {
              sim->withLogger([](quarlo_sim::SimLogger& s) {
