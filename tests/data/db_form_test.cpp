@@ -521,3 +521,35 @@ TEST_F(DataWindowCatalogueTest, ACatalogueGoneMeanwhileIsToldEveryTime)
             << prompts->requests.front().text.toStdString();
     }
 }
+
+// The widths are read on a second connection and the look for damage on a
+// third while the window lists on its own: under the thread checker, each
+// open and each click after a change runs all three side by side.
+using DataWindowThreads = DataWindowCatalogueTest;
+TEST_F(DataWindowThreads, TheListsTheWidthsAndTheLookRunSideBySide)
+{
+    const int many = db().add_SN("10"), one = db().add_SN("11");
+    {
+        T_SQLite::Batch batch(db());
+        for (int n = 0; n < 300; ++n)
+            db().add_file(many, "WEZ40", QString("Well %1").arg(n), 41000 + n, 10, 1, 1,
+                          QString("/stored/r%1.WZ5").arg(n), 4, 45000, -1);
+        db().add_file(one, "WEZ40", "Spring", 41000, 10, 1, 1, "/stored/s.WZ5", 4, 45000, -1);
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        form = std::make_unique<Tdb_Form>();
+        form->show();
+        auto* files = form->findChild<QTableView*>("file_grid");
+        EXPECT_EQ(files->model()->rowCount(), 300);
+        EXPECT_TRUE(prompts->requests.empty());
+        form->serial_gridSelectCell(1, 2);
+        EXPECT_EQ(files->model()->rowCount(), 1);
+        // Another program's change, through a connection of its own (no child process here).
+        TSQLiteDatabase(path()).exec(
+            QString("update devices set device_identity = 'Well %1 renamed' where id = 1").arg(round));
+        form->serial_gridSelectCell(1, 1);
+        EXPECT_EQ(files->model()->rowCount(), 300);
+        EXPECT_GE(files->columnWidth(2), QFontMetrics(files->font()).horizontalAdvance("Well 0 renamed"));
+    }
+}
