@@ -355,15 +355,13 @@ TDbGridLogic& Tdb_Form::logic()
     return db_form_links().logic ? *db_form_links().logic : *catalogue;
 }
 
-bool Tdb_Form::guarded(const std::function<void()>& action) noexcept
+void Tdb_Form::guarded(const std::function<void()>& action) noexcept
 {
     try {
         action();
-        return true;
     } catch (const std::exception& e) {
         // A failed catalogue statement leaves the window as it was.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
-        return false;
     }
 }
 

@@ -96,7 +96,7 @@ private:
     bool confirm(const QString& text);
     TDbGridLogic& logic();
     // Runs a user action; a catalogue failure is logged, never thrown out.
-    static bool guarded(const std::function<void()>& action) noexcept;
+    static void guarded(const std::function<void()>& action) noexcept;
 
     QMenuBar* menu = nullptr;
     QTabWidget* pages = nullptr;
