@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -278,9 +279,14 @@ std::optional<double> TryStrToFloat(const QString& text, const TFormatSettings& 
     }
     if (i != n)
         return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(c.constData(), &end);
-    if (end != c.constData() + c.size())
+    // from_chars reads "." whatever the C library's locale says, and takes no "+".
+    const char* first = c.constData();
+    const char* last = first + c.size();
+    if (first != last && *first == '+')
+        ++first;
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, last, v);
+    if (error != std::errc() || end != last)
         return std::nullopt;
     return v;
 }

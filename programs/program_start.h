@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <clocale>
 #include <cstdio>
 #include <optional>
 #include <exception>
@@ -57,6 +58,15 @@ inline QString failureText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// Qt hands the desktop's LC_NUMERIC to the C library when the application
+// object is made; numbers are read and written by the format settings alone,
+// so the C library goes back to "C" numbers (file names, collation and
+// messages keep the desktop's locale).
+inline void numbersInC()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 // Each program's application object: an exception that leaves a window's
 // handler ends in a box that names the cause, and the program goes on.
 class TGuardedApplication : public QApplication {
@@ -64,6 +74,7 @@ public:
     TGuardedApplication(int& argc, char** argv, QString caption)
         : QApplication(argc, argv), m_caption(std::move(caption))
     {
+        numbersInC();
         window_place::pull_windows_onto_their_screens(*this);
     }
     bool notify(QObject* receiver, QEvent* event) override

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -34,5 +35,7 @@ int main(int argc, char** argv)
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As every program does after its application object: C numbers for the C library.
+    std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();
 }
