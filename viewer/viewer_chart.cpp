@@ -1081,6 +1081,18 @@ double distance_from_axis(const QCPAxis& axis, QPointF pos)
     return std::fabs(pos.y() - (plot.bottom() + axis.offset()));
 }
 
+// How far a reading's dot reaches from its centre as the series draws it; a
+// pixel at least, the one it is centred on.
+double dot_radius(const QCPGraph& g)
+{
+    const auto* coloured = dynamic_cast<const TPointColoredGraph*>(&g);
+    const QCPScatterStyle& dot = coloured ? coloured->pointer : g.scatterStyle();
+    if (dot.isNone())
+        return 1;
+    const double pen = dot.pen().style() == Qt::NoPen ? 0 : std::max(1.0, dot.pen().widthF());
+    return std::max(1.0, (dot.size() + pen) / 2);
+}
+
 } // namespace
 
 ChartHit TViewerChart::hit_at(QPointF pos) const
@@ -1089,15 +1101,19 @@ ChartHit TViewerChart::hit_at(QPointF pos) const
     // The nearest drawn reading; of two alike, the one drawn over the other.
     ChartHit reading;
     double nearest = std::numeric_limits<double>::infinity();
+    double nearest_edge = nearest; // from the nearest reading's dot as drawn, 0 on it
     for (int i = 0; i < graphCount(); ++i) {
         QCPGraph* g = graph(i);
         const QCPAxis* key = g->keyAxis();
         if (!g->realVisibility() || !key || !g->valueAxis())
             continue;
-        // A dot centred on the plot's edge may be drawn a pixel beyond it.
-        const QRectF plot = QRectF(key->axisRect()->rect()).adjusted(-1, -1, 1, 1);
+        // A reading counts while any pixel of its dot shows in the plot, also
+        // one centred on or beyond the plot's edge (the time axis draws its last reading a pixel past it).
+        const double radius = dot_radius(*g);
+        const QRectF plot = QRectF(key->axisRect()->rect()).adjusted(-radius, -radius, radius, radius);
         const double along = key->orientation() == Qt::Horizontal ? pos.x() : pos.y();
-        const double a = key->pixelToCoord(along - tolerance), b = key->pixelToCoord(along + tolerance);
+        const double reach = std::max(tolerance, radius); // a dot larger than the tolerance is the reading's whole
+        const double a = key->pixelToCoord(along - reach), b = key->pixelToCoord(along + reach);
         const auto begin = g->data()->constBegin();
         const auto end = g->data()->findEnd(std::max(a, b), false);
         for (auto it = g->data()->findBegin(std::min(a, b), false); it != end; ++it) {
@@ -1105,8 +1121,10 @@ ChartHit TViewerChart::hit_at(QPointF pos) const
                 continue; // a missing reading draws no point
             const QPointF at = g->coordsToPixels(it->key, it->value);
             const double d = QLineF(at, pos).length();
-            if (plot.contains(at) && d <= tolerance && d <= nearest) {
+            if (plot.contains(at) && d <= reach && d <= nearest) {
                 nearest = d;
+                // The dot is drawn clipped to the plot: beyond it, only its centre counts.
+                nearest_edge = key->axisRect()->rect().contains(pos.toPoint()) ? std::max(0.0, d - radius) : d;
                 reading = {nullptr, g, int(it - begin)};
             }
         }
@@ -1122,8 +1140,9 @@ ChartHit TViewerChart::hit_at(QPointF pos) const
         const auto* axis = qobject_cast<QCPAxis*>(l);
         if (!axis && !qobject_cast<QCPLegend*>(l) && !qobject_cast<QCPAbstractLegendItem*>(l))
             continue;
-        // The pixel a dot is centred on is the reading's, even where an axis line runs through it.
-        if (reading.reading() && nearest < (axis ? distance_from_axis(*axis, pos) : 0) + 1)
+        // Every pixel of a drawn dot is the reading's, even where an axis line runs through it;
+        // beside the dot, the nearer of the dot and the axis line takes the mouse.
+        if (reading.reading() && nearest_edge < (axis ? distance_from_axis(*axis, pos) : 0) + 1)
             return reading;
         return {l, nullptr, -1};
     }

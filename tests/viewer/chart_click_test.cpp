@@ -400,6 +400,128 @@ TEST_F(ChartClickTest, AClickMarksTheReadingTheHoverShows)
     }
 }
 
+// Every visible pixel of the dot of each series' first, last, lowest and
+// highest reading in view, clicked: the click marks that reading (or one whose
+// dot is drawn on the same pixel) and opens no axis editor, also where the dot
+// lies on the plot's edge, on both screens, zoomed or not, with the chart
+// tools and the record list open or closed.
+TEST_F(ChartClickTest, EveryVisiblePixelOfAnEdgeReadingsDotMarksIt)
+{
+    // By title and time: a click that highlights a recording rebuilds the series.
+    struct Dot {
+        QString title;
+        double t = 0, value = 0;
+        QPointF at;
+        double radius; // every pixel this near the centre is painted
+    };
+    // The dots with a pixel in the plot, as the chart draws them now.
+    const auto dots = [this] {
+        std::vector<Dot> all;
+        const QRect plot = chart().axisRect()->rect();
+        for (int g = 0; g < chart().graphCount(); ++g) {
+            QCPGraph* s = chart().graph(g);
+            // The disc and its outline, less half a pixel: the pixels it surely paints.
+            const QPen& outline = s->scatterStyle().pen();
+            const double pen = outline.style() == Qt::NoPen ? 0 : std::max(1.0, outline.widthF());
+            const double radius = (s->scatterStyle().size() + pen) / 2 - 0.5;
+            for (int i = 0; i < s->dataCount(); ++i) {
+                const auto p = s->data()->at(i);
+                const Dot d{s->name(), p->key, p->value,
+                            {s->keyAxis()->coordToPixel(p->key), s->valueAxis()->coordToPixel(p->value)}, radius};
+                if (QRectF(plot).adjusted(-radius, -radius, radius, radius).contains(d.at))
+                    all.push_back(d);
+            }
+        }
+        return all;
+    };
+    for (const int recordings : {1, 4}) {
+        for (const ClickScreen& screen : kClickScreens) {
+            for (const bool tools : {false, true}) {
+                for (const bool list : {true, false}) {
+                    for (const bool zoomed : {false, true}) {
+                        const std::string where = std::to_string(recordings) + " recording(s) on " + screen.name
+                                                  + (tools ? ", tools open" : ", tools closed")
+                                                  + (list ? ", list shown" : ", list hidden")
+                                                  + (zoomed ? ", zoomed" : "");
+                        SCOPED_TRACE(where);
+                        open_viewer(recordings, screen.window);
+                        if (tools)
+                            button("chart_tool_SpeedButton")->click();
+                        if (!list)
+                            button("record_overview_SpeedButton")->click();
+                        button("chart_box_btn")->click(); // "Chart Marker"
+                        settle();
+                        if (zoomed) { // into the middle half of the time, over the plot's whole height
+                            const QRect plot = chart().axisRect()->rect();
+                            drag({plot.left() + plot.width() / 4, plot.top() + 1},
+                                 {plot.right() - plot.width() / 4, plot.bottom() - 1});
+                            ASSERT_FALSE(v->axis_state().is_automatic(viewer::ChartAxis::Bottom));
+                        }
+                        ASSERT_TRUE(v->marker_box_active());
+                        const std::vector<Dot> all = dots();
+                        std::vector<Dot> aims;
+                        for (int g = 0; g < chart().graphCount(); ++g) {
+                            std::vector<Dot> own;
+                            for (const Dot& d : all)
+                                if (d.title == chart().graph(g)->name())
+                                    own.push_back(d);
+                            if (own.empty())
+                                continue; // a zoom may leave a series out of view
+                            const auto lower = [](const Dot& a, const Dot& b) { return a.value < b.value; };
+                            for (const Dot& d : {own.front(), own.back(), *std::min_element(own.begin(), own.end(), lower),
+                                                 *std::max_element(own.begin(), own.end(), lower)})
+                                if (std::none_of(aims.begin(), aims.end(), [&](const Dot& a) {
+                                        return a.title == d.title && a.t == d.t;
+                                    }))
+                                    aims.push_back(d);
+                        }
+                        const QRect plot = chart().axisRect()->rect();
+                        QStringList wrong;
+                        int clicks = 0;
+                        for (const Dot& aim : aims) {
+                            const int r = int(std::ceil(aim.radius));
+                            for (int dx = -r; dx <= r; ++dx) {
+                                for (int dy = -r; dy <= r; ++dy) {
+                                    const QPoint at(int(std::lround(aim.at.x())) + dx, int(std::lround(aim.at.y())) + dy);
+                                    if (!plot.contains(at) || QLineF(aim.at, at).length() > aim.radius)
+                                        continue; // not painted: outside the plot or the dot
+                                    ++clicks;
+                                    button("reset_chart_box_btn")->click();
+                                    dialogs->opened.clear();
+                                    QTest::mousePress(&chart(), Qt::LeftButton, {}, at);
+                                    QTest::mouseRelease(&chart(), Qt::LeftButton, {}, at);
+                                    const T_Marker& m = T_Marker_Box::get_Instance()._Marker1();
+                                    // The reading marked must have its dot on this pixel.
+                                    bool right = false;
+                                    for (const Dot& d : all)
+                                        right = right
+                                                || (!m._first() && d.title == m._series_title() && d.t == m._t()
+                                                    && QLineF(d.at, at).length() <= d.radius + 0.5);
+                                    if (!right || !dialogs->opened.isEmpty())
+                                        wrong << aim.title + " (dot at "
+                                                     + QString::number(aim.at.x()) + "," + QString::number(aim.at.y())
+                                                     + ") at " + QString::number(at.x()) + "," + QString::number(at.y())
+                                                     + ": marks " + (m._first() ? QString("nothing") : m._series_title())
+                                                     + (dialogs->opened.isEmpty() ? QString() : ", opens " + dialogs->opened.join(", "));
+                                }
+                            }
+                        }
+                        EXPECT_GT(clicks, int(aims.size()));
+                        EXPECT_GE(aims.size(), std::size_t(2 * chart().graphCount())); // the first and the last at least
+                        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << clicks << " wrong, the first:\n"
+                                                     << wrong.mid(0, 6).join("\n").toStdString();
+                        v.reset();
+                        viewertest::reset_singletons();
+                        T_Marker_Box::reset_instance();
+                        if (HasFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The hint of a hovered reading stays beside the cursor and off the time
 // labels under the plot, also for the lowest readings.
 TEST_F(ChartClickTest, TheHintOfALowReadingLeavesTheTimeLabelsInView)
