@@ -669,8 +669,13 @@ void Tprinting_form::commit(T_print_element& e, const T_print_element& changed)
 
 void Tprinting_form::append_element(std::unique_ptr<T_print_element> e)
 {
+    insert_element(std::move(e), f_element_list.size());
+}
+
+void Tprinting_form::insert_element(std::unique_ptr<T_print_element> e, std::size_t at)
+{
     admit(*e);
-    f_element_list.push_back(std::move(e));
+    f_element_list.insert(f_element_list.begin() + std::ptrdiff_t(std::min(at, f_element_list.size())), std::move(e));
     refill_list();
     build_layout();
 }
@@ -687,7 +692,12 @@ void Tprinting_form::add_graph_element()
     e->_path = path;
     const int pageW = m_layout->width();
     place_picture(*e, size, pageW / 10, pageW - pageW / 5);
-    append_element(std::move(e));
+    if (const std::optional<ClearedChart> old = std::exchange(f_cleared_chart, std::nullopt)) {
+        e->_x = old->x, e->_y = old->y, e->_w = old->w, e->_h = old->h;
+        insert_element(std::move(e), old->order);
+    } else {
+        append_element(std::move(e));
+    }
     f_graph_cnt = number;
 }
 
@@ -706,6 +716,11 @@ void Tprinting_form::set_graph_cnt(int n)
     if (n != 0)
         return;
     end_selection();
+    const auto first = std::find_if(f_element_list.begin(), f_element_list.end(),
+                                    [](const auto& e) { return e->is(print_kind::Graph); });
+    if (first != f_element_list.end())
+        f_cleared_chart = ClearedChart{std::size_t(first - f_element_list.begin()), (*first)->_x, (*first)->_y,
+                                       (*first)->_w, (*first)->_h};
     std::erase_if(f_element_list, [](const auto& e) { return e->is(print_kind::Graph); });
     refill_list();
     build_layout();
@@ -1434,6 +1449,7 @@ void Tprinting_form::load_template_file(const QString& path)
     m_act_name.clear();
     f_act_text_name.clear();
     f_txt_cnt = f_img_cnt = f_graph_cnt = 0;
+    f_cleared_chart.reset();
     f_element_list.clear();
     m_filled.clear();
     m_missing_told.clear();

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 class Markierungen;
@@ -153,6 +154,8 @@ private:
     // reader's refusal is thrown.
     void commit(T_print_element& e, const T_print_element& changed);
     void append_element(std::unique_ptr<T_print_element> e);
+    // Places `e` at `at` in the drawing order (later ones are drawn over it).
+    void insert_element(std::unique_ptr<T_print_element> e, std::size_t at);
     void apply_bound(int which, int value); // 0 left, 1 top, 2 width, 3 height
     void choose_color(TColor T_print_element::*which, bool tableOnly);
     // Runs a command so that no exception escapes into Qt; a failure is shown.
@@ -161,6 +164,13 @@ private:
 
     PrintElements f_element_list;
     int f_txt_cnt = 0, f_img_cnt = 0, f_graph_cnt = 0, f_table_cnt = 0;
+    // Where the charts cleared for a new one stood: the first's place, size and
+    // place in the drawing order, which the next chart takes, under what the user put on it.
+    struct ClearedChart {
+        std::size_t order = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    std::optional<ClearedChart> f_cleared_chart;
     QString m_act_name;
     // The target of inserted fields, by element: list places change with moves and deletes.
     QString f_act_text_name;

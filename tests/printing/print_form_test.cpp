@@ -326,6 +326,79 @@ TEST_F(PrintForm, ChartsFromTheViewerAreSizedToThePage)
     EXPECT_TRUE(QFile::exists(exportDir + "/temp_1.svg"));
 }
 
+// "Clear and add new Chart" after the user placed a text box and a table on
+// the chart and moved it: the new chart takes the old one's place and size
+// and its place in the drawing order, so the box and the table stay drawn over
+// it on the layout, the preview and the PDF.
+TEST_F(PrintForm, AChartClearedForANewOneStaysUnderWhatWasPlacedOnIt)
+{
+    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300)); // opaque yellow
+    form->load_graf();
+    doubleClick("Graph_1");
+    setEdit("x_ed", 60);
+    setEdit("y_ed", 120);
+    form->end_selection();
+    click("new_text_btn");
+    doubleClick("Text_0");
+    qobject_cast<QPlainTextEdit*>(form->control("Text_0"))->setPlainText(QStringLiteral("Anchor"));
+    setEdit("x_ed", 96);
+    setEdit("y_ed", 192);
+    setEdit("w_ed", 288);
+    setEdit("h_ed", 96);
+    form->end_selection();
+    form->table_define().set_values(2, 2);
+    prompts->pushResult(platform::mrOk);
+    click("new_table_btn");
+    doubleClick("Table_0");
+    setEdit("x_ed", 420);
+    setEdit("y_ed", 200);
+    form->end_selection();
+
+    // What the viewer's hand-over does for "Clear and add new Chart": the
+    // new chart's pictures for the layout and for paper.
+    form->set_graph_cnt(0);
+    writeSvg(exportDir + "/temp_1.svg", QSize(1600, 800));
+    QImage bitmap(1600, 800, QImage::Format_RGB32);
+    bitmap.fill(Qt::yellow);
+    ASSERT_TRUE(bitmap.save(exportDir + "/temp_1.bmp"));
+    form->load_graf();
+
+    QStringList order;
+    for (const auto& e : form->elements())
+        order << e->_name;
+    EXPECT_EQ(order.join(", "), "Graph_1, Text_0, Table_0");
+    const auto& chart = *form->element("Graph_1");
+    const QRect place(chart._x, chart._y, chart._w, chart._h);
+    EXPECT_EQ(place, QRect(60, 120, 600, 300));
+    EXPECT_EQ(form->control("Graph_1")->geometry(), place);
+    // On the layout the box and the table are on top.
+    for (const char* name : {"Text_0", "Table_0"}) {
+        QWidget* c = form->control(name);
+        QWidget* top = form->page()->childAt(c->geometry().center());
+        EXPECT_TRUE(top == c || c->isAncestorOf(top)) << name;
+    }
+    // Inside the box, beside its word, the box's white shows, not the chart's yellow.
+    const QPoint inBox(96 + 250, 192 + 80);
+    const auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 100; };
+    form->build_preview();
+    QImage preview(form->page()->size(), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    {
+        QPainter p(&preview);
+        QPicture page = form->preview().page(0);
+        page.play(&p);
+    }
+    ASSERT_TRUE(yellow(preview.pixel(200, 150))) << "the chart shows in the preview";
+    EXPECT_FALSE(yellow(preview.pixel(inBox))) << "the preview";
+    const QString file = pdf("replaced.pdf");
+    const QString png = exportDir + "/replaced";
+    pdfcheck::run(QStringLiteral("pdftoppm"), {"-r", "96", "-png", "-singlefile", file, png});
+    const QImage paper(png + ".png");
+    ASSERT_FALSE(paper.isNull());
+    ASSERT_TRUE(yellow(paper.pixel(200, 150))) << "the chart shows on paper";
+    EXPECT_FALSE(yellow(paper.pixel(inBox))) << "the PDF";
+}
+
 TEST_F(PrintForm, TemplateLoadContinuesGraphNumbersAndTextCounter)
 {
     writeSvg(exportDir + "/temp_3.svg", QSize(100, 50));
