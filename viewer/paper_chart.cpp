@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPicture>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -56,33 +57,61 @@ PaperLegend paper_legend(const QStringList& titles, const QFont& font, QSize siz
     return paper;
 }
 
+namespace {
+
+// The plot's height when the chart, without its screen legend, is laid out in `size`.
+int laid_out_plot_height(TViewerChart& chart, QSize size)
+{
+    QPicture dry;
+    QCPPainter painter(&dry);
+    chart.toPainter(&painter, size.width(), size.height());
+    return chart.axisRect()->rect().height();
+}
+
+} // namespace
+
 void paint_paper_chart(TViewerChart& chart, QCPPainter& painter, QSize size)
 {
     const auto& entries = chart.legend_entries();
-    if (!chart.legend->visible() || entries.empty()) {
-        chart.toPainter(&painter, size.width(), size.height());
-        chart.replot();
-        return;
-    }
+    const bool named = chart.legend->visible() && !entries.empty();
     QStringList titles;
     for (const TLegendEntry* e : entries)
         titles << e->full_text();
-    const PaperLegend paper = paper_legend(titles, chart.legend->font(), size);
     // The plot is drawn without the screen's legend, which comes back after.
-    QCPLayout* holder = chart.legend->layout();
+    QCPLayout* holder = named ? chart.legend->layout() : nullptr;
     if (holder) {
         holder->take(chart.legend);
         chart.plotLayout()->simplify();
     }
+    const bool legend_shown = chart.legend->visible();
     chart.legend->setVisible(false);
-    chart.toPainter(&painter, size.width(), std::max(1, int(std::floor(paper.area.top()))));
+    // Paper keeps the plot the screen keeps: where the names leave it less, the
+    // chart is laid out on a larger sheet drawn smaller, with room for both.
+    double scale = 1;
+    QSize sheet = size;
+    PaperLegend paper;
+    int plot_bottom = size.height();
+    for (int step = 0;; ++step) {
+        sheet = QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+        paper = named ? paper_legend(titles, chart.legend->font(), sheet) : PaperLegend{};
+        plot_bottom = named ? std::max(1, int(std::floor(paper.area.top()))) : sheet.height();
+        if (step == kPaperSheetSteps || laid_out_plot_height(chart, QSize(sheet.width(), plot_bottom)) >= TViewerChart::kPlotLeast.height())
+            break;
+        scale *= kPaperSheetGrowth;
+    }
+    painter.save();
+    painter.scale(1 / scale, 1 / scale);
+    chart.toPainter(&painter, sheet.width(), plot_bottom);
     if (holder)
         chart.set_legend_side(chart.legend_side()); // also shows it again
     else
-        chart.legend->setVisible(true);
+        chart.legend->setVisible(legend_shown);
     chart.replot();
+    if (!named) {
+        painter.restore();
+        return;
+    }
 
-    painter.save();
     painter.fillRect(paper.area, chart.background().style() == Qt::NoBrush ? QBrush(Qt::white) : chart.background());
     painter.setFont(paper.font);
     const QFontMetricsF fm(paper.font);

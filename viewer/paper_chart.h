@@ -29,11 +29,17 @@ inline constexpr int kLeastPaperLegendPixels = 6;
 // The share of the picture's height the legend takes before its type gets smaller.
 inline constexpr double kPaperLegendShare = 1.0 / 3.0;
 
+// Where the names leave the plot less than the screen's least, the paper
+// chart is laid out on a sheet this much larger, up to this many times.
+inline constexpr double kPaperSheetGrowth = 1.25;
+inline constexpr int kPaperSheetSteps = 6;
+
 // Lays every title out whole beneath a picture of `size`, in as many equal
 // columns as the widest title allows, starting from the type of `font`.
 PaperLegend paper_legend(const QStringList& titles, const QFont& font, QSize size);
 
-// Paints the chart for paper over (0, 0, size); the screen keeps its legend.
+// Paints the chart for paper over (0, 0, size), its plot no lower than the
+// screen's least (drawn smaller where the names need the room); the screen keeps its legend.
 void paint_paper_chart(TViewerChart& chart, QCPPainter& painter, QSize size);
 
 // Writes the chart for paper as a picture of the chart's size on the screen;

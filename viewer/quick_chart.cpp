@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRectF>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -17,6 +18,32 @@ constexpr double kPictureHeight = 16.5; // cm
 constexpr double kPictureMaxWidth = 26.0;
 constexpr vpe::Color kWhite = 0x00FFFFFF;
 constexpr vpe::Color kBlack = 0x00000000;
+// `text` broken at blanks into at most `most` lines of `width`; the last one
+// ends in an ellipsis where the text goes on.
+QStringList identity_lines(const QString& text, const QFontMetrics& fm, int width, int most)
+{
+    QStringList lines;
+    QString current;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < words.size(); ++i) {
+        const QString longer = current.isEmpty() ? words[i] : current + QLatin1Char(' ') + words[i];
+        if (current.isEmpty() || fm.horizontalAdvance(longer) <= width) {
+            current = longer;
+            continue;
+        }
+        if (lines.size() + 1 == most) {
+            current = fm.elidedText(current + QLatin1Char(' ') + QStringList(words.mid(i)).join(QLatin1Char(' ')),
+                                    Qt::ElideRight, width);
+            break;
+        }
+        lines << current;
+        current = words[i];
+    }
+    if (!current.isEmpty())
+        lines << fm.elidedText(current, Qt::ElideRight, width);
+    return lines;
+}
+
 } // namespace
 
 QSizeF quick_picture_size(int chart_width, int chart_height)
@@ -72,7 +99,8 @@ void paint_quick_page(QPainter& p, int W, int H, const QuickPrintTexts& t,
         p.drawText(QPointF(x, y + p.fontMetrics().ascent()), s);
     };
     font(48);
-    write(W / 2 - p.fontMetrics().horizontalAdvance(t.title) / 2, 40, t.title);
+    const int title_left = W / 2 - p.fontMetrics().horizontalAdvance(t.title) / 2;
+    write(title_left, 40, t.title);
     p.setPen(QPen(Qt::black, 3));
     p.drawLine(40, 120, W, 120);
     font(40);
@@ -80,8 +108,13 @@ void paint_quick_page(QPainter& p, int W, int H, const QuickPrintTexts& t,
     write(100, 140, t.header1);
     write(third + 100, 140, t.header2);
     write(2 * third + 100, 140, t.header3);
+    // The identities stay left of the title, in as many lines as fit above the rule.
     font(30);
-    write(100, 50, t.identity);
+    const int room = std::max(title_left - 40 - 100, W / 6);
+    const int line = p.fontMetrics().height();
+    const QStringList lines = identity_lines(t.identity, p.fontMetrics(), room, std::max(1, (120 - 10) / line));
+    for (int i = 0; i < lines.size(); ++i)
+        write(100, 5 + i * line, lines[i]);
     const int w = W - 1, h = H - 1;
     // The chart ends above the footers, whose line would otherwise cross its time axis' labels.
     constexpr int kFooterAbove = 200, kFooterGap = 20;

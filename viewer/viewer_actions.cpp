@@ -556,9 +556,11 @@ void Tnew_viewer_form::print_simple_chart(QPrinter* given)
             -printer.pageRect(QPrinter::DevicePixel).toRect().topLeft()));
         viewer::paint_quick_page(p, W, H, *texts, [this, &p, &printer](const QRectF& r) {
             // The chart is laid out with the screen's font sizes at the page
-            // rectangle's proportions; recorded as a picture it keeps them, so
-            // one scale for both directions scales fonts once, unstretched.
-            const int w = std::max(Chart->width(), 1);
+            // rectangle's size in screen pixels (never narrower than on the screen);
+            // recorded as a picture it keeps them, so one scale for both
+            // directions scales fonts once, unstretched.
+            constexpr double kScreenPixelsPerTenthMm = 96.0 / 254.0;
+            const int w = std::max({Chart->width(), int(r.width() * kScreenPixelsPerTenthMm), 1});
             const int h = std::max(1, int(std::lround(w * r.height() / std::max(r.width(), 1.0))));
             QPicture picture;
             {

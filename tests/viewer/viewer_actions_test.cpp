@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <map>
 #include <cstring>
 
 using viewertest::ViewerTest;
@@ -516,6 +517,82 @@ TEST_F(ActionsTest, TheQuickPrintsFootersLieBelowTheChart)
         ++above;
     }
     EXPECT_GT(above, 10);
+}
+
+// A chart of many recordings printed from a small screen (1024x768, the
+// record list and the chart tools open): every value axis keeps labels over a plot that can be
+// read, every series is named, and the identities keep off the title.
+TEST_F(ActionsTest, APrintedChartOfManyRecordingsKeepsAReadablePlotAndTheTitleClear)
+{
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    for (const int recordings : {1, 4, 20, 26}) {
+        SCOPED_TRACE(std::to_string(recordings) + " recording(s)");
+        viewertest::reset_singletons();
+        Tnew_viewer_form v;
+        v.resize(1024, 728);
+        v.show();
+        v.findChild<QToolButton*>("chart_tool_SpeedButton")->click(); // the chart tools beside the list
+        for (int k = 0; k < recordings; ++k) {
+            T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 30);
+            r.device_info.Identity = QString("Well%1").arg(k);
+            const QString path = folder + QString("/r%1.WZ5").arg(k);
+            wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+            v.load_file_from_main(path);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(v.chart()->graphCount(), 3 * recordings);
+        const QString pdf = export_dir + QString("/many_%1.pdf").arg(recordings);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        v.print_simple_chart(&printer);
+        const auto boxes = pdf_boxes(pdf);
+        ASSERT_FALSE(boxes.isEmpty());
+        // Every series named: each recording's serial in its three titles.
+        const QString all = [&] {
+            QStringList w;
+            for (const auto& [word, box] : boxes)
+                w << word;
+            return w.join(' ');
+        }();
+        for (int k = 0; k < recordings; ++k)
+            EXPECT_EQ(all.count(QString("%1_1_2026_12_01").arg(7000 + k)), 3) << k;
+        // The title clear of every other word.
+        for (const auto& [word, box] : boxes) {
+            if (word != "Quick" && word != "Title")
+                continue;
+            for (const auto& [other, at] : boxes)
+                if (other != "Quick" && other != "Title")
+                    EXPECT_FALSE(box.intersects(at)) << other.toStdString() << " over the title";
+        }
+        // Value labels: numbers standing in columns beside the plot, right-aligned
+        // on the left axis, left-aligned on the right ones: three value axes, each
+        // with labels a readable plot's height apart.
+        std::map<std::pair<int, int>, std::vector<QRectF>> columns; // (side, edge in points)
+        for (const auto& [word, box] : boxes) {
+            bool number = false;
+            word.toDouble(&number);
+            if (!number)
+                continue;
+            const bool left = box.center().x() < printer.paperRect(QPrinter::Point).width() / 2;
+            columns[{left ? 0 : 1, int(std::lround(left ? box.right() : box.left()))}].push_back(box);
+        }
+        int axes = 0;
+        QStringList seen;
+        for (const auto& [edge, labels] : columns) {
+            if (labels.size() < 2)
+                continue;
+            double top = 1e9, bottom = -1e9;
+            for (const QRectF& b : labels)
+                top = std::min(top, b.top()), bottom = std::max(bottom, b.bottom());
+            seen << QString("%1 labels over %2 pt").arg(labels.size()).arg(bottom - top);
+            // 280 screen pixels, the least plot, are 210 pt at the screen's size on paper; a third of that at least.
+            if (labels.size() >= 3 && bottom - top >= 70)
+                ++axes;
+        }
+        EXPECT_GE(axes, 3) << seen.join(", ").toStdString();
+    }
 }
 
 TEST_F(ActionsTest, AQuickPrintThatCannotBeWrittenSaysSo)
