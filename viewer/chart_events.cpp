@@ -361,6 +361,19 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
     Chart->overlay()->replot();
 }
 
+void Tnew_viewer_form::end_hover()
+{
+    if (auto* tracer = static_cast<QCPItemTracer*>(f_hover_item.data()))
+        tracer->setVisible(false);
+    for (auto& item : f_cross_items)
+        if (item)
+            static_cast<QCPAbstractItem*>(item.data())->setVisible(false);
+    OldX = -1;
+    if (std::exchange(old_index, -1) != -1 && f_high_index >= 0)
+        generate_graf(-1);
+    Chart->replot();
+}
+
 void Tnew_viewer_form::show_hint_above_time_labels(QPoint cursor, const QString& hint)
 {
     QToolTip::showText(cursor, hint, Chart);

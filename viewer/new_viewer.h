@@ -260,6 +260,8 @@ public:
     void ChartClickLegend(int x, int y);
     void ChartClickSeries(QCPAbstractPlottable* series, int index, Qt::MouseButton button, int x, int y);
     void ChartMouseMove(int x, int y);
+    // Takes the hover away: its dot, the cross cursor and its highlight of one recording.
+    void end_hover();
     void ChartMouseWheel(int delta);
     void ChartZoom();
     void ChartUndoZoom();

@@ -541,6 +541,7 @@ void Tnew_viewer_form::print_simple_chart(QPrinter* given)
         if (platform::prompts().ask(this, request).result != platform::mrOk)
             return;
     }
+    end_hover(); // paper shows the chart, not where the mouse was
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         printer.setPageOrientation(QPageLayout::Landscape);
@@ -612,6 +613,7 @@ void Tnew_viewer_form::pdf_simple_chart()
         platform::showMessage(this, QString::fromLatin1(platform::kPrintEngineMissing));
         return;
     }
+    end_hover(); // paper shows the chart, not where the mouse was
     const QString picture = TIniHandler::getInstance().ExportDir() + QStringLiteral("/temp_simple_chart.bmp");
     // The page takes the picture from its file: without this chart's picture there is no page.
     QString error;
@@ -650,6 +652,7 @@ void Tnew_viewer_form::print_advanced_chart()
     QDir().mkpath(folder);
     // A picture that cannot be written is told, and the layout takes no chart from an older file.
     const auto write_chart = [this, folder](int n) {
+        end_hover(); // paper shows the chart, not where the mouse was
         const QString base = folder + QStringLiteral("/temp_%1").arg(n);
         for (const auto& [ext, format] : {std::pair{QStringLiteral(".svg"), viewer::PictureFormat::Svg},
                                           std::pair{QStringLiteral(".bmp"), viewer::PictureFormat::Bmp}}) {
@@ -717,6 +720,7 @@ void Tnew_viewer_form::show_water_levels(bool on)
 
 void Tnew_viewer_form::switch_raw_wl_btnClick()
 {
+    end_hover(); // its reading is no longer shown
     show_water_levels(!f_WL_calculated);
     if (records().count() > 0) {
         generate_graf(-1);

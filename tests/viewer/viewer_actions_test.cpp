@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QLabel>
+#include <QTest>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -593,6 +595,47 @@ TEST_F(ActionsTest, APrintedChartOfManyRecordingsKeepsAReadablePlotAndTheTitleCl
         }
         EXPECT_GE(axes, 3) << seen.join(", ").toStdString();
     }
+}
+
+// Paper shows the chart, not the mouse: the picture the quick PDF prints after
+// a hover over a reading (its dot, the other recording greyed) is the one printed before.
+TEST_F(ActionsTest, TheQuickPdfPrintsNoHover)
+{
+    ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
+    FakeAnnotation texts;
+    print_links::quick_print_slot() = &texts;
+    Tnew_viewer_form v;
+    v.resize(1024, 728);
+    v.show();
+    for (int k = 0; k < 2; ++k) {
+        T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 30);
+        const QString path = folder + QString("/h%1.WZ5").arg(k);
+        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+        v.load_file_from_main(path);
+    }
+    QApplication::processEvents();
+    const auto printed = [&](const QString& name) {
+        prompts->pushPath(export_dir + "/pdf/" + name);
+        v.findChild<QAction*>("print_simple_action")->trigger();
+        return QImage(export_dir + "/temp_simple_chart.bmp");
+    };
+    const QImage before = printed("before.pdf");
+    ASSERT_FALSE(before.isNull());
+    viewer::TViewerChart& chart = *v.chart();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        chart.replot();
+    }
+    QCPGraph* g = chart.graph(0);
+    const auto p = g->data()->at(15);
+    const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))), int(std::lround(g->valueAxis()->coordToPixel(p->value))));
+    QTest::mouseMove(&chart, at + QPoint(30, 30));
+    QTest::mouseMove(&chart, at);
+    QApplication::processEvents();
+    ASSERT_TRUE(v.findChild<QLabel*>("StatusBar_panel1")->text().contains("7000_1_2026_12_01"))
+        << "the hover shows a reading of the first recording";
+    const QImage after = printed("after.pdf");
+    EXPECT_TRUE(after == before) << "the hover's dot or highlight went to paper";
 }
 
 TEST_F(ActionsTest, AQuickPrintThatCannotBeWrittenSaysSo)
