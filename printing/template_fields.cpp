@@ -173,10 +173,29 @@ QString merge_text(const QString& shown, const QString& hidden, const QString& l
     int prefix = 0;
     while (prefix < oldLen && prefix < newLen && lastShown[prefix] == shown[prefix])
         ++prefix;
-    int suffix = 0;
-    while (suffix < oldLen - prefix && suffix < newLen - prefix &&
-           lastShown[oldLen - 1 - suffix] == shown[newLen - 1 - suffix])
-        ++suffix;
+    const auto common_end = [&](int from) {
+        int suffix = 0;
+        while (suffix < oldLen - from && suffix < newLen - from &&
+               lastShown[oldLen - 1 - suffix] == shown[newLen - 1 - suffix])
+            ++suffix;
+        return suffix;
+    };
+    int suffix = common_end(prefix);
+    // A character typed or deleted beside a value that begins or ends with the
+    // same character may lie on either side of it: the edit is placed outside the value.
+    const auto cuts_a_value = [&spans, oldLen](int from, int back) {
+        return std::any_of(spans.begin(), spans.end(), [&](const FieldSpan& s) {
+            return s.start + s.length > from && s.start < oldLen - back;
+        });
+    };
+    const int removed = oldLen - prefix - suffix;
+    for (int from = prefix; from > 0 && cuts_a_value(prefix, suffix); --from) {
+        const int back = common_end(from - 1);
+        if (oldLen - (from - 1) - back != removed)
+            break; // no longer the same edit
+        if (!cuts_a_value(from - 1, back))
+            prefix = from - 1, suffix = back;
+    }
     const int delta = newLen - oldLen;
     std::vector<FieldSpan> kept;
     for (const FieldSpan& s : spans) {

@@ -86,6 +86,10 @@ TEST(TemplateFields, MergingTable)
         // fields that could not be filled survive an edit elsewhere
         {"gone %template_serial=5; here", "gone  here!", "gone %template_serial=5; here!"},
         {"T %template_marker1_time;", "T 10:00 end", "T %template_marker1_time; end"},
+        // a character typed or deleted beside a value, the same as the value's first or last, stays outside it
+        {"A %template_serial=0; B", "A 112345 B", "A 1%template_serial=0; B"},
+        {"A1%template_serial=0; B", "A12345 B", "A%template_serial=0; B"},
+        {"A %template_serial=0; B", "A 123455 B", "A %template_serial=0;5 B"},
     };
     for (const auto& c : cases) {
         Fixture f;
