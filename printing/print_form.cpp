@@ -1640,17 +1640,20 @@ void Tprinting_form::write_pdf(TVPEngine& engine, const QString& fileName)
             const QString bmp = QFileInfo(e._path).path() + QLatin1Char('/') + QFileInfo(e._path).completeBaseName() + QStringLiteral(".bmp");
             engine.Picture(X, Y, -W, -H, bmp);
         } else if (auto* box = qobject_cast<QPlainTextEdit*>(c); box && e.is(print_kind::Text)) {
-            if (e._border) {
-                engine.SetPen(0.01, vpe::PS_SOLID, kBlack);
-                engine.Box(X, Y, -W, -H);
-            }
-            setFont(e._fontsize);
+            // The box's ground, then its lines as the layout breaks them, inside the
+            // same inner margin, so paper breaks them where the layout and the preview do.
+            engine.PenSize(0);
             engine.BkgMode(vpe::VBKG_SOLID);
             engine.BkgColor(e._back_color);
+            engine.Box(X, Y, -W, -H);
+            setFont(e._fontsize);
+            engine.BkgMode(vpe::VBKG_TRANSPARENT);
             engine.TextColor(e._font_color);
-            engine.Write(X, Y, -W, -H, e._text);
-            if (e._border) { // the text's background must not cover its frame
-                engine.BkgMode(vpe::VBKG_TRANSPARENT);
+            const double m = kTextMargin / px;
+            engine.Write(X + m, Y + m, -std::max(0.0, W - 2 * m), -std::max(0.0, H - 2 * m),
+                         shownLines(*box).join(QStringLiteral("\r\n")));
+            if (e._border) {
+                engine.SetPen(0.01, vpe::PS_SOLID, kBlack);
                 engine.Box(X, Y, -W, -H);
             }
         } else if (auto* grid = qobject_cast<QTableWidget*>(c); grid && e.is(print_kind::Table)) {

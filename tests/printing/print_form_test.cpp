@@ -32,8 +32,12 @@
 #include <QPainter>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextBlock>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -599,6 +603,47 @@ TEST_F(PrintForm, PdfPlacesElementsByInchesOnOnePage)
               "The file is saved, but no program to show it was found:\n" + QDir::toNativeSeparators(again));
 }
 
+// A text box's long text breaks on paper where the layout breaks it.
+// A text box's long text breaks on paper where the layout breaks it, at
+// widths where a line only just fits or not.
+TEST_F(PrintForm, APdfBreaksATextBoxsLinesWhereTheLayoutDoes)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    auto* box = qobject_cast<QPlainTextEdit*>(form->control("Text_0"));
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words << QStringLiteral("w%1%2").arg(i).arg(QString(i % 5, QLatin1Char('m')));
+    box->setPlainText(words.join(' '));
+    for (int width = 200; width <= 260; width += 3) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        doubleClick("Text_0");
+        setEdit("x_ed", 96);
+        setEdit("y_ed", 96);
+        setEdit("w_ed", width);
+        setEdit("h_ed", 400);
+        form->end_selection();
+        QApplication::processEvents();
+        // The first word of each line as the layout shows it.
+        QStringList shown;
+        for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+            for (int i = 0; i < b.layout()->lineCount(); ++i)
+                shown << b.text().mid(b.layout()->lineAt(i).textStart()).section(' ', 0, 0);
+        ASSERT_GT(shown.size(), 3);
+        // On paper: the first words by line, top to bottom.
+        std::map<int, std::vector<pdfcheck::Word>> lines;
+        for (const auto& w : pdfcheck::words(pdf(QStringLiteral("lines_%1.pdf").arg(width))))
+            if (w.text.startsWith('w'))
+                lines[int(std::lround(w.yMin))].push_back(w);
+        QStringList printed;
+        for (auto& [y, line] : lines) {
+            std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+            printed << line.front().text;
+        }
+        EXPECT_EQ(printed, shown);
+    }
+}
+
 TEST_F(PrintForm, LandscapeSettingGivesALandscapePdf)
 {
     form->preview()._orientation(QStringLiteral("Landscape"));
@@ -689,7 +734,8 @@ TEST_F(PrintForm, PdfCallsCarryInchesStylesAndPictures)
     form->write_pdf(log, "x.pdf");
     EXPECT_TRUE(log.calls.contains("Box 1 2 -3 -1"));
     EXPECT_TRUE(log.calls.contains("TextBold 1"));
-    EXPECT_TRUE(log.calls.contains("Write 1 2 -3 -1 "));
+    // Inside the box's inner margin of 3 px, 1/32 in on each side.
+    EXPECT_TRUE(log.calls.contains("Write 1.03125 2.03125 -2.9375 -0.9375 ")) << log.calls.filter("Write").join(" | ").toStdString();
     const auto picture = log.calls.filter("Picture ");
     ASSERT_EQ(picture.size(), 1);
     EXPECT_TRUE(picture[0].startsWith("Picture 0.5 0.5208")) << picture[0].toStdString();
