@@ -535,13 +535,8 @@ TEST_F(ActionsTest, APrintedChartOfManyRecordingsKeepsAReadablePlotAndTheTitleCl
         v.resize(1024, 728);
         v.show();
         v.findChild<QToolButton*>("chart_tool_SpeedButton")->click(); // the chart tools beside the list
-        for (int k = 0; k < recordings; ++k) {
-            T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 30);
-            r.device_info.Identity = QString("Well%1").arg(k);
-            const QString path = folder + QString("/r%1.WZ5").arg(k);
-            wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
-            v.load_file_from_main(path);
-        }
+        for (int k = 0; k < recordings; ++k)
+            v.load_file_from_main(three_channel_file(k, 30, QString("Well%1").arg(k)));
         QApplication::processEvents();
         ASSERT_EQ(v.chart()->graphCount(), 3 * recordings);
         const QString pdf = export_dir + QString("/many_%1.pdf").arg(recordings);
@@ -607,12 +602,8 @@ TEST_F(ActionsTest, TheQuickPdfPrintsNoHover)
     Tnew_viewer_form v;
     v.resize(1024, 728);
     v.show();
-    for (int k = 0; k < 2; ++k) {
-        T_MesuredData r = viewertest::three_channel_recording(k, 46357.0, 30);
-        const QString path = folder + QString("/h%1.WZ5").arg(k);
-        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
-        v.load_file_from_main(path);
-    }
+    for (int k = 0; k < 2; ++k)
+        v.load_file_from_main(three_channel_file(k, 30));
     QApplication::processEvents();
     const auto printed = [&](const QString& name) {
         prompts->pushPath(export_dir + "/pdf/" + name);

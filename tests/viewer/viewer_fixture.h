@@ -112,6 +112,16 @@ protected:
         write_EJU_recording(r, path);
         return path;
     }
+    // A native file of recording k of `three_channel_recording`, `n` readings from 1 December 2026.
+    QString three_channel_file(int k, int n, const QString& identity = QString())
+    {
+        T_MesuredData r = three_channel_recording(k, 46357.0, n);
+        if (!identity.isEmpty())
+            r.device_info.Identity = identity;
+        const QString path = folder + QString("/three%1.WZ5").arg(k);
+        wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+        return path;
+    }
     static T_Mesured_Data_List& loaded() { return T_Data_Handler::getInstance().measurement_list(); }
 
     QString folder;
