@@ -55,6 +55,8 @@ void Task_wl_calc_form::set_devID(const QString& id)
 
 int Task_wl_calc_form::show_modal()
 {
+    // Asked over the window the file was opened from (the viewer's F2 or the main window's read).
+    const platform::OverActingWindow over(*this);
     platform::PromptRequest request;
     request.title = windowTitle();
     request.text = only_one->text() + QLatin1Char('\n') + use_ch->text();

@@ -231,4 +231,28 @@ bool execModal(QWidget* parent, QDialog& dialog)
     return prompts().ask(parent, req).result == mrOk;
 }
 
+QWidget* actingWindow(QWidget* fallback)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return fallback;
+}
+
+OverActingWindow::OverActingWindow(QDialog& dialog) : m_dialog(dialog), m_owner(dialog.parentWidget())
+{
+    QWidget* over = actingWindow(m_owner);
+    if (over)
+        over = over->window();
+    if (over && over != &dialog && over != m_owner)
+        dialog.setParent(over, dialog.windowFlags());
+}
+
+OverActingWindow::~OverActingWindow()
+{
+    if (m_dialog.parentWidget() != m_owner)
+        m_dialog.setParent(m_owner, m_dialog.windowFlags());
+}
+
 } // namespace platform

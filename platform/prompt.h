@@ -3,6 +3,7 @@
 // service, so a test can answer it without a real modal loop.
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,25 @@ QString getExistingDirectory(QWidget* parent, const QString& title, const QStrin
 QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& dir, const QString& filter);
 // A dialog of the caller's own shown modally through the service; true when it was confirmed.
 bool execModal(QWidget* parent, QDialog& dialog);
+
+// The window the user acts in: the modal dialog in front, else the active
+// window, else `fallback`.
+QWidget* actingWindow(QWidget* fallback);
+
+// While it lives, `dialog` stands over the window the user acts in, so a
+// question asked from the viewer keeps the viewer, not the dialog's owner, in
+// front; then the dialog goes back to its owner.
+class OverActingWindow {
+public:
+    explicit OverActingWindow(QDialog& dialog);
+    ~OverActingWindow();
+    OverActingWindow(const OverActingWindow&) = delete;
+    OverActingWindow& operator=(const OverActingWindow&) = delete;
+
+private:
+    QDialog& m_dialog;
+    QPointer<QWidget> m_owner;
+};
 
 // A scripted service for tests: answers are taken in order; every request is
 // kept. When the script runs dry, a message gets `fallback` and a dialog an

@@ -538,6 +538,7 @@ void Tprinting_form::done(int r)
 void Tprinting_form::show_modal(const std::function<void()>& closed)
 {
     m_closed = closed;
+    const platform::OverActingWindow over(*this);
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }

@@ -18,6 +18,7 @@ bool T_Quick_Print::ask_annotation(const QString& identity, Annotation& out)
     m_print._footer1(ini._footer1());
     m_print._footer2(ini._footer2());
     m_print._footer3(ini._footer3());
+    const platform::OverActingWindow over(m_print);
     platform::PromptRequest req;
     req.title = QStringLiteral("Print");
     req.custom = [this](QWidget*) { return m_print.exec(); };
@@ -37,6 +38,7 @@ bool T_Quick_Print::ask_annotation(const QString& identity, Annotation& out)
 
 int T_Quick_Print::ask_add_chart()
 {
+    const platform::OverActingWindow over(m_question);
     platform::PromptRequest req;
     req.title = QStringLiteral("Add Chart");
     req.custom = [this](QWidget*) {

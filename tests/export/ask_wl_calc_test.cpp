@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -45,4 +46,25 @@ TEST_F(AskWlCalcTest, TheQuestionNamesTheRecordingAndAnswersByItsButtons)
     platform::setPromptService(std::make_shared<CustomPrompts>());
     QTimer::singleShot(0, &form, [&] { child<QPushButton>(form, "yes_btn")->click(); });
     EXPECT_EQ(form.show_modal(), platform::mrYes);
+}
+
+// A water-level recording opened through the viewer's F2 while the main window
+// (the question's owner) stays open: the question stands over the viewer.
+TEST_F(AskWlCalcTest, TheQuestionStandsOverTheWindowTheFileWasOpenedFrom)
+{
+    QWidget mainWindow, viewerWindow;
+    mainWindow.show();
+    viewerWindow.show();
+    viewerWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewerWindow));
+    Task_wl_calc_form form(&mainWindow);
+    platform::setPromptService(std::make_shared<CustomPrompts>());
+    QWidget* over = nullptr;
+    QTimer::singleShot(0, &form, [&] {
+        over = form.parentWidget();
+        form.findChild<QPushButton*>("no_btn")->click();
+    });
+    EXPECT_EQ(form.show_modal(), platform::mrNo);
+    EXPECT_EQ(over, &viewerWindow);
+    EXPECT_EQ(form.parentWidget(), &mainWindow);
 }

@@ -144,3 +144,38 @@ TEST_F(QuickPrint, HandOverAddsReplacesOrLeavesTheCharts)
     print_links::page_layout_slot() = nullptr;
     print_links::quick_print_slot() = nullptr;
 }
+
+// Print from the viewer while the main window (the dialogs' owner) stays open
+// behind it: every question stands over the viewer, so the viewer stays in
+// front, and afterwards the dialogs belong to their owner again.
+TEST(QuickPrintOver, TheQuestionsStandOverTheWindowTheUserActsIn)
+{
+    testenv::ScopedConfig config;
+    QWidget mainWindow, viewerWindow;
+    mainWindow.setWindowTitle("main");
+    viewerWindow.setWindowTitle("viewer");
+    mainWindow.show();
+    viewerWindow.show();
+    T_Quick_Print quick(&mainWindow);
+    Tprinting_form layout(&mainWindow);
+    const std::pair<const char*, std::function<void()>> asks[] = {
+        {"annotation", [&] { Quick_Print_Link::Annotation a; quick.ask_annotation("", a); }},
+        {"add chart", [&] { quick.ask_add_chart(); }},
+        {"page layout", [&] { layout.show_modal({}); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        SCOPED_TRACE(name);
+        viewerWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&viewerWindow));
+        QString over;
+        testenv::onNextModal([&](QWidget* w) {
+            over = w->parentWidget() ? w->parentWidget()->windowTitle() : QString("none");
+            w->close();
+        });
+        ask();
+        EXPECT_EQ(over, "viewer");
+    }
+    EXPECT_EQ(quick.easy_print_form().parentWidget(), &mainWindow);
+    EXPECT_EQ(quick.add_chart_form().parentWidget(), &mainWindow);
+    EXPECT_EQ(layout.parentWidget(), &mainWindow);
+}
