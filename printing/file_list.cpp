@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -117,6 +118,8 @@ void Tfilelist_Form::init()
 
 void Tfilelist_Form::generate_file_list()
 {
+    // Opening or closing an entry keeps the list where the user scrolled it.
+    const int keepX = m_scroll->horizontalScrollBar()->value(), keepY = m_scroll->verticalScrollBar()->value();
     // A click on an entry rebuilds the list from inside that entry's own event.
     if (QWidget* old = m_scroll->takeWidget()) {
         old->hide();
@@ -169,33 +172,40 @@ void Tfilelist_Form::generate_file_list()
             detail->installEventFilter(this);
             auto field = [&](const QString& label, const QString& text, QRect edit, const QString& token, const char* btn) {
                 auto* l = new QLabel(label + QStringLiteral(":"), detail);
+                l->setObjectName(QStringLiteral("%1_lbl_%2").arg(QLatin1String(btn)).arg(i));
                 l->move(edit.left(), edit.top() - 18);
+                l->adjustSize();
                 auto* ed = new QLineEdit(text, detail);
                 ed->setReadOnly(true);
                 ed->setGeometry(edit);
                 auto* b = new QPushButton(QStringLiteral("->"), detail);
                 b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(btn)).arg(i));
                 connect(b, &QPushButton::clicked, this, [this, token, i] { insert_field(token, i); });
-                return std::make_pair(ed, b);
+                return std::make_tuple(l, ed, b);
             };
             const int startW = detail->width() - 70;
-            auto [st, stBtn] = field(tr_("Start Time", "Start Time"), DateToStr(d->start_time) + QLatin1Char(' ') + TimeToStr(d->start_time),
+            auto [stLbl, st, stBtn] = field(tr_("Start Time", "Start Time"), DateToStr(d->start_time) + QLatin1Char(' ') + TimeToStr(d->start_time),
                                      QRect(4, 25, startW, 20), field_token::StartTime, "start_btn");
             stBtn->setGeometry(st->geometry().right() + 3, 25, 30, 20);
-            auto [sn, snBtn] = field(tr_("Serial Number", "Serial Number"), QString::number(d->device_info.SN),
-                                     QRect(4, 69, 60, 20), field_token::Serial, "serial_btn");
+            auto [snLbl, sn, snBtn] = field(tr_("Serial Number", "Serial Number"), QString::number(d->device_info.SN),
+                                            QRect(4, 69, 60, 20), field_token::Serial, "serial_btn");
             QFont bold = sn->font();
             bold.setBold(true);
             sn->setFont(bold);
             snBtn->setGeometry(4, 93, 30, 20);
-            auto [id, idBtn] = field(tr_("Identity", "Identity"), d->device_info.Identity,
-                                     QRect(80, 69, std::max(40, startW - 80), 20), field_token::Identity, "identity_btn");
-            idBtn->setGeometry(80, 93, 30, 20);
+            // The identity column starts right of the serial caption where that is wider than its place.
+            const int idX = std::max(80, snLbl->geometry().right() + 9);
+            auto [idLbl, id, idBtn] = field(tr_("Identity", "Identity"), d->device_info.Identity,
+                                            QRect(idX, 69, std::max(40, startW - idX), 20), field_token::Identity,
+                                            "identity_btn");
+            idBtn->setGeometry(idX, 93, 30, 20);
             y += kDetailHeight;
         }
     }
     m_entries->resize(std::max(width, 8 * longest), y + 40);
     m_scroll->setWidget(m_entries);
+    m_scroll->horizontalScrollBar()->setValue(keepX);
+    m_scroll->verticalScrollBar()->setValue(keepY);
 }
 
 bool Tfilelist_Form::eventFilter(QObject* watched, QEvent* e)

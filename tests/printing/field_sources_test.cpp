@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -127,4 +129,38 @@ TEST_F(FieldSourcesTest, TemplateStructureListsAndDeletesOneField)
     EXPECT_EQ(list->count(), 1);
     QTest::mouseClick(form.findChild<QPushButton*>("structure_close_btn"), Qt::LeftButton);
     EXPECT_EQ(form.elements()[0]->_hidden_text, "%template_serial=0; mid  end");
+}
+
+// Opening an entry far down the list keeps the list where the user scrolled
+// it, and the opened entry's captions stand apart, each read whole.
+TEST_F(FieldSourcesTest, AnOpenedEntryStaysInViewWithItsCaptionsApart)
+{
+    for (int i = 3; i < 20; ++i) {
+        auto r = std::make_unique<T_MesuredData>();
+        r->file_name = QStringLiteral("R%1.wz5").arg(i);
+        r->record_number = QString::number(i);
+        r->selected = true;
+        r->device_info.SN = 100 + i;
+        r->device_info.Identity = QStringLiteral("Well %1").arg(i);
+        T_Mesured_Data_List::getInstance().add_measured_data(std::move(r));
+    }
+    Tfilelist_Form& list = form.file_list();
+    list.init();
+    list.resize(760, 300);
+    list.show();
+    list.generate_file_list();
+    QScrollBar* down = list.findChild<QScrollArea*>("files_box")->verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    down->setValue(down->maximum());
+    const int scrolled = down->value();
+    QTest::mouseClick(list.findChild<QWidget*>("file_18"), Qt::LeftButton);
+    ASSERT_TRUE(list.findChild<QWidget*>("expand_18"));
+    EXPECT_EQ(list.findChild<QScrollArea*>("files_box")->verticalScrollBar()->value(), scrolled);
+    const QLabel* serial = list.findChild<QLabel*>("serial_btn_lbl_18");
+    const QLabel* identity = list.findChild<QLabel*>("identity_btn_lbl_18");
+    ASSERT_TRUE(serial && identity);
+    EXPECT_GE(serial->width(), serial->sizeHint().width());
+    EXPECT_FALSE(serial->geometry().intersects(identity->geometry()))
+        << "serial caption to x " << serial->geometry().right() << ", identity from x " << identity->x();
+    list.close();
 }
