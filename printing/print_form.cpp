@@ -921,6 +921,8 @@ QWidget* Tprinting_form::make_control(T_print_element& e)
         pal.setColor(QPalette::Base, qcolor(e._back_color));
         pal.setColor(QPalette::Text, qcolor(e._font_color));
         grid->setPalette(pal);
+        // Paper draws the cells only; beyond them what lies under the table shows, here as there.
+        grid->viewport()->setAutoFillBackground(false);
         fill_table(*grid, e);
         if (grid->rowCount() > 1)
             grid->setCurrentCell(1, 0); // keys never go to the 2-pixel row

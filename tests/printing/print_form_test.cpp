@@ -1375,3 +1375,41 @@ TEST_F(TypingRoad, TheWindowGoesWhileACellIsBeingEdited)
     form.reset();
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
+
+// A table wider and taller than its cells, placed on a chart: beyond its cells
+// the chart shows, on the layout as in the preview that goes to paper.
+TEST_F(PrintForm, ATablesEmptyAreaShowsTheChartUnderItOnTheLayoutAsOnPaper)
+{
+    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300)); // opaque yellow
+    form->load_graf();
+    doubleClick("Graph_1");
+    setEdit("x_ed", 60);
+    setEdit("y_ed", 120);
+    form->end_selection();
+    form->table_define().set_values(2, 2);
+    prompts->pushResult(platform::mrOk);
+    click("new_table_btn");
+    doubleClick("Table_0");
+    setEdit("x_ed", 100);
+    setEdit("y_ed", 150);
+    setEdit("w_ed", 300);
+    setEdit("h_ed", 200);
+    form->end_selection();
+    const QPoint inCell(100 + 20, 150 + 12), beyondCells(100 + 280, 150 + 180);
+    ASSERT_TRUE(form->control("Table_0")->geometry().contains(beyondCells));
+    const auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 100; };
+    form->build_preview();
+    QImage preview(form->page()->size(), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    {
+        QPainter p(&preview);
+        QPicture page = form->preview().page(0);
+        page.play(&p);
+    }
+    const QImage layout = form->page()->grab().toImage();
+    for (const auto& [name, picture] : {std::pair<const char*, const QImage*>{"preview", &preview}, {"layout", &layout}}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(yellow(picture->pixel(inCell))) << "a cell keeps its background";
+        EXPECT_TRUE(yellow(picture->pixel(beyondCells))) << "beyond the cells the chart shows";
+    }
+}
