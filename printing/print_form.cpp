@@ -694,7 +694,9 @@ void Tprinting_form::add_graph_element()
     const int pageW = m_layout->width();
     place_picture(*e, size, pageW / 10, pageW - pageW / 5);
     if (const std::optional<ClearedChart> old = std::exchange(f_cleared_chart, std::nullopt)) {
-        e->_x = old->x, e->_y = old->y, e->_w = old->w, e->_h = old->h;
+        // The cleared chart's place and width; its height from the new picture, never stretched.
+        const double ratio = size.isEmpty() ? double(old->w) / std::max(1, old->h) : double(size.width()) / size.height();
+        e->_x = old->x, e->_y = old->y, e->_w = old->w, e->_h = std::max(1, int(std::nearbyint(old->w / ratio)));
         insert_element(std::move(e), old->order);
     } else {
         append_element(std::move(e));

@@ -165,7 +165,8 @@ private:
     PrintElements f_element_list;
     int f_txt_cnt = 0, f_img_cnt = 0, f_graph_cnt = 0, f_table_cnt = 0;
     // Where the charts cleared for a new one stood: the first's place, size and
-    // place in the drawing order, which the next chart takes, under what the user put on it.
+    // place in the drawing order; the next chart takes its place, width and
+    // order (its height from its own picture), under what the user put on it.
     struct ClearedChart {
         std::size_t order = 0;
         int x = 0, y = 0, w = 0, h = 0;

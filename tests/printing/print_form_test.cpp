@@ -403,6 +403,41 @@ TEST_F(PrintForm, AChartClearedForANewOneStaysUnderWhatWasPlacedOnIt)
     EXPECT_FALSE(yellow(paper.pixel(inBox))) << "the PDF";
 }
 
+// A new chart of other proportions than the cleared one (the viewer was
+// resized between) takes the cleared chart's place and width without being
+// stretched, each time over, and a template saved after it loads back in the
+// same drawing order.
+TEST_F(PrintForm, AChartClearedForANewOneOfOtherProportionsIsNotStretched)
+{
+    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300));
+    form->load_graf();
+    doubleClick("Graph_1");
+    setEdit("x_ed", 60);
+    setEdit("y_ed", 120);
+    form->end_selection();
+    click("new_text_btn");
+    struct Case {
+        QSize picture;
+        QRect place; // at 60,120, 600 wide, the picture's proportions
+    };
+    for (const Case& c : {Case{{1600, 1200}, {60, 120, 600, 450}}, Case{{1800, 300}, {60, 120, 600, 100}},
+                          Case{{1200, 600}, {60, 120, 600, 300}}}) {
+        SCOPED_TRACE(std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height()));
+        form->set_graph_cnt(0);
+        writeSvg(exportDir + "/temp_1.svg", c.picture);
+        form->load_graf();
+        const auto& chart = *form->element("Graph_1");
+        EXPECT_EQ(QRect(chart._x, chart._y, chart._w, chart._h), c.place);
+    }
+    const QString path = exportDir + "/replaced.XML";
+    form->save_template_file(path);
+    form->load_template_file(path);
+    QStringList order;
+    for (const auto& e : form->elements())
+        order << e->_name;
+    EXPECT_EQ(order.join(", "), "Graph_1, Text_0");
+}
+
 TEST_F(PrintForm, TemplateLoadContinuesGraphNumbersAndTextCounter)
 {
     writeSvg(exportDir + "/temp_3.svg", QSize(100, 50));
