@@ -245,14 +245,24 @@ OverActingWindow::OverActingWindow(QDialog& dialog) : m_dialog(dialog), m_owner(
     QWidget* over = actingWindow(m_owner);
     if (over)
         over = over->window();
-    if (over && over != &dialog && over != m_owner)
+    if (over && over != &dialog && over != m_owner) {
         dialog.setParent(over, dialog.windowFlags());
+        // That window going away ends the question and gives the dialog back
+        // before its children are freed: the dialog is its owner's.
+        m_gone = QObject::connect(over, &QObject::destroyed, &dialog, [this] { give_back(); });
+    }
+}
+
+void OverActingWindow::give_back()
+{
+    QObject::disconnect(m_gone);
+    if (m_dialog.parentWidget() != m_owner)
+        m_dialog.setParent(m_owner, m_dialog.windowFlags());
 }
 
 OverActingWindow::~OverActingWindow()
 {
-    if (m_dialog.parentWidget() != m_owner)
-        m_dialog.setParent(m_owner, m_dialog.windowFlags());
+    give_back();
 }
 
 } // namespace platform

@@ -103,8 +103,11 @@ public:
     OverActingWindow& operator=(const OverActingWindow&) = delete;
 
 private:
+    void give_back();
+
     QDialog& m_dialog;
     QPointer<QWidget> m_owner;
+    QMetaObject::Connection m_gone;
 };
 
 // A scripted service for tests: answers are taken in order; every request is

@@ -68,3 +68,32 @@ TEST_F(AskWlCalcTest, TheQuestionStandsOverTheWindowTheFileWasOpenedFrom)
     EXPECT_EQ(over, &viewerWindow);
     EXPECT_EQ(form.parentWidget(), &mainWindow);
 }
+
+// The window the question stands over goes away while the question stands:
+// the question ends unanswered and stays its owner's, not freed with that window.
+TEST_F(AskWlCalcTest, TheWindowTheQuestionStandsOverGoingAwayLeavesTheQuestionToItsOwner)
+{
+    QWidget mainWindow;
+    auto* viewerWindow = new QWidget;
+    mainWindow.show();
+    viewerWindow->show();
+    viewerWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewerWindow));
+    auto form = std::make_unique<Task_wl_calc_form>(&mainWindow);
+    platform::setPromptService(std::make_shared<CustomPrompts>());
+    QPointer<Task_wl_calc_form> alive(form.get());
+    QTimer::singleShot(0, viewerWindow, [&] {
+        ASSERT_EQ(form->parentWidget(), viewerWindow);
+        delete viewerWindow;
+    });
+    // A question left standing by the mend is answered, so the test ends either way.
+    QTimer::singleShot(2000, &mainWindow, [&] {
+        if (alive && alive->isVisible())
+            alive->findChild<QPushButton*>("no_btn")->click();
+    });
+    const int answer = form->show_modal();
+    ASSERT_TRUE(alive) << "the question was freed with the window it stood over";
+    EXPECT_NE(answer, platform::mrYes);
+    EXPECT_EQ(form->parentWidget(), &mainWindow);
+    EXPECT_FALSE(form->isVisible());
+}
