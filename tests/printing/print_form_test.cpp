@@ -106,6 +106,16 @@ struct PrintForm : ::testing::Test {
         rec->selected = true;
         T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
     }
+    // The viewer's first chart, 600x300, on the layout and moved by the user.
+    void chartMovedTo(int x, int y)
+    {
+        writeSvg(exportDir + "/temp_1.svg", QSize(600, 300));
+        form->load_graf();
+        doubleClick("Graph_1");
+        setEdit("x_ed", x);
+        setEdit("y_ed", y);
+        form->end_selection();
+    }
     QString pdf(const QString& name)
     {
         const QString path = exportDir + QStringLiteral("/pdf/") + name;
@@ -336,12 +346,7 @@ TEST_F(PrintForm, ChartsFromTheViewerAreSizedToThePage)
 // it on the layout, the preview and the PDF.
 TEST_F(PrintForm, AChartClearedForANewOneStaysUnderWhatWasPlacedOnIt)
 {
-    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300)); // opaque yellow
-    form->load_graf();
-    doubleClick("Graph_1");
-    setEdit("x_ed", 60);
-    setEdit("y_ed", 120);
-    form->end_selection();
+    chartMovedTo(60, 120); // 600x300, opaque yellow
     click("new_text_btn");
     doubleClick("Text_0");
     qobject_cast<QPlainTextEdit*>(form->control("Text_0"))->setPlainText(QStringLiteral("Anchor"));
@@ -409,12 +414,7 @@ TEST_F(PrintForm, AChartClearedForANewOneStaysUnderWhatWasPlacedOnIt)
 // same drawing order.
 TEST_F(PrintForm, AChartClearedForANewOneOfOtherProportionsIsNotStretched)
 {
-    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300));
-    form->load_graf();
-    doubleClick("Graph_1");
-    setEdit("x_ed", 60);
-    setEdit("y_ed", 120);
-    form->end_selection();
+    chartMovedTo(60, 120); // 600x300, opaque yellow
     click("new_text_btn");
     struct Case {
         QSize picture;
