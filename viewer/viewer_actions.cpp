@@ -466,6 +466,7 @@ void Tnew_viewer_form::export_chart_excel_ActionExecute()
 
 void Tnew_viewer_form::copy_chart_clipbrd_ActionExecute()
 {
+    end_hover(); // a copied picture shows the chart, not where the mouse was
     const QString folder = TIniHandler::getInstance().ExportDir();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/temp_excel_export.svg");
@@ -493,6 +494,7 @@ void Tnew_viewer_form::save_chart_WMF_ActionExecute()
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext != QStringLiteral("svg") && ext != QStringLiteral("bmp"))
         path += QStringLiteral(".svg");
+    end_hover(); // a saved picture shows the chart, not where the mouse was
     const bool bmp = QFileInfo(path).suffix().toLower() == QStringLiteral("bmp");
     if (QString error; !Chart->save_picture(path, bmp ? viewer::PictureFormat::Bmp : viewer::PictureFormat::Svg, 0, 0,
                                             &error))

@@ -34,6 +34,8 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <functional>
+#include <vector>
 #include <map>
 #include <cstring>
 
@@ -594,7 +596,7 @@ TEST_F(ActionsTest, APrintedChartOfManyRecordingsKeepsAReadablePlotAndTheTitleCl
 
 // Paper shows the chart, not the mouse: the picture the quick PDF prints after
 // a hover over a reading (its dot, the other recording greyed) is the one printed before.
-TEST_F(ActionsTest, TheQuickPdfPrintsNoHover)
+TEST_F(ActionsTest, NoPictureOfTheChartCarriesTheHover)
 {
     ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
     FakeAnnotation texts;
@@ -605,28 +607,52 @@ TEST_F(ActionsTest, TheQuickPdfPrintsNoHover)
     for (int k = 0; k < 2; ++k)
         v.load_file_from_main(three_channel_file(k, 30));
     QApplication::processEvents();
-    const auto printed = [&](const QString& name) {
-        prompts->pushPath(export_dir + "/pdf/" + name);
-        v.findChild<QAction*>("print_simple_action")->trigger();
-        return QImage(export_dir + "/temp_simple_chart.bmp");
+    // Each door that makes a picture of the chart: paper, the clipboard, a saved bitmap.
+    struct Door {
+        const char* name;
+        std::function<QImage(const QString& tag)> take;
     };
-    const QImage before = printed("before.pdf");
-    ASSERT_FALSE(before.isNull());
+    const std::vector<Door> doors = {
+        {"quick print",
+         [&](const QString& tag) {
+             prompts->pushPath(export_dir + "/pdf/" + tag + ".pdf");
+             v.findChild<QAction*>("print_simple_action")->trigger();
+             return QImage(export_dir + "/temp_simple_chart.bmp");
+         }},
+        {"clipboard",
+         [&](const QString&) {
+             v.findChild<QAction*>("clipboard_action")->trigger();
+             return QApplication::clipboard()->image();
+         }},
+        {"saved bitmap",
+         [&](const QString& tag) {
+             const QString path = export_dir + "/" + tag + ".bmp";
+             prompts->pushPath(path);
+             v.findChild<QAction*>("wmf_action")->trigger();
+             return QImage(path);
+         }},
+    };
     viewer::TViewerChart& chart = *v.chart();
-    for (int i = 0; i < 3; ++i) {
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        chart.replot();
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        const QImage before = door.take(QStringLiteral("before"));
+        ASSERT_FALSE(before.isNull());
+        for (int i = 0; i < 3; ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            chart.replot();
+        }
+        QCPGraph* g = chart.graph(0);
+        const auto p = g->data()->at(15);
+        const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))),
+                        int(std::lround(g->valueAxis()->coordToPixel(p->value))));
+        QTest::mouseMove(&chart, at + QPoint(30, 30));
+        QTest::mouseMove(&chart, at);
+        QApplication::processEvents();
+        ASSERT_TRUE(v.findChild<QLabel*>("StatusBar_panel1")->text().contains("7000_1_2026_12_01"))
+            << "the hover shows a reading of the first recording";
+        const QImage after = door.take(QStringLiteral("after"));
+        EXPECT_TRUE(after == before) << "the hover's dot or highlight went into the picture";
     }
-    QCPGraph* g = chart.graph(0);
-    const auto p = g->data()->at(15);
-    const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))), int(std::lround(g->valueAxis()->coordToPixel(p->value))));
-    QTest::mouseMove(&chart, at + QPoint(30, 30));
-    QTest::mouseMove(&chart, at);
-    QApplication::processEvents();
-    ASSERT_TRUE(v.findChild<QLabel*>("StatusBar_panel1")->text().contains("7000_1_2026_12_01"))
-        << "the hover shows a reading of the first recording";
-    const QImage after = printed("after.pdf");
-    EXPECT_TRUE(after == before) << "the hover's dot or highlight went to paper";
 }
 
 TEST_F(ActionsTest, AQuickPrintThatCannotBeWrittenSaysSo)
