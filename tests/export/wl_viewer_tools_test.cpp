@@ -365,6 +365,35 @@ TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
     EXPECT_EQ(charts, QList<int>{1});
 }
 
+// A weir logging P1 only, beside a barometer: its own schema window offers
+// the barometer's air pressure, and a click there makes its calculation.
+TEST_F(WlViewerTools, AnOverflowLoggerWithP1OnlyTakesItsAirPressureInItsSchemaWindow)
+{
+    T_MesuredData& weir = add("W", P1);
+    weir.device_info.conversion_index = 3;
+    weir.device_info.user_values_from_device();
+    T_MesuredData& baro = add("B", P1, 40000.2);
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    Tany_WL_form* f = T_WLGenerator::getInstance().form_of(weir);
+    ASSERT_NE(f, nullptr);
+    f->show();
+    ASSERT_TRUE(f->findChild<QWidget*>("overstort_group")->isVisible());
+    T_WLDevicesTool& tool = f->devices_tool();
+    ASSERT_TRUE(tool.panel()->isVisible()) << "the choice the refusal names is in sight";
+    EXPECT_TRUE(tool.check()->isChecked()) << "P1 alone has its air pressure from another device";
+    QTreeWidget* tree = tool.tree();
+    QTreeWidgetItem* rec = tree->topLevelItem(0)->child(0);
+    rec->setExpanded(true);
+    tree->setCurrentItem(rec);
+    QTest::keyClick(tree, Qt::Key_Down); // to the barometer's P1
+    ASSERT_EQ(list().check_if_master_inList(weir), 0);
+    const T_WL_Calculation& calc = list().at(0);
+    EXPECT_EQ(calc._master_channel, 1);
+    EXPECT_EQ(calc._foreign_data, &baro);
+    EXPECT_EQ(calc._foreign_channel, 1);
+    EXPECT_TRUE(calc._execute);
+}
+
 TEST_F(WlViewerTools, DevicesToolStaysWithItsRecordingWhenAnEarlierOneIsRemoved)
 {
     add("X", P1 | P2);
