@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "codepage1252.h"
+#include "user_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16Bom("\xFF\xFE");
+// A settings file holds a few kilobytes; one beyond this is not read.
+constexpr qint64 kMaxIniBytes = qint64(16) << 20;
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -236,10 +239,11 @@ void splitUtf16(const QByteArray& bytes, FileText& t)
 FileText readText(const QString& fileName)
 {
     FileText t;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    // A pipe or a device in place of the settings must not hold the program at its start.
+    std::optional<QByteArray> read = readPlainFile(fileName, kMaxIniBytes, nullptr);
+    if (!read)
         return t;
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = std::move(*read);
     if (bytes.startsWith(kUtf16Bom)) {
         t.encoding = Encoding::Utf16Le;
         t.mark = kUtf16Bom;
