@@ -6,6 +6,7 @@
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
+#include "data/wl_calculation.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "export/wl_calc_grid.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -55,8 +57,10 @@ protected:
         WindowTest::TearDown();
     }
     static void resetAll() { exporttest::reset_level_tools(); }
-    // A recording logging `channels` (bit n = channel n) over one day from `start`.
-    T_MesuredData& add(const QString& rec_no, std::uint16_t channels, double start = 40000)
+    // A recording logging `channels` (bit n = channel n) over one day from `start`,
+    // channel 1 reading `p1` at its three marks.
+    T_MesuredData& add(const QString& rec_no, std::uint16_t channels, double start = 40000,
+                       const std::array<double, 3>& p1 = {1.0, 1.0, 1.0})
     {
         auto r = std::make_unique<T_MesuredData>();
         r->record_number = rec_no;
@@ -72,7 +76,7 @@ protected:
         r->device_info.user_values_from_device(); // as the file reader leaves it
         for (int k = 0; k < 3; ++k) {
             auto m = std::make_unique<T_TimeMark>(start + k * 0.5);
-            m->add_ch_and_val({1, 1.0});
+            m->add_ch_and_val({1, p1[std::size_t(k)]});
             r->add_time_mark(std::move(m));
         }
         return *T_Mesured_Data_List::getInstance().add_measured_data(std::move(r));
@@ -369,10 +373,10 @@ TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
 // the barometer's air pressure, and a click there makes its calculation.
 TEST_F(WlViewerTools, AnOverflowLoggerWithP1OnlyTakesItsAirPressureInItsSchemaWindow)
 {
-    T_MesuredData& weir = add("W", P1);
+    T_MesuredData& weir = add("W", P1, 40000, {1.10, 1.15, 1.08});
     weir.device_info.conversion_index = 3;
     weir.device_info.user_values_from_device();
-    T_MesuredData& baro = add("B", P1, 40000.2);
+    T_MesuredData& baro = add("B", P1, 40000, {1.00, 1.01, 0.99});
     T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
     Tany_WL_form* f = T_WLGenerator::getInstance().form_of(weir);
     ASSERT_NE(f, nullptr);
@@ -392,6 +396,12 @@ TEST_F(WlViewerTools, AnOverflowLoggerWithP1OnlyTakesItsAirPressureInItsSchemaWi
     EXPECT_EQ(calc._foreign_data, &baro);
     EXPECT_EQ(calc._foreign_channel, 1);
     EXPECT_TRUE(calc._execute);
+    // The water's own pressure at each mark: P1 less the barometer's air pressure.
+    const std::vector<T_Pressure_At> p = level_pressures(weir, 1, baro, 1);
+    const double by_hand[] = {0.10, 0.14, 0.09};
+    ASSERT_EQ(p.size(), 3u);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_NEAR(p[i].pressure, by_hand[i], 1e-9) << i;
 }
 
 TEST_F(WlViewerTools, DevicesToolStaysWithItsRecordingWhenAnEarlierOneIsRemoved)
