@@ -145,6 +145,20 @@ TEST(IniFile, APipeInPlaceOfTheSettingsReadsEmptyWithoutWaiting)
     EXPECT_TRUE(read.get().isEmpty());
 }
 
+// A settings file the reader refuses (here one beyond its bound) is not
+// taken for an empty one: a write is refused and the file stays as it was.
+TEST(IniFile, AFileThatCannotBeReadIsNotWrittenOver)
+{
+    QByteArray big("[keep]\nimportant=1\n[pad]\n");
+    for (int i = 0; big.size() <= (qsizetype(16) << 20); ++i)
+        big += "k" + QByteArray::number(i) + "=" + QByteArray(100, 'x') + "\n";
+    const QString path = fileWith(big);
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString("s", "k", "v"), platform::IniWriteError);
+    EXPECT_THROW(ini.deleteKey("keep", "important"), platform::IniWriteError);
+    EXPECT_EQ(testenv::readFile(path), big);
+}
+
 TEST(IniFile, RefusedWriteNamesTheFileAndLeavesNoPartialFile)
 {
     const QString blocker = fileWith("not a folder");
