@@ -5,6 +5,8 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QImageReader>
+
+#include <optional>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,35 +66,45 @@ std::unique_ptr<QFile> picture_file(const QString& path)
 
 } // namespace
 
-void T_IMG::set_name(const QString& name)
+namespace {
+// The picture at `path` as the window shows it, and its natural size; nothing when the
+// file is no plain file or its data cannot be read (a picture cut after its header).
+struct ReadPicture {
+    QImage image;
+    QSize natural;
+};
+std::optional<ReadPicture> read_picture(const QString& path)
 {
-    f_name = name;
-    const std::unique_ptr<QFile> file = picture_file(name);
+    const std::unique_ptr<QFile> file = picture_file(path);
     if (!file)
-        return;
+        return std::nullopt;
     QImageReader reader(file.get());
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     // A camera picture of many megapixels is read at a size the window can
     // show, so it neither exceeds the reader's memory limit nor fills the memory.
-    if (natural.isValid() && (natural.width() > kMaxReadSide || natural.height() > kMaxReadSide))
-        reader.setScaledSize(natural.scaled(kMaxReadSide, kMaxReadSide, Qt::KeepAspectRatio));
+    if (natural.isValid() && (natural.width() > T_IMG::kMaxReadSide || natural.height() > T_IMG::kMaxReadSide))
+        reader.setScaledSize(natural.scaled(T_IMG::kMaxReadSide, T_IMG::kMaxReadSide, Qt::KeepAspectRatio));
     QImage image;
-    if (reader.read(&image)) {
-        f_image = image;
-        const QSize size = natural.isValid() ? natural : image.size();
-        f_width = size.width();
-        f_height = size.height();
+    if (!reader.read(&image))
+        return std::nullopt;
+    return ReadPicture{image, natural.isValid() ? natural : image.size()};
+}
+} // namespace
+
+void T_IMG::set_name(const QString& name)
+{
+    f_name = name;
+    if (const std::optional<ReadPicture> picture = read_picture(name)) {
+        f_image = picture->image;
+        f_width = picture->natural.width();
+        f_height = picture->natural.height();
     }
 }
 
 bool T_IMG::is_picture(const QString& path)
 {
-    const std::unique_ptr<QFile> file = picture_file(path);
-    if (!file)
-        return false;
-    QImageReader reader(file.get());
-    return reader.canRead() && reader.size().isValid();
+    return read_picture(path).has_value();
 }
 
 T_ImageFlow::T_ImageFlow(QWidget* AOwner) : QWidget(AOwner)

@@ -27,7 +27,7 @@ public:
     // Stores the path and, when the file can be read, loads its picture and
     // its natural size.
     void set_name(const QString& name);
-    // Whether the file holds a picture the program can read.
+    // Whether the file holds a picture the program can read, its data as well as its header.
     static bool is_picture(const QString& path);
     const QImage& _image() const { return f_image; }
     void set_image(const QImage& image) { f_image = image; }

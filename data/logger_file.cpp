@@ -11,8 +11,11 @@ T_LOGGER_FILE& T_LOGGER_FILE::getInstance()
 void T_LOGGER_FILE::read_file(const QString& fname)
 {
     T_YWEZFile file = T_YWEZFile::CreateLoad(fname);
-    file.ready_now();
     QStringList header;
+    // A file without a start mark where the scan looks for one is no recording: it is not read whole.
+    file.ready_header();
+    file.Read_XML_header(header);
+    file.ready_now();
     file.Read_XML_header(header);
     f_header = std::move(header);
     file.Read_Measurements(f_meas);

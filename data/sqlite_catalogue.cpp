@@ -836,6 +836,11 @@ void T_SQLite::relocate_file(const QString& old_folder, const QString& name, con
     // Folders are stored with and without the closing separator; each keeps its form.
     const QString oldPlain = QDir::cleanPath(old_folder), newPlain = QDir::cleanPath(new_folder);
     const QString sep = QStringLiteral("/");
+    // A file no row names (an export) needs no write, so a catalogue that cannot be written does not hold it.
+    if (m_db->query(QStringLiteral("select count(*) from devices where file_path in (?, ?) and file_name = ?"),
+                    {oldPlain, oldPlain + sep, name})
+            .int_field(0) == 0)
+        return;
     m_db->exec(QStringLiteral("update devices set file_path = case when file_path = ? then ? else ? end "
                               "where file_path in (?, ?) and file_name = ?"),
                {oldPlain, newPlain, newPlain + sep, oldPlain, oldPlain + sep, name});

@@ -142,7 +142,7 @@ public:
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);
     // A file moved from old_folder to new_folder under the same name: its rows
-    // follow it; rows of other files stay as they are.
+    // follow it; rows of other files stay as they are. Throws when they cannot.
     void relocate_file(const QString& old_folder, const QString& name, const QString& new_folder);
 
     // The site tables, keyed by sn_id (the reads' id) or, for the notebook

@@ -409,15 +409,16 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         connect(apply, &QPushButton::clicked, this, [this, f] { guarded([&] { take_field(f); }); });
         connect(fields[f], &QLineEdit::returnPressed, this, [this, f] { guarded([&] { take_field(f); }); });
     }
-    A_WLDevicesTool = new T_WLDevicesTool(standard_WL_group, records);
-    grid->addWidget(A_WLDevicesTool->panel(), 6, 0, 1, 5);
-    grid->setRowStretch(6, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(4, 1);
-    right->addWidget(standard_WL_group, 1);
+    right->addWidget(standard_WL_group);
 
     build_overstort_group();
-    right->addWidget(overstort_group, 1);
+    right->addWidget(overstort_group);
+    // A weir's level comes from its pressure channel as any other's: the choice of
+    // the air pressure stays in sight whatever the conversion.
+    A_WLDevicesTool = new T_WLDevicesTool(this, records);
+    right->addWidget(A_WLDevicesTool->panel(), 1);
     for (QLineEdit* ed : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], formfactor_ed, form_width_ed,
                           offset_ed2, density_ed2, valu3_ed})
         input_fields::attach(ed, input_fields::signed_decimal_KeyPress);

@@ -78,6 +78,7 @@ constexpr RefusalText kRefusals[] = {
     {"not below a data folder", "move_outside"},
     {"a file of that name is already there", "move_name_taken"},
     {"the folder cannot be read", "move_folder_unread"},
+    {"it is no longer there", "move_gone"},
 };
 } // namespace
 
@@ -95,6 +96,10 @@ Destination destination_of(const QString& file, const QStringList& sources, cons
 {
     const QFileInfo fi(file);
     Destination d{QDir(target).filePath(fi.fileName()), std::nullopt};
+    if (!fi.exists() && !fi.isSymLink()) {
+        d.refusal = Refusal::Gone;
+        return d;
+    }
     if (fi.isSymLink() || !fi.isFile()) {
         d.refusal = Refusal::NotAPlainFile;
         return d;
@@ -146,8 +151,7 @@ QString log_file_name(const QString& folder, const std::function<QDateTime()>& n
 }
 
 MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
-                      const std::function<void(const QString& line)>& log,
-                      const std::function<void(const QString& from, const QString& to)>& moved,
+                      const std::function<void(const QString& line)>& log, const RowsFollow& rows,
                       const Progress& progress)
 {
     MoveResult result;
@@ -161,6 +165,7 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         }
         QString dest;
         std::optional<QString> failure;
+        bool stopped = false;
         if (progress) {
             // The move touches files only; the rows and the log stay on this thread.
             std::atomic<bool> stop{false};
@@ -169,13 +174,22 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
                 if (!progress(handled))
                     stop = true;
             failure = job.get();
-            // Stopped amid its copy, the file stays whole where it was, as the files not tried.
-            if (failure && stop) {
-                result.left = static_cast<int>(files.size() - k);
-                break;
-            }
+            stopped = failure && stop;
         } else {
             failure = move_one(file, sources, target, dest);
+        }
+        // A file whose rows cannot follow it goes back to where they name it.
+        if (!failure && rows)
+            if (const std::optional<QString> cause = rows(file, dest)) {
+                QString error;
+                failure = QStringLiteral("its catalogue rows cannot follow it: ") + *cause;
+                if (!platform::moveFileChecked(dest, file, &error))
+                    *failure += QStringLiteral("; it lies at %1, it could not be put back: %2").arg(dest, error);
+            }
+        // Stopped amid its copy, the file stays whole where it was, as the files not tried.
+        if (stopped) {
+            result.left = static_cast<int>(files.size() - k);
+            break;
         }
         if (failure) {
             result.failed << file;
@@ -184,8 +198,6 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         } else {
             result.moved.emplace_back(file, dest);
             log(file + QLatin1String(kArrow) + dest);
-            if (moved)
-                moved(file, dest);
         }
     }
     return result;
@@ -386,18 +398,20 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progr
         return out;
     }
     // Every setting is judged before any moves: a later category's folder may lie in an earlier one's.
-    out.repointed = repointing(plan);
+    const std::vector<Repointed> repointed = repointing(plan);
     std::array<QString, kCategoryCount> settings;
     for (int i = 0; i < kCategoryCount; ++i)
         if (plan.ticked[static_cast<std::size_t>(i)])
             settings[static_cast<std::size_t>(i)] = moved_setting(plan, i);
-    // Each file's row follows it as it moves; nothing is deleted.
-    const auto relocate = [](const QString& from, const QString& to) {
+    // Each file's rows follow it as it moves, or the file stays; nothing is deleted.
+    const RowsFollow relocate = [](const QString& from, const QString& to) -> std::optional<QString> {
         try {
             T_SQLite::get_instance().relocate_file(QFileInfo(from).absolutePath(), QFileInfo(from).fileName(),
                                                    QFileInfo(to).absolutePath());
+            return std::nullopt;
         } catch (const std::exception& e) {
             TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+            return QString::fromUtf8(e.what());
         }
     };
     for (int i = 0; i < kCategoryCount; ++i) {
@@ -435,6 +449,10 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progr
         // known by their rows and the log; nothing more moves.
         try {
             ini.set(c.setting, settings[static_cast<std::size_t>(i)]);
+            // Only a setting really written points elsewhere now.
+            for (const Repointed& r : repointed)
+                if (r.label == QLatin1String(c.label))
+                    out.repointed.push_back(r);
         } catch (const std::exception& e) {
             out.settings_error = QString::fromUtf8(e.what());
             TLogFile::getInstance().addEvent(catCore, lError, *out.settings_error);

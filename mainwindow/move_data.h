@@ -38,6 +38,7 @@ enum class Refusal {
     NotBelowADataFolder, // it lies below none of the data folders (reached through a link)
     NameTaken,           // a file of that name is already at its new place
     FolderUnread,        // a folder whose files could not be listed: they stay where they are
+    Gone,                // deleted since it was found
 };
 // The English text of the move log, and the translation key of the window.
 const char* refusal_text(Refusal r);
@@ -63,15 +64,18 @@ struct MoveResult {
 // copy amid the file, which then stays where it was (a rename is not stopped).
 using Progress = std::function<bool(int handled)>;
 
+// Makes the catalogue rows of `from` name `to`; why they cannot, or nothing.
+using RowsFollow = std::function<std::optional<QString>(const QString& from, const QString& to)>;
+
 // Moves `files` into `target`, each below the same sub-path it had below
 // whichever of `sources` holds it. A file below none of them, a link, or a
-// file whose place is taken is not moved. Every file gets a log line, and
-// `moved` (when set) hears of each file at once, so a move cut off midway
-// leaves every file that went known at its new place. With `progress` each
-// file moves beside the calling thread, which keeps telling how far it is.
+// file whose place is taken is not moved. Every file gets a log line. With
+// `rows` set, a file's rows follow it at once, so a move cut off midway leaves
+// every row where its file is; a file whose rows cannot follow is put back and
+// counted as not moved. With `progress` each file moves beside the calling
+// thread, which keeps telling how far it is.
 MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
-                      const std::function<void(const QString& line)>& log,
-                      const std::function<void(const QString& from, const QString& to)>& moved = {},
+                      const std::function<void(const QString& line)>& log, const RowsFollow& rows = {},
                       const Progress& progress = {});
 
 // Everything "YES" does: the log, the ticked categories moved from the
@@ -109,7 +113,7 @@ struct Outcome {
     int failed = 0;
     // The first line the move log did not take, as "Cannot write <log>: <cause>"; the moves go on.
     std::optional<QString> log_error;
-    std::vector<Repointed> repointed;
+    std::vector<Repointed> repointed; // those whose setting was written
     std::vector<std::pair<QString, QString>> not_moved; // old path, why it stayed
     // The settings could not be written once files had moved: the cause; the
     // moved files' rows name their new place and the log lists them.

@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "codepage1252.h"
+#include "user_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16Bom("\xFF\xFE");
+// A settings file holds a few kilobytes; one beyond this is not read.
+constexpr qint64 kMaxIniBytes = qint64(16) << 20;
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -146,6 +149,7 @@ struct FileText {
     QByteArray mark;  // the byte-order mark the file starts with, if any
     QByteArray eol = "\n"; // the line end of new lines
     QByteArray tail;  // an odd last byte of a UTF-16LE file, kept as it is
+    QString unread;   // why a file that is there could not be read; empty when it was, or is missing
 
     QStringList texts() const
     {
@@ -236,10 +240,14 @@ void splitUtf16(const QByteArray& bytes, FileText& t)
 FileText readText(const QString& fileName)
 {
     FileText t;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    // A pipe or a device in place of the settings must not hold the program at its start.
+    std::optional<QByteArray> read = readPlainFile(fileName, kMaxIniBytes, &t.unread);
+    if (!read) {
+        if (!QFileInfo::exists(fileName))
+            t.unread.clear();
         return t;
-    QByteArray bytes = f.readAll();
+    }
+    QByteArray bytes = std::move(*read);
     if (bytes.startsWith(kUtf16Bom)) {
         t.encoding = Encoding::Utf16Le;
         t.mark = kUtf16Bom;
@@ -450,6 +458,9 @@ template <class Edit> void IniFile::update(Edit edit)
     if (!lock.error().isEmpty())
         throw IniWriteError(m_fileName, lock.error());
     FileText text = readText(m_fileName);
+    // Settings that could not be read are not taken for none: a write would replace them all.
+    if (!text.unread.isEmpty())
+        throw IniWriteError(m_fileName, text.unread);
     EditLines lines(text);
     if (!edit(lines))
         return;

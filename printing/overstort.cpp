@@ -722,7 +722,7 @@ QString Toverstort_Form::no_levels_text(FlowLevelsMissing why) const
     case FlowLevelsMissing::NoCalculation:
         return head + tr_("flow_no_wl_setup", "it carries no water-level configuration with a pressure channel");
     case FlowLevelsMissing::NoPressureChosen:
-        return head + tr_("flow_no_wl_channel", "no pressure channel was chosen for its water level in its schema window");
+        return head + tr_("flow_no_wl_channel", "no air pressure was chosen for its P1: choose one under \"Use Channel from other device\" in its schema window");
     case FlowLevelsMissing::SwitchedOff:
         return head + tr_("flow_wl_switched_off", "its water-level calculation is switched off");
     case FlowLevelsMissing::None: break;
@@ -754,7 +754,8 @@ FlowLevelsMissing Toverstort_Form::calc_flow_segments()
         return FlowLevelsMissing::None;
     T_WL_Calculation_list& calcs = T_WL_Calculation_list::getInstance();
     const int at = calcs.check_if_master_inList(*d);
-    const FlowLevels computed = flow_levels(at < 0 ? nullptr : &calcs.at(at), m_g, m_user.density, m_user.offset);
+    const FlowLevels computed = flow_levels(at < 0 ? nullptr : &calcs.at(at), level_source(d->device_info), m_g,
+                                           m_user.density, m_user.offset);
     if (computed.missing != FlowLevelsMissing::None) {
         show_no_levels(computed.missing);
         return computed.missing;

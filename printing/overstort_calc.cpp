@@ -130,10 +130,14 @@ double water_column(double pressureBar, double g, double density)
     return calc_WL_value(kOverflowConversion, g, 0, 0, density, 0, pressureBar);
 }
 
-FlowLevels flow_levels(const T_WL_Calculation* calc, double g, double density, double offset)
+FlowLevels flow_levels(const T_WL_Calculation* calc, const T_Level_Source& source, double g, double density,
+                       double offset)
 {
     FlowLevels out;
-    if (!calc)
+    // A barometer removed takes its calculation along; the set-up on P1 still wants an air pressure.
+    if (!calc && source.levels_from_setup && source.pressure == T_Level_Pressure::P1Alone)
+        out.missing = FlowLevelsMissing::NoPressureChosen;
+    else if (!calc)
         out.missing = FlowLevelsMissing::NoCalculation;
     else if (!calc->_foreign_data || calc->_foreign_channel < 0)
         out.missing = FlowLevelsMissing::NoPressureChosen;

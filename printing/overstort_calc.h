@@ -3,6 +3,7 @@
 // flow segments above a threshold, their volumes, overflow events and the
 // total. No widgets: the flow window shows what these functions compute.
 
+#include "data/recording_kind.h"
 #include "core/FormatSettings.h"
 
 #include <QString>
@@ -74,4 +75,6 @@ struct FlowLevels {
     std::vector<LevelSample> levels;
     FlowLevelsMissing missing = FlowLevelsMissing::None;
 };
-FlowLevels flow_levels(const T_WL_Calculation* calc, double g, double density, double offset);
+// `source` is the recording's own: a set-up on P1 alone without a calculation lacks its air pressure.
+FlowLevels flow_levels(const T_WL_Calculation* calc, const T_Level_Source& source, double g, double density,
+                       double offset);

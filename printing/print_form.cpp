@@ -19,6 +19,7 @@
 #include "platform/print_engine.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "platform/user_file.h"
 #include "print_common.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -114,17 +115,36 @@ private:
 };
 
 // The natural size of a picture file in pixels (SVG at its own size).
-QSize pictureSize(const QString& path)
+// A picture on a page holds far less; a file beyond this is not read.
+constexpr qint64 kMaxPictureBytes = qint64(256) << 20;
+
+// The bytes of a picture the user named, read without waiting on what is no plain file.
+QByteArray readPicture(const QString& path)
+{
+    QString why;
+    std::optional<QByteArray> bytes = platform::readPlainFile(path, kMaxPictureBytes, &why);
+    if (!bytes)
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, why).toStdString());
+    return std::move(*bytes);
+}
+
+QSize pictureSize(const QString& path, const QByteArray& bytes)
 {
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer svg(path);
+        QSvgRenderer svg(bytes);
         if (!svg.isValid())
             return QSize();
         // the chart's own pixels are its view box; the stated size may be in other units
         const QSize box = svg.viewBox().size();
         return box.isEmpty() ? svg.defaultSize() : box;
     }
-    return QImage(path).size();
+    return QImage::fromData(bytes).size();
+}
+
+QSize pictureSize(const QString& path)
+{
+    QString why;
+    return pictureSize(path, platform::readPlainFile(path, kMaxPictureBytes, &why).value_or(QByteArray()));
 }
 
 QString textOf(const QPlainTextEdit& box)
@@ -740,18 +760,13 @@ void Tprinting_form::add_image_element()
     if (chosen.isEmpty())
         return;
     QString path = chosen;
+    const QByteArray bytes = readPicture(chosen);
     if (QFileInfo(chosen).absolutePath() != QFileInfo(gfx).absoluteFilePath()) {
         QDir().mkpath(gfx);
         // A picture of the same name already there may be another one, which
         // elements and templates still name: the copy gets a name of its own.
-        QFile source(chosen);
-        const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
-        if (source.error() != QFileDevice::NoError)
-            throw std::runtime_error(
-                QStringLiteral("Cannot copy %1 to %2: %3").arg(chosen, gfx, source.errorString()).toStdString());
         const auto sameBytes = [&bytes](const QString& p) {
-            QFile f(p);
-            return f.open(QIODevice::ReadOnly) && f.size() == bytes.size() && f.readAll() == bytes;
+            return platform::readPlainFile(p, bytes.size(), nullptr) == std::optional<QByteArray>(bytes);
         };
         path = numbered_path(gfx + QLatin1Char('/') + QFileInfo(chosen).fileName(), [&sameBytes](const QString& p) {
             const QFileInfo there(p);
@@ -761,7 +776,7 @@ void Tprinting_form::add_image_element()
         if (!sameBytes(path) && !write_user_output(path, bytes, &error))
             throw std::runtime_error(QStringLiteral("Cannot copy %1 to %2: %3").arg(chosen, gfx, error).toStdString());
     }
-    const QSize size = pictureSize(path);
+    const QSize size = pictureSize(path, bytes);
     auto e = std::make_unique<T_print_element>();
     e->_type = print_kind::Image;
     e->_name = unique_name(QStringLiteral("Image_"), f_img_cnt);

@@ -824,17 +824,7 @@ void Tnew_viewer_form::Load_OLE_Drag_Drop(const QStringList& files)
 {
     if (files.isEmpty())
         return;
-    for (const QString& name : files)
-        guarded([&] {
-            const QString ext = QLatin1Char('.') + QFileInfo(name).suffix().toUpper();
-            if (records().check_by_filename(name))
-                return;
-            if (ext == QStringLiteral(".WZ5"))
-                load_file(name);
-            else if (ext == QStringLiteral(".EJU"))
-                T_Data_Handler::getInstance().read_EJUFile(name);
-        });
-    guarded([this] { refresh_after_load(); });
+    guarded([&] { open_files(files, FileKind::ByName, false); });
 }
 
 void Tnew_viewer_form::dragEnterEvent(QDragEnterEvent* e)

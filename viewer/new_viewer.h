@@ -60,7 +60,8 @@ public:
     // Loads the file unless one of exactly that name is loaded, then refreshes; a file
     // that cannot be read is told, naming it and the cause.
     void load_file_from_main(const QString& name);
-    // Loads the native and EJU files of the list that are not loaded yet; others are skipped.
+    // Loads the native and EJU files of the list that are not loaded yet; others are
+    // skipped; a file that cannot be read is told, naming it and the cause.
     void Load_OLE_Drag_Drop(const QStringList& files);
 
     void update_viewer() { show_record_overview(); }
@@ -314,7 +315,11 @@ private:
     void colour_panel(QFrame* panel, bool lowered, const QColor& colour);
     void set_selection_image(int index, bool on);
     void connect_actions();
-    void open_files(const QStringList& files, bool eju);
+    // How a file is read: as a native file, as an EJU file, or by its ending (others skipped).
+    enum class FileKind { Wz5, Eju, ByName };
+    // Every way into the viewer: reads the files not loaded yet, names those
+    // loaded already (when `tell_loaded`) and tells each that could not be read.
+    void open_files(const QStringList& files, FileKind kind, bool tell_loaded = true);
     // Tells the files that could not be read, each with its cause.
     void tell_unread(const QStringList& failed);
     void delete_chart_pictures();

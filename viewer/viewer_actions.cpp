@@ -205,12 +205,16 @@ QString unread_text(const QString& name, const std::exception& e)
     return cause.startsWith(name) ? cause : QFileInfo(name).fileName() + QStringLiteral(": ") + cause;
 }
 
-void Tnew_viewer_form::open_files(const QStringList& files, bool eju)
+void Tnew_viewer_form::open_files(const QStringList& files, FileKind kind, bool tell_loaded)
 {
     QString already;
     int count = 0;
     QStringList failed;
     for (const QString& name : files) {
+        const QString ext = QFileInfo(name).suffix().toUpper();
+        const bool eju = kind == FileKind::Eju || (kind == FileKind::ByName && ext == QStringLiteral("EJU"));
+        if (kind == FileKind::ByName && !eju && ext != QStringLiteral("WZ5"))
+            continue;
         if (records().check_by_filename(name)) {
             already += QStringLiteral("\n\r") + QFileInfo(name).fileName();
             ++count;
@@ -219,10 +223,11 @@ void Tnew_viewer_form::open_files(const QStringList& files, bool eju)
         try {
             eju ? T_Data_Handler::getInstance().read_EJUFile(name) : load_file(name);
         } catch (const std::exception& e) {
+            TLogFile::getInstance().addEvent(catCore, lError, unread_text(name, e));
             failed << unread_text(name, e);
         }
     }
-    if (count > 0)
+    if (count > 0 && tell_loaded)
         platform::showMessage(this, QString::number(count) + kAlreadyLoaded + already);
     tell_unread(failed);
     refresh_after_load();
@@ -242,7 +247,7 @@ void Tnew_viewer_form::FileOpenActionExecute()
     if (files.isEmpty())
         return;
     f_open_dialog.store();
-    open_files(files, false);
+    open_files(files, FileKind::Wz5);
 }
 
 void Tnew_viewer_form::import_eju_ActionExecute()
@@ -255,7 +260,7 @@ void Tnew_viewer_form::import_eju_ActionExecute()
         return;
     f_open_dialog.store();
     ini.EJUDir(QFileInfo(files.first()).absolutePath());
-    open_files(files, true);
+    open_files(files, FileKind::Eju);
 }
 
 // ---------------------------------------------------------------- EJU export and native copies

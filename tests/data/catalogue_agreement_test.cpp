@@ -1101,7 +1101,8 @@ TEST_F(Agreement, AFolderEmptiedOnPurposeIsForgottenWhenTheUserSaysSo)
 }
 
 // Pictures: a camera picture too large for the reader's limit is shown
-// scaled; a file that is no picture is refused with a message.
+// scaled; a file that is no picture, or one whose data cannot be read, is
+// refused with a message.
 TEST_F(Agreement, PicturesAreReadScaledAndNonPicturesRefused)
 {
     const QString dir = testenv::freshDir("agreement_pictures");
@@ -1109,11 +1110,19 @@ TEST_F(Agreement, PicturesAreReadScaledAndNonPicturesRefused)
     big.fill(128);
     ASSERT_TRUE(big.save(dir + "/camera.jpg", "JPG", 50));
     testenv::writeFile(dir + "/notes.jpg", "this is text");
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(dir + "/whole.png", "PNG"));
+    // Its header tells the size; its pixel data stops four bytes in.
+    const QByteArray whole = testenv::readFile(dir + "/whole.png");
+    testenv::writeFile(dir + "/cut.png", whole.left(whole.indexOf("IDAT") + 8));
     site->show();
     site->set_sn(555555);
-    prompts->pushPath(dir + "/notes.jpg");
-    click("open_image");
-    EXPECT_TRUE(lastQuestion().contains(dir + "/notes.jpg")) << lastQuestion().toStdString();
+    for (const char* refused : {"/notes.jpg", "/cut.png"}) {
+        prompts->pushPath(dir + refused);
+        click("open_image");
+        EXPECT_TRUE(lastQuestion().contains(dir + refused)) << lastQuestion().toStdString();
+    }
     prompts->pushPath(dir + "/camera.jpg");
     click("open_image");
     T_ImageFlow* strip = site->image_flow();

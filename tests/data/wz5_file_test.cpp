@@ -132,8 +132,9 @@ TEST_F(Wz5Stream, HeaderAloneReadsAsTheWholeFileWhereverTheMarkFalls)
     }
 }
 
-// A large file under a recording's or a configuration's name that is none: the scan reads
-// no more of it than a header may hold, and a configuration of that size is refused unread.
+// A large file under a recording's or a configuration's name that is none: the scan and
+// the recording's reader (Open, a double-click, a drop) read no more of it than a header
+// may hold, and a configuration of that size is refused unread.
 TEST_F(Wz5Stream, AFileWithoutStartMarkIsReadOnlyAsFarAsAHeaderMayReach)
 {
     QByteArray junk("\xFF\xFE", 2);
@@ -144,6 +145,13 @@ TEST_F(Wz5Stream, AFileWithoutStartMarkIsReadOnlyAsFarAsAHeaderMayReach)
     EXPECT_EQ(head.size(), wz5::kMaxHeaderBytes);
     QStringList header;
     EXPECT_THROW(head.Read_XML_header(header), EWZ5Error);
+    try {
+        file.read_file(path);
+        ADD_FAILURE() << "read";
+    } catch (const EWZ5Error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString("searched %1 bytes").arg(wz5::kMaxHeaderBytes)))
+            << e.what();
+    }
     try {
         file.read_configuration(path);
         ADD_FAILURE() << "read";

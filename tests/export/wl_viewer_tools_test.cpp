@@ -6,6 +6,7 @@
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
+#include "data/wl_calculation.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "export/wl_calc_grid.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -55,8 +57,10 @@ protected:
         WindowTest::TearDown();
     }
     static void resetAll() { exporttest::reset_level_tools(); }
-    // A recording logging `channels` (bit n = channel n) over one day from `start`.
-    T_MesuredData& add(const QString& rec_no, std::uint16_t channels, double start = 40000)
+    // A recording logging `channels` (bit n = channel n) over one day from `start`,
+    // channel 1 reading `p1` at its three marks.
+    T_MesuredData& add(const QString& rec_no, std::uint16_t channels, double start = 40000,
+                       const std::array<double, 3>& p1 = {1.0, 1.0, 1.0})
     {
         auto r = std::make_unique<T_MesuredData>();
         r->record_number = rec_no;
@@ -72,7 +76,7 @@ protected:
         r->device_info.user_values_from_device(); // as the file reader leaves it
         for (int k = 0; k < 3; ++k) {
             auto m = std::make_unique<T_TimeMark>(start + k * 0.5);
-            m->add_ch_and_val({1, 1.0});
+            m->add_ch_and_val({1, p1[std::size_t(k)]});
             r->add_time_mark(std::move(m));
         }
         return *T_Mesured_Data_List::getInstance().add_measured_data(std::move(r));
@@ -363,6 +367,41 @@ TEST_F(WlViewerTools, KeyUpInTheDevicesTreeChoosesLikeAClick)
     EXPECT_EQ(calc._foreign_channel, 1);
     EXPECT_TRUE(calc._execute);
     EXPECT_EQ(charts, QList<int>{1});
+}
+
+// A weir logging P1 only, beside a barometer: its own schema window offers
+// the barometer's air pressure, and a click there makes its calculation.
+TEST_F(WlViewerTools, AnOverflowLoggerWithP1OnlyTakesItsAirPressureInItsSchemaWindow)
+{
+    T_MesuredData& weir = add("W", P1, 40000, {1.10, 1.15, 1.08});
+    weir.device_info.conversion_index = 3;
+    weir.device_info.user_values_from_device();
+    T_MesuredData& baro = add("B", P1, 40000, {1.00, 1.01, 0.99});
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    Tany_WL_form* f = T_WLGenerator::getInstance().form_of(weir);
+    ASSERT_NE(f, nullptr);
+    f->show();
+    ASSERT_TRUE(f->findChild<QWidget*>("overstort_group")->isVisible());
+    T_WLDevicesTool& tool = f->devices_tool();
+    ASSERT_TRUE(tool.panel()->isVisible()) << "the choice the refusal names is in sight";
+    EXPECT_TRUE(tool.check()->isChecked()) << "P1 alone has its air pressure from another device";
+    QTreeWidget* tree = tool.tree();
+    QTreeWidgetItem* rec = tree->topLevelItem(0)->child(0);
+    rec->setExpanded(true);
+    tree->setCurrentItem(rec);
+    QTest::keyClick(tree, Qt::Key_Down); // to the barometer's P1
+    ASSERT_EQ(list().check_if_master_inList(weir), 0);
+    const T_WL_Calculation& calc = list().at(0);
+    EXPECT_EQ(calc._master_channel, 1);
+    EXPECT_EQ(calc._foreign_data, &baro);
+    EXPECT_EQ(calc._foreign_channel, 1);
+    EXPECT_TRUE(calc._execute);
+    // The water's own pressure at each mark: P1 less the barometer's air pressure.
+    const std::vector<T_Pressure_At> p = level_pressures(weir, 1, baro, 1);
+    const double by_hand[] = {0.10, 0.14, 0.09};
+    ASSERT_EQ(p.size(), 3u);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_NEAR(p[i].pressure, by_hand[i], 1e-9) << i;
 }
 
 TEST_F(WlViewerTools, DevicesToolStaysWithItsRecordingWhenAnEarlierOneIsRemoved)

@@ -4,6 +4,7 @@
 
 #include "data/catalogue_fixture.h"
 
+#include "data/sqlite_wrap.h"
 #include "mainwindow/move_data.h"
 #include "platform/atomic_file.h"
 #include "platform/presence.h"
@@ -311,6 +312,7 @@ TEST_F(MoveData, CancelAmidACopyKeepsTheFileWhereItWas)
     EXPECT_EQ(rowsText(), local + "/data/big.WZ5");
     EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
     EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_decision_made));
+    EXPECT_TRUE(out.repointed.empty()) << "the setting was never changed";
 }
 
 TEST_F(MoveData, AMoveCutOffLeavesNoPartUnderARecordingsNameAndEveryRowWhereItsFileIs)
@@ -425,7 +427,49 @@ TEST_F(MoveData, SettingsThatCannotBeWrittenMoveNothingAndALaterFailureNamesWhat
         EXPECT_EQ(QFileInfo::exists(docs + "/data/a.WZ5"), c.moves);
         EXPECT_EQ(rowsText(), (c.moves ? docs : local) + "/data/a.WZ5");
         EXPECT_EQ(out.moved, c.moves ? 1 : 0);
+        EXPECT_FALSE(move_data::repointing(plan).empty()) << "the fixture's export folder is the user's own";
+        EXPECT_TRUE(out.repointed.empty()) << "no setting was written, so none points elsewhere";
     }
+}
+
+// A catalogue another program holds locked: a file whose rows cannot follow
+// it stays with them, and only what no row names moves.
+TEST_F(MoveData, ACatalogueThatCannotBeWrittenKeepsEveryRecordingWhereItsRowIs)
+{
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+    ASSERT_TRUE(testenv::writeFile(local + "/data/site/b.WZ5", "b"));
+    ASSERT_TRUE(testenv::writeFile(local + "/data_export/CSV1/x.csv", "1"));
+    addRow(local + "/data", "a.WZ5");
+    addRow(local + "/data/site", "b.WZ5");
+    plan.ticked.fill(false);
+    plan.ticked[0] = plan.ticked[3] = true; // WZ5, CSV1
+    find();
+    TSQLiteDatabase other(path());
+    other.exec("begin immediate");
+
+    const move_data::Outcome out = move_data::run(plan, clock);
+    other.exec("rollback");
+    ASSERT_FALSE(out.error);
+    EXPECT_EQ(out.moved, 1);
+    EXPECT_EQ(out.failed, 2);
+    EXPECT_TRUE(QFileInfo::exists(local + "/data/a.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(local + "/data/site/b.WZ5"));
+    EXPECT_FALSE(QFileInfo::exists(docs + "/data/a.WZ5"));
+    EXPECT_TRUE(QFileInfo::exists(docs + "/data_export/CSV1/x.csv"));
+    EXPECT_EQ(rowsText(), local + "/data/a.WZ5\n" + local + "/data/site/b.WZ5");
+    ASSERT_EQ(out.not_moved.size(), 2u);
+    for (const auto& [file, why] : out.not_moved)
+        EXPECT_TRUE(why.contains("catalogue rows cannot follow") && why.contains("locked")) << why.toStdString();
+}
+
+TEST_F(MoveData, AFileDeletedSinceTheSearchIsToldAsGone)
+{
+    ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
+    find();
+    ASSERT_TRUE(QFile::remove(local + "/data/a.WZ5"));
+    const move_data::Outcome out = move_data::run(plan, clock);
+    ASSERT_EQ(out.not_moved.size(), 1u);
+    EXPECT_EQ(out.not_moved[0].second, "it is no longer there");
 }
 
 } // namespace

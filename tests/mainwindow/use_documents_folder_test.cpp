@@ -5,6 +5,7 @@
 #include "driving_prompts.h"
 #include "main_fixture.h"
 
+#include "data/sqlite_catalogue.h"
 #include "mainwindow/use_documents_folder.h"
 
 #include <QCheckBox>
@@ -34,6 +35,7 @@ protected:
         local = cfg->localRoot();
         roaming = cfg->roamingData + QStringLiteral("/QUARLO_5");
         docs = ini().DocumentsDir();
+        T_SQLite::get_instance().Create_new_database(); // the rows of the moved files follow them
         ASSERT_TRUE(testenv::writeFile(local + "/data/site1/a.WZ5", "a"));
         ASSERT_TRUE(testenv::writeFile(roaming + "/data/b.WZ5", "b"));
         ASSERT_TRUE(testenv::writeFile(local + "/data_export/CSV1/x.csv", "1"));

@@ -10,7 +10,13 @@
 #include <QFile>
 #include <QProcess>
 
+#include <chrono>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +127,36 @@ TEST(IniFile, MissingFileReadsEmptyAndComesWithTheFirstWrite)
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("s")));
     ini.writeBool(QStringLiteral("s"), QStringLiteral("k"), true);
     EXPECT_EQ(testenv::readFile(path), QByteArray("[s]\nk=1\n"));
+}
+
+// A named pipe in place of the settings, with no writer: it reads as no
+// settings at once instead of holding the reader until a writer comes.
+TEST(IniFile, APipeInPlaceOfTheSettingsReadsEmptyWithoutWaiting)
+{
+    const QString pipe = testenv::freshDir(QStringLiteral("ini")) + QStringLiteral("/pipe.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return IniFile(pipe).readSections(); });
+    const bool answered = read.wait_for(std::chrono::milliseconds(testenv::patienceMs)) == std::future_status::ready;
+    if (!answered) { // lets the waiting reader go: a writer that comes and leaves
+        const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
+        ::close(writer);
+    }
+    EXPECT_TRUE(answered) << "the reader waited on the pipe";
+    EXPECT_TRUE(read.get().isEmpty());
+}
+
+// A settings file the reader refuses (here one beyond its bound) is not
+// taken for an empty one: a write is refused and the file stays as it was.
+TEST(IniFile, AFileThatCannotBeReadIsNotWrittenOver)
+{
+    QByteArray big("[keep]\nimportant=1\n[pad]\n");
+    for (int i = 0; big.size() <= (qsizetype(16) << 20); ++i)
+        big += "k" + QByteArray::number(i) + "=" + QByteArray(100, 'x') + "\n";
+    const QString path = fileWith(big);
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString("s", "k", "v"), platform::IniWriteError);
+    EXPECT_THROW(ini.deleteKey("keep", "important"), platform::IniWriteError);
+    EXPECT_EQ(testenv::readFile(path), big);
 }
 
 TEST(IniFile, RefusedWriteNamesTheFileAndLeavesNoPartialFile)

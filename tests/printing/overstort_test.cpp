@@ -450,7 +450,13 @@ TEST_F(FlowWindow, ARecordingWithoutLevelsIsSaidSoAndReportsNoTotal)
     } cases[] = {
         {"no level set-up", [](T_WL_Calculation_list&) {}, "no water-level configuration"},
         {"P1 alone, no air pressure chosen",
-         [&](T_WL_Calculation_list& l) { l.add_calculation(rec, 1, nullptr, -1); }, "no pressure channel was chosen"},
+         [&](T_WL_Calculation_list& l) { l.add_calculation(rec, 1, nullptr, -1); }, "no air pressure was chosen"},
+        {"a set-up on P1 alone whose barometer was removed",
+         [&](T_WL_Calculation_list&) {
+             rec->device_info.ActiveChannels = 1u << 1;
+             rec->device_info.ConfigWaterLevel = true;
+         },
+         "no air pressure was chosen"},
         {"calculation switched off",
          [&](T_WL_Calculation_list& l) {
              l.add_calculation(rec, 0, rec, 0);

@@ -37,7 +37,16 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
 #include <map>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -500,6 +509,37 @@ TEST_F(PrintForm, PictureFromElsewhereIsCopiedIntoTheGraphicsFolder)
     click("new_image_btn");
     EXPECT_FALSE(form->_openpicture_active);
     EXPECT_EQ(form->elements().size(), 1u);
+}
+
+// A named pipe chosen with "Img+", from elsewhere or in the graphics folder:
+// refused at once, naming it, and no element is added.
+TEST_F(PrintForm, APipeChosenAsAPictureIsRefusedWithoutWaiting)
+{
+    const QString gfx = TIniHandler::getInstance().GrafikDir();
+    ASSERT_TRUE(QDir().mkpath(gfx));
+    for (const QString& pipe : {testenv::freshDir("pipes") + "/pipe.png", gfx + "/pipe.png"}) {
+        SCOPED_TRACE(pipe.toStdString());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Should the window wait on the pipe, a writer comes and leaves after the ceiling.
+        std::atomic<bool> done{false};
+        auto watchdog = std::async(std::launch::async, [&] {
+            for (QDeadlineTimer ceiling(testenv::patienceMs); !done && !ceiling.hasExpired();)
+                QThread::msleep(10);
+            if (!done)
+                ::close(::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC));
+            return !done;
+        });
+        prompts->requests.clear();
+        prompts->pushPath(pipe);
+        click("new_image_btn");
+        done = true;
+        EXPECT_FALSE(watchdog.get()) << "the window waited on the pipe";
+        EXPECT_TRUE(form->elements().empty());
+        ASSERT_EQ(prompts->requests.size(), 2u); // the open dialog and the refusal
+        EXPECT_TRUE(prompts->requests[1].text.contains(pipe) &&
+                    prompts->requests[1].text.contains("not a plain file"))
+            << prompts->requests[1].text.toStdString();
+    }
 }
 
 // Two site photos of one name from two cards: the second gets a name of its

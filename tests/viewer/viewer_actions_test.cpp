@@ -18,6 +18,8 @@
 #include "platform/prompt.h"
 #include "printing/print_links.h"
 
+#include <QUrl>
+#include <QDropEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -144,6 +146,34 @@ TEST_F(ActionsTest, OpeningALoadedFileNamesItAndLoadsTheOthers)
     // The dialog starts in the export folder and lists native files.
     EXPECT_EQ(prompts->requests[0].directory, export_dir);
     EXPECT_TRUE(prompts->requests[0].filter.contains("*.WZ5"));
+}
+
+// A drop reaches the viewer as Open does: what cannot be read is told, each
+// file by its name; what can is loaded; a file of another kind is passed over.
+TEST_F(ActionsTest, ADroppedFileThatCannotBeReadIsToldByName)
+{
+    const QString good = wz5("good.WZ5", 111, 0x0002);
+    const QString badWz5 = folder + "/cut.WZ5", badEju = folder + "/cut.EJU", text = folder + "/notes.txt";
+    for (const QString& f : {badWz5, badEju, text})
+        ASSERT_TRUE(testenv::writeFile(f, "no recording"));
+    Tnew_viewer_form v;
+    v.resize(800, 600);
+    v.show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(badWz5), QUrl::fromLocalFile(good), QUrl::fromLocalFile(badEju),
+                  QUrl::fromLocalFile(text)});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&v, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&v, &drop);
+    ASSERT_EQ(loaded().count(), 1);
+    EXPECT_EQ(loaded().at(0)->file_name, good);
+    const auto m = messages();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].icon, platform::PromptIcon::Error);
+    EXPECT_TRUE(m[0].text.contains("cut.WZ5") && m[0].text.contains("cut.EJU")) << m[0].text.toStdString();
+    EXPECT_FALSE(m[0].text.contains("notes.txt")) << m[0].text.toStdString();
 }
 
 TEST_F(ActionsTest, OpenDialogsOpenWhereTheLastWasLeftAndStoreThePlaceOnlyOnOk)
