@@ -55,5 +55,11 @@ int main(int argc, char** argv)
     // and, as the programs take them at start, the desktop's number and date formats.
     if (getenv("QUARLO_TEST_LOCALE"))
         SetFormatSettings(TFormatSettings::fromLocale(QLocale::system()));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A locale run whose filter selects no test would pass without checking anything.
+    if (getenv("QUARLO_TEST_LOCALE") && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "QUARLO_TEST_LOCALE: the filter selects no test\n");
+        return 3;
+    }
+    return result;
 }
