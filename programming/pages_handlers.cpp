@@ -834,12 +834,6 @@ bool TProgramming_Pages::eventFilter(QObject* watched, QEvent* event)
         }
         hide_identity_hint();
     }
-    if (watched == cust_cup_size_ed && !text.isEmpty() && text[0].isPrint()) {
-        const QChar c = text[0];
-        const bool allowed = c.unicode() <= 255 && (c.isDigit() || c == FormatSettings().DecimalSeparator);
-        if (!allowed)
-            return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1233,6 +1233,16 @@ std::vector<Case> localeCases()
                       {trigger1, single(0.3f)},
                       {trigger2, single(0.1f)}},
                      {}, nullptr});
+    // The rain-catcher cup's custom size typed with the "." key: 0.123 mm is written as 0.12 = 3D F5 C2 8F.
+    cases.push_back({"rain-catcher cup typed with '.'", {5, 0x0047}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.find<QListWidget>("cup_list")->setCurrentRow(2);
+                         t.type("cust_cup_size_ed", QStringLiteral("0.123"));
+                         EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), typed("0", "123"));
+                     },
+                     "write_2_btn", {{7, word(1)}, {8, word(0x0047)}}, {{111, {0x3D, 0xF5, 0xC2, 0x8F}}}, {},
+                     [](RoundTrip& t) { EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), typed("0", "12")); }});
     return cases;
 }
 
