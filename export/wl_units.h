@@ -1,5 +1,5 @@
 #pragma once
-// The units of the water-level windows.
+// The units of the water-level windows, and how they refuse a typed number.
 
 class QString;
 class QWidget;
