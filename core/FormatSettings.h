@@ -84,7 +84,7 @@ QString FloatToStrFixed(double d, int precision, int digits, const TFormatSettin
 double StrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());
 std::optional<double> TryStrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());
 // A number as a file holds it, whoever wrote it under whichever locale: white space
-// around it, "'", blanks and no-break spaces as group marks, any one mark such as "."
+// around it, "'", "’", blanks and no-break spaces as group marks, any one mark such as "."
 // or "," as the decimal separator, an exponent "E" or "e", "NAN" and "INF" in any
 // case; nothing for any other text (letters, two separators). The one reading of a
 // number in a recording, configuration, template or settings file.

@@ -241,6 +241,16 @@ QString FloatToStrFixed(double d, int precision, int digits, const TFormatSettin
     return fixedFloat(d, precision, digits, fs.DecimalSeparator);
 }
 
+namespace {
+// Apostrophes (the program's own group mark and the typographic one Swiss settings
+// show, "1’000"), blanks and no-break spaces group digits; none is a decimal separator.
+bool isGroupMark(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QChar(0x2019) || c == QLatin1Char(' ') || c == QChar(0x00A0) ||
+           c == QChar(0x202F);
+}
+} // namespace
+
 std::optional<double> TryStrToFloat(const QString& text, const TFormatSettings& fs)
 {
     const QString t = text.trimmed();
@@ -321,7 +331,7 @@ std::optional<double> FileNumber(const QString& text)
     int exponentDigits = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar ch = t[i];
-        if (ch == QLatin1Char('\'') || ch == QLatin1Char(' ') || ch == QChar(0x00A0)) {
+        if (isGroupMark(ch)) {
             if (exponent)
                 return std::nullopt;
             continue;
@@ -404,7 +414,7 @@ std::optional<double> YString::TryToFloat(const QString& str)
     QString clean;
     clean.reserve(str.size());
     for (QChar c : str) {
-        if (c == QLatin1Char('\'') || c == QLatin1Char(' ') || c == QChar(0x00A0))
+        if (isGroupMark(c))
             continue;
         const bool keep = c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('E') ||
                           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));

@@ -27,6 +27,10 @@ void decimal(QObject* Sender, QChar& Key, bool withMinus)
         return;
     const QChar sep = FormatSettings().DecimalSeparator;
     const QChar minus = QLatin1Char('-');
+    // The keypad's decimal key and many a hand type "." under a decimal comma: it is
+    // meant as the separator, and dropping it would turn 0.75 into 75.
+    if (Key == QLatin1Char('.'))
+        Key = sep;
     if (Key == sep || (withMinus && Key == minus)) {
         // Judged on the text as it will be: a typed key replaces the selection.
         QString after = edit->text();
@@ -72,13 +76,26 @@ protected:
         // Only typed characters are filtered: keys without one (arrows, Home) and
         // the control characters of Delete (0x7F) and Ctrl+A/Z keep their editing
         // meaning. Backspace still passes the filter, which lets it through.
+        QString typed;
+        bool changed = false;
         for (QChar c : ke->text()) {
-            if (c != Backspace && (c.unicode() < 0x20 || c.unicode() == 0x7F))
+            if (c != Backspace && (c.unicode() < 0x20 || c.unicode() == 0x7F)) {
+                typed += c;
                 continue;
+            }
+            const QChar key = c;
             m_filter(watched, c);
             if (c.isNull())
                 return true;
+            changed = changed || c != key;
+            typed += c;
         }
+        // A filter that put another character for the typed one: that one goes in instead.
+        if (changed)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                edit->insert(typed);
+                return true;
+            }
         return false;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Key filters for edit boxes: the windows' key handlers call them with the
-// typed character, which a filter sets to 0 to drop it. Each acts only when
+// typed character, which a filter sets to 0 to drop it or to another
+// character to put that one in its place. Each acts only when
 // the sender is a single-line edit box (QLineEdit or derived), except the
 // swallowing filter, which also keeps combo-box texts read-only.
 
@@ -15,7 +16,8 @@ constexpr QChar Backspace = QChar(8);
 
 // "0" to "9" and Backspace.
 void digits_KeyPress(QObject* Sender, QChar& Key);
-// Digits, Backspace, one "-" anywhere and one decimal separator of the user's format.
+// Digits, Backspace, one "-" anywhere and one decimal separator of the user's format;
+// a "." stands for that separator.
 void signed_decimal_KeyPress(QObject* Sender, QChar& Key);
 // As the signed filter without "-".
 void unsigned_decimal_KeyPress(QObject* Sender, QChar& Key);

@@ -32,14 +32,19 @@ inline QStringList wl_form_factor_items()
             QStringLiteral("VI  (1,37)")};
 }
 
+// The form factor of a class; 0 for class 0 ("-") or an unknown class.
+inline double wl_form_factor_value(int cls)
+{
+    static constexpr double values[kFormFactorClasses] = {0, 0.85, 0.87, 1.13, 1.11, 1.3, 1.37};
+    return cls <= 0 || cls >= kFormFactorClasses ? 0.0 : values[cls];
+}
+
 // The class's value with the locale's decimal separator; empty for class 0 or an unknown class.
 inline QString wl_form_factor_text(int cls)
 {
-    static const char* const digits[kFormFactorClasses][2] = {{"", ""},    {"0", "85"}, {"0", "87"}, {"1", "13"},
-                                                              {"1", "11"}, {"1", "3"},  {"1", "37"}};
     if (cls <= 0 || cls >= kFormFactorClasses)
         return {};
-    return QLatin1String(digits[cls][0]) + FormatSettings().DecimalSeparator + QLatin1String(digits[cls][1]);
+    return FloatToStr(wl_form_factor_value(cls));
 }
 
 // A picture of img/; null when the file is missing or unreadable.

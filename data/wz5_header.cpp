@@ -331,7 +331,8 @@ std::vector<T_channel_spec> read_channel_list(const QDomElement& t)
     return out;
 }
 
-void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels, const std::vector<T_Meas>& samples)
+std::size_t map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
+                        const std::vector<T_Meas>& samples)
 {
     // The list positions of the channels of each key, in list order; a key
     // finds its positions through a table as long as the largest key.
@@ -357,15 +358,19 @@ void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels
     }
     T_TimeMarkBatch batch;
     batch.reserve(samples.size());
+    std::size_t matched = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const T_Meas& s = samples[i];
         if (s.ch >= slotOf.size() || slotOf[s.ch] < 0)
             continue;
         // Channel by channel, then sample by sample: the order of the readings in a mark.
-        for (const std::size_t pos : positionsOf[std::size_t(slotOf[s.ch])])
+        for (const std::size_t pos : positionsOf[std::size_t(slotOf[s.ch])]) {
             batch.add(s.tim, T_Measurement{channels[pos].ch_no, s.val}, pos * samples.size() + i);
+            ++matched;
+        }
     }
     rec.add_time_marks(std::move(batch));
+    return matched;
 }
 
 namespace {

@@ -50,7 +50,10 @@ void read_native_transmitter(const QDomElement& transmitter, T_MesuredData& rec,
 std::vector<T_channel_spec> read_channel_list(const QDomElement& transmitter);
 // Files every sample as a reading of each listed channel of its key, in one
 // pass over the samples. Throws EWZ5Error for a key listed more than 15 times.
-void map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels, const std::vector<T_Meas>& samples);
+// Returns the channel-list entries the samples were matched against: the work
+// of the mapping, one per reading filed when each sample finds its key at once.
+std::size_t map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
+                        const std::vector<T_Meas>& samples);
 // Reads a native file: one recording per Transmitter, in file order.
 // Throws EWZ5Error for a file that cannot be read or parsed.
 std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,

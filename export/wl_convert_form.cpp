@@ -85,13 +85,12 @@ template <typename W> W* named(W* w, const QString& name)
     return w;
 }
 
-// A typed length in the viewer unit, in metres; empty or no number is 0.
-double metres_of(const QString& text)
+// A typed number; empty text is 0, text that is no number nothing.
+std::optional<double> typed_number(const QString& text)
 {
     if (text.trimmed().isEmpty())
-        return 0;
-    const std::optional<double> v = YString::TryToFloat(text);
-    return v ? *v / wl_length_unit()._factor() : 0;
+        return 0.0;
+    return YString::TryToFloat(text);
 }
 
 // Whether two lengths differ by what the fields can show.
@@ -815,15 +814,25 @@ void Twl_converter::show_form_factor(int cls, bool fill)
     form_factor_img->setPixmap(wl_form_factor_picture(cls));
 }
 
-void Twl_converter::read_parameter_fields()
+bool Twl_converter::read_parameter_fields()
 {
-    TIniHandler& ini = TIniHandler::getInstance();
-    f_params.B = metres_of(length_B_ed->text());
-    f_params.A = metres_of(height_A_ed->text());
-    f_params.offset = metres_of(offset_ed->text());
-    const std::optional<double> d =
-        density_ed->text().trimmed().isEmpty() ? std::nullopt : YString::TryToFloat(density_ed->text());
-    f_params.density = level_density(d.value_or(0.0), ini.density());
+    // Lengths are typed in the viewer unit; a text that is no number is named
+    // to the user and no parameter changes.
+    const std::array<QLineEdit*, 4> edits{length_B_ed, height_A_ed, offset_ed, density_ed};
+    std::array<double, 4> typed{};
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const std::optional<double> v = typed_number(edits[i]->text());
+        if (!v) {
+            refuse_number(this, edits[i]->text());
+            return false;
+        }
+        typed[i] = *v;
+    }
+    const double factor = wl_length_unit()._factor();
+    f_params.B = typed[0] / factor;
+    f_params.A = typed[1] / factor;
+    f_params.offset = typed[2] / factor;
+    f_params.density = level_density(typed[3], TIniHandler::getInstance().density());
     // This window's own copies of its files export their pressures in "mWs" as
     // metres of this water, the air pressure of file 2 as the level takes it
     // off; the viewer's recordings keep their own densities, and the unit "mWs"
@@ -831,6 +840,7 @@ void Twl_converter::read_parameter_fields()
     for (T_MesuredData* copy : {A_MeasuredData.get(), aux_MeasuredData.get()})
         if (copy)
             copy->device_info.user_density = float(f_params.density);
+    return true;
 }
 
 bool Twl_converter::mark_changed_parameters()
@@ -1129,7 +1139,8 @@ void Twl_converter::convert_clicked()
         TIniHandler& ini = TIniHandler::getInstance();
         if (!A_MeasuredData)
             return;
-        read_parameter_fields();
+        if (!read_parameter_fields())
+            return;
         if (mark_changed_parameters() &&
             platform::messageBox(
                 this, tr_("warning", "Warning"),

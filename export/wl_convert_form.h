@@ -67,7 +67,7 @@ private:
     void lock_parameters(bool enabled);
     void show_configuration();
     void fill_parameter_fields();
-    void read_parameter_fields();
+    bool read_parameter_fields();
     bool mark_changed_parameters();
     void conversion_changed();
     void fill_format_tree();

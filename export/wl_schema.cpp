@@ -94,13 +94,6 @@ QLabel* square_mark(QWidget* parent, const char* colour)
     return mark;
 }
 
-void refuse_number(QWidget* parent, const QString& text)
-{
-    platform::messageBox(parent, parent->windowTitle(),
-                         QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"),
-                         platform::PromptIcon::Error);
-}
-
 void rebuild_chart(int highlight)
 {
     if (wl_viewer_hooks().generate_graf)
@@ -134,6 +127,13 @@ std::unique_ptr<T_WLGenerator>& generatorHolder()
 T_UNIT& wl_length_unit()
 {
     return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+}
+
+void refuse_number(QWidget* parent, const QString& text)
+{
+    platform::messageBox(parent, parent->windowTitle(),
+                         QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"),
+                         platform::PromptIcon::Error);
 }
 
 

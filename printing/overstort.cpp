@@ -701,8 +701,9 @@ FlowParams Toverstort_Form::flow_params() const
     case FlowMethod::Thomson: p.mu = m_thomsonMu; break;
     case FlowMethod::Venturi: p.mu = m_venturiMu, p.b = m_venturiB; break;
     }
-    // an angle that cannot be read counts as 0: no flow
-    p.theta = TryStrToFloat(angle_ed->text()).value_or(0);
+    // The V-notch angle counts for that method only; one that is no number is named, never taken as 0.
+    if (p.method == FlowMethod::Thomson)
+        p.theta = YString::ToFloat(angle_ed->text());
     return p;
 }
 

@@ -834,12 +834,6 @@ bool TProgramming_Pages::eventFilter(QObject* watched, QEvent* event)
         }
         hide_identity_hint();
     }
-    if (watched == cust_cup_size_ed && !text.isEmpty() && text[0].isPrint()) {
-        const QChar c = text[0];
-        const bool allowed = c.unicode() <= 255 && (c.isDigit() || c == FormatSettings().DecimalSeparator);
-        if (!allowed)
-            return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -934,8 +928,7 @@ void TProgramming_Pages::show_form_factor(int index, bool set_preset)
 {
     if (set_preset && index >= 0 && index < kFormFactorClasses) {
         // The preset as its class names it; "-" has none and gives 0.
-        const QString preset = wl_form_factor_text(index);
-        set_page_value(TPageValue::FormFactor, preset.isEmpty() ? 0.0 : TryStrToFloat(preset).value_or(0.0), preset);
+        set_page_value(TPageValue::FormFactor, wl_form_factor_value(index), wl_form_factor_text(index));
     }
     form_Image->setPixmap(wl_transparent(wl_form_factor_picture(index)));
     emit wl_pictures_changed();

@@ -296,7 +296,7 @@ void TProgramming_Pages::buildSimplePage()
     cup_list->setMaximumHeight(64);
     cust_cup_lbl = makeLabel(rain_catcher_group, "cust_cup_lbl", translated("cust_cup_lbl", "Custom Size (mm)"));
     cust_cup_size_ed = make<QLineEdit>(rain_catcher_group, "cust_cup_size_ed");
-    cust_cup_size_ed->installEventFilter(this);
+    input_fields::attach(cust_cup_size_ed, input_fields::unsigned_decimal_KeyPress);
     r->addWidget(cup_list, 0, 0, 1, 2);
     r->addWidget(cust_cup_lbl, 1, 0);
     r->addWidget(cust_cup_size_ed, 1, 1);

@@ -118,9 +118,21 @@ inline void armSmokeTest(QWidget& window)
     });
 }
 
+// A shown window of the program, no dialog open, with a button named `name`.
+inline QWidget* smokeWindowWith(const QString& name)
+{
+    if (QApplication::activeModalWidget())
+        return nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->findChild<QAbstractButton*>(name))
+            return window;
+    return nullptr;
+}
+
 // QUARLO_SMOKE_CLICKS: object names of buttons (or "escape", which closes the
 // dialog) to press in turn on the modal dialog that is open, each once the
 // splash has gone, printing the texts it shows (used by the start-up tests).
+// "window.NAME" presses the button NAME of a shown window while no dialog is open.
 inline void armSmokeClicks()
 {
     const QStringList names = qEnvironmentVariable("QUARLO_SMOKE_CLICKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -129,10 +141,13 @@ inline void armSmokeClicks()
     auto* timer = new QTimer(qApp);
     timer->setInterval(700);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, left = names]() mutable {
-        QWidget* dialog = QApplication::activeModalWidget();
+        static const QString windowPrefix = QStringLiteral("window.");
+        const bool onWindow = left.first().startsWith(windowPrefix);
+        QWidget* dialog = onWindow ? smokeWindowWith(left.first().mid(windowPrefix.size()))
+                                   : QApplication::activeModalWidget();
         if (!dialog)
             return;
-        const QString name = left.takeFirst();
+        const QString name = onWindow ? left.takeFirst().mid(windowPrefix.size()) : left.takeFirst();
         if (left.isEmpty())
             timer->stop();
         // What the user reads there, one line per dialog, for the test to check.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -33,9 +35,31 @@ int main(int argc, char** argv)
     // sanitizer, and its allocator's hand-overs between threads are reported.
     setenv("QT_NO_GLIB", "1", 1);
 #endif
+    // QUARLO_TEST_LOCALE runs the tests under a desktop locale, as a user's session sets
+    // it before any program starts; a locale the system does not have fails the run
+    // instead of quietly running under "C".
+    if (const char* wanted = getenv("QUARLO_TEST_LOCALE"); wanted && *wanted) {
+        setenv("LANG", wanted, 1);
+        setenv("LC_ALL", wanted, 1);
+        const char* taken = std::setlocale(LC_ALL, "");
+        if (!taken || std::strcmp(taken, wanted) != 0) {
+            std::fprintf(stderr, "QUARLO_TEST_LOCALE: the locale %s is not installed (setlocale gave %s)\n", wanted,
+                         taken ? taken : "nothing");
+            return 2;
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     // As every program does after its application object: C numbers for the C library.
     std::setlocale(LC_NUMERIC, "C");
-    return RUN_ALL_TESTS();
+    // and, as the programs take them at start, the desktop's number and date formats.
+    if (getenv("QUARLO_TEST_LOCALE"))
+        SetFormatSettings(TFormatSettings::fromLocale(QLocale::system()));
+    const int result = RUN_ALL_TESTS();
+    // A locale run whose filter selects no test would pass without checking anything.
+    if (getenv("QUARLO_TEST_LOCALE") && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "QUARLO_TEST_LOCALE: the filter selects no test\n");
+        return 3;
+    }
+    return result;
 }

@@ -305,27 +305,26 @@ TEST(MarkupLimits, CountOnlyRealElementsAndAttributes)
 
 TEST_F(HostileFiles, ManyChannelsMapEachSampleOnce)
 {
-    // Four times the channels and the samples cost some four times as much when
-    // each sample finds its channel at once, sixteen times when it looks through
-    // them. The least of three reads, taken in turns, leaves out the moments the
-    // machine gave to other work.
-    const QString quarter = write("quarter.WZ5", manyChannelsFile(5000, 5250));
-    const QString path = write("many.WZ5", manyChannelsFile(20002, 21000));
-    double quarterCost = std::numeric_limits<double>::infinity();
-    double cost = std::numeric_limits<double>::infinity();
-    std::unique_ptr<T_MesuredData> r;
-    for (int i = 0; i < 3; ++i) {
-        double start = testenv::processorSeconds();
-        EXPECT_EQ(wz5::read_native_file(quarter, kDensity)->time_list().count(), 5250);
-        quarterCost = std::min(quarterCost, testenv::processorSeconds() - start);
-        start = testenv::processorSeconds();
-        r = wz5::read_native_file(path, kDensity);
-        cost = std::min(cost, testenv::processorSeconds() - start);
+    // Each sample finds the channels of its key at once: one match for each reading
+    // filed. A search through the channel list would match every sample against the
+    // 20002 channels, some 4 * 10^8 matches.
+    constexpr int kChannels = 20002, kSamples = 21000;
+    std::vector<T_channel_spec> list;
+    for (int k = 0; k < kChannels; ++k) {
+        list.emplace_back(k % 15, QStringLiteral("n"));
+        list.back().key = k;
     }
-    EXPECT_LT(cost, 8 * quarterCost) << cost << " s of processor time, a quarter of the file " << quarterCost << " s";
-    RecordProperty("read ms", int(cost * 1000));
-    RecordProperty("quarter read ms", int(quarterCost * 1000));
-    ASSERT_EQ(r->time_list().count(), 21000);
+    std::vector<T_Meas> samples;
+    for (int i = 0; i < kSamples; ++i)
+        samples.push_back({static_cast<std::uint16_t>(i % kChannels), kHostileFileStart + i / 1440.0, double(i)});
+    T_MesuredData mapped;
+    EXPECT_EQ(wz5::map_samples(mapped, list, samples), std::size_t{kSamples});
+    EXPECT_EQ(mapped.time_list().count(), kSamples);
+
+    // The same as a file: every sample is one reading of the channel of its key.
+    const std::unique_ptr<T_MesuredData> r =
+        wz5::read_native_file(write("many.WZ5", manyChannelsFile(kChannels, kSamples)), kDensity);
+    ASSERT_EQ(r->time_list().count(), kSamples);
     for (int i : {0, 14, 20001, 20002, 20999}) {
         const T_TimeMark& m = r->time_list().at(i);
         ASSERT_EQ(m.ch_list().size(), 1u);

@@ -490,6 +490,59 @@ TEST_F(SiteInfoWindow, ACatalogueWithoutTablesIsShownAsAnErrorAndTheWindowGoesOn
     EXPECT_TRUE(form->isVisible());
 }
 
+// ---- under the desktop's locale ------------------------------------------------
+// Run by ctest under de_DE, fr_FR, de_CH and en_US (QUARLO_TEST_LOCALE).
+
+class LocaleRoad : public SiteInfoWindow {
+protected:
+    void retype(const char* name, const QString& text)
+    {
+        auto* edit = w<QLineEdit>(name);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+};
+
+// Name, position, remark and a picture typed in the user's separator are stored
+// (47.5 / 8.25 by hand), come back as typed, and the map link carries them with ".".
+TEST_F(LocaleRoad, SiteInfoStoresThePositionAsTypedAndTheMapLinkGetsIt)
+{
+    const QString sep = FormatSettings().DecimalSeparator;
+    const QString pic = testenv::freshDir(QStringLiteral("locale_pics")) + QStringLiteral("/well.png");
+    ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(pic));
+    form->set_sn(1234);
+    retype("namen_ed", QStringLiteral("Brunnen 3"));
+    retype("latitudeFloat_edit", QStringLiteral("47") + sep + QStringLiteral("5"));
+    retype("longitudeFloat_edit", QStringLiteral("8") + sep + QStringLiteral("25"));
+    retype("altitude_edit", QStringLiteral("412") + sep + QStringLiteral("5"));
+    QTest::keyClicks(w<QPlainTextEdit>("remark_memo"), QStringLiteral("Schacht offen"));
+    prompts->pushPath(pic);
+    click("open_image");
+    // Saved from the degree form the window has just written.
+    chooseFormat(Tsite_info_form::kDegreeFormat);
+    click("save_btn");
+    for (const auto& r : prompts->requests)
+        EXPECT_NE(r.kind, platform::PromptRequest::Kind::Message) << "a box: " << r.text.toStdString();
+    EXPECT_EQ(cli("select namen || '|' || latitude || '|' || longitude || '|' || altitude || '|' || "
+                  "(instr(remark, 'Schacht offen') > 0) "
+                  "from location_info where sn_id = (select sn_id from serials where sn = 1234)"),
+              QStringLiteral("Brunnen 3|47.5|8.25|412.5|1"));
+    EXPECT_EQ(cli("select image from images"), pic);
+
+    form->restart_gui();
+    form->set_sn(1234);
+    chooseFormat(Tsite_info_form::kFloatFormat);
+    EXPECT_EQ(w<QLineEdit>("latitudeFloat_edit")->text(), QStringLiteral("47") + sep + QStringLiteral("5"));
+    EXPECT_EQ(w<QLineEdit>("longitudeFloat_edit")->text(), QStringLiteral("8") + sep + QStringLiteral("25"));
+    EXPECT_EQ(form->image_flow()->count(), 1);
+
+    QTest::mouseClick(w<QWidget>("google"), Qt::LeftButton);
+    ASSERT_EQ(opener->opened.size(), 1);
+    EXPECT_TRUE(QUrlQuery(opener->opened[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded)
+                    .startsWith(QStringLiteral("47.5,8.25(Brunnen 3")))
+        << opener->opened[0].toString().toStdString();
+}
+
 } // namespace
 
 TEST_F(SiteInfoWindow, SaveButtonsWaitForASerialNumber)

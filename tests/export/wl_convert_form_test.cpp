@@ -84,6 +84,15 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     }
     QString exported(const QString& name) { return TIniHandler::getInstance().CSV2_Dir() + "/" + name; }
+    // The texts of the message boxes shown since request `first`.
+    QStringList boxesSince(int first) const
+    {
+        QStringList texts;
+        for (int i = first; i < prompts->requests.size(); ++i)
+            if (prompts->requests[i].kind == platform::PromptRequest::Kind::Message)
+                texts << prompts->requests[i].text;
+        return texts;
+    }
 
     std::shared_ptr<platform::RecordingOpener> opener;
     std::unique_ptr<Tembeded_text_converter> converter;
@@ -390,5 +399,38 @@ TEST_F(WlConverterTest, BothFilesExportTheirPressuresInMetresOfTheWindowsWater)
         const QString row = QStringLiteral("%1;;31.05.2012;14:0%2:00;").arg(i + 1).arg(5 + i);
         const QString want = row + rows[i][0] + ";" + rows[i][1] + ";;" + row + rows[i][2] + ";";
         EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n" << lines.join('\n').toStdString();
+    }
+}
+
+// A parameter typed as a text that is no number is named in a box and changes
+// nothing: neither the value in use nor a Convert, which stops there.
+TEST_F(WlConverterTest, AParameterThatIsNoNumberIsRefusedAndNothingChanges)
+{
+    const QString path = stored("refused.WZ5", 0x0007);
+    open(path);
+    ASSERT_EQ(window->parameters().B, 10.5);
+    ASSERT_EQ(window->parameters().density, 1000.0);
+    QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
+    for (const char* name : {"length_B_ed", "density_ed"}) {
+        SCOPED_TRACE(name);
+        auto* edit = child<QLineEdit>(name);
+        const QString shown = edit->text();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("-"));
+        const int before = prompts->requests.size();
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_EQ(boxesSince(before), QStringList{"'-' is not a valid floating point value"});
+        EXPECT_EQ(prompts->requests[before].icon, platform::PromptIcon::Error);
+        EXPECT_EQ(window->parameters().B, 10.5);
+        EXPECT_EQ(window->parameters().density, 1000.0);
+
+        const int beforeConvert = prompts->requests.size();
+        QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+        EXPECT_EQ(boxesSince(beforeConvert), QStringList{"'-' is not a valid floating point value"})
+            << "Convert names the text and stops";
+        EXPECT_FALSE(QFileInfo::exists(exported("refused.CSV")));
+        edit->setText(shown);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 }

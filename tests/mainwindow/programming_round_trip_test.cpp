@@ -1149,4 +1149,128 @@ TEST_F(RoundTrip, WhatTheLoggerCannotTakeIsRefusedAndNothingIsSent)
     }
 }
 
+// ---- under the desktop's locale ------------------------------------------------
+// Run by ctest under de_DE, fr_FR, de_CH and en_US (QUARLO_TEST_LOCALE): typed with the
+// separator the user's settings show, or with "." where the hand or the keypad types it.
+
+class LocaleRoad : public RoundTrip {};
+
+// A decimal as the user types it under the locale in force.
+QString typed(const char* whole, const char* fraction)
+{
+    return QLatin1String(whole) + FormatSettings().DecimalSeparator + QLatin1String(fraction);
+}
+
+std::vector<Case> localeCases()
+{
+    std::vector<Case> cases;
+    // B 13.25 m = 41 54 00 00, density 1012.5 = 44 7D 20 00; the settings keep 1012.5.
+    cases.push_back({"typed B and density", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.tick("wl_config_check", true);
+                         t.choose("conversion_combo", 1);
+                         t.type("length_B_ed", typed("13", "25"));
+                         t.type("density_ed", typed("1012", "5"));
+                     },
+                     "write_3_btn", standard({{7, word(1)}, {9, longword(60)}}),
+                     {{100, waterMark}, {101, {0, 1, 0, 32}}, {102, {0x41, 0x54, 0, 0}}, {105, {0x44, 0x7D, 0x20, 0}}},
+                     {}, nullptr});
+    // Overflow, form factor class I (0.85 = 3F 59 99 9A); value 1 typed "0.75" with the "." key
+    // (0.75 = 3F 40 00 00), value 2 "0,25" in the user's separator (3E 80 00 00).
+    cases.push_back({"overflow class I, values typed", {}, [](RoundTrip& t) {
+                         t.tick("wl_config_check", true);
+                         t.choose("conversion_combo", 3);
+                         t.choose("trigger_CH_Combo", 1);
+                         t.choose("formfactor_combo", 1);
+                         t.frame("event_detect_intervall", 10);
+                         t.frame("recording_intervall", 60);
+                         t.type("valu1_ed", QStringLiteral("0.75"));
+                         t.type("valu2_ed", typed("0", "25"));
+                         EXPECT_EQ(t.find<QLineEdit>("valu1_ed")->text(), typed("0", "75"));
+                     },
+                     "write_4_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     {{100, waterMark},
+                      {101, {0, 0, 1, 1}},
+                      {102, {0x3F, 0x59, 0x99, 0x9A}},
+                      {105, single(998.2f)},
+                      {trigger1, {0x3F, 0x40, 0, 0}},
+                      {trigger2, {0x3E, 0x80, 0, 0}}},
+                     {}, nullptr});
+    // The start wizard's overflow step: class I's preset reaches the logger as 0.85, width "0,4".
+    cases.push_back({"wizard overflow class I", {}, [](RoundTrip& t) {
+                         t.w->mainPageControl->setCurrentWidget(t.w->wizard_tab);
+                         t.wizard().set_step(1);
+                         for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+                             t.click(b);
+                         t.tick("wiz_Fix_saveInterval_check", false);
+                         t.click("wiz_advanced_btn");
+                         t.tick("wiz_enable_and_cfg_event_check", false);
+                         t.tick("wiz_enable_and_cfg_WL_check", true);
+                         t.click("wiz_next_btn5");
+                         t.choose("WIZ_conversion_combo", 3);
+                         ASSERT_EQ(t.wizard().pgm_step(), 11);
+                         t.choose("wiz_formfactor_combo", 1);
+                         t.type("wiz_form_widt_ed", typed("0", "4"));
+                         t.choose("wiz_trigger_CH_Combo2", 1);
+                         t.type("wiz_valu1_ed_2", typed("0", "3"));
+                         t.type("wiz_valu2_ed_2", QStringLiteral("0.1"));
+                         t.type("wiz_valu3_ed", typed("0", "2"));
+                         t.click("wiz_write_btn11");
+                         ASSERT_EQ(t.wizard().pgm_step(), 12);
+                         t.frame("WIZ_event_detect_intervall2", 10);
+                         t.tick("wiz_enable_rec_intervall_check2", true);
+                         t.frame("wiz_recording_intervall2", 60);
+                         t.click("wiz_write_btn12");
+                     },
+                     nullptr, standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
+                     {{100, waterMark},
+                      {101, {0, 0, 1, 1}},
+                      {102, {0x3F, 0x59, 0x99, 0x9A}},
+                      {103, single(0.4f)},
+                      {105, single(998.2f)},
+                      {106, single(0.2f)},
+                      {trigger1, single(0.3f)},
+                      {trigger2, single(0.1f)}},
+                     {}, nullptr});
+    // The rain-catcher cup's custom size typed with the "." key: 0.123 mm is written as 0.12 = 3D F5 C2 8F.
+    cases.push_back({"rain-catcher cup typed with '.'", {5, 0x0047}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.find<QListWidget>("cup_list")->setCurrentRow(2);
+                         t.type("cust_cup_size_ed", QStringLiteral("0.123"));
+                         EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), typed("0", "123"));
+                     },
+                     "write_2_btn", {{7, word(1)}, {8, word(0x0047)}}, {{111, {0x3D, 0xF5, 0xC2, 0x8F}}}, {},
+                     [](RoundTrip& t) { EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), typed("0", "12")); }});
+    return cases;
+}
+
+TEST_F(LocaleRoad, DecimalsTypedOnThePagesAndInTheWizardReachTheLogger)
+{
+    ASSERT_EQ(pressFactor(), 1.0);
+    ASSERT_EQ(lengthFactor(), 1.0);
+    for (const Case& c : localeCases()) {
+        runCase(*this, c);
+        if (HasFatalFailure())
+            return;
+        if (c.coefficients.count(105) && c.coefficients.at(105) == Bytes4{0x44, 0x7D, 0x20, 0}) {
+            // The settings keep the density as typed, in a text any locale reads back.
+            EXPECT_EQ(TIniHandler::getInstance().density(), 1012.5);
+            QFile ini(TIniHandler::getInstance().fileName());
+            ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(ini.readAll());
+            const qsizetype at = text.indexOf(QLatin1String("\ndensity="));
+            ASSERT_GE(at, 0);
+            const QString value = text.mid(at + 9, text.indexOf(QLatin1Char('\n'), at + 1) - at - 9).trimmed();
+            EXPECT_EQ(FileNumber(value), 1012.5) << value.toStdString();
+        }
+        TIniHandler::getInstance().density(config_record::defaultDensity);
+        ports.clear();
+    }
+    // A connect that finds a logger stops at no box: Site Info reads back what it showed.
+    for (const auto& r : prompts->requests)
+        EXPECT_FALSE(r.text.contains(QLatin1String("Invalid value"))) << r.text.toStdString();
+}
+
 } // namespace

@@ -1,0 +1,122 @@
+// Numbers typed and read back under the desktop's locale, as the programs take it at
+// start (ctest runs this under de_DE, fr_FR, de_CH and en_US with QUARLO_TEST_LOCALE).
+
+#include "config_env.h"
+
+#include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/Unit_anzeige.h"
+#include "core/YUtils.h"
+#include "core/input_fields.h"
+#include "core/physical_units.h"
+#include "platform/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// A decimal as the user types it: the separator the format settings show.
+QString typed(const char* whole, const char* fraction)
+{
+    return QLatin1String(whole) + FormatSettings().DecimalSeparator + QLatin1String(fraction);
+}
+
+TEST(LocaleReader, TheDesktopsLocaleIsInForceAndTheCLibraryKeepsCNumbers)
+{
+    const char* wanted = std::getenv("QUARLO_TEST_LOCALE");
+    if (!wanted)
+        GTEST_SKIP() << "run by ctest under a desktop locale";
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), wanted);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    const QChar sep = QLatin1String(wanted).startsWith(QLatin1String("en_US")) ||
+                              QLatin1String(wanted).startsWith(QLatin1String("de_CH"))
+                          ? QLatin1Char('.')
+                          : QLatin1Char(',');
+    EXPECT_EQ(FormatSettings().DecimalSeparator, sep);
+}
+
+// Every reader of typed text: the number in the user's separator, or nothing (never a prefix).
+TEST(LocaleReader, TypedNumbersAreWholeOrRefused)
+{
+    const struct {
+        QString text;
+        std::optional<double> strict; // TryStrToFloat, EditValue, StrToFloat
+        std::optional<double> tolerant; // YString::TryToFloat: any mark is the separator
+    } rows[] = {
+        {typed("1012", "5"), 1012.5, 1012.5},
+        {typed("47", "5"), 47.5, 47.5},
+        {typed("00", "000000"), 0.0, 0.0},
+        {typed("-0", "75"), -0.75, -0.75},
+        {typed("1012", "5") + QLatin1Char('x'), std::nullopt, std::nullopt},
+        {typed("1", "2") + FormatSettings().DecimalSeparator + QLatin1Char('3'), std::nullopt, std::nullopt},
+        // Group marks: the program's "'" and the "’" Swiss settings show are never a separator.
+        {QString::fromUtf8("1’000"), std::nullopt, 1000.0},
+        {QStringLiteral("1'000"), std::nullopt, 1000.0},
+        {QString::fromUtf8("1’000") + typed("", "5"), std::nullopt, 1000.5},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        EXPECT_EQ(TryStrToFloat(r.text), r.strict);
+        EXPECT_EQ(EditValue(r.text), r.strict);
+        EXPECT_EQ(YString::TryToFloat(r.text), r.tolerant);
+        if (r.strict)
+            EXPECT_EQ(StrToFloat(r.text), *r.strict);
+        else
+            EXPECT_THROW(StrToFloat(r.text), EConvertError);
+    }
+    // A file's numbers read the same whoever wrote them.
+    EXPECT_EQ(FileNumber(QString::fromUtf8("1’000")), 1000.0);
+    EXPECT_EQ(FileNumber(typed("1012", "5")), 1012.5);
+}
+
+// A "." typed (by hand or on the keypad) is the user's separator in every value edit; a
+// second separator is dropped.
+TEST(LocaleReader, ADotTypedIntoAValueEditIsTheSeparator)
+{
+    for (const auto filter : {input_fields::signed_decimal_KeyPress, input_fields::unsigned_decimal_KeyPress}) {
+        QLineEdit edit;
+        input_fields::attach(&edit, filter);
+        QTest::keyClicks(&edit, QStringLiteral("0.75"));
+        EXPECT_EQ(edit.text(), typed("0", "75"));
+        QTest::keyClick(&edit, Qt::Key_Period, Qt::KeypadModifier);
+        EXPECT_EQ(edit.text(), typed("0", "75"));
+        edit.clear();
+        QTest::keyClicks(&edit, QStringLiteral("13"));
+        QTest::keyClick(&edit, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(&edit, QStringLiteral("25"));
+        EXPECT_EQ(edit.text(), typed("13", "25"));
+        EXPECT_EQ(EditValue(edit.text()), 13.25);
+    }
+}
+
+// The units dialog's g typed in the user's separator is stored as typed.
+TEST(LocaleReader, GravityTypedInTheUnitsDialogIsStored)
+{
+    testenv::ScopedConfig cfg{false};
+    T_PHYSICAL_UNITS::resetInstance();
+    TIniHandler::setNewFileInitializer([](TIniHandler& ini) { ini.init_physical_units(); });
+    QWidget owner;
+    TIniHandler::getInstance().G(9.79);
+    {
+        Tunit_Form dlg(&owner, TUnitSet::Programming, nullptr, nullptr);
+        dlg.renameGUI();
+        dlg.show();
+        auto* g = dlg.findChild<QLineEdit*>(QStringLiteral("gravity_ed"));
+        ASSERT_TRUE(g);
+        g->selectAll();
+        QTest::keyClicks(g, typed("9", "81"));
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("ok_btn")), Qt::LeftButton);
+    }
+    EXPECT_DOUBLE_EQ(TIniHandler::getInstance().G(), 9.81);
+    T_PHYSICAL_UNITS::resetInstance();
+}
+
+} // namespace
