@@ -79,9 +79,25 @@ QString date_time_text(double t)
 }
 } // namespace
 
+QString data_folder_path()
+{
+    const QString named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
+    const QString real = QFileInfo(named).canonicalFilePath();
+    return real.isEmpty() ? named : real;
+}
+
+QString data_folder_form(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
+    if (named.isEmpty() || (clean != named && !clean.startsWith(named + QLatin1Char('/'))))
+        return clean;
+    return data_folder_path() + clean.mid(named.size());
+}
+
 QString backup_folder()
 {
-    return QDir::cleanPath(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + QLatin1String(kBackFolder));
+    return data_folder_path() + QLatin1Char('/') + QLatin1String(kBackFolder);
 }
 
 bool is_backup_folder(const QString& folder, const QString& backup)
@@ -91,7 +107,7 @@ bool is_backup_folder(const QString& folder, const QString& backup)
 
 bool is_backup_folder(const QString& folder)
 {
-    return is_backup_folder(folder, backup_folder());
+    return is_backup_folder(data_folder_form(folder), backup_folder());
 }
 
 T_File_Info file_info_of(const QString& path)

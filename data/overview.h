@@ -34,6 +34,14 @@ struct T_Header_Read {
 std::vector<T_Header_Read> read_headers(const std::vector<T_File_Info>& files,
                                         const std::function<bool(int taken)>& between = {}, int every_ms = 40);
 
+// The data folder by its one name, links resolved: two names of one folder
+// (a link, a share reached by another path) give one row per file. As the
+// settings name it while it does not exist.
+QString data_folder_path();
+// `path` with a second name of the data folder at its start replaced by
+// data_folder_path(); other paths cleaned only.
+QString data_folder_form(const QString& path);
+
 // The folder beside the stored recordings that holds their backup copies.
 inline constexpr char kBackFolder[] = "back";
 // The backup folder is "back" in the data folder; a user's own folder of

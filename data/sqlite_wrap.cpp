@@ -207,6 +207,9 @@ TSQLiteDatabase::TSQLiteDatabase(const QString& fileName, int flags)
         throw ESQLiteException(text, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another program writing to the catalogue holds it for a moment: wait
+    // that moment out before a statement fails as locked.
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
     static std::atomic<std::uint64_t> connections{0};
     m_connection = ++connections;
     m_identity = platform::fileIdentity(fileName);
@@ -284,7 +287,7 @@ std::int64_t TSQLiteDatabase::last_insert_rowid() const
 void TSQLiteDatabase::wait_while(const std::atomic<bool>* reading)
 {
     if (!reading) {
-        sqlite3_busy_handler(m_db, nullptr, nullptr);
+        sqlite3_busy_timeout(m_db, kBusyWaitMs);
         return;
     }
     sqlite3_busy_handler(

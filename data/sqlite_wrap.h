@@ -104,9 +104,12 @@ public:
     // Whether no transaction is open: what another connection reads then is
     // what this one would read.
     bool settled() const;
+    // How long a statement waits for another connection's lock before it
+    // fails as busy: another program's write is over in a moment.
+    static constexpr int kBusyWaitMs = 1500;
     // While *reading is true, a statement that meets another connection's
-    // lock waits for it instead of failing as busy; null (the default) fails
-    // at once. For a look of this program's own on a second connection.
+    // lock waits for it instead of failing as busy; null (the default) waits
+    // kBusyWaitMs. For a look of this program's own on a second connection.
     void wait_while(const std::atomic<bool>* reading);
     // The file this connection opened, which it keeps reading when another
     // program renames it away; none when it could not be told.

@@ -114,15 +114,15 @@ void settle(const QString& path, const std::vector<T_OverviewElement>& held)
 
 QString data_folder()
 {
-    return TIniHandler::getInstance().ExportDir();
+    return data_folder_path();
 }
 
 // Inside the data folder, the backup copies excepted: where the user looks
 // for the recordings read.
 bool in_data_folder(const QString& path)
 {
-    const QString dir = QDir::cleanPath(data_folder()) + QLatin1Char('/');
-    return QDir::cleanPath(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
+    const QString dir = data_folder() + QLatin1Char('/');
+    return data_folder_form(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
 }
 
 // The file that holds the recording and is named by `path`, registered; empty when it does not.
@@ -172,6 +172,8 @@ const std::vector<T_OverviewElement>& Listing::now()
     // the others' headers are read (a file moved by hand is one of them).
     QHash<QString, std::vector<T_OverviewElement>> registered;
     try {
+        // Rows written under another name of the data folder name it as the look does.
+        T_SQLite::get_instance().repoint_below(TIniHandler::getInstance().ExportDir(), data_folder());
         for (T_OverviewElement& e : T_SQLite::get_instance().files_below(data_folder()))
             registered[e.file_path].push_back(std::move(e));
     } catch (const std::exception& e) {
@@ -196,6 +198,19 @@ const std::vector<T_OverviewElement>& Listing::now()
         if (!is_backup_folder(u.folder, backup))
             m_unread << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
     std::vector<T_Header_Read> reads = read_headers(files);
+    // A file found without its rows (or with rows it no longer agrees with)
+    // gets them, so the next look reads its header no more.
+    try {
+        T_SQLite& cat = T_SQLite::get_instance();
+        T_SQLite::Batch batch(cat);
+        // The first failure (a catalogue locked by another program) ends it:
+        // the files tell what they hold without their rows.
+        for (std::size_t k = 0; k < reads.size(); ++k)
+            if (reads[k].error.isEmpty())
+                cat.register_file_entries(files[k].pfad + files[k].name, reads[k].entries);
+    } catch (const std::exception& e) {
+        log_failure(data_folder(), e);
+    }
     for (std::size_t k = 0; k < reads.size(); ++k) {
         if (!reads[k].error.isEmpty())
             log_failure(files[k].pfad + files[k].name, std::runtime_error(reads[k].error.toStdString()));
@@ -256,10 +271,10 @@ bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
            (!key.size || std::abs(entry.rec_size - wz5::header_record_size(*key.size)) < kSizeTolerance);
 }
 
-QString where(const T_Recording_Key& key, const QString& named, Listing* listing)
+QString where(const T_Recording_Key& key, const QString& named_as, Listing* listing)
 {
+    const QString named = named_as.isEmpty() ? named_as : data_folder_form(named_as);
     QStringList paths;
-    bool unread = false;
     try {
         const std::optional<double> size =
             key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
@@ -267,14 +282,12 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
     } catch (const std::exception& e) {
         // Without the catalogue only the files themselves can tell.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
-        unread = true;
     }
     // A row counts only while its file holds this recording; a row whose file
     // is gone or holds another recording now is corrected here.
     const bool folder_seen = reachable(data_folder());
     if (listing)
         listing->set_missed(false);
-    bool lost = false;
     QString unsettled, found;
     QStringList gone_outside, gone_inside;
     for (const QString& p : paths) {
@@ -283,7 +296,6 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
         if (!in_data_folder(p)) {
             if (file_gone(p))
                 gone_outside << p;
-            lost = true;
             continue;
         }
         if (!found.isEmpty())
@@ -303,7 +315,6 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
             gone_inside << p;
         else if (h.held)
             settle(p, *h.held);
-        lost = lost || h.gone || h.held;
     }
     // Stored under its own name, e.g. by another catalogue on this data folder.
     if (found.isEmpty() && !named.isEmpty() && !paths.contains(named))
@@ -313,7 +324,9 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
         return unsettled;
     Listing own;
     Listing& looked = listing ? *listing : own;
-    if (found.isEmpty() && (lost || unread) && folder_seen) {
+    // Stored means a file of the data folder holds it, whatever rows this
+    // catalogue has (another PC's catalogue, a new one, a locked one).
+    if (found.isEmpty() && folder_seen) {
         found = search_moved(key, looked);
         looked.set_missed(found.isEmpty());
     }

@@ -897,6 +897,134 @@ TEST_F(Agreement, ALockedCatalogueLeavesTheFilesToTellWhereARecordingIs)
     EXPECT_EQ(recordingsOnDisk(), "renamed.WZ5");
 }
 
+// Recordings that lie in the data folder at their standard name, sorted into
+// a site folder and renamed, met by a catalogue that lacks their rows (a
+// second PC's own catalogue, a catalogue deleted, one locked while they were
+// read) or through a second name of the data folder: every door finds each
+// where it lies, none is stored again, and each file has one row.
+TEST_F(Agreement, EveryRecordingInTheDataFolderIsFoundWhateverRowsTheCatalogueHas)
+{
+    enum class Setup { SecondCatalogue, CatalogueDeleted, LockedDuringRead, FolderBehindALink };
+    enum class Door { Contents, Read, Scan, DataWindow };
+    const std::pair<Setup, const char*> setups[] = {{Setup::SecondCatalogue, "a second catalogue on the share"},
+                                                    {Setup::CatalogueDeleted, "the catalogue deleted"},
+                                                    {Setup::LockedDuringRead, "the catalogue locked during the read"},
+                                                    {Setup::FolderBehindALink, "the working folder behind a link"}};
+    const std::pair<Door, const char*> doors[] = {{Door::Contents, "table of contents"},
+                                                  {Door::Read, "read"},
+                                                  {Door::Scan, "scan"},
+                                                  {Door::DataWindow, "Data window"}};
+    const double start = wz5test::recording(0x0006).start_time;
+    const QStringList lies = {"a.WZ5", "Pegel B/b.WZ5", "Brunnen sechs.WZ5"};
+    const QString onDisk = "Brunnen sechs.WZ5\nPegel B/b.WZ5\na.WZ5";
+    int n = 0;
+    for (const auto& [setup, setup_name] : setups)
+        for (const auto& [door, door_name] : doors) {
+            SCOPED_TRACE(std::string(setup_name) + ", " + door_name);
+            const QString real = testenv::freshDir(QStringLiteral("share_%1").arg(n++));
+            exportDir = real;
+            TIniHandler::getInstance().ExportDir(real);
+            switchTo("quarlo5.db3");
+            cli("delete from devices");
+            restart();
+            QProcess other;
+            if (setup == Setup::LockedDuringRead) {
+                other.start("sqlite3", {path()});
+                ASSERT_TRUE(other.waitForStarted(testenv::patienceMs));
+                other.write("begin exclusive;\nselect 'locked';\n");
+                QByteArray said;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        other.waitForReadyRead(10);
+                        said += other.readAllStandardOutput();
+                        return said.contains("locked");
+                    },
+                    testenv::patienceMs));
+            }
+            read("a.WZ5", 0, 5150);
+            read("b.WZ5", 1, 5150);
+            read("c.WZ5", 2, 5150);
+            if (setup == Setup::LockedDuringRead) {
+                other.write("rollback;\n.quit\n");
+                other.waitForFinished(testenv::patienceMs);
+            }
+            ASSERT_TRUE(QDir(real).mkpath("Pegel B"));
+            ASSERT_TRUE(QFile::rename(real + "/b.WZ5", real + "/Pegel B/b.WZ5"));
+            ASSERT_TRUE(QFile::rename(real + "/c.WZ5", real + "/Brunnen sechs.WZ5"));
+            switch (setup) {
+            case Setup::SecondCatalogue:
+                QFile::remove(QFileInfo(path()).path() + "/second.db3");
+                secondCatalogue("second.db3", {});
+                switchTo("second.db3");
+                break;
+            case Setup::CatalogueDeleted:
+                T_DB_Handler::getInstance().replace_with_new_database();
+                break;
+            case Setup::LockedDuringRead:
+                break;
+            case Setup::FolderBehindALink: {
+                // The rows name the folder as it was read; the working folder is now its second name.
+                const QString link = real + "_link";
+                QFile::remove(link);
+                ASSERT_TRUE(QFile::link(real, link));
+                exportDir = link;
+                TIniHandler::getInstance().ExportDir(link);
+                break;
+            }
+            }
+            restart();
+            prompts->requests.clear();
+            const auto at = [&](int i) { return QFileInfo(real + "/" + lies[i]).canonicalFilePath(); };
+            const auto where_now = [&](int i) {
+                const QString w = stored_recording::where({5150, start + i / 24.0, std::nullopt});
+                return w.isEmpty() ? w : QFileInfo(w).canonicalFilePath();
+            };
+            switch (door) {
+            case Door::Contents: {
+                stored_recording::Listing listing;
+                for (int i = 0; i < 3; ++i) {
+                    const QString w = stored_recording::where({5150, start + i / 24.0, std::nullopt}, {}, &listing);
+                    EXPECT_EQ(w.isEmpty() ? w : QFileInfo(w).canonicalFilePath(), at(i)) << i;
+                }
+                break;
+            }
+            case Door::Read:
+                break;
+            case Door::Scan:
+                scan();
+                break;
+            case Door::DataWindow: {
+                data->show();
+                auto* grid = w<QTableView>(data.get(), "file_grid");
+                EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 3; }, testenv::patienceMs))
+                    << grid->model()->rowCount();
+                data->close();
+                break;
+            }
+            }
+            // Whatever the door, the read after it stores nothing again and says where each lies.
+            prompts->requests.clear();
+            restart();
+            read("a.WZ5", 0, 5150);
+            read("b.WZ5", 1, 5150);
+            read("c.WZ5", 2, 5150);
+            for (int i = 0; i < 3; ++i) {
+                const QString told = prompts->requests.value(i).text;
+                EXPECT_TRUE(told.startsWith("Already stored") && told.contains(lies[i])) << told.toStdString();
+                EXPECT_EQ(where_now(i), at(i)) << i;
+            }
+            EXPECT_EQ(recordingsOnDisk(), onDisk);
+            // One row per file, whichever name of the folder the rows were written under.
+            EXPECT_EQ(cli("select count(*) from devices"), "3");
+            EXPECT_EQ(cli("select group_concat(file_name, '|') from (select file_name from devices order by 1)"),
+                      "Brunnen sechs.WZ5|a.WZ5|b.WZ5");
+            if (setup == Setup::FolderBehindALink) {
+                scan();
+                EXPECT_EQ(cli("select count(*) from devices"), "3");
+            }
+        }
+}
+
 // A data folder whose drive is not mounted: the empty mount point (with the
 // backup folder the start makes) takes no recording, its rows stay, and the
 // user is told; mounted again, every recording is where it was.
