@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <stdexcept>
 
@@ -137,11 +138,13 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
 
 // Known as stored, but moved or renamed since: the files last read are tried
 // first, then the data folder as it is now; the file found is registered.
-QString search_moved(const T_Recording_Key& key, stored_recording::Listing& listing)
+// `also`, when set, each entry must pass too.
+QString search_moved(const T_Recording_Key& key, stored_recording::Listing& listing,
+                     const std::function<bool(const T_OverviewElement&)>& also = {})
 {
     auto first_holding = [&](const std::vector<T_OverviewElement>& entries) {
         for (const T_OverviewElement& e : entries)
-            if (stored_recording::is(e, key) && in_data_folder(e.file_path))
+            if (stored_recording::is(e, key) && (!also || also(e)) && in_data_folder(e.file_path))
                 if (QString found = confirmed(e.file_path, key); !found.isEmpty())
                     return found;
         return QString();
@@ -361,6 +364,19 @@ int forget_left_behind(const QString& searched)
 std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing, bool look_for_gone)
 {
     const T_Recording_Key key{row.SN, row.StartTime, std::nullopt};
+    // A file followed for the row holds that very recording: another one of
+    // the same serial and start (other channels, another size) is not it.
+    const auto as_row = [&](const T_OverviewElement& e) {
+        return e.typ == row.typ && std::abs(e.rec_size - row.rec_size) < kSizeTolerance &&
+               e.deviceInfo.AvailableChannels == row.deviceInfo.AvailableChannels &&
+               e.deviceInfo.ActiveChannels == row.deviceInfo.ActiveChannels;
+    };
+    const auto holds_row = [&](const QString& path) {
+        const Header h = header_of(path);
+        return h.held && std::any_of(h.held->begin(), h.held->end(), [&](const T_OverviewElement& e) {
+                   return stored_recording::is(e, key) && as_row(e);
+               });
+    };
     // A file unchanged since it was registered holds what its row says: a
     // list of rows reads no header.
     const T_File_Info now = file_info_of(row.file_path);
@@ -374,7 +390,7 @@ std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing
         // Found at its new place, the row follows it; else it stands and names where it was.
         if (!look_for_gone || !reachable(data_folder()))
             return std::nullopt;
-        const QString found = search_moved(key, shared);
+        const QString found = search_moved(key, shared, as_row);
         if (found.isEmpty())
             return std::nullopt;
         settle(row.file_path, {});
@@ -383,8 +399,8 @@ std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing
     if (!h.held || holds(*h.held, key))
         return std::nullopt;
     settle(row.file_path, *h.held);
-    if (QString found = where(key, {}, &shared); !found.isEmpty())
+    if (QString found = where(key, {}, &shared); !found.isEmpty() && holds_row(found))
         return found;
-    return search_moved(key, shared);
+    return search_moved(key, shared, as_row);
 }
 } // namespace stored_recording

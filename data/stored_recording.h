@@ -101,6 +101,7 @@ int forget_left_behind(const QString& searched);
 // holds, and the row's recording is looked for as `where` looks for a moved
 // one. A row whose file is gone is looked for only when `look_for_gone`
 // (the user opens it; a paint does not search): found, the row follows it.
+// A file followed holds the row's very recording (its type, size and channels).
 // Returns where that recording is now (empty when nowhere); none when the
 // row stands: its file holds it, cannot be read, or is gone and not found.
 std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing = nullptr,

@@ -1025,6 +1025,32 @@ TEST_F(Agreement, EveryRecordingInTheDataFolderIsFoundWhateverRowsTheCatalogueHa
         }
 }
 
+// A Data-window row whose file is gone, while another file holds a recording
+// of the same serial and start with other channels: that file is not this
+// recording, so the double click says "File not found" and opens nothing.
+TEST_F(Agreement, ARowWhoseFileIsGoneOpensNoOtherRecordingOfTheSameStart)
+{
+    read("a.WZ5", 0, 4711);
+    auto other = wz5test::recording(0x0003);
+    other.device_info.SN = 4711;
+    T_File_Handler::get_instance().write_single_file(false, "other.WZ5", exportDir + "/other.WZ5", other);
+    ASSERT_TRUE(QFile::remove(exportDir + "/a.WZ5"));
+    prompts->requests.clear();
+    data->show();
+    auto* grid = w<QTableView>(data.get(), "file_grid");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() >= 1; }, testenv::patienceMs));
+    int r = 0;
+    while (r < grid->model()->rowCount() && grid->model()->index(r, 7).data().toString() != "a.WZ5")
+        ++r;
+    ASSERT_LT(r, grid->model()->rowCount());
+    const QPoint cell = grid->visualRect(grid->model()->index(r, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_TRUE(lastQuestion().startsWith("File not found") && lastQuestion().contains(exportDir + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    data->close();
+}
+
 // A data folder whose drive is not mounted: the empty mount point (with the
 // backup folder the start makes) takes no recording, its rows stay, and the
 // user is told; mounted again, every recording is where it was.
