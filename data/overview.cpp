@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QTableWidget>
 #include <QThread>
@@ -37,8 +38,15 @@ double file_time(const QFileInfo& fi)
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
             const std::function<void(const QString&)>& entering, std::vector<T_File_Info>& out,
-            std::vector<T_Unread_Folder>* unread)
+            std::vector<T_Unread_Folder>* unread, QSet<QString>& entered)
 {
+    // A linked folder is looked into once, however many names lead to it.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty()) {
+        if (entered.contains(real))
+            return;
+        entered.insert(real);
+    }
     if (entering) {
         entering(folder);
         if (stop && *stop)
@@ -63,13 +71,19 @@ void search(const QString& folder, const QString& pattern, bool inDir, const boo
     }
     if (!inDir)
         return;
+    // A site folder may be a link to another disk: looked into while its disk
+    // is there, named as unread while it is away (its files are not gone).
     const QFileInfoList dirs =
-        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
-        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread);
+        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, entered);
     }
+    if (unread)
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            if (fi.isSymLink() && !fi.exists())
+                unread->push_back({prefix + fi.fileName(), QStringLiteral("linked folder away: ") + fi.symLinkTarget()});
 }
 
 QString date_time_text(double t)
@@ -93,6 +107,21 @@ QString data_folder_form(const QString& path)
     if (named.isEmpty() || (clean != named && !clean.startsWith(named + QLatin1Char('/'))))
         return clean;
     return data_folder_path() + clean.mid(named.size());
+}
+
+bool behind_away_link(const QString& path)
+{
+    // Up from the file's folder to the first one there: a link on the way
+    // whose target is missing is a disk away, not files deleted.
+    for (QString p = QFileInfo(QDir::cleanPath(path)).path(); !p.isEmpty() && p != QLatin1String("/");
+         p = QFileInfo(p).path()) {
+        const QFileInfo fi(p);
+        if (fi.exists())
+            return false;
+        if (fi.isSymLink())
+            return true;
+    }
+    return false;
 }
 
 QString backup_folder()
@@ -121,8 +150,9 @@ std::vector<T_File_Info> find_files(const QString& folder, const QString& patter
                                     std::vector<T_Unread_Folder>* unread)
 {
     std::vector<T_File_Info> out;
+    QSet<QString> entered;
     if (!folder.isEmpty())
-        search(folder, pattern, inDir, stop, entering, out, unread);
+        search(folder, pattern, inDir, stop, entering, out, unread, entered);
     return out;
 }
 

@@ -42,6 +42,10 @@ QString data_folder_path();
 // data_folder_path(); other paths cleaned only.
 QString data_folder_form(const QString& path);
 
+// Whether the file lies behind a linked folder whose target is missing (a
+// site folder on another disk that is away): its files are not gone.
+bool behind_away_link(const QString& path);
+
 // The folder beside the stored recordings that holds their backup copies.
 inline constexpr char kBackFolder[] = "back";
 // The backup folder is "back" in the data folder; a user's own folder of
@@ -64,7 +68,8 @@ struct T_Unread_Folder {
 
 // Every file below `folder` whose name matches `pattern` (wildcards, letter
 // case ignored), with its size and time stamp; subfolders first when
-// `inDir`, linked folders not followed. Ends early when `stop` turns true.
+// `inDir`, a linked folder looked into once (one whose target is away is
+// named in `unread`). Ends early when `stop` turns true.
 // `entering`, when set, is called with each folder before it is listed, so a
 // window can show where the search is and keep handling its events.
 // `unread`, when set, gets each folder (`folder` itself included) that could

@@ -35,7 +35,9 @@ void log_failure(const QString& path, const std::exception& e)
 bool file_gone(const QString& path)
 {
     const platform::Presence p = platform::presence(path);
-    return p == platform::Presence::Gone || (p == platform::Presence::There && !QFileInfo(path).isFile());
+    if (p == platform::Presence::Gone)
+        return !behind_away_link(path);
+    return p == platform::Presence::There && !QFileInfo(path).isFile();
 }
 
 // What a file's header holds: none when the file is gone, none (logged) when
@@ -53,6 +55,8 @@ Header header_of(const QString& path)
     QString why;
     switch (platform::readable(path, &why)) {
     case platform::Presence::Gone:
+        if (behind_away_link(path))
+            return {false, std::nullopt, true};
         return {true, std::nullopt};
     case platform::Presence::Unknown:
         log_failure(path, std::runtime_error(why.toStdString()));
@@ -208,9 +212,13 @@ const std::vector<T_OverviewElement>& Listing::now()
         T_SQLite::Batch batch(cat);
         // The first failure (a catalogue locked by another program) ends it:
         // the files tell what they hold without their rows.
+        int added = 0;
         for (std::size_t k = 0; k < reads.size(); ++k)
             if (reads[k].error.isEmpty())
-                cat.register_file_entries(files[k].pfad + files[k].name, reads[k].entries);
+                added += cat.register_file_entries(files[k].pfad + files[k].name, reads[k].entries);
+        // The archive moved with the working folder: the rows of the place it left go.
+        if (added > 0)
+            forget_left_behind(data_folder());
     } catch (const std::exception& e) {
         log_failure(data_folder(), e);
     }

@@ -845,7 +845,9 @@ TEST_F(Agreement, AMovedArchiveIsFoundAtItsNewPlaceByEveryDoor)
                 int r = 0;
                 while (r < 3 && path_of(r).startsWith(moved))
                     ++r;
-                ASSERT_LT(r, 3);
+                // The look of the first opened re-points every row at once.
+                if (r == 3)
+                    break;
                 const QPoint cell = grid->visualRect(grid->model()->index(r, 1)).center();
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
@@ -1049,6 +1051,35 @@ TEST_F(Agreement, ARowWhoseFileIsGoneOpensNoOtherRecordingOfTheSameStart)
     EXPECT_TRUE(lastQuestion().startsWith("File not found") && lastQuestion().contains(exportDir + "/a.WZ5"))
         << lastQuestion().toStdString();
     data->close();
+}
+
+// A site folder that is a link to another disk: looked into while the disk
+// is there, and while it is away its recordings are neither forgotten nor
+// stored again.
+TEST_F(Agreement, ALinkedSiteFolderIsLookedIntoAndLeftAloneWhileAway)
+{
+    read("a.WZ5", 0, 5150);
+    const QString disk = testenv::freshDir("other_disk"), site = exportDir + "/Pegel C";
+    ASSERT_TRUE(QFile::link(disk, site));
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", disk + "/a.WZ5"));
+    cli("delete from devices");
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 5150);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(exportDir + "/a.WZ5"));
+    const QString away = disk + "_away";
+    QDir(away).removeRecursively();
+    ASSERT_TRUE(QDir().rename(disk, away));
+    scan();
+    EXPECT_EQ(cli("select file_name from devices"), "a.WZ5") << lastQuestion().toStdString() << scanLine().toStdString();
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 5150);
+    EXPECT_FALSE(QFileInfo::exists(exportDir + "/a.WZ5"));
+    EXPECT_EQ(cli("select file_name from devices"), "a.WZ5");
+    ASSERT_TRUE(QDir().rename(away, disk));
 }
 
 // A data folder whose drive is not mounted: the empty mount point (with the
