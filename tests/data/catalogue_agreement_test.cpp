@@ -239,6 +239,22 @@ public:
         return cli("select " + base("i.image") + " from images i join serials s on s.sn_id = i.sn_id where s.sn = " +
                    QString::number(sn) + " order by i.id");
     }
+    // Another program holding the catalogue locked until it is told "rollback".
+    bool lockCatalogue(QProcess& other)
+    {
+        other.start("sqlite3", {path()});
+        if (!other.waitForStarted(testenv::patienceMs))
+            return false;
+        other.write("begin exclusive;\nselect 'locked';\n");
+        QByteArray said;
+        return QTest::qWaitFor(
+            [&] {
+                other.waitForReadyRead(10);
+                said += other.readAllStandardOutput();
+                return said.contains("locked");
+            },
+            testenv::patienceMs);
+    }
     // A recording of another logger written over a stored file, as a copy or a save into it would.
     void overwrite(const QString& name, int sn, int hours)
     {
@@ -878,17 +894,7 @@ TEST_F(Agreement, ALockedCatalogueLeavesTheFilesToTellWhereARecordingIs)
     read("a.WZ5", 0, 4711);
     ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", exportDir + "/renamed.WZ5"));
     QProcess other;
-    other.start("sqlite3", {path()});
-    ASSERT_TRUE(other.waitForStarted(testenv::patienceMs));
-    other.write("begin exclusive;\nselect 'locked';\n");
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            other.waitForReadyRead(10);
-            said += other.readAllStandardOutput();
-            return said.contains("locked");
-        },
-        testenv::patienceMs));
+    ASSERT_TRUE(lockCatalogue(other));
     prompts->requests.clear();
     restart();
     read("a.WZ5", 0, 4711);
@@ -931,17 +937,7 @@ TEST_F(Agreement, EveryRecordingInTheDataFolderIsFoundWhateverRowsTheCatalogueHa
             restart();
             QProcess other;
             if (setup == Setup::LockedDuringRead) {
-                other.start("sqlite3", {path()});
-                ASSERT_TRUE(other.waitForStarted(testenv::patienceMs));
-                other.write("begin exclusive;\nselect 'locked';\n");
-                QByteArray said;
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        other.waitForReadyRead(10);
-                        said += other.readAllStandardOutput();
-                        return said.contains("locked");
-                    },
-                    testenv::patienceMs));
+                ASSERT_TRUE(lockCatalogue(other));
             }
             read("a.WZ5", 0, 5150);
             read("b.WZ5", 1, 5150);
