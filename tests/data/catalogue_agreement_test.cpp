@@ -239,9 +239,11 @@ public:
         return cli("select " + base("i.image") + " from images i join serials s on s.sn_id = i.sn_id where s.sn = " +
                    QString::number(sn) + " order by i.id");
     }
-    // Another program holding the catalogue locked until it is told "rollback".
+    // Another program holding the catalogue locked until it is told "rollback",
+    // longer than the moment a statement waits for it (short here).
     bool lockCatalogue(QProcess& other)
     {
+        TSQLiteDatabase::set_busy_wait_ms(50);
         other.start("sqlite3", {path()});
         if (!other.waitForStarted(testenv::patienceMs))
             return false;
