@@ -38,7 +38,7 @@ double file_time(const QFileInfo& fi)
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
             const std::function<void(const QString&)>& entering, std::vector<T_File_Info>& out,
-            std::vector<T_Unread_Folder>* unread, QSet<QString>& entered)
+            std::vector<T_Unread_Folder>* unread, bool into_links, QSet<QString>& entered)
 {
     // A linked folder is looked into once, however many names lead to it.
     const QString real = QFileInfo(folder).canonicalFilePath();
@@ -73,14 +73,14 @@ void search(const QString& folder, const QString& pattern, bool inDir, const boo
         return;
     // A site folder may be a link to another disk: looked into while its disk
     // is there, named as unread while it is away (its files are not gone).
-    const QFileInfoList dirs =
-        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QDir::Filters links = into_links ? QDir::System : QDir::NoSymLinks;
+    const QFileInfoList dirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | links, QDir::Name);
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
-        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, entered);
+        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, into_links, entered);
     }
-    if (unread)
+    if (unread && into_links)
         for (const QFileInfo& fi : dir.entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
             if (fi.isSymLink() && !fi.exists())
                 unread->push_back({prefix + fi.fileName(), QStringLiteral("linked folder away: ") + fi.symLinkTarget()});
@@ -147,12 +147,12 @@ T_File_Info file_info_of(const QString& path)
 
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
                                     const std::function<void(const QString&)>& entering,
-                                    std::vector<T_Unread_Folder>* unread)
+                                    std::vector<T_Unread_Folder>* unread, bool into_links)
 {
     std::vector<T_File_Info> out;
     QSet<QString> entered;
     if (!folder.isEmpty())
-        search(folder, pattern, inDir, stop, entering, out, unread, entered);
+        search(folder, pattern, inDir, stop, entering, out, unread, into_links, entered);
     return out;
 }
 
@@ -246,7 +246,7 @@ T_Overview::T_Overview(QObject* a_handle) : m_hWnd(a_handle)
 void T_Overview::datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir,
                               std::vector<T_Unread_Folder>* unread)
 {
-    for (const T_File_Info& f : find_files(PathName, FileName, InDir, &abbruch, {}, unread))
+    for (const T_File_Info& f : find_files(PathName, FileName, InDir, &abbruch, {}, unread, false))
         a_list << f.pfad + f.name;
 }
 

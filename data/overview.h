@@ -68,8 +68,8 @@ struct T_Unread_Folder {
 
 // Every file below `folder` whose name matches `pattern` (wildcards, letter
 // case ignored), with its size and time stamp; subfolders first when
-// `inDir`, a linked folder looked into once (one whose target is away is
-// named in `unread`). Ends early when `stop` turns true.
+// `inDir`, a linked folder looked into once when `into_links` (one whose
+// target is away is named in `unread`). Ends early when `stop` turns true.
 // `entering`, when set, is called with each folder before it is listed, so a
 // window can show where the search is and keep handling its events.
 // `unread`, when set, gets each folder (`folder` itself included) that could
@@ -77,15 +77,15 @@ struct T_Unread_Folder {
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir,
                                     const bool* stop = nullptr,
                                     const std::function<void(const QString&)>& entering = {},
-                                    std::vector<T_Unread_Folder>* unread = nullptr);
+                                    std::vector<T_Unread_Folder>* unread = nullptr, bool into_links = true);
 
 class T_Overview {
 public:
     // Progress messages go to `a_handle` (may be null).
     explicit T_Overview(QObject* a_handle);
 
-    // Appends the full path of every matching file below PathName; `unread`
-    // as find_files gives it.
+    // Appends the full path of every matching file below PathName, linked
+    // folders not followed (their files lie elsewhere); `unread` as find_files gives it.
     void datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir,
                       std::vector<T_Unread_Folder>* unread = nullptr);
     // Rebuilds the entries from the files below `pfad` matching `ext`
