@@ -539,6 +539,7 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
                                  QTableWidget* serial_grid)
 {
     // The data folder searched by its one name, as its rows name it.
+    const DataFolderPinned pin;
     const QString directory = data_folder_form(asked);
     T_Scan_Result result;
     if (m_scanning)

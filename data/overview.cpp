@@ -93,11 +93,39 @@ QString date_time_text(double t)
 }
 } // namespace
 
+namespace {
+struct PinnedName {
+    QString named, real;
+    int depth = 0;
+};
+thread_local PinnedName pinned;
+
+QString resolved(const QString& named)
+{
+    const QString real = QFileInfo(named).canonicalFilePath();
+    return real.isEmpty() ? named : real;
+}
+} // namespace
+
+DataFolderPinned::DataFolderPinned()
+{
+    if (pinned.depth++ == 0) {
+        pinned.named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
+        pinned.real = resolved(pinned.named);
+    }
+}
+
+DataFolderPinned::~DataFolderPinned()
+{
+    --pinned.depth;
+}
+
 QString data_folder_path()
 {
     const QString named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
-    const QString real = QFileInfo(named).canonicalFilePath();
-    return real.isEmpty() ? named : real;
+    if (pinned.depth > 0 && pinned.named == named)
+        return pinned.real;
+    return resolved(named);
 }
 
 QString data_folder_form(const QString& path)

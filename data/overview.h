@@ -41,6 +41,15 @@ QString data_folder_path();
 // `path` with a second name of the data folder at its start replaced by
 // data_folder_path(); other paths cleaned only.
 QString data_folder_form(const QString& path);
+// While one lives, the data folder's name is resolved once on this thread:
+// a scan or a look names thousands of files by it.
+class DataFolderPinned {
+public:
+    DataFolderPinned();
+    ~DataFolderPinned();
+    DataFolderPinned(const DataFolderPinned&) = delete;
+    DataFolderPinned& operator=(const DataFolderPinned&) = delete;
+};
 
 // Whether the file lies behind a linked folder whose target is missing (a
 // site folder on another disk that is away): its files are not gone.
