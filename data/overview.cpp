@@ -120,21 +120,29 @@ DataFolderPinned::~DataFolderPinned()
     --pinned.depth;
 }
 
+namespace {
+// The data folder as the settings name it. Reading the setting makes sure the
+// folder can be written to (a file written and removed): while pinned, the
+// name taken at the pin's start serves every file of a scan or look.
+QString named_data_folder()
+{
+    return pinned.depth > 0 ? pinned.named : QDir::cleanPath(TIniHandler::getInstance().ExportDir());
+}
+} // namespace
+
 QString data_folder_path()
 {
-    const QString named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
-    if (pinned.depth > 0 && pinned.named == named)
-        return pinned.real;
-    return resolved(named);
+    return pinned.depth > 0 ? pinned.real : resolved(named_data_folder());
 }
 
 QString data_folder_form(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
-    const QString named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
+    const QString named = named_data_folder();
     if (named.isEmpty() || (clean != named && !clean.startsWith(named + QLatin1Char('/'))))
         return clean;
-    return data_folder_path() + clean.mid(named.size());
+    const QString real = pinned.depth > 0 ? pinned.real : resolved(named);
+    return real + clean.mid(named.size());
 }
 
 bool behind_away_link(const QString& path)
