@@ -26,6 +26,8 @@
 #include "wz5_fixture.h"
 
 #include <QApplication>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
@@ -1083,6 +1085,49 @@ TEST_F(Agreement, ALinkedSiteFolderIsLookedIntoAndLeftAloneWhileAway)
 // A data folder whose drive is not mounted: the empty mount point (with the
 // backup folder the start makes) takes no recording, its rows stay, and the
 // user is told; mounted again, every recording is where it was.
+// After a whole look, the data folder is looked at again only when one of
+// its folders changed: a file planted with its folder's time put back is not
+// seen (the folder was not walked), while a recording another program writes
+// into a site folder changes that folder and is found by the next read.
+TEST_F(Agreement, TheDataFolderIsLookedAtAgainWhenOneOfItsFoldersChanged)
+{
+    read("a.WZ5", 0, 5150);
+    const QString site = exportDir + "/Pegel B";
+    ASSERT_TRUE(QDir(site).mkpath("."));
+    const auto set_time = [](const QString& folder, qint64 secs) {
+        const timespec t[2] = {{secs, 0}, {secs, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), t, 0) == 0;
+    };
+    const qint64 past = QDateTime::currentSecsSinceEpoch() - 3600;
+    ASSERT_TRUE(set_time(exportDir, past) && set_time(site, past));
+    const double start = wz5test::recording(0x0006).start_time;
+    // A recording no file holds: the whole look that says so.
+    EXPECT_EQ(stored_recording::where({5150, start + 5 / 24.0, std::nullopt}), QString());
+
+    // Written by another program, as this logger's read gives it.
+    const auto other_program_writes = [&](const QString& name, int hours) {
+        auto rec = wz5test::recording(0x0006);
+        rec.device_info.SN = 5150;
+        rec.start_time += hours / 24.0;
+        rec.size = kReadSize;
+        T_File_Handler::get_instance().write_single_file(false, name, exportDir + "/" + name, rec);
+    };
+    other_program_writes("Pegel B/planted.WZ5", 1);
+    ASSERT_TRUE(set_time(site, past));
+    EXPECT_EQ(stored_recording::where({5150, start + 1 / 24.0, std::nullopt}), QString());
+
+    other_program_writes("Pegel B/other PC.WZ5", 2);
+    ASSERT_TRUE(set_time(site, past + 60)); // its time is another, however coarse the share's clock
+    prompts->requests.clear();
+    restart();
+    read("c.WZ5", 2, 5150);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains("Pegel B/other PC.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_EQ(recordingsOnDisk(), "Pegel B/other PC.WZ5\nPegel B/planted.WZ5\na.WZ5");
+    // The walk that found it found the planted one too.
+    EXPECT_EQ(QFileInfo(stored_recording::where({5150, start + 1 / 24.0, std::nullopt})).fileName(), "planted.WZ5");
+}
+
 TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
 {
     read("a.WZ5", 0, 4711);
