@@ -833,7 +833,8 @@ int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& see
     return static_cast<int>(gone.size());
 }
 
-int T_SQLite::repoint_below(const QString& from, const QString& to)
+int T_SQLite::repoint_below(const QString& from, const QString& to,
+                            const std::function<bool(const QString& was, const QString& is)>& only)
 {
     const QString root = QDir::cleanPath(from), target = QDir::cleanPath(to);
     if (root == target)
@@ -855,6 +856,8 @@ int T_SQLite::repoint_below(const QString& from, const QString& to)
             found.push_back({q.int_field(0), q.int_field(1), q.text_field(2), q.text_field(3), q.text_field(4)});
         for (const Row& r : found) {
             QString folder = target + QDir::cleanPath(r.folder).mid(root.size());
+            if (only && !only(join_path(r.folder, r.name), join_path(folder, r.name)))
+                continue;
             // Registered under both names: the row of the other name goes.
             if (!m_db->query(twin, {r.sn_id, r.typ, folder, folder + QLatin1Char('/'), r.name, r.id}).eof())
                 m_db->exec(QStringLiteral("delete from devices where id = ?"), {r.id});

@@ -446,6 +446,30 @@ int forget_left_behind(const QString& searched)
     return gone;
 }
 
+int follow_data_folder(const QString& was)
+{
+    const QString now = data_folder();
+    // Rows name the old folder as it was resolved, or as it was typed (written before it was resolved).
+    QStringList names{QDir::cleanPath(was)};
+    if (const QString real = QFileInfo(was).canonicalFilePath(); !real.isEmpty() && real != names.front())
+        names << real;
+    int moved = 0;
+    try {
+        T_SQLite& cat = T_SQLite::get_instance();
+        cat.whole([&] {
+            for (const QString& old : names)
+                if (!old.isEmpty() && old != now)
+                    moved += cat.repoint_below(old, now, [](const QString& old_file, const QString& new_file) {
+                        return file_gone(old_file) && QFileInfo(new_file).isFile();
+                    });
+        });
+    } catch (const std::exception& e) {
+        log_failure(now, e);
+        return 0;
+    }
+    return moved;
+}
+
 std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing, bool look_for_gone)
 {
     const T_Recording_Key key{row.SN, row.StartTime, std::nullopt};

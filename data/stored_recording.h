@@ -96,6 +96,12 @@ QString why_not_stored(const Listing* listing = nullptr);
 // folder). The number of rows gone.
 int forget_left_behind(const QString& searched);
 
+// The data folder was set from `was` (as the settings named it) to the one
+// they name now: each row of a file gone from below `was` that lies at the
+// same place below the new folder names it there, all in one transaction.
+// The number of rows changed; none (logged) when the catalogue fails.
+int follow_data_folder(const QString& was);
+
 // A catalogue row whose file now holds other recordings (its header read,
 // the row's recording not in it) is settled: the file's rows become what it
 // holds, and the row's recording is looked for as `where` looks for a moved
