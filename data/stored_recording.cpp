@@ -10,14 +10,12 @@
 #include "core/logFile.h"
 #include "platform/presence.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <cmath>
 #include <stdexcept>
 
@@ -124,50 +122,6 @@ QString data_folder()
     return data_folder_path();
 }
 
-// What the last whole look of the data folder saw, when it listed every
-// folder and every file it found got its rows: the folders with their times
-// of change. While none changed, no file came, went or was renamed there, so
-// this catalogue's rows name every recording in the folder.
-struct LastLook {
-    QString folder;
-    const void* connection = nullptr;
-    std::optional<platform::FileIdentity> catalogue;
-    std::int64_t rows = 0;
-    QHash<QString, qint64> changed;
-};
-std::optional<LastLook> last_look;
-
-qint64 changed_at(const QString& folder)
-{
-    const QDateTime t = QFileInfo(folder).lastModified();
-    return t.isValid() ? t.toMSecsSinceEpoch() : -1;
-}
-
-std::int64_t catalogue_rows(T_SQLite& cat)
-{
-    return cat.db().query(QStringLiteral("select count(*) from devices")).int_field(0);
-}
-
-bool rows_account_for_data_folder()
-{
-    if (!last_look || last_look->folder != data_folder())
-        return false;
-    try {
-        T_SQLite& cat = T_SQLite::get_instance();
-        // Another catalogue, or rows deleted since (their files may still lie there).
-        if (last_look->connection != &cat.db() || last_look->catalogue != cat.db().file_identity() ||
-            catalogue_rows(cat) < last_look->rows)
-            return false;
-    } catch (const std::exception& e) {
-        log_failure(data_folder(), e);
-        return false;
-    }
-    for (auto it = last_look->changed.cbegin(); it != last_look->changed.cend(); ++it)
-        if (changed_at(it.key()) != it.value())
-            return false;
-    return true;
-}
-
 // Inside the data folder, the backup copies excepted: where the user looks
 // for the recordings read.
 bool in_data_folder(const QString& path)
@@ -237,21 +191,7 @@ const std::vector<T_OverviewElement>& Listing::now()
     std::vector<T_OverviewElement> out;
     const QString backup = backup_folder();
     std::vector<T_Unread_Folder> unread;
-    // A folder's time is taken before it is listed: a file coming meanwhile changes it again.
-    // A time this recent may not yet show a change in the same second (a share's coarse clock).
-    LastLook look{data_folder()};
-    const qint64 recent = QDateTime::currentMSecsSinceEpoch() - 2000;
-    bool trusted = true;
-    const auto entering = [&](const QString& folder) {
-        // Backup copies come and go with every read; they are no stored recordings.
-        if (is_backup_folder(folder, backup))
-            return;
-        const qint64 t = changed_at(folder);
-        trusted = trusted && t >= 0 && t < recent;
-        look.changed.insert(folder, t);
-    };
-    last_look.reset();
-    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true, nullptr, entering, &unread)) {
+    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true, nullptr, {}, &unread)) {
         if (is_backup_folder(f.pfad, backup))
             continue;
         const auto rows = registered.constFind(QDir::cleanPath(f.pfad + f.name));
@@ -270,25 +210,16 @@ const std::vector<T_OverviewElement>& Listing::now()
     // gets them, so the next look reads its header no more.
     try {
         T_SQLite& cat = T_SQLite::get_instance();
-        {
-            T_SQLite::Batch batch(cat);
-            // The first failure (a catalogue locked by another program) ends it:
-            // the files tell what they hold without their rows.
-            int added = 0;
-            for (std::size_t k = 0; k < reads.size(); ++k)
-                if (reads[k].error.isEmpty())
-                    added += cat.register_file_entries(files[k].pfad + files[k].name, reads[k].entries);
-            // The archive moved with the working folder: the rows of the place it left go.
-            if (added > 0)
-                forget_left_behind(data_folder());
-        }
-        // Kept only when every row written is in the catalogue for good.
-        if (cat.db().settled() && trusted && unread.empty()) {
-            look.connection = &cat.db();
-            look.catalogue = cat.db().file_identity();
-            look.rows = catalogue_rows(cat);
-            last_look = std::move(look);
-        }
+        T_SQLite::Batch batch(cat);
+        // The first failure (a catalogue locked by another program) ends it:
+        // the files tell what they hold without their rows.
+        int added = 0;
+        for (std::size_t k = 0; k < reads.size(); ++k)
+            if (reads[k].error.isEmpty())
+                added += cat.register_file_entries(files[k].pfad + files[k].name, reads[k].entries);
+        // The archive moved with the working folder: the rows of the place it left go.
+        if (added > 0)
+            forget_left_behind(data_folder());
     } catch (const std::exception& e) {
         log_failure(data_folder(), e);
     }
@@ -357,7 +288,6 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
     const DataFolderPinned pin;
     const QString named = named_as.isEmpty() ? named_as : data_folder_form(named_as);
     QStringList paths;
-    bool unread = false;
     try {
         const std::optional<double> size =
             key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
@@ -365,14 +295,12 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
     } catch (const std::exception& e) {
         // Without the catalogue only the files themselves can tell.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
-        unread = true;
     }
     // A row counts only while its file holds this recording; a row whose file
     // is gone or holds another recording now is corrected here.
     const bool folder_seen = reachable(data_folder());
     if (listing)
         listing->set_missed(false);
-    bool lost = false;
     QString unsettled, found;
     QStringList gone_outside, gone_inside;
     for (const QString& p : paths) {
@@ -381,7 +309,6 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
         if (!in_data_folder(p)) {
             if (file_gone(p))
                 gone_outside << p;
-            lost = true;
             continue;
         }
         if (!found.isEmpty())
@@ -401,7 +328,6 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
             gone_inside << p;
         else if (h.held)
             settle(p, *h.held);
-        lost = lost || h.gone || h.held;
     }
     // Stored under its own name, e.g. by another catalogue on this data folder.
     if (found.isEmpty() && !named.isEmpty() && !paths.contains(named))
@@ -412,9 +338,8 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
     Listing own;
     Listing& looked = listing ? *listing : own;
     // Stored means a file of the data folder holds it, whatever rows this
-    // catalogue has (another PC's catalogue, a new one, a locked one): the
-    // folder is looked at unless the rows account for every file in it.
-    if (found.isEmpty() && folder_seen && (lost || unread || !rows_account_for_data_folder())) {
+    // catalogue has (another PC's catalogue, a new one, a locked one).
+    if (found.isEmpty() && folder_seen) {
         found = search_moved(key, looked);
         looked.set_missed(found.isEmpty());
     }

@@ -1085,11 +1085,11 @@ TEST_F(Agreement, ALinkedSiteFolderIsLookedIntoAndLeftAloneWhileAway)
 // A data folder whose drive is not mounted: the empty mount point (with the
 // backup folder the start makes) takes no recording, its rows stay, and the
 // user is told; mounted again, every recording is where it was.
-// After a whole look, the data folder is looked at again only when one of
-// its folders changed: a file planted with its folder's time put back is not
-// seen (the folder was not walked), while a recording another program writes
-// into a site folder changes that folder and is found by the next read.
-TEST_F(Agreement, TheDataFolderIsLookedAtAgainWhenOneOfItsFoldersChanged)
+// A recording another program puts into the data folder after a whole look
+// is found by the next read, whatever became of its folder's time: a file
+// added to a site folder whose time was put back (a copy that keeps the
+// times), or a copy over a stored file written in place (its folder's time stays).
+TEST_F(Agreement, ARecordingAnotherProgramPutsInTheDataFolderIsFoundWhateverItsFoldersTimes)
 {
     read("a.WZ5", 0, 5150);
     const QString site = exportDir + "/Pegel B";
@@ -1099,33 +1099,54 @@ TEST_F(Agreement, TheDataFolderIsLookedAtAgainWhenOneOfItsFoldersChanged)
         return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), t, 0) == 0;
     };
     const qint64 past = QDateTime::currentSecsSinceEpoch() - 3600;
-    ASSERT_TRUE(set_time(exportDir, past) && set_time(site, past));
     const double start = wz5test::recording(0x0006).start_time;
-    // A recording no file holds: the whole look that says so.
-    EXPECT_EQ(stored_recording::where({5150, start + 5 / 24.0, std::nullopt}), QString());
-
     // Written by another program, as this logger's read gives it.
-    const auto other_program_writes = [&](const QString& name, int hours) {
+    const auto other_program_writes = [&](const QString& path, int hours) {
         auto rec = wz5test::recording(0x0006);
         rec.device_info.SN = 5150;
         rec.start_time += hours / 24.0;
         rec.size = kReadSize;
-        T_File_Handler::get_instance().write_single_file(false, name, exportDir + "/" + name, rec);
+        T_File_Handler::get_instance().write_single_file(false, QFileInfo(path).fileName(), path, rec);
     };
-    other_program_writes("Pegel B/planted.WZ5", 1);
-    ASSERT_TRUE(set_time(site, past));
-    EXPECT_EQ(stored_recording::where({5150, start + 1 / 24.0, std::nullopt}), QString());
-
-    other_program_writes("Pegel B/other PC.WZ5", 2);
-    ASSERT_TRUE(set_time(site, past + 60)); // its time is another, however coarse the share's clock
-    prompts->requests.clear();
-    restart();
-    read("c.WZ5", 2, 5150);
-    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains("Pegel B/other PC.WZ5"))
-        << lastQuestion().toStdString();
-    EXPECT_EQ(recordingsOnDisk(), "Pegel B/other PC.WZ5\nPegel B/planted.WZ5\na.WZ5");
-    // The walk that found it found the planted one too.
-    EXPECT_EQ(QFileInfo(stored_recording::where({5150, start + 1 / 24.0, std::nullopt})).fileName(), "planted.WZ5");
+    const QString elsewhere = testenv::freshDir("agreement_elsewhere") + "/x.WZ5";
+    struct Case {
+        const char* what;
+        const char* lies;
+        int hours;
+        std::function<void()> put;
+    };
+    const Case cases[] = {
+        {"added, its folder's time put back", "Pegel B/copied.WZ5", 1,
+         [&] {
+             other_program_writes(site + "/copied.WZ5", 1);
+             ASSERT_TRUE(set_time(site, past));
+         }},
+        {"copied over a stored file in place", "a.WZ5", 3,
+         [&] {
+             other_program_writes(elsewhere, 3);
+             QFile into(exportDir + "/a.WZ5"), from(elsewhere);
+             ASSERT_TRUE(into.open(QIODevice::WriteOnly | QIODevice::Truncate) && from.open(QIODevice::ReadOnly));
+             into.write(from.readAll());
+         }},
+        {"added by another PC", "Pegel B/other PC.WZ5", 2,
+         [&] {
+             other_program_writes(site + "/other PC.WZ5", 2);
+             ASSERT_TRUE(set_time(site, past + 60)); // another time, however coarse the share's clock
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each right after a whole look of folders unchanged for an hour.
+        ASSERT_TRUE(set_time(exportDir, past) && set_time(site, past));
+        EXPECT_EQ(stored_recording::where({5150, start + 5 / 24.0, std::nullopt}), QString());
+        c.put();
+        prompts->requests.clear();
+        restart();
+        read(QStringLiteral("r%1.WZ5").arg(c.hours), c.hours, 5150);
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(QLatin1String(c.lies)))
+            << lastQuestion().toStdString();
+    }
+    EXPECT_EQ(recordingsOnDisk(), "Pegel B/copied.WZ5\nPegel B/other PC.WZ5\na.WZ5");
 }
 
 TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
