@@ -535,9 +535,12 @@ void T_DB_Handler::delete_serialnumber_entry(const QString& sn)
     db().delete_all_entries_by_SN(sn);
 }
 
-T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progress, QLabel* a_label,
+T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress, QLabel* a_label,
                                  QTableWidget* serial_grid)
 {
+    // The data folder searched by its one name, as its rows name it.
+    const DataFolderPinned pin;
+    const QString directory = data_folder_form(asked);
     T_Scan_Result result;
     if (m_scanning)
         return result;
@@ -616,6 +619,12 @@ T_Scan_Result T_DB_Handler::scan(const QString& directory, QProgressBar* a_progr
     {
         T_SQLite& cat = db();
         T_SQLite::Batch batch(cat);
+        try {
+            // Rows written under the data folder's other name name it as the search did.
+            cat.repoint_below(TIniHandler::getInstance().ExportDir(), data_folder_path());
+        } catch (const std::exception& ex) {
+            result.catalogue_error = QString::fromStdString(ex.what());
+        }
         // A file written over since it was registered gets its rows corrected.
         for (const auto& [path, entries] : found) {
             try {

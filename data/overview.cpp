@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QTableWidget>
 #include <QThread>
@@ -37,8 +38,15 @@ double file_time(const QFileInfo& fi)
 
 void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
             const std::function<void(const QString&)>& entering, std::vector<T_File_Info>& out,
-            std::vector<T_Unread_Folder>* unread)
+            std::vector<T_Unread_Folder>* unread, bool into_links, QSet<QString>& entered)
 {
+    // A linked folder is looked into once, however many names lead to it.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty()) {
+        if (entered.contains(real))
+            return;
+        entered.insert(real);
+    }
     if (entering) {
         entering(folder);
         if (stop && *stop)
@@ -63,13 +71,19 @@ void search(const QString& folder, const QString& pattern, bool inDir, const boo
     }
     if (!inDir)
         return;
-    const QFileInfoList dirs =
-        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    // A site folder may be a link to another disk: looked into while its disk
+    // is there, named as unread while it is away (its files are not gone).
+    const QDir::Filters links = into_links ? QDir::System : QDir::NoSymLinks;
+    const QFileInfoList dirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | links, QDir::Name);
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
-        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread);
+        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, into_links, entered);
     }
+    if (unread && into_links)
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            if (fi.isSymLink() && !fi.exists())
+                unread->push_back({prefix + fi.fileName(), QStringLiteral("linked folder away: ") + fi.symLinkTarget()});
 }
 
 QString date_time_text(double t)
@@ -79,9 +93,76 @@ QString date_time_text(double t)
 }
 } // namespace
 
+namespace {
+struct PinnedName {
+    QString named, real;
+    int depth = 0;
+};
+thread_local PinnedName pinned;
+
+QString resolved(const QString& named)
+{
+    const QString real = QFileInfo(named).canonicalFilePath();
+    return real.isEmpty() ? named : real;
+}
+} // namespace
+
+DataFolderPinned::DataFolderPinned()
+{
+    if (pinned.depth++ == 0) {
+        pinned.named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
+        pinned.real = resolved(pinned.named);
+    }
+}
+
+DataFolderPinned::~DataFolderPinned()
+{
+    --pinned.depth;
+}
+
+namespace {
+// The data folder as the settings name it. Reading the setting makes sure the
+// folder can be written to (a file written and removed): while pinned, the
+// name taken at the pin's start serves every file of a scan or look.
+QString named_data_folder()
+{
+    return pinned.depth > 0 ? pinned.named : QDir::cleanPath(TIniHandler::getInstance().ExportDir());
+}
+} // namespace
+
+QString data_folder_path()
+{
+    return pinned.depth > 0 ? pinned.real : resolved(named_data_folder());
+}
+
+QString data_folder_form(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString named = named_data_folder();
+    if (named.isEmpty() || (clean != named && !clean.startsWith(named + QLatin1Char('/'))))
+        return clean;
+    const QString real = pinned.depth > 0 ? pinned.real : resolved(named);
+    return real + clean.mid(named.size());
+}
+
+bool behind_away_link(const QString& path)
+{
+    // Up from the file's folder to the first one there: a link on the way
+    // whose target is missing is a disk away, not files deleted.
+    for (QString p = QFileInfo(QDir::cleanPath(path)).path(); !p.isEmpty() && p != QLatin1String("/");
+         p = QFileInfo(p).path()) {
+        const QFileInfo fi(p);
+        if (fi.exists())
+            return false;
+        if (fi.isSymLink())
+            return true;
+    }
+    return false;
+}
+
 QString backup_folder()
 {
-    return QDir::cleanPath(TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + QLatin1String(kBackFolder));
+    return data_folder_path() + QLatin1Char('/') + QLatin1String(kBackFolder);
 }
 
 bool is_backup_folder(const QString& folder, const QString& backup)
@@ -91,7 +172,7 @@ bool is_backup_folder(const QString& folder, const QString& backup)
 
 bool is_backup_folder(const QString& folder)
 {
-    return is_backup_folder(folder, backup_folder());
+    return is_backup_folder(data_folder_form(folder), backup_folder());
 }
 
 T_File_Info file_info_of(const QString& path)
@@ -102,11 +183,12 @@ T_File_Info file_info_of(const QString& path)
 
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
                                     const std::function<void(const QString&)>& entering,
-                                    std::vector<T_Unread_Folder>* unread)
+                                    std::vector<T_Unread_Folder>* unread, bool into_links)
 {
     std::vector<T_File_Info> out;
+    QSet<QString> entered;
     if (!folder.isEmpty())
-        search(folder, pattern, inDir, stop, entering, out, unread);
+        search(folder, pattern, inDir, stop, entering, out, unread, into_links, entered);
     return out;
 }
 
@@ -200,7 +282,7 @@ T_Overview::T_Overview(QObject* a_handle) : m_hWnd(a_handle)
 void T_Overview::datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir,
                               std::vector<T_Unread_Folder>* unread)
 {
-    for (const T_File_Info& f : find_files(PathName, FileName, InDir, &abbruch, {}, unread))
+    for (const T_File_Info& f : find_files(PathName, FileName, InDir, &abbruch, {}, unread, false))
         a_list << f.pfad + f.name;
 }
 

@@ -34,6 +34,27 @@ struct T_Header_Read {
 std::vector<T_Header_Read> read_headers(const std::vector<T_File_Info>& files,
                                         const std::function<bool(int taken)>& between = {}, int every_ms = 40);
 
+// The data folder by its one name, links resolved: two names of one folder
+// (a link, a share reached by another path) give one row per file. As the
+// settings name it while it does not exist.
+QString data_folder_path();
+// `path` with a second name of the data folder at its start replaced by
+// data_folder_path(); other paths cleaned only.
+QString data_folder_form(const QString& path);
+// While one lives, the data folder's name is resolved once on this thread:
+// a scan or a look names thousands of files by it.
+class DataFolderPinned {
+public:
+    DataFolderPinned();
+    ~DataFolderPinned();
+    DataFolderPinned(const DataFolderPinned&) = delete;
+    DataFolderPinned& operator=(const DataFolderPinned&) = delete;
+};
+
+// Whether the file lies behind a linked folder whose target is missing (a
+// site folder on another disk that is away): its files are not gone.
+bool behind_away_link(const QString& path);
+
 // The folder beside the stored recordings that holds their backup copies.
 inline constexpr char kBackFolder[] = "back";
 // The backup folder is "back" in the data folder; a user's own folder of
@@ -56,7 +77,8 @@ struct T_Unread_Folder {
 
 // Every file below `folder` whose name matches `pattern` (wildcards, letter
 // case ignored), with its size and time stamp; subfolders first when
-// `inDir`, linked folders not followed. Ends early when `stop` turns true.
+// `inDir`, a linked folder looked into once when `into_links` (one whose
+// target is away is named in `unread`). Ends early when `stop` turns true.
 // `entering`, when set, is called with each folder before it is listed, so a
 // window can show where the search is and keep handling its events.
 // `unread`, when set, gets each folder (`folder` itself included) that could
@@ -64,15 +86,15 @@ struct T_Unread_Folder {
 std::vector<T_File_Info> find_files(const QString& folder, const QString& pattern, bool inDir,
                                     const bool* stop = nullptr,
                                     const std::function<void(const QString&)>& entering = {},
-                                    std::vector<T_Unread_Folder>* unread = nullptr);
+                                    std::vector<T_Unread_Folder>* unread = nullptr, bool into_links = true);
 
 class T_Overview {
 public:
     // Progress messages go to `a_handle` (may be null).
     explicit T_Overview(QObject* a_handle);
 
-    // Appends the full path of every matching file below PathName; `unread`
-    // as find_files gives it.
+    // Appends the full path of every matching file below PathName, linked
+    // folders not followed (their files lie elsewhere); `unread` as find_files gives it.
     void datei_suchen(const QString& PathName, const QString& FileName, QStringList& a_list, bool InDir,
                       std::vector<T_Unread_Folder>* unread = nullptr);
     // Rebuilds the entries from the files below `pfad` matching `ext`

@@ -1,5 +1,7 @@
 #include "sqlite_catalogue.h"
 
+#include "overview.h"
+
 #include "core/codepage1252.h"
 
 #include "core/FormatSettings.h"
@@ -388,7 +390,7 @@ int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_iden
                        double rec_size, int available_ch, int active_ch, const QString& file_path,
                        std::int64_t file_size, double file_stamp, int gsm_typ)
 {
-    const auto [folder, name] = split_path(file_path);
+    const auto [folder, name] = split_path(data_folder_form(file_path));
     std::lock_guard guard(m_lock);
     // One row per file and transmitter: a stored file that a scan finds again
     // differs in its time stamp and in the last digits of its start time.
@@ -417,7 +419,7 @@ int T_SQLite::add_file(int sn_id, const QString& typ, const QString& device_iden
 
 int T_SQLite::register_file_entries(const QString& file_path, const std::vector<T_OverviewElement>& held)
 {
-    const auto [folder, name] = split_path(file_path);
+    const auto [folder, name] = split_path(data_folder_form(file_path));
     std::lock_guard guard(m_lock);
     const QString rows = QStringLiteral("select d.id, s.sn, d.start_time from devices d left join serials s on "
                                         "s.sn_id = d.sn_id where d.file_path in (?, ?) and d.file_name = ?");
@@ -760,7 +762,7 @@ QStringList T_SQLite::find_recording(const QString& sn, double start_time, std::
 
 std::vector<T_OverviewElement> T_SQLite::files_below(const QString& folder)
 {
-    const QString root = QDir::cleanPath(folder);
+    const QString root = data_folder_form(folder);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     std::lock_guard guard(m_lock);
     std::vector<T_OverviewElement> out;
@@ -777,7 +779,7 @@ std::vector<T_OverviewElement> T_SQLite::files_below(const QString& folder)
 
 bool T_SQLite::names_files_below(const QString& folder)
 {
-    const QString root = QDir::cleanPath(folder);
+    const QString root = data_folder_form(folder);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     std::lock_guard guard(m_lock);
     // Folders are stored with and without the closing separator.
@@ -788,7 +790,7 @@ bool T_SQLite::names_files_below(const QString& folder)
 
 std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QString& folder, const QString& except)
 {
-    const QString root = QDir::cleanPath(folder), skip = QDir::cleanPath(except);
+    const QString root = data_folder_form(folder), skip = data_folder_form(except);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     // Folders are stored with and without the closing separator.
     const QString inside = QStringLiteral("(%1.file_path = ?1 or substr(%1.file_path, 1, ?2) = ?3)");
@@ -814,7 +816,7 @@ std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QS
 
 int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen)
 {
-    const QString root = QDir::cleanPath(folder);
+    const QString root = data_folder_form(folder);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     std::lock_guard guard(m_lock);
     std::vector<std::int64_t> gone;
@@ -822,12 +824,52 @@ int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& see
          q.next()) {
         const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
         // A file in a folder that cannot be read may still be there.
-        if (file.startsWith(prefix) && !seen.contains(file) && platform::presence(file) == platform::Presence::Gone)
+        if (file.startsWith(prefix) && !seen.contains(file) && platform::presence(file) == platform::Presence::Gone &&
+            !behind_away_link(file))
             gone.push_back(q.int_field(0));
     }
     for (const std::int64_t id : gone)
         m_db->exec(QStringLiteral("delete from devices where id = ?"), {id});
     return static_cast<int>(gone.size());
+}
+
+int T_SQLite::repoint_below(const QString& from, const QString& to,
+                            const std::function<bool(const QString& was, const QString& is)>& only)
+{
+    const QString root = QDir::cleanPath(from), target = QDir::cleanPath(to);
+    if (root == target)
+        return 0;
+    const QString prefix = root + QLatin1Char('/');
+    const QString rows = QStringLiteral("select id, sn_id, typ, file_path, file_name from devices where file_path = ? "
+                                        "or substr(file_path, 1, ?) = ?");
+    const QString twin = QStringLiteral("select 1 from devices where sn_id = ? and typ = ? and file_path in (?, ?) "
+                                        "and file_name = ? and id <> ?");
+    std::lock_guard guard(m_lock);
+    int moved = 0;
+    try {
+        struct Row {
+            std::int64_t id, sn_id;
+            QString typ, folder, name;
+        };
+        std::vector<Row> found;
+        for (TSQLiteQuery q = m_db->query(rows, {root, std::int64_t{prefix.size()}, prefix}); !q.eof(); q.next())
+            found.push_back({q.int_field(0), q.int_field(1), q.text_field(2), q.text_field(3), q.text_field(4)});
+        for (const Row& r : found) {
+            QString folder = target + QDir::cleanPath(r.folder).mid(root.size());
+            if (only && !only(join_path(r.folder, r.name), join_path(folder, r.name)))
+                continue;
+            // Registered under both names: the row of the other name goes.
+            if (!m_db->query(twin, {r.sn_id, r.typ, folder, folder + QLatin1Char('/'), r.name, r.id}).eof())
+                m_db->exec(QStringLiteral("delete from devices where id = ?"), {r.id});
+            else
+                m_db->exec(QStringLiteral("update devices set file_path = ? where id = ?"), {folder, r.id});
+            ++moved;
+        }
+    } catch (const ESQLiteException& e) {
+        log_query_error(rows, e.text());
+        throw;
+    }
+    return moved;
 }
 
 void T_SQLite::relocate_file(const QString& old_folder, const QString& name, const QString& new_folder)

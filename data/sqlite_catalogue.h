@@ -141,6 +141,12 @@ public:
     // After the user data moved below root: rows whose file is gone point to
     // root's "data" or "data/back" folder when the file is there, else go.
     void check_if_files_exist(const QString& root);
+    // The rows naming a file in or below `from` name it in or below `to`, the
+    // same folder by another name; a row the other name has already goes.
+    // Only the rows `only` passes (with the file as named and as it would be
+    // named), when set. The number of rows changed; throws ESQLiteException.
+    int repoint_below(const QString& from, const QString& to,
+                      const std::function<bool(const QString& was, const QString& is)>& only = {});
     // A file moved from old_folder to new_folder under the same name: its rows
     // follow it; rows of other files stay as they are. Throws when they cannot.
     void relocate_file(const QString& old_folder, const QString& name, const QString& new_folder);

@@ -207,6 +207,9 @@ TSQLiteDatabase::TSQLiteDatabase(const QString& fileName, int flags)
         throw ESQLiteException(text, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another program writing to the catalogue holds it for a moment: wait
+    // that moment out before a statement fails as locked.
+    sqlite3_busy_handler(m_db, &TSQLiteDatabase::wait_a_moment, this);
     static std::atomic<std::uint64_t> connections{0};
     m_connection = ++connections;
     m_identity = platform::fileIdentity(fileName);
@@ -281,10 +284,48 @@ std::int64_t TSQLiteDatabase::last_insert_rowid() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
+namespace {
+std::atomic<int> busy_wait{TSQLiteDatabase::kBusyWaitMs};
+}
+
+int TSQLiteDatabase::busy_wait_ms()
+{
+    return busy_wait.load();
+}
+
+void TSQLiteDatabase::set_busy_wait_ms(int ms)
+{
+    busy_wait.store(ms);
+}
+
+int TSQLiteDatabase::wait_a_moment(void* self, int count)
+{
+    auto& db = *static_cast<TSQLiteDatabase*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds wait(busy_wait_ms());
+    if (count == 0) {
+        // The other program still holds what it held a moment ago: its lock is
+        // not a moment's, and each statement waiting it out would stall the window.
+        if (db.m_gave_up && now - db.m_gave_up_at < wait) {
+            db.m_gave_up_at = now;
+            return 0;
+        }
+        db.m_gave_up = false;
+        db.m_busy_since = now;
+    }
+    if (now - db.m_busy_since >= wait) {
+        db.m_gave_up = true;
+        db.m_gave_up_at = now;
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return 1;
+}
+
 void TSQLiteDatabase::wait_while(const std::atomic<bool>* reading)
 {
     if (!reading) {
-        sqlite3_busy_handler(m_db, nullptr, nullptr);
+        sqlite3_busy_handler(m_db, &TSQLiteDatabase::wait_a_moment, this);
         return;
     }
     sqlite3_busy_handler(

@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -104,9 +105,16 @@ public:
     // Whether no transaction is open: what another connection reads then is
     // what this one would read.
     bool settled() const;
+    // How long a statement waits for another connection's lock before it
+    // fails as busy: another program's write is over in a moment.
+    static constexpr int kBusyWaitMs = 1500;
+    // The wait of connections opened from now on (kBusyWaitMs unless set):
+    // a test of a catalogue held locked for long sets a short one.
+    static int busy_wait_ms();
+    static void set_busy_wait_ms(int ms);
     // While *reading is true, a statement that meets another connection's
-    // lock waits for it instead of failing as busy; null (the default) fails
-    // at once. For a look of this program's own on a second connection.
+    // lock waits for it instead of failing as busy; null (the default) waits
+    // busy_wait_ms(). For a look of this program's own on a second connection.
     void wait_while(const std::atomic<bool>* reading);
     // The file this connection opened, which it keeps reading when another
     // program renames it away; none when it could not be told.
@@ -125,6 +133,13 @@ protected:
     // Statements kept prepared for their next run: a scan runs the same few
     // thousands of times, and preparing costs more than running them.
     std::shared_ptr<TStatementCache> m_cache;
+
+private:
+    // Waits out another connection's lock up to busy_wait_ms(); a lock met
+    // again soon after a wait ran out is held for long, and fails at once.
+    static int wait_a_moment(void* self, int count);
+    std::chrono::steady_clock::time_point m_busy_since, m_gave_up_at;
+    bool m_gave_up = false;
 };
 
 class TSQLiteDatabasePlus : public TSQLiteDatabase {

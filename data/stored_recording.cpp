@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <stdexcept>
 
@@ -34,7 +35,9 @@ void log_failure(const QString& path, const std::exception& e)
 bool file_gone(const QString& path)
 {
     const platform::Presence p = platform::presence(path);
-    return p == platform::Presence::Gone || (p == platform::Presence::There && !QFileInfo(path).isFile());
+    if (p == platform::Presence::Gone)
+        return !behind_away_link(path);
+    return p == platform::Presence::There && !QFileInfo(path).isFile();
 }
 
 // What a file's header holds: none when the file is gone, none (logged) when
@@ -52,6 +55,8 @@ Header header_of(const QString& path)
     QString why;
     switch (platform::readable(path, &why)) {
     case platform::Presence::Gone:
+        if (behind_away_link(path))
+            return {false, std::nullopt, true};
         return {true, std::nullopt};
     case platform::Presence::Unknown:
         log_failure(path, std::runtime_error(why.toStdString()));
@@ -114,15 +119,15 @@ void settle(const QString& path, const std::vector<T_OverviewElement>& held)
 
 QString data_folder()
 {
-    return TIniHandler::getInstance().ExportDir();
+    return data_folder_path();
 }
 
 // Inside the data folder, the backup copies excepted: where the user looks
 // for the recordings read.
 bool in_data_folder(const QString& path)
 {
-    const QString dir = QDir::cleanPath(data_folder()) + QLatin1Char('/');
-    return QDir::cleanPath(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
+    const QString dir = data_folder() + QLatin1Char('/');
+    return data_folder_form(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
 }
 
 // The file that holds the recording and is named by `path`, registered; empty when it does not.
@@ -137,11 +142,13 @@ QString confirmed(const QString& path, const T_Recording_Key& key)
 
 // Known as stored, but moved or renamed since: the files last read are tried
 // first, then the data folder as it is now; the file found is registered.
-QString search_moved(const T_Recording_Key& key, stored_recording::Listing& listing)
+// `also`, when set, each entry must pass too.
+QString search_moved(const T_Recording_Key& key, stored_recording::Listing& listing,
+                     const std::function<bool(const T_OverviewElement&)>& also = {})
 {
     auto first_holding = [&](const std::vector<T_OverviewElement>& entries) {
         for (const T_OverviewElement& e : entries)
-            if (stored_recording::is(e, key) && in_data_folder(e.file_path))
+            if (stored_recording::is(e, key) && (!also || also(e)) && in_data_folder(e.file_path))
                 if (QString found = confirmed(e.file_path, key); !found.isEmpty())
                     return found;
         return QString();
@@ -165,6 +172,7 @@ const std::vector<T_OverviewElement>& Listing::now()
 {
     if (m_now)
         return *m_now;
+    const DataFolderPinned pin;
     QString ext = TIniHandler::getInstance().ext();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
@@ -172,6 +180,8 @@ const std::vector<T_OverviewElement>& Listing::now()
     // the others' headers are read (a file moved by hand is one of them).
     QHash<QString, std::vector<T_OverviewElement>> registered;
     try {
+        // Rows written under another name of the data folder name it as the look does.
+        T_SQLite::get_instance().repoint_below(TIniHandler::getInstance().ExportDir(), data_folder());
         for (T_OverviewElement& e : T_SQLite::get_instance().files_below(data_folder()))
             registered[e.file_path].push_back(std::move(e));
     } catch (const std::exception& e) {
@@ -196,6 +206,23 @@ const std::vector<T_OverviewElement>& Listing::now()
         if (!is_backup_folder(u.folder, backup))
             m_unread << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
     std::vector<T_Header_Read> reads = read_headers(files);
+    // A file found without its rows (or with rows it no longer agrees with)
+    // gets them, so the next look reads its header no more.
+    try {
+        T_SQLite& cat = T_SQLite::get_instance();
+        T_SQLite::Batch batch(cat);
+        // The first failure (a catalogue locked by another program) ends it:
+        // the files tell what they hold without their rows.
+        int added = 0;
+        for (std::size_t k = 0; k < reads.size(); ++k)
+            if (reads[k].error.isEmpty())
+                added += cat.register_file_entries(files[k].pfad + files[k].name, reads[k].entries);
+        // The archive moved with the working folder: the rows of the place it left go.
+        if (added > 0)
+            forget_left_behind(data_folder());
+    } catch (const std::exception& e) {
+        log_failure(data_folder(), e);
+    }
     for (std::size_t k = 0; k < reads.size(); ++k) {
         if (!reads[k].error.isEmpty())
             log_failure(files[k].pfad + files[k].name, std::runtime_error(reads[k].error.toStdString()));
@@ -256,10 +283,11 @@ bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
            (!key.size || std::abs(entry.rec_size - wz5::header_record_size(*key.size)) < kSizeTolerance);
 }
 
-QString where(const T_Recording_Key& key, const QString& named, Listing* listing)
+QString where(const T_Recording_Key& key, const QString& named_as, Listing* listing)
 {
+    const DataFolderPinned pin;
+    const QString named = named_as.isEmpty() ? named_as : data_folder_form(named_as);
     QStringList paths;
-    bool unread = false;
     try {
         const std::optional<double> size =
             key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
@@ -267,14 +295,12 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
     } catch (const std::exception& e) {
         // Without the catalogue only the files themselves can tell.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
-        unread = true;
     }
     // A row counts only while its file holds this recording; a row whose file
     // is gone or holds another recording now is corrected here.
     const bool folder_seen = reachable(data_folder());
     if (listing)
         listing->set_missed(false);
-    bool lost = false;
     QString unsettled, found;
     QStringList gone_outside, gone_inside;
     for (const QString& p : paths) {
@@ -283,7 +309,6 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
         if (!in_data_folder(p)) {
             if (file_gone(p))
                 gone_outside << p;
-            lost = true;
             continue;
         }
         if (!found.isEmpty())
@@ -303,7 +328,6 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
             gone_inside << p;
         else if (h.held)
             settle(p, *h.held);
-        lost = lost || h.gone || h.held;
     }
     // Stored under its own name, e.g. by another catalogue on this data folder.
     if (found.isEmpty() && !named.isEmpty() && !paths.contains(named))
@@ -313,7 +337,9 @@ QString where(const T_Recording_Key& key, const QString& named, Listing* listing
         return unsettled;
     Listing own;
     Listing& looked = listing ? *listing : own;
-    if (found.isEmpty() && (lost || unread) && folder_seen) {
+    // Stored means a file of the data folder holds it, whatever rows this
+    // catalogue has (another PC's catalogue, a new one, a locked one).
+    if (found.isEmpty() && folder_seen) {
         found = search_moved(key, looked);
         looked.set_missed(found.isEmpty());
     }
@@ -345,9 +371,46 @@ int forget_left_behind(const QString& searched)
     return gone;
 }
 
+int follow_data_folder(const QString& was)
+{
+    const QString now = data_folder();
+    // Rows name the old folder as it was resolved, or as it was typed (written before it was resolved).
+    QStringList names{QDir::cleanPath(was)};
+    if (const QString real = QFileInfo(was).canonicalFilePath(); !real.isEmpty() && real != names.front())
+        names << real;
+    int moved = 0;
+    try {
+        T_SQLite& cat = T_SQLite::get_instance();
+        cat.whole([&] {
+            for (const QString& old : names)
+                if (!old.isEmpty() && old != now)
+                    moved += cat.repoint_below(old, now, [](const QString& old_file, const QString& new_file) {
+                        return file_gone(old_file) && QFileInfo(new_file).isFile();
+                    });
+        });
+    } catch (const std::exception& e) {
+        log_failure(now, e);
+        return 0;
+    }
+    return moved;
+}
+
 std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing, bool look_for_gone)
 {
     const T_Recording_Key key{row.SN, row.StartTime, std::nullopt};
+    // A file followed for the row holds that very recording: another one of
+    // the same serial and start (other channels, another size) is not it.
+    const auto as_row = [&](const T_OverviewElement& e) {
+        return e.typ == row.typ && std::abs(e.rec_size - row.rec_size) < kSizeTolerance &&
+               e.deviceInfo.AvailableChannels == row.deviceInfo.AvailableChannels &&
+               e.deviceInfo.ActiveChannels == row.deviceInfo.ActiveChannels;
+    };
+    const auto holds_row = [&](const QString& path) {
+        const Header h = header_of(path);
+        return h.held && std::any_of(h.held->begin(), h.held->end(), [&](const T_OverviewElement& e) {
+                   return stored_recording::is(e, key) && as_row(e);
+               });
+    };
     // A file unchanged since it was registered holds what its row says: a
     // list of rows reads no header.
     const T_File_Info now = file_info_of(row.file_path);
@@ -361,7 +424,7 @@ std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing
         // Found at its new place, the row follows it; else it stands and names where it was.
         if (!look_for_gone || !reachable(data_folder()))
             return std::nullopt;
-        const QString found = search_moved(key, shared);
+        const QString found = search_moved(key, shared, as_row);
         if (found.isEmpty())
             return std::nullopt;
         settle(row.file_path, {});
@@ -370,8 +433,8 @@ std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing
     if (!h.held || holds(*h.held, key))
         return std::nullopt;
     settle(row.file_path, *h.held);
-    if (QString found = where(key, {}, &shared); !found.isEmpty())
+    if (QString found = where(key, {}, &shared); !found.isEmpty() && holds_row(found))
         return found;
-    return search_moved(key, shared);
+    return search_moved(key, shared, as_row);
 }
 } // namespace stored_recording

@@ -96,11 +96,18 @@ QString why_not_stored(const Listing* listing = nullptr);
 // folder). The number of rows gone.
 int forget_left_behind(const QString& searched);
 
+// The data folder was set from `was` (as the settings named it) to the one
+// they name now: each row of a file gone from below `was` that lies at the
+// same place below the new folder names it there, all in one transaction.
+// The number of rows changed; none (logged) when the catalogue fails.
+int follow_data_folder(const QString& was);
+
 // A catalogue row whose file now holds other recordings (its header read,
 // the row's recording not in it) is settled: the file's rows become what it
 // holds, and the row's recording is looked for as `where` looks for a moved
 // one. A row whose file is gone is looked for only when `look_for_gone`
 // (the user opens it; a paint does not search): found, the row follows it.
+// A file followed holds the row's very recording (its type, size and channels).
 // Returns where that recording is now (empty when nowhere); none when the
 // row stands: its file holds it, cannot be read, or is gone and not found.
 std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing = nullptr,

@@ -8,6 +8,7 @@
 #include "core/YFile.h"
 #include "core/logFile.h"
 #include "data/db_handler.h"
+#include "data/stored_recording.h"
 #include "data/sqlite_catalogue.h"
 #include "device/FTDI_DETECT.h"
 #include "platform/opener.h"
@@ -777,7 +778,10 @@ void Tconfig_Form::apply_data_path()
     if (QFileInfo(p).isDir() || create_folder_path(p)) {
         if (show_status)
             show_status(QStringLiteral("Working Dir"), p);
+        const QString was = TIniHandler::getInstance().ExportDir();
         TIniHandler::getInstance().ExportDir(p);
+        // The archive moved with its working folder: its rows follow it now, not one logger at a time.
+        stored_recording::follow_data_folder(was);
     } else if (show_status) {
         show_status(QStringLiteral("ERROR"), QStringLiteral("Could not create Working Dir : ") + p);
     }

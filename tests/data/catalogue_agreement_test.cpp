@@ -26,6 +26,8 @@
 #include "wz5_fixture.h"
 
 #include <QApplication>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
@@ -238,6 +240,24 @@ public:
     {
         return cli("select " + base("i.image") + " from images i join serials s on s.sn_id = i.sn_id where s.sn = " +
                    QString::number(sn) + " order by i.id");
+    }
+    // Another program holding the catalogue locked until it is told "rollback",
+    // longer than the moment a statement waits for it (short here).
+    bool lockCatalogue(QProcess& other)
+    {
+        TSQLiteDatabase::set_busy_wait_ms(50);
+        other.start("sqlite3", {path()});
+        if (!other.waitForStarted(testenv::patienceMs))
+            return false;
+        other.write("begin exclusive;\nselect 'locked';\n");
+        QByteArray said;
+        return QTest::qWaitFor(
+            [&] {
+                other.waitForReadyRead(10);
+                said += other.readAllStandardOutput();
+                return said.contains("locked");
+            },
+            testenv::patienceMs);
     }
     // A recording of another logger written over a stored file, as a copy or a save into it would.
     void overwrite(const QString& name, int sn, int hours)
@@ -845,7 +865,9 @@ TEST_F(Agreement, AMovedArchiveIsFoundAtItsNewPlaceByEveryDoor)
                 int r = 0;
                 while (r < 3 && path_of(r).startsWith(moved))
                     ++r;
-                ASSERT_LT(r, 3);
+                // The look of the first opened re-points every row at once.
+                if (r == 3)
+                    break;
                 const QPoint cell = grid->visualRect(grid->model()->index(r, 1)).center();
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
@@ -876,17 +898,7 @@ TEST_F(Agreement, ALockedCatalogueLeavesTheFilesToTellWhereARecordingIs)
     read("a.WZ5", 0, 4711);
     ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", exportDir + "/renamed.WZ5"));
     QProcess other;
-    other.start("sqlite3", {path()});
-    ASSERT_TRUE(other.waitForStarted(testenv::patienceMs));
-    other.write("begin exclusive;\nselect 'locked';\n");
-    QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            other.waitForReadyRead(10);
-            said += other.readAllStandardOutput();
-            return said.contains("locked");
-        },
-        testenv::patienceMs));
+    ASSERT_TRUE(lockCatalogue(other));
     prompts->requests.clear();
     restart();
     read("a.WZ5", 0, 4711);
@@ -897,9 +909,246 @@ TEST_F(Agreement, ALockedCatalogueLeavesTheFilesToTellWhereARecordingIs)
     EXPECT_EQ(recordingsOnDisk(), "renamed.WZ5");
 }
 
+// Recordings that lie in the data folder at their standard name, sorted into
+// a site folder and renamed, met by a catalogue that lacks their rows (a
+// second PC's own catalogue, a catalogue deleted, one locked while they were
+// read) or through a second name of the data folder: every door finds each
+// where it lies, none is stored again, and each file has one row.
+TEST_F(Agreement, EveryRecordingInTheDataFolderIsFoundWhateverRowsTheCatalogueHas)
+{
+    enum class Setup { SecondCatalogue, CatalogueDeleted, LockedDuringRead, FolderBehindALink };
+    enum class Door { Contents, Read, Scan, DataWindow };
+    const std::pair<Setup, const char*> setups[] = {{Setup::SecondCatalogue, "a second catalogue on the share"},
+                                                    {Setup::CatalogueDeleted, "the catalogue deleted"},
+                                                    {Setup::LockedDuringRead, "the catalogue locked during the read"},
+                                                    {Setup::FolderBehindALink, "the working folder behind a link"}};
+    const std::pair<Door, const char*> doors[] = {{Door::Contents, "table of contents"},
+                                                  {Door::Read, "read"},
+                                                  {Door::Scan, "scan"},
+                                                  {Door::DataWindow, "Data window"}};
+    const double start = wz5test::recording(0x0006).start_time;
+    const QStringList lies = {"a.WZ5", "Pegel B/b.WZ5", "Brunnen sechs.WZ5"};
+    const QString onDisk = "Brunnen sechs.WZ5\nPegel B/b.WZ5\na.WZ5";
+    int n = 0;
+    for (const auto& [setup, setup_name] : setups)
+        for (const auto& [door, door_name] : doors) {
+            SCOPED_TRACE(std::string(setup_name) + ", " + door_name);
+            const QString real = testenv::freshDir(QStringLiteral("share_%1").arg(n++));
+            exportDir = real;
+            TIniHandler::getInstance().ExportDir(real);
+            switchTo("quarlo5.db3");
+            cli("delete from devices");
+            restart();
+            QProcess other;
+            if (setup == Setup::LockedDuringRead) {
+                ASSERT_TRUE(lockCatalogue(other));
+            }
+            read("a.WZ5", 0, 5150);
+            read("b.WZ5", 1, 5150);
+            read("c.WZ5", 2, 5150);
+            if (setup == Setup::LockedDuringRead) {
+                other.write("rollback;\n.quit\n");
+                other.waitForFinished(testenv::patienceMs);
+            }
+            ASSERT_TRUE(QDir(real).mkpath("Pegel B"));
+            ASSERT_TRUE(QFile::rename(real + "/b.WZ5", real + "/Pegel B/b.WZ5"));
+            ASSERT_TRUE(QFile::rename(real + "/c.WZ5", real + "/Brunnen sechs.WZ5"));
+            switch (setup) {
+            case Setup::SecondCatalogue:
+                QFile::remove(QFileInfo(path()).path() + "/second.db3");
+                secondCatalogue("second.db3", {});
+                switchTo("second.db3");
+                break;
+            case Setup::CatalogueDeleted:
+                T_DB_Handler::getInstance().replace_with_new_database();
+                break;
+            case Setup::LockedDuringRead:
+                break;
+            case Setup::FolderBehindALink: {
+                // The rows name the folder as it was read; the working folder is now its second name.
+                const QString link = real + "_link";
+                QFile::remove(link);
+                ASSERT_TRUE(QFile::link(real, link));
+                exportDir = link;
+                TIniHandler::getInstance().ExportDir(link);
+                break;
+            }
+            }
+            restart();
+            prompts->requests.clear();
+            const auto at = [&](int i) { return QFileInfo(real + "/" + lies[i]).canonicalFilePath(); };
+            const auto where_now = [&](int i) {
+                const QString w = stored_recording::where({5150, start + i / 24.0, std::nullopt});
+                return w.isEmpty() ? w : QFileInfo(w).canonicalFilePath();
+            };
+            switch (door) {
+            case Door::Contents: {
+                stored_recording::Listing listing;
+                for (int i = 0; i < 3; ++i) {
+                    const QString w = stored_recording::where({5150, start + i / 24.0, std::nullopt}, {}, &listing);
+                    EXPECT_EQ(w.isEmpty() ? w : QFileInfo(w).canonicalFilePath(), at(i)) << i;
+                }
+                break;
+            }
+            case Door::Read:
+                break;
+            case Door::Scan:
+                scan();
+                break;
+            case Door::DataWindow: {
+                data->show();
+                auto* grid = w<QTableView>(data.get(), "file_grid");
+                EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 3; }, testenv::patienceMs))
+                    << grid->model()->rowCount();
+                data->close();
+                break;
+            }
+            }
+            // Whatever the door, the read after it stores nothing again and says where each lies.
+            prompts->requests.clear();
+            restart();
+            read("a.WZ5", 0, 5150);
+            read("b.WZ5", 1, 5150);
+            read("c.WZ5", 2, 5150);
+            for (int i = 0; i < 3; ++i) {
+                const QString told = prompts->requests.value(i).text;
+                EXPECT_TRUE(told.startsWith("Already stored") && told.contains(lies[i])) << told.toStdString();
+                EXPECT_EQ(where_now(i), at(i)) << i;
+            }
+            EXPECT_EQ(recordingsOnDisk(), onDisk);
+            // One row per file, whichever name of the folder the rows were written under.
+            EXPECT_EQ(cli("select count(*) from devices"), "3");
+            EXPECT_EQ(cli("select group_concat(file_name, '|') from (select file_name from devices order by 1)"),
+                      "Brunnen sechs.WZ5|a.WZ5|b.WZ5");
+            if (setup == Setup::FolderBehindALink) {
+                scan();
+                EXPECT_EQ(cli("select count(*) from devices"), "3");
+            }
+        }
+}
+
+// A Data-window row whose file is gone, while another file holds a recording
+// of the same serial and start with other channels: that file is not this
+// recording, so the double click says "File not found" and opens nothing.
+TEST_F(Agreement, ARowWhoseFileIsGoneOpensNoOtherRecordingOfTheSameStart)
+{
+    read("a.WZ5", 0, 4711);
+    auto other = wz5test::recording(0x0003);
+    other.device_info.SN = 4711;
+    T_File_Handler::get_instance().write_single_file(false, "other.WZ5", exportDir + "/other.WZ5", other);
+    ASSERT_TRUE(QFile::remove(exportDir + "/a.WZ5"));
+    prompts->requests.clear();
+    data->show();
+    auto* grid = w<QTableView>(data.get(), "file_grid");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() >= 1; }, testenv::patienceMs));
+    int r = 0;
+    while (r < grid->model()->rowCount() && grid->model()->index(r, 7).data().toString() != "a.WZ5")
+        ++r;
+    ASSERT_LT(r, grid->model()->rowCount());
+    const QPoint cell = grid->visualRect(grid->model()->index(r, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_TRUE(lastQuestion().startsWith("File not found") && lastQuestion().contains(exportDir + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    data->close();
+}
+
+// A site folder that is a link to another disk: looked into while the disk
+// is there, and while it is away its recordings are neither forgotten nor
+// stored again.
+TEST_F(Agreement, ALinkedSiteFolderIsLookedIntoAndLeftAloneWhileAway)
+{
+    read("a.WZ5", 0, 5150);
+    const QString disk = testenv::freshDir("other_disk"), site = exportDir + "/Pegel C";
+    ASSERT_TRUE(QFile::link(disk, site));
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", disk + "/a.WZ5"));
+    cli("delete from devices");
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 5150);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(exportDir + "/a.WZ5"));
+    const QString away = disk + "_away";
+    QDir(away).removeRecursively();
+    ASSERT_TRUE(QDir().rename(disk, away));
+    scan();
+    EXPECT_EQ(cli("select file_name from devices"), "a.WZ5") << lastQuestion().toStdString() << scanLine().toStdString();
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 5150);
+    EXPECT_FALSE(QFileInfo::exists(exportDir + "/a.WZ5"));
+    EXPECT_EQ(cli("select file_name from devices"), "a.WZ5");
+    ASSERT_TRUE(QDir().rename(away, disk));
+}
+
 // A data folder whose drive is not mounted: the empty mount point (with the
 // backup folder the start makes) takes no recording, its rows stay, and the
 // user is told; mounted again, every recording is where it was.
+// A recording another program puts into the data folder after a whole look
+// is found by the next read, whatever became of its folder's time: a file
+// added to a site folder whose time was put back (a copy that keeps the
+// times), or a copy over a stored file written in place (its folder's time stays).
+TEST_F(Agreement, ARecordingAnotherProgramPutsInTheDataFolderIsFoundWhateverItsFoldersTimes)
+{
+    read("a.WZ5", 0, 5150);
+    const QString site = exportDir + "/Pegel B";
+    ASSERT_TRUE(QDir(site).mkpath("."));
+    const auto set_time = [](const QString& folder, qint64 secs) {
+        const timespec t[2] = {{secs, 0}, {secs, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), t, 0) == 0;
+    };
+    const qint64 past = QDateTime::currentSecsSinceEpoch() - 3600;
+    const double start = wz5test::recording(0x0006).start_time;
+    // Written by another program, as this logger's read gives it.
+    const auto other_program_writes = [&](const QString& path, int hours) {
+        auto rec = wz5test::recording(0x0006);
+        rec.device_info.SN = 5150;
+        rec.start_time += hours / 24.0;
+        rec.size = kReadSize;
+        T_File_Handler::get_instance().write_single_file(false, QFileInfo(path).fileName(), path, rec);
+    };
+    const QString elsewhere = testenv::freshDir("agreement_elsewhere") + "/x.WZ5";
+    struct Case {
+        const char* what;
+        const char* lies;
+        int hours;
+        std::function<void()> put;
+    };
+    const Case cases[] = {
+        {"added, its folder's time put back", "Pegel B/copied.WZ5", 1,
+         [&] {
+             other_program_writes(site + "/copied.WZ5", 1);
+             ASSERT_TRUE(set_time(site, past));
+         }},
+        {"copied over a stored file in place", "a.WZ5", 3,
+         [&] {
+             other_program_writes(elsewhere, 3);
+             QFile into(exportDir + "/a.WZ5"), from(elsewhere);
+             ASSERT_TRUE(into.open(QIODevice::WriteOnly | QIODevice::Truncate) && from.open(QIODevice::ReadOnly));
+             into.write(from.readAll());
+         }},
+        {"added by another PC", "Pegel B/other PC.WZ5", 2,
+         [&] {
+             other_program_writes(site + "/other PC.WZ5", 2);
+             ASSERT_TRUE(set_time(site, past + 60)); // another time, however coarse the share's clock
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each right after a whole look of folders unchanged for an hour.
+        ASSERT_TRUE(set_time(exportDir, past) && set_time(site, past));
+        EXPECT_EQ(stored_recording::where({5150, start + 5 / 24.0, std::nullopt}), QString());
+        c.put();
+        prompts->requests.clear();
+        restart();
+        read(QStringLiteral("r%1.WZ5").arg(c.hours), c.hours, 5150);
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(QLatin1String(c.lies)))
+            << lastQuestion().toStdString();
+    }
+    EXPECT_EQ(recordingsOnDisk(), "Pegel B/copied.WZ5\nPegel B/other PC.WZ5\na.WZ5");
+}
+
 TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
 {
     read("a.WZ5", 0, 4711);

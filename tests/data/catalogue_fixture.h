@@ -38,6 +38,7 @@ protected:
     void TearDown() override
     {
         T_SQLite::resetInstance();
+        TSQLiteDatabase::set_busy_wait_ms(TSQLiteDatabase::kBusyWaitMs);
         cfg.reset();
     }
     static T_SQLite& db() { return T_SQLite::get_instance(); }

@@ -5,9 +5,13 @@
 #include "core/IniHandler.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 using cattest::CatalogueTest;
 
@@ -305,6 +309,39 @@ TEST_F(CatalogueTest, RestartOpensTheConfiguredFileAndKeepsTheOldOneWhenItCannot
     TIniHandler::getInstance().dbName("dir");
     EXPECT_THROW(db().restart_database(), ESQLiteException);
     EXPECT_EQ(QFileInfo(db().db().fileName()).fileName(), "other.db3");
+}
+
+// Another program's lock: one held for a moment is waited out; one held
+// longer than the wait fails the statement, and the statements that meet it
+// right after fail at once instead of each waiting again.
+TEST_F(CatalogueTest, ALockHeldAMomentIsWaitedOutAndOneHeldLongIsWaitedOnce)
+{
+    db().add_SN("1");
+    TSQLiteDatabase other(path());
+    TSQLiteDatabase::set_busy_wait_ms(testenv::patienceMs);
+    other.exec("begin exclusive");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.exec("rollback");
+    });
+    EXPECT_NO_THROW(db().add_SN("2"));
+    release.join();
+    EXPECT_EQ(cli("select group_concat(sn, '|') from (select sn from serials order by sn)"), "1|2");
+
+    constexpr int wait = 2000;
+    TSQLiteDatabase::set_busy_wait_ms(wait);
+    other.exec("begin exclusive");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(db().add_SN("3"), ESQLiteException);
+    EXPECT_GE(timer.elapsed(), wait);
+    timer.restart();
+    EXPECT_THROW(db().add_SN("4"), ESQLiteException);
+    EXPECT_THROW(db().db().query("select count(*) from serials"), ESQLiteException);
+    EXPECT_LT(timer.elapsed(), wait) << "the lock met again is not waited on again";
+    other.exec("rollback");
+    EXPECT_NO_THROW(db().add_SN("5"));
+    EXPECT_EQ(cli("select group_concat(sn, '|') from (select sn from serials order by sn)"), "1|2|5");
 }
 
 // A statement is kept prepared for its next run: a run of the same text while

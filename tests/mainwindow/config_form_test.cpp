@@ -5,6 +5,7 @@
 
 #include "mainwindow/config_form.h"
 #include "data/db_handler.h"
+#include "data/sqlite_catalogue.h"
 #include "device/FTDI_DETECT.h"
 
 #include <QCheckBox>
@@ -151,6 +152,48 @@ TEST_F(ConfigFormTest, EnterInTheDataPathEditPressesNoButton)
     QTest::keyClick(path, Qt::Key_Return);
     EXPECT_EQ(chosen, 0);
     EXPECT_TRUE(f->isVisible());
+}
+
+// The data folder set to where its archive moved: each row whose file lies at
+// the same place there names it there at once; a row whose file is not there,
+// and one whose file still lies at the old place, stay as they are.
+TEST_F(ConfigFormTest, ADataFolderSetToWhereTheArchiveMovedTakesItsRowsAtOnce)
+{
+    const QString old = cfg->base + "/export", moved = cfg->base + "/archive";
+    ASSERT_TRUE(QDir().mkpath(old + "/Pegel B"));
+    const QString oldReal = QFileInfo(old).canonicalFilePath();
+    T_SQLite& cat = T_SQLite::get_instance();
+    cat.Create_new_database();
+    cat.add_SN("5150");
+    const int sn = cat.get_SN_ID("5150");
+    const QStringList files = {"a.WZ5", "Pegel B/b.WZ5", "gone.WZ5", "stays.WZ5"};
+    for (int i = 0; i < files.size(); ++i) {
+        QFile f(old + "/" + files[i]);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("recording");
+        cat.add_file(sn, "WZ5", "", 45000 + i, 1, 1, 1, old + "/" + files[i], 9, 0, 0);
+    }
+    ASSERT_TRUE(QDir().rename(old, moved));
+    ASSERT_TRUE(QFile::remove(moved + "/gone.WZ5"));
+    ASSERT_TRUE(QDir().mkpath(old));
+    ASSERT_TRUE(QFile::copy(moved + "/stays.WZ5", old + "/stays.WZ5"));
+    const QString movedReal = QFileInfo(moved).canonicalFilePath();
+
+    auto f = open_dialog();
+    f->selection(3);
+    QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
+    path->setFocus();
+    path->selectAll();
+    QTest::keyClicks(path, moved);
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    ASSERT_EQ(TIniHandler::getInstance().ExportDir(), moved);
+
+    QStringList rows;
+    for (auto q = cat.run_query("select file_path, file_name from devices order by start_time"); q && !q->eof();
+         q->next())
+        rows << QDir::cleanPath(q->text_field(0) + "/" + q->text_field(1));
+    EXPECT_EQ(rows, QStringList({movedReal + "/a.WZ5", movedReal + "/Pegel B/b.WZ5", oldReal + "/gone.WZ5",
+                                 oldReal + "/stays.WZ5"}));
 }
 
 TEST_F(ConfigFormTest, SelectionBusAddressAndPortChoice)

@@ -4,7 +4,8 @@
 // and prints files per second and a digest of the catalogue's file rows (the
 // same tree gives the same digest on any build). Then times a table of
 // contents of the logger with the most files (its last recordings asked for
-// as a connect asks), with none and with 5 of them moved by hand, and the
+// as a connect asks), with none, with one new recording not stored and with
+// 5 of them moved by hand, and the
 // Data window opened and the click on that logger.
 // Usage: catalogue_bench [files [loggers [tree]]] (default 10000 100); a tree
 // folder given is written once and used as it is by later runs.
@@ -64,12 +65,16 @@ T_MesuredData recording(int n, int loggers)
 // The file rows as text, folders below the tree.
 // The seconds one table of contents of logger 1000 takes: its last recordings
 // looked up with one listing shared, as a connect does; false when one is not found.
-double contents(int files, int loggers, bool& all_found)
+// With `new_one`, the logger holds one more recording, not stored yet.
+double contents(int files, int loggers, bool& all_found, bool new_one = false)
 {
     QElapsedTimer timer;
     timer.start();
     stored_recording::Listing listing;
     int asked = 0;
+    if (new_one)
+        all_found = stored_recording::where({1000, start_of(files + loggers), std::nullopt}, {}, &listing).isEmpty() &&
+                    all_found;
     for (int n = (files - 1) / loggers * loggers; n >= 0 && asked < kContents; n -= loggers, ++asked)
         all_found = !stored_recording::where({1000, start_of(n), std::nullopt}, {}, &listing).isEmpty() && all_found;
     return timer.nsecsElapsed() / 1e9;
@@ -180,11 +185,13 @@ int main(int argc, char** argv)
     {
         bool found = true;
         const double still = contents(files, loggers, found);
+        const double fresh = contents(files, loggers, found, true);
         move_by_hand(tree, files, loggers, true);
         const double moved = contents(files, loggers, found);
         move_by_hand(tree, files, loggers, false);
-        std::printf("table of contents of %d recordings: %.3f s, with %d of them moved by hand %.3f s%s\n", kContents,
-                    still, kMoved, moved, found ? "" : " - a recording was not found");
+        std::printf("table of contents of %d recordings: %.3f s, with one new recording not stored %.3f s, with %d of "
+                    "them moved by hand %.3f s%s\n",
+                    kContents, still, fresh, kMoved, moved, found ? "" : " - a recording was not found");
         if (!found)
             status = 1;
     }
