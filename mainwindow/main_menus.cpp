@@ -172,8 +172,8 @@ void Tmain_Form::DeviceCalibration1Click()
         platform::PromptIcon::Warning, {platform::mrOk, platform::mrCancel});
     if (answer != platform::mrOk)
         return;
-    online_mode = false;
-    set_online_mode(false);
+    if (!stop_online_and_say())
+        set_online_mode(false);
     wait_ms(100);
     T_Device_Handler& h = *A_Device_Handler;
     h.Com_Port_No = h.selected_port;

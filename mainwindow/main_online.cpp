@@ -196,6 +196,11 @@ bool Tmain_Form::switch_online_mode(bool on)
 
 bool Tmain_Form::press_online_btn()
 {
+    // A TALV2 logger is not measured online; a window still open from an ordinary logger must not try.
+    if (!online_mode && is_TALV2) {
+        show_status(tr_("Com", "Com"), tr_("online_not_talv2", "Online measurement is not available in TALV2 mode"));
+        return false;
+    }
     if (!online_mode && read_contents_first([this] { press_online_btn(); }))
         return false;
     online_mode = !online_mode;
@@ -230,6 +235,15 @@ bool Tmain_Form::stop_online_measurement()
     set_online_mode(false);
     led_index = ledOff;
     set_status_led(led_index);
+    return true;
+}
+
+bool Tmain_Form::stop_online_and_say()
+{
+    if (!stop_online_measurement())
+        return false;
+    const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
+    show_status(tr_("Com", "Com"), state + QStringLiteral("  ") + tr_("online_deactivated", "Online Mode deactivated"));
     return true;
 }
 
