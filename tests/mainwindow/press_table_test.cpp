@@ -229,6 +229,11 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
     prompts->requests.clear();
     const int files_before = int(files().size());
 
+    // "Device Calibration" is greyed after a failed table of contents until the next one names a logger.
+    if (row.press == Press::DeviceCalibration && (row.before == Before::FailedSameBack || row.before == Before::FailedOther)) {
+        EXPECT_FALSE(w->DeviceCalibration1->isEnabled());
+        return;
+    }
     ASSERT_NO_FATAL_FAILURE(go(row.press));
     const bool reads = row.press == Press::Read || row.press == Press::SetAMark || row.press == Press::WizReadLast;
     if (row.before == Before::FailedOther) {
