@@ -6,6 +6,7 @@
 
 #include "logger_window.h"
 
+#include "device/device_thread.h"
 #include "device/set_mark_question.h"
 #include "mainwindow/large_display.h"
 #include "mainwindow/main_wiring.h"
@@ -85,10 +86,20 @@ protected:
             if (rec)
                 s.state().parameters[1][1] = 0x40;
             s.setLoggerTime(l.start + 864000);
+            // The snapshot after the contents reads the channels: a logger that answers them.
+            s.state().channels = {{0, {1.0f, 0}}, {1, {1.25f, 0}}, {2, {0.5f, 0}}, {3, {12.5f, 0}}};
             s.state().sensorPresent = true;
             s.state().sensorItems[25] = {3, 0, 0, 0};
             return 0;
         });
+    }
+    // The simulated logger needs no time to wake up or settle: the window's pauses are skipped.
+    void without_pauses()
+    {
+        T_Device_Handler& h = *w->A_Device_Handler;
+        h.setPause([](std::chrono::milliseconds) {});
+        h.bus().setPauseHook([](int) {});
+        w->A_Data_Handler->set_thread_setup([](T_Exchange_Thread& t) { t.setPause([](std::chrono::milliseconds) {}); });
     }
     bool logger_records()
     {
@@ -121,13 +132,20 @@ protected:
         return QDir(TIniHandler::getInstance().ExportDir()).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
     }
     T_Conductivity_Page& page() { return windows->programming->conductivity_page(); }
+    // The logger stops answering, or answers again. No answer comes while it is silent, so the
+    // window waits for one only as long as it would for a real logger.
+    void silent(bool on)
+    {
+        sims.front()->setSilentFrom(on ? 1 : 0);
+        T_Device_Handler::setLeastAnswerWait(on ? 0 : testenv::answerWaitMs);
+    }
     void fail_contents()
     {
-        sims.front()->setSilentFrom(1);
+        silent(true);
         w->Refreshtableofcontent1->trigger();
         ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }))
             << status().toStdString();
-        sims.front()->setSilentFrom(0);
+        silent(false);
     }
     void go(Press p)
     {
@@ -193,6 +211,7 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
     plug_in(a, recording(row.press));
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
     start();
+    without_pauses();
     ASSERT_TRUE(waitUntil([&] { return idle(); }));
     w->scan_button->click();
     ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }))
@@ -217,11 +236,11 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
         plug_in(conductivityB(), recording(row.press));
         break;
     case Before::ReadLastFoundNothing:
-        sims.front()->setSilentFrom(1);
+        silent(true);
         w->findChild<QPushButton*>(QStringLiteral("wiz_read_last_rec_btn"))->click();
         ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("No device found")); }))
             << status().toStdString();
-        sims.front()->setSilentFrom(0);
+        silent(false);
         break;
     }
     QApplication::processEvents();
