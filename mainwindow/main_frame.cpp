@@ -233,8 +233,9 @@ void Tmain_Form::leave_exchange_busy()
     f_contents_asked = false;
     f_contents_expected.clear();
     f_after_contents = nullptr;
-    // The wizard's "Read Last Record" stands for its own scan: contents that failed end it.
+    // The wizard's "Read Last Record" and online tile stand for their own scan: contents that failed end them.
     wiz_read_direct = false;
+    wiz_online_clicked = false;
     f_device_error_text.clear();
     exchange_guard->stop();
     if (f_other_logger)

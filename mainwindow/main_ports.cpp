@@ -132,9 +132,12 @@ void Tmain_Form::scan_ports()
     f_scanning = true;
     const auto scan_end = qScopeGuard([this] {
         f_scanning = false;
-        // A scan that read no contents (nothing found, cancelled) ends the wizard's "Read Last Record" too.
-        if (!f_exchange)
+        // A scan that read no contents (nothing found, cancelled) ends the wizard's "Read Last Record"
+        // and online tile too.
+        if (!f_exchange) {
             wiz_read_direct = false;
+            wiz_online_clicked = false;
+        }
     });
     TIniHandler& ini = TIniHandler::getInstance();
     T_Device_Handler& h = *A_Device_Handler;

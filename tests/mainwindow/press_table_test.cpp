@@ -9,6 +9,7 @@
 #include "device/device_thread.h"
 #include "device/set_mark_question.h"
 #include "mainwindow/large_display.h"
+#include <qcustomplot.h>
 #include "mainwindow/main_wiring.h"
 #include "programming/conductivity_commands.h"
 #include "programming/conductivity_page.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 
 #include <functional>
 
@@ -131,6 +133,21 @@ protected:
     {
         return QDir(TIniHandler::getInstance().ExportDir()).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
     }
+    // The window with logger A found and its contents read.
+    void start_scanned(bool rec)
+    {
+        const Logger a = conductivityA();
+        ASSERT_NO_FATAL_FAILURE(add_logger(a));
+        plug_in(a, rec);
+        TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
+        start();
+        without_pauses();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }))
+            << status().toStdString();
+        QApplication::processEvents();
+    }
     T_Conductivity_Page& page() { return windows->programming->conductivity_page(); }
     // The logger stops answering, or answers again. No answer comes while it is silent, so the
     // window waits for one only as long as it would for a real logger.
@@ -206,17 +223,7 @@ protected:
 TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
 {
     const Row row = GetParam();
-    const Logger a = conductivityA();
-    ASSERT_NO_FATAL_FAILURE(add_logger(a));
-    plug_in(a, recording(row.press));
-    TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
-    start();
-    without_pauses();
-    ASSERT_TRUE(waitUntil([&] { return idle(); }));
-    w->scan_button->click();
-    ASSERT_TRUE(waitUntil([&] { return quiet() && w->Record_overview1->topLevelItemCount() == 1; }))
-        << status().toStdString();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(start_scanned(recording(row.press)));
     // The user's answers: range 2, the coefficient as shown, Cancel at the calibration's first step.
     page().run_range_dialog = [](Tconductivity_Form& f) {
         f._range(2);
@@ -273,6 +280,30 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
     // A press reads a record only when it is a read.
     if (!reads)
         EXPECT_EQ(files().size(), files_before) << "a record was read that no press asked for";
+}
+
+// The wizard's online tile found no logger: a table of contents the user asks for later does not
+// rescale or retitle the online chart as if the tile had found that logger.
+TEST_F(PressTable, TheOnlineTileThatFoundNothingLeavesLaterContentsToThemselves)
+{
+    ASSERT_NO_FATAL_FAILURE(start_scanned(false));
+    silent(true);
+    QTest::mouseClick(w->findChild<QLabel*>(QStringLiteral("wiz_menu_online_img")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("No device found")); }))
+        << status().toStdString();
+    silent(false);
+    QApplication::processEvents();
+    const QCPRange range = w->wiz_Chart->yAxis->range();
+    auto* title = qobject_cast<QCPTextElement*>(w->wiz_Chart->plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    const QString shown = title->text();
+
+    w->Refreshtableofcontent1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 1001; })) << status().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(w->wiz_Chart->yAxis->range().lower, range.lower);
+    EXPECT_EQ(w->wiz_Chart->yAxis->range().upper, range.upper);
+    EXPECT_EQ(title->text(), shown);
 }
 
 // Every press after a table of contents that failed with the same logger back; the presses whose
