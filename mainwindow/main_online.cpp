@@ -196,11 +196,6 @@ bool Tmain_Form::switch_online_mode(bool on)
 
 bool Tmain_Form::press_online_btn()
 {
-    // A TALV2 logger is not measured online; a window still open from an ordinary logger must not try.
-    if (!online_mode && is_TALV2) {
-        show_status(tr_("Com", "Com"), tr_("online_not_talv2", "Online measurement is not available in TALV2 mode"));
-        return false;
-    }
     if (!online_mode && read_contents_first([this] { press_online_btn(); }))
         return false;
     online_mode = !online_mode;
