@@ -1191,11 +1191,7 @@ void Tmain_Form::make_pages_scrollable()
 
 void Tmain_Form::start_viewer()
 {
-    if (stop_online_measurement()) {
-        const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
-        show_status(tr_("Com", "Com"),
-                    state + QStringLiteral("  ") + tr_("online_deactivated", "Online Mode deactivated"));
-    }
+    stop_online_and_say();
     viewer_visible = true;
     if (links.show_viewer)
         links.show_viewer();

@@ -208,6 +208,8 @@ public:
     bool press_online_btn();
     // Ends a running online measurement as its button does (captions, display, port); true when one ran.
     bool stop_online_measurement();
+    // The same, and the status line says so; true when one ran.
+    bool stop_online_and_say();
     QString read_channel_value(int ch);
     void read_battery_capacity();
     void read_device_clock_and_status();

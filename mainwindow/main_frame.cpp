@@ -233,6 +233,9 @@ void Tmain_Form::leave_exchange_busy()
     f_contents_asked = false;
     f_contents_expected.clear();
     f_after_contents = nullptr;
+    // The wizard's "Read Last Record" and online tile stand for their own scan: contents that failed end them.
+    wiz_read_direct = false;
+    wiz_online_clicked = false;
     f_device_error_text.clear();
     exchange_guard->stop();
     if (f_other_logger)
@@ -294,8 +297,9 @@ bool Tmain_Form::read_contents_first(std::function<void()> then)
     if (!f_contents_unknown && A_Device_Handler->device().SN() != 0)
         return false;
     log(catCommunication, lNormal, QStringLiteral("No table of contents in force: it is read first"));
-    ask_table_of_contents();
+    // Set before the read starts, so that a read that cannot start drops it at once.
     f_after_contents = std::move(then);
+    ask_table_of_contents();
     return true;
 }
 
@@ -726,6 +730,7 @@ void Tmain_Form::on_table_of_contents_complete()
     const bool asked = std::exchange(f_contents_asked, false);
     const QString expected = std::exchange(f_contents_expected, QString());
     const std::function<void()> then = std::exchange(f_after_contents, nullptr);
+    const bool read_direct = std::exchange(wiz_read_direct, false);
     // Asked for by the user, the contents of another logger than the one he meant come with a word.
     const bool other = asked && !expected.isEmpty() && expected != f_logger_shown;
     // A write that waited for them keeps what was typed for a logger of the same kind, and says so.
@@ -799,10 +804,8 @@ void Tmain_Form::on_table_of_contents_complete()
         then();
     }
     // The wizard's "Read Last Record": the read button works only once the device controls are back.
-    if (wiz_read_direct) {
-        wiz_read_direct = false;
+    if (read_direct)
         read_btn->click();
-    }
     // Only the first table of contents after an unattended start reads by itself.
     if (started_with_autoread_param && !f_autoread_done) {
         f_autoread_done = true;

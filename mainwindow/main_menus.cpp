@@ -78,8 +78,18 @@ void Tmain_Form::build_menu_commands()
         ask_table_of_contents();
     });
 
-    // The large display switches online measurement like the main window's button.
-    display_form = new Tdisplay_form([this] { return press_online_btn(); }, [this] { return online_mode; }, this);
+    // The large display switches online measurement like the main window's button. It shows an ordinary
+    // logger's channels: left open into TALV2 mode, it starts nothing.
+    display_form = new Tdisplay_form(
+        [this] {
+            if (!online_mode && is_TALV2) {
+                show_status(tr_("Com", "Com"),
+                            tr_("online_not_talv2", "Online measurement is not available in TALV2 mode"));
+                return false;
+            }
+            return press_online_btn();
+        },
+        [this] { return online_mode; }, this);
     on(ShowLargeDisplay1, "ShowLargeDisplay1Click", [this] {
         display_form->setWindowState(display_form->windowState() & ~Qt::WindowMinimized);
         display_form->show();
@@ -172,8 +182,8 @@ void Tmain_Form::DeviceCalibration1Click()
         platform::PromptIcon::Warning, {platform::mrOk, platform::mrCancel});
     if (answer != platform::mrOk)
         return;
-    online_mode = false;
-    set_online_mode(false);
+    if (!stop_online_and_say())
+        set_online_mode(false);
     wait_ms(100);
     T_Device_Handler& h = *A_Device_Handler;
     h.Com_Port_No = h.selected_port;

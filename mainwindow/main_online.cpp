@@ -233,6 +233,15 @@ bool Tmain_Form::stop_online_measurement()
     return true;
 }
 
+bool Tmain_Form::stop_online_and_say()
+{
+    if (!stop_online_measurement())
+        return false;
+    const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
+    show_status(tr_("Com", "Com"), state + QStringLiteral("  ") + tr_("online_deactivated", "Online Mode deactivated"));
+    return true;
+}
+
 // ------------------------------------------------------------------ reads
 
 QString Tmain_Form::read_channel_value(int ch)

@@ -3,6 +3,7 @@
 
 #include "QUARLO_MAIN.h"
 
+#include "large_display.h"
 #include "main_texts.h"
 #include "observers.h"
 #include "small_dialogs.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -128,10 +130,15 @@ void Tmain_Form::scan_ports()
         return;
     }
     f_scanning = true;
-    struct ScanEnd {
-        bool& flag;
-        ~ScanEnd() { flag = false; }
-    } scan_end{f_scanning};
+    const auto scan_end = qScopeGuard([this] {
+        f_scanning = false;
+        // A scan that read no contents (nothing found, cancelled) ends the wizard's "Read Last Record"
+        // and online tile too.
+        if (!f_exchange) {
+            wiz_read_direct = false;
+            wiz_online_clicked = false;
+        }
+    });
     TIniHandler& ini = TIniHandler::getInstance();
     T_Device_Handler& h = *A_Device_Handler;
     T_Device& dev = h.device();
@@ -520,8 +527,13 @@ void Tmain_Form::enter_talv2_mode(bool on)
     mainPageControl->setTabVisible(mainPageControl->indexOf(wizard_tab), !on);
     gsm_img->setVisible(on);
     ShowDataTable1->setEnabled(on);
-    if (on)
+    if (on) {
+        // The large display shows an ordinary logger's channels: it has nothing to show a TALV2 logger.
+        ShowLargeDisplay1->setEnabled(false);
+        if (display_form)
+            display_form->close();
         show_progress();
+    }
 }
 
 // ------------------------------------------------------------ TALV2 switch

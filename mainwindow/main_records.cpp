@@ -263,7 +263,7 @@ void Tmain_Form::StopRecord1Click()
     const bool bluetooth = h.selected_port_type == ptBth;
     if (h.initDevice(!bluetooth) != 0)
         return;
-    const std::int16_t result = h.bus().F93_WQ(h.device().Device_Adress, bus::parStatus, 2, 0, 0, 0, 0);
+    const std::int16_t result = h.bus().F93_WQ(h.device().Device_Adress, bus::parCommand, bus::cmdStop, 0, 0, 0, 0);
     if (!bluetooth)
         h.ClosePort();
     if (result != bus::rsOk) {

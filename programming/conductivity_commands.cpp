@@ -144,7 +144,7 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::change_range(int ch
 void T_Conductivity_Calibration::conductivity_calibration_lblClick()
 {
     T_Sensor_Command command(handler());
-    if (!f_page.stop_online_and_record()) {
+    if (!f_page.stop_online_and_record([this] { conductivity_calibration_lblClick(); })) {
         wait(false);
         return;
     }
@@ -374,7 +374,7 @@ void T_Conductivity_Calibration::activate_range()
 void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
 {
     T_Sensor_Command command(handler());
-    if (!f_page.stop_online_and_record()) {
+    if (!f_page.stop_online_and_record([this] { set_temp_coeff_media_lblClick(); })) {
         wait(false);
         return;
     }
@@ -417,9 +417,15 @@ void T_Conductivity_Calibration::factory_reset_lblClick()
     if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
                              {platform::mrOk, platform::mrCancel}) != platform::mrOk)
         return;
+    factory_reset_confirmed();
+}
+
+void T_Conductivity_Calibration::factory_reset_confirmed()
+{
     T_Sensor_Command command(handler());
     wait(true);
-    if (!f_page.stop_online_and_record()) {
+    // The user said OK once: a reset that waits for the logger's contents is not asked again.
+    if (!f_page.stop_online_and_record([this] { factory_reset_confirmed(); })) {
         wait(false);
         return;
     }

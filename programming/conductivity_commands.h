@@ -65,6 +65,8 @@ private:
     // main window names the logger at the port.
     bool other_logger_met();
     enum class Step { Go, Restore, End };
+    // The factory reset once the user agreed to lose the calibration.
+    void factory_reset_confirmed();
     // A write that failed: the command ends without putting anything back when another logger
     // answered or when whether the sensor took the value is unknown (said, and what the sensor
     // holds shown); otherwise `text` (when given) is said and what the command wrote goes back.

@@ -35,7 +35,7 @@ public:
     virtual int bus_adresse() const = 0;
     virtual T_Device_Handler& device_handler() = 0;
     // Reads the logger's identity and contents first when the device record knows no logger;
-    // true when it started that (the command waits for the user to give it again).
+    // true when it started that (`then`, when given, runs once they name the logger shown before).
     virtual bool read_contents_first(std::function<void()> /*then*/) { return false; }
 };
 
@@ -70,8 +70,9 @@ public:
     void show_conductivity_settings();
     void show_conductivity_wait(bool on);
     // True when a sensor command may go on: nothing running in the window, online measurement
-    // left and a running record stopped (each after the user agreed).
-    bool stop_online_and_record();
+    // left and a running record stopped (each after the user agreed). `again` is the command
+    // itself: when the logger's contents must be read first, it runs once they name the same logger.
+    bool stop_online_and_record(std::function<void()> again = {});
     void ConductivityMeasuringRange1Click();
     // Writes `chosen` as the sensor's range and tells how it went; the device object keeps the range
     // the sensor holds (none when that is unknown).

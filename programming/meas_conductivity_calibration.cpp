@@ -5,6 +5,7 @@
 
 #include "core/FormatSettings.h"
 #include "device/Device_Handler.h"
+#include "platform/prompt.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -210,6 +211,19 @@ void Tmeas_conductivity_calibration_Form::clear_results()
 void Tmeas_conductivity_calibration_Form::start_test_btnClick()
 {
     accept_btn->setEnabled(false);
+    // The samples are the calibrated logger's only: whichever logger answers is identified first.
+    if (!f_handler)
+        return;
+    T_Device_Handler& h = f_handler();
+    if (h.sensor_command_met_other_logger())
+        return;
+    if (const std::int32_t identified = h.initDevice(h.selected_port_type != ptBth); identified != 0) {
+        // Another logger is named by the main window.
+        if (identified != 1)
+            platform::messageBox(this, QString(),
+                                 translated("init_failed", "Initialization of device failed") + QStringLiteral(" !"));
+        return;
+    }
     f_run = std::make_unique<T_Calibration_Run>(f_reference, f_alpha);
     f_gain = 1.0;
     clear_results();
@@ -253,6 +267,12 @@ void Tmeas_conductivity_calibration_Form::TimerTimer()
         aver_gain_calc_ed->setStyleSheet(ok ? QString() : QStringLiteral("background-color: yellow"));
         question_panel->setVisible(!ok);
         accept_btn->setEnabled(ok);
+        return;
+    }
+    // Another logger met since the calibration began: none of its readings is a sample.
+    if (!f_handler || f_handler().sensor_command_met_other_logger()) {
+        Timer->stop();
+        start_test_btn->setEnabled(false);
         return;
     }
     float T = 0, raw = 0;

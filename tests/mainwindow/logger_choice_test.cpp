@@ -5,6 +5,7 @@
 
 #include "logger_window.h"
 
+#include "mainwindow/large_display.h"
 #include "mainwindow/main_programming.h"
 #include "programming/programming_pages.h"
 
@@ -118,6 +119,46 @@ TEST_F(LoggerWindowTest, ATalv2LoggerChosenAfterAnOrdinaryOneIsMeasuredOnItsOwnC
     for (const auto& r : sims[0]->requests())
         EXPECT_NE(r.function, bus::fnChannelValue) << "the ordinary logger is not measured";
     ASSERT_FALSE(w->press_online_btn());
+}
+
+// A large display opened for an ordinary logger, then a TALV2 logger chosen (by its
+// Activate button or the TALV2 menu): the display closes and its menu item greys; its
+// Start, were it pressed, measures nothing, says why, and the TALV2 logger is asked
+// for no channel. The main window's own online button still measures the TALV2 logger.
+TEST_F(LoggerWindowTest, ALargeDisplayLeftFromAnOrdinaryLoggerMeasuresNothingInTalv2Mode)
+{
+    for (Way way : {Way::ActivateButton, Way::Talv2Menu}) {
+        SCOPED_TRACE(int(way));
+        sims.clear();
+        paths.clear();
+        ports.clear();
+        ASSERT_NO_FATAL_FAILURE(add_logger(ordinaryA));
+        ASSERT_NO_FATAL_FAILURE(add_logger(talv2Logger));
+        ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+        ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, ordinaryA));
+        w->ShowLargeDisplay1->trigger();
+        ASSERT_TRUE(w->display_form->isVisible());
+
+        ASSERT_NO_FATAL_FAILURE(choose(way, 1, talv2Logger));
+        EXPECT_FALSE(w->display_form->isVisible());
+        EXPECT_FALSE(w->ShowLargeDisplay1->isEnabled());
+        for (auto& sim : sims)
+            sim->clearRequests();
+        w->display_form->online_btn->click();
+        EXPECT_FALSE(w->online_mode);
+        EXPECT_FALSE(w->display_form->online_btn->isChecked());
+        EXPECT_TRUE(status().contains(QStringLiteral("Online measurement is not available in TALV2 mode")))
+            << status().toStdString();
+        w->online_tick();
+        for (const auto& sim : sims)
+            for (const auto& r : sim->requests())
+                EXPECT_NE(r.function, bus::fnChannelValue) << "no logger is measured";
+
+        w->online_btn->click();
+        EXPECT_TRUE(w->online_mode) << status().toStdString();
+        ASSERT_FALSE(w->press_online_btn());
+        close();
+    }
 }
 
 // Two rain catchers, one after the other, measured online: one count is one cup

@@ -283,6 +283,29 @@ TEST_F(ConductivityCommands, AnotherLoggerPluggedDuringTheRunGetsNothingWritten)
     EXPECT_TRUE(page->wait_panel->isHidden());
 }
 
+// Another logger on the cable when the measuring window starts: none of its readings becomes a
+// sample, and nothing can be accepted.
+TEST_F(ConductivityCommands, TheMeasuringWindowTakesNoSampleOfAnotherLogger)
+{
+    bool sampled = true, acceptable = true;
+    cal->run_step = [&](QDialog& d) {
+        if (d.objectName() != "meas_conductivity_calibration_Form")
+            return answer(d);
+        dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial += 1, 0; });
+        auto* m = cal->meas_form;
+        m->start_test_btnClick();
+        for (int i = 0; i <= 10; ++i)
+            m->TimerTimer();
+        sampled = m->meas_grid->item(0, 1) != nullptr;
+        acceptable = m->accept_btn->isEnabled();
+        return int(platform::mrCancel);
+    };
+    page->conductivity_calibration_img->click();
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial -= 1, 0; });
+    EXPECT_FALSE(sampled);
+    EXPECT_FALSE(acceptable);
+}
+
 TEST_F(ConductivityCommands, FailedStartReadEndsBeforeAnythingIsWritten)
 {
     dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorPresent = false, 0; });
