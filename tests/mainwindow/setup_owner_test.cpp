@@ -9,6 +9,7 @@
 #include "logger_window.h"
 
 #include "core/FormatSettings.h"
+#include "core/YUtils.h"
 #include "data/channel_spec.h"
 #include "data/device_configuration.h"
 #include "data/channel_names.h"
@@ -434,6 +435,50 @@ TEST_F(SetupOwner, AWriteAfterAFailedTableOfContentsWritesWhatWasTyped)
         [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
     EXPECT_FLOAT_EQ(held_B, 12.5f);
     EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("STANDARD 7"));
+}
+
+// ------------------------------------------------------ a table of contents keeps what was typed
+
+// Logger A holds B 10 m; B 12.5 m is typed before each door. Only a refresh may put the logger's
+// set-up back on the pages, and only when the user answers so.
+TEST_F(SetupOwner, ATableOfContentsKeepsTheSetUpTypedUnlessTheUserTakesTheLoggers)
+{
+    struct Row {
+        const char* door;
+        QAction* Tmain_Form::*action;
+        int answer; // to the question whether to keep the set-up typed; mrNone: no question
+        float B;    // on the pages afterwards, m
+    };
+    const Row rows[] = {
+        {"Stop Record", &Tmain_Form::StopRecord1, platform::mrNone, 12.5f},
+        {"Update list", &Tmain_Form::Updatelistofdataalreadyread1, platform::mrNone, 12.5f},
+        {"F3, kept", &Tmain_Form::Refreshtableofcontent1, platform::mrYes, 12.5f},
+        {"F3, the logger's", &Tmain_Form::Refreshtableofcontent1, platform::mrNo, 10.0f},
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.door);
+        ASSERT_NO_FATAL_FAILURE(type_setup());
+        prompts->requests.clear();
+        sims.front()->clearRequests();
+        if (r.answer != platform::mrNone)
+            prompts->pushResult(r.answer);
+        press((*w).*r.action);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+        EXPECT_EQ(told().contains(QStringLiteral("not written to the device")), r.answer != platform::mrNone)
+            << told().toStdString();
+        EXPECT_FLOAT_EQ(TryStrToFloat(pages().length_B_ed->text()).value_or(-1), r.B);
+    }
+    // Typed again, through Stop Record, then written: the logger gets 12.5 m, 41 48 00 00.
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    press(w->StopRecord1);
+    ASSERT_TRUE(waitUntil([&] { return quiet(); }));
+    sims.front()->clearRequests();
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+    const float held_B = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    EXPECT_EQ(bytes_of(held_B), (std::array<std::uint8_t, 4>{0x41, 0x48, 0x00, 0x00}));
 }
 
 // ------------------------------------------------------ an empty logger's pages are its own
