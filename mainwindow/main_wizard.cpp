@@ -980,6 +980,8 @@ void T_Main_Wizard::connect_handlers()
         if (pos <= 14 || p.fixed_intervall->day_enabled())
             wiz_fixed_intervall->set_zeit_longword(config_record::interval_of_index(pos));
         show_tracker_position(p.fixedintervall_tracker, pos);
+        copyFrame(wiz_fixed_intervall, p.fixed_intervall);
+        p.show_max_recording_time();
     });
     QObject::connect(wiz_fixed_intervall, &TOrveltTimeFrame::OnChange, this, [this, &p] {
         guarded([this, &p] {
@@ -987,10 +989,15 @@ void T_Main_Wizard::connect_handlers()
             p.show_max_recording_time();
         });
     });
-    trackBar(WIZ_eventdetect_intervall_tracker,
-             [this](int pos) { WIZ_event_detect_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });
-    trackBar(wiz_recording_intervall_tracker,
-             [this](int pos) { wiz_recording_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });
+    // A preset chosen on a wizard track bar is the user's answer: it goes to the pages' frame.
+    trackBar(WIZ_eventdetect_intervall_tracker, [this, &p](int pos) {
+        WIZ_event_detect_intervall->set_zeit_longword(config_record::interval_of_index(pos));
+        copyFrame(WIZ_event_detect_intervall, p.event_detect_intervall);
+    });
+    trackBar(wiz_recording_intervall_tracker, [this, &p](int pos) {
+        wiz_recording_intervall->set_zeit_longword(config_record::interval_of_index(pos));
+        copyFrame(wiz_recording_intervall, p.recording_intervall);
+    });
     trackBar(WIZ_eventdetect_intervall_tracker2, [this](int pos) {
         WIZ_event_detect_intervall2->set_zeit_longword(config_record::interval_of_index(pos));
         WIZ_eventdetect_intervall_tracker->setValue(pos);
