@@ -488,10 +488,13 @@ QString TProgramming_Pages::keep_unwritten_setup()
            translated("verify_setting", "Please verify this setting before you write new configuration to device.");
 }
 
-std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup() const
+std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup(bool compared) const
 {
     T_Page_Values v = page_values();
-    v.now = 0;
+    if (compared)
+        v.now = 0;
+    // Text that is no number is kept beside the set-up as typed.
+    v.unreadable.clear();
     T_Device d = *f_setup;
     if (config_record::pack_configuration(v, d))
         return std::nullopt;
@@ -500,7 +503,7 @@ std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup() const
 
 bool TProgramming_Pages::holds_unwritten_setup() const
 {
-    return !f_shown_logger.isEmpty() && packed_setup() != f_shown_setup;
+    return !f_shown_logger.isEmpty() && (!f_unreadable.empty() || packed_setup() != f_shown_setup);
 }
 
 void TProgramming_Pages::take_table_of_contents(bool setup_asked)
@@ -510,14 +513,14 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
     // What the user set up and did not write, taken before the logger's set-up comes in;
     // a write that met another logger decided already (and said so).
     std::optional<T_Device_Configuration> pending;
+    std::map<TPageValue, QString> unreadable;
     const bool written = std::exchange(f_written, false);
     const bool decided = !written && f_keep_unwritten && f_unwritten;
     if (decided)
         pending = f_unwritten;
     else if (!written && holds_unwritten_setup()) {
-        T_Device kept = *f_setup;
-        if (!config_record::pack_configuration(page_values(), kept))
-            pending = configuration_of(kept);
+        pending = packed_setup(false);
+        unreadable = f_unreadable;
     }
     f_unwritten.reset();
     f_keep_unwritten = false;
@@ -550,8 +553,15 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
                                .arg(logger.SN()));
         keep = platform::prompts().ask(this, ask).result == platform::mrYes;
     }
-    if (keep)
-        show_kept_setup(*pending);
+    if (!keep)
+        return;
+    show_kept_setup(*pending);
+    for (const auto& [value, text] : unreadable) {
+        f_unreadable[value] = text;
+        for (const auto& [edit, bound] : f_bound)
+            if (bound == value)
+                edit->setText(text);
+    }
 }
 
 void TProgramming_Pages::show_kept_setup(const T_Device_Configuration& setup)

@@ -296,9 +296,9 @@ private:
     std::optional<T_Device_Configuration> f_unwritten; // what the write running or last run was to write
     bool f_keep_unwritten = false;
     bool f_written = false;
-    // The pages' set-up packed as a comparison needs it (the moment of packing left out);
-    // nothing when it cannot be packed.
-    std::optional<T_Device_Configuration> packed_setup() const;
+    // The pages' set-up packed, text that is no number left out (it stays as typed beside it);
+    // `compared`: as a comparison needs it, the moment of packing left out. Nothing when it cannot be packed.
+    std::optional<T_Device_Configuration> packed_setup(bool compared = true) const;
     // The logger whose set-up the pages showed last (serial, class, group), and that set-up packed.
     QString f_shown_logger;
     std::optional<T_Device_Configuration> f_shown_setup;

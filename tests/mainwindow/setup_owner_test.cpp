@@ -939,3 +939,50 @@ TEST_F(SetupOwner, ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhenTheUserKe
 }
 
 } // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ text that is no number stays as typed
+
+// The comment "STANDARD 7" typed, B typed as "-" (no number yet): a table of contents of the same logger
+// keeps both as typed, the refresh asks first; nothing the user typed vanishes without a word.
+TEST_F(SetupOwner, TextThatIsNoNumberStaysThroughATableOfContents)
+{
+    struct Row {
+        const char* door;
+        QAction* Tmain_Form::*action;
+        int answer; // to the question whether to keep the set-up; mrNone: no question
+    };
+    const Row rows[] = {
+        {"Stop Record", &Tmain_Form::StopRecord1, platform::mrNone},
+        {"Update list", &Tmain_Form::Updatelistofdataalreadyread1, platform::mrNone},
+        {"F3 kept", &Tmain_Form::Refreshtableofcontent1, platform::mrYes},
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.door);
+        plug_in(loggerA(), true);
+        if (&r != &rows[0])
+            prompts->pushResult(platform::mrNo); // the previous row's set-up gives way to A's
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && pages().length_B_ed->text().startsWith(number(10)); }))
+            << pages().length_B_ed->text().toStdString();
+        prompts->requests.clear();
+        ASSERT_NO_FATAL_FAILURE(type_setup());
+        pages().length_B_ed->setFocus();
+        pages().length_B_ed->selectAll();
+        QTest::keyClicks(pages().length_B_ed, QStringLiteral("-"));
+        QTest::keyClick(pages().length_B_ed, Qt::Key_Tab);
+        sims.front()->clearRequests();
+        if (r.answer != platform::mrNone)
+            prompts->pushResult(r.answer);
+        press((*w).*r.action);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+        EXPECT_EQ(told().contains(QStringLiteral("not written to the device")), r.answer != platform::mrNone)
+            << told().toStdString();
+        EXPECT_EQ(pages().length_B_ed->text(), QStringLiteral("-"));
+        EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("STANDARD 7"));
+    }
+}
+
+} // namespace setup_owner
