@@ -506,19 +506,33 @@ bool TProgramming_Pages::holds_unwritten_setup() const
     return !f_shown_logger.isEmpty() && (!f_unreadable.empty() || packed_setup() != f_shown_setup);
 }
 
+namespace {
+QString logger_key(const T_Device& logger)
+{
+    return QStringLiteral("%1/%2/%3").arg(logger.SN()).arg(logger.Class).arg(logger.Group);
+}
+} // namespace
+
+void TProgramming_Pages::setup_written()
+{
+    f_shown_logger = logger_key(f_host.device_handler().device());
+    f_shown_setup = packed_setup();
+    f_unwritten.reset();
+    f_keep_unwritten = false;
+}
+
 void TProgramming_Pages::take_table_of_contents(bool setup_asked)
 {
     const T_Device& logger = f_host.device_handler().device();
-    const QString key = QStringLiteral("%1/%2/%3").arg(logger.SN()).arg(logger.Class).arg(logger.Group);
+    const QString key = logger_key(logger);
     // What the user set up and did not write, taken before the logger's set-up comes in;
     // a write that met another logger decided already (and said so).
     std::optional<T_Device_Configuration> pending;
     std::map<TPageValue, QString> unreadable;
-    const bool written = std::exchange(f_written, false);
-    const bool decided = !written && f_keep_unwritten && f_unwritten;
+    const bool decided = f_keep_unwritten && f_unwritten;
     if (decided)
         pending = f_unwritten;
-    else if (!written && holds_unwritten_setup()) {
+    else if (holds_unwritten_setup()) {
         pending = packed_setup(false);
         unreadable = f_unreadable;
     }

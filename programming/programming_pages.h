@@ -144,8 +144,9 @@ public:
     void take_table_of_contents(bool setup_asked);
     // The pages hold a set-up typed or loaded since they last showed the logger's.
     bool holds_unwritten_setup() const;
-    // A write ended well: what the pages held is the logger's now.
-    void setup_written() { f_written = true; }
+    // A write ended well: what the pages hold is the logger's set-up now, whether or not the
+    // table of contents after it comes through.
+    void setup_written();
     // A write that waits for the logger's table of contents (the record knew none): what the
     // pages hold is kept through it and shown again over the logger's own.
     void keep_setup_through_contents();
@@ -295,7 +296,6 @@ private:
     void show_device_configuration();
     std::optional<T_Device_Configuration> f_unwritten; // what the write running or last run was to write
     bool f_keep_unwritten = false;
-    bool f_written = false;
     // The pages' set-up packed, text that is no number left out (it stays as typed beside it);
     // `compared`: as a comparison needs it, the moment of packing left out. Nothing when it cannot be packed.
     std::optional<T_Device_Configuration> packed_setup(bool compared = true) const;

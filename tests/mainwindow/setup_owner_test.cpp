@@ -986,3 +986,49 @@ TEST_F(SetupOwner, TextThatIsNoNumberStaysThroughATableOfContents)
 }
 
 } // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ a write whose table of contents failed
+
+// Logger A (B 10 m): B 12.5 m typed and written; the line falls silent right after the write, so the
+// contents that follows fails. Then B 12.75 m (41 4C 00 00) is typed and the record stopped: the pages
+// keep 12.75 and the next write sends it.
+TEST_F(SetupOwner, ASetUpTypedAfterAWriteWhoseContentsFailedStays)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    const auto written = w->setup_written;
+    w->setup_written = [&] {
+        written();
+        sims.front()->setSilentFrom(1);
+    };
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }))
+        << status().toStdString();
+    w->setup_written = written;
+    sims.front()->setSilentFrom(0);
+    const float held = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    ASSERT_EQ(bytes_of(held), (std::array<std::uint8_t, 4>{0x41, 0x48, 0x00, 0x00}));
+
+    pages().length_B_ed->setFocus();
+    pages().length_B_ed->selectAll();
+    QTest::keyClicks(pages().length_B_ed, number(12.75));
+    QTest::keyClick(pages().length_B_ed, Qt::Key_Tab);
+    prompts->requests.clear();
+    sims.front()->clearRequests();
+    press(w->StopRecord1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+    EXPECT_EQ(bytes_of(TryStrToFloat(pages().length_B_ed->text()).value_or(-1)),
+              (std::array<std::uint8_t, 4>{0x41, 0x4C, 0x00, 0x00}))
+        << pages().length_B_ed->text().toStdString() << " | " << told().toStdString();
+    sims.front()->clearRequests();
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+    const float now = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    EXPECT_EQ(bytes_of(now), (std::array<std::uint8_t, 4>{0x41, 0x4C, 0x00, 0x00}));
+}
+
+} // namespace setup_owner
