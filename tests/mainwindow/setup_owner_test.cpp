@@ -77,6 +77,9 @@ protected:
                                                          std::uint8_t(l.start >> 8), std::uint8_t(l.start), 0};
             if (recording)
                 s.state().parameters[1][1] = 0x40;
+            // It measures as a logger does: each table of contents reads its channels' values once.
+            s.state().channels[1] = {1.25f, 0};
+            s.state().channels[2] = {1.0f, 0};
             // Its clock runs ten days after the start.
             s.setLoggerTime(l.start + 864000);
             return 0;
@@ -85,6 +88,8 @@ protected:
     void start_with_A(bool recording = false)
     {
         ASSERT_NO_FATAL_FAILURE(start_with_only(loggerA()));
+        // The simulated logger needs no rest after the port opens: the tables run many doors.
+        w->A_Device_Handler->bus().setPauseHook([](int) {});
         plug_in(loggerA(), recording);
         press(w->Refreshtableofcontent1);
         ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 1001; }));
