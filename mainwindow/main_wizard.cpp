@@ -343,18 +343,19 @@ void T_Main_Wizard::wiz_show_pgm_step()
     if (f_step > 0)
         pgm_step_page_control->setCurrentIndex(f_step - 1);
     switch (f_step) {
-    case 2:
-        p.start_meas_ComboBox->setCurrentIndex(0);
+    case 2: {
+        // The step shows the start the pages hold; the user's choices reach them as they are made.
         start_mode_immediate->setText(p.start_meas_ComboBox->itemText(0));
         start_mode_date->setText(p.start_meas_ComboBox->itemText(1));
-        start_mode_immediate->setChecked(true);
-        wiz_start_panel->setVisible(false);
+        const bool at_date = p.start_meas_ComboBox->currentIndex() == 1;
+        const QSignalBlocker b1(start_mode_immediate), b2(start_mode_date), b3(wiz_start_date), b4(wiz_start_time);
+        (at_date ? start_mode_date : start_mode_immediate)->setChecked(true);
+        wiz_start_date->setDate(p.start_date->date());
+        wiz_start_time->setTime(p.start_time->time());
+        wiz_start_panel->setVisible(at_date);
+        wiz_warn_time->setVisible(at_date && !p.warn_time->isHidden());
         break;
-    case 3:
-        p.start_meas_ComboBox->setCurrentIndex(start_mode_date->isChecked() ? 1 : 0);
-        p.start_date->setDate(wiz_start_date->date());
-        p.start_time->setTime(wiz_start_time->time());
-        break;
+    }
     case 4: {
         // The step shows the interval, memory and clock the pages hold; only the user's answers go back.
         wiz_mem_endless->setText(p.mem_endless->text());

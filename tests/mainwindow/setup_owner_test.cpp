@@ -23,6 +23,7 @@
 #include "programming/programming_pages.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -1034,6 +1035,28 @@ TEST_F(SetupOwner, ASetUpTypedAfterAWriteWhoseContentsFailedStays)
     const float now = sims.front()->withLogger(
         [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
     EXPECT_EQ(bytes_of(now), (std::array<std::uint8_t, 4>{0x41, 0x4C, 0x00, 0x00}));
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// Logger A starts its record at a set date (`base`): the pages show "certain date and time". The wizard's
+// step 2 only looked at shows that start and leaves the pages' as it was; the write sends A's start.
+TEST_F(WizardIntervals, Step2OnlyLookedAtShowsThePagesStartAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_EQ(pages().start_meas_ComboBox->currentIndex(), 1);
+    const QDate date = pages().start_date->date();
+    const QTime time = pages().start_time->time();
+    windows->wizard->set_step(2);
+    EXPECT_EQ(pages().start_meas_ComboBox->currentIndex(), 1);
+    EXPECT_TRUE(find("start_mode_date")->isChecked());
+    EXPECT_EQ(find<QDateEdit>("wiz_start_date")->date(), date);
+    windows->wizard->set_step(3);
+    EXPECT_EQ(pages().start_meas_ComboBox->currentIndex(), 1);
+    EXPECT_EQ(pages().start_date->date(), date);
+    EXPECT_EQ(pages().start_time->time(), time);
 }
 
 } // namespace setup_owner
