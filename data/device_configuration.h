@@ -17,6 +17,7 @@ struct T_Device_Configuration {
     struct LoggingItem {
         std::int32_t count = 0;
         std::int32_t intervall = 0;
+        bool operator==(const LoggingItem&) const = default;
     };
 
     std::int32_t GSMTyp = -1;
@@ -63,6 +64,7 @@ struct T_Device_Configuration {
     bool table_logging_supported = false;
     bool write_logging_table = false;
     std::vector<LoggingItem> LoggingTable;
+    bool operator==(const T_Device_Configuration&) const = default;
 };
 
 namespace wz5 {

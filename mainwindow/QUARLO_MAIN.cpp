@@ -477,7 +477,7 @@ void Tmain_Form::build_menus()
     on(ShowLogFile1, "ShowLogFile1", [] { TlogForm::enableForm(); });
     on(Close1, "Close1", [this] { close(); });
     on(Scannow1, "Scannow1", [this] { scan_ports(); });
-    on(Refreshtableofcontent1, "Refreshtableofcontent1", [this] { ask_table_of_contents(); });
+    on(Refreshtableofcontent1, "Refreshtableofcontent1", [this] { refresh_table_of_contents(); });
     on(Selectallrecords1, "Selectallrecords1", [this] { select_all_records(); });
     on(Read1, "Read1", [this] { read_btnClick(); });
     on(StopRecord1, "StopRecord1", [this] { StopRecord1Click(); });
@@ -600,7 +600,7 @@ void Tmain_Form::build_gui()
         guarded("scan_buttonClick", [this] { scan_ports(); });
     });
     connect(refresh_btn, &QPushButton::clicked, this, [this] {
-        guarded("refresh_btnClick", [this] { ask_table_of_contents(); });
+        guarded("refresh_btnClick", [this] { refresh_table_of_contents(); });
     });
     connect(read_btn, &QPushButton::clicked, this, [this] { guarded("read_btnClick", [this] { read_btnClick(); }); });
     connect(wiz_read_btn, &QPushButton::clicked, this, [this] {

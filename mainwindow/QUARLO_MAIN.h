@@ -262,6 +262,10 @@ public:
     // A table of contents the user asked for (a button, menu, key or device row): when another
     // logger than `expected` (a logger_key; empty: the one shown) answers, the user is told.
     void ask_table_of_contents(const QString& expected = QString());
+    // "Refresh table of content" (menu, F3, button): the one door that reads the logger's set-up
+    // for the programming pages too; they ask before it replaces one not written.
+    void refresh_table_of_contents();
+    bool contents_show_setup() const { return f_contents_show_setup; }
     void fill_record_overviews();
     void reset_programming_pages();
     void read_btnClick();
@@ -315,6 +319,8 @@ public:
     std::function<void()> stop_online_and_record;
     // A write met another logger: the programming pages keep its configuration or not, and say which.
     std::function<QString()> keep_unwritten_setup;
+    // A write ended well: the next table of contents shows what the logger holds now.
+    std::function<void()> setup_written;
     // Handlers of the messages the programming pages and the wizard own
     // (logging table 0x40D, channel list 0x40E, file list 0x40F).
     std::vector<std::function<void(const platform::Message&)>> message_hooks;
@@ -564,6 +570,7 @@ private:
     bool f_exchange_is_write = false; // ... and it is the configuration write
     bool f_exchange_is_contents = false; // ... and it is the table of contents
     bool f_contents_asked = false;       // the user asked for this table of contents (F3, or a read first)
+    bool f_contents_show_setup = false;  // ... as "refresh": the pages may take the logger's set-up
     QString f_contents_expected;         // ... and the logger_key he expects it of
     std::function<void()> f_after_contents; // a command that waits for the table of contents of the same logger
     bool f_contents_unknown = false;     // the last table of contents failed: the record knows no logger

@@ -231,6 +231,7 @@ void Tmain_Form::leave_exchange_busy()
     f_exchange_is_write = false;
     f_exchange_is_contents = false;
     f_contents_asked = false;
+    f_contents_show_setup = false;
     f_contents_expected.clear();
     f_after_contents = nullptr;
     // The wizard's "Read Last Record" and online tile stand for their own scan: contents that failed end them.
@@ -309,6 +310,12 @@ void Tmain_Form::ask_table_of_contents(const QString& expected)
     f_contents_expected = expected.isEmpty() ? f_logger_shown : expected;
     show_progress();
     read_table_of_contents();
+}
+
+void Tmain_Form::refresh_table_of_contents()
+{
+    f_contents_show_setup = true;
+    ask_table_of_contents();
 }
 
 void Tmain_Form::check_exchange_end()
@@ -608,6 +615,8 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             enable_device_controls(true);
             leave_exchange_busy();
         } else if (lParam == 1) {
+            if (setup_written)
+                setup_written();
             wait_ms(1000);
             enable_gui(false);
             read_table_of_contents();

@@ -117,12 +117,11 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
         fill_trigger_channels();
-        f_pages->refresh_from_device();
-        f_pages->apply_device_logging_options();
-        f_pages->show_kept_setup();
+        f_pages->take_table_of_contents(f_main.contents_show_setup());
         f_conductivity->show_conductivity_settings();
     });
     main.keep_unwritten_setup = [this] { return f_pages->keep_unwritten_setup(); };
+    main.setup_written = [this] { f_pages->setup_written(); };
 }
 
 T_Main_Programming::~T_Main_Programming()

@@ -66,6 +66,7 @@ void Tmain_Form::read_table_of_contents()
         f_exchange_is_contents = true;
     } else {
         f_contents_asked = false;
+        f_contents_show_setup = false;
         f_contents_expected.clear();
         f_after_contents = nullptr;
         enable_gui(true);

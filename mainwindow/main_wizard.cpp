@@ -90,6 +90,13 @@ void copyFrame(const TOrveltTimeFrame* from, TOrveltTimeFrame* to)
     to->set_zeit_longword(from->zeit_longword());
 }
 
+// A track bar moved to show a position: its preset handler is for the user's own moves.
+void show_tracker_position(QSlider* bar, int pos)
+{
+    const QSignalBlocker block(bar);
+    bar->setValue(pos);
+}
+
 // Every change of `from` by the user is copied into each control of `to`.
 template <class W, class Signal, class Copy>
 void mirror(QObject* context, W* from, Signal changed, const std::vector<W*>& to, Copy copy)
@@ -336,28 +343,30 @@ void T_Main_Wizard::wiz_show_pgm_step()
     if (f_step > 0)
         pgm_step_page_control->setCurrentIndex(f_step - 1);
     switch (f_step) {
-    case 2:
-        p.start_meas_ComboBox->setCurrentIndex(0);
+    case 2: {
+        // The step shows the start the pages hold; the user's choices reach them as they are made.
         start_mode_immediate->setText(p.start_meas_ComboBox->itemText(0));
         start_mode_date->setText(p.start_meas_ComboBox->itemText(1));
-        start_mode_immediate->setChecked(true);
-        wiz_start_panel->setVisible(false);
+        const bool at_date = p.start_meas_ComboBox->currentIndex() == 1;
+        const QSignalBlocker b1(start_mode_immediate), b2(start_mode_date), b3(wiz_start_date), b4(wiz_start_time);
+        (at_date ? start_mode_date : start_mode_immediate)->setChecked(true);
+        wiz_start_date->setDate(p.start_date->date());
+        wiz_start_time->setTime(p.start_time->time());
+        wiz_start_panel->setVisible(at_date);
+        wiz_warn_time->setVisible(at_date && !p.warn_time->isHidden());
         break;
-    case 3:
-        p.start_meas_ComboBox->setCurrentIndex(start_mode_date->isChecked() ? 1 : 0);
-        p.start_date->setDate(wiz_start_date->date());
-        p.start_time->setTime(wiz_start_time->time());
-        break;
-    case 4:
-        p.Fix_saveInterval_check->setChecked(wiz_Fix_saveInterval_check->isChecked());
-        copyFrame(wiz_fixed_intervall, p.fixed_intervall);
-        p.fixedintervall_tracker->setValue(wiz_fixedintervall_tracker->value());
-        p.Fix_saveInterval_checkClick();
+    }
+    case 4: {
+        // The step shows the interval, memory and clock the pages hold; only the user's answers go back.
         wiz_mem_endless->setText(p.mem_endless->text());
         wiz_mem_linear->setText(p.mem_linear->text());
-        (p.mem_linear->isChecked() ? wiz_mem_linear : wiz_mem_endless)->setChecked(true);
+        show_device_values();
+        const bool on = wiz_Fix_saveInterval_check->isChecked();
+        wiz_fixed_intervall->setEnabled(on);
+        wiz_fixedintervall_tracker->setEnabled(on);
         wiz_show_device_clock();
         break;
+    }
     case 5:
         take_fixed_interval();
         take_memory_and_clock();
@@ -367,8 +376,7 @@ void T_Main_Wizard::wiz_show_pgm_step()
         copyFrame(p.event_detect_intervall, WIZ_event_detect_intervall);
         break;
     case 7:
-        copyFrame(WIZ_event_detect_intervall, p.event_detect_intervall);
-        p.eventdetect_intervall_tracker->setValue(WIZ_eventdetect_intervall_tracker->value());
+        // The detection interval went to the pages as it was given on step 6.
         copyItems(p.event_type_combo, WIZ_event_type_combo);
         p.adapt_event_controls_to_type(WIZ_event_type_combo);
         copyItems(p.trigger_CH_Combo, WIZ_trigger_CH_Combo);
@@ -383,7 +391,7 @@ void T_Main_Wizard::wiz_show_pgm_step()
         copyItems(WIZ_trigger_CH_Combo, wiz_trigger_CH_Combo2);
         wiz_enable_rec_intervall_check->setChecked(p.enable_rec_intervall_check->isChecked());
         copyFrame(p.recording_intervall, wiz_recording_intervall);
-        wiz_recording_intervall_tracker->setValue(p.recording_intervall_tracker->value());
+        show_wizard_tracker(wiz_recording_intervall_tracker, p.recording_intervall_tracker->value());
         enable_rec_controls8(wiz_enable_rec_intervall_check->isChecked());
         break;
     case 9:
@@ -421,8 +429,7 @@ void T_Main_Wizard::wiz_show_pgm_step()
 void T_Main_Wizard::take_recording_interval()
 {
     f_pages.enable_rec_intervall_check->setChecked(wiz_enable_rec_intervall_check->isChecked());
-    // The track bar first: its preset must not replace the interval given.
-    f_pages.recording_intervall_tracker->setValue(wiz_recording_intervall_tracker->value());
+    show_tracker_position(f_pages.recording_intervall_tracker, wiz_recording_intervall_tracker->value());
     copyFrame(wiz_recording_intervall, f_pages.recording_intervall);
     f_pages.enable_rec_intervall_checkClick();
 }
@@ -431,7 +438,7 @@ void T_Main_Wizard::take_fixed_interval()
 {
     TProgramming_Pages& p = f_pages;
     p.Fix_saveInterval_check->setChecked(wiz_Fix_saveInterval_check->isChecked());
-    p.fixedintervall_tracker->setValue(wiz_fixedintervall_tracker->value());
+    show_tracker_position(p.fixedintervall_tracker, wiz_fixedintervall_tracker->value());
     copyFrame(wiz_fixed_intervall, p.fixed_intervall);
     p.Fix_saveInterval_checkClick();
 }
@@ -475,23 +482,45 @@ void T_Main_Wizard::show_value_units()
 
 void T_Main_Wizard::show_device_values()
 {
+    // Shown, not answered: nothing set here is handed back to the pages.
     const TProgramming_Pages& p = f_pages;
     const std::pair<const QCheckBox*, QCheckBox*> boxes[] = {
         {p.Fix_saveInterval_check, wiz_Fix_saveInterval_check},
         {p.synch_clock_check, wiz_synch_clock_check},
         {p.enable_rec_intervall_check, wiz_enable_rec_intervall_check},
         {p.wl_config_check, wiz_enable_and_cfg_WL_check}};
-    for (auto [from, to] : boxes)
+    for (auto [from, to] : boxes) {
+        const QSignalBlocker block(to);
         to->setChecked(from->isChecked());
+    }
     const std::pair<const TOrveltTimeFrame*, TOrveltTimeFrame*> frames[] = {
         {p.fixed_intervall, wiz_fixed_intervall},
         {p.event_detect_intervall, WIZ_event_detect_intervall},
         {p.recording_intervall, wiz_recording_intervall}};
-    for (auto [from, to] : frames)
+    for (auto [from, to] : frames) {
+        const QSignalBlocker block(to);
         copyFrame(from, to);
-    (p.mem_linear->isChecked() ? wiz_mem_linear : wiz_mem_endless)->setChecked(true);
-    wiz_mean_value_spinED->setValue(p.mean_value_spinED->value());
+    }
+    const std::pair<const QSlider*, QSlider*> bars[] = {
+        {p.fixedintervall_tracker, wiz_fixedintervall_tracker},
+        {p.eventdetect_intervall_tracker, WIZ_eventdetect_intervall_tracker},
+        {p.recording_intervall_tracker, wiz_recording_intervall_tracker}};
+    for (auto [from, to] : bars)
+        show_wizard_tracker(to, from->value());
+    {
+        const QSignalBlocker b1(wiz_mem_linear), b2(wiz_mem_endless), b3(wiz_mean_value_spinED);
+        (p.mem_linear->isChecked() ? wiz_mem_linear : wiz_mem_endless)->setChecked(true);
+        wiz_mean_value_spinED->setValue(p.mean_value_spinED->value());
+    }
     copyItems(p.formfactor_combo, wiz_formfactor_combo);
+}
+
+void T_Main_Wizard::show_wizard_tracker(QSlider* bar, int pos)
+{
+    // Its marks follow; its preset and the pages' track bar do not.
+    const bool ignored = std::exchange(f_main.ignore_trackbar, true);
+    bar->setValue(pos);
+    f_main.ignore_trackbar = ignored;
 }
 
 void T_Main_Wizard::take_memory_and_clock()
@@ -629,9 +658,9 @@ void T_Main_Wizard::write_from(int step)
         p.enable_eventcontrolClick();
         wiz_enable_and_cfg_event_check->setChecked(true);
         copyFrame(WIZ_event_detect_intervall2, p.event_detect_intervall);
-        p.eventdetect_intervall_tracker->setValue(WIZ_eventdetect_intervall_tracker2->value());
+        show_tracker_position(p.eventdetect_intervall_tracker, WIZ_eventdetect_intervall_tracker2->value());
         copyFrame(wiz_recording_intervall2, p.recording_intervall);
-        p.recording_intervall_tracker->setValue(wiz_recording_intervall_tracker2->value());
+        show_tracker_position(p.recording_intervall_tracker, wiz_recording_intervall_tracker2->value());
         break;
     default:
         break;
@@ -951,7 +980,9 @@ void T_Main_Wizard::connect_handlers()
         // Days only with the long-interval firmware: other loggers stop at 12 h.
         if (pos <= 14 || p.fixed_intervall->day_enabled())
             wiz_fixed_intervall->set_zeit_longword(config_record::interval_of_index(pos));
-        p.fixedintervall_tracker->setValue(pos);
+        show_tracker_position(p.fixedintervall_tracker, pos);
+        copyFrame(wiz_fixed_intervall, p.fixed_intervall);
+        p.show_max_recording_time();
     });
     QObject::connect(wiz_fixed_intervall, &TOrveltTimeFrame::OnChange, this, [this, &p] {
         guarded([this, &p] {
@@ -959,10 +990,15 @@ void T_Main_Wizard::connect_handlers()
             p.show_max_recording_time();
         });
     });
-    trackBar(WIZ_eventdetect_intervall_tracker,
-             [this](int pos) { WIZ_event_detect_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });
-    trackBar(wiz_recording_intervall_tracker,
-             [this](int pos) { wiz_recording_intervall->set_zeit_longword(config_record::interval_of_index(pos)); });
+    // A preset chosen on a wizard track bar is the user's answer: it goes to the pages' frame.
+    trackBar(WIZ_eventdetect_intervall_tracker, [this, &p](int pos) {
+        WIZ_event_detect_intervall->set_zeit_longword(config_record::interval_of_index(pos));
+        copyFrame(WIZ_event_detect_intervall, p.event_detect_intervall);
+    });
+    trackBar(wiz_recording_intervall_tracker, [this, &p](int pos) {
+        wiz_recording_intervall->set_zeit_longword(config_record::interval_of_index(pos));
+        copyFrame(wiz_recording_intervall, p.recording_intervall);
+    });
     trackBar(WIZ_eventdetect_intervall_tracker2, [this](int pos) {
         WIZ_event_detect_intervall2->set_zeit_longword(config_record::interval_of_index(pos));
         WIZ_eventdetect_intervall_tracker->setValue(pos);
@@ -1038,7 +1074,7 @@ void T_Main_Wizard::keep_answers_on_pages()
         QObject::connect(from, &QSlider::valueChanged, this, [this, to](int pos) {
             // Not while the pages are filled from a device.
             if (!f_main.ignore_trackbar)
-                to->setValue(pos);
+                show_tracker_position(to, pos);
         });
     };
     bars(WIZ_eventdetect_intervall_tracker, p.eventdetect_intervall_tracker);

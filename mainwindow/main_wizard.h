@@ -142,6 +142,8 @@ private:
     void back_of_step11();
     void take_recording_interval();
     // A logger's configuration, once on the programming pages, shown on the steps too.
+    // A wizard track bar shown at the pages' position.
+    void show_wizard_tracker(QSlider* bar, int pos);
     void show_device_values();
     // The answers of step 4 onto the programming pages.
     void take_fixed_interval();

@@ -504,6 +504,9 @@ void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitNa
         for (QLabel* l : {value_lbl, curr_abstich})
             if (const auto v = TryStrToFloat(l->text()))
                 l->setText(length_text(*v * ratio));
+        // The reference typed is a length too: it keeps its length, not its digits.
+        if (const auto v = TryStrToFloat(ref_meas_ed->text()))
+            ref_meas_ed->setText(length_text(*v * ratio).trimmed());
         f_offset_calc *= ratio;
         if (!calc_offset_lbl->text().isEmpty())
             calc_offset_lbl->setText(length_text(f_offset_calc));

@@ -445,8 +445,18 @@ void TProgramming_Pages::show_device_configuration()
         apply_device_logging_options();
 }
 
+namespace {
+QString setup_not_kept_text()
+{
+    return translated("setup_not_kept", "The configuration typed on the programming pages was made for another "
+                                        "Device Class/Group: the pages show the connected device's.");
+}
+} // namespace
+
 void TProgramming_Pages::keep_setup_through_contents()
 {
+    if (!holds_unwritten_setup())
+        return;
     T_Device kept = *f_setup;
     const T_Page_Values v = page_values();
     if (config_record::pack_configuration(v, kept))
@@ -459,13 +469,17 @@ QString TProgramming_Pages::keep_unwritten_setup()
 {
     if (!f_unwritten)
         return {};
+    // The pages showed the previous logger's set-up untouched: nothing of the user's is at stake.
+    if (!holds_unwritten_setup()) {
+        f_unwritten.reset();
+        return {};
+    }
     // The logger found at the port, as its identification renewed the device record.
     const T_Device& d = f_host.device_handler().device();
     // A logger of another kind has other channels and settings: its own set-up is shown.
     if (f_unwritten->Class != d.Class || f_unwritten->Group != d.Group) {
         f_unwritten.reset();
-        return translated("setup_not_kept", "The configuration typed on the programming pages was made for another "
-                                            "Device Class/Group: the pages show the connected device's.");
+        return setup_not_kept_text();
     }
     f_keep_unwritten = true;
     return translated("setup_kept", "The configuration typed on the programming pages was not written; the pages "
@@ -474,13 +488,99 @@ QString TProgramming_Pages::keep_unwritten_setup()
            translated("verify_setting", "Please verify this setting before you write new configuration to device.");
 }
 
-void TProgramming_Pages::show_kept_setup()
+std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup(bool compared) const
 {
-    const bool keep = std::exchange(f_keep_unwritten, false);
-    const std::optional<T_Device_Configuration> setup = std::exchange(f_unwritten, std::nullopt);
-    if (!keep || !setup)
+    T_Page_Values v = page_values();
+    if (compared)
+        v.now = 0;
+    // Text that is no number is kept beside the set-up as typed.
+    v.unreadable.clear();
+    T_Device d = *f_setup;
+    if (config_record::pack_configuration(v, d))
+        return std::nullopt;
+    return configuration_of(d);
+}
+
+bool TProgramming_Pages::holds_unwritten_setup() const
+{
+    return !f_shown_logger.isEmpty() && (!f_unreadable.empty() || packed_setup() != f_shown_setup);
+}
+
+namespace {
+QString logger_key(const T_Device& logger)
+{
+    return QStringLiteral("%1/%2/%3").arg(logger.SN()).arg(logger.Class).arg(logger.Group);
+}
+} // namespace
+
+void TProgramming_Pages::setup_written()
+{
+    f_shown_logger = logger_key(f_host.device_handler().device());
+    f_shown_setup = packed_setup();
+    f_unwritten.reset();
+    f_keep_unwritten = false;
+}
+
+void TProgramming_Pages::take_table_of_contents(bool setup_asked)
+{
+    const T_Device& logger = f_host.device_handler().device();
+    const QString key = logger_key(logger);
+    // What the user set up and did not write, taken before the logger's set-up comes in;
+    // a write that met another logger decided already (and said so).
+    std::optional<T_Device_Configuration> pending;
+    std::map<TPageValue, QString> unreadable;
+    const bool decided = f_keep_unwritten && f_unwritten;
+    if (decided)
+        pending = f_unwritten;
+    else if (holds_unwritten_setup()) {
+        pending = packed_setup(false);
+        unreadable = f_unreadable;
+    }
+    f_unwritten.reset();
+    f_keep_unwritten = false;
+    const bool same = key == f_shown_logger;
+
+    refresh_from_device();
+    apply_device_logging_options();
+    f_shown_logger = key;
+    f_shown_setup = packed_setup();
+    if (!pending)
         return;
+    bool keep = decided || (same && !setup_asked);
+    if (!keep && (pending->Class != logger.Class || pending->Group != logger.Group)) {
+        platform::messageBox(this, QString(), setup_not_kept_text(), platform::PromptIcon::Information);
+        return;
+    }
+    if (!keep) {
+        platform::PromptRequest ask;
+        ask.title = translated("confirm_config", "Confirm Device Configuration");
+        ask.icon = platform::PromptIcon::Question;
+        ask.buttons = {platform::mrYes, platform::mrNo};
+        ask.default_button = platform::mrYes;
+        ask.text = translated("setup_unwritten", "The programming pages hold a configuration that was not written to "
+                                                 "the device.") +
+                   QStringLiteral("\n\r") +
+                   (same ? translated("setup_keep_same", "Keep it on the pages? No shows the configuration the device "
+                                                         "holds.")
+                         : translated("setup_keep_other", "Keep it on the pages for this device, SN %1? No shows the "
+                                                          "configuration the device holds.")
+                               .arg(logger.SN()));
+        keep = platform::prompts().ask(this, ask).result == platform::mrYes;
+    }
+    if (!keep)
+        return;
+    show_kept_setup(*pending);
+    for (const auto& [value, text] : unreadable) {
+        f_unreadable[value] = text;
+        for (const auto& [edit, bound] : f_bound)
+            if (bound == value)
+                edit->setText(text);
+    }
+}
+
+void TProgramming_Pages::show_kept_setup(const T_Device_Configuration& setup)
+{
     // The pages show the configuration kept over the logger's own; the device record is not touched.
-    if (!apply_loaded_configuration(*setup, device()))
+    if (!apply_loaded_configuration(setup, device()))
         show_device_configuration();
 }

@@ -985,11 +985,11 @@ bool TProgramming_Pages::take_mws_factor()
     if (!(g > 0 && density > 0))
         return false;
     const double mws = 100000.0 / (g * density);
-    // Every "mWs" in memory is this water, so the units dialog offers it as it is; the
-    // configuration keeps the factor while the logger's values are shown in mWs.
+    // The units dialog offers this water as "mWs"; the configuration keeps the factor while the
+    // logger's values are shown in mWs. The viewer's set is the viewer's: it converts by each recording.
     const bool shownInMws = u._selected_press_Unit()._namen() == QStringLiteral("mWs");
-    const unsigned targets = T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsViewer |
-                             T_PHYSICAL_UNITS::mwsList | (shownInMws ? T_PHYSICAL_UNITS::mwsStored : 0u);
+    const unsigned targets = T_PHYSICAL_UNITS::mwsProgramming | T_PHYSICAL_UNITS::mwsList |
+                             (shownInMws ? T_PHYSICAL_UNITS::mwsStored : 0u);
     return u.set_mws_factor(mws, targets);
 }
 

@@ -135,11 +135,18 @@ public:
     void fill_trigger_channels(const QStringList& short_names);
 
     // A write that met another logger: the configuration it was to write stays on
-    // the pages through that logger's table of contents when the logger is of the
-    // same class and group. Returns what the user is told of it.
+    // the pages through that logger's table of contents when the user set it up (typed
+    // or loaded) and the logger is of the same class and group. Returns what the user is told of it.
     QString keep_unwritten_setup();
-    // After a table of contents: the configuration kept is shown over the logger's own.
-    void show_kept_setup();
+    // After a table of contents: the pages show the logger's set-up, or keep one typed or loaded
+    // and not written. The same logger keeps it unless the user refreshed (`setup_asked`); then,
+    // and for another logger of the same kind, the user chooses; another kind drops it with a word.
+    void take_table_of_contents(bool setup_asked);
+    // The pages hold a set-up typed or loaded since they last showed the logger's.
+    bool holds_unwritten_setup() const;
+    // A write ended well: what the pages hold is the logger's set-up now, whether or not the
+    // table of contents after it comes through.
+    void setup_written();
     // A write that waits for the logger's table of contents (the record knew none): what the
     // pages hold is kept through it and shown again over the logger's own.
     void keep_setup_through_contents();
@@ -289,6 +296,14 @@ private:
     void show_device_configuration();
     std::optional<T_Device_Configuration> f_unwritten; // what the write running or last run was to write
     bool f_keep_unwritten = false;
+    // The pages' set-up packed, text that is no number left out (it stays as typed beside it);
+    // `compared`: as a comparison needs it, the moment of packing left out. Nothing when it cannot be packed.
+    std::optional<T_Device_Configuration> packed_setup(bool compared = true) const;
+    // The logger whose set-up the pages showed last (serial, class, group), and that set-up packed.
+    QString f_shown_logger;
+    std::optional<T_Device_Configuration> f_shown_setup;
+    // The kept set-up shown over the logger's own.
+    void show_kept_setup(const T_Device_Configuration& setup);
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);
     // A control's signal runs fn guarded.

@@ -858,7 +858,7 @@ std::vector<Case> wizardCases()
     // Event logging without water level, written from step 9.
     cases.push_back({"wizard, event logging (step 9)", {}, [toStep6](RoundTrip& t) {
                          toStep6(t, false, true, false);
-                         t.frame("WIZ_event_detect_intervall", 30);
+                         t.typeInterval("WIZ_event_detect_intervall", 30);
                          t.click("wiz_next_btn6");
                          t.choose("WIZ_event_type_combo", 3);
                          t.choose("WIZ_trigger_CH_Combo", 2);

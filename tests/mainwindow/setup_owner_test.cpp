@@ -9,19 +9,26 @@
 #include "logger_window.h"
 
 #include "core/FormatSettings.h"
+#include "core/YUtils.h"
 #include "data/channel_spec.h"
 #include "data/device_configuration.h"
 #include "data/channel_names.h"
 #include "device/set_mark_question.h"
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wiring.h"
+#include "mainwindow/main_wizard.h"
+#include "core/OrveltTimeFrame.h"
 #include "programming/conductivity_page.h"
+#include "programming/confirm_rows.h"
 #include "programming/programming_pages.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
 
 #include <bit>
 #include <functional>
@@ -71,6 +78,9 @@ protected:
                                                          std::uint8_t(l.start >> 8), std::uint8_t(l.start), 0};
             if (recording)
                 s.state().parameters[1][1] = 0x40;
+            // It measures as a logger does: each table of contents reads its channels' values once.
+            s.state().channels[1] = {1.25f, 0};
+            s.state().channels[2] = {1.0f, 0};
             // Its clock runs ten days after the start.
             s.setLoggerTime(l.start + 864000);
             return 0;
@@ -79,6 +89,8 @@ protected:
     void start_with_A(bool recording = false)
     {
         ASSERT_NO_FATAL_FAILURE(start_with_only(loggerA()));
+        // The simulated logger needs no rest after the port opens: the tables run many doors.
+        w->A_Device_Handler->bus().setPauseHook([](int) {});
         plug_in(loggerA(), recording);
         press(w->Refreshtableofcontent1);
         ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 1001; }));
@@ -436,6 +448,82 @@ TEST_F(SetupOwner, AWriteAfterAFailedTableOfContentsWritesWhatWasTyped)
     EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("STANDARD 7"));
 }
 
+// ------------------------------------------------------ a table of contents keeps what was typed
+
+// Logger A holds B 10 m (41 20 00 00); B 12.5 m (41 48 00 00) is typed or loaded before each door.
+// Only a refresh may put the logger's set-up back on the pages, and only when the user answers so;
+// the write that follows sends what the pages show.
+TEST_F(SetupOwner, ATableOfContentsKeepsTheSetUpTypedOrLoadedUnlessTheUserTakesTheLoggers)
+{
+    struct Row {
+        const char* door;
+        bool loaded;
+        bool contents_failed;       // the last table of contents failed: the door reads it first
+        std::function<void()> go;   // the door, carried to its end
+        int answer;                 // to the question whether to keep the set-up; mrNone: no question
+        std::array<std::uint8_t, 4> B; // on the pages afterwards and written
+    };
+    const std::array<std::uint8_t, 4> typed{0x41, 0x48, 0x00, 0x00}, held{0x41, 0x20, 0x00, 0x00};
+    const auto pressed = [this](QAction* Tmain_Form::*a) { return [this, a] { press((*w).*a); }; };
+    const auto online = [this] {
+        w->online_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return w->online_mode; }));
+        w->online_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }));
+    };
+    const Row rows[] = {
+        {"typed, Stop Record", false, false, pressed(&Tmain_Form::StopRecord1), platform::mrNone, typed},
+        {"typed, Update list", false, false, pressed(&Tmain_Form::Updatelistofdataalreadyread1), platform::mrNone, typed},
+        {"typed, F3 kept", false, false, pressed(&Tmain_Form::Refreshtableofcontent1), platform::mrYes, typed},
+        {"typed, F3 the logger's", false, false, pressed(&Tmain_Form::Refreshtableofcontent1), platform::mrNo, held},
+        {"loaded, Stop Record", true, false, pressed(&Tmain_Form::StopRecord1), platform::mrNone, typed},
+        {"loaded, Update list", true, false, pressed(&Tmain_Form::Updatelistofdataalreadyread1), platform::mrNone, typed},
+        {"loaded, F3 the logger's", true, false, pressed(&Tmain_Form::Refreshtableofcontent1), platform::mrNo, held},
+        {"loaded, read", true, true, [this] { w->read_btn->click(); }, platform::mrNone, typed},
+        {"loaded, online start", true, true, online, platform::mrNone, typed},
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.door);
+        if (&r != &rows[0]) {
+            // A as it was: its own set-up on the pages again.
+            plug_in(loggerA(), true);
+            press(w->Refreshtableofcontent1);
+            ASSERT_TRUE(waitUntil([&] { return quiet() && pages().length_B_ed->text().startsWith(number(10)); }))
+                << pages().length_B_ed->text().toStdString();
+        }
+        if (r.contents_failed) {
+            sims.front()->setSilentFrom(1);
+            press(w->Refreshtableofcontent1);
+            ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }));
+            sims.front()->setSilentFrom(0);
+        }
+        if (r.loaded) {
+            prompts->pushPath(standard_file());
+            press(windows->programming->LoadConfiguration1);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(type_setup());
+        }
+        ASSERT_EQ(bytes_of(TryStrToFloat(pages().length_B_ed->text()).value_or(-1)), typed);
+        prompts->requests.clear();
+        sims.front()->clearRequests();
+        if (r.answer != platform::mrNone)
+            prompts->pushResult(r.answer);
+        ASSERT_NO_FATAL_FAILURE(r.go());
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+        EXPECT_EQ(told().contains(QStringLiteral("not written to the device")), r.answer != platform::mrNone)
+            << told().toStdString();
+        EXPECT_EQ(bytes_of(TryStrToFloat(pages().length_B_ed->text()).value_or(-1)), r.B)
+            << pages().length_B_ed->text().toStdString();
+        sims.front()->clearRequests();
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+        const float held_B = sims.front()->withLogger(
+            [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+        EXPECT_EQ(bytes_of(held_B), r.B);
+    }
+}
+
 // ------------------------------------------------------ an empty logger's pages are its own
 
 TEST_F(SetupOwner, AnEmptyLoggersPagesAndSensorSettingsAreItsOwn)
@@ -644,6 +732,331 @@ TEST_F(WhileOpen, TheRecordStopAskedForOneConductivityLoggerReachesNoOther)
     const int held = sims.front()->withLogger([](quarlo_sim::SimLogger& s) { return int(s.state().sensorItems[25][0]); });
     EXPECT_EQ(held, 1) << "B's sensor keeps its range";
     EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ the wizard's intervals are the pages'
+
+class WizardIntervals : public SetupOwner {
+protected:
+    template <class W = QAbstractButton> W* find(const char* name)
+    {
+        W* c = w->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void click(const char* name)
+    {
+        QAbstractButton* b = find(name);
+        ASSERT_TRUE(b && b->isEnabled()) << name;
+        b->click();
+    }
+    // The user moves a track bar to its start, then step by step (as its arrow keys do) until its
+    // frame shows `seconds`.
+    void slide(const char* bar_name, const char* frame_name, quint32 seconds)
+    {
+        auto* bar = find<QSlider>(bar_name);
+        auto* frame = find<TOrveltTimeFrame>(frame_name);
+        ASSERT_TRUE(bar && frame && bar->isEnabled()) << bar_name;
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        for (int i = 0; i < 40 && frame->zeit_longword() != seconds; ++i)
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        ASSERT_EQ(frame->zeit_longword(), seconds) << bar_name;
+    }
+    // The last parameter `p` the logger received, its bytes after the number.
+    std::vector<std::uint8_t> sent(std::uint8_t p) const
+    {
+        std::vector<std::uint8_t> out;
+        for (const auto& r : sims.front()->requests())
+            if (r.function == 93 && !r.data.empty() && r.data[0] == p)
+                out.assign(r.data.begin() + 1, r.data.end());
+        return out;
+    }
+    // The fixed interval sent, in the parameter the logger takes it in.
+    std::vector<std::uint8_t> fixed_sent() const
+    {
+        const auto wide = sent(bus::parInterval32);
+        if (!wide.empty())
+            return {wide.begin(), wide.begin() + 4};
+        const auto narrow = sent(bus::parInterval16);
+        return narrow.empty() ? narrow : std::vector<std::uint8_t>{0, 0, narrow[0], narrow[1]};
+    }
+    bool listed(const QString& title, const QString& value)
+    {
+        for (const T_Zeile& z : pages().confirm_form().zeilen())
+            if (z._title == title && z._value == value)
+                return true;
+        return false;
+    }
+    void write()
+    {
+        sims.front()->clearRequests();
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !sent(bus::parEventLogging).empty(); })) << told().toStdString();
+    }
+};
+
+// Logger A: step 4's track bar to 00:01:00, step 6's to 00:01:00, written. Logger B (fixed 30 s, no
+// detection interval): step 4 only looked at, "30" typed into step 6's seconds: B gets fixed
+// 00 00 00 1E and detection 00 1E (30 s), whatever positions the bars were left at for A.
+TEST_F(WizardIntervals, TheIntervalShownOrTypedInTheWizardIsTheOneWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    T_Main_Wizard& wizard = *windows->wizard;
+    const auto to_step6 = [&](const std::function<void()>& at_step4) {
+        wizard.set_step(4);
+        at_step4();
+        click("wiz_advanced_btn");
+        if (!find("wiz_enable_and_cfg_event_check")->isChecked())
+            click("wiz_enable_and_cfg_event_check");
+        click("wiz_next_btn5");
+    };
+    ASSERT_NO_FATAL_FAILURE(to_step6([&] { slide("wiz_fixedintervall_tracker", "wiz_fixed_intervall", 60); }));
+    ASSERT_NO_FATAL_FAILURE(slide("WIZ_eventdetect_intervall_tracker", "WIZ_event_detect_intervall", 60));
+    click("wiz_next_btn6");
+    ASSERT_NO_FATAL_FAILURE(write());
+    EXPECT_EQ(sent(bus::parEventLogging).at(0), 0x00);
+    EXPECT_EQ(sent(bus::parEventLogging).at(1), 0x3C);
+    EXPECT_EQ(fixed_sent(), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x3C}));
+
+    plug_in(loggerB(), false);
+    prompts->requests.clear();
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 2002; })) << told().toStdString();
+    ASSERT_NO_FATAL_FAILURE(to_step6([] {}));
+    auto* frame = find<TOrveltTimeFrame>("WIZ_event_detect_intervall");
+    EXPECT_EQ(frame->zeit_longword(), 0u) << "step 6 shows B's detection interval";
+    auto* seconds = frame->findChild<QLineEdit*>(QStringLiteral("sec_ed"));
+    ASSERT_TRUE(seconds && seconds->isEnabled());
+    seconds->setFocus();
+    seconds->selectAll();
+    QTest::keyClicks(seconds, QStringLiteral("30"));
+    ASSERT_EQ(frame->zeit_longword(), 30u);
+    click("wiz_next_btn6");
+    EXPECT_EQ(pages().event_detect_intervall->zeit_longword(), 30u);
+    ASSERT_NO_FATAL_FAILURE(write());
+    EXPECT_TRUE(listed(QStringLiteral("Event Detection Intervall"), QStringLiteral("00:00:30")));
+    EXPECT_EQ(sent(bus::parEventLogging).at(0), 0x00);
+    EXPECT_EQ(sent(bus::parEventLogging).at(1), 0x1E);
+    EXPECT_EQ(fixed_sent(), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x1E}));
+}
+
+// ------------------------------------------------------ another logger on the cable, then A again
+
+// Answers the question whether the pages keep a set-up not written from its own list (No when empty).
+class KeepAnswers : public platform::PromptService {
+public:
+    explicit KeepAnswers(std::shared_ptr<platform::ScriptedPrompts> inner) : f_inner(std::move(inner)) {}
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        if (!r.text.contains(QStringLiteral("Keep it on the pages")))
+            return f_inner->ask(parent, r);
+        f_inner->requests.push_back(r);
+        ++asked;
+        return {answers.empty() ? int(platform::mrNo) : answers.takeFirst(), {}};
+    }
+    QList<int> answers;
+    int asked = 0;
+
+private:
+    std::shared_ptr<platform::ScriptedPrompts> f_inner;
+};
+
+// A (B 10 m) with B 12.5 m typed or loaded; logger B (B 20 m, 41 A0 00 00) meets the window through
+// online measurement or F3, then A again. A gets 12.5 m (41 48 00 00) only when the user kept it for B
+// and for A; otherwise its own 10 m (41 20 00 00); never B's.
+TEST_F(SetupOwner, ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhenTheUserKeepsIt)
+{
+    enum class Meet { Online, F3 };
+    struct Row {
+        const char* name;
+        bool loaded;
+        Meet meet;
+        QList<int> answers; // to "keep it on the pages": for B, then for A
+        int asked;
+        std::array<std::uint8_t, 4> B; // written to A
+    };
+    const std::array<std::uint8_t, 4> kept{0x41, 0x48, 0x00, 0x00}, own{0x41, 0x20, 0x00, 0x00};
+    const Row rows[] = {
+        {"typed, online, B's shown", false, Meet::Online, {platform::mrNo}, 1, own},
+        {"loaded, online, kept for B and A", true, Meet::Online, {platform::mrYes, platform::mrYes}, 2, kept},
+        {"typed, F3, kept for B, not for A", false, Meet::F3, {platform::mrYes, platform::mrNo}, 2, own},
+        {"loaded, F3, B's shown", true, Meet::F3, {platform::mrNo}, 1, own},
+    };
+    Logger b = loggerB();
+    b.water = true;
+    b.conversion = 1;
+    const auto meet = [&](const Logger& l, Meet how) {
+        plug_in(l, false);
+        if (l.serial == b.serial)
+            sims.front()->withLogger([](quarlo_sim::SimLogger& s) {
+                s.state().coefficients[bus::coeffUserValue(2)] = 20.0f;
+                return 0;
+            });
+        const QString named = QStringLiteral("Another logger is connected now: SN %1").arg(l.serial);
+        if (how == Meet::F3)
+            press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] {
+            return (how == Meet::Online || quiet()) && w->A_Device_Handler->device().SN() == l.serial &&
+                   w->A_Device_Handler->device().ConfigurationRead && told().contains(named);
+        })) << told().toStdString() << " | " << status().toStdString();
+    };
+    auto keep = std::make_shared<KeepAnswers>(prompts);
+    platform::setPromptService(keep);
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.loaded) {
+            prompts->pushPath(standard_file());
+            press(windows->programming->LoadConfiguration1);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(type_setup());
+        }
+        keep->answers = r.answers;
+        keep->asked = 0;
+        prompts->requests.clear();
+        if (r.meet == Meet::Online) {
+            w->online_btn->click();
+            ASSERT_TRUE(waitUntil([&] { return w->online_mode; }));
+        }
+        ASSERT_NO_FATAL_FAILURE(meet(b, r.meet));
+        ASSERT_NO_FATAL_FAILURE(meet(loggerA(), r.meet));
+        if (w->online_mode)
+            w->online_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }));
+        EXPECT_EQ(keep->asked, r.asked) << told().toStdString();
+        sims.front()->clearRequests();
+        prompts->requests.clear();
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+        EXPECT_FALSE(told().contains(QStringLiteral("the pages keep it"))) << told().toStdString();
+        const float held_B = sims.front()->withLogger(
+            [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+        EXPECT_EQ(bytes_of(held_B), r.B);
+        // A as it was for the next row.
+        plug_in(loggerA(), false);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && pages().length_B_ed->text().startsWith(number(10)); }));
+    }
+    platform::setPromptService(prompts);
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ text that is no number stays as typed
+
+// The comment "STANDARD 7" typed, B typed as "-" (no number yet): a table of contents of the same logger
+// keeps both as typed, the refresh asks first; nothing the user typed vanishes without a word.
+TEST_F(SetupOwner, TextThatIsNoNumberStaysThroughATableOfContents)
+{
+    struct Row {
+        const char* door;
+        QAction* Tmain_Form::*action;
+        int answer; // to the question whether to keep the set-up; mrNone: no question
+    };
+    const Row rows[] = {
+        {"Stop Record", &Tmain_Form::StopRecord1, platform::mrNone},
+        {"Update list", &Tmain_Form::Updatelistofdataalreadyread1, platform::mrNone},
+        {"F3 kept", &Tmain_Form::Refreshtableofcontent1, platform::mrYes},
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.door);
+        plug_in(loggerA(), true);
+        if (&r != &rows[0])
+            prompts->pushResult(platform::mrNo); // the previous row's set-up gives way to A's
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && pages().length_B_ed->text().startsWith(number(10)); }))
+            << pages().length_B_ed->text().toStdString();
+        prompts->requests.clear();
+        ASSERT_NO_FATAL_FAILURE(type_setup());
+        pages().length_B_ed->setFocus();
+        pages().length_B_ed->selectAll();
+        QTest::keyClicks(pages().length_B_ed, QStringLiteral("-"));
+        QTest::keyClick(pages().length_B_ed, Qt::Key_Tab);
+        sims.front()->clearRequests();
+        if (r.answer != platform::mrNone)
+            prompts->pushResult(r.answer);
+        press((*w).*r.action);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+        EXPECT_EQ(told().contains(QStringLiteral("not written to the device")), r.answer != platform::mrNone)
+            << told().toStdString();
+        EXPECT_EQ(pages().length_B_ed->text(), QStringLiteral("-"));
+        EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("STANDARD 7"));
+    }
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ a write whose table of contents failed
+
+// Logger A (B 10 m): B 12.5 m typed and written; the line falls silent right after the write, so the
+// contents that follows fails. Then B 12.75 m (41 4C 00 00) is typed and the record stopped: the pages
+// keep 12.75 and the next write sends it.
+TEST_F(SetupOwner, ASetUpTypedAfterAWriteWhoseContentsFailedStays)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    const auto written = w->setup_written;
+    w->setup_written = [&] {
+        written();
+        sims.front()->setSilentFrom(1);
+    };
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }))
+        << status().toStdString();
+    w->setup_written = written;
+    sims.front()->setSilentFrom(0);
+    const float held = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    ASSERT_EQ(bytes_of(held), (std::array<std::uint8_t, 4>{0x41, 0x48, 0x00, 0x00}));
+
+    pages().length_B_ed->setFocus();
+    pages().length_B_ed->selectAll();
+    QTest::keyClicks(pages().length_B_ed, number(12.75));
+    QTest::keyClick(pages().length_B_ed, Qt::Key_Tab);
+    prompts->requests.clear();
+    sims.front()->clearRequests();
+    press(w->StopRecord1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+    EXPECT_EQ(bytes_of(TryStrToFloat(pages().length_B_ed->text()).value_or(-1)),
+              (std::array<std::uint8_t, 4>{0x41, 0x4C, 0x00, 0x00}))
+        << pages().length_B_ed->text().toStdString() << " | " << told().toStdString();
+    sims.front()->clearRequests();
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+    const float now = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    EXPECT_EQ(bytes_of(now), (std::array<std::uint8_t, 4>{0x41, 0x4C, 0x00, 0x00}));
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// Logger A starts its record at a set date (`base`): the pages show "certain date and time". The wizard's
+// step 2 only looked at shows that start and leaves the pages' as it was; the write sends A's start.
+TEST_F(WizardIntervals, Step2OnlyLookedAtShowsThePagesStartAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_EQ(pages().start_meas_ComboBox->currentIndex(), 1);
+    const QDate date = pages().start_date->date();
+    const QTime time = pages().start_time->time();
+    windows->wizard->set_step(2);
+    EXPECT_EQ(pages().start_meas_ComboBox->currentIndex(), 1);
+    EXPECT_TRUE(find("start_mode_date")->isChecked());
+    EXPECT_EQ(find<QDateEdit>("wiz_start_date")->date(), date);
+    windows->wizard->set_step(3);
+    EXPECT_EQ(pages().start_meas_ComboBox->currentIndex(), 1);
+    EXPECT_EQ(pages().start_date->date(), date);
+    EXPECT_EQ(pages().start_time->time(), time);
 }
 
 } // namespace setup_owner

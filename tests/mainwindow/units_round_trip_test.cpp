@@ -1296,6 +1296,15 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
         // 12.5 mWs typed at g 9.80665 is 1.2503479 bar; at g 9.81 that is 12.496 mWs.
         {"zero in mWs, g 9.81", {{"pressure_combo", "mWs"}}, Open::Zero, {{"new_p1", "12.5"}}, Change::Gravity, {"gravity_ed", "9.81"}, {},
          {{"new_p1", "12.496"}}, {}, {}, 1.2503479f},
+        // A reference typed, then the length unit changed: it keeps its length. Density 998.2, B 13.5 m,
+        // 1 bar: h = 100000 / (998.2 · 9.80665) = 10.215550 m; offset 0.25 + 3.0 − (13.5 − 10.215550 + 0.25)
+        // = −0.284450 m, shown −0.284 m or −28.4 cm, written −0.284 m (BE 91 68 73).
+        {"graph, reference 300.0 cm typed, then m", {{"Length_combo", "cm"}}, Open::Graph,
+         {{"density_ed", "998.2"}, {"length_B_ed", "1350.0"}, {"ref_meas_ed", "300.0"}}, Change::Units, {},
+         {{"Length_combo", "m"}}, {{"ref_meas_ed", "3.000"}}, {"ref_meas_ed", ""}, {{104, {0xBE, 0x91, 0x68, 0x73}}}, {}},
+        {"graph, reference 3.0 m typed, then cm", {}, Open::Graph,
+         {{"density_ed", "998.2"}, {"length_B_ed", "13.5"}, {"ref_meas_ed", "3.0"}}, Change::Units, {},
+         {{"Length_combo", "cm"}}, {{"ref_meas_ed", "300.0"}}, {"ref_meas_ed", ""}, {{104, {0xBE, 0x91, 0x68, 0x73}}}, {}},
         // The wizard's trigger step in mWs: 0.5 bar = 4.999 mWs; the write keeps 0.5 bar.
         {"wizard, mWs", {}, Open::Wizard, {}, Change::Units, {}, {{"pressure_combo", "mWs"}},
          {{"WIZ_valu1_ed", "4.999"}}, {}, {{trigger1, b0_5}, {105, f1020}}, {}},
@@ -1326,15 +1335,18 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
             click(*w, "waterlevel_graf_btn");
             ASSERT_TRUE(graph.isVisible() && w->online_mode);
             next_levels();
-            EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.753"));
+            if (r.first.empty())
+                EXPECT_EQ(graph.value_lbl->text(), QStringLiteral("2.753"));
         } else if (r.open == Open::Zero) {
             calib = openZeroWindow(1.25f);
             ASSERT_NE(calib, nullptr);
         } else {
             windows->wizard->set_step(7);
         }
+        // Typed into the open window when it holds the edit, else on the pages.
+        QWidget* open = calib ? calib : r.open == Open::Graph ? static_cast<QWidget*>(&graph) : nullptr;
         for (const Typed& t : r.before) {
-            if (auto* e = calib ? calib->findChild<QLineEdit*>(QLatin1String(t.edit)) : nullptr) {
+            if (auto* e = open ? open->findChild<QLineEdit*>(QLatin1String(t.edit)) : nullptr) {
                 e->setFocus();
                 e->selectAll();
                 QTest::keyClicks(e, QString::fromUtf8(t.text));
@@ -1422,6 +1434,26 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
         resetUnits();
         TIniHandler::getInstance().G(9.80665);
     }
+}
+
+// The viewer converts by each recording's own density: a density typed on the pages gives the
+// programming "mWs" 100000 / (9.80665 · 1100) = 9.27014739070844 and leaves the viewer's as it was.
+TEST_F(WindowsRoundTrip, ThePagesDensityLeavesTheViewersMws)
+{
+    connectLogger(densityLogger);
+    if (HasFatalFailure())
+        return;
+    T_PHYSICAL_UNITS& u = T_PHYSICAL_UNITS::getInstance();
+    for (const T_UnitEntry& e : u._pressure_units())
+        if (e.unit->_namen() == QLatin1String("mWs"))
+            u.set_unit(TUnitSlot::ViewerPressure, *e.unit);
+    ASSERT_EQ(u._viewer_selected_press_Unit()._namen(), QStringLiteral("mWs"));
+    const double viewer = u._viewer_selected_press_Unit()._factor();
+    type({"density_ed", "1100"});
+    leave({"density_ed", "1100"});
+    ASSERT_TRUE(u.mws_factor());
+    EXPECT_NEAR(*u.mws_factor(), 9.27014739070844, 1e-9);
+    EXPECT_EQ(u._viewer_selected_press_Unit()._factor(), viewer);
 }
 
 // A logger whose water-level set-up holds density 0 stands for the configured density (998.2):
