@@ -488,14 +488,14 @@ QString TProgramming_Pages::keep_unwritten_setup()
            translated("verify_setting", "Please verify this setting before you write new configuration to device.");
 }
 
-std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup(bool compared) const
+std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup(const T_Device& base, bool compared) const
 {
     T_Page_Values v = page_values();
     if (compared)
         v.now = 0;
     // Text that is no number is kept beside the set-up as typed.
     v.unreadable.clear();
-    T_Device d = *f_setup;
+    T_Device d = base;
     if (config_record::pack_configuration(v, d))
         return std::nullopt;
     return configuration_of(d);
@@ -503,7 +503,7 @@ std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup(bool comp
 
 bool TProgramming_Pages::holds_unwritten_setup() const
 {
-    return !f_shown_logger.isEmpty() && (!f_unreadable.empty() || packed_setup() != f_shown_setup);
+    return f_shown_base && (!f_unreadable.empty() || packed_setup(*f_shown_base) != f_shown_setup);
 }
 
 namespace {
@@ -513,10 +513,18 @@ QString logger_key(const T_Device& logger)
 }
 } // namespace
 
+void TProgramming_Pages::take_shown_setup(const QString& logger)
+{
+    // Packed on the record as it is now: what the logger reports besides its set-up (battery,
+    // memory) changes nothing the user set up.
+    f_shown_logger = logger;
+    f_shown_base = std::make_unique<T_Device>(*f_setup);
+    f_shown_setup = packed_setup(*f_shown_base);
+}
+
 void TProgramming_Pages::setup_written()
 {
-    f_shown_logger = logger_key(f_host.device_handler().device());
-    f_shown_setup = packed_setup();
+    take_shown_setup(logger_key(f_host.device_handler().device()));
     f_unwritten.reset();
     f_keep_unwritten = false;
 }
@@ -533,7 +541,7 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
     if (decided)
         pending = f_unwritten;
     else if (holds_unwritten_setup()) {
-        pending = packed_setup(false);
+        pending = packed_setup(*f_setup, false);
         unreadable = f_unreadable;
     }
     f_unwritten.reset();
@@ -542,8 +550,7 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
 
     refresh_from_device();
     apply_device_logging_options();
-    f_shown_logger = key;
-    f_shown_setup = packed_setup();
+    take_shown_setup(key);
     if (!pending)
         return;
     bool keep = decided || (same && !setup_asked);

@@ -97,10 +97,14 @@ int TProgramming_Pages::trigger_channel(const QComboBox* combo) const
 
 void TProgramming_Pages::fill_trigger_channels(const QStringList& short_names)
 {
+    // A channel chosen on the pages stays chosen while the logger still has it: it is part of the set-up.
     for (QComboBox* c : {trigger_CH_Combo, trigger_CH_Combo2}) {
         const QSignalBlocker block(c);
+        const QString chosen = c->currentText();
         c->clear();
         c->addItems(short_names);
+        if (const int i = c->findText(chosen); i >= 0)
+            c->setCurrentIndex(i);
     }
 }
 

@@ -298,10 +298,12 @@ private:
     bool f_keep_unwritten = false;
     // The pages' set-up packed, text that is no number left out (it stays as typed beside it);
     // `compared`: as a comparison needs it, the moment of packing left out. Nothing when it cannot be packed.
-    std::optional<T_Device_Configuration> packed_setup(bool compared = true) const;
+    std::optional<T_Device_Configuration> packed_setup(const T_Device& base, bool compared = true) const;
     // The logger whose set-up the pages showed last (serial, class, group), and that set-up packed.
     QString f_shown_logger;
     std::optional<T_Device_Configuration> f_shown_setup;
+    std::unique_ptr<T_Device> f_shown_base; // the record it was packed on
+    void take_shown_setup(const QString& logger);
     // The kept set-up shown over the logger's own.
     void show_kept_setup(const T_Device_Configuration& setup);
     // Runs fn; any exception is shown and the window stays usable.
