@@ -10,7 +10,7 @@ PKGS=(
   fonts-dejavu-core fonts-liberation
   libxml2-utils python3 python3-numpy python3-xlrd poppler-utils
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
-  locales-all ccache
+  locales-all
 )
 missing=()
 for p in "${PKGS[@]}"; do
