@@ -371,7 +371,7 @@ int forget_left_behind(const QString& searched)
     return gone;
 }
 
-int follow_data_folder(const QString& was)
+int follow_data_folder(const QString& was, QString* why)
 {
     const QString now = data_folder();
     // Rows name the old folder as it was resolved, or as it was typed (written before it was resolved).
@@ -390,6 +390,8 @@ int follow_data_folder(const QString& was)
         });
     } catch (const std::exception& e) {
         log_failure(now, e);
+        if (why)
+            *why = QString::fromStdString(e.what());
         return 0;
     }
     return moved;
