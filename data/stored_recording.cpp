@@ -36,7 +36,7 @@ bool file_gone(const QString& path)
 {
     const platform::Presence p = platform::presence(path);
     if (p == platform::Presence::Gone)
-        return !behind_away_link(path);
+        return !behind_away_drive(path);
     return p == platform::Presence::There && !QFileInfo(path).isFile();
 }
 
@@ -55,7 +55,7 @@ Header header_of(const QString& path)
     QString why;
     switch (platform::readable(path, &why)) {
     case platform::Presence::Gone:
-        if (behind_away_link(path))
+        if (behind_away_drive(path))
             return {false, std::nullopt, true};
         return {true, std::nullopt};
     case platform::Presence::Unknown:
