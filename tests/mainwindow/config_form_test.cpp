@@ -53,6 +53,17 @@ protected:
         f->show();
         return f;
     }
+    // The dialog on its folder page with `folder` typed as the data folder.
+    std::unique_ptr<Tconfig_Form> data_folder_typed(const QString& folder)
+    {
+        auto f = open_dialog();
+        f->selection(3);
+        QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClicks(path, folder);
+        return f;
+    }
     template <typename T> T* ctl(QWidget& f, const char* name)
     {
         T* c = f.findChild<T*>(QLatin1String(name));
@@ -180,12 +191,7 @@ TEST_F(ConfigFormTest, ADataFolderSetToWhereTheArchiveMovedTakesItsRowsAtOnce)
     ASSERT_TRUE(QFile::copy(moved + "/stays.WZ5", old + "/stays.WZ5"));
     const QString movedReal = QFileInfo(moved).canonicalFilePath();
 
-    auto f = open_dialog();
-    f->selection(3);
-    QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
-    path->setFocus();
-    path->selectAll();
-    QTest::keyClicks(path, moved);
+    auto f = data_folder_typed(moved);
     ctl<QPushButton>(*f, "ok_btn")->click();
     ASSERT_EQ(TIniHandler::getInstance().ExportDir(), moved);
 
@@ -210,12 +216,7 @@ TEST_F(ConfigFormTest, ADataFolderWhoseRowsCannotFollowItIsToldAndKeepsEveryRow)
     cat.add_file(cat.get_SN_ID("5150"), "WZ5", "", 45000, 1, 1, 1, old + "/a.WZ5", 9, 0, 0);
     ASSERT_TRUE(QDir().rename(old, moved));
 
-    auto f = open_dialog();
-    f->selection(3);
-    QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
-    path->setFocus();
-    path->selectAll();
-    QTest::keyClicks(path, moved);
+    auto f = data_folder_typed(moved);
     TSQLiteDatabase other(T_SQLite::database_path());
     other.exec("begin immediate");
     prompts->requests.clear();
