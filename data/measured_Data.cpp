@@ -166,13 +166,17 @@ std::size_t T_TimeList::lower_bound(std::int64_t ticks) const
     const std::size_t n = m_entries.size();
     // Times come in order from every builder: try the last position and the next.
     for (std::size_t p : {m_hint, m_hint + 1}) {
+        m_steps += p < n ? 1 : 0;
         if (p < n && m_entries[p].ticks >= ticks && (p == 0 || m_entries[p - 1].ticks < ticks))
             return m_hint = p;
     }
+    ++m_steps;
     if (n == 0 || m_entries.back().ticks < ticks)
         return n;
-    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), ticks,
-                               [](const Entry& e, std::int64_t t) { return e.ticks < t; });
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), ticks, [this](const Entry& e, std::int64_t t) {
+        ++m_steps;
+        return e.ticks < t;
+    });
     return m_hint = static_cast<std::size_t>(it - m_entries.begin());
 }
 
@@ -184,6 +188,7 @@ bool T_TimeList::add(std::unique_ptr<T_TimeMark> mark)
     const std::size_t pos = lower_bound(ticks);
     if (pos < m_entries.size() && m_entries[pos].ticks == ticks)
         return false;
+    m_steps += m_entries.size() - pos;
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), Entry{ticks, mark.get()});
     m_owned.push_back(std::move(mark));
     m_hint = pos;
@@ -230,6 +235,7 @@ void T_TimeList::add(T_TimeMarkBatch&& batch)
         std::size_t item;
         bool operator<(const Key& o) const { return ticks != o.ticks ? ticks < o.ticks : order < o.order; }
     };
+    m_steps += n;
     bool sorted = true;
     for (std::size_t i = 1; i < n && sorted; ++i) {
         const std::int64_t a = ticks_of(items[i - 1].time), b = ticks_of(items[i].time);
@@ -240,7 +246,10 @@ void T_TimeList::add(T_TimeMarkBatch&& batch)
         keys.resize(n);
         for (std::size_t i = 0; i < n; ++i)
             keys[i] = Key{ticks_of(items[i].time), items[i].order, i};
-        std::stable_sort(keys.begin(), keys.end());
+        std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+            ++m_steps;
+            return a < b;
+        });
     }
     const auto itemAt = [&](std::size_t g) -> const T_TimeMarkBatch::Item& {
         return sorted ? items[g] : items[keys[g].item];
@@ -300,11 +309,13 @@ void T_TimeList::add(T_TimeMarkBatch&& batch)
     m_blocks.push_back(std::move(block));
     if (readings)
         m_reading_blocks.push_back(std::move(readings));
+    m_steps += fresh.size();
     if (m_entries.empty()) {
         m_entries = std::move(fresh);
     } else if (m_entries.back().ticks < fresh.front().ticks) {
         m_entries.insert(m_entries.end(), fresh.begin(), fresh.end());
     } else {
+        m_steps += m_entries.size();
         std::vector<Entry> merged;
         merged.reserve(m_entries.size() + fresh.size());
         std::merge(m_entries.begin(), m_entries.end(), fresh.begin(), fresh.end(), std::back_inserter(merged),

@@ -131,6 +131,9 @@ public:
     void sort_channel_order();
     // Files a whole batch; see T_TimeMarkBatch.
     void add(T_TimeMarkBatch&& batch);
+    // The keys compared and entries moved since the list was made: the work
+    // of filing and finding its marks, counted the same on any machine.
+    std::uint64_t steps() const { return m_steps; }
 
 private:
     struct Entry {
@@ -150,6 +153,7 @@ private:
     std::vector<std::unique_ptr<T_Measurement[]>> m_reading_blocks;
     // Builders look times up in order; the last hit makes the next one cheap.
     mutable std::size_t m_hint = 0;
+    mutable std::uint64_t m_steps = 0;
 };
 
 // The readings of many instants, collected in any order and filed in one go

@@ -145,15 +145,19 @@ QString data_folder_form(const QString& path)
     return real + clean.mid(named.size());
 }
 
-bool behind_away_link(const QString& path)
+bool behind_away_drive(const QString& path)
 {
     // Up from the file's folder to the first one there: a link on the way
-    // whose target is missing is a disk away, not files deleted.
+    // whose target is missing is a disk away, not files deleted; so is an
+    // empty folder below the data folder where files lay (a drive not mounted
+    // on its mount point looks just so).
+    const QString below = data_folder_path() + QLatin1Char('/');
     for (QString p = QFileInfo(QDir::cleanPath(path)).path(); !p.isEmpty() && p != QLatin1String("/");
          p = QFileInfo(p).path()) {
         const QFileInfo fi(p);
         if (fi.exists())
-            return false;
+            return fi.isDir() && data_folder_form(p).startsWith(below) &&
+                   QDir(p).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         if (fi.isSymLink())
             return true;
     }

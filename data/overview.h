@@ -51,9 +51,10 @@ public:
     DataFolderPinned& operator=(const DataFolderPinned&) = delete;
 };
 
-// Whether the file lies behind a linked folder whose target is missing (a
-// site folder on another disk that is away): its files are not gone.
-bool behind_away_link(const QString& path);
+// Whether the file lies behind a linked folder whose target is missing, or
+// in an empty folder below the data folder (a site folder on another disk
+// that is away or not mounted): its files are not gone.
+bool behind_away_drive(const QString& path);
 
 // The folder beside the stored recordings that holds their backup copies.
 inline constexpr char kBackFolder[] = "back";

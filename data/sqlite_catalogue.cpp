@@ -825,7 +825,7 @@ int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& see
         const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
         // A file in a folder that cannot be read may still be there.
         if (file.startsWith(prefix) && !seen.contains(file) && platform::presence(file) == platform::Presence::Gone &&
-            !behind_away_link(file))
+            !behind_away_drive(file))
             gone.push_back(q.int_field(0));
     }
     for (const std::int64_t id : gone)

@@ -36,7 +36,7 @@ bool file_gone(const QString& path)
 {
     const platform::Presence p = platform::presence(path);
     if (p == platform::Presence::Gone)
-        return !behind_away_link(path);
+        return !behind_away_drive(path);
     return p == platform::Presence::There && !QFileInfo(path).isFile();
 }
 
@@ -55,7 +55,7 @@ Header header_of(const QString& path)
     QString why;
     switch (platform::readable(path, &why)) {
     case platform::Presence::Gone:
-        if (behind_away_link(path))
+        if (behind_away_drive(path))
             return {false, std::nullopt, true};
         return {true, std::nullopt};
     case platform::Presence::Unknown:
@@ -371,7 +371,7 @@ int forget_left_behind(const QString& searched)
     return gone;
 }
 
-int follow_data_folder(const QString& was)
+int follow_data_folder(const QString& was, QString* why)
 {
     const QString now = data_folder();
     // Rows name the old folder as it was resolved, or as it was typed (written before it was resolved).
@@ -390,6 +390,8 @@ int follow_data_folder(const QString& was)
         });
     } catch (const std::exception& e) {
         log_failure(now, e);
+        if (why)
+            *why = QString::fromStdString(e.what());
         return 0;
     }
     return moved;

@@ -781,7 +781,17 @@ void Tconfig_Form::apply_data_path()
         const QString was = TIniHandler::getInstance().ExportDir();
         TIniHandler::getInstance().ExportDir(p);
         // The archive moved with its working folder: its rows follow it now, not one logger at a time.
-        stored_recording::follow_data_folder(was);
+        // Rows that cannot follow stay as they were; the look or a scan finds their files later.
+        QString why;
+        stored_recording::follow_data_folder(was, &why);
+        if (!why.isEmpty())
+            platform::messageBox(this, QStringLiteral("WARNING"),
+                                 tr_("data_folder_rows_kept",
+                                     "The catalogue's entries could not follow the data folder to %1 (%2). They "
+                                     "still name where the recordings were; Scan Harddisc in the Data window "
+                                     "settles them.")
+                                     .arg(QDir::toNativeSeparators(p), why),
+                                 platform::PromptIcon::Warning);
     } else if (show_status) {
         show_status(QStringLiteral("ERROR"), QStringLiteral("Could not create Working Dir : ") + p);
     }

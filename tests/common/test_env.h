@@ -26,6 +26,9 @@ QString binDir();
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// The system's words for an error number in this process's language, as the
+// programs show them to the user.
+QString systemText(int error);
 // The processor time of this process so far, in seconds: what a piece of work
 // cost, however many other programs share the machine's processors. Costs are
 // compared within one run, never against a fixed bound.

@@ -1082,6 +1082,39 @@ TEST_F(Agreement, ALinkedSiteFolderIsLookedIntoAndLeftAloneWhileAway)
     ASSERT_TRUE(QDir().rename(away, disk));
 }
 
+// A site folder on a drive of its own that is not mounted is an empty folder
+// where recordings lay: they are neither forgotten nor stored again, and
+// mounted again each is where it was. A site folder that is gone takes its rows.
+TEST_F(Agreement, AnEmptySiteFolderIsADriveNotMountedNotRecordingsDeleted)
+{
+    read("a.WZ5", 0, 5150);
+    const QString site = exportDir + "/Pegel D", drive = testenv::freshDir("site_drive");
+    ASSERT_TRUE(QDir(site).mkpath("."));
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", site + "/a.WZ5"));
+    cli("delete from devices");
+    restart();
+    read("a.WZ5", 0, 5150);
+    ASSERT_EQ(cli("select file_path || '|' || file_name from devices"), site + "|a.WZ5");
+    ASSERT_TRUE(QFile::rename(site + "/a.WZ5", drive + "/a.WZ5"));
+    scan();
+    EXPECT_EQ(cli("select file_path || '|' || file_name from devices"), site + "|a.WZ5") << scanLine().toStdString();
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 5150);
+    EXPECT_FALSE(QFileInfo::exists(exportDir + "/a.WZ5"));
+    EXPECT_EQ(cli("select file_path || '|' || file_name from devices"), site + "|a.WZ5");
+    ASSERT_TRUE(QFile::rename(drive + "/a.WZ5", site + "/a.WZ5"));
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 5150);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/a.WZ5"))
+        << lastQuestion().toStdString();
+
+    ASSERT_TRUE(QDir(site).removeRecursively());
+    scan();
+    EXPECT_EQ(cli("select count(*) from devices"), "0") << scanLine().toStdString();
+}
+
 // A data folder whose drive is not mounted: the empty mount point (with the
 // backup folder the start makes) takes no recording, its rows stay, and the
 // user is told; mounted again, every recording is where it was.

@@ -30,10 +30,10 @@ namespace {
 constexpr double kDensity = 1000.0;
 constexpr int kSamples = 200000;
 constexpr double kHostileFileStart = 41060.25;
-// A hostile case costs at most this many times the read of its orderly twin
-// of the same count, measured in the same run: a cost growing with the square
-// of the count is hundreds of times that.
-constexpr double kTwinCostFactor = 20.0;
+// Filing 200,000 readings in any order takes at most 2 * 200,000 * log2(200,000),
+// some 7 * 10^6 steps of the time list; filing them one at a time at the front
+// of the list moves 1 + 2 + ... + 100,000 marks, some 5 * 10^9.
+constexpr std::uint64_t kFilingSteps = 2ull * kSamples * 18;
 
 enum class Order { Rising, Falling, Shuffled };
 
@@ -162,23 +162,12 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
     const Reader native = [](const QString& path) { return wz5::read_native_file(path, kDensity); };
     const Reader eju = [](const QString& path) { return read_EJU_recording(path); };
     const auto nativeBytes = [](const QString& body) { return nativeFile({body}, QByteArray()); };
-    // The cost of an orderly read of the same count: the least of three, so a
-    // moment of contention on a busy machine does not lower the bound.
-    const auto twinCost = [](const Reader& read, const QString& path) {
-        double least = std::numeric_limits<double>::infinity();
-        for (int i = 0; i < 3; ++i) {
-            const double start = testenv::processorSeconds();
-            read(path);
-            least = std::min(least, testenv::processorSeconds() - start);
-        }
-        return least;
-    };
-    const QString nativeTwinPath = write("twin.WZ5", nativeFile({kTwoChannels}, twoChannelSamples(Order::Rising)));
-    const QString ejuTwinPath = write("twin.EJU", ejuFile(Order::Rising));
-    const std::vector<QString> nativeTwin = shape(*native(nativeTwinPath));
-    const std::vector<QString> ejuTwin = shape(*eju(ejuTwinPath));
-    const double twinSeconds = std::max(twinCost(native, nativeTwinPath), twinCost(eju, ejuTwinPath));
-    RecordProperty("twin ms", int(twinSeconds * 1000));
+    // Ending in a tag never opened, the header does not parse: refused for its
+    // markup, it was refused before the document parser went through it.
+    const auto unparsable = [](const QString& body) { return nativeFile({body + "</NeverOpened>"}, QByteArray()); };
+    const std::vector<QString> nativeTwin =
+        shape(*native(write("twin.WZ5", nativeFile({kTwoChannels}, twoChannelSamples(Order::Rising)))));
+    const std::vector<QString> ejuTwin = shape(*eju(write("twin.EJU", ejuFile(Order::Rising))));
     ASSERT_EQ(nativeTwin.size(), std::size_t(kSamples / 2));
     ASSERT_EQ(ejuTwin.size(), nativeTwin.size());
 
@@ -194,15 +183,15 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
         {"shuffled times", nativeFile({kTwoChannels}, twoChannelSamples(Order::Shuffled)), native, &nativeTwin, ""},
         {"EJU falling times", ejuFile(Order::Falling), eju, &ejuTwin, ""},
         {"EJU shuffled times", ejuFile(Order::Shuffled), eju, &ejuTwin, ""},
-        {"40,000 levels", nativeBytes(deepNesting(40000) + kTwoChannels), native, nullptr, "nested more than 256"},
-        {"200,000 levels", nativeBytes(deepNesting(200000) + kTwoChannels), native, nullptr, "nested more than 256"},
-        {"50,000 attributes", nativeBytes(manyAttributes(50000) + kTwoChannels), native, nullptr,
+        {"40,000 levels", unparsable(deepNesting(40000) + kTwoChannels), native, nullptr, "nested more than 256"},
+        {"200,000 levels", unparsable(deepNesting(200000) + kTwoChannels), native, nullptr, "nested more than 256"},
+        {"50,000 attributes", unparsable(manyAttributes(50000) + kTwoChannels), native, nullptr,
          "more than 64 attributes"},
         {"nesting through a document type",
          QByteArray("\xFF\xFE", 2) +
              utf16("<?xml version=\"1.0\"?><!DOCTYPE MeasureConfig [<!ENTITY d \"" + QString("<a>").repeated(300) +
                    QString("</a>").repeated(300) + "\">]><MeasureConfig><Transmitters><Transmitter>&d;" +
-                   kTwoChannels + "</Transmitter></Transmitters></MeasureConfig>\r\n") +
+                   kTwoChannels + "</NeverOpened></Transmitter></Transmitters></MeasureConfig>\r\n") +
              startMark(),
          native, nullptr, "nested more than 256"},
         {"SN beyond 32 bits", nativeBytes("<SN>4294979641</SN>" + kTwoChannels), native, nullptr, "\"SN\""},
@@ -226,22 +215,18 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = write("case.WZ5", c.bytes);
-        const double start = testenv::processorSeconds();
-        double took = 0;
         try {
             const std::unique_ptr<T_MesuredData> got = c.read(path);
-            took = testenv::processorSeconds() - start;
-            if (c.twin)
+            if (c.twin) {
                 EXPECT_TRUE(shape(*got) == *c.twin) << got->time_list().count() << " marks, twin " << c.twin->size();
-            else
+                EXPECT_LE(got->time_list().steps(), kFilingSteps);
+            } else {
                 ADD_FAILURE() << "read without error";
+            }
         } catch (const std::exception& e) {
-            took = testenv::processorSeconds() - start;
             EXPECT_EQ(c.twin, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        EXPECT_LT(took, kTwinCostFactor * twinSeconds) << took << " s of processor time, the twin " << twinSeconds;
-        RecordProperty(c.what, int(took * 1000));
     }
 }
 

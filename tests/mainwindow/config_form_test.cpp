@@ -6,6 +6,7 @@
 #include "mainwindow/config_form.h"
 #include "data/db_handler.h"
 #include "data/sqlite_catalogue.h"
+#include "data/sqlite_wrap.h"
 #include "device/FTDI_DETECT.h"
 
 #include <QCheckBox>
@@ -50,6 +51,17 @@ protected:
     {
         auto f = std::make_unique<Tconfig_Form>();
         f->show();
+        return f;
+    }
+    // The dialog on its folder page with `folder` typed as the data folder.
+    std::unique_ptr<Tconfig_Form> data_folder_typed(const QString& folder)
+    {
+        auto f = open_dialog();
+        f->selection(3);
+        QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClicks(path, folder);
         return f;
     }
     template <typename T> T* ctl(QWidget& f, const char* name)
@@ -179,12 +191,7 @@ TEST_F(ConfigFormTest, ADataFolderSetToWhereTheArchiveMovedTakesItsRowsAtOnce)
     ASSERT_TRUE(QFile::copy(moved + "/stays.WZ5", old + "/stays.WZ5"));
     const QString movedReal = QFileInfo(moved).canonicalFilePath();
 
-    auto f = open_dialog();
-    f->selection(3);
-    QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
-    path->setFocus();
-    path->selectAll();
-    QTest::keyClicks(path, moved);
+    auto f = data_folder_typed(moved);
     ctl<QPushButton>(*f, "ok_btn")->click();
     ASSERT_EQ(TIniHandler::getInstance().ExportDir(), moved);
 
@@ -194,6 +201,34 @@ TEST_F(ConfigFormTest, ADataFolderSetToWhereTheArchiveMovedTakesItsRowsAtOnce)
         rows << QDir::cleanPath(q->text_field(0) + "/" + q->text_field(1));
     EXPECT_EQ(rows, QStringList({movedReal + "/a.WZ5", movedReal + "/Pegel B/b.WZ5", oldReal + "/gone.WZ5",
                                  oldReal + "/stays.WZ5"}));
+}
+
+// Rows that cannot follow the new data folder (another program holds the
+// catalogue) stay as they were, and the user is told why.
+TEST_F(ConfigFormTest, ADataFolderWhoseRowsCannotFollowItIsToldAndKeepsEveryRow)
+{
+    const QString old = cfg->base + "/export", moved = cfg->base + "/archive";
+    ASSERT_TRUE(testenv::writeFile(old + "/a.WZ5", "recording"));
+    const QString oldReal = QFileInfo(old).canonicalFilePath();
+    T_SQLite& cat = T_SQLite::get_instance();
+    cat.Create_new_database();
+    cat.add_SN("5150");
+    cat.add_file(cat.get_SN_ID("5150"), "WZ5", "", 45000, 1, 1, 1, old + "/a.WZ5", 9, 0, 0);
+    ASSERT_TRUE(QDir().rename(old, moved));
+
+    auto f = data_folder_typed(moved);
+    TSQLiteDatabase other(T_SQLite::database_path());
+    other.exec("begin immediate");
+    prompts->requests.clear();
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    other.exec("rollback");
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), moved);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    const QString told = prompts->requests[0].text;
+    EXPECT_TRUE(told.contains(moved) && told.contains("locked")) << told.toStdString();
+    auto q = cat.run_query("select file_path || '/' || file_name from devices");
+    ASSERT_TRUE(q && !q->eof());
+    EXPECT_EQ(q->text_field(0), oldReal + "/a.WZ5");
 }
 
 TEST_F(ConfigFormTest, SelectionBusAddressAndPortChoice)

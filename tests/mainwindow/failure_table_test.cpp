@@ -417,7 +417,7 @@ TEST_F(FailureTable, AFullDiskDuringAStoreLosesNothingAndSaysWhy)
     ASSERT_TRUE(over) << status().toStdString() << asked();
     EXPECT_GT(full->refused, 0);
     EXPECT_TRUE(told(QStringLiteral("Could not store the record"))) << asked();
-    EXPECT_TRUE(told(QStringLiteral("No space left on device"))) << asked();
+    EXPECT_TRUE(told(testenv::systemText(ENOSPC))) << asked();
     EXPECT_EQ(dataFiles(), before);
     EXPECT_EQ(catalogueRows(), 1);
     shot("disk-full");

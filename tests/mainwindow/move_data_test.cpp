@@ -422,7 +422,7 @@ TEST_F(MoveData, SettingsThatCannotBeWrittenMoveNothingAndALaterFailureNamesWhat
         EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
         EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_decision_made));
         const QString cause = c.moves ? out.settings_error.value_or("") : out.error.value_or("");
-        EXPECT_TRUE(cause.contains("No space left on device")) << cause.toStdString();
+        EXPECT_TRUE(cause.contains(testenv::systemText(ENOSPC))) << cause.toStdString();
         EXPECT_EQ(QFileInfo::exists(local + "/data/a.WZ5"), !c.moves);
         EXPECT_EQ(QFileInfo::exists(docs + "/data/a.WZ5"), c.moves);
         EXPECT_EQ(rowsText(), (c.moves ? docs : local) + "/data/a.WZ5");

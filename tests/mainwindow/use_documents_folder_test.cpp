@@ -227,7 +227,7 @@ TEST_F(UseDocumentsFolderTest, AMoveLogThatTakesNoMoreLinesIsTold)
     ASSERT_EQ(driving->requests.size(), 1);
     EXPECT_EQ(driving->requests[0].text, "6 files were moved to " + docs + "; they are listed in " + log +
                                              "\nCannot write " + log +
-                                             ": No space left on device: the list is not complete"
+                                             ": " + testenv::systemText(ENOSPC) + ": the list is not complete"
                                              "\nThese settings pointed to folders of your own and now point to the "
                                              "new folder; the files in those folders were not moved:"
                                              "\nWZ5 Measuring Files: " +
@@ -388,8 +388,8 @@ TEST_F(UseDocumentsFolderTest, AFullNewFolderLosesNoFile)
             if (c.stay.contains(file.from)) {
                 EXPECT_EQ(testenv::readFile(file.from), file.content);
                 EXPECT_FALSE(QFileInfo::exists(file.to));
-                EXPECT_TRUE(message.contains("\n" + file.from + ": No space left on device"));
-                EXPECT_TRUE(logText.contains(file.from + "\t-->\t" + file.to + "\tNOT MOVED: No space left on device\n"));
+                EXPECT_TRUE(message.contains("\n" + file.from + ": " + testenv::systemText(ENOSPC)));
+                EXPECT_TRUE(logText.contains(file.from + "\t-->\t" + file.to + "\tNOT MOVED: " + testenv::systemText(ENOSPC) + "\n"));
             } else {
                 EXPECT_FALSE(QFileInfo::exists(file.from));
                 EXPECT_EQ(testenv::readFile(file.to), file.content);

@@ -22,7 +22,7 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFileWholeAndNamesTheReason)
     platform::setDiskGate(full);
     QString error;
     EXPECT_FALSE(platform::writeFileAtomic(old, "replaced", &error));
-    EXPECT_EQ(error, QStringLiteral("No space left on device"));
+    EXPECT_EQ(error, testenv::systemText(ENOSPC));
     EXPECT_FALSE(platform::writeFileAtomic(fresh, "new"));
     EXPECT_EQ(full->refused, 2);
     EXPECT_EQ(testenv::readFile(old), QByteArray("kept"));

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
+
 namespace {
 
 // The main program's first start asks its questions in dialogs of its own;
@@ -236,14 +238,14 @@ TEST(ProgramsStart, ASettingsFileThatTakesNoWriteIsToldAndNoProgramAborts)
     const struct {
         const char* name;
         const char* mount; // run in the namespace before the program; %1 is the data root
-        const char* cause;
+        int cause; // shown in the words the system gives it in the user's language
     } disks[] = {
         {"read-only settings file", "mount --bind %1/quarlo5.ini %1/quarlo5.ini && mount -o remount,ro,bind %1/quarlo5.ini",
-         "Read-only file system"},
+         EROFS},
         {"full data root",
          "cp %1/quarlo5.ini %1.ini && mount -t tmpfs -o size=16k tmpfs %1 && cp %1.ini %1/quarlo5.ini && "
          "(dd if=/dev/zero of=%1/fill bs=1k count=64 2>/dev/null; true)",
-         "No space left on device"},
+         ENOSPC},
     };
     for (const char* program : {"Quarlo5_XE2", "QuarloConverter", "Quarlo5_Uninstall"})
         for (const auto& d : disks) {
@@ -265,7 +267,7 @@ TEST(ProgramsStart, ASettingsFileThatTakesNoWriteIsToldAndNoProgramAborts)
             // What a box said names the file and the cause.
             for (const QString& line : shown.split(QLatin1Char('\n')))
                 if (line.contains(QStringLiteral("Cannot")))
-                    EXPECT_TRUE(line.contains(root) && line.contains(QLatin1String(d.cause))) << line.toStdString();
+                    EXPECT_TRUE(line.contains(root) && line.contains(testenv::systemText(d.cause))) << line.toStdString();
         }
 }
 
