@@ -6,6 +6,7 @@
 // is never taken for any logger: every command reads the contents first, and
 // every table of contents the user asks for names another logger.
 
+#include "driving_prompts.h"
 #include "logger_window.h"
 
 #include "core/FormatSettings.h"
@@ -17,12 +18,15 @@
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wiring.h"
 #include "mainwindow/main_wizard.h"
+#include "mainwindow/waterlevel_graf.h"
 #include "core/OrveltTimeFrame.h"
+#include "core/physical_units.h"
 #include "programming/conductivity_page.h"
 #include "programming/confirm_rows.h"
 #include "programming/programming_pages.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,7 @@
 
 #include <bit>
 #include <functional>
+#include <optional>
 
 namespace setup_owner {
 
@@ -151,8 +156,9 @@ protected:
         QTest::keyClicks(pages().length_B_ed, number(12.5));
         QTest::keyClick(pages().length_B_ed, Qt::Key_Tab);
     }
-    // A standard set-up file "STANDARD 7": B 12.5 m, A 3 m, offset 1.25 m, every 10 s from another start.
-    QString standard_file() const
+    // A standard set-up file "STANDARD 7": B 12.5 m, A 3 m, offset 1.25 m, every 10 s from another start;
+    // `adjust` changes it before it is saved.
+    QString standard_file(const std::function<void(T_Device_Configuration&)>& adjust = nullptr) const
     {
         T_Device_Configuration c;
         c.SN = 9999;
@@ -176,6 +182,8 @@ protected:
         c.ConfigWaterLevel = true;
         c.conversion_index = 1;
         c.length_B = 12.5f, c.length_A = 3.0f, c.offset = 1.25f, c.density = 1000.0f;
+        if (adjust)
+            adjust(c);
         T_Short_Names names;
         for (int ch = 0; ch < 15; ++ch)
             names[std::size_t(ch)] = T_Channel_names::getInstance().get_shortname_by_index(ch);
@@ -797,6 +805,26 @@ protected:
         press(w->Writeconfiguration1);
         ASSERT_TRUE(waitUntil([&] { return quiet() && !sent(bus::parEventLogging).empty(); })) << told().toStdString();
     }
+    // The wizard from step 4 (where `at_step4` acts) through the advanced steps to step 6, event logging on.
+    void to_step6(const std::function<void()>& at_step4 = nullptr)
+    {
+        windows->wizard->set_step(4);
+        if (at_step4)
+            at_step4();
+        click("wiz_advanced_btn");
+        if (!find("wiz_enable_and_cfg_event_check")->isChecked())
+            click("wiz_enable_and_cfg_event_check");
+        click("wiz_next_btn5");
+    }
+    // `text` typed into the seconds of step 6's detection interval.
+    void type_detection_seconds(const QString& text)
+    {
+        auto* seconds = find<TOrveltTimeFrame>("WIZ_event_detect_intervall")->findChild<QLineEdit*>(QStringLiteral("sec_ed"));
+        ASSERT_TRUE(seconds && seconds->isEnabled());
+        seconds->setFocus();
+        seconds->selectAll();
+        QTest::keyClicks(seconds, text);
+    }
 };
 
 // Logger A: step 4's track bar to 00:01:00, step 6's to 00:01:00, written. Logger B (fixed 30 s, no
@@ -805,15 +833,6 @@ protected:
 TEST_F(WizardIntervals, TheIntervalShownOrTypedInTheWizardIsTheOneWritten)
 {
     ASSERT_NO_FATAL_FAILURE(start_with_A());
-    T_Main_Wizard& wizard = *windows->wizard;
-    const auto to_step6 = [&](const std::function<void()>& at_step4) {
-        wizard.set_step(4);
-        at_step4();
-        click("wiz_advanced_btn");
-        if (!find("wiz_enable_and_cfg_event_check")->isChecked())
-            click("wiz_enable_and_cfg_event_check");
-        click("wiz_next_btn5");
-    };
     ASSERT_NO_FATAL_FAILURE(to_step6([&] { slide("wiz_fixedintervall_tracker", "wiz_fixed_intervall", 60); }));
     ASSERT_NO_FATAL_FAILURE(slide("WIZ_eventdetect_intervall_tracker", "WIZ_event_detect_intervall", 60));
     click("wiz_next_btn6");
@@ -826,14 +845,10 @@ TEST_F(WizardIntervals, TheIntervalShownOrTypedInTheWizardIsTheOneWritten)
     prompts->requests.clear();
     press(w->Refreshtableofcontent1);
     ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 2002; })) << told().toStdString();
-    ASSERT_NO_FATAL_FAILURE(to_step6([] {}));
+    ASSERT_NO_FATAL_FAILURE(to_step6());
     auto* frame = find<TOrveltTimeFrame>("WIZ_event_detect_intervall");
     EXPECT_EQ(frame->zeit_longword(), 0u) << "step 6 shows B's detection interval";
-    auto* seconds = frame->findChild<QLineEdit*>(QStringLiteral("sec_ed"));
-    ASSERT_TRUE(seconds && seconds->isEnabled());
-    seconds->setFocus();
-    seconds->selectAll();
-    QTest::keyClicks(seconds, QStringLiteral("30"));
+    ASSERT_NO_FATAL_FAILURE(type_detection_seconds(QStringLiteral("30")));
     ASSERT_EQ(frame->zeit_longword(), 30u);
     click("wiz_next_btn6");
     EXPECT_EQ(pages().event_detect_intervall->zeit_longword(), 30u);
@@ -1058,6 +1073,259 @@ TEST_F(WizardIntervals, Step2OnlyLookedAtShowsThePagesStartAndChangesNothing)
     EXPECT_EQ(pages().start_meas_ComboBox->currentIndex(), 1);
     EXPECT_EQ(pages().start_date->date(), date);
     EXPECT_EQ(pages().start_time->time(), time);
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ a unit change between the set-up and the write
+
+// The set-up, a unit chosen in Settings › Units, then the doors: the values are kept in the logger's
+// own units whatever unit shows them.
+class UnitsBetween : public SetupOwner {
+protected:
+    void SetUp() override
+    {
+        SetupOwner::SetUp();
+        T_PHYSICAL_UNITS::resetInstance();
+        TIniHandler::getInstance().init_physical_units();
+        driving->scriptedWhenNoActor = true;
+        prompts = driving;
+        platform::setPromptService(driving);
+    }
+    void TearDown() override
+    {
+        SetupOwner::TearDown();
+        T_PHYSICAL_UNITS::resetInstance();
+    }
+    // Settings › Units: `item` chosen in `selector`, then OK.
+    void choose_unit(const char* selector, const char* item)
+    {
+        driving->actors.push_back([selector, item](QDialog& d) {
+            auto* box = mwtest::ctl<QComboBox>(d, selector);
+            const int i = box->findText(QString::fromUtf8(item));
+            ASSERT_GE(i, 0) << selector << " " << item;
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+            mwtest::click(d, "ok_btn");
+        });
+        press(w->findChild<QAction*>(QStringLiteral("Units2")));
+        ASSERT_TRUE(driving->actors.empty()) << "the units dialog was not shown";
+    }
+    void type_into(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    float held(std::uint8_t coefficient) const
+    {
+        return sims.front()->withLogger([&](quarlo_sim::SimLogger& s) { return s.state().coefficients[coefficient]; });
+    }
+    void write()
+    {
+        sims.front()->clearRequests();
+        driving->pushResult(platform::mrOk); // the confirmation
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+    }
+    // A as it was, recording, its own set-up on the pages (the previous row ended with a write).
+    void back_to_A(bool first)
+    {
+        if (first)
+            return;
+        plug_in(loggerA(), true);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && pages().dev_id_ed->text() == QStringLiteral("CHOICE 1001"); }))
+            << told().toStdString();
+    }
+    std::shared_ptr<mwtest::DrivingPrompts> driving = std::make_shared<mwtest::DrivingPrompts>();
+};
+
+using Bytes = std::array<std::uint8_t, 4>;
+
+// Logger A (B 10 m, A 2 m, offset 0.5 m, density 1000, a record every hour). The file loaded holds
+// B 12.5 m, A 3 m, offset 1.25 m, density 1012.5 and event logging on P1 at 0.75 / 0.25 bar every 10 s. After a
+// unit change and a door that reads the contents, the write sends the file's values:
+// 41 48 00 00, 40 40 00 00, 3F A0 00 00, 44 7D 20 00, 3F 40 00 00, 3E 80 00 00.
+TEST_F(UnitsBetween, ALoadedSetUpIsWrittenInTheLoggersUnitsAfterAUnitChangeAndARecordStop)
+{
+    struct Row {
+        const char* name;
+        const char* selector;
+        const char* unit;
+        QAction* Tmain_Form::*door;
+    };
+    const Row rows[] = {
+        {"cm, Stop Record", "Length_combo", "cm", &Tmain_Form::StopRecord1},
+        {"mWs, Stop Record", "pressure_combo", "mWs", &Tmain_Form::StopRecord1},
+        {"mWs, Update list", "pressure_combo", "mWs", &Tmain_Form::Updatelistofdataalreadyread1},
+    };
+    const QString file = standard_file([](T_Device_Configuration& c) {
+        c.UserValArr[5] = c.density = 1012.5f;
+        c.RecordModus = 4;
+        c.RecModChannel = 2;
+        c.RecVal1 = 0.75f;
+        c.RecVal2 = 0.25f;
+        c.RecModCounter = c.RecFastModCounter = 10;
+    });
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(back_to_A(r.name == rows[0].name));
+        prompts->pushPath(file);
+        press(windows->programming->LoadConfiguration1);
+        ASSERT_EQ(pages().dev_id_ed->text(), QStringLiteral("STANDARD 7"));
+        ASSERT_NO_FATAL_FAILURE(choose_unit(r.selector, r.unit));
+        prompts->requests.clear();
+        sims.front()->clearRequests();
+        press((*w).*r.door);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+        EXPECT_FALSE(told().contains(QStringLiteral("not written to the device"))) << told().toStdString();
+        ASSERT_NO_FATAL_FAILURE(write());
+        EXPECT_EQ(bytes_of(held(bus::coeffUserValue(2))), (Bytes{0x41, 0x48, 0x00, 0x00}));
+        EXPECT_EQ(bytes_of(held(bus::coeffUserValue(3))), (Bytes{0x40, 0x40, 0x00, 0x00}));
+        EXPECT_EQ(bytes_of(held(bus::coeffUserValue(4))), (Bytes{0x3F, 0xA0, 0x00, 0x00}));
+        EXPECT_EQ(bytes_of(held(bus::coeffUserValue(5))), (Bytes{0x44, 0x7D, 0x20, 0x00}));
+        EXPECT_EQ(bytes_of(held(bus::coeffTrigger1)), (Bytes{0x3F, 0x40, 0x00, 0x00}));
+        EXPECT_EQ(bytes_of(held(bus::coeffTrigger2)), (Bytes{0x3E, 0x80, 0x00, 0x00}));
+    }
+}
+
+// A set-up typed and typed back to the logger's own (B 10 m, the comment as it was), in m or after a
+// change to cm, or only a unit changed: F3 asks nothing and shows the logger's; Stop Record keeps what is shown.
+TEST_F(UnitsBetween, ASetUpTypedBackToTheLoggersIsNothingUnwritten)
+{
+    struct Row {
+        const char* name;
+        const char* selector; // a unit chosen first, or none
+        const char* unit;
+        const char* there;    // B typed, then typed back to A's 10 m; none: nothing typed
+        const char* back;
+    };
+    const Row rows[] = {
+        {"m", nullptr, nullptr, "12.5", "10"},
+        {"cm", "Length_combo", "cm", "1250", "1000.0"},
+        {"mWs, nothing typed", "pressure_combo", "mWs", nullptr, nullptr},
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(back_to_A(r.name == rows[0].name));
+        if (r.selector)
+            ASSERT_NO_FATAL_FAILURE(choose_unit(r.selector, r.unit));
+        const QString shown = pages().length_B_ed->text();
+        if (r.there) {
+            w->mainPageControl->setCurrentWidget(w->write_Tab);
+            w->dev_page_control->setCurrentWidget(pages().dev_info_tab);
+            pages().dev_comment->setFocus();
+            QTest::keyClick(pages().dev_comment, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(pages().dev_comment, QStringLiteral("X"));
+            QTest::keyClick(pages().dev_comment, Qt::Key_Backspace);
+            w->dev_page_control->setCurrentWidget(pages().WL_config_tab);
+            type_into(pages().length_B_ed, QString::fromLatin1(r.there).replace('.', FormatSettings().DecimalSeparator));
+            type_into(pages().length_B_ed, QString::fromLatin1(r.back).replace('.', FormatSettings().DecimalSeparator));
+        }
+        for (QAction* Tmain_Form::*door : {&Tmain_Form::Refreshtableofcontent1, &Tmain_Form::StopRecord1}) {
+            prompts->requests.clear();
+            sims.front()->clearRequests();
+            press((*w).*door);
+            ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+            EXPECT_FALSE(told().contains(QStringLiteral("not written to the device"))) << told().toStdString();
+            EXPECT_EQ(pages().length_B_ed->text(), shown);
+        }
+        ASSERT_NO_FATAL_FAILURE(write());
+        EXPECT_EQ(bytes_of(held(bus::coeffUserValue(2))), (Bytes{0x41, 0x20, 0x00, 0x00}));
+    }
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// Logger A: the wizard's step 6 with 45 s typed into the detection interval, not written. Logger B
+// (event logging, detection every 20 s) at the port, F3: the set-up typed for A is kept for B or not,
+// as answered. The wizard again, step 6 only looked at: the write sends what step 6 showed,
+// 00 2D (45 s) when kept, B's own 00 14 (20 s) otherwise.
+TEST_F(WizardIntervals, TheWizardUsedAgainForAnotherLoggerWritesWhatItsStepsShowed)
+{
+    struct Row {
+        const char* name;
+        int answer; // to whether the pages keep A's set-up for B
+        quint32 shown; // step 6's detection interval for B
+    };
+    const Row rows[] = {
+        {"kept for B", platform::mrYes, 45},
+        {"B's own", platform::mrNo, 20},
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        plug_in(loggerA(), false);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 1001; }));
+        ASSERT_NO_FATAL_FAILURE(to_step6());
+        auto* frame = find<TOrveltTimeFrame>("WIZ_event_detect_intervall");
+        ASSERT_NO_FATAL_FAILURE(type_detection_seconds(QStringLiteral("45")));
+        ASSERT_EQ(frame->zeit_longword(), 45u);
+        click("wiz_next_btn6");
+
+        plug_in(loggerB(), false);
+        sims.front()->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().parameters[7] = {0x00, 0x05, 0x02, 0x00, 0x00}; // fixed, and on P1 at value 1 / off at value 2
+            s.state().parameters[6] = {0x00, 0x14, 0x00, 0x14, 0x00}; // detection every 20 s
+            return 0;
+        });
+        prompts->requests.clear();
+        prompts->pushResult(r.answer);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 2002; })) << told().toStdString();
+        QApplication::processEvents();
+        ASSERT_TRUE(told().contains(QStringLiteral("Keep it on the pages"))) << told().toStdString();
+        ASSERT_NO_FATAL_FAILURE(to_step6());
+        const quint32 shown = frame->zeit_longword();
+        EXPECT_EQ(shown, r.shown);
+        click("wiz_next_btn6");
+        ASSERT_NO_FATAL_FAILURE(write());
+        ASSERT_GE(sent(bus::parEventLogging).size(), 2u);
+        EXPECT_EQ(sent(bus::parEventLogging).at(0), std::uint8_t(shown >> 8));
+        EXPECT_EQ(sent(bus::parEventLogging).at(1), std::uint8_t(shown));
+    }
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// The live graph open (A: B 10 m, offset 0.5 m, density 1000, depth to water; P1 1.25 bar, P2 1.0 bar,
+// so h = 25000 / (1000 · 9.80665) = 2.5493 m), 8.000 m typed as the reference; the pressure unit to mWs,
+// then the length unit to cm: the reference reads 800.0 cm, and Accept puts 8 − 10 + 2.5493 = 0.549 m
+// (54.9 cm shown) on the page: the write sends 3F 0C 8B 44.
+TEST_F(UnitsBetween, TheLiveGraphsReferenceIsConvertedOnceWhenUnitsChange)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    w->dev_page_control->setCurrentWidget(pages().WL_config_tab);
+    auto* open = w->findChild<QPushButton*>(QStringLiteral("waterlevel_graf_btn"));
+    ASSERT_TRUE(open && open->isEnabled());
+    open->click();
+    ASSERT_TRUE(waitUntil([&] { return w->online_mode && w->waterlevel_graf_Form->count() > 0; }));
+    Twaterlevel_graf_Form& graph = *w->waterlevel_graf_Form;
+    type_into(graph.ref_meas_ed, QStringLiteral("8") + FormatSettings().DecimalSeparator + QStringLiteral("000"));
+    ASSERT_NO_FATAL_FAILURE(choose_unit("pressure_combo", "mWs"));
+    EXPECT_EQ(graph.ref_meas_ed->text(), QStringLiteral("8") + FormatSettings().DecimalSeparator + QStringLiteral("000"));
+    ASSERT_NO_FATAL_FAILURE(choose_unit("Length_combo", "cm"));
+    EXPECT_EQ(graph.ref_meas_ed->text(), QStringLiteral("800") + FormatSettings().DecimalSeparator + QStringLiteral("0"));
+    const int seen = graph.count();
+    ASSERT_TRUE(waitUntil([&] { return graph.count() > seen; }));
+    graph.accept_btn->click();
+    EXPECT_EQ(pages().offset_ed->text(), QStringLiteral("54") + FormatSettings().DecimalSeparator + QStringLiteral("9"));
+    w->online_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }));
+    ASSERT_NO_FATAL_FAILURE(write());
+    EXPECT_EQ(bytes_of(held(bus::coeffUserValue(4))), (Bytes{0x3F, 0x0C, 0x8B, 0x44}));
 }
 
 } // namespace setup_owner
