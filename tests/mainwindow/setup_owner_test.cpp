@@ -1102,8 +1102,10 @@ TEST_F(SetupOwner, ASetUpThatCannotBeWrittenStaysAsTypedThroughATableOfContents)
          [&] {
              page(pages().simple_tab);
              pages().start_date->setFocus();
+             // The year stepped down with the arrow key: the date's format is the locale's.
              pages().start_date->setSelectedSection(QDateTimeEdit::YearSection);
-             QTest::keyClicks(pages().start_date, QStringLiteral("1999"));
+             for (int year = 2015; year > 1999; --year)
+                 QTest::keyClick(pages().start_date, Qt::Key_Down);
              QTest::keyClick(pages().start_date, Qt::Key_Tab);
          },
          [&] { return pages().start_meas_ComboBox->currentIndex() == 1 && pages().start_date->date() == QDate(1999, 11, 5); },
