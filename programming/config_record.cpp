@@ -240,13 +240,28 @@ CupChoice cup_of_user_value(float v)
     return c;
 }
 
+bool cup_refused(const T_Page_Values& v)
+{
+    if (!v.raincatcher || v.cup_index != 2)
+        return false;
+    const std::optional<double> cup = TryStrToFloat(v.cup_custom_text.trimmed());
+    return !cup || !(round2(*cup) >= cupMin && round2(*cup) <= cupMax);
+}
+
+bool start_refused(const T_Page_Values& v)
+{
+    return v.start_mode != 0 && v.start_moment < loggerEpoch;
+}
+
+TDateTime earliest_start()
+{
+    return loggerEpoch;
+}
+
 std::optional<QString> check_pages(const T_Page_Values& v)
 {
-    if (v.raincatcher && v.cup_index == 2) {
-        const std::optional<double> cup = TryStrToFloat(v.cup_custom_text.trimmed());
-        if (!cup || !(round2(*cup) >= cupMin && round2(*cup) <= cupMax))
-            return QStringLiteral("The cup volume \"%1\" is no number between 0.01 and 10 mm.").arg(v.cup_custom_text);
-    }
+    if (cup_refused(v))
+        return QStringLiteral("The cup volume \"%1\" is no number between 0.01 and 10 mm.").arg(v.cup_custom_text);
     const auto unreadable = [&v](const char* what) -> std::optional<QString> {
         for (const auto& [name, text] : v.unreadable)
             if (name == QLatin1String(what))
@@ -276,7 +291,7 @@ std::optional<QString> check_pages(const T_Page_Values& v)
         for (double x : {v.length_B, v.height_A, v.form_factor, v.form_width, v.offset, v.density})
             if (!logger_float::fits(x))
                 return QStringLiteral("A water-level value is no number %1.").arg(logger_float::range_text());
-    if (v.start_mode != 0 && v.start_moment < loggerEpoch)
+    if (start_refused(v))
         return QStringLiteral("A start time before 1 January 2000 cannot be set.");
     return std::nullopt;
 }

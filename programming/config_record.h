@@ -140,6 +140,13 @@ struct T_Page_Values {
     double configured_density = defaultDensity;
 };
 
+// Parts of the pages a logger cannot take as they stand: a custom cup volume that is no
+// number from 0.01 to 10 mm, a set start before 1 January 2000.
+bool cup_refused(const T_Page_Values& v);
+bool start_refused(const T_Page_Values& v);
+// The moment a start set on the pages takes in place of one the logger cannot take.
+TDateTime earliest_start();
+
 // Why the pages cannot become a configuration (a number that cannot be read,
 // a value out of range), or nothing when they can.
 std::optional<QString> check_pages(const T_Page_Values& v);

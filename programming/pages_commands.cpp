@@ -18,6 +18,7 @@
 #include "core/physical_units.h"
 #include "data/device_configuration.h"
 #include "data/file_handler.h"
+#include "data/logger_float.h"
 #include "device/Channel_List_Observer.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
@@ -162,7 +163,7 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     pack_configuration_values(v, d);
     if (!write)
         return true;
-    f_unwritten = configuration_of(d);
+    f_unwritten = T_Held_Setup{configuration_of(d)};
     f_keep_unwritten = false;
     f_host.show_progress_panel();
     f_host.show_after_write_started(f_wizard_programming);
@@ -457,12 +458,8 @@ void TProgramming_Pages::keep_setup_through_contents()
 {
     if (!holds_unwritten_setup())
         return;
-    T_Device kept = *f_setup;
-    const T_Page_Values v = page_values();
-    if (config_record::pack_configuration(v, kept))
-        return; // what cannot be packed stays on the pages until the table of contents shows the logger's
-    f_unwritten = configuration_of(kept);
-    f_keep_unwritten = true;
+    f_unwritten = held_setup(*f_setup, false);
+    f_keep_unwritten = f_unwritten.has_value();
 }
 
 QString TProgramming_Pages::keep_unwritten_setup()
@@ -477,7 +474,7 @@ QString TProgramming_Pages::keep_unwritten_setup()
     // The logger found at the port, as its identification renewed the device record.
     const T_Device& d = f_host.device_handler().device();
     // A logger of another kind has other channels and settings: its own set-up is shown.
-    if (f_unwritten->Class != d.Class || f_unwritten->Group != d.Group) {
+    if (f_unwritten->packed.Class != d.Class || f_unwritten->packed.Group != d.Group) {
         f_unwritten.reset();
         return setup_not_kept_text();
     }
@@ -488,22 +485,58 @@ QString TProgramming_Pages::keep_unwritten_setup()
            translated("verify_setting", "Please verify this setting before you write new configuration to device.");
 }
 
-std::optional<T_Device_Configuration> TProgramming_Pages::packed_setup(const T_Device& base, bool compared) const
+namespace {
+double& page_field(T_Page_Values& v, TPageValue value)
+{
+    switch (value) {
+    case TPageValue::Trigger1: return v.trigger_val_1;
+    case TPageValue::Trigger2: return v.trigger_val_2;
+    case TPageValue::Value3: return v.calc_val_3;
+    case TPageValue::LengthB: return v.length_B;
+    case TPageValue::HeightA: return v.height_A;
+    case TPageValue::Offset: return v.offset;
+    case TPageValue::Density: return v.density;
+    case TPageValue::FormFactor: return v.form_factor;
+    case TPageValue::FormWidth: return v.form_width;
+    }
+    return v.trigger_val_1;
+}
+} // namespace
+
+std::optional<TProgramming_Pages::T_Held_Setup> TProgramming_Pages::held_setup(const T_Device& base, bool compared) const
 {
     T_Page_Values v = page_values();
     if (compared)
         v.now = 0;
-    // Text that is no number is kept beside the set-up as typed.
+    T_Held_Setup held;
+    // What no logger can take is held beside the set-up as the pages show it.
+    held.unreadable = f_unreadable;
     v.unreadable.clear();
+    for (const auto& [edit, value] : f_bound) {
+        double& field = page_field(v, value);
+        if (!logger_float::fits(field) && !held.unfit.count(value)) {
+            held.unfit[value] = {field, edit->text()};
+            field = 0;
+        }
+    }
+    if (cup_refused(v)) {
+        held.cup_text = v.cup_custom_text;
+        v.cup_index = 0;
+    }
+    if (start_refused(v)) {
+        held.start = QDateTime(start_date->date(), start_time->time());
+        v.start_moment = earliest_start();
+    }
     T_Device d = base;
     if (config_record::pack_configuration(v, d))
         return std::nullopt;
-    return configuration_of(d);
+    held.packed = configuration_of(d);
+    return held;
 }
 
 bool TProgramming_Pages::holds_unwritten_setup() const
 {
-    return f_shown_base && (!f_unreadable.empty() || packed_setup(*f_shown_base) != f_shown_setup);
+    return f_shown_base && (!f_unreadable.empty() || held_setup(*f_shown_base) != f_shown_setup);
 }
 
 namespace {
@@ -519,7 +552,7 @@ void TProgramming_Pages::take_shown_setup(const QString& logger)
     // memory) changes nothing the user set up.
     f_shown_logger = logger;
     f_shown_base = std::make_unique<T_Device>(*f_setup);
-    f_shown_setup = packed_setup(*f_shown_base);
+    f_shown_setup = held_setup(*f_shown_base);
 }
 
 void TProgramming_Pages::setup_written()
@@ -535,15 +568,12 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
     const QString key = logger_key(logger);
     // What the user set up and did not write, taken before the logger's set-up comes in;
     // a write that met another logger decided already (and said so).
-    std::optional<T_Device_Configuration> pending;
-    std::map<TPageValue, QString> unreadable;
+    std::optional<T_Held_Setup> pending;
     const bool decided = f_keep_unwritten && f_unwritten;
     if (decided)
         pending = f_unwritten;
-    else if (holds_unwritten_setup()) {
-        pending = packed_setup(*f_setup, false);
-        unreadable = f_unreadable;
-    }
+    else if (holds_unwritten_setup())
+        pending = held_setup(*f_setup, false);
     f_unwritten.reset();
     f_keep_unwritten = false;
     const bool same = key == f_shown_logger;
@@ -554,7 +584,7 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
     if (!pending)
         return;
     bool keep = decided || (same && !setup_asked);
-    if (!keep && (pending->Class != logger.Class || pending->Group != logger.Group)) {
+    if (!keep && (pending->packed.Class != logger.Class || pending->packed.Group != logger.Group)) {
         platform::messageBox(this, QString(), setup_not_kept_text(), platform::PromptIcon::Information);
         return;
     }
@@ -577,17 +607,38 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
     if (!keep)
         return;
     show_kept_setup(*pending);
-    for (const auto& [value, text] : unreadable) {
-        f_unreadable[value] = text;
+}
+
+void TProgramming_Pages::show_kept_setup(const T_Held_Setup& setup)
+{
+    // The pages show the configuration kept over the logger's own; the device record is not touched.
+    if (apply_loaded_configuration(setup.packed, device()))
+        return;
+    show_device_configuration();
+    // Then what the packing could not carry, as it stood on the pages.
+    const auto show_text = [this](TPageValue value, const QString& text) {
         for (const auto& [edit, bound] : f_bound)
             if (bound == value)
                 edit->setText(text);
+    };
+    for (const auto& [value, text] : setup.unreadable) {
+        f_unreadable[value] = text;
+        show_text(value, text);
     }
-}
-
-void TProgramming_Pages::show_kept_setup(const T_Device_Configuration& setup)
-{
-    // The pages show the configuration kept over the logger's own; the device record is not touched.
-    if (!apply_loaded_configuration(setup, device()))
-        show_device_configuration();
+    for (const auto& [value, unfit] : setup.unfit) {
+        store_page_value(value, unfit.first);
+        show_text(value, unfit.second);
+    }
+    if (setup.cup_text) {
+        cup_list->setCurrentRow(2);
+        cust_cup_size_ed->setText(*setup.cup_text);
+        cust_cup_size_edExit();
+    }
+    if (setup.start) {
+        start_meas_ComboBox->setCurrentIndex(1);
+        start_date->setDate(setup.start->date());
+        start_time->setTime(setup.start->time());
+    }
+    if (!setup.unreadable.empty() || !setup.unfit.empty() || setup.cup_text || setup.start)
+        emit configuration_shown();
 }

@@ -15,6 +15,7 @@
 
 #include "device/programming_services.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <functional>
@@ -294,18 +295,29 @@ private:
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // The pages filled from the device model's configuration, as a loaded file fills them.
     void show_device_configuration();
-    std::optional<T_Device_Configuration> f_unwritten; // what the write running or last run was to write
+    // The pages' set-up as it is kept and compared: packed, and beside it, as the pages hold it,
+    // what no logger can take (the write refuses it; it stays as typed). The packing holds a
+    // value it can take in the place of each.
+    struct T_Held_Setup {
+        T_Device_Configuration packed;
+        std::map<TPageValue, QString> unreadable;                // text that is no number
+        std::map<TPageValue, std::pair<double, QString>> unfit; // a number beyond a logger's float, and its text
+        std::optional<QString> cup_text;                        // a custom cup volume out of range
+        std::optional<QDateTime> start;                         // a start before 2000
+        bool operator==(const T_Held_Setup&) const = default;
+    };
+    std::optional<T_Held_Setup> f_unwritten; // what the write running or last run was to write
     bool f_keep_unwritten = false;
-    // The pages' set-up packed, text that is no number left out (it stays as typed beside it);
-    // `compared`: as a comparison needs it, the moment of packing left out. Nothing when it cannot be packed.
-    std::optional<T_Device_Configuration> packed_setup(const T_Device& base, bool compared = true) const;
-    // The logger whose set-up the pages showed last (serial, class, group), and that set-up packed.
+    // The pages' set-up held; `compared`: as a comparison needs it, the moment of packing left out.
+    // Nothing when it cannot be packed even so.
+    std::optional<T_Held_Setup> held_setup(const T_Device& base, bool compared = true) const;
+    // The logger whose set-up the pages showed last (serial, class, group), and that set-up held.
     QString f_shown_logger;
-    std::optional<T_Device_Configuration> f_shown_setup;
+    std::optional<T_Held_Setup> f_shown_setup;
     std::unique_ptr<T_Device> f_shown_base; // the record it was packed on
     void take_shown_setup(const QString& logger);
     // The kept set-up shown over the logger's own.
-    void show_kept_setup(const T_Device_Configuration& setup);
+    void show_kept_setup(const T_Held_Setup& setup);
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);
     // A control's signal runs fn guarded.

@@ -79,6 +79,8 @@ protected:
             }
             if (l.conversion >= 0)
                 st.coefficients[bus::coeffUserValue(1)] = single_of({0, std::uint8_t(l.conversion), 0, 32});
+            if (l.available & 0x40)
+                st.coefficients[bus::coeffUserValue(11)] = 0.1f; // a rain counter's standard cup
         }
         s.memory().format({2, 41, 2});
         s.memory().setIdentity(QStringLiteral("CHOICE %1").arg(l.serial).toStdString());

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,12 +92,12 @@ protected:
             return 0;
         });
     }
-    void start_with_A(bool recording = false)
+    void start_with_A(bool recording = false, const Logger& a = loggerA())
     {
-        ASSERT_NO_FATAL_FAILURE(start_with_only(loggerA()));
+        ASSERT_NO_FATAL_FAILURE(start_with_only(a));
         // The simulated logger needs no rest after the port opens: the tables run many doors.
         w->A_Device_Handler->bus().setPauseHook([](int) {});
-        plug_in(loggerA(), recording);
+        plug_in(a, recording);
         press(w->Refreshtableofcontent1);
         ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 1001; }));
         prompts->requests.clear();
@@ -1326,6 +1327,128 @@ TEST_F(UnitsBetween, TheLiveGraphsReferenceIsConvertedOnceWhenUnitsChange)
     ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }));
     ASSERT_NO_FATAL_FAILURE(write());
     EXPECT_EQ(bytes_of(held(bus::coeffUserValue(4))), (Bytes{0x3F, 0x0C, 0x8B, 0x44}));
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ a set-up the logger cannot take stays as typed
+
+// Logger A with a rain counter (cup 0.1 mm, B 10 m, recording from 5 Nov 2015 00:53:20). What is typed
+// cannot be written as it stands: a custom cup of 20 mm (0.01 to 10 mm), a start on 5 Nov 1999 (before
+// 2000), B 1E40 m (beyond a 32-bit float). A table of contents of the same logger keeps it as typed; the
+// refresh asks first, and No shows the logger's. Nothing reaches the logger, nor does a write after.
+TEST_F(SetupOwner, ASetUpThatCannotBeWrittenStaysAsTypedThroughATableOfContents)
+{
+    Logger rain = loggerA();
+    rain.available = 0x47;
+    const QString huge = QStringLiteral("1") + QString(40, QLatin1Char('0'));
+    struct SetUp {
+        const char* name;
+        std::function<void()> type;
+        std::function<bool()> typed, loggers;
+    };
+    const auto page = [this](QWidget* tab) {
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        w->dev_page_control->setCurrentWidget(tab);
+    };
+    const SetUp setups[] = {
+        {"custom cup 20 mm",
+         [&] {
+             page(pages().simple_tab);
+             QListWidget* cups = pages().cup_list;
+             QTest::mouseClick(cups->viewport(), Qt::LeftButton, {}, cups->visualItemRect(cups->item(2)).center());
+             pages().cust_cup_size_ed->setFocus();
+             pages().cust_cup_size_ed->selectAll();
+             QTest::keyClicks(pages().cust_cup_size_ed, QStringLiteral("20"));
+             QTest::keyClick(pages().cust_cup_size_ed, Qt::Key_Tab);
+         },
+         [&] { return pages().cup_list->currentRow() == 2 && pages().cust_cup_size_ed->text() == QStringLiteral("20"); },
+         [&] { return pages().cup_list->currentRow() == 0 && pages().cust_cup_size_ed->text() == number(0.1); }},
+        {"start in 1999",
+         [&] {
+             page(pages().simple_tab);
+             pages().start_date->setFocus();
+             // The year stepped down with the arrow key: the date's format is the locale's.
+             pages().start_date->setSelectedSection(QDateTimeEdit::YearSection);
+             for (int year = 2015; year > 1999; --year)
+                 QTest::keyClick(pages().start_date, Qt::Key_Down);
+             QTest::keyClick(pages().start_date, Qt::Key_Tab);
+         },
+         [&] { return pages().start_meas_ComboBox->currentIndex() == 1 && pages().start_date->date() == QDate(1999, 11, 5); },
+         [&] { return pages().start_meas_ComboBox->currentIndex() == 1 && pages().start_date->date() == QDate(2015, 11, 5); }},
+        {"B 1E40 m",
+         [&] {
+             page(pages().WL_config_tab);
+             pages().length_B_ed->setFocus();
+             pages().length_B_ed->selectAll();
+             QTest::keyClicks(pages().length_B_ed, huge);
+             QTest::keyClick(pages().length_B_ed, Qt::Key_Tab);
+         },
+         [&] { return pages().length_B_ed->text() == huge; },
+         [&] { return pages().length_B_ed->text().startsWith(number(10)); }},
+    };
+    struct Door {
+        const char* name;
+        bool contents_failed; // the last table of contents failed: the read reads it first
+        std::function<void()> go;
+        int answer; // to the question whether to keep the set-up; mrNone: no question
+    };
+    const auto pressed = [this](QAction* Tmain_Form::*a) { return [this, a] { press((*w).*a); }; };
+    const Door doors[] = {
+        {"Stop Record", false, pressed(&Tmain_Form::StopRecord1), platform::mrNone},
+        {"Update list", false, pressed(&Tmain_Form::Updatelistofdataalreadyread1), platform::mrNone},
+        {"read", true, [this] { w->read_btn->click(); }, platform::mrNone},
+        {"F3 kept", false, pressed(&Tmain_Form::Refreshtableofcontent1), platform::mrYes},
+        {"F3 the logger's", false, pressed(&Tmain_Form::Refreshtableofcontent1), platform::mrNo},
+    };
+    // What changes a logger's set-up: every write but the stop command.
+    const auto setup_writes = [this] {
+        int n = 0;
+        for (const auto& r : writes())
+            n += !(r.function == 93 && !r.data.empty() && r.data[0] == bus::parCommand);
+        return n;
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true, rain));
+    for (const SetUp& s : setups)
+        for (const Door& d : doors) {
+            SCOPED_TRACE(std::string(s.name) + ", " + d.name);
+            // A as it was: its own set-up on the pages again.
+            plug_in(rain, true);
+            prompts->fallback = platform::mrNo;
+            press(w->Refreshtableofcontent1);
+            ASSERT_TRUE(waitUntil([&] { return quiet() && s.loggers(); }));
+            prompts->fallback = platform::mrOk;
+            if (d.contents_failed) {
+                // No answer comes while the logger is silent: the window waits only as long as for a real one.
+                sims.front()->setSilentFrom(1);
+                T_Device_Handler::setLeastAnswerWait(0);
+                press(w->Refreshtableofcontent1);
+                ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")); }));
+                sims.front()->setSilentFrom(0);
+                T_Device_Handler::setLeastAnswerWait(testenv::answerWaitMs);
+            }
+            s.type();
+            ASSERT_TRUE(s.typed());
+            prompts->requests.clear();
+            sims.front()->clearRequests();
+            if (d.answer != platform::mrNone)
+                prompts->pushResult(d.answer);
+            ASSERT_NO_FATAL_FAILURE(d.go());
+            ASSERT_TRUE(waitUntil([&] { return quiet() && !sims.front()->requests().empty(); }));
+            EXPECT_EQ(told().contains(QStringLiteral("not written to the device")), d.answer != platform::mrNone)
+                << told().toStdString();
+            EXPECT_TRUE(d.answer == platform::mrNo ? s.loggers() : s.typed());
+            EXPECT_EQ(setup_writes(), 0);
+            if (d.answer == platform::mrNo)
+                continue;
+            sims.front()->clearRequests();
+            press(w->Writeconfiguration1);
+            ASSERT_TRUE(waitUntil([&] { return quiet(); }));
+            EXPECT_EQ(setup_writes(), 0) << told().toStdString();
+            EXPECT_TRUE(s.typed());
+        }
 }
 
 } // namespace setup_owner
