@@ -271,8 +271,9 @@ public:
     void read_btnClick();
     // A record that knows no logger (its table of contents failed, none was read) is never
     // "any logger": every command to the logger reads identity and contents first (true when it
-    // started that). `then` runs once they are read and name the logger shown before.
-    bool read_contents_first(std::function<void()> then);
+    // started that). `then` runs once they are read and name the logger shown before; when the
+    // logger does not answer them, `unanswered` (when given) names the command that was not done.
+    bool read_contents_first(std::function<void()> then, const QString& unanswered = {});
     int ask_set_a_mark() override;
     void StopRecord1Click();
     void DeviceCalibration1Click();
@@ -573,6 +574,7 @@ private:
     bool f_contents_show_setup = false;  // ... as "refresh": the pages may take the logger's set-up
     QString f_contents_expected;         // ... and the logger_key he expects it of
     std::function<void()> f_after_contents; // a command that waits for the table of contents of the same logger
+    QString f_after_contents_unanswered;    // ... and its name, told as not done when no logger answers them
     bool f_contents_unknown = false;     // the last table of contents failed: the record knows no logger
     QString f_device_error_text;      // the device error flag the exchange reported
     int f_handling_message = 0;       // a posted message is being handled (it may wait for the user)

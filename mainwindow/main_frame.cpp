@@ -234,6 +234,7 @@ void Tmain_Form::leave_exchange_busy()
     f_contents_show_setup = false;
     f_contents_expected.clear();
     f_after_contents = nullptr;
+    f_after_contents_unanswered.clear();
     // The wizard's "Read Last Record" and online tile stand for their own scan: contents that failed end them.
     wiz_read_direct = false;
     wiz_online_clicked = false;
@@ -293,13 +294,14 @@ void Tmain_Form::forget_contents()
         hook();
 }
 
-bool Tmain_Form::read_contents_first(std::function<void()> then)
+bool Tmain_Form::read_contents_first(std::function<void()> then, const QString& unanswered)
 {
     if (!f_contents_unknown && A_Device_Handler->device().SN() != 0)
         return false;
     log(catCommunication, lNormal, QStringLiteral("No table of contents in force: it is read first"));
     // Set before the read starts, so that a read that cannot start drops it at once.
     f_after_contents = std::move(then);
+    f_after_contents_unanswered = unanswered;
     ask_table_of_contents();
     return true;
 }
@@ -561,6 +563,8 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         }
         const bool was_read = f_exchange_is_read;
         const bool was_contents = f_exchange_is_contents;
+        // A command the user gave that waited for these contents is not done: he hears it, and why.
+        const QString not_done = was_contents && f_after_contents ? f_after_contents_unanswered : QString();
         // The line is gone: online measurement ends as if its button was pressed.
         stop_online_measurement();
         hide_progress();
@@ -574,6 +578,10 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         // A list half read, or of the logger before, must not be read from.
         if (was_contents)
             forget_contents();
+        if (!not_done.isEmpty())
+            platform::messageBox(this, QString(),
+                                 tr_("not_done_no_answer", "%1: not done, the logger did not answer.").arg(not_done),
+                                 platform::PromptIcon::Warning);
         break;
     }
     case stClock:
@@ -739,6 +747,7 @@ void Tmain_Form::on_table_of_contents_complete()
     const bool asked = std::exchange(f_contents_asked, false);
     const QString expected = std::exchange(f_contents_expected, QString());
     const std::function<void()> then = std::exchange(f_after_contents, nullptr);
+    f_after_contents_unanswered.clear();
     const bool read_direct = std::exchange(wiz_read_direct, false);
     // Asked for by the user, the contents of another logger than the one he meant come with a word.
     const bool other = asked && !expected.isEmpty() && expected != f_logger_shown;
