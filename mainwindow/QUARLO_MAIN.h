@@ -515,6 +515,8 @@ private:
     // window is idle, tells the user which logger it talks to now and reads
     // its table of contents, as choosing it by a scan does.
     void take_other_logger();
+    // The box naming the other logger, once its contents have ended and the window is free.
+    void tell_other_logger();
     // "Another logger is connected now: SN …", and that nothing was done with it.
     QString other_logger_text(bool nothing_done) const;
     void forget_contents();
@@ -582,6 +584,7 @@ private:
     bool f_other_logger = false;      // another logger answered: its contents are read when idle
     QString f_other_logger_reason;    // the write's own words for it, shown with the logger found
     QString f_other_logger_note;      // and what became of the configuration it was to write
+    QString f_other_logger_box;       // the box naming it, shown when its contents have ended
     QString f_logger_shown;           // serial, class, group and kind of the last table of contents
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;

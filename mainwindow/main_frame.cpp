@@ -242,6 +242,8 @@ void Tmain_Form::leave_exchange_busy()
     exchange_guard->stop();
     if (f_other_logger)
         QTimer::singleShot(0, this, [this] { guarded("other logger", [this] { take_other_logger(); }); });
+    if (!f_other_logger_box.isEmpty())
+        QTimer::singleShot(0, this, [this] { guarded("other logger box", [this] { tell_other_logger(); }); });
     if (f_rescan_when_idle && !f_scanning) {
         // A port came while the window was busy: look for devices now.
         f_rescan_when_idle = false;
@@ -267,8 +269,21 @@ void Tmain_Form::take_other_logger()
     log(catCommunication, lNormal,
         QStringLiteral("Another logger at the port, SN %1: its table of contents is read").arg(dev.SN()));
     show_status(tr_("Com", "Com"), text.section(QStringLiteral("\n\r"), 0, 0));
-    platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
+    // Told once its contents have ended, as after a refresh: a box closed over a window that goes busy
+    // at once could leave the window without the activation, and the user's next click lost.
+    f_other_logger_box = text;
     read_table_of_contents();
+    if (!f_exchange)
+        tell_other_logger();
+}
+
+void Tmain_Form::tell_other_logger()
+{
+    // Another exchange took the window meanwhile: its end tells.
+    if (f_other_logger_box.isEmpty() || f_exchange || f_closing)
+        return;
+    const QString text = std::exchange(f_other_logger_box, QString());
+    platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
 }
 
 QString Tmain_Form::other_logger_text(bool nothing_done) const

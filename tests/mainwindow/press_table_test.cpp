@@ -338,6 +338,42 @@ TEST_F(PressTable, TheOnlineTileThatFoundNothingLeavesLaterContentsToThemselves)
     EXPECT_EQ(title->text(), shown);
 }
 
+// A prompt service that looks at the window when a box is asked.
+struct BoxWatch : platform::ScriptedPrompts {
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        if (on_ask)
+            on_ask(r);
+        return ScriptedPrompts::ask(parent, r);
+    }
+    std::function<void(const platform::PromptRequest&)> on_ask;
+};
+
+// A write that meets another logger: its box comes, as after a refresh, once that logger's contents are
+// read and the window is free, and nothing makes the window busy again after the user closed it.
+TEST_F(PressTable, TheWritesBoxAboutAnotherLoggerComesOnceItsContentsAreRead)
+{
+    ASSERT_NO_FATAL_FAILURE(start_scanned(false));
+    auto watch = std::make_shared<BoxWatch>();
+    prompts = watch;
+    platform::setPromptService(watch);
+    bool boxed = false;
+    std::size_t requests_at_box = 0;
+    watch->on_ask = [&](const platform::PromptRequest& r) {
+        if (!r.text.contains(QStringLiteral("Another logger is connected now: SN 2002")))
+            return;
+        boxed = true;
+        requests_at_box = sims.front()->requests().size();
+    };
+    plug_in(conductivityB(), false);
+    w->Writeconfiguration1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return boxed && quiet() && w->A_Device_Handler->device().SN() == 2002; }))
+        << status().toStdString() << " | told: " << told().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(sims.front()->requests().size(), requests_at_box) << "an exchange started after the box";
+    EXPECT_EQ(changes(), 0);
+}
+
 // Every press after a table of contents that failed with the same logger back; the presses whose
 // other-logger and nothing-before rows no other table covers; every kind of press after the wizard's
 // scan that found nothing.
