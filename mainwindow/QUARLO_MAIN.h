@@ -271,8 +271,9 @@ public:
     void read_btnClick();
     // A record that knows no logger (its table of contents failed, none was read) is never
     // "any logger": every command to the logger reads identity and contents first (true when it
-    // started that). `then` runs once they are read and name the logger shown before.
-    bool read_contents_first(std::function<void()> then);
+    // started that). `then` runs once they are read and name the logger shown before; when the
+    // logger does not answer them, `unanswered` (when given) names the command that was not done.
+    bool read_contents_first(std::function<void()> then, const QString& unanswered = {});
     int ask_set_a_mark() override;
     void StopRecord1Click();
     void DeviceCalibration1Click();
@@ -514,6 +515,8 @@ private:
     // window is idle, tells the user which logger it talks to now and reads
     // its table of contents, as choosing it by a scan does.
     void take_other_logger();
+    // The box naming the other logger, once its contents have ended and the window is free.
+    void tell_other_logger();
     // "Another logger is connected now: SN …", and that nothing was done with it.
     QString other_logger_text(bool nothing_done) const;
     void forget_contents();
@@ -573,6 +576,7 @@ private:
     bool f_contents_show_setup = false;  // ... as "refresh": the pages may take the logger's set-up
     QString f_contents_expected;         // ... and the logger_key he expects it of
     std::function<void()> f_after_contents; // a command that waits for the table of contents of the same logger
+    QString f_after_contents_unanswered;    // ... and its name, told as not done when no logger answers them
     bool f_contents_unknown = false;     // the last table of contents failed: the record knows no logger
     QString f_device_error_text;      // the device error flag the exchange reported
     int f_handling_message = 0;       // a posted message is being handled (it may wait for the user)
@@ -580,6 +584,7 @@ private:
     bool f_other_logger = false;      // another logger answered: its contents are read when idle
     QString f_other_logger_reason;    // the write's own words for it, shown with the logger found
     QString f_other_logger_note;      // and what became of the configuration it was to write
+    QString f_other_logger_box;       // the box naming it, shown when its contents have ended
     QString f_logger_shown;           // serial, class, group and kind of the last table of contents
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;

@@ -234,6 +234,7 @@ void Tmain_Form::leave_exchange_busy()
     f_contents_show_setup = false;
     f_contents_expected.clear();
     f_after_contents = nullptr;
+    f_after_contents_unanswered.clear();
     // The wizard's "Read Last Record" and online tile stand for their own scan: contents that failed end them.
     wiz_read_direct = false;
     wiz_online_clicked = false;
@@ -241,6 +242,8 @@ void Tmain_Form::leave_exchange_busy()
     exchange_guard->stop();
     if (f_other_logger)
         QTimer::singleShot(0, this, [this] { guarded("other logger", [this] { take_other_logger(); }); });
+    if (!f_other_logger_box.isEmpty())
+        QTimer::singleShot(0, this, [this] { guarded("other logger box", [this] { tell_other_logger(); }); });
     if (f_rescan_when_idle && !f_scanning) {
         // A port came while the window was busy: look for devices now.
         f_rescan_when_idle = false;
@@ -266,8 +269,21 @@ void Tmain_Form::take_other_logger()
     log(catCommunication, lNormal,
         QStringLiteral("Another logger at the port, SN %1: its table of contents is read").arg(dev.SN()));
     show_status(tr_("Com", "Com"), text.section(QStringLiteral("\n\r"), 0, 0));
-    platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
+    // Told once its contents have ended, as after a refresh: a box closed over a window that goes busy
+    // at once could leave the window without the activation, and the user's next click lost.
+    f_other_logger_box = text;
     read_table_of_contents();
+    if (!f_exchange)
+        tell_other_logger();
+}
+
+void Tmain_Form::tell_other_logger()
+{
+    // Another exchange took the window meanwhile: its end tells.
+    if (f_other_logger_box.isEmpty() || f_exchange || f_closing)
+        return;
+    const QString text = std::exchange(f_other_logger_box, QString());
+    platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
 }
 
 QString Tmain_Form::other_logger_text(bool nothing_done) const
@@ -293,13 +309,14 @@ void Tmain_Form::forget_contents()
         hook();
 }
 
-bool Tmain_Form::read_contents_first(std::function<void()> then)
+bool Tmain_Form::read_contents_first(std::function<void()> then, const QString& unanswered)
 {
     if (!f_contents_unknown && A_Device_Handler->device().SN() != 0)
         return false;
     log(catCommunication, lNormal, QStringLiteral("No table of contents in force: it is read first"));
     // Set before the read starts, so that a read that cannot start drops it at once.
     f_after_contents = std::move(then);
+    f_after_contents_unanswered = unanswered;
     ask_table_of_contents();
     return true;
 }
@@ -561,6 +578,8 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         }
         const bool was_read = f_exchange_is_read;
         const bool was_contents = f_exchange_is_contents;
+        // A command the user gave that waited for these contents is not done: he hears it, and why.
+        const QString not_done = was_contents && f_after_contents ? f_after_contents_unanswered : QString();
         // The line is gone: online measurement ends as if its button was pressed.
         stop_online_measurement();
         hide_progress();
@@ -574,6 +593,10 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         // A list half read, or of the logger before, must not be read from.
         if (was_contents)
             forget_contents();
+        if (!not_done.isEmpty())
+            platform::messageBox(this, QString(),
+                                 tr_("not_done_no_answer", "%1: not done, the logger did not answer.").arg(not_done),
+                                 platform::PromptIcon::Warning);
         break;
     }
     case stClock:
@@ -739,6 +762,7 @@ void Tmain_Form::on_table_of_contents_complete()
     const bool asked = std::exchange(f_contents_asked, false);
     const QString expected = std::exchange(f_contents_expected, QString());
     const std::function<void()> then = std::exchange(f_after_contents, nullptr);
+    f_after_contents_unanswered.clear();
     const bool read_direct = std::exchange(wiz_read_direct, false);
     // Asked for by the user, the contents of another logger than the one he meant come with a word.
     const bool other = asked && !expected.isEmpty() && expected != f_logger_shown;

@@ -166,6 +166,11 @@ bool T_Main_Programming::read_contents_first(std::function<void()> then)
     return f_main.read_contents_first(std::move(then));
 }
 
+bool T_Main_Programming::read_contents_first(std::function<void()> then, const QString& command)
+{
+    return f_main.read_contents_first(std::move(then), command);
+}
+
 void T_Main_Programming::end_online_mode()
 {
     f_main.stop_online_measurement();

@@ -69,6 +69,7 @@ void Tmain_Form::read_table_of_contents()
         f_contents_show_setup = false;
         f_contents_expected.clear();
         f_after_contents = nullptr;
+        f_after_contents_unanswered.clear();
         enable_gui(true);
         enable_device_controls(true);
     }

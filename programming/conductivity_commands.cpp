@@ -144,7 +144,8 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::change_range(int ch
 void T_Conductivity_Calibration::conductivity_calibration_lblClick()
 {
     T_Sensor_Command command(handler());
-    if (!f_page.stop_online_and_record([this] { conductivity_calibration_lblClick(); })) {
+    if (!f_page.stop_online_and_record([this] { conductivity_calibration_lblClick(); },
+                                       f_page.conductivity_calibration_lbl->text())) {
         wait(false);
         return;
     }
@@ -374,7 +375,8 @@ void T_Conductivity_Calibration::activate_range()
 void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()
 {
     T_Sensor_Command command(handler());
-    if (!f_page.stop_online_and_record([this] { set_temp_coeff_media_lblClick(); })) {
+    if (!f_page.stop_online_and_record([this] { set_temp_coeff_media_lblClick(); },
+                                       f_page.set_temp_coeff_media_lbl->text())) {
         wait(false);
         return;
     }
@@ -425,7 +427,7 @@ void T_Conductivity_Calibration::factory_reset_confirmed()
     T_Sensor_Command command(handler());
     wait(true);
     // The user said OK once: a reset that waits for the logger's contents is not asked again.
-    if (!f_page.stop_online_and_record([this] { factory_reset_confirmed(); })) {
+    if (!f_page.stop_online_and_record([this] { factory_reset_confirmed(); }, f_page.factory_reset_lbl->text())) {
         wait(false);
         return;
     }

@@ -281,7 +281,7 @@ void T_Conductivity_Page::message(const QString& text)
     platform::messageBox(f_sheet, QString(), text);
 }
 
-bool T_Conductivity_Page::stop_online_and_record(std::function<void()> again)
+bool T_Conductivity_Page::stop_online_and_record(std::function<void()> again, const QString& command)
 {
     // The sensor shares the bus with the window's own exchanges, which hold no lock on it.
     const QString busy = f_host.sensor_busy_reason();
@@ -290,7 +290,7 @@ bool T_Conductivity_Page::stop_online_and_record(std::function<void()> again)
         return false;
     }
     // A record that knows no logger would take whichever answers: its contents are read first.
-    if (f_host.read_contents_first(std::move(again)))
+    if (f_host.read_contents_first(std::move(again), command))
         return false;
     T_Device& d = f_host.device_handler().device();
     const bool online = f_host.online_measuring();
@@ -338,7 +338,7 @@ bool T_Conductivity_Page::stop_online_and_record(std::function<void()> again)
 void T_Conductivity_Page::ConductivityMeasuringRange1Click()
 {
     T_Sensor_Command command(f_host.device_handler());
-    if (!stop_online_and_record([this] { ConductivityMeasuringRange1Click(); }))
+    if (!stop_online_and_record([this] { ConductivityMeasuringRange1Click(); }, set_cond_range_lbl->text()))
         return;
     T_Device& d = f_host.device_handler().device();
     range_form->_range(d.conductivity_meas_range);

@@ -35,8 +35,9 @@ public:
     virtual int bus_adresse() const = 0;
     virtual T_Device_Handler& device_handler() = 0;
     // Reads the logger's identity and contents first when the device record knows no logger;
-    // true when it started that (`then`, when given, runs once they name the logger shown before).
-    virtual bool read_contents_first(std::function<void()> /*then*/) { return false; }
+    // true when it started that (`then` runs once they name the logger shown before; when the logger
+    // does not answer them, the user hears that `command` was not done).
+    virtual bool read_contents_first(std::function<void()> /*then*/, const QString& /*command*/) { return false; }
 };
 
 // The range text shown for a sensor range (0 autorange, 1..4, anything else: no answer).
@@ -71,8 +72,9 @@ public:
     void show_conductivity_wait(bool on);
     // True when a sensor command may go on: nothing running in the window, online measurement
     // left and a running record stopped (each after the user agreed). `again` is the command
-    // itself: when the logger's contents must be read first, it runs once they name the same logger.
-    bool stop_online_and_record(std::function<void()> again = {});
+    // itself: when the logger's contents must be read first, it runs once they name the same logger;
+    // `command` is its name, told as not done when the logger does not answer them.
+    bool stop_online_and_record(std::function<void()> again = {}, const QString& command = {});
     void ConductivityMeasuringRange1Click();
     // Writes `chosen` as the sensor's range and tells how it went; the device object keeps the range
     // the sensor holds (none when that is unknown).

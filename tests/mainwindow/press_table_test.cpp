@@ -1,8 +1,8 @@
 // Every press of the device road does what it says, once, or says why not:
 // after nothing, after a table of contents that failed with the same logger
-// back or another logger plugged, and after the wizard's "Read Last Record"
-// found nothing. One press each; what the logger received, which window
-// opened and what was said.
+// back, another logger plugged or the line still silent, and after the
+// wizard's "Read Last Record" found nothing. One press each; what the logger
+// received, which window opened and what was said.
 
 #include "logger_window.h"
 
@@ -45,7 +45,7 @@ Logger conductivityB()
     return b;
 }
 
-enum class Before { Nothing, FailedSameBack, FailedOther, ReadLastFoundNothing };
+enum class Before { Nothing, FailedSameBack, FailedOther, ReadLastFoundNothing, FailedStillSilent, SilentAtPress };
 enum class Press {
     Read, Write, StopRecord, Online, LargeDisplay, SetAMark, DeviceCalibration,
     Range, Coefficient, Calibration, FactoryReset, WizReadLast, WizReadRecords
@@ -63,6 +63,8 @@ const char* before_name(Before b)
     case Before::FailedSameBack: return "FailedSameBack";
     case Before::FailedOther: return "FailedOther";
     case Before::ReadLastFoundNothing: return "ReadLastFoundNothing";
+    case Before::FailedStillSilent: return "FailedStillSilent";
+    case Before::SilentAtPress: return "SilentAtPress";
     }
     return "";
 }
@@ -73,6 +75,18 @@ const char* press_name(Press p)
                            "SetAMark", "DeviceCalibration", "Range", "Coefficient", "Calibration",
                            "FactoryReset", "WizReadLast", "WizReadRecords"};
     return names[int(p)];
+}
+
+// The conductivity command as its page names it.
+QString unanswered_name(Press p)
+{
+    switch (p) {
+    case Press::Range: return QStringLiteral("Set Measuring Range");
+    case Press::Coefficient: return QStringLiteral("Set Temperature Coefficient of Media");
+    case Press::Calibration: return QStringLiteral("Conductivity Calibration");
+    case Press::FactoryReset: return QStringLiteral("Factory Reset");
+    default: return QString();
+    }
 }
 
 class PressTable : public loggerwin::LoggerWindowTest, public ::testing::WithParamInterface<Row> {
@@ -229,9 +243,12 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
         f._range(2);
         return int(platform::mrOk);
     };
-    page().calibration->run_step = [this](QDialog& d) {
+    // On a silent line the calibration's first step is confirmed too: what follows must be told.
+    const bool silent_line = row.before == Before::FailedStillSilent || row.before == Before::SilentAtPress;
+    page().calibration->run_step = [this, silent_line](QDialog& d) {
         steps << d.objectName();
-        return int(d.objectName() == QStringLiteral("set_temp_coeff_form") ? platform::mrOk : platform::mrCancel);
+        return int(silent_line || d.objectName() == QStringLiteral("set_temp_coeff_form") ? platform::mrOk
+                                                                                          : platform::mrCancel);
     };
     prompts->fallback = row.press == Press::SetAMark ? set_mark::setMarkAndSyncClock : platform::mrOk;
 
@@ -249,6 +266,11 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
             << status().toStdString();
         silent(false);
         break;
+    case Before::FailedStillSilent:
+        ASSERT_NO_FATAL_FAILURE(fail_contents());
+        silent(true);
+        break;
+    case Before::SilentAtPress: silent(true); break;
     }
     QApplication::processEvents();
     sims.front()->clearRequests();
@@ -270,6 +292,16 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
         EXPECT_FALSE(w->online_mode);
         if (!reads)
             EXPECT_EQ(files().size(), files_before);
+        return;
+    }
+    if (silent_line) {
+        // Nothing reaches the sensor, and the user hears in words that the command was not done.
+        const QString word = row.before == Before::SilentAtPress
+                                 ? QStringLiteral("ERROR Device cannot be initialized")
+                                 : unanswered_name(row.press) + QStringLiteral(": not done, the logger did not answer.");
+        EXPECT_TRUE(happensWithin([&] { return quiet() && told().contains(word); }, 60000))
+            << "status: " << status().toStdString() << " | told: " << told().toStdString();
+        EXPECT_EQ(requests_of(170), 0);
         return;
     }
     // A press whose work does not come within a minute of a quiet window has been spent.
@@ -306,6 +338,42 @@ TEST_F(PressTable, TheOnlineTileThatFoundNothingLeavesLaterContentsToThemselves)
     EXPECT_EQ(title->text(), shown);
 }
 
+// A prompt service that looks at the window when a box is asked.
+struct BoxWatch : platform::ScriptedPrompts {
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        if (on_ask)
+            on_ask(r);
+        return ScriptedPrompts::ask(parent, r);
+    }
+    std::function<void(const platform::PromptRequest&)> on_ask;
+};
+
+// A write that meets another logger: its box comes, as after a refresh, once that logger's contents are
+// read and the window is free, and nothing makes the window busy again after the user closed it.
+TEST_F(PressTable, TheWritesBoxAboutAnotherLoggerComesOnceItsContentsAreRead)
+{
+    ASSERT_NO_FATAL_FAILURE(start_scanned(false));
+    auto watch = std::make_shared<BoxWatch>();
+    prompts = watch;
+    platform::setPromptService(watch);
+    bool boxed = false;
+    std::size_t requests_at_box = 0;
+    watch->on_ask = [&](const platform::PromptRequest& r) {
+        if (!r.text.contains(QStringLiteral("Another logger is connected now: SN 2002")))
+            return;
+        boxed = true;
+        requests_at_box = sims.front()->requests().size();
+    };
+    plug_in(conductivityB(), false);
+    w->Writeconfiguration1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return boxed && quiet() && w->A_Device_Handler->device().SN() == 2002; }))
+        << status().toStdString() << " | told: " << told().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(sims.front()->requests().size(), requests_at_box) << "an exchange started after the box";
+    EXPECT_EQ(changes(), 0);
+}
+
 // Every press after a table of contents that failed with the same logger back; the presses whose
 // other-logger and nothing-before rows no other table covers; every kind of press after the wizard's
 // scan that found nothing.
@@ -321,6 +389,11 @@ std::vector<Row> all_rows()
     }
     for (Press p : {Press::WizReadRecords, Press::Online, Press::Range, Press::Write})
         rows.push_back({Before::ReadLastFoundNothing, p});
+    // The line still silent when the contents a conductivity command waits for fail; and silent at a
+    // confirmed factory reset with the contents in force.
+    for (Press p : {Press::Range, Press::Coefficient, Press::Calibration, Press::FactoryReset})
+        rows.push_back({Before::FailedStillSilent, p});
+    rows.push_back({Before::SilentAtPress, Press::FactoryReset});
     return rows;
 }
 
