@@ -884,8 +884,7 @@ private:
 // A (B 10 m) with B 12.5 m typed or loaded; logger B (B 20 m, 41 A0 00 00) meets the window through
 // online measurement or F3, then A again. A gets 12.5 m (41 48 00 00) only when the user kept it for B
 // and for A; otherwise its own 10 m (41 20 00 00); never B's.
-// Off until its wait is found: about one run in eight hangs when the machine is loaded.
-TEST_F(SetupOwner, DISABLED_ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhenTheUserKeepsIt)
+TEST_F(SetupOwner, ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhenTheUserKeepsIt)
 {
     enum class Meet { Online, F3 };
     struct Row {
@@ -906,7 +905,13 @@ TEST_F(SetupOwner, DISABLED_ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhen
     Logger b = loggerB();
     b.water = true;
     b.conversion = 1;
+    // Each logger is swapped in only while the window is quiet, never under a running exchange. Online
+    // measurement ends when it meets another logger, so the user starts it again before the next swap.
     const auto meet = [&](const Logger& l, Meet how) {
+        if (how == Meet::Online && !w->online_mode) {
+            w->online_btn->click();
+            ASSERT_TRUE(waitUntil([&] { return w->online_mode; })) << status().toStdString();
+        }
         plug_in(l, false);
         if (l.serial == b.serial)
             sims.front()->withLogger([](quarlo_sim::SimLogger& s) {
@@ -917,7 +922,7 @@ TEST_F(SetupOwner, DISABLED_ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhen
         if (how == Meet::F3)
             press(w->Refreshtableofcontent1);
         ASSERT_TRUE(waitUntil([&] {
-            return (how == Meet::Online || quiet()) && w->A_Device_Handler->device().SN() == l.serial &&
+            return quiet() && w->A_Device_Handler->device().SN() == l.serial &&
                    w->A_Device_Handler->device().ConfigurationRead && told().contains(named);
         })) << told().toStdString() << " | " << status().toStdString();
     };
@@ -935,10 +940,6 @@ TEST_F(SetupOwner, DISABLED_ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhen
         keep->answers = r.answers;
         keep->asked = 0;
         prompts->requests.clear();
-        if (r.meet == Meet::Online) {
-            w->online_btn->click();
-            ASSERT_TRUE(waitUntil([&] { return w->online_mode; }));
-        }
         ASSERT_NO_FATAL_FAILURE(meet(b, r.meet));
         ASSERT_NO_FATAL_FAILURE(meet(loggerA(), r.meet));
         if (w->online_mode)
