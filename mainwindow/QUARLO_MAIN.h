@@ -519,6 +519,8 @@ private:
     void tell_other_logger();
     // "Another logger is connected now: SN …", and that nothing was done with it.
     QString other_logger_text(bool nothing_done) const;
+    // A control's caption as a command's name in a sentence (without its mnemonic).
+    static QString command_text(const QString& caption);
     void forget_contents();
     // The device list's row of the selected port names the logger of the record.
     void renew_device_row();

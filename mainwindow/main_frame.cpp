@@ -286,6 +286,11 @@ void Tmain_Form::tell_other_logger()
     platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
 }
 
+QString Tmain_Form::command_text(const QString& caption)
+{
+    return QString(caption).remove(QLatin1Char('&'));
+}
+
 QString Tmain_Form::other_logger_text(bool nothing_done) const
 {
     const T_Device& dev = A_Device_Handler->device();

@@ -173,7 +173,7 @@ void Tmain_Form::build_menu_commands()
 
 void Tmain_Form::DeviceCalibration1Click()
 {
-    if (read_contents_first([this] { DeviceCalibration1Click(); }))
+    if (read_contents_first([this] { DeviceCalibration1Click(); }, command_text(DeviceCalibration1->text())))
         return;
     const int answer = platform::messageBox(
         this, QString(),

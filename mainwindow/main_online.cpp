@@ -196,7 +196,7 @@ bool Tmain_Form::switch_online_mode(bool on)
 
 bool Tmain_Form::press_online_btn()
 {
-    if (!online_mode && read_contents_first([this] { press_online_btn(); }))
+    if (!online_mode && read_contents_first([this] { press_online_btn(); }, command_text(online_btn->text())))
         return false;
     online_mode = !online_mode;
     const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();

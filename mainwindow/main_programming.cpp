@@ -161,11 +161,6 @@ void T_Main_Programming::show_device_record_mode(const QString& text)
     f_main.device_status_record_mode->show();
 }
 
-bool T_Main_Programming::read_contents_first(std::function<void()> then)
-{
-    return f_main.read_contents_first(std::move(then));
-}
-
 bool T_Main_Programming::read_contents_first(std::function<void()> then, const QString& command)
 {
     return f_main.read_contents_first(std::move(then), command);

@@ -34,7 +34,6 @@ public:
     void set_status_led(int image) override;
     void show_device_record_mode(const QString& text) override;
     void end_online_mode() override;
-    bool read_contents_first(std::function<void()> then) override;
     bool read_contents_first(std::function<void()> then, const QString& command) override;
     void stop_online_and_record() override;
     void show_progress_panel() override;

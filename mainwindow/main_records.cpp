@@ -174,10 +174,12 @@ void Tmain_Form::select_all_records()
 
 void Tmain_Form::read_btnClick()
 {
-    if (read_contents_first([this] {
-            if (!A_Device_Handler->device().a_index.empty())
-                read_btn->click();
-        }))
+    if (read_contents_first(
+            [this] {
+                if (!A_Device_Handler->device().a_index.empty())
+                    read_btn->click();
+            },
+            command_text(read_btn->text())))
         return;
     show_progress();
     online_mode = false;
@@ -256,7 +258,7 @@ int Tmain_Form::ask_set_a_mark()
 
 void Tmain_Form::StopRecord1Click()
 {
-    if (read_contents_first([this] { StopRecord1Click(); }))
+    if (read_contents_first([this] { StopRecord1Click(); }, command_text(StopRecord1->text())))
         return;
     stop_online_measurement();
     wait_ms(100);

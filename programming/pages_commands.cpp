@@ -309,10 +309,12 @@ void TProgramming_Pages::writeconfiguration1Click()
     take_typed_text();
     // A logger not known yet is read first; what was typed stays on the pages, and the write
     // goes on once the logger read is the one the pages were set up for.
-    if (f_host.read_contents_first([this, wizard = f_wizard_programming] {
-            f_wizard_programming = wizard;
-            writeconfiguration1Click();
-        })) {
+    if (f_host.read_contents_first(
+            [this, wizard = f_wizard_programming] {
+                f_wizard_programming = wizard;
+                writeconfiguration1Click();
+            },
+            translated("Write configuration", "Write configuration"))) {
         // Until the logger answers as the one set up for, the press is no write: a later
         // write from the menu must not end on the wizard's menu.
         f_wizard_programming = false;

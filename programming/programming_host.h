@@ -37,8 +37,9 @@ public:
     virtual void show_device_record_mode(const QString& text) = 0;
     // Starts reading the logger's identity and contents when the device record knows no
     // logger (its table of contents failed); true when it did. `then` runs once they are
-    // read, when the logger read is the one the window showed before.
-    virtual bool read_contents_first(std::function<void()> /*then*/) { return false; }
+    // read, when the logger read is the one the window showed before; when the logger does
+    // not answer them, the user hears that `command` was not done.
+    virtual bool read_contents_first(std::function<void()> /*then*/, const QString& /*command*/) { return false; }
     // Clears the online flag before a write (the write exchange takes the port).
     virtual void end_online_mode() = 0;
     // Ends online measurement and a running record (before sensor commands).

@@ -77,10 +77,14 @@ const char* press_name(Press p)
     return names[int(p)];
 }
 
-// The conductivity command as its page names it.
+// The command as its control names it.
 QString unanswered_name(Press p)
 {
     switch (p) {
+    case Press::Read: return QStringLiteral("read (F4)");
+    case Press::Write: return QStringLiteral("Write configuration");
+    case Press::StopRecord: return QStringLiteral("Stop Record");
+    case Press::Online: return QStringLiteral("Start Online Meas");
     case Press::Range: return QStringLiteral("Set Measuring Range");
     case Press::Coefficient: return QStringLiteral("Set Temperature Coefficient of Media");
     case Press::Calibration: return QStringLiteral("Conductivity Calibration");
@@ -295,13 +299,13 @@ TEST_P(PressTable, OnePressDoesItsWorkOrSaysWhyNot)
         return;
     }
     if (silent_line) {
-        // Nothing reaches the sensor, and the user hears in words that the command was not done.
+        // Nothing reaches the logger, and the user hears in words that the command was not done.
         const QString word = row.before == Before::SilentAtPress
                                  ? QStringLiteral("ERROR Device cannot be initialized")
                                  : unanswered_name(row.press) + QStringLiteral(": not done, the logger did not answer.");
         EXPECT_TRUE(happensWithin([&] { return quiet() && told().contains(word); }, 60000))
             << "status: " << status().toStdString() << " | told: " << told().toStdString();
-        EXPECT_EQ(requests_of(170), 0);
+        EXPECT_EQ(changes(), 0);
         return;
     }
     // A press whose work does not come within a minute of a quiet window has been spent.
@@ -389,9 +393,10 @@ std::vector<Row> all_rows()
     }
     for (Press p : {Press::WizReadRecords, Press::Online, Press::Range, Press::Write})
         rows.push_back({Before::ReadLastFoundNothing, p});
-    // The line still silent when the contents a conductivity command waits for fail; and silent at a
-    // confirmed factory reset with the contents in force.
-    for (Press p : {Press::Range, Press::Coefficient, Press::Calibration, Press::FactoryReset})
+    // The line still silent when the contents a command waits for fail (Device Calibration is off
+    // after a failed contents); and silent at a confirmed factory reset with the contents in force.
+    for (Press p : {Press::Read, Press::Write, Press::StopRecord, Press::Online, Press::Range, Press::Coefficient,
+                    Press::Calibration, Press::FactoryReset})
         rows.push_back({Before::FailedStillSilent, p});
     rows.push_back({Before::SilentAtPress, Press::FactoryReset});
     return rows;
