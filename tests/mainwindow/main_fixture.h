@@ -8,7 +8,9 @@
 
 #include "core/IniHandler.h"
 #include "core/logFile.h"
+#include "data/measurement_list.h"
 #include "data/sqlite_catalogue.h"
+#include "data/wl_calculation.h"
 #include "device/Device_Handler.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "mainwindow/main_wiring.h"
@@ -99,6 +101,10 @@ protected:
     void TearDown() override
     {
         close();
+        // The recordings read are kept for the program's whole run; each test is a run of its own. Kept
+        // on, a recording with the next test's key and pages is taken as held, with its logger's details.
+        T_WL_Calculation_list::resetInstance();
+        T_Mesured_Data_List::resetInstance();
         TLogFile::getInstance().clearView();
         TLogFile::destroyInstance();
         T_Device_Handler::setInstancePortLister({});
