@@ -513,6 +513,11 @@ void TProgramming_Pages::show_cup_choice()
 void TProgramming_Pages::cup_listClick()
 {
     show_cup_choice();
+    // A fixed row is the size online measurement counts with at once; a custom one once its edit is left.
+    if (cup_list->currentRow() == 0)
+        rain_catch_cup_size = cupStandard;
+    else if (cup_list->currentRow() == 1)
+        rain_catch_cup_size = cupSecond;
 }
 
 void TProgramming_Pages::cust_cup_size_edExit()

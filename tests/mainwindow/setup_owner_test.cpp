@@ -1453,3 +1453,39 @@ TEST_F(SetupOwner, ASetUpThatCannotBeWrittenStaysAsTypedThroughATableOfContents)
 }
 
 } // namespace setup_owner
+
+namespace setup_owner {
+
+// ------------------------------------------------------ the cup size online measurement counts with
+
+// Logger A with a rain counter (cup 0.1 mm). The cup row picked on the page is the size online
+// measurement turns counts into rain with: 0.2 mm picked gives 0.2 at once, with no edit to leave;
+// the standard row gives 0.1 back, a custom 0.5 typed gives 0.5.
+TEST_F(SetupOwner, TheCupRowPickedIsTheSizeOnlineMeasurementUses)
+{
+    Logger rain = loggerA();
+    rain.available = 0x47;
+    ASSERT_NO_FATAL_FAILURE(start_with_A(false, rain));
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    w->dev_page_control->setCurrentWidget(pages().simple_tab);
+    QListWidget* cups = pages().cup_list;
+    const auto pick = [&](int row) {
+        QTest::mouseClick(cups->viewport(), Qt::LeftButton, {}, cups->visualItemRect(cups->item(row)).center());
+    };
+    ASSERT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.1);
+    pick(1);
+    EXPECT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.2);
+    pick(0);
+    EXPECT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.1);
+    pick(2);
+    QLineEdit* custom = pages().cust_cup_size_ed;
+    custom->setFocus();
+    custom->selectAll();
+    QTest::keyClicks(custom, QStringLiteral("0") + FormatSettings().DecimalSeparator + QStringLiteral("5"));
+    QTest::keyClick(custom, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.5);
+    pick(1);
+    EXPECT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.2);
+}
+
+} // namespace setup_owner
