@@ -591,8 +591,10 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         }
         const bool was_read = f_exchange_is_read;
         const bool was_contents = f_exchange_is_contents;
-        // A command the user gave that waited for these contents is not done: he hears it, and why.
-        const QString not_done = was_contents && f_after_contents ? f_after_contents_unanswered : QString();
+        // A command the user gave that waited for these contents is not done: he hears it, and why;
+        // contents cut by closing the window were not unanswered, and nothing is told after it.
+        const QString not_done =
+            was_contents && f_after_contents && !f_closing ? f_after_contents_unanswered : QString();
         // The line is gone: online measurement ends as if its button was pressed.
         stop_online_measurement();
         hide_progress();

@@ -404,6 +404,26 @@ TEST_F(PressTable, TheBoxAboutAnotherLoggerThatFallsSilentSaysItsContentsWereNot
     EXPECT_EQ(changes(), 0);
 }
 
+// The user closes the window while a read waits for contents of a silent line: the exchange is cancelled by
+// the close, not unanswered, and no box comes after the window is gone.
+TEST_F(PressTable, ClosingTheWindowWhileAPressWaitsForContentsTellsNothingAfter)
+{
+    ASSERT_NO_FATAL_FAILURE(start_scanned(false));
+    ASSERT_NO_FATAL_FAILURE(fail_contents());
+    silent(true);
+    // Each unanswered request waits long enough for the close to come while the contents are read.
+    T_Device_Handler::setLeastAnswerWait(2000);
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return w->A_Data_Handler->exchange_running(); }));
+    prompts->requests.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->A_Data_Handler->exchange_running());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(told().contains(QStringLiteral("not done"))) << told().toStdString();
+}
+
 // Every press after a table of contents that failed with the same logger back; the presses whose
 // other-logger and nothing-before rows no other table covers; every kind of press after the wizard's
 // scan that found nothing.
