@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -519,6 +520,8 @@ private:
     void tell_other_logger();
     // "Another logger is connected now: SN …", and that nothing was done with it.
     QString other_logger_text(bool nothing_done) const;
+    // ... that nothing was done with it, and whether its table of contents answered.
+    static QString nothing_done_text(bool contents_answered);
     // A control's caption as a command's name in a sentence (without its mnemonic).
     static QString command_text(const QString& caption);
     void forget_contents();
@@ -586,7 +589,12 @@ private:
     bool f_other_logger = false;      // another logger answered: its contents are read when idle
     QString f_other_logger_reason;    // the write's own words for it, shown with the logger found
     QString f_other_logger_note;      // and what became of the configuration it was to write
-    QString f_other_logger_box;       // the box naming it, shown when its contents have ended
+    // The box naming it, shown when its contents have ended, and whether they were answered.
+    struct Other_Logger_Box {
+        QString reason, named, note;
+        bool unanswered = false;
+    };
+    std::optional<Other_Logger_Box> f_other_logger_box;
     QString f_logger_shown;           // serial, class, group and kind of the last table of contents
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;

@@ -242,7 +242,7 @@ void Tmain_Form::leave_exchange_busy()
     exchange_guard->stop();
     if (f_other_logger)
         QTimer::singleShot(0, this, [this] { guarded("other logger", [this] { take_other_logger(); }); });
-    if (!f_other_logger_box.isEmpty())
+    if (f_other_logger_box)
         QTimer::singleShot(0, this, [this] { guarded("other logger box", [this] { tell_other_logger(); }); });
     if (f_rescan_when_idle && !f_scanning) {
         // A port came while the window was busy: look for devices now.
@@ -259,19 +259,15 @@ void Tmain_Form::take_other_logger()
         return;
     f_other_logger = false;
     const T_Device& dev = A_Device_Handler->device();
-    QString text = other_logger_text(true);
-    if (!f_other_logger_reason.isEmpty())
-        text = f_other_logger_reason + QStringLiteral("\n\r") + text;
-    if (!f_other_logger_note.isEmpty())
-        text += QStringLiteral("\n\r") + f_other_logger_note;
-    f_other_logger_reason.clear();
-    f_other_logger_note.clear();
+    // Named now: contents that fail forget the logger they were read of.
+    Other_Logger_Box box{std::exchange(f_other_logger_reason, QString()), other_logger_text(false),
+                         std::exchange(f_other_logger_note, QString())};
     log(catCommunication, lNormal,
         QStringLiteral("Another logger at the port, SN %1: its table of contents is read").arg(dev.SN()));
-    show_status(tr_("Com", "Com"), text.section(QStringLiteral("\n\r"), 0, 0));
+    show_status(tr_("Com", "Com"), box.reason.isEmpty() ? box.named : box.reason);
     // Told once its contents have ended, as after a refresh: a box closed over a window that goes busy
     // at once could leave the window without the activation, and the user's next click lost.
-    f_other_logger_box = text;
+    f_other_logger_box = std::move(box);
     read_table_of_contents();
     if (!f_exchange)
         tell_other_logger();
@@ -280,9 +276,14 @@ void Tmain_Form::take_other_logger()
 void Tmain_Form::tell_other_logger()
 {
     // Another exchange took the window meanwhile: its end tells.
-    if (f_other_logger_box.isEmpty() || f_exchange || f_closing)
+    if (!f_other_logger_box || f_exchange || f_closing)
         return;
-    const QString text = std::exchange(f_other_logger_box, QString());
+    const Other_Logger_Box box = *std::exchange(f_other_logger_box, std::nullopt);
+    QString text = box.named + QStringLiteral("\n\r") + nothing_done_text(!box.unanswered);
+    if (!box.reason.isEmpty())
+        text = box.reason + QStringLiteral("\n\r") + text;
+    if (!box.note.isEmpty())
+        text += QStringLiteral("\n\r") + box.note;
     platform::messageBox(this, QString(), text, platform::PromptIcon::Information);
 }
 
@@ -300,8 +301,15 @@ QString Tmain_Form::other_logger_text(bool nothing_done) const
                           QLatin1Char('.');
     if (!nothing_done)
         return named;
-    return named + QStringLiteral("\n\r") +
-           tr_("other_logger_toc", "Nothing was read from it or written to it. Its table of contents is read now.");
+    return named + QStringLiteral("\n\r") + nothing_done_text(true);
+}
+
+QString Tmain_Form::nothing_done_text(bool contents_answered)
+{
+    return contents_answered
+               ? tr_("other_logger_toc", "Nothing was read from it or written to it. Its table of contents is read now.")
+               : tr_("other_logger_no_toc", "Nothing was read from it or written to it. Its table of contents could "
+                                            "not be read: it did not answer.");
 }
 
 void Tmain_Form::forget_contents()
@@ -583,8 +591,10 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         }
         const bool was_read = f_exchange_is_read;
         const bool was_contents = f_exchange_is_contents;
-        // A command the user gave that waited for these contents is not done: he hears it, and why.
-        const QString not_done = was_contents && f_after_contents ? f_after_contents_unanswered : QString();
+        // A command the user gave that waited for these contents is not done: he hears it, and why;
+        // contents cut by closing the window were not unanswered, and nothing is told after it.
+        const QString not_done =
+            was_contents && f_after_contents && !f_closing ? f_after_contents_unanswered : QString();
         // The line is gone: online measurement ends as if its button was pressed.
         stop_online_measurement();
         hide_progress();
@@ -596,8 +606,11 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         if (was_read && !A_Device_Handler->memory().index().isEmpty())
             store_records_read(true);
         // A list half read, or of the logger before, must not be read from.
-        if (was_contents)
+        if (was_contents) {
             forget_contents();
+            if (f_other_logger_box)
+                f_other_logger_box->unanswered = true;
+        }
         if (!not_done.isEmpty())
             platform::messageBox(this, QString(),
                                  tr_("not_done_no_answer", "%1: not done, the logger did not answer.").arg(not_done),

@@ -378,6 +378,52 @@ TEST_F(PressTable, TheWritesBoxAboutAnotherLoggerComesOnceItsContentsAreRead)
     EXPECT_EQ(changes(), 0);
 }
 
+// The other logger answers the write's identification (its class and serial) and nothing after: its box
+// comes once, names it, and does not say its contents are read.
+TEST_F(PressTable, TheBoxAboutAnotherLoggerThatFallsSilentSaysItsContentsWereNotRead)
+{
+    ASSERT_NO_FATAL_FAILURE(start_scanned(false));
+    plug_in(conductivityB(), false);
+    sims.front()->setSilentFrom(3);
+    T_Device_Handler::setLeastAnswerWait(0);
+    w->Writeconfiguration1->trigger();
+    const auto boxes = [&] {
+        QStringList named;
+        for (const auto& r : prompts->requests)
+            if (r.text.contains(QStringLiteral("Another logger is connected now: SN 2002")))
+                named << r.text;
+        return named;
+    };
+    ASSERT_TRUE(waitUntil([&] { return quiet() && status().contains(QStringLiteral("Com ERROR")) && !boxes().isEmpty(); }))
+        << status().toStdString() << " | told: " << told().toStdString();
+    QApplication::processEvents();
+    ASSERT_EQ(boxes().size(), 1) << told().toStdString();
+    EXPECT_FALSE(boxes().front().contains(QStringLiteral("Its table of contents is read now"))) << told().toStdString();
+    EXPECT_TRUE(boxes().front().contains(QStringLiteral("Its table of contents could not be read: it did not answer.")))
+        << told().toStdString();
+    EXPECT_EQ(changes(), 0);
+}
+
+// The user closes the window while a read waits for contents of a silent line: the exchange is cancelled by
+// the close, not unanswered, and no box comes after the window is gone.
+TEST_F(PressTable, ClosingTheWindowWhileAPressWaitsForContentsTellsNothingAfter)
+{
+    ASSERT_NO_FATAL_FAILURE(start_scanned(false));
+    ASSERT_NO_FATAL_FAILURE(fail_contents());
+    silent(true);
+    // Each unanswered request waits long enough for the close to come while the contents are read.
+    T_Device_Handler::setLeastAnswerWait(2000);
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return w->A_Data_Handler->exchange_running(); }));
+    prompts->requests.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->A_Data_Handler->exchange_running());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(told().contains(QStringLiteral("not done"))) << told().toStdString();
+}
+
 // Every press after a table of contents that failed with the same logger back; the presses whose
 // other-logger and nothing-before rows no other table covers; every kind of press after the wizard's
 // scan that found nothing.
