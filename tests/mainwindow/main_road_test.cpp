@@ -264,7 +264,8 @@ TEST_F(MainRoadTest, PreferredPortAbsentIsReportedWithoutOpeningAnything)
     EXPECT_TRUE(sims[0]->requests().empty()) << "the logger was never asked";
     EXPECT_EQ(w->device_listview->topLevelItemCount(), 0);
     EXPECT_EQ(w->status_led(), main_const::ledOff);
-    EXPECT_TRUE(status().startsWith("device / Scanning ports completed No device found on Port :"));
+    EXPECT_TRUE(status().startsWith("device / Scanning ports completed No device found on Port :"))
+        << status().toStdString();
     close();
     EXPECT_NE(ini.COM_PORT(), -1);
 }
