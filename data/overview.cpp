@@ -148,18 +148,24 @@ QString data_folder_form(const QString& path)
 bool behind_away_drive(const QString& path)
 {
     // Up from the file's folder to the first one there: a link on the way
-    // whose target is missing is a disk away, not files deleted; so is an
-    // empty folder below the data folder where files lay (a drive not mounted
-    // on its mount point looks just so).
-    const QString below = data_folder_path() + QLatin1Char('/');
-    for (QString p = QFileInfo(QDir::cleanPath(path)).path(); !p.isEmpty() && p != QLatin1String("/");
-         p = QFileInfo(p).path()) {
+    // whose target is missing is a disk away, not files deleted; so is a
+    // folder the system names as a mount point with nothing mounted. An
+    // ordinary folder, empty or not, says its files are gone.
+    for (QString p = QFileInfo(QDir::cleanPath(path)).path(); !p.isEmpty(); p = QFileInfo(p).path()) {
         const QFileInfo fi(p);
-        if (fi.exists())
-            return fi.isDir() && data_folder_form(p).startsWith(below) &&
-                   QDir(p).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (fi.exists()) {
+            for (QString up = fi.canonicalFilePath(); !up.isEmpty(); up = QFileInfo(up).path()) {
+                if (platform::unmounted_mount_point(up))
+                    return true;
+                if (up == QLatin1String("/"))
+                    break;
+            }
+            return false;
+        }
         if (fi.isSymLink())
             return true;
+        if (p == QLatin1String("/"))
+            break;
     }
     return false;
 }

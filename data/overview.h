@@ -52,8 +52,9 @@ public:
 };
 
 // Whether the file lies behind a linked folder whose target is missing, or
-// in an empty folder below the data folder (a site folder on another disk
-// that is away or not mounted): its files are not gone.
+// below a mount point the system names with nothing mounted (a site folder
+// on another disk that is away): its files are not gone. An ordinary empty
+// folder is one whose files are gone.
 bool behind_away_drive(const QString& path);
 
 // The folder beside the stored recordings that holds their backup copies.

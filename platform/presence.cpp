@@ -1,6 +1,12 @@
 #include "presence.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <chrono>
+#include <mutex>
 
 #include <cerrno>
 #include <cstring>
@@ -55,6 +61,99 @@ Presence listable(const QString& folder, QString* why)
     if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), X_OK, AT_EACCESS) != 0)
         return from_errno(errno, why);
     return Presence::There;
+}
+
+namespace {
+struct MountTables {
+    QString mountinfo = QStringLiteral("/proc/self/mountinfo");
+    QString fstab = QStringLiteral("/etc/fstab");
+    // Mount point -> whether something is mounted on it; read at most once a second.
+    QHash<QString, bool> points;
+    std::chrono::steady_clock::time_point read;
+    bool fresh = false;
+};
+
+MountTables& tables()
+{
+    static MountTables t;
+    return t;
+}
+
+std::mutex& tables_lock()
+{
+    static std::mutex m;
+    return m;
+}
+
+// The tables write a blank, tab or backslash in a path as three octal digits.
+QString unescaped(const QByteArray& field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += static_cast<char>(c);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QDir::cleanPath(QFile::decodeName(out));
+}
+
+QList<QByteArray> lines_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().split('\n');
+}
+
+void read_tables(MountTables& t)
+{
+    t.points.clear();
+    for (const QByteArray& line : lines_of(t.fstab)) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 2 && !f[0].startsWith('#') && f[1].startsWith('/'))
+            t.points.insert(unescaped(f[1]), false);
+    }
+    // Later lines mount over earlier ones on the same point.
+    for (const QByteArray& line : lines_of(t.mountinfo)) {
+        const QList<QByteArray> f = line.split(' ');
+        const qsizetype dash = f.indexOf("-");
+        if (f.size() < 5 || dash < 0 || dash + 1 >= f.size())
+            continue;
+        t.points.insert(unescaped(f[4]), f[dash + 1] != "autofs");
+    }
+}
+} // namespace
+
+bool unmounted_mount_point(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString name = real.isEmpty() ? QDir::cleanPath(folder) : real;
+    const std::lock_guard guard(tables_lock());
+    MountTables& t = tables();
+    const auto now = std::chrono::steady_clock::now();
+    if (!t.fresh || now - t.read > std::chrono::seconds(1)) {
+        read_tables(t);
+        t.read = now;
+        t.fresh = true;
+    }
+    const auto p = t.points.constFind(name);
+    return p != t.points.cend() && !*p;
+}
+
+void set_mount_tables(const QString& mountinfo, const QString& fstab)
+{
+    const std::lock_guard guard(tables_lock());
+    MountTables& t = tables();
+    t.mountinfo = mountinfo.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountinfo;
+    t.fstab = fstab.isEmpty() ? QStringLiteral("/etc/fstab") : fstab;
+    t.fresh = false;
 }
 
 } // namespace platform

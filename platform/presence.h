@@ -18,4 +18,13 @@ Presence readable(const QString& file, QString* why = nullptr);
 // A folder to list: There only when its entries can be read and looked up.
 Presence listable(const QString& folder, QString* why = nullptr);
 
+// Whether the system names `folder` (links resolved) as a mount point with
+// nothing mounted there: the table of file systems (fstab) or the mount
+// table names it, and the mount table holds nothing on it but an automount
+// trap. An ordinary folder, empty or not, is never one.
+bool unmounted_mount_point(const QString& folder);
+// Tests name tables of their own in place of /proc/self/mountinfo and
+// /etc/fstab; empty names restore the system's.
+void set_mount_tables(const QString& mountinfo, const QString& fstab);
+
 } // namespace platform

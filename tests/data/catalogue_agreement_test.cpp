@@ -1082,37 +1082,89 @@ TEST_F(Agreement, ALinkedSiteFolderIsLookedIntoAndLeftAloneWhileAway)
     ASSERT_TRUE(QDir().rename(away, disk));
 }
 
-// A site folder on a drive of its own that is not mounted is an empty folder
-// where recordings lay: they are neither forgotten nor stored again, and
-// mounted again each is where it was. A site folder that is gone takes its rows.
-TEST_F(Agreement, AnEmptySiteFolderIsADriveNotMountedNotRecordingsDeleted)
+// A site folder counts as a drive that is away only when the system names it
+// as a mount point with nothing mounted: its recordings are neither forgotten
+// nor stored again, and mounted again each is where it was. An ordinary folder
+// emptied by hand holds no recordings: the next read stores them again, and
+// the scan of the data folder, or of the site folder with the user's Yes,
+// forgets their rows. A file sorted on into another site folder is found there.
+TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
 {
-    read("a.WZ5", 0, 5150);
-    const QString site = exportDir + "/Pegel D", drive = testenv::freshDir("site_drive");
-    ASSERT_TRUE(QDir(site).mkpath("."));
-    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", site + "/a.WZ5"));
-    cli("delete from devices");
-    restart();
-    read("a.WZ5", 0, 5150);
-    ASSERT_EQ(cli("select file_path || '|' || file_name from devices"), site + "|a.WZ5");
-    ASSERT_TRUE(QFile::rename(site + "/a.WZ5", drive + "/a.WZ5"));
-    scan();
-    EXPECT_EQ(cli("select file_path || '|' || file_name from devices"), site + "|a.WZ5") << scanLine().toStdString();
-    prompts->requests.clear();
-    restart();
-    read("a.WZ5", 0, 5150);
-    EXPECT_FALSE(QFileInfo::exists(exportDir + "/a.WZ5"));
-    EXPECT_EQ(cli("select file_path || '|' || file_name from devices"), site + "|a.WZ5");
-    ASSERT_TRUE(QFile::rename(drive + "/a.WZ5", site + "/a.WZ5"));
-    prompts->requests.clear();
-    restart();
-    read("a.WZ5", 0, 5150);
-    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/a.WZ5"))
-        << lastQuestion().toStdString();
+    const QString tables = testenv::freshDir("mount_tables");
+    const auto rows_of = [](const QString& name) {
+        return cli("select file_path || '|' || file_name from devices where file_name = '" + name + "'");
+    };
+    struct Case {
+        const char* what;
+        bool mount_point;
+        bool scan_site;
+        int sn;
+    };
+    const Case cases[] = {
+        {"emptied by hand, the data folder scanned", false, false, 5150},
+        {"emptied by hand, the site folder scanned and Yes", false, true, 5151},
+        {"a mount point with nothing mounted", true, false, 5152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("r%1.WZ5").arg(c.sn), site = exportDir + QStringLiteral("/Pegel %1").arg(c.sn);
+        const QString drive = testenv::freshDir("site_drive");
+        read(name, 0, c.sn);
+        ASSERT_TRUE(QDir(site).mkpath("."));
+        ASSERT_TRUE(QFile::rename(exportDir + "/" + name, site + "/" + name));
+        restart();
+        read(name, 0, c.sn);
+        ASSERT_EQ(rows_of(name), site + "|" + name);
+        QFile fstab(tables + "/fstab");
+        ASSERT_TRUE(fstab.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fstab.write("# the site's own disk\n/dev/sdz1\t" + QString(site).replace(" ", "\\040").toUtf8() +
+                    "\text4\tnoauto,user\t0\t2\n");
+        fstab.close();
+        platform::set_mount_tables({}, c.mount_point ? fstab.fileName() : tables + "/none");
+        // The disk taken away, or the file deleted: it leaves the tree either way.
+        ASSERT_TRUE(QFile::rename(site + "/" + name, drive + "/" + name));
+        prompts->requests.clear();
+        if (c.scan_site) {
+            prompts->pushPath(site);
+            prompts->pushResult(platform::mrYes);
+            data->show();
+            data->findChild<QAction*>("Scan1")->trigger();
+            EXPECT_TRUE(scanLine().contains("1 entries of deleted files forgotten")) << scanLine().toStdString();
+        } else {
+            scan();
+        }
+        EXPECT_EQ(rows_of(name), c.mount_point ? site + "|" + name : QString()) << scanLine().toStdString();
+        prompts->requests.clear();
+        restart();
+        read(name, 0, c.sn);
+        EXPECT_EQ(QFileInfo::exists(exportDir + "/" + name), !c.mount_point) << lastQuestion().toStdString();
+        EXPECT_EQ(rows_of(name), (c.mount_point ? site : exportDir) + "|" + name);
+        if (c.mount_point) {
+            ASSERT_TRUE(QFile::rename(drive + "/" + name, site + "/" + name));
+            prompts->requests.clear();
+            restart();
+            read(name, 0, c.sn);
+            EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/" + name))
+                << lastQuestion().toStdString();
+        }
+        platform::set_mount_tables({}, {});
+    }
 
-    ASSERT_TRUE(QDir(site).removeRecursively());
-    scan();
-    EXPECT_EQ(cli("select count(*) from devices"), "0") << scanLine().toStdString();
+    // Sorted on from one site folder into another, the first left empty.
+    const QString b = exportDir + "/Pegel B", c = exportDir + "/Pegel C";
+    ASSERT_TRUE(QDir(b).mkpath(".") && QDir(c).mkpath("."));
+    ASSERT_TRUE(QFile::rename(exportDir + "/r5150.WZ5", b + "/r5150.WZ5"));
+    restart();
+    read("r5150.WZ5", 0, 5150);
+    ASSERT_EQ(rows_of("r5150.WZ5"), b + "|r5150.WZ5");
+    ASSERT_TRUE(QFile::rename(b + "/r5150.WZ5", c + "/r5150.WZ5"));
+    prompts->requests.clear();
+    restart();
+    read("r5150.WZ5", 0, 5150);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(c + "/r5150.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_EQ(rows_of("r5150.WZ5"), c + "|r5150.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
 }
 
 // A data folder whose drive is not mounted: the empty mount point (with the

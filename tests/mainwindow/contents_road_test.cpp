@@ -46,6 +46,7 @@ const std::uint32_t starts[] = {base, base + 10000, base + 20000};
 
 enum class Step {
     SortByHand,      // two files moved into a site folder, one renamed, then connected and read
+    SiteEmptied,     // two files sorted into a site folder, then deleted there (the folder kept), connected and read
     Unmounted,       // the data folder is an empty mount point, then connected and read
     ContentsFailed,  // the table of contents fails, the logger answers again, then read
     ContentsFailedOther, // the table of contents fails, another logger is plugged, then read
@@ -278,6 +279,28 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         EXPECT_EQ(rows(a.serial), stored_files());
         for (const QString& f : now)
             EXPECT_TRUE(told().contains(QDir::toNativeSeparators(f))) << told().toStdString();
+        break;
+    }
+    case Step::SiteEmptied: {
+        const QString site = folder() + QStringLiteral("/Pegel A");
+        ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Pegel A")));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(QFile::rename(first[i], site + QLatin1Char('/') + QFileInfo(first[i]).fileName()));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        ASSERT_NO_FATAL_FAILURE(read_all());
+        ASSERT_EQ(rows(a.serial), stored_files());
+        // Deleted by hand; the empty folder is no disk away.
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(QFile::remove(site + QLatin1Char('/') + QFileInfo(first[i]).fileName()));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        int shown = 0;
+        for (int i = 0; i < 3; ++i)
+            shown += stored_shown(i) ? 1 : 0;
+        EXPECT_EQ(shown, 1);
+        ASSERT_NO_FATAL_FAILURE(read_all());
+        // Stored again where a read stores: each recording in one file, one row each.
+        EXPECT_EQ(stored_files(), first) << told().toStdString();
+        EXPECT_EQ(rows(a.serial), first);
         break;
     }
     case Step::Unmounted: {
@@ -531,6 +554,7 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
 
 const RoadCase roadCases[] = {
     {"SortedByHandThenConnectAndRead", Step::SortByHand},
+    {"SiteFolderEmptiedThenConnectAndRead", Step::SiteEmptied},
     {"DataFolderUnmountedThenConnectAndRead", Step::Unmounted},
     {"ContentsFailedThenRead", Step::ContentsFailed},
     {"ContentsFailedOtherLoggerThenRead", Step::ContentsFailedOther},
