@@ -4,6 +4,7 @@
 #include "WorkingDirHandler.h"
 #include "logFile.h"
 #include "platform/atomic_file.h"
+#include "platform/known_folders.h"
 #include "platform/program_folder.h"
 #include "window_place.h"
 
@@ -208,6 +209,15 @@ void TIniHandler::set(const FolderKey& k, const QString& v)
 QString TIniHandler::DocumentsDir() const
 {
     return folderValue(IniKeys::DocumentsDir, YFile::Try_MyDocuments_Folder(q(IniKeys::DocumentsDir.subpath)));
+}
+
+QString TIniHandler::DocumentsDirNamed() const
+{
+    const QString stored = fFile.readString(q(IniKeys::DocumentsDir.section), q(IniKeys::DocumentsDir.key), QString());
+    if (!stored.trimmed().isEmpty())
+        return QDir::cleanPath(stored);
+    return QDir::cleanPath(platform::knownFolderPath(platform::KnownFolder::Documents) +
+                           QLatin1String(IniKeys::DocumentsDir.subpath));
 }
 
 QColor TIniHandler::readColor(const QString& section, const QString& key, const QString& def) const

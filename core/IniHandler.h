@@ -338,6 +338,9 @@ public:
     QString ExportDir() const { return get(IniKeys::ExportDir); }
     void ExportDir(const QString& v) { set(IniKeys::ExportDir, v); }
     QString DocumentsDir() const;
+    // The documents folder as the settings name it (its default place when
+    // they name none), made nowhere: asked where it may not exist.
+    QString DocumentsDirNamed() const;
     QString EJUDir() const { return get(IniKeys::EJUDir); }
     void EJUDir(const QString& v) { set(IniKeys::EJUDir, v); }
     QString EJU_ExportDir() const { return get(IniKeys::EJU_ExportDir); }

@@ -122,12 +122,21 @@ QString data_folder()
     return data_folder_path();
 }
 
-// Inside the data folder, the backup copies excepted: where the user looks
-// for the recordings read.
+bool at_or_below(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// Inside the data folder, or the folder an unfinished move put recordings in,
+// the backup copies excepted: where the user looks for the recordings read.
 bool in_data_folder(const QString& path)
 {
-    const QString dir = data_folder() + QLatin1Char('/');
-    return data_folder_form(path).startsWith(dir) && !is_backup_folder(QFileInfo(path).path());
+    const QString form = data_folder_form(path), folder = QFileInfo(form).path();
+    if (form.startsWith(data_folder() + QLatin1Char('/')))
+        return !is_backup_folder(QFileInfo(path).path());
+    const QString moved = stored_recording::moved_data_folder();
+    return !moved.isEmpty() && form.startsWith(moved + QLatin1Char('/')) &&
+           folder != moved + QLatin1Char('/') + QLatin1String(kBackFolder);
 }
 
 // The file that holds the recording and is named by `path`, registered; empty when it does not.
@@ -168,6 +177,21 @@ T_Recording_Key recording_key(const T_MesuredData& rec)
 }
 
 namespace stored_recording {
+QString moved_data_folder()
+{
+    const QString documents = TIniHandler::getInstance().DocumentsDirNamed();
+    const QString nameFilter = QLatin1String(kMoveLogPrefix) + QStringLiteral("*.txt");
+    if (QDir(documents).entryList({nameFilter}, QDir::Files).isEmpty())
+        return {};
+    // The move puts the recordings where the data folder lies below a data root.
+    const QString sub = QString::fromLatin1(IniKeys::ExportDir.subpath);
+    const QString moved = data_folder_form(documents + sub.mid(sub.indexOf(QLatin1Char('/'), 1)));
+    const QString data = data_folder();
+    if (at_or_below(moved, data) || at_or_below(data, moved) || !QFileInfo(moved).isDir())
+        return {};
+    return moved;
+}
+
 const std::vector<T_OverviewElement>& Listing::now()
 {
     if (m_now)
@@ -176,32 +200,39 @@ const std::vector<T_OverviewElement>& Listing::now()
     QString ext = TIniHandler::getInstance().ext();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
+    QStringList folders{data_folder()};
+    if (const QString moved = moved_data_folder(); !moved.isEmpty())
+        folders << moved;
     // A file unchanged since it was registered holds what its rows say: only
     // the others' headers are read (a file moved by hand is one of them).
     QHash<QString, std::vector<T_OverviewElement>> registered;
     try {
         // Rows written under another name of the data folder name it as the look does.
         T_SQLite::get_instance().repoint_below(TIniHandler::getInstance().ExportDir(), data_folder());
-        for (T_OverviewElement& e : T_SQLite::get_instance().files_below(data_folder()))
-            registered[e.file_path].push_back(std::move(e));
+        for (const QString& folder : folders)
+            for (T_OverviewElement& e : T_SQLite::get_instance().files_below(folder))
+                registered[e.file_path].push_back(std::move(e));
     } catch (const std::exception& e) {
         log_failure(data_folder(), e);
     }
     std::vector<T_File_Info> files;
     std::vector<T_OverviewElement> out;
-    const QString backup = backup_folder();
     std::vector<T_Unread_Folder> unread;
-    for (T_File_Info& f : find_files(data_folder(), QStringLiteral("*.") + ext, true, nullptr, {}, &unread)) {
-        if (is_backup_folder(f.pfad, backup))
-            continue;
-        const auto rows = registered.constFind(QDir::cleanPath(f.pfad + f.name));
-        if (rows != registered.cend() && !rows->empty() && rows->front().size == f.size &&
-            std::abs(rows->front().time_stamp - f.time_stamp) < kHalfMillisecond) {
-            out.insert(out.end(), rows->begin(), rows->end());
-            continue;
+    for (const QString& folder : folders) {
+        const QString backup = folder + QLatin1Char('/') + QLatin1String(kBackFolder);
+        for (T_File_Info& f : find_files(folder, QStringLiteral("*.") + ext, true, nullptr, {}, &unread)) {
+            if (is_backup_folder(f.pfad, backup))
+                continue;
+            const auto rows = registered.constFind(QDir::cleanPath(f.pfad + f.name));
+            if (rows != registered.cend() && !rows->empty() && rows->front().size == f.size &&
+                std::abs(rows->front().time_stamp - f.time_stamp) < kHalfMillisecond) {
+                out.insert(out.end(), rows->begin(), rows->end());
+                continue;
+            }
+            files.push_back(std::move(f));
         }
-        files.push_back(std::move(f));
     }
+    const QString backup = backup_folder();
     for (const T_Unread_Folder& u : unread)
         if (!is_backup_folder(u.folder, backup))
             m_unread << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');

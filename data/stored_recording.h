@@ -28,6 +28,14 @@ struct T_Recording_Key {
 T_Recording_Key recording_key(const T_MesuredData& rec);
 
 namespace stored_recording {
+// The log the move into the documents folder writes there begins so.
+inline constexpr char kMoveLogPrefix[] = "Files_Moved_";
+// The data folder of the documents folder while a move's log lies there and
+// the settings name another data folder (the move stopped, cut off, or
+// declined at the next start): the recordings it moved are stored there.
+// Empty when there is none.
+QString moved_data_folder();
+
 // One look at the data folder (its backup copies excepted), shared by every
 // lookup of one action (a table of contents, a read, a list of rows), so any
 // number of recordings moved or renamed costs one look: taken when a lookup

@@ -3,10 +3,13 @@
 #include "core/logFile.h"
 #include "data/overview.h"
 #include "data/sqlite_catalogue.h"
+#include "data/stored_recording.h"
+#include "platform/presence.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage1252.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -19,12 +22,15 @@
 namespace move_data {
 
 namespace {
-constexpr char kLogPrefix[] = "Files_Moved_";
 constexpr char kLogTimeFormat[] = "dd-MM-yyyy_hh_mm";
 constexpr char kArrow[] = "\t-->\t";
 constexpr char kNotMoved[] = "\tNOT MOVED: ";
 // How often a file that moves beside the window lets it tell how far it is.
 constexpr std::chrono::milliseconds kProgressEvery{40};
+// The moved files whose rows follow them in one catalogue transaction: at
+// most so many, or those moved within so long.
+constexpr int kFilesPerTransaction = 500;
+constexpr qint64 kTransactionMs = 1000;
 
 // The part of `path` below `root`, or nothing when it does not lie below it,
 // judged on the resolved folders so a link cannot lead outside.
@@ -142,7 +148,7 @@ const std::array<Category, kCategoryCount>& categories()
 QString log_file_name(const QString& folder, const std::function<QDateTime()>& now)
 {
     for (int n = 0;; ++n) {
-        const QString name = QDir(folder).filePath(QLatin1String(kLogPrefix) +
+        const QString name = QDir(folder).filePath(QLatin1String(stored_recording::kMoveLogPrefix) +
                                                    now().toString(QLatin1String(kLogTimeFormat)) +
                                                    QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt"));
         if (!QFileInfo::exists(name))
@@ -156,6 +162,31 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
 {
     MoveResult result;
     QDir().mkpath(target);
+    // Moved files whose rows do not follow yet: they follow many at a time,
+    // and the log names each file as it moves, so a cut loses none of them.
+    std::vector<std::pair<QString, QString>> waiting;
+    QElapsedTimer since;
+    since.start();
+    const auto follow = [&] {
+        if (waiting.empty())
+            return;
+        const std::optional<QString> cause = rows ? rows(waiting) : std::nullopt;
+        for (const auto& [file, dest] : waiting) {
+            if (!cause) {
+                result.moved.emplace_back(file, dest);
+                continue;
+            }
+            // A file whose rows cannot follow it goes back to where they name it.
+            QString error, failure = QStringLiteral("its catalogue rows cannot follow it: ") + *cause;
+            if (!platform::moveFileChecked(dest, file, &error))
+                failure += QStringLiteral("; it lies at %1, it could not be put back: %2").arg(dest, error);
+            result.failed << file;
+            result.why << failure;
+            log(file + QLatin1String(kArrow) + dest + QLatin1String(kNotMoved) + failure);
+        }
+        waiting.clear();
+        since.restart();
+    };
     for (qsizetype k = 0; k < files.size(); ++k) {
         const QString& file = files[k];
         const int handled = static_cast<int>(k);
@@ -178,14 +209,6 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         } else {
             failure = move_one(file, sources, target, dest);
         }
-        // A file whose rows cannot follow it goes back to where they name it.
-        if (!failure && rows)
-            if (const std::optional<QString> cause = rows(file, dest)) {
-                QString error;
-                failure = QStringLiteral("its catalogue rows cannot follow it: ") + *cause;
-                if (!platform::moveFileChecked(dest, file, &error))
-                    *failure += QStringLiteral("; it lies at %1, it could not be put back: %2").arg(dest, error);
-            }
         // Stopped amid its copy, the file stays whole where it was, as the files not tried.
         if (stopped) {
             result.left = static_cast<int>(files.size() - k);
@@ -195,12 +218,54 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
             result.failed << file;
             result.why << *failure;
             log(file + QLatin1String(kArrow) + dest + QLatin1String(kNotMoved) + *failure);
-        } else {
-            result.moved.emplace_back(file, dest);
-            log(file + QLatin1String(kArrow) + dest);
+            continue;
         }
+        log(file + QLatin1String(kArrow) + dest);
+        waiting.emplace_back(file, dest);
+        if (static_cast<int>(waiting.size()) >= kFilesPerTransaction || since.elapsed() >= kTransactionMs)
+            follow();
     }
+    follow();
     return result;
+}
+
+std::optional<QString> rows_follow(const std::vector<std::pair<QString, QString>>& moves)
+{
+    try {
+        T_SQLite& cat = T_SQLite::get_instance();
+        cat.whole([&] {
+            for (const auto& [from, to] : moves)
+                cat.relocate_file(QFileInfo(from).absolutePath(), QFileInfo(from).fileName(),
+                                  QFileInfo(to).absolutePath());
+        });
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
+    }
+}
+
+int follow_moved_rows(const QStringList& roots, const QString& new_folder)
+{
+    const QString nameFilter = QLatin1String(stored_recording::kMoveLogPrefix) + QStringLiteral("*.txt");
+    if (QDir(new_folder).entryList({nameFilter}, QDir::Files).isEmpty())
+        return 0;
+    int followed = 0;
+    try {
+        T_SQLite& cat = T_SQLite::get_instance();
+        cat.whole([&] {
+            for (const Category& c : categories())
+                for (const QString& root : roots)
+                    followed += cat.repoint_below(folder_of(c, root), folder_of(c, new_folder),
+                                                  [](const QString& was, const QString& is) {
+                                                      return platform::presence(was) == platform::Presence::Gone &&
+                                                             QFileInfo(is).isFile();
+                                                  });
+        });
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+    }
+    return followed;
 }
 
 bool nothing_to_offer(const QString& export_dir, const QString& new_folder, const QString& data_root)
@@ -403,17 +468,6 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progr
     for (int i = 0; i < kCategoryCount; ++i)
         if (plan.ticked[static_cast<std::size_t>(i)])
             settings[static_cast<std::size_t>(i)] = moved_setting(plan, i);
-    // Each file's rows follow it as it moves, or the file stays; nothing is deleted.
-    const RowsFollow relocate = [](const QString& from, const QString& to) -> std::optional<QString> {
-        try {
-            T_SQLite::get_instance().relocate_file(QFileInfo(from).absolutePath(), QFileInfo(from).fileName(),
-                                                   QFileInfo(to).absolutePath());
-            return std::nullopt;
-        } catch (const std::exception& e) {
-            TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
-            return QString::fromUtf8(e.what());
-        }
-    };
     for (int i = 0; i < kCategoryCount; ++i) {
         if (!plan.ticked[static_cast<std::size_t>(i)])
             continue;
@@ -425,7 +479,7 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progr
         Progress told;
         if (progress)
             told = [&](int handled) { return progress(out.moved + out.failed + handled); };
-        const MoveResult r = move_files(moving_files(plan, i), sources, target, log, relocate, told);
+        const MoveResult r = move_files(moving_files(plan, i), sources, target, log, rows_follow, told);
         out.moved += static_cast<int>(r.moved.size());
         out.failed += static_cast<int>(r.failed.size());
         for (qsizetype k = 0; k < r.failed.size(); ++k)

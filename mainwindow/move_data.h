@@ -64,19 +64,29 @@ struct MoveResult {
 // copy amid the file, which then stays where it was (a rename is not stopped).
 using Progress = std::function<bool(int handled)>;
 
-// Makes the catalogue rows of `from` name `to`; why they cannot, or nothing.
-using RowsFollow = std::function<std::optional<QString>(const QString& from, const QString& to)>;
+// Makes the catalogue rows of each moved file (old path, new path) name its
+// new place, all in one transaction; why they cannot, or nothing.
+using RowsFollow = std::function<std::optional<QString>(const std::vector<std::pair<QString, QString>>& moves)>;
+// The catalogue's own: the rows of each file follow it, or none of them does.
+std::optional<QString> rows_follow(const std::vector<std::pair<QString, QString>>& moves);
 
 // Moves `files` into `target`, each below the same sub-path it had below
 // whichever of `sources` holds it. A file below none of them, a link, or a
-// file whose place is taken is not moved. Every file gets a log line. With
-// `rows` set, a file's rows follow it at once, so a move cut off midway leaves
-// every row where its file is; a file whose rows cannot follow is put back and
-// counted as not moved. With `progress` each file moves beside the calling
+// file whose place is taken is not moved. Every file gets a log line as it
+// moves. With `rows` set, the rows of the files moved follow them many at a
+// time; the files of a transaction that fails are put back and counted as
+// not moved. A move cut off before its rows followed leaves them to
+// follow_moved_rows. With `progress` each file moves beside the calling
 // thread, which keeps telling how far it is.
 MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
                       const std::function<void(const QString& line)>& log, const RowsFollow& rows = {},
                       const Progress& progress = {});
+
+// After a move into `new_folder` was cut off: the rows that name a place in
+// the roots' category folders whose file is gone, while the file lies at the
+// same place in the new folder, name it there. Nothing when no move log lies
+// in the new folder. The number of rows changed.
+int follow_moved_rows(const QStringList& roots, const QString& new_folder);
 
 // Everything "YES" does: the log, the ticked categories moved from the
 // roots into the new folder and their settings pointed there, the

@@ -295,6 +295,8 @@ int Tuse_documents_folder_Form::show_modal()
         if (QFileInfo(other).isDir() && QDir::cleanPath(other) != QDir::cleanPath(f_data_root))
             f_plan.roots << other;
         f_plan.new_folder = f_new;
+        // A move cut off at the last start: the rows of the files it moved follow them before anything reads.
+        move_data::follow_moved_rows(f_plan.roots, f_new);
         if (move_data::nothing_to_offer(f_existing, f_new, f_data_root))
             return platform::mrCancel;
     } catch (const std::exception& e) {

@@ -4,7 +4,11 @@
 
 #include "data/catalogue_fixture.h"
 
+#include "data/overview.h"
 #include "data/sqlite_wrap.h"
+#include "data/stored_recording.h"
+#include "data/wz5_fixture.h"
+#include "data/wz5_header.h"
 #include "mainwindow/move_data.h"
 #include "platform/atomic_file.h"
 #include "platform/presence.h"
@@ -335,6 +339,8 @@ TEST_F(MoveData, AMoveCutOffLeavesNoPartUnderARecordingsNameAndEveryRowWhereItsF
     EXPECT_EQ(testenv::readFile(docs + "/data/a.WZ5"), small);
     EXPECT_FALSE(QFileInfo::exists(docs + "/data/big.WZ5")) << "a part of the copy under the recording's name";
     EXPECT_EQ(testenv::readFile(local + "/data/big.WZ5"), big);
+    // The next start: the rows of what moved follow it before anything reads.
+    EXPECT_EQ(move_data::follow_moved_rows(plan.roots, docs), 1);
     EXPECT_EQ(rowsText(), docs + "/data/a.WZ5\n" + local + "/data/big.WZ5");
     EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
 
@@ -470,6 +476,65 @@ TEST_F(MoveData, AFileDeletedSinceTheSearchIsToldAsGone)
     const move_data::Outcome out = move_data::run(plan, clock);
     ASSERT_EQ(out.not_moved.size(), 1u);
     EXPECT_EQ(out.not_moved[0].second, "it is no longer there");
+}
+
+// A move stopped, cut off, or declined at the next start: every recording
+// is found where it lies, so no read stores it again, and the rows name the
+// file that holds each.
+TEST_F(MoveData, RecordingsOfAMoveNotFinishedAreFoundWhereTheyLie)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const double start = wz5test::recording(0x0006).start_time;
+    const QStringList names{"a.WZ5", "c.WZ5", "site1/b.WZ5"}; // in the order the search finds them
+    enum class End { Stopped, CutOff, StoppedThenNo };
+    const struct {
+        const char* what;
+        End end;
+    } cases[] = {{"stopped", End::Stopped}, {"cut off", End::CutOff}, {"stopped, then No", End::StoppedThenNo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(base).removeRecursively();
+        cli("delete from devices");
+        ini.set(IniKeys::ExportDir, local + "/data");
+        ini.set(IniKeys::DocumentsDir, docs);
+        ini.set(IniKeys::use_documents_folder_decision_made, false);
+        qint64 firstTwo = 0;
+        for (int i = 0; i < names.size(); ++i) {
+            auto rec = wz5test::recording(0x0006);
+            rec.device_info.SN = 4711;
+            rec.start_time = start + i;
+            const QString path = local + "/data/" + names[i];
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            wz5::write_native_file(path, rec, wz5test::shortNames());
+            db().register_file_entries(path, read_overview_entries(file_info_of(path)));
+            if (i < 2)
+                firstTwo += QFileInfo(path).size();
+        }
+        plan.ticked.fill(false);
+        plan.ticked[0] = true;
+        find();
+        ASSERT_EQ(plan.files[0].size(), 3);
+        if (c.end == End::CutOff) {
+            platform::setDiskGate(std::make_shared<CuttingDisk>(docs, firstTwo + 100));
+            EXPECT_THROW(move_data::run(plan, clock), CutOff);
+            platform::setDiskGate(nullptr);
+            move_data::follow_moved_rows(plan.roots, docs); // the next start
+        } else {
+            const move_data::Outcome out = move_data::run(plan, clock, [](int handled) { return handled < 2; });
+            EXPECT_TRUE(out.stopped);
+            if (c.end == End::StoppedThenNo)
+                move_data::decide_no();
+        }
+        EXPECT_EQ(ini.get(IniKeys::ExportDir), local + "/data");
+        QStringList lies, rows;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString place = (i < 2 ? docs : local) + "/data/" + names[i];
+            ASSERT_TRUE(QFileInfo(place).isFile()) << place.toStdString();
+            EXPECT_EQ(stored_recording::where({4711, start + i, std::nullopt}), place);
+            lies << place;
+        }
+        EXPECT_EQ(rowsText(), lies.join('\n'));
+    }
 }
 
 } // namespace
