@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QElapsedTimer>
 #include <QTableWidget>
@@ -36,7 +37,7 @@ double file_time(const QFileInfo& fi)
     return modified.isValid() ? LocalDateTime(modified.toMSecsSinceEpoch()) : 0;
 }
 
-void search(const QString& folder, const QString& pattern, bool inDir, const bool* stop,
+void search(const QString& folder, const QRegularExpression& pattern, bool inDir, const bool* stop,
             const std::function<void(const QString&)>& entering, std::vector<T_File_Info>& out,
             std::vector<T_Unread_Folder>* unread, bool into_links, QSet<QString>& entered)
 {
@@ -59,31 +60,33 @@ void search(const QString& folder, const QString& pattern, bool inDir, const boo
             unread->push_back({folder, why});
         return;
     }
-    QDir dir(folder);
     QString prefix = folder;
     if (!prefix.endsWith(QLatin1Char('/')))
         prefix += QLatin1Char('/');
-    const QFileInfoList files = dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& fi : files) {
+    // One listing of the folder gives its files, its subfolders and its links.
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    QFileInfoList dirs;
+    for (const QFileInfo& fi : entries) {
         if (stop && *stop)
             return;
-        out.push_back(T_File_Info{prefix, fi.fileName(), fi.size(), file_time(fi)});
+        if (fi.isDir()) {
+            // A site folder may be a link to another disk: looked into while its disk
+            // is there, named as unread while it is away (its files are not gone).
+            if (inDir && (into_links || !fi.isSymLink()))
+                dirs << fi;
+            continue;
+        }
+        if (fi.isSymLink() && !fi.exists() && inDir && unread && into_links)
+            unread->push_back({prefix + fi.fileName(), QStringLiteral("linked folder away: ") + fi.symLinkTarget()});
+        if (pattern.match(fi.fileName()).hasMatch())
+            out.push_back(T_File_Info{prefix, fi.fileName(), fi.size(), file_time(fi)});
     }
-    if (!inDir)
-        return;
-    // A site folder may be a link to another disk: looked into while its disk
-    // is there, named as unread while it is away (its files are not gone).
-    const QDir::Filters links = into_links ? QDir::System : QDir::NoSymLinks;
-    const QFileInfoList dirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | links, QDir::Name);
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
         search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, into_links, entered);
     }
-    if (unread && into_links)
-        for (const QFileInfo& fi : dir.entryInfoList(QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-            if (fi.isSymLink() && !fi.exists())
-                unread->push_back({prefix + fi.fileName(), QStringLiteral("linked folder away: ") + fi.symLinkTarget()});
 }
 
 QString date_time_text(double t)
@@ -197,8 +200,10 @@ std::vector<T_File_Info> find_files(const QString& folder, const QString& patter
 {
     std::vector<T_File_Info> out;
     QSet<QString> entered;
+    // As a folder's name filter matches: wildcards, letter case ignored.
+    const QRegularExpression matches = QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
     if (!folder.isEmpty())
-        search(folder, pattern, inDir, stop, entering, out, unread, into_links, entered);
+        search(folder, matches, inDir, stop, entering, out, unread, into_links, entered);
     return out;
 }
 

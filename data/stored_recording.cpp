@@ -11,6 +11,7 @@
 #include "platform/presence.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QHash>
 #include <QFileInfo>
 
@@ -264,11 +265,14 @@ const std::vector<T_OverviewElement>& Listing::now()
 
 bool reachable(const QString& folder)
 {
+    // The first entry that counts will do: the folder may hold thousands.
     constexpr QDir::Filters any = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    const QFileInfoList entries = QDir(folder).entryInfoList(any);
-    return std::any_of(entries.begin(), entries.end(), [&](const QFileInfo& e) {
-        return !is_backup_folder(e.absoluteFilePath()) || !QDir(e.absoluteFilePath()).isEmpty(any);
-    });
+    for (QDirIterator it(folder, any); it.hasNext();) {
+        const QString entry = it.next();
+        if (!is_backup_folder(entry) || !QDir(entry).isEmpty(any))
+            return true;
+    }
+    return false;
 }
 
 bool data_folder_unreachable()

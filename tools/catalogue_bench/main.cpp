@@ -66,7 +66,8 @@ T_MesuredData recording(int n, int loggers)
 // The seconds one table of contents of logger 1000 takes: its last recordings
 // looked up with one listing shared, as a connect does; false when one is not found.
 // With `new_one`, the logger holds one more recording, not stored yet.
-double contents(int files, int loggers, bool& all_found, bool new_one = false)
+// `looks` gets how often the data folder was listed (one at the most).
+double contents(int files, int loggers, bool& all_found, bool new_one = false, int* looks = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -77,6 +78,8 @@ double contents(int files, int loggers, bool& all_found, bool new_one = false)
                     all_found;
     for (int n = (files - 1) / loggers * loggers; n >= 0 && asked < kContents; n -= loggers, ++asked)
         all_found = !stored_recording::where({1000, start_of(n), std::nullopt}, {}, &listing).isEmpty() && all_found;
+    if (looks)
+        *looks = listing.looks();
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -185,13 +188,14 @@ int main(int argc, char** argv)
     {
         bool found = true;
         const double still = contents(files, loggers, found);
-        const double fresh = contents(files, loggers, found, true);
+        int looks = 0;
+        const double fresh = contents(files, loggers, found, true, &looks);
         move_by_hand(tree, files, loggers, true);
         const double moved = contents(files, loggers, found);
         move_by_hand(tree, files, loggers, false);
-        std::printf("table of contents of %d recordings: %.3f s, with one new recording not stored %.3f s, with %d of "
-                    "them moved by hand %.3f s%s\n",
-                    kContents, still, fresh, kMoved, moved, found ? "" : " - a recording was not found");
+        std::printf("table of contents of %d recordings: %.3f s, with one new recording not stored %.3f s (%d "
+                    "listing of the data folder), with %d of them moved by hand %.3f s%s\n",
+                    kContents, still, fresh, looks, kMoved, moved, found ? "" : " - a recording was not found");
         if (!found)
             status = 1;
     }
