@@ -66,4 +66,41 @@ TEST(Presence, GoneOnlyWhenTheSystemSaysNoSuchFile)
     EXPECT_EQ(why, "Permission denied");
 }
 
+// A folder is a mount point with nothing mounted only when the tables say so:
+// named by the table of file systems or by the mount table, with nothing on
+// it but an automount trap. Blanks in a path come as "\040".
+TEST(Presence, AMountPointWithNothingMountedIsWhatTheTablesSay)
+{
+    const QString dir = testenv::freshDir("mounts");
+    for (const char* d : {"/usb disk", "/nas", "/auto", "/mounted", "/plain"})
+        ASSERT_TRUE(QDir().mkpath(dir + d));
+    const QByteArray root = dir.toUtf8();
+    ASSERT_TRUE(testenv::writeFile(dir + "/fstab",
+                                   "# own disks\n/dev/sdb1 " + root + "/usb\\040disk ext4 noauto 0 0\n"
+                                   "//server/share\t" + root + "/nas\tcifs\tnoauto\t0\t0\n"
+                                   "UUID=1 " + root + "/mounted ext4 defaults 0 2\nnone swap swap sw 0 0\n"));
+    ASSERT_TRUE(testenv::writeFile(dir + "/mountinfo",
+                                   "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                   "40 27 0:40 / " + root + "/auto rw - autofs systemd-1 rw\n"
+                                   "41 27 8:17 / " + root + "/mounted rw - ext4 /dev/sdb1 rw\n"));
+    platform::set_mount_tables(dir + "/mountinfo", dir + "/fstab");
+    const std::shared_ptr<void> restore(nullptr, [](void*) { platform::set_mount_tables({}, {}); });
+    const struct {
+        const char* folder;
+        bool away;
+    } rows[] = {
+        {"/usb disk", true}, {"/nas", true}, {"/auto", true}, {"/mounted", false}, {"/plain", false}, {"", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.folder);
+        EXPECT_EQ(platform::unmounted_mount_point(dir + r.folder), r.away);
+    }
+    // The automounter's file system mounted over its trap.
+    ASSERT_TRUE(testenv::writeFile(dir + "/mountinfo", "40 27 0:40 / " + root + "/auto rw - autofs systemd-1 rw\n"
+                                                       "42 40 8:18 / " + root + "/auto rw - ext4 /dev/sdc1 rw\n"));
+    platform::set_mount_tables(dir + "/mountinfo", dir + "/fstab");
+    EXPECT_FALSE(platform::unmounted_mount_point(dir + "/auto"));
+}
+
 } // namespace
+
