@@ -197,7 +197,8 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         QString dest;
         std::optional<QString> failure;
         bool stopped = false;
-        if (progress) {
+        // A rename is over at once; only a copy to another disk moves beside the window.
+        if (progress && !platform::oneFileSystem(file, target)) {
             // The move touches files only; the rows and the log stay on this thread.
             std::atomic<bool> stop{false};
             auto job = std::async(std::launch::async, [&] { return move_one(file, sources, target, dest, &stop); });
