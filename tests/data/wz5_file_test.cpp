@@ -126,7 +126,8 @@ TEST_F(Wz5Stream, ARecordingPaddedWithZerosIsReadWithoutTakingItsSize)
     const long before = peakKiB();
     file.read_file(path);
     const long grown = peakKiB() - before;
-    ASSERT_EQ(file.f_meas.size(), 1u);
+    EXPECT_EQ(file.f_meas.size(), 1u);
+    ASSERT_FALSE(file.f_meas.empty());
     EXPECT_EQ(file.f_meas[0].val, 0.75);
     EXPECT_EQ(file.f_damage.bytes, kPadded - bytes.size());
     EXPECT_LT(grown, 64 * 1024) << "KiB";
