@@ -318,8 +318,10 @@ void T_Batch_Conversion::convert_one(const QString& path, const QString& folder,
         outcome.log << fileLine(path, QStringLiteral(" holds no recording; not converted"));
         return;
     }
-    const int result = build_level_lines();
     const T_Mesured_Data_List& list = T_Mesured_Data_List::getInstance();
+    if (const QString& damage = list.at(list.count() - 1)->read_damage; !damage.isEmpty())
+        outcome.log << fileLine(path, QStringLiteral(" : ") + damage);
+    const int result = build_level_lines();
     const T_Recording_Kind kind = recording_kind(list.at(list.count() - 1)->device_info);
     switch (result) {
     case lrNoWaterLevel:

@@ -110,8 +110,15 @@ TIniHandler& TIniHandler::getInstance()
         platform::copyFileAtomic(platform::programFolder() + q(kTemplate), file);
     }
     s.instance.reset(new TIniHandler(directory, !existed));
-    if (!existed && s.profile == TIniProfile::MainProgram && s.newFileInitializer)
-        s.newFileInitializer(*s.instance);
+    if (!existed && s.profile == TIniProfile::MainProgram && s.newFileInitializer) {
+        try {
+            s.newFileInitializer(*s.instance);
+        } catch (const platform::IniWriteError& e) {
+            // A settings file that takes no write (a link to a place that is gone): the run
+            // goes on with the defaults; the first start says why nothing is kept.
+            logError(QString::fromUtf8(e.what()));
+        }
+    }
     return *s.instance;
 }
 

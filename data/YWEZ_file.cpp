@@ -11,6 +11,7 @@
 #include "platform/user_file.h"
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
@@ -424,27 +425,70 @@ void T_YWEZFile::Write_Measurements(const std::vector<T_Meas>& list)
     m_pos = end;
 }
 
+bool wz5::is_reading(const T_Meas& m)
+{
+    // A time that shows as 30.12.1899 00:00:00; a value whose exponent bytes are zero but is not 0.
+    constexpr double kHalfSecond = 0.5 / 86400.0;
+    constexpr double kLeastValue = 1e-300;
+    return !(std::abs(m.tim) < kHalfSecond) && (m.val == 0 || !(std::abs(m.val) < kLeastValue));
+}
+
 void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)
 {
     list.clear();
+    m_damage = {};
     seek(m_start);
-    const std::int64_t count = (m_buf.size() - m_pos) / wz5::kSampleSize;
-    list.resize(static_cast<std::size_t>(count));
-    const char* p = m_buf.constData() + m_pos;
-    for (T_Meas& m : list) {
-        m.ch = qFromLittleEndian<std::uint16_t>(p);
-        m.tim = qFromLittleEndian<double>(p + 2);
-        m.val = qFromLittleEndian<double>(p + 10);
-        // Every date text and export splits the time into day and milliseconds.
-        if (!std::isfinite(m.tim)) {
-            const std::int64_t at = p - m_buf.constData();
-            list.clear();
-            throw EWZ5Error(QStringLiteral("Sample at byte offset %1 of \"%2\" has a time that is no finite number")
-                                .arg(at)
-                                .arg(m_name)
-                                .toStdString());
+    std::int64_t at = m_start; // the file offset of the next sample
+    bool lastLeftOut = false;
+    const auto take = [&](const char* p, std::int64_t n) {
+        for (; n >= wz5::kSampleSize; p += wz5::kSampleSize, n -= wz5::kSampleSize, at += wz5::kSampleSize) {
+            const T_Meas m{qFromLittleEndian<std::uint16_t>(p), qFromLittleEndian<double>(p + 2),
+                           qFromLittleEndian<double>(p + 10)};
+            // Every date text and export splits the time into day and milliseconds.
+            if (!std::isfinite(m.tim)) {
+                list.clear();
+                throw EWZ5Error(QStringLiteral("Sample at byte offset %1 of \"%2\" has a time that is no finite number")
+                                    .arg(at)
+                                    .arg(m_name)
+                                    .toStdString());
+            }
+            lastLeftOut = !wz5::is_reading(m);
+            if (lastLeftOut) {
+                m_damage.bytes += wz5::kSampleSize;
+                continue;
+            }
+            if (m_damage.any())
+                m_damage.before_readings = true;
+            list.push_back(m);
         }
-        p += wz5::kSampleSize;
+    };
+    const std::int64_t whole = std::max<std::int64_t>(0, m_buf.size() - at) / wz5::kSampleSize * wz5::kSampleSize;
+    take(m_buf.constData() + std::min<std::int64_t>(at, m_buf.size()), whole);
+    std::int64_t end = std::max<std::int64_t>(at, m_buf.size());
+    if (m_in) {
+        // The rest of the file, block by block: its size does not decide the memory taken.
+        constexpr qint64 kBlock = qint64(wz5::kSampleSize) << 16;
+        if (!m_in->seek(at))
+            throw EWZ5Error(QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_in->errorString()).toStdString());
+        QByteArray pending;
+        for (;;) {
+            const QByteArray block = m_in->read(kBlock);
+            if (m_in->error() != QFileDevice::NoError) {
+                list.clear();
+                throw EWZ5Error(
+                    QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_in->errorString()).toStdString());
+            }
+            if (block.isEmpty())
+                break;
+            pending += block;
+            const std::int64_t n = pending.size() / wz5::kSampleSize * wz5::kSampleSize;
+            take(pending.constData(), n);
+            pending.remove(0, n);
+        }
+        end = at + pending.size();
     }
-    m_pos += count * wz5::kSampleSize;
+    // A cut-off sample behind samples that were no reading belongs to the same damage.
+    if (lastLeftOut)
+        m_damage.bytes += end - at;
+    m_pos = std::min<std::int64_t>(at, m_buf.size());
 }

@@ -42,6 +42,20 @@ struct T_Meas {
     double val = 0;
 };
 
+// What the sample reader left out of a file: samples that are no reading.
+struct T_Sample_Damage {
+    std::int64_t bytes = 0;       // the bytes of those samples (and a cut-off one behind them)
+    bool before_readings = false; // some stand before a reading, not only at the end
+    bool any() const { return bytes > 0; }
+};
+
+namespace wz5 {
+// Zero bytes written in place of samples (a power cut, an interrupted copy) put a
+// sample at 30.12.1899 00:00, or cut its value to a number far below any a logger
+// measures: such a sample is no reading. Every reader of samples asks this.
+bool is_reading(const T_Meas& m);
+} // namespace wz5
+
 class T_YWEZFile {
 public:
     // Opens an existing file for reading.
@@ -83,8 +97,12 @@ public:
     // nullptr when fewer than 18 bytes follow the position.
     std::unique_ptr<T_Meas> read_measure(std::int64_t position);
     void Write_Measurements(const std::vector<T_Meas>& list);
-    // Every whole sample from start(); trailing bytes are ignored.
+    // Every whole sample from start() that is a reading; trailing bytes are ignored.
+    // Samples beyond the buffer are read from the file block by block, so a file
+    // padded with zeros takes no more memory than its readings.
     void Read_Measurements(std::vector<T_Meas>& list);
+    // What the last Read_Measurements left out.
+    const T_Sample_Damage& damage() const { return m_damage; }
 
     std::uint8_t Read_Byte();
     void Write_Byte(std::uint8_t b);
@@ -128,4 +146,5 @@ private:
     QByteArray m_buf;
     std::int64_t m_pos = 0;
     std::int64_t m_start = 0;
+    T_Sample_Damage m_damage;
 };

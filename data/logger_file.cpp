@@ -15,10 +15,9 @@ void T_LOGGER_FILE::read_file(const QString& fname)
     // A file without a start mark where the scan looks for one is no recording: it is not read whole.
     file.ready_header();
     file.Read_XML_header(header);
-    file.ready_now();
-    file.Read_XML_header(header);
     f_header = std::move(header);
     file.Read_Measurements(f_meas);
+    f_damage = file.damage();
 }
 
 void T_LOGGER_FILE::save_file(const QString& fname)

@@ -18,6 +18,8 @@ public:
 
     QStringList f_header;
     std::vector<T_Meas> f_meas;
+    // What read_file left out of the samples of the file.
+    T_Sample_Damage f_damage;
 
     // Each throws EWZ5Error; on a failure to open the lists keep what they held.
     void read_file(const QString& fname);
@@ -26,7 +28,11 @@ public:
     void read_configuration(const QString& fname);
 
     void clear_header() { f_header.clear(); }
-    void clear_meas() { f_meas.clear(); }
+    void clear_meas()
+    {
+        f_meas.clear();
+        f_damage = {};
+    }
     void clear_all()
     {
         clear_header();

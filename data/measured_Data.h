@@ -199,6 +199,9 @@ public:
     double size = 0;
     bool is_EJU = false;
     QString file_name;
+    // For the user, once, when the recording is opened: what of its file was
+    // damaged and left out (empty for a sound file).
+    QString read_damage;
     bool has_table = false;
     bool has_WL_schema = false;
     bool has_user_meas = false;

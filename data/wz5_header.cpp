@@ -7,7 +7,9 @@
 
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
+#include "core/tr.h"
 
+#include <QDir>
 #include <QDomDocument>
 
 #include <cmath>
@@ -373,6 +375,23 @@ std::size_t map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& c
     return matched;
 }
 
+QString damage_text(const T_Sample_Damage& damage)
+{
+    if (!damage.any())
+        return {};
+    const QString text = damage.before_readings
+                             ? tr_("file_part_damaged", "The file is damaged: %1 bytes in it hold no readings and "
+                                                        "were left out; the readings around them were read.")
+                             : tr_("file_end_damaged", "The end of the file is damaged: %1 bytes hold no readings "
+                                                       "and were left out; the readings before them were read.");
+    return text.arg(damage.bytes);
+}
+
+QString damaged_file_text(const QString& fileName, const QString& damage)
+{
+    return QDir::toNativeSeparators(fileName) + QStringLiteral(":\n") + damage;
+}
+
 namespace {
 std::vector<std::unique_ptr<T_MesuredData>> read_recordings(const QString& fileName, double configured_density,
                                                            std::vector<T_channel_spec>* channels)
@@ -390,6 +409,7 @@ std::vector<std::unique_ptr<T_MesuredData>> read_recordings(const QString& fileN
         rec->file_name = fileName;
         rec->stored2file = true;
         rec->source = false;
+        rec->read_damage = damage_text(file.f_damage);
         read_native_transmitter(t, *rec, configured_density);
         const std::vector<T_channel_spec> list = read_channel_list(t);
         map_samples(*rec, list, file.f_meas);

@@ -54,7 +54,12 @@ std::vector<T_channel_spec> read_channel_list(const QDomElement& transmitter);
 // of the mapping, one per reading filed when each sample finds its key at once.
 std::size_t map_samples(T_MesuredData& rec, const std::vector<T_channel_spec>& channels,
                         const std::vector<T_Meas>& samples);
-// Reads a native file: one recording per Transmitter, in file order.
+// What the user reads about samples of a file that were no reading; empty when none were.
+QString damage_text(const T_Sample_Damage& damage);
+// The same for one file, as a window shows it: the file's path, then the damage.
+QString damaged_file_text(const QString& fileName, const QString& damage);
+// Reads a native file: one recording per Transmitter, in file order; each names
+// in `read_damage` what of its file's samples was left out.
 // Throws EWZ5Error for a file that cannot be read or parsed.
 std::vector<std::unique_ptr<T_MesuredData>> read_native_recordings(const QString& fileName, double configured_density,
                                                                    std::vector<T_channel_spec>* channels = nullptr);

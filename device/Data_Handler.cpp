@@ -238,12 +238,15 @@ QStringList T_Data_Handler::write_single_file(bool convert, const QString& rec_n
     return T_File_Handler::get_instance().write_single_file(convert, rec_no, name, *rec);
 }
 
-void T_Data_Handler::read_file(const QString& name)
+QString T_Data_Handler::read_file(const QString& name)
 {
-    if (auto rec = T_File_Handler::get_instance().read_file(name)) {
-        f_measurement_list.add_measured_data(std::move(rec));
-        build_wlc_list();
-    }
+    auto rec = T_File_Handler::get_instance().read_file(name);
+    if (!rec)
+        return {};
+    const QString damage = rec->read_damage;
+    f_measurement_list.add_measured_data(std::move(rec));
+    build_wlc_list();
+    return damage;
 }
 
 void T_Data_Handler::read_EJUFile(const QString& name)

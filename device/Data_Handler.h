@@ -69,7 +69,9 @@ public:
     T_Mesured_Data_List& measurement_list() override { return f_measurement_list; }
     // Passes the first recording of that number to the file handler; nothing when none is loaded.
     QStringList write_single_file(bool convert, const QString& rec_no, const QString& name);
-    void read_file(const QString& name);
+    // Adds the file's recording; returns what of the file was damaged and left
+    // out, for the user (empty for a sound file).
+    QString read_file(const QString& name);
     void read_EJUFile(const QString& name);
 
     void build_wlc_list();

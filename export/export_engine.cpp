@@ -15,6 +15,7 @@
 #include "data/overview_element.h"
 #include "data/recording_kind.h"
 #include "data/sqlite_catalogue.h"
+#include "data/wz5_header.h"
 #include "platform/atomic_file.h"
 
 #include <QFileInfo>
@@ -159,9 +160,16 @@ void T_Export_Engine::_input_file(const QString& text)
                            (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + f_input_file);
             m_own = wz5 ? files.read_file(f_input_file) : files.read_EJUFile(f_input_file);
             A_MeasuredData = m_own.get();
-            if (A_MeasuredData)
+            if (A_MeasuredData && !A_MeasuredData->read_damage.isEmpty()) {
+                const QString text = wz5::damaged_file_text(f_input_file, A_MeasuredData->read_damage);
+                log().addEvent(catConverter, lError, text);
+                report(text);
+                m_listener->status(TTranslator::getInstance().translate(QStringLiteral("warning"), QStringLiteral("Warning")),
+                                   text);
+            } else if (A_MeasuredData) {
                 status(QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("succ_loaded"),
                        QStringLiteral("Successfully loaded"), f_input_file);
+            }
         } catch (const std::exception& e) {
             // A damaged file leaves the converter without a recording.
             m_own.reset();

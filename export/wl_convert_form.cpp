@@ -17,6 +17,7 @@
 #include "data/recording_kind.h"
 #include "data/wl_calculation.h"
 #include "data/wl_pictures.h"
+#include "data/wz5_header.h"
 #include "platform/opener.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
@@ -671,6 +672,11 @@ void Twl_converter::load_file(int which, const QString& switch_text)
                 if (which == 1)
                     show_file_info(1);
                 show_status(tr_("OK", "OK"), tr_("succ_loaded", "Successfully loaded") + QStringLiteral(" : ") + path);
+                if (!slot->read_damage.isEmpty()) {
+                    const QString text = wz5::damaged_file_text(path, slot->read_damage);
+                    show_status(tr_("warning", "Warning"), text);
+                    platform::messageBox(this, tr_("warning", "Warning"), text, platform::PromptIcon::Warning);
+                }
             }
         } catch (const std::exception& e) {
             show_status(tr_("ERROR", "ERROR"), QString::fromStdString(e.what()));

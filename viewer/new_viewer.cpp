@@ -19,6 +19,7 @@
 #include "core/tr.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
+#include "data/wz5_header.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
 
@@ -788,9 +789,9 @@ void Tnew_viewer_form::keep_room_for_chart()
 
 // ---------------------------------------------------------------- loading
 
-void Tnew_viewer_form::load_file(const QString& name)
+QString Tnew_viewer_form::load_file(const QString& name)
 {
-    T_Data_Handler::getInstance().read_file(name);
+    return T_Data_Handler::getInstance().read_file(name);
 }
 
 void Tnew_viewer_form::refresh_after_load()
@@ -810,12 +811,15 @@ void Tnew_viewer_form::load_file_from_main(const QString& name)
     guarded([&] {
         if (records().check_by_filename(name))
             return;
+        QString damage;
         try {
-            load_file(name);
+            damage = load_file(name);
         } catch (const std::exception& e) {
             tell_unread({unread_text(name, e)});
             throw; // and logged
         }
+        if (!damage.isEmpty())
+            tell_damaged({wz5::damaged_file_text(name, damage)});
     });
     guarded([this] { refresh_after_load(); });
 }

@@ -56,9 +56,10 @@ public:
     static Tnew_viewer_form* instance();
 
     // Reads one native file into the measurement list; no refresh, no duplicate check.
-    void load_file(const QString& name);
+    // Returns what of the file was damaged and left out (empty for a sound file).
+    QString load_file(const QString& name);
     // Loads the file unless one of exactly that name is loaded, then refreshes; a file
-    // that cannot be read is told, naming it and the cause.
+    // that cannot be read is told, naming it and the cause, and so is a damaged one.
     void load_file_from_main(const QString& name);
     // Loads the native and EJU files of the list that are not loaded yet; others are
     // skipped; a file that cannot be read is told, naming it and the cause.
@@ -322,6 +323,8 @@ private:
     void open_files(const QStringList& files, FileKind kind, bool tell_loaded = true);
     // Tells the files that could not be read, each with its cause.
     void tell_unread(const QStringList& failed);
+    // Tells the files read in part, each with what was left out.
+    void tell_damaged(const QStringList& damaged);
     void delete_chart_pictures();
     void build_marker_panel();
     void build_time_axis_page();

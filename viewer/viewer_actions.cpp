@@ -24,6 +24,7 @@
 #include "core/physical_units.h"
 #include "data/file_handler.h"
 #include "data/stored_recording.h"
+#include "data/wz5_header.h"
 #include "data/output_target.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
@@ -209,7 +210,7 @@ void Tnew_viewer_form::open_files(const QStringList& files, FileKind kind, bool 
 {
     QString already;
     int count = 0;
-    QStringList failed;
+    QStringList failed, damaged;
     for (const QString& name : files) {
         const QString ext = QFileInfo(name).suffix().toUpper();
         const bool eju = kind == FileKind::Eju || (kind == FileKind::ByName && ext == QStringLiteral("EJU"));
@@ -221,7 +222,10 @@ void Tnew_viewer_form::open_files(const QStringList& files, FileKind kind, bool 
             continue;
         }
         try {
-            eju ? T_Data_Handler::getInstance().read_EJUFile(name) : load_file(name);
+            if (eju)
+                T_Data_Handler::getInstance().read_EJUFile(name);
+            else if (const QString damage = load_file(name); !damage.isEmpty())
+                damaged << wz5::damaged_file_text(name, damage);
         } catch (const std::exception& e) {
             TLogFile::getInstance().addEvent(catCore, lError, unread_text(name, e));
             failed << unread_text(name, e);
@@ -230,6 +234,7 @@ void Tnew_viewer_form::open_files(const QStringList& files, FileKind kind, bool 
     if (count > 0 && tell_loaded)
         platform::showMessage(this, QString::number(count) + kAlreadyLoaded + already);
     tell_unread(failed);
+    tell_damaged(damaged);
     refresh_after_load();
 }
 
@@ -237,6 +242,15 @@ void Tnew_viewer_form::tell_unread(const QStringList& failed)
 {
     if (!failed.isEmpty())
         platform::messageBox(this, tr_("ERROR", "ERROR"), failed.join(QLatin1Char('\n')), platform::PromptIcon::Error);
+}
+
+void Tnew_viewer_form::tell_damaged(const QStringList& damaged)
+{
+    if (damaged.isEmpty())
+        return;
+    TLogFile::getInstance().addEvent(catCore, lError, damaged.join(QLatin1Char(' ')));
+    platform::messageBox(this, tr_("warning", "Warning"), damaged.join(QStringLiteral("\n\n")),
+                         platform::PromptIcon::Warning);
 }
 
 void Tnew_viewer_form::FileOpenActionExecute()

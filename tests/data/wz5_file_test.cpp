@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,63 @@ TEST_F(Wz5Stream, ReadsHeaderLinesAndWholeSamples)
     EXPECT_EQ(file.f_meas[0].ch, 2);
     EXPECT_EQ(file.f_meas[0].tim, 41000.0);
     EXPECT_EQ(file.f_meas[0].val, 1.5);
+}
+
+// Zero bytes where samples belong (a power cut, an interrupted copy) are no readings:
+// every sound sample around them is read, and what was left out is counted once.
+TEST_F(Wz5Stream, ZeroBytesInPlaceOfSamplesAreNoReadingsAndAreCounted)
+{
+    const QByteArray a = sample(0, 45000.5, 0.75), b = sample(1, 45000.5, 12.3), c = sample(0, 45000.501, 0.0);
+    const QByteArray zeros4k(4096, '\0');
+    struct Case {
+        const char* what;
+        QByteArray samples;
+        std::vector<double> values;
+        std::int64_t bytesLeftOut;
+        bool beforeReadings;
+    };
+    const Case cases[] = {
+        {"sound, with a reading of 0 on key 0", a + b + c, {0.75, 12.3, 0.0}, 0, false},
+        {"a tail of 4096 zero bytes", a + b + c + zeros4k, {0.75, 12.3, 0.0}, 4096, false},
+        {"a cut-off last sample alone", a + b + c.left(11), {0.75, 12.3}, 0, false},
+        {"zeros from inside a sample's time", a + b + c.left(6) + zeros4k, {0.75, 12.3}, 6 + 4096, false},
+        {"zeros from inside a sample's value", a + c + b.left(13) + zeros4k, {0.75, 0.0}, 13 + 4096, false},
+        {"three zero samples in the middle", a + QByteArray(54, '\0') + b + c, {0.75, 12.3, 0.0}, 54, true},
+    };
+    for (const Case& k : cases) {
+        file.read_file(write(lines({"<h>"}) + startMark() + k.samples));
+        std::vector<double> values;
+        for (const T_Meas& m : file.f_meas) {
+            values.push_back(m.val);
+            EXPECT_GE(m.tim, 45000.5) << k.what;
+        }
+        EXPECT_EQ(values, k.values) << k.what;
+        EXPECT_EQ(file.f_damage.bytes, k.bytesLeftOut) << k.what;
+        EXPECT_EQ(file.f_damage.before_readings, k.beforeReadings) << k.what;
+    }
+}
+
+// A recording padded with zeros to a large size gives its readings without taking
+// that size in memory.
+TEST_F(Wz5Stream, ARecordingPaddedWithZerosIsReadWithoutTakingItsSize)
+{
+    const QByteArray bytes = lines({"<h>"}) + startMark() + sample(0, 45000.5, 0.75);
+    const QString path = write(bytes);
+    constexpr qint64 kPadded = qint64(192) << 20;
+    ASSERT_TRUE(QFile(path).resize(kPadded)); // a sparse file: the zeros take no disk
+    const auto peakKiB = [] {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    const long before = peakKiB();
+    file.read_file(path);
+    const long grown = peakKiB() - before;
+    EXPECT_EQ(file.f_meas.size(), 1u);
+    ASSERT_FALSE(file.f_meas.empty());
+    EXPECT_EQ(file.f_meas[0].val, 0.75);
+    EXPECT_EQ(file.f_damage.bytes, kPadded - bytes.size());
+    EXPECT_LT(grown, 64 * 1024) << "KiB";
 }
 
 TEST_F(Wz5Stream, RefusesFilesWithoutStartMarkOrMissing)

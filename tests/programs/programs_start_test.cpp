@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -269,6 +270,48 @@ TEST(ProgramsStart, ASettingsFileThatTakesNoWriteIsToldAndNoProgramAborts)
                 if (line.contains(QStringLiteral("Cannot")))
                     EXPECT_TRUE(line.contains(root) && line.contains(testenv::systemText(d.cause))) << line.toStdString();
         }
+}
+
+} // namespace
+
+namespace {
+
+// A settings file that is a link to a place that is gone (a share not mounted):
+// each program opens its window and ends normally, one that writes its settings
+// says that it cannot, and the link stays as the user made it.
+TEST(ProgramsStart, ASettingsLinkToAMissingPlaceIsToldAndEveryProgramOpens)
+{
+    const struct {
+        const char* binary;
+        const char* caption;
+        bool writesSettings;
+    } programs[] = {{"Quarlo5_XE2", "Quarlo 5.3", true},
+                    {"QuarloConverter", "QUARLO Converter", true},
+                    {"Quarlo5_Uninstall", "Uninstall Quarlo5 Data", false}};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.binary);
+        const QString base = testenv::freshDir(QStringLiteral("settings_link"));
+        const QString root = base + QStringLiteral("/QUARLO_5");
+        const QString target = base + QStringLiteral("/share/quarlo5.ini");
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QFile::link(target, root + QStringLiteral("/quarlo5.ini")));
+        QProcess p;
+        p.setProcessEnvironment(smokeEnvironment(base, QStringLiteral("escape,escape,escape,escape,escape")));
+        p.start(testenv::binDir() + QLatin1Char('/') + QLatin1String(program.binary), {});
+        ASSERT_TRUE(p.waitForFinished(testenv::patienceMs));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QStringList shown = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(program.caption))) << shown.join('\n').toStdString();
+        const QString word = QStringLiteral("Cannot write ") + root + QStringLiteral("/quarlo5.ini: ") +
+                             testenv::systemText(ENOENT);
+        EXPECT_EQ(std::any_of(shown.begin(), shown.end(), [&](const QString& l) { return l.endsWith(word); }),
+                  program.writesSettings)
+            << shown.join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(root + QStringLiteral("/quarlo5.ini")).symLinkTarget(), target);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 } // namespace

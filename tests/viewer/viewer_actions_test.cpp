@@ -176,6 +176,45 @@ TEST_F(ActionsTest, ADroppedFileThatCannotBeReadIsToldByName)
     EXPECT_FALSE(m[0].text.contains("notes.txt")) << m[0].text.toStdString();
 }
 
+// Zeros in place of samples (a power cut, an interrupted copy): each way in opens the
+// recording with its readings alone and tells once which file was damaged and how.
+TEST_F(ActionsTest, ARecordingWithZerosInPlaceOfSamplesOpensWithItsReadingsAndIsToldOnce)
+{
+    const QString tail = wz5("tail.WZ5", 111, 0x000A), middle = wz5("middle.WZ5", 222, 0x000A),
+                  good = wz5("good.WZ5", 333, 0x000A), main = wz5("main.WZ5", 444, 0x000A);
+    const QByteArray mark("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8);
+    for (const QString& f : {tail, main})
+        ASSERT_TRUE(testenv::writeFile(f, testenv::readFile(f) + QByteArray(4096, '\0')));
+    QByteArray bytes = testenv::readFile(middle);
+    bytes.insert(bytes.indexOf(mark) + mark.size() + 18, QByteArray(36, '\0'));
+    ASSERT_TRUE(testenv::writeFile(middle, bytes));
+
+    Tnew_viewer_form v;
+    answer_files({tail, middle, good});
+    v.findChild<QToolButton*>("open_wz5_btn")->click();
+    v.load_file_from_main(main);
+    answer_files({tail});
+    v.findChild<QToolButton*>("open_wz5_btn")->click(); // loaded already: not read again
+    ASSERT_EQ(loaded().count(), 4);
+    const double start = wz5test::recording(0x000A).start_time;
+    for (int i = 0; i < 4; ++i) {
+        const T_TimeList& marks = loaded().at(i)->time_list();
+        ASSERT_EQ(marks.count(), 3) << loaded().at(i)->file_name.toStdString();
+        EXPECT_NEAR(marks.at(0).time(), start, 1e-9) << loaded().at(i)->file_name.toStdString();
+    }
+    QList<platform::PromptRequest> warnings;
+    for (const auto& m : messages())
+        if (m.icon == platform::PromptIcon::Warning)
+            warnings << m;
+    ASSERT_EQ(warnings.size(), 2);
+    const QString& first = warnings[0].text;
+    EXPECT_TRUE(first.contains(tail + ":\nThe end of the file is damaged: 4096 bytes")) << first.toStdString();
+    EXPECT_TRUE(first.contains(middle + ":\nThe file is damaged: 36 bytes")) << first.toStdString();
+    EXPECT_FALSE(first.contains("good.WZ5")) << first.toStdString();
+    EXPECT_TRUE(warnings[1].text.startsWith(main + ":\nThe end of the file is damaged: 4096 bytes"))
+        << warnings[1].text.toStdString();
+}
+
 TEST_F(ActionsTest, OpenDialogsOpenWhereTheLastWasLeftAndStoreThePlaceOnlyOnOk)
 {
     const QString b = eju("b.EJU", 222, 0x0008);
