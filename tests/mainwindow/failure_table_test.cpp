@@ -486,4 +486,29 @@ TEST_F(FailureTable, TheReadEndsWhenTheAnnotationPromptIsClosed)
     EXPECT_FALSE(log.contains(QStringLiteral("Exchange ended without a final message")));
 }
 
+// The main thread is held until a write has ended, as on a busy machine, and the exchange guard
+// looks before the window has handled the write's end: the guard hands that end on, and the
+// table of contents it begins goes on as the window's exchange, with no message reported lost.
+TEST_F(FailureTable, AnEndTheGuardHandsOnMayBeginTheNextExchange)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* guard = w->findChild<QTimer*>(QStringLiteral("exchange_guard"));
+    ASSERT_NE(guard, nullptr);
+    log.clear();
+    write();
+    ASSERT_TRUE(w->A_Data_Handler->exchange_running());
+    QDeadlineTimer patience(testenv::patienceMs);
+    while (w->A_Data_Handler->exchange_running() && !patience.hasExpired())
+        QThread::msleep(5);
+    ASSERT_FALSE(w->A_Data_Handler->exchange_running());
+    ASSERT_TRUE(guard->isActive());
+    ASSERT_TRUE(QMetaObject::invokeMethod(guard, "timeout"));
+    ASSERT_TRUE(waitUntil([&] { return idle() && log.contains(QStringLiteral("Content read completed")); }))
+        << status().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Exchange ended without a final message")));
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), 4242);
+    EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 1);
+}
+
 } // namespace
