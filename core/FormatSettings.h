@@ -92,5 +92,16 @@ std::optional<double> FileNumber(const QString& text);
 // The text of an edit that shows a value the user may change, and that text read back
 // (nothing for an empty or unreadable text): no group separators, the user's decimal
 // separator, so a text shown reads back as the value it shows and shows again as itself.
+// EditValue is the one reader of a typed number. It also takes the other habit's mark ("."
+// under a decimal comma, "," under a decimal point) where only one reading is possible: as
+// group marks before the user's separator or between groups of three digits, or as the
+// separator where it is not followed by exactly three digits; "1.000" under a decimal comma
+// (and "1,000" under a decimal point) is refused, as it is 1 in one habit and 1000 in the other.
 QString EditText(double v, int decimals, const TFormatSettings& fs = FormatSettings());
 std::optional<double> EditValue(const QString& text, const TFormatSettings& fs = FormatSettings());
+// The shape a typed number is asked in, for refusals: "1234,5" in the user's separator.
+QString EditShape(const TFormatSettings& fs = FormatSettings());
+// EditValue for a window that refuses by exception: throws EConvertError naming the shape.
+double EditNumber(const QString& text);
+// The refusal of a typed text: the field, the text and the shape wanted (EditShape by default).
+QString EditRefusal(const QString& field, const QString& text, const QString& shape = EditShape());

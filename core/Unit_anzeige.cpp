@@ -599,7 +599,7 @@ void Tunit_Form::userFactorEntered(UserRow& row)
 {
     if (row.factor->text().isEmpty())
         return;
-    const std::optional<double> factor = positiveFactor(TryStrToFloat(row.factor->text()));
+    const std::optional<double> factor = positiveFactor(EditValue(row.factor->text()));
     if (!factor) {
         refuse(row.factor, fieldName(row.name, user_unit));
         return;
@@ -618,7 +618,7 @@ void Tunit_Form::okClicked()
         // Every edit is checked before anything is taken over.
         std::array<double, kUserRowCount> factors{};
         for (int i = 0; i < kUserRowCount; ++i) {
-            const std::optional<double> f = positiveFactor(YString::TryToFloat(userRows[i].factor->text()));
+            const std::optional<double> f = positiveFactor(EditValue(userRows[i].factor->text()));
             if (!f) {
                 refuse(userRows[i].factor, fieldName(userRows[i].name, user_unit));
                 return;
@@ -642,7 +642,7 @@ void Tunit_Form::okClicked()
         commitCopy();
         T_PHYSICAL_UNITS::getInstance().save_selected_units();
         if (!gravity_ed->text().isEmpty()) {
-            const std::optional<double> g = TryStrToFloat(gravity_ed->text());
+            const std::optional<double> g = EditValue(gravity_ed->text());
             const bool inRange = g && *g > kGravityLow && *g < kGravityHigh;
             TIniHandler::getInstance().G(inRange ? *g : kStandardGravity);
         }

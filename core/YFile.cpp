@@ -331,10 +331,16 @@ void YCoordinate::parseDegreeString(const QString& str)
 {
     const int degree = integerPart(str.left(3));
     const int minute = integerPart(partAfter(str, QStringLiteral("\u00B0 "), 2));
-    const double second = StrToFloat(partAfter(str, QStringLiteral("' "), 9).trimmed());
+    // The seconds end at the quotation mark: the mask leaves out the places not typed ("30,5\" N").
+    QString secondText = partAfter(str, QStringLiteral("' "), -1);
+    if (const qsizetype quote = secondText.indexOf(QLatin1Char('"')); quote >= 0)
+        secondText.truncate(quote);
+    const std::optional<double> second = EditValue(secondText);
+    if (!second)
+        throw EConvertError(QStringLiteral("'%1' is not a valid coordinate").arg(str).toStdString());
     fDegree = degree;
     fMinute = minute;
-    fSecond = second;
+    fSecond = *second;
     if (holds(str, fN))
         fHemisphere = YHemisphere::north;
     else if (holds(str, fS))

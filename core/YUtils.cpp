@@ -306,9 +306,73 @@ QString EditText(double v, int decimals, const TFormatSettings& fs)
     return fixedFloat(v, 15, decimals, fs.DecimalSeparator);
 }
 
+namespace {
+// "1.000.000" or "12.500": one to three digits not led by a 0, then groups of three each
+// led by `mark`.
+bool isGrouped(QStringView whole, QChar mark)
+{
+    qsizetype i = 0;
+    if (i < whole.size() && (whole[i] == QLatin1Char('+') || whole[i] == QLatin1Char('-')))
+        ++i;
+    const auto groups = whole.mid(i).split(mark);
+    if (groups.size() < 2 || groups.front().isEmpty() || groups.front().size() > 3 ||
+        groups.front().front() == QLatin1Char('0'))
+        return false;
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        if ((g > 0 && groups[g].size() != 3) ||
+            !std::all_of(groups[g].begin(), groups[g].end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+            return false;
+    return true;
+}
+} // namespace
+
 std::optional<double> EditValue(const QString& text, const TFormatSettings& fs)
 {
-    return TryStrToFloat(text, fs);
+    const QString t = text.trimmed();
+    const QChar sep = fs.DecimalSeparator;
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    qsizetype exponent = t.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
+    if (exponent < 0)
+        exponent = t.size();
+    const QStringView mantissa = QStringView(t).left(exponent);
+    const qsizetype marks = mantissa.count(other);
+    if (marks == 0)
+        return TryStrToFloat(t, fs);
+    // The other habit's mark: group marks before the user's separator or in a whole number
+    // ("1.012,5", "1.000.000"); else the decimal separator where it cannot be a group mark
+    // ("0.75", "0.125"). "1.000" is refused: it is 1 in one habit and 1000 in the other.
+    const qsizetype at = mantissa.indexOf(sep);
+    QString read;
+    if (at >= 0 || marks > 1) {
+        const QStringView whole = at >= 0 ? mantissa.left(at) : mantissa;
+        if (!isGrouped(whole, other))
+            return std::nullopt;
+        read = whole.toString().remove(other) + t.mid(whole.size());
+    } else {
+        if (isGrouped(mantissa, other))
+            return std::nullopt;
+        const qsizetype mark = mantissa.indexOf(other);
+        read = t;
+        read[mark] = sep;
+    }
+    return TryStrToFloat(read, fs);
+}
+
+QString EditShape(const TFormatSettings& fs)
+{
+    return QStringLiteral("1234") + fs.DecimalSeparator + QLatin1Char('5');
+}
+
+double EditNumber(const QString& text)
+{
+    if (const std::optional<double> v = EditValue(text))
+        return *v;
+    throw EConvertError(QStringLiteral("'%1' is not in the form %2").arg(text.trimmed(), EditShape()).toStdString());
+}
+
+QString EditRefusal(const QString& field, const QString& text, const QString& shape)
+{
+    return QStringLiteral("%1: '%2' is not in the form %3").arg(field, text.trimmed(), shape);
 }
 
 std::optional<double> FileNumber(const QString& text)

@@ -70,7 +70,8 @@ public:
 
 class YString {
 public:
-    // Reads a number typed or stored under any locale; throws EConvertError.
+    // Reads a number stored under any locale (headers, settings); throws EConvertError.
+    // Typed text is read by EditValue, which never guesses a separator.
     static double ToFloat(const QString& str);
     // As ToFloat, without the exception.
     static std::optional<double> TryToFloat(const QString& str);

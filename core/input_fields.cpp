@@ -27,10 +27,12 @@ void decimal(QObject* Sender, QChar& Key, bool withMinus)
         return;
     const QChar sep = FormatSettings().DecimalSeparator;
     const QChar minus = QLatin1Char('-');
-    // The keypad's decimal key and many a hand type "." under a decimal comma: it is
-    // meant as the separator, and dropping it would turn 0.75 into 75.
-    if (Key == QLatin1Char('.'))
-        Key = sep;
+    // The other habit's mark ("." under a decimal comma) stays as typed: dropping it would turn
+    // 0.75 into 75, making it the separator would turn a German 1.000 into 1. The reader
+    // (EditValue) takes it where only one reading is possible and refuses it elsewhere.
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (Key == other)
+        return;
     if (Key == sep || (withMinus && Key == minus)) {
         // Judged on the text as it will be: a typed key replaces the selection.
         QString after = edit->text();

@@ -16,8 +16,9 @@ constexpr QChar Backspace = QChar(8);
 
 // "0" to "9" and Backspace.
 void digits_KeyPress(QObject* Sender, QChar& Key);
-// Digits, Backspace, one "-" anywhere and one decimal separator of the user's format;
-// a "." stands for that separator.
+// Digits, Backspace, one "-" anywhere, one decimal separator of the user's format and the
+// other habit's mark ("." under a decimal comma, "," under a decimal point), which EditValue
+// reads as a group mark or the separator where only one reading is possible.
 void signed_decimal_KeyPress(QObject* Sender, QChar& Key);
 // As the signed filter without "-".
 void unsigned_decimal_KeyPress(QObject* Sender, QChar& Key);

@@ -711,8 +711,8 @@ void Tsite_info_form::format_changed(int index)
         longitudeDegree_edit->hide();
         return;
     }
-    const auto lat = TryStrToFloat(latitudeFloat_edit->text());
-    const auto lon = TryStrToFloat(longitudeFloat_edit->text());
+    const auto lat = EditValue(latitudeFloat_edit->text());
+    const auto lon = EditValue(longitudeFloat_edit->text());
     if (!lat || !lon) {
         (lat ? longitudeFloat_edit : latitudeFloat_edit)->setFocus();
         // The decimal form stays visible, so the format shown must say so too.
@@ -734,28 +734,41 @@ void Tsite_info_form::format_changed(int index)
 
 std::optional<std::pair<double, double>> Tsite_info_form::position()
 {
-    try {
-        if (coordFormat_combo->currentIndex() == kDegreeFormat) {
-            const Letters l = letters();
-            const double lat = YCoordinate(latitudeDegree_edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
-            const double lon = YCoordinate(longitudeDegree_edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
-            return std::pair{lat, lon};
-        }
-        return std::pair{StrToFloat(latitudeFloat_edit->text()), StrToFloat(longitudeFloat_edit->text())};
-    } catch (const EConvertError& e) {
-        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
-        return std::nullopt;
+    if (coordFormat_combo->currentIndex() != kDegreeFormat) {
+        const auto lat = number(latitudeFloat_edit, latitude_lbl);
+        const auto lon = lat ? number(longitudeFloat_edit, longitude_lbl) : std::nullopt;
+        return lon ? std::optional(std::pair{*lat, *lon}) : std::nullopt;
     }
+    const Letters l = letters();
+    double v[2] = {};
+    const std::pair<QLineEdit*, const QLabel*> degrees[] = {{latitudeDegree_edit, latitude_lbl},
+                                                            {longitudeDegree_edit, longitude_lbl}};
+    for (int i = 0; i < 2; ++i) {
+        const auto [edit, caption] = degrees[i];
+        try {
+            v[i] = YCoordinate(edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
+        } catch (const EConvertError&) {
+            platform::messageBox(this, windowTitle(),
+                                 EditRefusal(caption->text(), edit->text(),
+                                             site_info_view::degree_initial(i == 0 ? l.n : l.e)),
+                                 platform::PromptIcon::Error);
+            edit->setFocus();
+            return std::nullopt;
+        }
+    }
+    return std::pair{v[0], v[1]};
 }
 
-std::optional<double> Tsite_info_form::number(QLineEdit* edit)
+std::optional<double> Tsite_info_form::number(QLineEdit* edit, const QLabel* caption)
 {
-    try {
-        return StrToFloat(edit->text());
-    } catch (const EConvertError& e) {
-        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
-        return std::nullopt;
-    }
+    if (const std::optional<double> v = EditValue(edit->text()))
+        return v;
+    QString field = caption->text().trimmed();
+    if (field.endsWith(QLatin1Char(':')))
+        field = field.chopped(1).trimmed();
+    platform::messageBox(this, windowTitle(), EditRefusal(field, edit->text()), platform::PromptIcon::Error);
+    edit->setFocus();
+    return std::nullopt;
 }
 
 bool Tsite_info_form::save_site()
@@ -763,7 +776,7 @@ bool Tsite_info_form::save_site()
     const auto pos = position();
     if (!pos)
         return false;
-    const auto altitude = number(altitude_edit);
+    const auto altitude = number(altitude_edit, altitude_lbl);
     if (!altitude)
         return false;
     T_Site_Info& info = A_Site_Manager.Site_Info;
@@ -1037,7 +1050,7 @@ bool Tsite_info_form::save_tno()
 {
     if (treshold_ed->text().isEmpty())
         treshold_ed->setText(QStringLiteral("0"));
-    const auto threshold = number(treshold_ed);
+    const auto threshold = number(treshold_ed, treshold_title);
     if (!threshold)
         return false;
     T_TNO_Settings& t = A_Site_Manager.TNO_Settings;

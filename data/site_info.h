@@ -100,7 +100,7 @@ private:
     // Latitude and longitude from the visible form; nullopt after telling the user.
     std::optional<std::pair<double, double>> position();
     // The edit's number in the user's form; nullopt after telling the user.
-    std::optional<double> number(QLineEdit* edit);
+    std::optional<double> number(QLineEdit* edit, const QLabel* caption);
     bool save_site();
     void enable_saving();
     void open_map_link();

@@ -5,6 +5,7 @@
 #include "wl_units.h"
 
 #include "core/FormatSettings.h"
+#include "core/input_fields.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/tr.h"
@@ -36,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -91,7 +93,7 @@ std::optional<double> typed_number(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return 0.0;
-    return YString::TryToFloat(text);
+    return EditValue(text);
 }
 
 // Whether two lengths differ by what the fields can show.
@@ -167,6 +169,7 @@ void Twl_converter::build()
     for (std::size_t i = 0; i < edits.size(); ++i) {
         *edits[i] = named(new QLineEdit, QLatin1String(editNames[i]));
         (*edits[i])->setValidator(nullptr);
+        input_fields::attach(*edits[i], input_fields::signed_decimal_KeyPress);
         auto* caption = named(new QLabel, QStringLiteral("param_lbl_%1").arg(i));
         sg->addWidget(caption, int(i), 0);
         sg->addWidget(*edits[i], int(i), 1);
@@ -427,12 +430,19 @@ void Twl_converter::build()
     connect(copy_btn, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(result_memo->toPlainText()); });
     connect(conversion_list, &QComboBox::activated, this, [this](int) { conversion_changed(); });
-    for (QLineEdit* e : {length_B_ed, height_A_ed, offset_ed, density_ed})
+    for (std::size_t i = 0; i < f_text_is_value.size(); ++i) {
+        QLineEdit* e = std::array{length_B_ed, height_A_ed, offset_ed, density_ed}[i];
+        // Any text but the window's own rounded showing of the recording's value is the value.
+        connect(e, &QLineEdit::textChanged, this, [this, i] { f_text_is_value[i] = !f_filling; });
         connect(e, &QLineEdit::editingFinished, this, [this] {
+            // The refusal box takes the focus, which ends the edit a second time.
+            if (f_refusing)
+                return;
             copy_to_mirror_fields();
             read_parameter_fields();
             mark_changed_parameters();
         });
+    }
     connect(form_factor_list, &QComboBox::activated, this, [this](int cls) { show_form_factor(cls, true); });
     connect(explanation_btn, &QPushButton::clicked, this, [this] {
         if (f_explanation)
@@ -494,8 +504,11 @@ void Twl_converter::rename_gui()
     const QString captions[] = {tr_("inst_B", "Installation Length") + QStringLiteral(" (B)"),
                                 tr_("inst_A", "Height of wellhead above sea level") + QStringLiteral(" (A)"),
                                 tr_("Offset", "Offset"), tr_("Density", "Density")};
-    for (int i = 0; i < 4; ++i)
+    const std::array<QLineEdit*, 4> captioned{length_B_ed, height_A_ed, offset_ed, density_ed};
+    for (int i = 0; i < 4; ++i) {
         findChild<QLabel*>(QStringLiteral("param_lbl_%1").arg(i))->setText(captions[i]);
+        captioned[std::size_t(i)]->setAccessibleName(captions[i]);
+    }
     delta_p_check->setText(tr_("use_delta", "Perform Calculation  based on Pressure Difference"));
     p1_check->setText(tr_("use_p1", "Perform Calculation based on  P1- Measurements"));
     p2_check->setText(tr_("use_p2", "Perform Calculation based on  P2- Measurements"));
@@ -789,6 +802,7 @@ void Twl_converter::show_configuration()
 
 void Twl_converter::fill_parameter_fields()
 {
+    const QScopedValueRollback<bool> filling(f_filling, true);
     const T_UNIT& u = wl_length_unit();
     auto text = [&u](double metres) { return FloatToStrFixed(metres * u._factor(), 7, u._decimal()); };
     if (f_params.conversion == kOverflow) {
@@ -825,20 +839,26 @@ bool Twl_converter::read_parameter_fields()
     // Lengths are typed in the viewer unit; a text that is no number is named
     // to the user and no parameter changes.
     const std::array<QLineEdit*, 4> edits{length_B_ed, height_A_ed, offset_ed, density_ed};
-    std::array<double, 4> typed{};
+    const double factor = wl_length_unit()._factor();
+    std::array<double, 4> value{f_params.B * factor, f_params.A * factor, f_params.offset * factor, f_params.density};
     for (std::size_t i = 0; i < edits.size(); ++i) {
+        if (!f_text_is_value[i])
+            continue;
         const std::optional<double> v = typed_number(edits[i]->text());
         if (!v) {
-            refuse_number(this, edits[i]->text());
+            const QScopedValueRollback<bool> refusing(f_refusing, true);
+            refuse_number(this, edits[i]);
             return false;
         }
-        typed[i] = *v;
+        value[i] = *v;
     }
-    const double factor = wl_length_unit()._factor();
-    f_params.B = typed[0] / factor;
-    f_params.A = typed[1] / factor;
-    f_params.offset = typed[2] / factor;
-    f_params.density = level_density(typed[3], TIniHandler::getInstance().density());
+    if (f_text_is_value[0])
+        f_params.B = value[0] / factor;
+    if (f_text_is_value[1])
+        f_params.A = value[1] / factor;
+    if (f_text_is_value[2])
+        f_params.offset = value[2] / factor;
+    f_params.density = level_density(value[3], TIniHandler::getInstance().density());
     // This window's own copies of its files export their pressures in "mWs" as
     // metres of this water, the air pressure of file 2 as the level takes it
     // off; the viewer's recordings keep their own densities, and the unit "mWs"

@@ -106,6 +106,11 @@ private:
     bool temp_disable_checkbox_activity = false;
     T_WL_Parameters f_params;
     T_WL_Parameters f_original;
+    // B, A, offset, density: whether the field's text is the value (typed, or a reset's
+    // default) or shows f_params rounded to the unit's decimals (fill_parameter_fields).
+    std::array<bool, 4> f_text_is_value{true, true, true, true};
+    bool f_filling = false;
+    bool f_refusing = false;
     double f_gravity = 0;
     TFormat f_format = f_XL;
     QStringList f_ch_list1;

@@ -129,10 +129,10 @@ T_UNIT& wl_length_unit()
     return T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
 }
 
-void refuse_number(QWidget* parent, const QString& text)
+void refuse_number(QWidget* parent, const QLineEdit* edit)
 {
     platform::messageBox(parent, parent->windowTitle(),
-                         QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"),
+                         EditRefusal(edit->accessibleName(), edit->text()),
                          platform::PromptIcon::Error);
 }
 
@@ -392,6 +392,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         grid->addWidget(label, row, 0);
         fields[f] = new QLineEdit(standard_WL_group);
         fields[f]->setObjectName(QLatin1String(fieldNames[f]));
+        fields[f]->setAccessibleName(labels[f]);
         fields[f]->setMinimumWidth(90);
         grid->addWidget(fields[f], row, 1);
         auto* unit = new QLabel(standard_WL_group);
@@ -613,9 +614,9 @@ void Tany_WL_form::take_value3()
     if (text.isEmpty()) {
         f_user_calc_val = f_orig_calc_val;
     } else {
-        const std::optional<double> v = TryStrToFloat(text);
+        const std::optional<double> v = EditValue(text);
         if (!v) {
-            refuse_number(this, text);
+            refuse_number(this, valu3_ed);
             return;
         }
         f_user_calc_val = *v / pressure_factor();
@@ -677,10 +678,9 @@ void Tany_WL_form::take_field(int which)
     if (text.isEmpty()) {
         *user[which] = orig[which];
     } else {
-        // Typed or pasted under any locale: "3,5" and "3.5" both count.
-        const std::optional<double> v = YString::TryToFloat(text);
+        const std::optional<double> v = EditValue(text);
         if (!v) {
-            refuse_number(this, text);
+            refuse_number(this, fields[which]);
             return;
         }
         *user[which] = which == fDensity ? *v : *v / wl_length_unit()._factor();

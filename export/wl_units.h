@@ -1,6 +1,7 @@
 #pragma once
 // The units of the water-level windows, and how they refuse a typed number.
 
+class QLineEdit;
 class QString;
 class QWidget;
 class T_UNIT;
@@ -12,5 +13,6 @@ inline constexpr double kPascalPerBar = 100000.0;
 // The length unit the viewer shows levels in.
 T_UNIT& wl_length_unit();
 
-// Tells the user that a typed text is no number; the value it stood for stays.
-void refuse_number(QWidget* parent, const QString& text);
+// Tells the user that the text typed into `edit` (named by its accessible name) is no
+// number, and the shape one is typed in; the value it stood for stays.
+void refuse_number(QWidget* parent, const QLineEdit* edit);

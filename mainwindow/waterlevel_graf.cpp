@@ -255,7 +255,7 @@ void Twaterlevel_graf_Form::build()
             adapt_offset_to_hand_meas(setup().offset * _length_factor + correction);
     });
     connect(ambiente_p_ed, &QLineEdit::returnPressed, this, [this] {
-        if (const auto v = TryStrToFloat(ambiente_p_ed->text()); v && _press_factor != 0)
+        if (const auto v = EditValue(ambiente_p_ed->text()); v && _press_factor != 0)
             _p2 = *v / _press_factor;
     });
     connect(max_ed, &QLineEdit::returnPressed, this, [this] { set_axis_from_edits(); });
@@ -300,20 +300,20 @@ T_Level_Input Twaterlevel_graf_Form::current_input() const
     in.calc_index = s.calc_index;
     in.length_factor = _length_factor;
     in.length_decimals = length_decimals();
-    in.hand_F = TryStrToFloat(handmessung_F->text());
+    in.hand_F = EditValue(handmessung_F->text());
     if (!ref_meas_ed->text().trimmed().isEmpty())
-        in.reference = TryStrToFloat(ref_meas_ed->text());
+        in.reference = EditValue(ref_meas_ed->text());
     return in;
 }
 
 double Twaterlevel_graf_Form::calc_level()
 {
-    accept_inst_length->setEnabled(TryStrToFloat(handmessung_F->text()).has_value());
+    accept_inst_length->setEnabled(EditValue(handmessung_F->text()).has_value());
     if (f_case == 2) {
         if (ambiente_p_ed->text().trimmed().isEmpty())
             ambiente_p_ed->setText(QStringLiteral("0"));
         // A text that is no number keeps the last air pressure.
-        if (const auto v = TryStrToFloat(ambiente_p_ed->text()); v && _press_factor != 0)
+        if (const auto v = EditValue(ambiente_p_ed->text()); v && _press_factor != 0)
             _p2 = *v / _press_factor;
     }
     const T_Level_Input in = current_input();
@@ -378,8 +378,8 @@ void Twaterlevel_graf_Form::zoom(bool out)
 
 void Twaterlevel_graf_Form::set_axis_from_edits()
 {
-    auto mx = TryStrToFloat(max_ed->text());
-    auto mn = TryStrToFloat(min_ed->text());
+    auto mx = EditValue(max_ed->text());
+    auto mn = EditValue(min_ed->text());
     if (!mx && !mn)
         return;
     f_auto_axis = false;
@@ -486,7 +486,7 @@ void Twaterlevel_graf_Form::set_pressure_unit(double factor, const QString& unit
 void Twaterlevel_graf_Form::follow_pressure_unit(double factor, const QString& unitName, int decimals)
 {
     QString air = ambiente_p_ed->text();
-    if (const auto v = TryStrToFloat(air); v && _press_factor != 0)
+    if (const auto v = EditValue(air); v && _press_factor != 0)
         air = FloatToStrFixed(*v / _press_factor * factor, kAirPressurePrecision, decimals);
     set_pressure_unit(factor, unitName, air);
 }
@@ -505,7 +505,7 @@ void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitNa
             if (const auto v = TryStrToFloat(l->text()))
                 l->setText(length_text(*v * ratio));
         // The reference typed is a length too: it keeps its length, not its digits.
-        if (const auto v = TryStrToFloat(ref_meas_ed->text()))
+        if (const auto v = EditValue(ref_meas_ed->text()))
             ref_meas_ed->setText(length_text(*v * ratio).trimmed());
         f_offset_calc *= ratio;
         if (!calc_offset_lbl->text().isEmpty())

@@ -4,6 +4,7 @@
 
 #include "overstort_expl.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/input_fields.h"
@@ -507,7 +508,7 @@ void Toverstort_Form::apply_density(QLineEdit* edit)
 {
     // A density not above 0, typed or stored, gives way to the configured one, and the user is told.
     const bool typed = !edit->text().isEmpty();
-    const double value = typed ? YString::ToFloat(edit->text()) : m_stored.density;
+    const double value = typed ? EditNumber(edit->text()) : m_stored.density;
     const double configured = TIniHandler::getInstance().density();
     m_user.density = level_density(value, configured);
     if (!usable_density(value)) {
@@ -591,22 +592,22 @@ void Toverstort_Form::read_edit(QLineEdit* e)
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     const QString t = e->text();
     if (e == mu_ed)
-        m_user.mu = t.isEmpty() ? m_stored.mu : YString::ToFloat(t);
+        m_user.mu = t.isEmpty() ? m_stored.mu : EditNumber(t);
     else if (e == mu_ed1)
-        m_venturiMu = t.isEmpty() ? m_stored.mu : YString::ToFloat(t);
+        m_venturiMu = t.isEmpty() ? m_stored.mu : EditNumber(t);
     else if (e == mu_ed2)
-        m_thomsonMu = t.isEmpty() ? m_stored.mu : YString::ToFloat(t);
+        m_thomsonMu = t.isEmpty() ? m_stored.mu : EditNumber(t);
     else if (e == form_widt_ed)
-        m_user.b = t.isEmpty() ? m_stored.b : YString::ToFloat(t) / len._factor();
+        m_user.b = t.isEmpty() ? m_stored.b : EditNumber(t) / len._factor();
     else if (e == form_widt_ed1)
-        m_venturiB = t.isEmpty() ? m_stored.b : YString::ToFloat(t) / len._factor();
+        m_venturiB = t.isEmpty() ? m_stored.b : EditNumber(t) / len._factor();
     else if (e == offset_ed)
-        m_user.offset = t.isEmpty() ? m_stored.offset : YString::ToFloat(t) / len._factor();
+        m_user.offset = t.isEmpty() ? m_stored.offset : EditNumber(t) / len._factor();
     else if (e == valu3_ed) {
         if (t.isEmpty()) {
             m_user.value3 = m_stored.value3;
         } else {
-            m_user.value3 = YString::ToFloat(t) / pressure_factor();
+            m_user.value3 = EditNumber(t) / pressure_factor();
         }
     } else if (e == density_ed || e == density_ed1 || e == density_ed2) {
         apply_density(e);
@@ -703,7 +704,7 @@ FlowParams Toverstort_Form::flow_params() const
     }
     // The V-notch angle counts for that method only; one that is no number is named, never taken as 0.
     if (p.method == FlowMethod::Thomson)
-        p.theta = YString::ToFloat(angle_ed->text());
+        p.theta = EditNumber(angle_ed->text());
     return p;
 }
 

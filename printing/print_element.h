@@ -22,6 +22,9 @@ inline constexpr TColor kBlack = 0x000000;
 inline constexpr TColor kNewTableHeaderColor = 0xBFFFFF;
 // The left margin of the page, in layout pixels.
 inline constexpr int kLayoutLeftMargin = 48;
+// The largest X, and Y, W and H, the position edits take, in layout pixels.
+inline constexpr int kMostX = 1000;
+inline constexpr int kMostYWH = 1500;
 // Layout pixels per inch, whatever the screen.
 inline constexpr double kLayoutPixelsPerInch = 96.0;
 

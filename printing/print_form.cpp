@@ -344,7 +344,7 @@ void Tprinting_form::buildUi()
     auto* pg = new QGridLayout(pos);
     const char* names[4] = {"x_ed", "y_ed", "w_ed", "h_ed"};
     const char* labels[4] = {"X", "Y", "W", "H"};
-    const int maxima[4] = {1000, 1500, 1500, 1500};
+    const int maxima[4] = {kMostX, kMostYWH, kMostYWH, kMostYWH};
     QLineEdit** edits[4] = {&m_x, &m_y, &m_w, &m_h};
     for (int i = 0; i < 4; ++i) {
         auto* ed = new QLineEdit(QStringLiteral("0"), pos);
@@ -1158,12 +1158,16 @@ void Tprinting_form::apply_edit(QLineEdit* edit, int which)
 }
 
 namespace {
-int editNumber(QLineEdit* ed)
+// A place or size typed in pixels of the page; nothing outside the page's range is taken.
+int editNumber(const QLineEdit* ed, const char* name, int most)
 {
     bool ok = false;
     const int v = ed->text().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(ed->text()).toStdString());
+    if (!ok || v < 0 || v > most)
+        throw std::runtime_error(QStringLiteral("%1: '%2' is no whole number from 0 to %3")
+                                     .arg(QLatin1String(name), ed->text())
+                                     .arg(most)
+                                     .toStdString());
     return v;
 }
 } // namespace
@@ -1194,10 +1198,10 @@ void Tprinting_form::apply_bound(int which, int value)
     store_element(*e);
 }
 
-void Tprinting_form::apply_x() { apply_bound(0, editNumber(m_x)); }
-void Tprinting_form::apply_y() { apply_bound(1, editNumber(m_y)); }
-void Tprinting_form::apply_w() { apply_bound(2, editNumber(m_w)); }
-void Tprinting_form::apply_h() { apply_bound(3, editNumber(m_h)); }
+void Tprinting_form::apply_x() { apply_bound(0, editNumber(m_x, "X", kMostX)); }
+void Tprinting_form::apply_y() { apply_bound(1, editNumber(m_y, "Y", kMostYWH)); }
+void Tprinting_form::apply_w() { apply_bound(2, editNumber(m_w, "W", kMostYWH)); }
+void Tprinting_form::apply_h() { apply_bound(3, editNumber(m_h, "H", kMostYWH)); }
 
 void Tprinting_form::align(int how)
 {

@@ -88,16 +88,6 @@ QString temperature_coefficient_refusal()
 
 namespace {
 
-// Digits, one sign and either decimal separator: a separator of the wrong format must stay
-// visible, so the entry is refused instead of being read as another number.
-void coefficient_KeyPress(QObject*, QChar& key)
-{
-    const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
-    if (!digit && key != input_fields::Backspace && key != QLatin1Char('-') && key != QLatin1Char('.') &&
-        key != QLatin1Char(','))
-        key = QChar(0);
-}
-
 // OK only for an entry in the window's own range.
 void refuse_unless_coefficient(QWidget* window, QLineEdit* edit, double last, const std::function<void()>& accept)
 {
@@ -349,7 +339,7 @@ Tspecify_calib_reference_Form::Tspecify_calib_reference_Form(QWidget* parent) : 
     resize(460, 260);
 
     input_fields::attach(input_conductivity_calib_solution_ed, input_fields::unsigned_decimal_KeyPress, true);
-    input_fields::attach(input_temp_coeff_calib_solution_ed, coefficient_KeyPress, true);
+    input_fields::attach(input_temp_coeff_calib_solution_ed, input_fields::signed_decimal_KeyPress, true);
     hint_window = new QLabel(this, Qt::ToolTip);
     hint_window->setObjectName(QStringLiteral("hint_window"));
     hint_window->setStyleSheet(QStringLiteral("background-color: rgb(255,255,128); border: 1px solid black;"));
@@ -477,7 +467,8 @@ Tset_temp_coeff_form::Tset_temp_coeff_form(QWidget* parent) : QDialog(parent)
     ok_btn = make<QPushButton>(this, "ok_btn");
     cancel_btn = make<QPushButton>(this, "cancel_btn");
     layout->addLayout(buttonRow(ok_btn, cancel_btn));
-    input_fields::attach(temp_coeff_ed, coefficient_KeyPress, true);
+    // A "-" stays in sight, so the range refuses it rather than the key vanishing.
+    input_fields::attach(temp_coeff_ed, input_fields::signed_decimal_KeyPress, true);
     connect(ok_btn, &QPushButton::clicked, this,
             [this] { refuse_unless_coefficient(this, temp_coeff_ed, f_percent, [this] { done(platform::mrOk); }); });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });

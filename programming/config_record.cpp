@@ -244,7 +244,7 @@ bool cup_refused(const T_Page_Values& v)
 {
     if (!v.raincatcher || v.cup_index != 2)
         return false;
-    const std::optional<double> cup = TryStrToFloat(v.cup_custom_text.trimmed());
+    const std::optional<double> cup = EditValue(v.cup_custom_text);
     return !cup || !(round2(*cup) >= cupMin && round2(*cup) <= cupMax);
 }
 
@@ -268,22 +268,24 @@ std::optional<QString> check_pages(const T_Page_Values& v)
                 return text;
         return std::nullopt;
     };
+    // A typed value is asked again in the shape the reader takes.
+    const QString shape = QStringLiteral(" Type it as %1.").arg(EditShape());
     if (v.wl_config) {
         const bool overflow = v.conversion == overflowConversion;
         for (const char* what : {overflow ? "form factor" : "installation length B", overflow ? "form width" : "height A",
                                  "offset"})
             if (const auto text = unreadable(what))
-                return QStringLiteral("The %1 \"%2\" is no number.").arg(QLatin1String(what), *text);
+                return QStringLiteral("The %1 \"%2\" is no number.").arg(QLatin1String(what), *text) + shape;
         if (const auto text = overflow ? unreadable("Value 3") : std::nullopt)
-            return QStringLiteral("Value 3 \"%1\" is no number.").arg(*text);
+            return QStringLiteral("Value 3 \"%1\" is no number.").arg(*text) + shape;
         if (const auto text = unreadable("density"))
-            return QStringLiteral("The density \"%1\" is no number above 0 and at most 2000.").arg(*text);
+            return QStringLiteral("The density \"%1\" is no number above 0 and at most 2000.").arg(*text) + shape;
         if (!(v.density > 0))
             return QStringLiteral("The density \"%1\" is no number above 0.").arg(v.density);
     }
     for (const char* what : {"Value 1", "Value 2"})
         if (const auto text = unreadable(what))
-            return QStringLiteral("%1 \"%2\" is no number.").arg(QLatin1String(what), *text);
+            return QStringLiteral("%1 \"%2\" is no number.").arg(QLatin1String(what), *text) + shape;
     for (double t : {v.trigger_val_1, v.trigger_val_2, v.calc_val_3})
         if (!logger_float::fits(t))
             return QStringLiteral("A trigger value is no number %1.").arg(logger_float::range_text());
@@ -342,7 +344,7 @@ std::optional<QString> pack_configuration(const T_Page_Values& v, T_Device& d)
         else if (v.cup_index == 1)
             d.UserValArr[uvCup] = float(cupSecond);
         else if (v.cup_index == 2)
-            d.UserValArr[uvCup] = float(round2(*TryStrToFloat(v.cup_custom_text.trimmed())));
+            d.UserValArr[uvCup] = float(round2(*EditValue(v.cup_custom_text)));
     }
 
     const bool overflow = v.conversion == overflowConversion;

@@ -30,28 +30,10 @@ namespace {
 
 constexpr int calibrationValuePrecision = 15;
 
-// The signed-decimal filter that takes "." and "," alike as the one decimal separator: the
-// target is read under any locale, and a dropped "." would turn 0.5 into 5.
-void target_KeyPress(QObject* sender, QChar& key)
-{
-    if (key != QLatin1Char('.') && key != QLatin1Char(',')) {
-        input_fields::signed_decimal_KeyPress(sender, key);
-        return;
-    }
-    const auto* edit = qobject_cast<QLineEdit*>(sender);
-    if (!edit)
-        return;
-    QString after = edit->text();
-    if (edit->hasSelectedText())
-        after.remove(edit->selectionStart(), edit->selectedText().size());
-    if (after.contains(QLatin1Char('.')) || after.contains(QLatin1Char(',')))
-        key = QChar(0);
-}
-
 QLineEdit* newValueEdit(QWidget* parent, const char* name)
 {
     QLineEdit* e = makeText<QLineEdit>(parent, name, QStringLiteral("0"));
-    input_fields::attach(e, target_KeyPress);
+    input_fields::attach(e, input_fields::signed_decimal_KeyPress);
     return e;
 }
 
@@ -60,7 +42,7 @@ constexpr TValueSort pressure{TValueKind::Absolute, TUnitKind::Pressure};
 // A typed target in the programming pressure unit, as the device's bar; none when it is no number.
 std::optional<double> typed_bar(const QString& text)
 {
-    const std::optional<double> typed = YString::TryToFloat(text);
+    const std::optional<double> typed = EditValue(text);
     if (!typed || !std::isfinite(*typed))
         return std::nullopt;
     return value_from_unit(*typed, pressure, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit());
@@ -242,7 +224,7 @@ float Tcalib_form::target_bar(const QLineEdit* edit) const
     for (const Target& t : f_targets)
         if (t.edit == edit && t.bar)
             return float(*t.bar);
-    throw EConvertError(QStringLiteral("\"%1\" is no number").arg(edit->text()).toStdString());
+    throw EConvertError(EditRefusal(translated("new_val", "New Value"), edit->text()).toStdString());
 }
 
 void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command)

@@ -203,8 +203,8 @@ void TProgramming_Pages::pack_configuration(T_Device& d)
     d = *f_setup;
 }
 
-// The confirmation lists what the write sends: the edit's text when it reads back as the value
-// sent, else the value with the fewest decimals that do (0.85 where cm shows "0.9"); text that is
+// The confirmation lists what the write sends in the user's format: the edit's text when it is
+// in that format and reads back as the value sent, else the value with the fewest decimals that do (0.85 where cm shows "0.9"); text that is
 // no number as typed (the write refuses it).
 QString TProgramming_Pages::sent_value_text(TPageValue value, const QLineEdit* edit) const
 {
@@ -212,7 +212,7 @@ QString TProgramming_Pages::sent_value_text(TPageValue value, const QLineEdit* e
         return edit->text();
     const float sent = float(page_value(value));
     const auto sends = [&](const QString& text) {
-        const std::optional<double> back = YString::TryToFloat(text);
+        const std::optional<double> back = TryStrToFloat(text);
         return back && float(stored_of_typed(value, *back)) == sent;
     };
     if (sends(edit->text()))

@@ -8,6 +8,7 @@
 #include "programming/programming_host.h"
 
 #include "core/FormatSettings.h"
+#include "core/input_fields.h"
 #include "core/IniHandler.h"
 #include "core/OrveltTimeFrame.h"
 #include "programming/texts.h"
@@ -351,6 +352,8 @@ double TProgramming_Pages::stored_of_typed(TPageValue value, double typed) const
 void TProgramming_Pages::bind_value_edit(QLineEdit* edit, TPageValue value)
 {
     f_bound.emplace_back(edit, value);
+    // Every copy of a page value, the wizard's included, takes the keys the page edit takes.
+    input_fields::attach(edit, input_fields::signed_decimal_KeyPress);
     connect(edit, &QLineEdit::textEdited, this,
             [this, edit, value](const QString& text) { guarded([&] { value_typed(edit, value, text); }); });
     if (value == TPageValue::Density)
@@ -365,7 +368,7 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
     std::optional<double> typed;
     if (t.isEmpty())
         typed = 0.0;
-    else if (const std::optional<double> read = YString::TryToFloat(t); read && std::isfinite(*read))
+    else if (const std::optional<double> read = EditValue(t); read && std::isfinite(*read))
         typed = read;
     // An empty or zero density means the configured one: a level is never computed or written with none.
     if (value == TPageValue::Density && typed && *typed == 0)
@@ -400,7 +403,7 @@ void TProgramming_Pages::density_edit_left()
         return;
     // Text that is no number stays as typed, and the write names it; a number is refused here.
     const QString text = held->second.trimmed();
-    if (!YString::TryToFloat(text))
+    if (!EditValue(text))
         return;
     // The edits show the density that holds before the message, so a second end of the edit finds nothing to refuse.
     set_page_value(TPageValue::Density, *before);
@@ -529,7 +532,7 @@ void TProgramming_Pages::cust_cup_size_edExit()
         return;
     }
     // Text the locale cannot read keeps the last size; packing refuses it.
-    if (const std::optional<double> v = TryStrToFloat(cust_cup_size_ed->text()))
+    if (const std::optional<double> v = EditValue(cust_cup_size_ed->text()))
         rain_catch_cup_size = *v;
 }
 
@@ -975,7 +978,7 @@ void TProgramming_Pages::take_hand_measurement(TPageValue target, double value)
 {
     const QString text = FloatToStrFixed(value, handBackPrecision,
                                          T_PHYSICAL_UNITS::getInstance()._selected_length_Unit()._decimal());
-    set_page_value(target, stored_of_typed(target, YString::TryToFloat(text).value_or(value)));
+    set_page_value(target, stored_of_typed(target, TryStrToFloat(text).value_or(value)));
 }
 
 void TProgramming_Pages::density_changed()

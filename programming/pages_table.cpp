@@ -412,7 +412,7 @@ void TProgramming_Pages::fill_logging_table_grid()
             QString::number(i + 1), QString::number(item.count()),
             FormatDateTime(QStringLiteral("hh:nn:ss"), double(item.intervall() % secondsPerDay) / secondsPerDay),
             YDateTime::intervall2time_string(std::uint32_t(std::max(0, item.total_time()))),
-            QString::number(item.memory_share, 'f', 3) + QLatin1Char('%')};
+            EditText(item.memory_share, 3) + QLatin1Char('%')};
         const bool selected = i == f_selected_logging_table_row;
         for (int c = 0; c < loggingGridColumns; ++c) {
             auto* cell = new QTableWidgetItem(cells[c]);
@@ -511,7 +511,7 @@ void TProgramming_Pages::show_logging_table_totals()
     const T_Device& d = device();
     total_running_time->setText(logging_table_running_time());
     const double share = memory_share(d);
-    required_memory_lbl->setText(QString::number(share, 'f', 2) + QStringLiteral(" %"));
+    required_memory_lbl->setText(EditText(share, 2) + QStringLiteral(" %"));
     const int width = memory_bar_width(share, memory_panel->width(), memoryBarLeft);
     memory_Shape->setGeometry(memoryBarLeft, memoryBarLeft, width, memory_panel->height() - 2 * memoryBarLeft);
     QPalette pal = memory_Shape->palette();

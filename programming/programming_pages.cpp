@@ -89,7 +89,6 @@ QLineEdit* makeValueEdit(QWidget* parent, const char* name)
     // Room for a value such as "-1234.567" however narrow the window gets.
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 12);
     e->setMaximumWidth(120);
-    input_fields::attach(e, input_fields::signed_decimal_KeyPress);
     return e;
 }
 

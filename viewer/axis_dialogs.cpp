@@ -85,14 +85,14 @@ void Taxis_edit_form::_maximum(double v)
 double Taxis_edit_form::_minimum()
 {
     if (!min_ed->text().isEmpty())
-        f_minimum = YString::ToFloat(min_ed->text());
+        f_minimum = EditNumber(min_ed->text());
     return f_minimum;
 }
 
 double Taxis_edit_form::_maximum()
 {
     if (!max_ed->text().isEmpty())
-        f_maximum = YString::ToFloat(max_ed->text());
+        f_maximum = EditNumber(max_ed->text());
     return f_maximum;
 }
 
@@ -123,7 +123,7 @@ bool Taxis_edit_form::eventFilter(QObject* o, QEvent* e)
         auto* edit = static_cast<QLineEdit*>(o);
         if (edit->text().isEmpty())
             return true;
-        const double v = YString::ToFloat(edit->text());
+        const double v = EditNumber(edit->text());
         const auto axis = viewer::ValueAxis(std::clamp(f_kind, 0, 2));
         if (o == max_ed) {
             f_maximum = v;
@@ -293,7 +293,7 @@ void Tchart_axis_form::_has_right_axis(bool on)
 
 bool Tchart_axis_form::read_into(QLineEdit* edit, double& field, const QString& fallback)
 {
-    if (const auto v = TryStrToFloat(edit->text())) {
+    if (const auto v = EditValue(edit->text())) {
         field = *v;
         return true;
     }

@@ -198,7 +198,7 @@ void Tnew_viewer_form::axis_edit_entered(ValueAxis axis, bool maximum)
     if (!e || e->text().isEmpty())
         return;
     findChild<QCheckBox*>(QLatin1String(n.automatic))->setChecked(false);
-    const double v = YString::ToFloat(e->text());
+    const double v = EditNumber(e->text());
     maximum ? set_axis_max(axis, v) : set_axis_min(axis, v);
 }
 

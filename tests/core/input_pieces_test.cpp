@@ -124,12 +124,13 @@ TEST_P(KeyFilters, DropWhatTheFieldCannotHold)
     EXPECT_EQ(edit.text(), QLatin1String(c.expected));
 }
 
+// The other habit's mark ("." under a decimal comma) stays in sight for the reader to judge.
 using namespace input_fields;
 INSTANTIATE_TEST_SUITE_P(Cases, KeyFilters,
                          ::testing::Values(FilterCase{digits_KeyPress, ',', "1a-2,3.", "123"},
-                                           FilterCase{signed_decimal_KeyPress, ',', "-1,5,-.2x", "-1,52"},
-                                           FilterCase{signed_decimal_KeyPress, '.', "1.5,-.-", "1.5-"},
-                                           FilterCase{unsigned_decimal_KeyPress, ',', "-1,5,.2", "1,52"},
+                                           FilterCase{signed_decimal_KeyPress, ',', "-1,5,-.2x", "-1,5.2"},
+                                           FilterCase{signed_decimal_KeyPress, '.', "1.5,-.-", "1.5,-"},
+                                           FilterCase{unsigned_decimal_KeyPress, ',', "-1,5,.2", "1,5.2"},
                                            FilterCase{swallow_KeyPress, ',', "a1,", ""}));
 
 TEST(KeyFilterRules, BackspaceHighCharactersAndOtherSenders)

@@ -77,24 +77,47 @@ TEST(LocaleReader, TypedNumbersAreWholeOrRefused)
     EXPECT_EQ(FileNumber(typed("1012", "5")), 1012.5);
 }
 
-// A "." typed (by hand or on the keypad) is the user's separator in every value edit; a
-// second separator is dropped.
-TEST(LocaleReader, ADotTypedIntoAValueEditIsTheSeparator)
+// The two habits of writing a number, typed into a value edit: what the edit shows, and the
+// number read from it, or a refusal where the text is 1 in one habit and 1000 in the other.
+TEST(LocaleReader, BothHabitsTypedAreReadAsShownOrRefused)
 {
-    for (const auto filter : {input_fields::signed_decimal_KeyPress, input_fields::unsigned_decimal_KeyPress}) {
+    const QChar sep = FormatSettings().DecimalSeparator;
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const auto in = [&](const char* pattern) {
+        QString t = QLatin1String(pattern);
+        return t.replace(QLatin1Char('S'), sep).replace(QLatin1Char('O'), other);
+    };
+    const struct {
+        const char* typed; // S: the user's separator, O: the other habit's mark
+        const char* shown;
+        std::optional<double> value;
+    } rows[] = {
+        {"1012S5", "1012S5", 1012.5},       {"0O75", "0O75", 0.75},
+        {"1O9", "1O9", 1.9},                {"13O25", "13O25", 13.25},
+        {"1O0125", "1O0125", 1.0125},        {"1O000", "1O000", std::nullopt},
+        {"0O125", "0O125", 0.125},          {"1234O567", "1234O567", 1234.567},
+        {"1O012S5", "1O012S5", 1012.5},      {"1O000O000", "1O000O000", 1000000.0},
+        {"12O50S5", "12O50S5", std::nullopt}, {"1S5O3", "1S5O3", std::nullopt},
+        {"12 5", "125", 125.0},              {"13a25", "1325", 1325.0},
+        {"0x5", "05", 5.0},                  {"1'000", "1000", 1000.0},
+        {"-2S5S1", "-2S51", -2.51},          {"-0O5", "-0O5", -0.5},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
         QLineEdit edit;
-        input_fields::attach(&edit, filter);
-        QTest::keyClicks(&edit, QStringLiteral("0.75"));
-        EXPECT_EQ(edit.text(), typed("0", "75"));
-        QTest::keyClick(&edit, Qt::Key_Period, Qt::KeypadModifier);
-        EXPECT_EQ(edit.text(), typed("0", "75"));
-        edit.clear();
-        QTest::keyClicks(&edit, QStringLiteral("13"));
-        QTest::keyClick(&edit, Qt::Key_Period, Qt::KeypadModifier);
-        QTest::keyClicks(&edit, QStringLiteral("25"));
-        EXPECT_EQ(edit.text(), typed("13", "25"));
-        EXPECT_EQ(EditValue(edit.text()), 13.25);
+        input_fields::attach(&edit, input_fields::signed_decimal_KeyPress);
+        QTest::keyClicks(&edit, in(r.typed));
+        EXPECT_EQ(edit.text(), in(r.shown));
+        EXPECT_EQ(EditValue(edit.text()), r.value);
     }
+    // The keypad's decimal key gives what its layout gives; the edit keeps it as typed.
+    QLineEdit edit;
+    input_fields::attach(&edit, input_fields::unsigned_decimal_KeyPress);
+    QTest::keyClicks(&edit, QStringLiteral("13"));
+    QTest::keyClick(&edit, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(&edit, QStringLiteral("25-"));
+    EXPECT_EQ(edit.text(), QStringLiteral("13.25"));
+    EXPECT_EQ(EditValue(edit.text()), 13.25);
 }
 
 // The units dialog's g typed in the user's separator is stored as typed.

@@ -543,6 +543,36 @@ TEST_F(LocaleRoad, SiteInfoStoresThePositionAsTypedAndTheMapLinkGetsIt)
         << opener->opened[0].toString().toStdString();
 }
 
+// A degree text with fewer places of seconds than the mask holds is the position it shows
+// (47° 30' 30.5" = 47.508472 by hand); one that is not whole is refused with the field's
+// name and the shape wanted, and nothing is stored.
+TEST_F(LocaleRoad, DegreesAreReadAsShownOrRefusedWithTheFieldAndTheShape)
+{
+    const QString sep = FormatSettings().DecimalSeparator;
+    form->set_sn(1234);
+    chooseFormat(Tsite_info_form::kDegreeFormat);
+    auto* lat = w<QLineEdit>("latitudeDegree_edit");
+    lat->setText(QStringLiteral("047\u00B0 30' 30") + sep + QStringLiteral("5\" N"));
+    click("save_btn");
+    for (const auto& r : prompts->requests)
+        ADD_FAILURE() << "a box: " << r.text.toStdString();
+    EXPECT_EQ(cli("select round(latitude, 6) from location_info where sn_id = (select sn_id from serials where sn = "
+                  "1234)"),
+              QStringLiteral("47.508472"));
+
+    prompts->requests.clear();
+    lat->setText(QStringLiteral("047\u00B0 3"));
+    click("save_btn");
+    ASSERT_EQ(prompts->requests.size(), 1);
+    const QString told = prompts->requests[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Latitude: '"))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("000\u00B0 00' 00") + sep + QStringLiteral("000000\" N")))
+        << told.toStdString();
+    EXPECT_EQ(cli("select round(latitude, 6) from location_info where sn_id = (select sn_id from serials where sn = "
+                  "1234)"),
+              QStringLiteral("47.508472"));
+}
+
 } // namespace
 
 TEST_F(SiteInfoWindow, SaveButtonsWaitForASerialNumber)

@@ -117,8 +117,10 @@ TEST_F(WlConverterTest, ConvertWithNothingChangedAsksNothingAndAChangedBAsks)
     EXPECT_EQ(window->recording(1)->WL_time_list().count(), 3);
 
     QFile::remove(exported("diff.CSV"));
+    QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
     auto* b = child<QLineEdit>("length_B_ed");
-    b->setText("11");
+    b->selectAll();
+    QTest::keyClicks(b, "11");
     emit b->editingFinished();
     prompts->pushResult(platform::mrNo);
     QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
@@ -434,17 +436,53 @@ TEST_F(WlConverterTest, AParameterThatIsNoNumberIsRefusedAndNothingChanges)
         QTest::keyClicks(edit, QStringLiteral("-"));
         const int before = prompts->requests.size();
         QTest::keyClick(edit, Qt::Key_Return);
-        ASSERT_EQ(boxesSince(before), QStringList{"'-' is not a valid floating point value"});
+        const QString refusal = child<QLineEdit>(name)->accessibleName() + QStringLiteral(": '-' is not in the form 1234") +
+                                FormatSettings().DecimalSeparator + QLatin1Char('5');
+        ASSERT_EQ(boxesSince(before), QStringList{refusal});
+        EXPECT_TRUE(refusal.startsWith(QLatin1String(name == QLatin1String("density_ed") ? "Density" : "Installation")));
         EXPECT_EQ(prompts->requests[before].icon, platform::PromptIcon::Error);
         EXPECT_EQ(window->parameters().B, 10.5);
         EXPECT_EQ(window->parameters().density, 1000.0);
 
         const int beforeConvert = prompts->requests.size();
         QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
-        EXPECT_EQ(boxesSince(beforeConvert), QStringList{"'-' is not a valid floating point value"})
+        EXPECT_EQ(boxesSince(beforeConvert), QStringList{refusal})
             << "Convert names the text and stops";
         EXPECT_FALSE(QFileInfo::exists(exported("refused.CSV")));
         edit->setText(shown);
         QTest::keyClick(edit, Qt::Key_Return);
     }
+}
+
+// The parameter edits take the keys of a signed decimal and show what is read; in feet the
+// fields show the recording's offset rounded (0.5 m = 1.640 ft), while the offset used stays
+// the recording's 0.5 m until one is typed over it.
+TEST_F(WlConverterTest, TheFieldsShowWhatIsReadAndARoundedFieldKeepsTheRecordingsValue)
+{
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::ViewerLength, T_UNIT("ft", 1 / 0.3048, 3));
+    T_MesuredData rec = wz5test::recording(0x0007);
+    rec.device_info.AvailableChannels = 0x003F;
+    rec.device_info.UserValArr[0] = from_bits(0x48324F20);
+    rec.device_info.UserValArr[1] = from_bits(0x00000020);
+    rec.device_info.UserValArr[2] = 10.5f;
+    rec.device_info.UserValArr[4] = 0.5f;
+    rec.device_info.UserValArr[5] = 1000.0f;
+    const QString path = testenv::freshDir("wl") + "/feet.WZ5";
+    T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    open(path);
+    auto* offset = child<QLineEdit>("offset_ed");
+    EXPECT_EQ(offset->text(), QStringLiteral("1") + FormatSettings().DecimalSeparator + QStringLiteral("640"));
+    EXPECT_EQ(window->parameters().offset, 0.5);
+    emit offset->editingFinished(); // left without a change
+    EXPECT_EQ(window->parameters().offset, 0.5);
+
+    QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
+    const QString sep = FormatSettings().DecimalSeparator;
+    offset->selectAll();
+    QTest::keyClicks(offset, QStringLiteral("1x") + sep + QStringLiteral("5 ft"));
+    EXPECT_EQ(offset->text(), QStringLiteral("1") + sep + QStringLiteral("5"));
+    const int before = prompts->requests.size();
+    QTest::keyClick(offset, Qt::Key_Return);
+    EXPECT_EQ(boxesSince(before), QStringList{});
+    EXPECT_DOUBLE_EQ(window->parameters().offset, 1.5 * 0.3048);
 }

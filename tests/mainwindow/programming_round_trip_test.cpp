@@ -1161,6 +1161,31 @@ QString typed(const char* whole, const char* fraction)
     return QLatin1String(whole) + FormatSettings().DecimalSeparator + QLatin1String(fraction);
 }
 
+// A number typed in either habit: S is the user's decimal separator, O the other habit's mark.
+QString habit(const char* pattern)
+{
+    const QChar sep = FormatSettings().DecimalSeparator;
+    return QString::fromLatin1(pattern)
+        .replace(QLatin1Char('S'), sep)
+        .replace(QLatin1Char('O'), sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+}
+
+// The start wizard on its water-level step, interval logging every 60 s.
+void toWizardWaterLevel(RoundTrip& t)
+{
+    t.w->mainPageControl->setCurrentWidget(t.w->wizard_tab);
+    t.wizard().set_step(1);
+    for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+        t.click(b);
+    t.tick("wiz_Fix_saveInterval_check", true);
+    t.frame("wiz_fixed_intervall", 60);
+    t.click("wiz_advanced_btn");
+    t.tick("wiz_enable_and_cfg_event_check", false);
+    t.tick("wiz_enable_and_cfg_WL_check", true);
+    t.click("wiz_next_btn5");
+    ASSERT_EQ(t.wizard().pgm_step(), 10);
+}
+
 std::vector<Case> localeCases()
 {
     std::vector<Case> cases;
@@ -1187,7 +1212,7 @@ std::vector<Case> localeCases()
                          t.frame("recording_intervall", 60);
                          t.type("valu1_ed", QStringLiteral("0.75"));
                          t.type("valu2_ed", typed("0", "25"));
-                         EXPECT_EQ(t.find<QLineEdit>("valu1_ed")->text(), typed("0", "75"));
+                         EXPECT_EQ(t.find<QLineEdit>("valu1_ed")->text(), QStringLiteral("0.75"));
                      },
                      "write_4_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
                      {{100, waterMark},
@@ -1239,10 +1264,33 @@ std::vector<Case> localeCases()
                          t.frame("fixed_intervall", 60);
                          t.find<QListWidget>("cup_list")->setCurrentRow(2);
                          t.type("cust_cup_size_ed", QStringLiteral("0.123"));
-                         EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), typed("0", "123"));
+                         EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), QStringLiteral("0.123"));
                      },
                      "write_2_btn", {{7, word(1)}, {8, word(0x0047)}}, {{111, {0x3D, 0xF5, 0xC2, 0x8F}}}, {},
                      [](RoundTrip& t) { EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), typed("0", "12")); }});
+    // The wizard's water-level step reads what its edits show: B typed "12 5" shows 125
+    // (42 FA 00 00), the offset "0x5" shows 05 (5 = 40 A0 00 00), the density typed in the other
+    // habit ("1.012,5" under a decimal comma, "1,012.5" under a decimal point) is 1012.5
+    // (44 7D 20 00), and the confirmation lists it as sent, in the user's format.
+    cases.push_back({"wizard step 10, keys of every kind", {}, [](RoundTrip& t) {
+                         toWizardWaterLevel(t);
+                         t.choose("WIZ_conversion_combo", 1);
+                         t.type("WIZ_length_B_ed", QStringLiteral("12 5"));
+                         t.type("WIZ_offset_ed", QStringLiteral("0x5"));
+                         t.type("WIZ_density_ed", habit("1O012S5"));
+                         EXPECT_EQ(t.find<QLineEdit>("WIZ_length_B_ed")->text(), QStringLiteral("125"));
+                         EXPECT_EQ(t.find<QLineEdit>("WIZ_offset_ed")->text(), QStringLiteral("05"));
+                         EXPECT_EQ(t.find<QLineEdit>("WIZ_density_ed")->text(), habit("1O012S5"));
+                         t.click("wiz_write_btn10");
+                     },
+                     nullptr, standard({{7, word(1)}, {9, longword(60)}}),
+                     {{100, waterMark},
+                      {101, {0, 1, 0, 32}},
+                      {102, {0x42, 0xFA, 0, 0}},
+                      {104, {0x40, 0xA0, 0, 0}},
+                      {105, {0x44, 0x7D, 0x20, 0}}},
+                     {{"Density", typed("1012", "500")}, {"Installation Length (B)", QStringLiteral("125")}},
+                     nullptr});
     return cases;
 }
 
@@ -1271,6 +1319,24 @@ TEST_F(LocaleRoad, DecimalsTypedOnThePagesAndInTheWizardReachTheLogger)
     // A connect that finds a logger stops at no box: Site Info reads back what it showed.
     for (const auto& r : prompts->requests)
         EXPECT_FALSE(r.text.contains(QLatin1String("Invalid value"))) << r.text.toStdString();
+}
+
+// A number that is 1 in one habit and 1000 in the other ("1.000" under a decimal comma,
+// "1,000" under a decimal point) is never written: the write names the field and the shape.
+TEST_F(LocaleRoad, ANumberOfTwoReadingsTypedInTheWizardIsRefusedByName)
+{
+    for (const char* edit : {"WIZ_density_ed", "WIZ_length_B_ed"}) {
+        const QString text = habit("1O000");
+        runRefusal(*this, {edit, {}, [edit, text](RoundTrip& t) {
+                               toWizardWaterLevel(t);
+                               t.type(edit, text);
+                               EXPECT_EQ(t.find<QLineEdit>(edit)->text(), text);
+                           },
+                           "wiz_write_btn10",
+                           QStringLiteral("\"%1\" is no number").arg(text)});
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace

@@ -383,7 +383,8 @@ TEST_F(ConductivityCommands, WritesTheCoefficientOfTheMedium)
 }
 
 // Both windows call their range "( 0 ... 20 %/K )" and read the user's format (a point here): an entry
-// outside the range, or with a comma, is refused on OK and reaches no sensor; 0 and 20 are taken.
+// outside the range, or with a comma that may be a group mark ("1,000"), is refused on OK and reaches
+// no sensor; 0, 20 and "2,5" (the other habit's 2.5) are taken.
 TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
 {
     const QString refusal = QStringLiteral("The temperature coefficient must be a number from 0 to 20 %/K !");
@@ -394,8 +395,8 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
         EXPECT_EQ(e->text(), QLatin1String(text)); // kept as typed, never read as another number
     };
     const std::pair<const char*, std::optional<float>> entries[] = {
-        {"2,5", std::nullopt}, {"999", std::nullopt}, {"-5", std::nullopt}, {"20.01", std::nullopt},
-        {"20", 0.2f},          {"0", 0.0f}};
+        {"1,000", std::nullopt}, {"999", std::nullopt}, {"-5", std::nullopt}, {"20.01", std::nullopt},
+        {"20", 0.2f},            {"0", 0.0f},           {"2,5", 0.025f}};
     for (const auto& [entry, written] : entries) {
         SCOPED_TRACE(entry);
         prompts->requests.clear();
@@ -435,7 +436,7 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
     Tspecify_calib_reference_Form& f = *cal->reference_form;
     f._range(3);
     prompts->requests.clear();
-    typeInto(f.input_temp_coeff_calib_solution_ed, "2,5");
+    typeInto(f.input_temp_coeff_calib_solution_ed, "1,000");
     f.setResult(0);
     f.next_btn->click();
     EXPECT_EQ(f.result(), 0);

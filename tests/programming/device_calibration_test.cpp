@@ -82,16 +82,19 @@ TEST_F(PressureZero, AdjustSendsTheValueInBar)
 }
 
 // With either decimal separator as the user's, a target typed with "." or "," is the number
-// typed ("0.5" is half a bar, never 5); a second separator is refused.
-TEST_F(PressureZero, ATargetTakesEitherDecimalSeparatorOnce)
+// shown ("0.5" is half a bar, never 5); a second separator is dropped; a text that is 1.013 in
+// one habit and 1013 in the other, or no number, is refused with the field's name.
+TEST_F(PressureZero, ATargetIsTheNumberShownOrRefusedByName)
 {
     const struct {
         QChar users;
         const char* keys;
         const char* shown;
-        float sent;
-    } cases[] = {{u',', "0.5", "0.5", 0.5f}, {u',', "0,25", "0,25", 0.25f}, {u'.', "1,5", "1,5", 1.5f},
-                 {u',', "0.5.1", "0.51", 0.51f}, {u',', "-0,5,", "-0,5", -0.5f}};
+        std::optional<float> sent;
+    } cases[] = {{u',', "0.5", "0.5", 0.5f},         {u',', "0,25", "0,25", 0.25f},
+                 {u'.', "1,5", "1,5", 1.5f},         {u',', "-0,5,", "-0,5", -0.5f},
+                 {u',', "1.013", "1.013", std::nullopt}, {u'.', "1,013", "1,013", std::nullopt},
+                 {u',', "1.013,5", "1.013,5", 1013.5f}, {u',', "0.5.1", "0.5.1", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         TFormatSettings user;
@@ -101,9 +104,16 @@ TEST_F(PressureZero, ATargetTakesEitherDecimalSeparatorOnce)
         QTest::keyClicks(form->new_p1, QString::fromLatin1(c.keys));
         EXPECT_EQ(form->new_p1->text(), QString::fromLatin1(c.shown));
         const std::size_t before = calibrations().size();
+        prompts->requests.clear();
         form->adjust_p1->click();
-        ASSERT_EQ(calibrations().size(), before + 1);
-        EXPECT_FLOAT_EQ(calibrations().back().second, c.sent);
+        ASSERT_EQ(calibrations().size(), before + (c.sent ? 1 : 0));
+        if (c.sent) {
+            EXPECT_FLOAT_EQ(calibrations().back().second, *c.sent);
+            continue;
+        }
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("New Value: '%1'").arg(QLatin1String(c.shown))))
+            << prompts->requests[0].text.toStdString();
     }
 }
 

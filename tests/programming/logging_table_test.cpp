@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -233,6 +234,18 @@ TEST_F(LoggingModes, GridSelectionFillsWithoutGapsAndEditsTheSegment)
     EXPECT_EQ(grid->item(14, 0)->background().color(), QColor(0xC0, 0xC0, 0xC0));
     find<QPushButton>("reset_table_btn")->click();
     EXPECT_EQ(logging_table::running_seconds(device().LoggingTable), 0);
+
+    // The memory shares in the user's separator.
+    TFormatSettings fs;
+    fs.DecimalSeparator = QLatin1Char(',');
+    ScopedFormatSettings comma(fs);
+    fillTable(2);
+    pages->fill_logging_table_grid();
+    pages->show_logging_table_totals();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d{3}%$")).match(grid->item(0, 4)->text()).hasMatch())
+        << grid->item(0, 4)->text().toStdString();
+    const QString total = find<QLabel>("required_memory_lbl")->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d{2} %$")).match(total).hasMatch()) << total.toStdString();
 }
 
 TEST_F(LoggingModes, ManualStartControlsFollowEachOther)
