@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 namespace platform {
 namespace {
@@ -131,6 +132,60 @@ public:
     }
 };
 
+// The windows the user acted in, the latest first. While a window system
+// hands the activation on (a dialog has just closed) no window is active for
+// a moment; a question asked then belongs over the window acted in before it.
+class ActedWindows : public QObject {
+public:
+    explicit ActedWindows(QObject* parent) : QObject(parent)
+    {
+        note(QApplication::activeWindow());
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (!focus)
+                return;
+            const auto tops = QApplication::topLevelWidgets();
+            for (QWidget* w : tops)
+                if (w->windowHandle() == focus)
+                    note(w);
+        });
+    }
+    QWidget* latest() const
+    {
+        for (const QPointer<QWidget>& w : m_windows)
+            if (w && w->isVisible() && !w->isMinimized())
+                return w.data();
+        return nullptr;
+    }
+
+private:
+    void note(QWidget* w)
+    {
+        if (!w)
+            return;
+        w = w->window();
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+            return;
+        m_windows.removeAll(QPointer<QWidget>(w));
+        m_windows.prepend(w);
+        constexpr qsizetype kKept = 8;
+        if (m_windows.size() > kKept)
+            m_windows.resize(kKept);
+    }
+
+    QList<QPointer<QWidget>> m_windows;
+};
+
+// Follows the activation from the first prompt on (the first is asked while
+// the window it is asked from is active).
+ActedWindows* acted_windows()
+{
+    static QPointer<ActedWindows> acted;
+    if (!acted && qApp)
+        acted = new ActedWindows(qApp);
+    return acted.data();
+}
+
 std::shared_ptr<PromptService>& currentPromptService()
 {
     static std::shared_ptr<PromptService> service;
@@ -141,6 +196,7 @@ std::shared_ptr<PromptService>& currentPromptService()
 
 PromptService& prompts()
 {
+    acted_windows();
     static RealPrompts real;
     auto& s = currentPromptService();
     return s ? *s : static_cast<PromptService&>(real);
@@ -237,6 +293,9 @@ QWidget* actingWindow(QWidget* fallback)
         return modal;
     if (QWidget* active = QApplication::activeWindow())
         return active;
+    if (const ActedWindows* acted = acted_windows())
+        if (QWidget* latest = acted->latest())
+            return latest;
     return fallback;
 }
 

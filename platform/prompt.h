@@ -89,7 +89,7 @@ QStringList getOpenFileNames(QWidget* parent, const QString& title, const QStrin
 bool execModal(QWidget* parent, QDialog& dialog);
 
 // The window the user acts in: the modal dialog in front, else the active
-// window, else `fallback`.
+// window, else the window last active that still shows, else `fallback`.
 QWidget* actingWindow(QWidget* fallback);
 
 // While it lives, `dialog` stands over the window the user acts in, so a

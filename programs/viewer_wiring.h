@@ -26,7 +26,12 @@ public:
         main.links.viewer_show_record_overview = [v] { v->show_record_overview(); };
         main.links.viewer_drag_drop = [v](const QStringList& files) { v->Load_OLE_Drag_Drop(files); };
         main.links.viewer_rename_gui = [v] { v->renameGUI(); };
-        viewer_links().viewer_closed = [&main] { main.viewer_visible = false; };
+        viewer_links().viewer_closed = [&main] {
+            main.viewer_visible = false;
+            // The window the viewer was opened from takes the keyboard again.
+            if (main.isVisible() && !main.isMinimized())
+                main.activateWindow();
+        };
         // The flow window is made after the viewer; it is looked up at each use.
         viewer_links().show_flow = [](int index) {
             T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();

@@ -287,6 +287,9 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
             }
             if (const auto texts = viewer::hover_texts(in, T_Marker_Units::current(f_WL_calculated))) {
                 show_status(QString(), texts->status);
+                // The reading named goes with its recording; a rebuild without it clears the line.
+                const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+                f_status_recording = tag >= 0 && tag < list.count() ? list.at(tag) : nullptr;
                 sel_color = texts->colour == viewer::HoverColour::Pressure      ? p_h_color
                             : texts->colour == viewer::HoverColour::Temperature ? t_h_color
                                                                                 : c_h_color;

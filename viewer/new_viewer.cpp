@@ -892,6 +892,9 @@ void Tnew_viewer_form::generate_graf(int highlight)
     f_charted_files.clear();
     for (int i = 0; i < records().count(); ++i)
         f_charted_files.push_back(records().at(i));
+    if (f_status_recording
+        && std::find(f_charted_files.begin(), f_charted_files.end(), f_status_recording) == f_charted_files.end())
+        show_status(QString(), QString());
     if (f_model.gsm_data)
         _GSM_DATA(*f_model.gsm_data);
     Chart->show_model(f_model);
@@ -979,6 +982,7 @@ void Tnew_viewer_form::update_calc_list()
 
 void Tnew_viewer_form::show_status(const QString& left, const QString& right)
 {
+    f_status_recording = nullptr;
     status_left->setText(left);
     status_right->setText(right);
 }

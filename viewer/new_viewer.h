@@ -176,6 +176,8 @@ public:
     int _legend_position() const { return f_legend_position; }
     void _legend_position(int pos);
     int act_highlight = -1;
+    // The recording whose reading the status line names, while it names one.
+    const T_MesuredData* f_status_recording = nullptr;
     bool auto_highlight = true;
 
     // The TALV2 point colours from the configuration; a second call replaces them.

@@ -1,12 +1,13 @@
 #include "paper_chart.h"
 
+#include "clipped_svg.h"
+
 #include "data/output_target.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPicture>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -145,15 +146,7 @@ bool save_paper_picture(TViewerChart& chart, const QString& path, PictureFormat 
     QBuffer buffer;
     buffer.open(QBuffer::WriteOnly);
     if (format == PictureFormat::Svg) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        QCPPainter painter;
-        if (!painter.begin(&svg))
-            return undrawn();
-        paint_paper_chart(chart, painter, size);
-        if (!painter.end())
+        if (!write_clipped_svg(buffer, size, [&](QCPPainter& painter) { paint_paper_chart(chart, painter, size); }))
             return undrawn();
     } else {
         QImage image(size, QImage::Format_RGB32);

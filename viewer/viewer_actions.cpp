@@ -700,6 +700,7 @@ void Tnew_viewer_form::print_advanced_chart()
 void Tnew_viewer_form::activate_viewer_window()
 {
     show();
+    activateWindow();
     Chart->replot();
 }
 

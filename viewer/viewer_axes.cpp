@@ -424,11 +424,8 @@ void Tnew_viewer_form::apply_axis_state()
             axis->setRange(lo, hi);
             Chart->value_ticker(chart_axis(a)).banded = false;
         }
-        // A fixed axis shows the unit's decimals, an automatic one the decimals chosen for its labels.
-        const int decimals = !automatic ? (a == ValueAxis::Left    ? (f_WL_calculated ? u.length_decimals : u.press_decimals)
-                                           : a == ValueAxis::Right ? u.temp_decimals
-                                                                   : u.cond_decimals)
-                                        : Chart->value_ticker(chart_axis(a)).decimals;
+        // Fixed or automatic, the range shows with the decimals of the axis's own labels (its Decimals box).
+        const int decimals = Chart->value_ticker(chart_axis(a)).decimals;
         if (auto* c = findChild<QCheckBox*>(QLatin1String(n.automatic)))
             c->setChecked(automatic);
         if (auto* e = findChild<QLineEdit*>(QLatin1String(n.min_edit)))

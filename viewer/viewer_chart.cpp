@@ -1,5 +1,6 @@
 #include "viewer_chart.h"
 #include "time_axis.h"
+#include "clipped_svg.h"
 
 #include "core/FormatSettings.h"
 #include "data/output_target.h"
@@ -7,7 +8,6 @@
 #include <QBuffer>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -1200,15 +1200,7 @@ bool TViewerChart::save_picture(const QString& path, PictureFormat format, int w
     case PictureFormat::Svg: {
         const int w = width > 0 ? width : this->width();
         const int h = height > 0 ? height : this->height();
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(w, h));
-        svg.setViewBox(QRect(0, 0, w, h));
-        QCPPainter painter;
-        if (!painter.begin(&svg))
-            return undrawn();
-        toPainter(&painter, w, h);
-        if (!painter.end())
+        if (!write_clipped_svg(buffer, QSize(w, h), [&](QCPPainter& painter) { toPainter(&painter, w, h); }))
             return undrawn();
         break;
     }

@@ -32,7 +32,10 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <cerrno>
@@ -1026,4 +1029,150 @@ TEST_F(ActionsTest, ARecordingOpenedFromOutsideThatCannotBeReadIsTold)
     EXPECT_TRUE(m[0].text.contains(path)) << m[0].text.toStdString();
     EXPECT_TRUE(m[0].text.contains("\"CompPressRange_P1_max\"")) << m[0].text.toStdString();
     EXPECT_EQ(loaded().count(), 0);
+}
+
+namespace {
+
+// Ink of a colour (a series, a marker, a coloured axis) as against the
+// black, grey and white of labels, frames and the background.
+bool coloured(QRgb c)
+{
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+}
+
+// The coloured pixels of `picture` with no coloured pixel of `reference` two pixels about them.
+int stray_ink(const QImage& picture, const QImage& reference)
+{
+    const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage r = reference.convertToFormat(QImage::Format_RGB32);
+    if (p.size() != r.size())
+        return -1;
+    int stray = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            if (!coloured(p.pixel(x, y)))
+                continue;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx)
+                    near = r.valid(x + dx, y + dy) && coloured(r.pixel(x + dx, y + dy));
+            stray += near ? 0 : 1;
+        }
+    return stray;
+}
+
+// An SVG picture as the page layout draws it, at its own size.
+QImage drawn_svg(const QByteArray& svg)
+{
+    QSvgRenderer renderer(svg);
+    QImage image(renderer.viewBox().size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    renderer.render(&p);
+    return image;
+}
+
+QByteArray bytes_of(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Every picture of the chart that leaves the viewer, zoomed, panned, with
+// markers in and out of the range shown, holds no series and no marker
+// outside the plot: the layout's chart (which its preview, its printing and
+// its PDF take), Save Chart and the clipboard, each drawn as SVG against the
+// viewer's own picture.
+TEST_F(ActionsTest, EveryPictureOfTheChartShowsWhatTheViewerShowsZoomedOrNot)
+{
+    FakeLayout layout;
+    FakeAnnotation question;
+    question.answer = platform::mrOk; // "Clear and add new Chart": always temp_1
+    print_links::page_layout_slot() = &layout;
+    print_links::quick_print_slot() = &question;
+    Tnew_viewer_form v;
+    layout.viewer = &v;
+    v.resize(1024, 728);
+    v.show();
+    for (int k = 0; k < 4; ++k)
+        v.load_file_from_main(three_channel_file(k, 30));
+    viewer::TViewerChart& chart = *v.chart();
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            chart.replot();
+        }
+    };
+    settle();
+    v.findChild<QToolButton*>("chart_box_btn")->click();
+    settle();
+    // Marker 1 on reading 27 of the second recording's P1, marker 2 on the last of the first's.
+    std::vector<QCPGraph*> pressures;
+    for (int i = 0; i < chart.graphCount(); ++i)
+        if (chart.graph(i)->valueAxis() == chart.left())
+            pressures.push_back(chart.graph(i));
+    ASSERT_GE(pressures.size(), 2u);
+    const auto pixel_of = [](QCPGraph* g, int i) {
+        const auto p = g->data()->at(i);
+        return QPoint(int(std::lround(g->keyAxis()->coordToPixel(p->key))),
+                      int(std::lround(g->valueAxis()->coordToPixel(p->value))));
+    };
+    for (const QPoint at : {pixel_of(pressures[1], 27), pixel_of(pressures[0], 29)}) {
+        QTest::mouseMove(&chart, at);
+        QTest::mousePress(&chart, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&chart, Qt::LeftButton, {}, at);
+        settle();
+    }
+    ASSERT_NE(v.findChild<QLabel*>("value_marker2")->text(), "------");
+    const QString pictures = testenv::freshDir("pictures");
+
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } states[] = {
+        {"no zoom, the markers at the plot's edge", [] {}},
+        {"two wheel steps over the plot, the markers beyond it",
+         [&] {
+             for (int i = 0; i < 2; ++i) {
+                 const QPointF at = chart.axisRect()->rect().center();
+                 QWheelEvent wheel(at, chart.mapToGlobal(at), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(&chart, &wheel);
+                 settle();
+             }
+         }},
+        {"panned with the right button",
+         [&] {
+             const QPoint from = chart.axisRect()->rect().center();
+             QTest::mousePress(&chart, Qt::RightButton, {}, from);
+             for (int i = 1; i <= 4; ++i)
+                 QTest::mouseMove(&chart, from + QPoint(-40 * i, 15 * i));
+             QTest::mouseRelease(&chart, Qt::RightButton, {}, from + QPoint(-160, 60));
+             settle();
+         }},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        state.step();
+        // The layout's chart, its bitmap twin drawn as the screen is.
+        v.findChild<QAction*>("print_advanced_action")->trigger();
+        EXPECT_EQ(stray_ink(drawn_svg(bytes_of(export_dir + "/temp_1.svg")), QImage(export_dir + "/temp_1.bmp")), 0)
+            << "the page layout's chart";
+        // Save Chart, against the same chart saved as a bitmap.
+        prompts->pushPath(pictures + "/chart.svg");
+        v.findChild<QAction*>("wmf_action")->trigger();
+        prompts->pushPath(pictures + "/chart.bmp");
+        v.findChild<QAction*>("wmf_action")->trigger();
+        const QImage screen(pictures + "/chart.bmp");
+        EXPECT_EQ(stray_ink(drawn_svg(bytes_of(pictures + "/chart.svg")), screen), 0) << "Save Chart";
+        // The clipboard: its vector picture against its bitmap.
+        v.findChild<QAction*>("clipboard_action")->trigger();
+        const QMimeData* clip = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(stray_ink(drawn_svg(clip->data("image/svg+xml")), QApplication::clipboard()->image()), 0)
+            << "the clipboard";
+    }
 }

@@ -9,13 +9,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 using viewer::ValueAxis;
 using viewertest::ViewerTest;
@@ -321,4 +324,60 @@ TEST(AxisTicks, AtTheLeastWidthTimeLabelsTakeRoundStepsAndTellTheirTicksApart)
             EXPECT_TRUE(round.contains(step) || c.span < 10.0 / 86400) << c.what << ": step " << step << " s";
         }
     }
+}
+
+// After a zoom each right axis shows its range with the decimals its labels
+// show (its Decimals box), not those of a unit set elsewhere, and a status line that named a reading of a recording the list no longer
+// holds is cleared with it.
+TEST_F(ViewerTest, AZoomShowsEachRightAxisWithItsOwnDecimalsAndAnEmptiedListNoReading)
+{
+    T_PHYSICAL_UNITS& units = T_PHYSICAL_UNITS::getInstance();
+    units._viewer_selected_temp_unit()._decimal(2);
+    units._viewer_selected_conductivity_Unit()._decimal(3);
+    Tnew_viewer_form v;
+    v.resize(1200, 800);
+    v.show();
+    T_MesuredData r = viewertest::three_channel_recording(0, 46357.0, 30);
+    const QString path = folder + "/zoomed.WZ5";
+    wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+    v.load_file_from_main(path);
+    viewer::TViewerChart& chart = *v.chart();
+    v.findChild<QSpinBox*>("decimals_rightaxis")->setValue(1);
+    v.findChild<QSpinBox*>("decimals_right2ndaxis")->setValue(4);
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        chart.replot();
+    }
+    const QPointF centre = chart.axisRect()->rect().center();
+    QWheelEvent wheel(centre, chart.mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &wheel);
+    QApplication::processEvents();
+    ASSERT_FALSE(v.findChild<QCheckBox*>("right_axis_auto")->isChecked());
+    const auto decimals = [&](const char* edit) {
+        const QString t = v.findChild<QLineEdit*>(edit)->text();
+        const int at = t.indexOf(QRegularExpression("[.,]"));
+        return at < 0 ? 0 : int(t.size()) - at - 1;
+    };
+    for (const char* edit : {"right_min", "right_max"})
+        EXPECT_EQ(decimals(edit), 1) << edit;
+    for (const char* edit : {"right2nd_min", "right2nd_max"})
+        EXPECT_EQ(decimals(edit), 4) << edit;
+
+    // A hover over a reading names it; emptying the list takes the name away.
+    QCPGraph* g = chart.graph(0);
+    const auto p = g->data()->at(15);
+    const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))),
+                    int(std::lround(g->valueAxis()->coordToPixel(p->value))));
+    QTest::mouseMove(&chart, at + QPoint(30, 30));
+    QTest::mouseMove(&chart, at);
+    QApplication::processEvents();
+    auto* status = v.findChild<QLabel*>("StatusBar_panel1");
+    ASSERT_TRUE(status->text().contains("7000_1_2026_12_01")) << status->text().toStdString();
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    prompts->pushResult(platform::mrYes);
+    QTest::mouseClick(v.findChild<QToolButton*>("empty_record_overview_btn"), Qt::LeftButton);
+    platform::setPromptService(nullptr);
+    ASSERT_EQ(loaded().count(), 0);
+    EXPECT_FALSE(status->text().contains("7000_1_2026_12_01")) << status->text().toStdString();
 }
