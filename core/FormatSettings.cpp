@@ -293,6 +293,41 @@ QString TimeToStr(TDateTime dt, const TFormatSettings& fs)
     return FormatDateTime(fs.LongTimeFormat, dt, fs);
 }
 
+QString PickerDateFormat(const TFormatSettings& fs)
+{
+    const auto literal = [](QChar c) {
+        return c.isLetter() ? QLatin1Char('\'') + QString(c) + QLatin1Char('\'') : QString(c);
+    };
+    const QString& pattern = fs.ShortDateFormat;
+    QString out;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = pattern.indexOf(c, i + 1);
+            for (QChar l : end < 0 ? pattern.mid(i + 1) : pattern.mid(i + 1, end - i - 1))
+                out += literal(l);
+            i = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        const QChar lc = c.toLower();
+        int run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == lc)
+            ++run;
+        switch (lc.unicode()) {
+        case 'd': out += QStringLiteral("dd"); break;
+        case 'm': out += QStringLiteral("MM"); break;
+        case 'y': out += QStringLiteral("yyyy"); break;
+        case '/': out += literal(fs.DateSeparator).repeated(run); break;
+        default:
+            for (int k = 0; k < run; ++k)
+                out += literal(c);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
 QString DateTimeToStr(TDateTime dt, const TFormatSettings& fs)
 {
     const QString date = DateToStr(dt, fs);

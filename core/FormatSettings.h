@@ -71,6 +71,10 @@ QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettin
 QString DateTimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
 QString DateToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
 QString TimeToStr(TDateTime dt, const TFormatSettings& fs = FormatSettings());
+// The display format of a date picker (a Qt pattern): the short date's order and
+// separator with two-digit day and month and a four-digit year, so a year typed
+// whole is the year taken.
+QString PickerDateFormat(const TFormatSettings& fs = FormatSettings());
 // Reads a date-time written by the short date and long time formats; nullopt on bad text.
 std::optional<TDateTime> StrToDateTime(const QString& text, const TFormatSettings& fs = FormatSettings());
 

@@ -13,6 +13,7 @@
 
 #include "main_online.h"
 
+#include "core/date_picker.h"
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
 #include "core/YUtils.h"
@@ -774,8 +775,8 @@ void T_Main_Wizard::build_steps()
     sp->addWidget(wiz_start_date = make<QDateEdit>(wiz_start_panel, "wiz_start_date"));
     sp->addWidget(wiz_start_time = make<QTimeEdit>(wiz_start_panel, "wiz_start_time"));
     sp->addWidget(wiz_now_btn = makeText<QPushButton>(wiz_start_panel, "wiz_now_btn", QStringLiteral("now")));
-    wiz_start_date->setCalendarPopup(true);
-    wiz_start_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    SetUpDatePicker(wiz_start_date);
+    SetUpTimePicker(wiz_start_time);
     body[2]->addWidget(wiz_start_panel);
     body[2]->addWidget(wiz_warn_time = makeText<QLabel>(page(2), "wiz_warn_time", QStringLiteral("StartTime is in the past !")));
     wiz_warn_time->setStyleSheet(QStringLiteral("color:red"));

@@ -11,6 +11,7 @@
 #include "programming/texts.h"
 #include "programming/visual_logging_table.h"
 
+#include "core/date_picker.h"
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
 #include "core/input_fields.h"
@@ -63,7 +64,7 @@ const QColor openRow(0xC0, 0xC0, 0xC0);
 QTimeEdit* makeTime(QWidget* parent, const char* name, QTime t)
 {
     QTimeEdit* e = make<QTimeEdit>(parent, name);
-    e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    SetUpTimePicker(e);
     e->setTime(t);
     return e;
 }
@@ -186,7 +187,7 @@ void TProgramming_Pages::buildTablePage()
                                     translated("start_certain", "certain date and time")});
     date_lbl2 = makeText<QLabel>(startPage, "date_lbl2", translated("date", "Date"));
     start_date2 = make<QDateEdit>(startPage, "start_date2");
-    start_date2->setCalendarPopup(true);
+    SetUpDatePicker(start_date2);
     time_lbl2 = makeText<QLabel>(startPage, "time_lbl2", translated("time", "Time"));
     start_time2 = makeTime(startPage, "start_time2", QTime(0, 0));
     set_strt_time_btn2 = makeText<QPushButton>(startPage, "set_strt_time_btn2", translated("now", "now"));

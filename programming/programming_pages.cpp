@@ -8,6 +8,7 @@
 #include "programming/visual_logging_table.h"
 #include "programming/write_config_confirm.h"
 
+#include "core/date_picker.h"
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
 #include "programming/texts.h"
@@ -209,10 +210,10 @@ void TProgramming_Pages::buildSimplePage()
                                    translated("start_certain", "certain date and time")});
     date_lbl = makeLabel(start, "date_lbl", translated("date", "Date"));
     start_date = make<QDateEdit>(start, "start_date");
-    start_date->setCalendarPopup(true);
+    SetUpDatePicker(start_date);
     time_lbl = makeLabel(start, "time_lbl", translated("time", "Time"));
     start_time = make<QTimeEdit>(start, "start_time");
-    start_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    SetUpTimePicker(start_time);
     const QDateTime now = QDateTime::currentDateTime();
     start_date->setDate(now.date());
     start_time->setTime(QTime(now.time().hour(), now.time().minute()));
@@ -229,7 +230,7 @@ void TProgramming_Pages::buildSimplePage()
     enable_delay_check_simple_logging =
         makeButton<QCheckBox>(hand_start_panel, "enable_delay_check_simple_logging", translated("enable_delay", "Enable Delay"));
     hand_start_delay_simple_logging = make<QTimeEdit>(hand_start_panel, "hand_start_delay_simple_logging");
-    hand_start_delay_simple_logging->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    SetUpTimePicker(hand_start_delay_simple_logging);
     hand_start_delay_simple_logging->setTime(QTime(0, 5, 0));
     hp->addWidget(enable_delay_check_simple_logging);
     hp->addWidget(hand_start_delay_simple_logging);

@@ -9,6 +9,7 @@
 #include "time_axis.h"
 #include "tool_panel.h"
 
+#include "core/date_picker.h"
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 
@@ -67,12 +68,10 @@ void Tnew_viewer_form::build_time_axis_page()
     auto* min_time = named<QTimeEdit>(page, "bottom_min_time");
     g->addWidget(min_date, row, 1);
     g->addWidget(min_time, row++, 2);
-    for (QDateEdit* d : {max_date, min_date}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    for (QDateEdit* d : {max_date, min_date})
+        SetUpDatePicker(d);
     for (QTimeEdit* t : {max_time, min_time})
-        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        SetUpTimePicker(t);
 
     caption(QStringLiteral("Increment"));
     auto* increment = named<QComboBox>(page, "increment_bottom");

@@ -1,8 +1,13 @@
 #pragma once
-// The keys a user presses to change one digit of a number shown in an edit.
+// The keys a user presses to change one digit of a number shown in an edit, or to
+// write a date into a date picker.
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QString>
 #include <QTest>
+
+#include <utility>
 
 namespace testenv {
 
@@ -15,6 +20,26 @@ inline void changeDigit(QLineEdit* edit, int lefts, char digit)
         QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, digit);
+}
+
+// 18 December 2036 as a user writes it in the date order of a short date format;
+// empty for an order not listed here.
+inline QString december18th2036(const QString& shortDateFormat)
+{
+    static const std::pair<const char*, const char*> written[] = {
+        {"dd.mm.yyyy", "18.12.2036"}, {"mm/dd/yyyy", "12/18/2036"}, {"dd/mm/yyyy", "18/12/2036"}, {"yyyy-mm-dd", "2036-12-18"}};
+    for (const auto& [format, text] : written)
+        if (shortDateFormat == QLatin1String(format))
+            return QLatin1String(text);
+    return {};
+}
+
+// A date or a time typed whole into a picker, from its first field on, as after a click on it.
+inline void typeWhole(QDateTimeEdit* picker, const QString& text)
+{
+    picker->setFocus();
+    picker->setSelectedSection(picker->sectionAt(0));
+    QTest::keyClicks(picker, text);
 }
 
 } // namespace testenv

@@ -27,6 +27,8 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -298,7 +300,8 @@ TEST_F(ConverterWindow, AnEmptyDamagedOrVanishedFileIsSkippedByNameAndTheRunGoes
     int k = 3;
     for (const char* name : {"0empty.WZ5", "broken.WZ5", "broken_empty.EJU", "gone.WZ5"})
         EXPECT_TRUE(report[k++].startsWith("File : " + in + "/" + name + " skipped: ")) << report[k - 1].toStdString();
-    EXPECT_TRUE(report[6].contains("No such file")) << "the reason is told";
+    // the reason is told, in the system's words
+    EXPECT_TRUE(report[6].contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << report[6].toStdString();
     const QString out = root + "/Data_Output";
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"a.CSV", "c.CSV"}));
     EXPECT_EQ(testenv::readFile(out + "/a.CSV").count("\r\n"), 2);

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -161,7 +162,11 @@ TEST_F(FirstStartTest, AllFiveInOrderWriteTheirChoicesAndClearTheFlag)
     ASSERT_TRUE(testenv::writeFile(cfg->programFolder + QStringLiteral("/wd.ini"), "[directory]\r\nworkingdir=local\r\n"));
     TWorkingDirHandler::resetInstance();
     const QString localStore = ini().fileName();
-    then(next());
+    QString firstEntry;
+    then([&firstEntry](QDialog& f) {
+        firstEntry = ctl<QComboBox>(f, "languages_combo")->itemText(0);
+        click(f, "next_btn");
+    });
     then(next());
     then([](QDialog& f) {
         ctl<QRadioButton>(f, "roaming_radio")->setChecked(true);
@@ -189,7 +194,15 @@ TEST_F(FirstStartTest, AllFiveInOrderWriteTheirChoicesAndClearTheFlag)
     EXPECT_FALSE(ini().first_start());
     EXPECT_TRUE(ini().autoprobe());
     EXPECT_FALSE(ini().device_change_detect());
-    EXPECT_EQ(ini().Language(), QStringLiteral("english.lang"));
+    // The desktop's language where a file has it: German here, English for an English or a
+    // C desktop; any other leaves the first entry.
+    const QLocale::Language desktop = QLocale::system().language();
+    const QString proposed = desktop == QLocale::German                              ? QStringLiteral("Deutsch")
+                             : desktop == QLocale::English || desktop == QLocale::C ? QStringLiteral("English")
+                                                                                    : firstEntry;
+    EXPECT_EQ(ini().Language(), proposed == QLatin1String("Deutsch") ? QStringLiteral("deutsch.lang")
+                                                                     : QStringLiteral("english.lang"))
+        << proposed.toStdString();
     EXPECT_EQ(ini().dbName(), QStringLiteral("mine.db3"));
     EXPECT_TRUE(QFileInfo(dbFolder() + QStringLiteral("/mine.db3")).size() > 0);
     EXPECT_NE(localStore, ini().fileName());

@@ -4,6 +4,7 @@
 // parameter and coefficient layouts of the bus, the confirmation's rows with
 // what was sent, and the pages after the table of contents is read back.
 
+#include "key_edits.h"
 #include "logger_values.h"
 #include "main_fixture.h"
 
@@ -25,6 +26,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -1337,6 +1339,57 @@ TEST_F(LocaleRoad, ANumberOfTwoReadingsTypedInTheWizardIsRefusedByName)
         if (HasFatalFailure())
             return;
     }
+}
+
+// 18 December 2036 typed with its whole year, in the user's date order, into each date picker,
+// and 08:00:00 into the start time.
+TEST_F(LocaleRoad, ADateTypedWithItsWholeYearIsTheDateWritten)
+{
+    const QString written = testenv::december18th2036(FormatSettings().ShortDateFormat);
+    ASSERT_FALSE(written.isEmpty()) << FormatSettings().ShortDateFormat.toStdString();
+    const QDate date(2036, 12, 18);
+    // After the write and its read-back: the table page's copy and the wizard's picker,
+    // each typed over another date, give the pages the same date.
+    const auto otherPickers = [&](RoundTrip& t) {
+        auto* start = t.find<QDateEdit>("start_date");
+        ASSERT_EQ(start->date(), date);
+        for (const char* name : {"start_date2", "wiz_start_date"}) {
+            SCOPED_TRACE(name);
+            if (QLatin1String(name) == QLatin1String("wiz_start_date")) {
+                t.w->mainPageControl->setCurrentWidget(t.w->wizard_tab);
+                t.wizard().set_step(2);
+                t.find<QRadioButton>("start_mode_date")->click();
+            }
+            auto* picker = t.find<QDateEdit>(name);
+            picker->setDate(QDate(2030, 1, 2));
+            ASSERT_EQ(start->date(), QDate(2030, 1, 2));
+            testenv::typeWhole(picker, written);
+            EXPECT_EQ(picker->text(), written);
+            EXPECT_EQ(start->date(), date);
+            EXPECT_TRUE(t.find<QLabel>("warn_time")->isHidden());
+        }
+        // A whole year in the past is that year, and the hint says so.
+        testenv::typeWhole(t.find<QDateEdit>("wiz_start_date"),
+                          QString(written).replace(QLatin1String("2036"), QLatin1String("2016")));
+        EXPECT_EQ(start->date(), QDate(2016, 12, 18));
+        EXPECT_FALSE(t.find<QLabel>("wiz_warn_time")->isHidden());
+    };
+    // 2036-12-18 08:00:00 is 1166515200 s after 2000-01-01 00:00:00: 45 87 9C 00.
+    runCase(*this, {"start date typed on the page", {}, [&](RoundTrip& t) {
+                        t.tick("Fix_saveInterval_check", true);
+                        t.frame("fixed_intervall", 60);
+                        t.find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
+                        auto* time = t.find<QTimeEdit>("start_time");
+                        time->setTime(QTime(6, 11));
+                        testenv::typeWhole(time, QStringLiteral("08:00:00"));
+                        EXPECT_EQ(time->time(), QTime(8, 0));
+                        auto* picker = t.find<QDateEdit>("start_date");
+                        testenv::typeWhole(picker, written);
+                        EXPECT_EQ(picker->text(), written);
+                        EXPECT_TRUE(t.find<QLabel>("warn_time")->isHidden());
+                    },
+                    "write_2_btn", standard({{7, word(1)}, {9, longword(60)}, {4, {0x45, 0x87, 0x9C, 0x00, 0}}}), {},
+                    {{"Start Date/Time", written}}, otherPickers});
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -63,7 +65,8 @@ TEST(Presence, GoneOnlyWhenTheSystemSaysNoSuchFile)
     }
     QString why;
     platform::presence(dir + "/locked/file", &why);
-    EXPECT_EQ(why, "Permission denied");
+    // the system's own words, in the desktop's language
+    EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 // A folder is a mount point with nothing mounted only when the tables say so:

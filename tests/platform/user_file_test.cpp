@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 TEST(UserFile, OnlyAPlainFileWithinTheBoundIsRead)
@@ -24,21 +27,21 @@ TEST(UserFile, OnlyAPlainFileWithinTheBoundIsRead)
         QString path;
         qint64 bound;
         std::optional<QByteArray> read;
-        const char* why;
+        QString why;
     } cases[] = {
         {dir + "/ten.txt", 10, QByteArray("0123456789"), ""},
         {dir + "/ten.txt", 9, std::nullopt, "larger than 9 bytes"},
         {pipe, 1000, std::nullopt, "not a plain file"}, // a writer that never comes does not hold the reader
         {"/dev/zero", 1000, std::nullopt, "not a plain file"},
         {dir + "/folder.xml", 1000, std::nullopt, "not a plain file"},
-        {dir + "/missing.xml", 1000, std::nullopt, "No such file"},
+        {dir + "/missing.xml", 1000, std::nullopt, QString::fromLocal8Bit(std::strerror(ENOENT))}, // the system's words
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         QString why;
         const auto bytes = platform::readPlainFile(c.path, c.bound, &why);
         EXPECT_EQ(bytes, c.read);
-        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << why.toStdString();
+        EXPECT_TRUE(why.contains(c.why)) << why.toStdString();
     }
 }
 

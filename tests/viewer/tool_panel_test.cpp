@@ -2,6 +2,7 @@
 
 #include "data/channel_names.h"
 #include "data/wz5_header.h"
+#include "key_edits.h"
 #include "viewer_fixture.h"
 #include "viewer_test_tools.h"
 
@@ -169,6 +170,27 @@ TEST_F(ToolPanelTest, TimeAxisPageSetsIncrementFormatAndRange)
     v.show();
     EXPECT_EQ(edit->text(), entry);
     EXPECT_EQ(v.chart()->time_ticker().format, entry);
+}
+
+TEST_F(ToolPanelTest, ARangeDateTypedWithItsWholeYearIsTheDateShown)
+{
+    for (const char* locale : {"de_DE", "en_US", "fr_FR", "de_CH"}) {
+        SCOPED_TRACE(locale);
+        ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(locale))));
+        const QString written = testenv::december18th2036(FormatSettings().ShortDateFormat);
+        ASSERT_FALSE(written.isEmpty()) << FormatSettings().ShortDateFormat.toStdString();
+        Tnew_viewer_form v;
+        v.show();
+        auto* automatic = v.findChild<QCheckBox*>("bottom_automatic");
+        if (automatic->isChecked())
+            automatic->click();
+        auto* max = v.findChild<QDateEdit*>("bottom_max_date");
+        testenv::typeWhole(max, written);
+        EXPECT_EQ(max->text(), written);
+        EXPECT_EQ(max->date(), QDate(2036, 12, 18));
+        EXPECT_EQ(FromTDateTime(v.chart()->bottom()->range().upper).date(), QDate(2036, 12, 18));
+        v.close();
+    }
 }
 
 TEST_F(ToolPanelTest, AxisClicksOpenTheEditorOnlyWhereOneBelongs)
