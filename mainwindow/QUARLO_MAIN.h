@@ -319,6 +319,9 @@ public:
     // running record before a sensor command.
     std::vector<std::function<void()>> on_table_of_contents;
     std::function<void()> stop_online_and_record;
+    // A table of contents has come: the programming pages take what the user set up before the
+    // window rebuilds its channel lists for the logger.
+    std::function<void()> note_setup_before_contents;
     // A write met another logger: the programming pages keep its configuration or not, and say which.
     std::function<QString()> keep_unwritten_setup;
     // A write ended well: the next table of contents shows what the logger holds now.

@@ -775,6 +775,8 @@ bool Tmain_Form::close_windows_of_previous_logger()
 void Tmain_Form::on_table_of_contents_complete()
 {
     T_Device& dev = A_Device_Handler->device();
+    if (note_setup_before_contents)
+        note_setup_before_contents();
     ignore_trackbar = true;
     close_windows_of_previous_logger();
     const bool asked = std::exchange(f_contents_asked, false);
