@@ -482,6 +482,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The Large Display's online button, enabled as the window's own.
+    void enable_display_online();
     // Buttons, large display and port for `set_online_mode`; true when the logger answered (or when switched off).
     bool switch_online_mode(bool on);
     // construction

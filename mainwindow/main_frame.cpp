@@ -4,6 +4,7 @@
 
 #include "QUARLO_MAIN.h"
 
+#include "large_display.h"
 #include "main_texts.h"
 #include "observers.h"
 #include "waterlevel_graf.h"
@@ -143,6 +144,7 @@ void Tmain_Form::enable_gui(bool on)
         mainPageControl->setCurrentWidget(read_Tab);
         Programming1->menuAction()->setEnabled(false);
     }
+    enable_display_online();
     for (const auto& hook : on_enable_gui)
         hook(on);
     if (on && !was_on) {
@@ -194,8 +196,17 @@ void Tmain_Form::enable_device_controls(bool on)
         if (QWidget* b = device_listview->itemWidget(device_listview->topLevelItem(i), dcActivate))
             b->setEnabled(on);
     f_device_controls_on = on;
+    enable_display_online();
     Writeconfiguration1->setEnabled(on && f_configuration_fits);
     StopRecord1->setEnabled(on);
+}
+
+void Tmain_Form::enable_display_online()
+{
+    // The Large Display is a window of its own: its online button follows the window's, which the
+    // busy state disables with its page.
+    if (display_form)
+        display_form->online_btn->setEnabled(f_gui_on && f_device_controls_on);
 }
 
 void Tmain_Form::allow_write_configuration(bool fits)
