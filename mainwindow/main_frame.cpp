@@ -273,6 +273,7 @@ void Tmain_Form::take_other_logger()
     // Named now: contents that fail forget the logger they were read of.
     Other_Logger_Box box{std::exchange(f_other_logger_reason, QString()), other_logger_text(false),
                          std::exchange(f_other_logger_note, QString())};
+    f_other_logger_box_met = A_Device_Handler->other_loggers_met();
     log(catCommunication, lNormal,
         QStringLiteral("Another logger at the port, SN %1: its table of contents is read").arg(dev.SN()));
     show_status(tr_("Com", "Com"), box.reason.isEmpty() ? box.named : box.reason);
@@ -282,6 +283,19 @@ void Tmain_Form::take_other_logger()
     read_table_of_contents();
     if (!f_exchange)
         tell_other_logger();
+}
+
+void Tmain_Form::add_other_logger_note(const QString& note)
+{
+    const auto add = [&note](QString& to) { to += (to.isEmpty() ? QString() : QStringLiteral("\n\r")) + note; };
+    if (f_other_logger_box) {
+        add(f_other_logger_box->note);
+    } else if (!f_other_logger && A_Device_Handler && A_Device_Handler->other_loggers_met() == f_other_logger_box_met) {
+        // The box naming that logger was shown already.
+        platform::messageBox(this, QString(), note, platform::PromptIcon::Information);
+    } else {
+        add(f_other_logger_note);
+    }
 }
 
 void Tmain_Form::tell_other_logger()

@@ -180,6 +180,11 @@ void T_Main_Programming::stop_online_and_record()
         f_conductivity->stop_online_and_record();
 }
 
+void T_Main_Programming::tell_with_other_logger(const QString& note)
+{
+    f_main.add_other_logger_note(note);
+}
+
 QString T_Main_Programming::sensor_busy_reason() const
 {
     // The bus has no lock: nothing else may talk while the window runs an exchange or measures online.
