@@ -452,7 +452,7 @@ T_Sensor_Write T_Device_Handler::init_gain_for_selected_conductivity_range()
     return writeSensorSingle(gainItem(F_Device.conductivity_meas_range, 3, itemGainRange4), 1.0f, shortSensorPause);
 }
 
-T_Sensor_Write T_Device_Handler::init_gain_for_all_conductivity_ranges()
+T_Sensor_Write T_Device_Handler::init_gain_for_all_conductivity_ranges(int* ranges_written)
 {
     float* corrections[] = {&F_Device.conductivity_corr_range1, &F_Device.conductivity_corr_range2,
                             &F_Device.conductivity_corr_range3, &F_Device.conductivity_corr_range4};
@@ -461,6 +461,8 @@ T_Sensor_Write T_Device_Handler::init_gain_for_all_conductivity_ranges()
         if (!w)
             return w;
         *corrections[range - 1] = 1.0f;
+        if (ranges_written)
+            *ranges_written = range;
     }
     return {T_Sensor_Write::written};
 }

@@ -137,7 +137,8 @@ public:
     // without a clear answer counts by the range read back from it.
     T_Sensor_Write change_conductivity_range(std::int32_t from);
     T_Sensor_Write init_gain_for_selected_conductivity_range();
-    T_Sensor_Write init_gain_for_all_conductivity_ranges();
+    // `ranges_written` (when given) counts the ranges 1, 2, ... whose gain the sensor took.
+    T_Sensor_Write init_gain_for_all_conductivity_ranges(int* ranges_written = nullptr);
     T_Sensor_Write write_gain_for_selected_conductivity_range(float gain);
     T_Sensor_Write write_temperature_coefficent_medium(float T_coeff);
     T_Sensor_Write write_cell_constant(float cellconst);

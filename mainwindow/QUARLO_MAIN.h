@@ -319,6 +319,11 @@ public:
     // running record before a sensor command.
     std::vector<std::function<void()>> on_table_of_contents;
     std::function<void()> stop_online_and_record;
+    // A table of contents has come: the programming pages take what the user set up before the
+    // window rebuilds its channel lists for the logger.
+    std::function<void()> note_setup_before_contents;
+    // A command cut short by another logger says what it left: told in the box naming that logger.
+    void add_other_logger_note(const QString& note);
     // A write met another logger: the programming pages keep its configuration or not, and say which.
     std::function<QString()> keep_unwritten_setup;
     // A write ended well: the next table of contents shows what the logger holds now.
@@ -479,6 +484,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The Large Display's online button, enabled as the window's own.
+    void enable_display_online();
     // Buttons, large display and port for `set_online_mode`; true when the logger answered (or when switched off).
     bool switch_online_mode(bool on);
     // construction
@@ -596,6 +603,7 @@ private:
         bool unanswered = false;
     };
     std::optional<Other_Logger_Box> f_other_logger_box;
+    int f_other_logger_box_met = -1; // the handler's count of other loggers when the box was made
     QString f_logger_shown;           // serial, class, group and kind of the last table of contents
     bool f_autoread_done = false;     // the unattended read happened
     bool f_closing = false;

@@ -4,6 +4,7 @@
 
 #include "QUARLO_MAIN.h"
 
+#include "large_display.h"
 #include "main_texts.h"
 #include "observers.h"
 #include "waterlevel_graf.h"
@@ -143,6 +144,7 @@ void Tmain_Form::enable_gui(bool on)
         mainPageControl->setCurrentWidget(read_Tab);
         Programming1->menuAction()->setEnabled(false);
     }
+    enable_display_online();
     for (const auto& hook : on_enable_gui)
         hook(on);
     if (on && !was_on) {
@@ -194,8 +196,17 @@ void Tmain_Form::enable_device_controls(bool on)
         if (QWidget* b = device_listview->itemWidget(device_listview->topLevelItem(i), dcActivate))
             b->setEnabled(on);
     f_device_controls_on = on;
+    enable_display_online();
     Writeconfiguration1->setEnabled(on && f_configuration_fits);
     StopRecord1->setEnabled(on);
+}
+
+void Tmain_Form::enable_display_online()
+{
+    // The Large Display is a window of its own: its online button follows the window's, which the
+    // busy state disables with its page.
+    if (display_form)
+        display_form->online_btn->setEnabled(f_gui_on && f_device_controls_on);
 }
 
 void Tmain_Form::allow_write_configuration(bool fits)
@@ -263,6 +274,7 @@ void Tmain_Form::take_other_logger()
     // Named now: contents that fail forget the logger they were read of.
     Other_Logger_Box box{std::exchange(f_other_logger_reason, QString()), other_logger_text(false),
                          std::exchange(f_other_logger_note, QString())};
+    f_other_logger_box_met = A_Device_Handler->other_loggers_met();
     log(catCommunication, lNormal,
         QStringLiteral("Another logger at the port, SN %1: its table of contents is read").arg(dev.SN()));
     show_status(tr_("Com", "Com"), box.reason.isEmpty() ? box.named : box.reason);
@@ -272,6 +284,19 @@ void Tmain_Form::take_other_logger()
     read_table_of_contents();
     if (!f_exchange)
         tell_other_logger();
+}
+
+void Tmain_Form::add_other_logger_note(const QString& note)
+{
+    const auto add = [&note](QString& to) { to += (to.isEmpty() ? QString() : QStringLiteral("\n\r")) + note; };
+    if (f_other_logger_box) {
+        add(f_other_logger_box->note);
+    } else if (!f_other_logger && A_Device_Handler && A_Device_Handler->other_loggers_met() == f_other_logger_box_met) {
+        // The box naming that logger was shown already.
+        platform::messageBox(this, QString(), note, platform::PromptIcon::Information);
+    } else {
+        add(f_other_logger_note);
+    }
 }
 
 void Tmain_Form::tell_other_logger()
@@ -779,6 +804,8 @@ bool Tmain_Form::close_windows_of_previous_logger()
 void Tmain_Form::on_table_of_contents_complete()
 {
     T_Device& dev = A_Device_Handler->device();
+    if (note_setup_before_contents)
+        note_setup_before_contents();
     ignore_trackbar = true;
     close_windows_of_previous_logger();
     const bool asked = std::exchange(f_contents_asked, false);

@@ -200,9 +200,12 @@ bool Tmain_Form::press_online_btn()
         return false;
     online_mode = !online_mode;
     const QString state = A_Device_Handler ? A_Device_Handler->device().rec_state : QString();
+    const int met_before = A_Device_Handler ? A_Device_Handler->other_loggers_met() : 0;
     if (!set_online_mode(online_mode)) {
         online_mode = false;
-        show_status(tr_("Com", "Com"), tr_("error_online_deactivated", "COM ERROR  Online Mode deactivated"));
+        // Another logger answered: the line is fine, and the window names that logger next.
+        if (!A_Device_Handler || A_Device_Handler->other_loggers_met() == met_before)
+            show_status(tr_("Com", "Com"), tr_("error_online_deactivated", "COM ERROR  Online Mode deactivated"));
         for (QPushButton* b : {online_btn, wiz_start_meas_btn}) {
             b->setChecked(false);
             b->setText(tr_("Start Online Meas", "Start Online Meas"));

@@ -550,6 +550,8 @@ void Tmain_Form::renew_handlers()
     A_Data_Handler = nullptr;
     A_Device_Handler = nullptr;
     take_handlers();
+    // The new handler counts the other loggers it meets from nought.
+    f_other_logger_box_met = -1;
     f_Port_List_at_startUP = A_Device_Handler->_Port_List_at_startUP();
     act_port_no = TIniHandler::getInstance().COM_PORT();
     A_Device_Handler->selected_port = act_port_no;

@@ -120,6 +120,7 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         f_pages->take_table_of_contents(f_main.contents_show_setup());
         f_conductivity->show_conductivity_settings();
     });
+    main.note_setup_before_contents = [this] { f_pages->note_setup_before_contents(); };
     main.keep_unwritten_setup = [this] { return f_pages->keep_unwritten_setup(); };
     main.setup_written = [this] { f_pages->setup_written(); };
 }
@@ -177,6 +178,11 @@ void T_Main_Programming::stop_online_and_record()
         f_main.stop_online_and_record();
     else
         f_conductivity->stop_online_and_record();
+}
+
+void T_Main_Programming::tell_with_other_logger(const QString& note)
+{
+    f_main.add_other_logger_note(note);
 }
 
 QString T_Main_Programming::sensor_busy_reason() const

@@ -64,6 +64,7 @@ public:
     T_Device_Handler& device_handler() override;
     T_Data_Handler& data_handler() override;
     QString sensor_busy_reason() const override;
+    void tell_with_other_logger(const QString& note) override;
     bool online_measuring() const override;
     void switch_online_off() override;
     void show_record_stopped(const QString& text) override;

@@ -8,6 +8,7 @@
 #include "programming/texts.h"
 #include "programming/verify_conductivity_calibration.h"
 
+#include "core/FormatSettings.h"
 #include "device/A_DEVICE.h"
 #include "device/Device_Handler.h"
 #include "platform/prompt.h"
@@ -135,6 +136,7 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::change_range(int ch
     const T_Sensor_Write w = f_page.set_range(chosen);
     if (w) {
         s.range_changed = true;
+        s.range_left = chosen;
         return Step::Go;
     }
     // The page has said how the write went.
@@ -155,16 +157,30 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
     T_Device& d = handler().device();
     Snapshot s;
     s.range = d.conductivity_meas_range;
+    s.serial = d.SN();
     range_form->_range(d.conductivity_meas_range);
     wait(true);
     if (!read_snapshot(s))
         return;
+    // Cut short by another logger, the run cannot put back what it wrote: the user hears what it left.
+    struct Tell {
+        T_Conductivity_Calibration& c;
+        const Snapshot& s;
+        ~Tell()
+        {
+            if (!c.other_logger_met())
+                return;
+            if (const QString left = c.left_on_sensor(s); !left.isEmpty())
+                c.f_host.tell_with_other_logger(left);
+        }
+    } tell{*this, s};
 
     const Step result = [&] {
         if (gain_method) {
             // The gain is calibrated against cell constant 1.0; a write that failed plainly goes on.
             s.cell_changed = true;
             if (const T_Sensor_Write w = handler().write_cell_constant(cond_factory::cellConstant)) {
+                s.cell_left = cond_factory::cellConstant;
                 message(translated("cell_success", "Cell-Constant has successfully been initialized with 1.0"));
                 f_page.show_conductivity_settings();
             } else if (after_failed(w) == Step::End) {
@@ -172,7 +188,11 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
             }
         } else {
             s.gain_changed.fill(true);
-            if (const T_Sensor_Write w = handler().init_gain_for_all_conductivity_ranges(); !w)
+            int reset = 0;
+            const T_Sensor_Write w = handler().init_gain_for_all_conductivity_ranges(&reset);
+            for (int r = 0; r < reset; ++r)
+                s.gains_left[std::size_t(r)] = cond_factory::gain;
+            if (!w)
                 return after_failed(w, translated("ERROR_Gain_for_all",
                                                   "ERROR Gain for all measuring ranges not initialized") +
                                            QStringLiteral(" !"));
@@ -189,6 +209,7 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
             if (const T_Sensor_Write w = handler().write_cell_constant(cond_factory::cellConstant); !w)
                 return after_failed(
                     w, translated("ERROR_initializing_cell_1", "ERROR initializing cell-constant with 1.0"));
+            s.cell_left = cond_factory::cellConstant;
             f_page.show_conductivity_settings();
         }
         return measure_and_verify(gain_method, s);
@@ -203,7 +224,7 @@ void T_Conductivity_Calibration::conductivity_calibration_lblClick()
     }
     if (result == Step::Restore)
         restore(s);
-    activate_range();
+    activate_range(&s);
 }
 
 bool T_Conductivity_Calibration::other_logger_met()
@@ -252,6 +273,7 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
         s.gain_changed[ri] = true;
         if (const T_Sensor_Write w = h.init_gain_for_selected_conductivity_range(); !w)
             return after_failed(w);
+        s.gains_left[ri] = cond_factory::gain;
         deviceGain(d, range) = cond_factory::gain;
     }
     const double reference = reference_form->_user_reference();
@@ -269,16 +291,19 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
         s.gain_changed[ri] = true;
         if (const T_Sensor_Write w = h.write_gain_for_selected_conductivity_range(factor); !w)
             return after_failed(w, translated("ERROR_set_gain", "ERROR set gain of conductivity sensor"));
+        s.gains_left[ri] = factor;
     } else {
         s.cell_changed = true;
         if (const T_Sensor_Write w = h.write_cell_constant(factor); !w)
             return after_failed(
                 w, translated("ERROR_set_cell_constant", "ERROR set cell-constant for conductivity sensor"));
+        s.cell_left = factor;
     }
     s.coefficient_changed = true;
     if (const T_Sensor_Write w = h.write_temperature_coefficent_medium(float(alpha / 100.0)); !w)
         return after_failed(w,
                             translated("ERROR_set_coeff", "ERROR set temperature coefficient for reference medium"));
+    s.coefficient_left = float(alpha / 100.0);
     // Not activated, not verified: the sensor must not keep what nobody confirmed.
     if (const T_Sensor_Write w = h.set_conductivity_range(); !w)
         return after_failed(w, translated("ERROR_init", "ERROR Calibrating and initializing conductivity sensor") +
@@ -306,7 +331,7 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
     return Step::Go;
 }
 
-void T_Conductivity_Calibration::restore(const Snapshot& s)
+void T_Conductivity_Calibration::restore(Snapshot& s)
 {
     // Only what this run wrote is put back, with the values the sensor held at its start,
     // and only into the sensor they were read from.
@@ -329,19 +354,29 @@ void T_Conductivity_Calibration::restore(const Snapshot& s)
             return;
         }
         deviceGain(d, r) = s.gains[ri];
+        s.gains_left[ri] = s.gains[ri];
     }
-    if (s.coefficient_changed)
-        if (const T_Sensor_Write w = h.write_temperature_coefficent_medium(s.coefficient); !w &&
-            after_failed(w, translated("ERROR_reset_temp_coeff", "ERROR Reset Temperature Coefficient")) == Step::End)
-            return;
-    if (s.cell_changed)
-        if (const T_Sensor_Write w = h.write_cell_constant(s.cell_constant);
-            !w && after_failed(w, translated("ERROR_reset_cell", "ERROR Reset Cell-Constant")) == Step::End)
-            return;
+    if (s.coefficient_changed) {
+        if (const T_Sensor_Write w = h.write_temperature_coefficent_medium(s.coefficient); !w) {
+            if (after_failed(w, translated("ERROR_reset_temp_coeff", "ERROR Reset Temperature Coefficient")) ==
+                Step::End)
+                return;
+        } else {
+            s.coefficient_left = s.coefficient;
+        }
+    }
+    if (s.cell_changed) {
+        if (const T_Sensor_Write w = h.write_cell_constant(s.cell_constant); !w) {
+            if (after_failed(w, translated("ERROR_reset_cell", "ERROR Reset Cell-Constant")) == Step::End)
+                return;
+        } else {
+            s.cell_left = s.cell_constant;
+        }
+    }
     show_what_the_sensor_holds();
 }
 
-void T_Conductivity_Calibration::fail_and_restore(const T_Sensor_Write& w, const QString& text, const Snapshot& s)
+void T_Conductivity_Calibration::fail_and_restore(const T_Sensor_Write& w, const QString& text, Snapshot& s)
 {
     if (after_failed(w, text) == Step::Restore)
         restore(s);
@@ -363,13 +398,41 @@ void T_Conductivity_Calibration::show_what_the_sensor_holds()
     f_page.show_conductivity_settings();
 }
 
-void T_Conductivity_Calibration::activate_range()
+void T_Conductivity_Calibration::activate_range(Snapshot* s)
 {
     wait(true);
     if (const T_Sensor_Write w = handler().set_conductivity_range(); !w)
         after_failed(w, translated("ERROR_activating", "ERROR activating measuring range of conductivity sensor") +
                             QStringLiteral(" !") + crlf + translated("try_again", "Please try again"));
+    else if (s)
+        s->range_left = handler().device().conductivity_meas_range;
     wait(false);
+}
+
+QString T_Conductivity_Calibration::left_on_sensor(const Snapshot& s) const
+{
+    const auto number = [](double v, int decimals) { return FloatToStrFixed(v, 15, decimals); };
+    QStringList left;
+    if (s.range_left && *s.range_left != s.range)
+        left << conductivity_range_text(*s.range_left);
+    if (s.cell_left && *s.cell_left != s.cell_constant)
+        left << translated("cell_constant", "Cell Constant") + QLatin1Char(' ') + number(*s.cell_left, 3) +
+                    QStringLiteral(" 1/cm");
+    for (int r = 1; r <= 4; ++r)
+        if (const auto& g = s.gains_left[std::size_t(r - 1)]; g && *g != s.gains[std::size_t(r - 1)])
+            left << translated("Conductivity_corrections", "Conductivity Sensor Correction Factors") +
+                        QLatin1Char(' ') + translated("range", "Range") + QLatin1Char(' ') + QString::number(r) +
+                        QLatin1Char(':') + QLatin1Char(' ') + number(*g, 3);
+    if (s.coefficient_left && *s.coefficient_left != s.coefficient)
+        left << translated("temp_coeff_media", "Temperature Coefficient Media") + QLatin1Char(' ') +
+                    number(*s.coefficient_left * 100.0, 4) + QStringLiteral(" %/K");
+    if (left.isEmpty())
+        return {};
+    return translated("calibration_cut_short", "The calibration of the conductivity sensor of SN %1 was not "
+                                               "finished and could not be undone. That sensor holds now:")
+               .arg(s.serial) +
+           crlf + left.join(crlf) + crlf +
+           translated("calibrate_again", "Please calibrate it again when that logger is connected.");
 }
 
 void T_Conductivity_Calibration::set_temp_coeff_media_lblClick()

@@ -60,7 +60,14 @@ private:
         std::array<float, 4> gains{};
         bool range_changed = false, coefficient_changed = false, cell_changed = false;
         std::array<bool, 4> gain_changed{};
+        // What the writes the sensor answered left on it, and the logger it belongs to.
+        int serial = 0;
+        std::optional<int> range_left;
+        std::optional<float> coefficient_left, cell_left;
+        std::array<std::optional<float>, 4> gains_left{};
     };
+    // What a run cut short by another logger left on the sensor it calibrated (empty: as it was).
+    QString left_on_sensor(const Snapshot& s) const;
     // Another logger answered since the command began: nothing of it is written any more, and the
     // main window names the logger at the port.
     bool other_logger_met();
@@ -80,13 +87,13 @@ private:
     // The range question and write of the wizard.
     Step change_range(int chosen, Snapshot& s);
     Step measure_and_verify(bool gain_method, Snapshot& s);
-    void restore(const Snapshot& s);
+    void restore(Snapshot& s);
     // A command whose write `w` failed: says so, then puts back what the sensor held and shows it
     // (nothing is put back after another logger answered or when the outcome is unknown).
-    void fail_and_restore(const T_Sensor_Write& w, const QString& text, const Snapshot& s);
+    void fail_and_restore(const T_Sensor_Write& w, const QString& text, Snapshot& s);
     // After a failed sequence: the device object and the page take what the sensor holds now.
     void show_what_the_sensor_holds();
-    void activate_range();
+    void activate_range(Snapshot* s = nullptr);
 
     T_Conductivity_Page& f_page;
     T_Sensor_Host& f_host;

@@ -38,6 +38,8 @@ public:
     // true when it started that (`then` runs once they name the logger shown before; when the logger
     // does not answer them, the user hears that `command` was not done).
     virtual bool read_contents_first(std::function<void()> /*then*/, const QString& /*command*/) { return false; }
+    // A command cut short by another logger: `note` goes into the box that names the logger at the port.
+    virtual void tell_with_other_logger(const QString& /*note*/) {}
 };
 
 // The range text shown for a sensor range (0 autorange, 1..4, anything else: no answer).

@@ -564,6 +564,19 @@ void TProgramming_Pages::setup_written()
     f_keep_unwritten = false;
 }
 
+std::optional<TProgramming_Pages::T_Held_Setup> TProgramming_Pages::unwritten_now() const
+{
+    if (!holds_unwritten_setup())
+        return std::nullopt;
+    return held_setup(*f_setup, false);
+}
+
+void TProgramming_Pages::note_setup_before_contents()
+{
+    if (!f_before_contents)
+        f_before_contents = unwritten_now();
+}
+
 void TProgramming_Pages::take_table_of_contents(bool setup_asked)
 {
     const T_Device& logger = f_host.device_handler().device();
@@ -574,8 +587,11 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
     const bool decided = f_keep_unwritten && f_unwritten;
     if (decided)
         pending = f_unwritten;
-    else if (holds_unwritten_setup())
-        pending = held_setup(*f_setup, false);
+    else if (f_before_contents)
+        pending = *f_before_contents;
+    else
+        pending = unwritten_now();
+    f_before_contents.reset();
     f_unwritten.reset();
     f_keep_unwritten = false;
     const bool same = key == f_shown_logger;

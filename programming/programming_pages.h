@@ -145,6 +145,11 @@ public:
     void take_table_of_contents(bool setup_asked);
     // The pages hold a set-up typed or loaded since they last showed the logger's.
     bool holds_unwritten_setup() const;
+    // A table of contents has come, before the window rebuilds anything for its logger: what the
+    // user set up and did not write is taken now, against the channel lists it was set on. What the
+    // program changes for that logger (its lists, their ticks) is never the user's. The first note
+    // stands until a table of contents shows the pages again (one in TALV2 mode does not).
+    void note_setup_before_contents();
     // A write ended well: what the pages hold is the logger's set-up now, whether or not the
     // table of contents after it comes through.
     void setup_written();
@@ -315,6 +320,10 @@ private:
     QString f_shown_logger;
     std::optional<T_Held_Setup> f_shown_setup;
     std::unique_ptr<T_Device> f_shown_base; // the record it was packed on
+    // What note_setup_before_contents took: a set-up of the user's, or nothing to keep.
+    std::optional<std::optional<T_Held_Setup>> f_before_contents;
+    // The user's set-up not written, as the pages hold it now.
+    std::optional<T_Held_Setup> unwritten_now() const;
     void take_shown_setup(const QString& logger);
     // The kept set-up shown over the logger's own.
     void show_kept_setup(const T_Held_Setup& setup);

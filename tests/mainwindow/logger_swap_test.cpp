@@ -9,10 +9,12 @@
 #include "core/YUtils.h"
 #include "device/bus_catalogue.h"
 #include "device/set_mark_question.h"
+#include "mainwindow/large_display.h"
 
 #include <QAction>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -313,6 +315,64 @@ TEST_F(OnlineSwapTest, EachTickMeasuresOnlyTheLoggerWhoseListsItShows)
             w->online_btn->click();
         }
         ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; })) << state();
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace loggerwin;
+
+class BusyAndOnline : public LoggerSwapTest {};
+
+// While a read or a write runs, the Large Display's button cannot start online measurement, as the
+// main window's cannot; nothing says the line failed, and the button is back once the exchange ended.
+TEST_F(BusyAndOnline, TheLargeDisplayStartsNothingWhileAnExchangeRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_only(loggerA()));
+    press(w->ShowLargeDisplay1);
+    QPushButton* start = w->display_form->online_btn;
+    const std::pair<const char*, std::function<void()>> exchanges[] = {
+        {"read", [&] { w->read_btn->click(); }},
+        {"write", [&] { press(w->Writeconfiguration1); }},
+    };
+    for (const auto& [name, go] : exchanges) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(waitUntil([&] { return quiet(); })) << state();
+        prompts->requests.clear();
+        go();
+        ASSERT_TRUE(w->A_Data_Handler->exchange_running()) << state();
+        ASSERT_FALSE(w->online_btn->isEnabled());
+        EXPECT_FALSE(start->isEnabled());
+        start->click();
+        EXPECT_FALSE(status().contains(QStringLiteral("COM ERROR"))) << state();
+        EXPECT_FALSE(w->online_mode);
+        ASSERT_TRUE(waitUntil([&] { return quiet(); })) << state();
+        EXPECT_TRUE(start->isEnabled());
+        EXPECT_FALSE(status().contains(QStringLiteral("COM ERROR"))) << state();
+    }
+}
+
+// Online measurement started with another logger at the port: the status line names the other
+// logger; it never says first that the line failed.
+TEST_F(BusyAndOnline, OnlineStartMeetingAnotherLoggerShowsNoComError)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_only(loggerA()));
+    for (Logger (*second)() : {otherSerial, otherGroup}) {
+        const Logger b = second();
+        SCOPED_TRACE(b.group);
+        plug_in(b, false);
+        prompts->requests.clear();
+        w->online_btn->click();
+        EXPECT_FALSE(status().contains(QStringLiteral("COM ERROR"))) << state();
+        ASSERT_TRUE(waitUntil([&] { return told_other(b) && shows(b); })) << state();
+        EXPECT_FALSE(status().contains(QStringLiteral("COM ERROR"))) << state();
+        EXPECT_FALSE(w->online_mode);
+        const Logger a = loggerA();
+        plug_in(a, false);
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] { return shows(a); })) << state();
     }
 }
 

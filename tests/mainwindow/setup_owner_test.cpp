@@ -18,6 +18,7 @@
 #include "mainwindow/main_programming.h"
 #include "mainwindow/main_wiring.h"
 #include "mainwindow/main_wizard.h"
+#include "mainwindow/main_wizard_pages.h"
 #include "mainwindow/waterlevel_graf.h"
 #include "core/OrveltTimeFrame.h"
 #include "core/physical_units.h"
@@ -959,6 +960,158 @@ TEST_F(SetupOwner, ASetUpMeantForOneLoggerReachesItAfterAnotherOnlyWhenTheUserKe
         press(w->Refreshtableofcontent1);
         ASSERT_TRUE(waitUntil([&] { return quiet() && pages().length_B_ed->text().startsWith(number(10)); }));
     }
+    platform::setPromptService(prompts);
+}
+
+// Loggers of one kind with other channel fittings, or of another group, one after the other on the cable.
+// The lists the program rebuilds for the next logger are its own: only a set-up typed or loaded brings the
+// question (or, for another kind, the word that it was dropped), and a Write then sends what the pages show.
+TEST_F(SetupOwner, AnotherLoggersChannelsAreNoSetUpOfTheUsers)
+{
+    enum class What { Nothing, Typed, Loaded };
+    enum class Meet { F3, UpdateList, StopRecord, Online, WizardRead };
+    struct Written {
+        std::array<std::uint8_t, 4> B, every;
+        const char* identity;
+    };
+    struct Row {
+        const char* name;
+        std::uint8_t a_channels;
+        Logger second;
+        What what;
+        Meet meet;
+        int answer; // to "keep it on the pages", when asked
+        int asked;
+        bool dropped; // "made for another Device Class/Group"
+        Written written;
+    };
+    Logger fewer = loggerB();
+    fewer.available = 0x03;
+    Logger more = loggerB();
+    more.available = 0x07;
+    Logger group = loggerB();
+    group.group = 7;
+    group.available = 0x03;
+    // B's own: no level set-up, a record every 30 s; what was loaded: 12.5 m every 10 s.
+    const Written own{{0, 0, 0, 0}, {0, 0, 0, 30}, "CHOICE 2002"};
+    const Written loaded{{0x41, 0x48, 0x00, 0x00}, {0, 0, 0, 10}, "STANDARD 7"};
+    const int yes = platform::mrYes, no = platform::mrNo;
+    const Row rows[] = {
+        {"fewer, nothing, F3", 0x07, fewer, What::Nothing, Meet::F3, yes, 0, false, own},
+        {"more, nothing, Update list", 0x03, more, What::Nothing, Meet::UpdateList, yes, 0, false, own},
+        {"fewer, nothing, Stop Record", 0x07, fewer, What::Nothing, Meet::StopRecord, yes, 0, false, own},
+        {"more, nothing, online start", 0x03, more, What::Nothing, Meet::Online, yes, 0, false, own},
+        {"fewer, nothing, wizard's read", 0x07, fewer, What::Nothing, Meet::WizardRead, yes, 0, false, own},
+        {"another group, nothing, F3", 0x07, group, What::Nothing, Meet::F3, yes, 0, false, own},
+        {"fewer, typed, F3, B's own", 0x07, fewer, What::Typed, Meet::F3, no, 1, false, own},
+        {"more, loaded, online start, kept", 0x03, more, What::Loaded, Meet::Online, yes, 1, false, loaded},
+        {"another group, typed, Stop Record", 0x07, group, What::Typed, Meet::StopRecord, yes, 0, true, own},
+    };
+    auto keep = std::make_shared<KeepAnswers>(prompts);
+    platform::setPromptService(keep);
+    ASSERT_NO_FATAL_FAILURE(start_with_A(true));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        // A with its own set-up on the pages again.
+        Logger a = loggerA();
+        a.available = r.a_channels;
+        plug_in(a, true);
+        keep->answers = {no};
+        press(w->Refreshtableofcontent1);
+        ASSERT_TRUE(waitUntil([&] {
+            return quiet() && w->A_Device_Handler->device().SN() == 1001 &&
+                   pages().length_B_ed->text().startsWith(number(10));
+        })) << told().toStdString();
+        if (r.what == What::Loaded) {
+            prompts->pushPath(standard_file([&](T_Device_Configuration& c) {
+                c.AvailableChannels = c.ActiveChannels = r.a_channels;
+            }));
+            press(windows->programming->LoadConfiguration1);
+        } else if (r.what == What::Typed) {
+            ASSERT_NO_FATAL_FAILURE(type_setup());
+        }
+        plug_in(r.second, true);
+        keep->answers = {r.answer};
+        keep->asked = 0;
+        prompts->requests.clear();
+        switch (r.meet) {
+        case Meet::F3: press(w->Refreshtableofcontent1); break;
+        case Meet::UpdateList: press(w->Updatelistofdataalreadyread1); break;
+        case Meet::StopRecord: press(w->StopRecord1); break;
+        case Meet::Online: w->online_btn->click(); break;
+        case Meet::WizardRead: windows->wizard->tool_pages->wiz_read_records_btn->click(); break;
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            const T_Device& d = w->A_Device_Handler->device();
+            return quiet() && d.SN() == r.second.serial && d.Group == r.second.group && d.ConfigurationRead;
+        })) << told().toStdString() << " | " << status().toStdString();
+        if (w->online_mode)
+            w->online_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !w->online_mode; }));
+        EXPECT_EQ(keep->asked, r.asked) << told().toStdString();
+        EXPECT_EQ(told().contains(QStringLiteral("made for another Device Class/Group")), r.dropped)
+            << told().toStdString();
+        sims.front()->clearRequests();
+        prompts->requests.clear();
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        press(w->Writeconfiguration1);
+        ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+        sims.front()->withLogger([&](quarlo_sim::SimLogger& s) {
+            EXPECT_EQ(bytes_of(s.state().coefficients[bus::coeffUserValue(2)]), r.written.B);
+            const auto& every = s.state().parameters[9];
+            EXPECT_EQ((std::array<std::uint8_t, 4>{every[0], every[1], every[2], every[3]}), r.written.every);
+            std::string identity;
+            for (std::uint8_t b : s.state().pages[s.memory().geometry().identityPage()]) {
+                if (b == 0xFF || b == 0)
+                    break;
+                identity += char(b);
+            }
+            EXPECT_EQ(identity, r.written.identity);
+            return 0;
+        });
+    }
+    platform::setPromptService(prompts);
+}
+
+// The same through Activate on other ports, a TALV2 logger between: nothing typed or loaded, no question
+// and no box; a Write sends the set-up of the logger at the port.
+TEST_F(SetupOwner, LoggersChosenOnOtherPortsBringNoQuestion)
+{
+    using loggerwin::Way;
+    const Logger a = loggerA();
+    Logger b = loggerB();
+    b.available = 0x03;
+    const Logger t = loggerwin::talv2Logger;
+    auto keep = std::make_shared<KeepAnswers>(prompts);
+    platform::setPromptService(keep);
+    for (const Logger& l : {a, t, b})
+        ASSERT_NO_FATAL_FAILURE(add_logger(l));
+    ASSERT_NO_FATAL_FAILURE(start_and_scan_all());
+    ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, a));
+    prompts->requests.clear();
+    const std::pair<int, const Logger*> road[] = {{2, &b}, {0, &a}, {1, &t}, {2, &b}};
+    for (const auto& [port, l] : road) {
+        SCOPED_TRACE(l->serial);
+        ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, port, *l));
+        EXPECT_EQ(keep->asked, 0) << told().toStdString();
+        EXPECT_FALSE(told().contains(QStringLiteral("made for another Device Class/Group"))) << told().toStdString();
+    }
+    sims[2]->clearRequests();
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& r : sims[2]->requests())
+            if (r.function == 93)
+                return quiet();
+        return false;
+    })) << told().toStdString();
+    sims[2]->withLogger([&](quarlo_sim::SimLogger& s) {
+        EXPECT_EQ(bytes_of(s.state().coefficients[bus::coeffUserValue(2)]), (std::array<std::uint8_t, 4>{}));
+        const auto& every = s.state().parameters[9];
+        EXPECT_EQ((std::array<std::uint8_t, 4>{every[0], every[1], every[2], every[3]}),
+                  (std::array<std::uint8_t, 4>{0, 0, 0, 30}));
+        return 0;
+    });
     platform::setPromptService(prompts);
 }
 

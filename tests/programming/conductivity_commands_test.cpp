@@ -114,6 +114,13 @@ protected:
         d.conductivity_corr_range4 = v[3];
         page->show_conductivity_settings();
     }
+    // Logger `serial` at the port again, its sensor on range 3 and holding `v`.
+    void back_to_logger(std::int32_t serial, const Items& v)
+    {
+        dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial, 0; });
+        take_logger();
+        ASSERT_NO_FATAL_FAILURE(back_to(v));
+    }
     // The device object and the page show what the sensor holds.
     void expect_shown(const Items& v)
     {
@@ -587,14 +594,7 @@ TEST_F(ConductivityCommands, AnotherLoggerMetBeforeAnySensorRequestGetsNothingWr
         return n;
     };
     const std::int32_t serial = dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial; });
-    auto back_to_a = [&] {
-        dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial, 0; });
-        dev.identifyAsSimulator();
-        T_Device& d = dev.handler->device();
-        d.check_conductivity_available();
-        d.conductivity_meas_range = 3;
-        ASSERT_NO_FATAL_FAILURE(back_to(before));
-    };
+    auto back_to_a = [&] { ASSERT_NO_FATAL_FAILURE(back_to_logger(serial, before)); };
     for (const Command& c : commands) {
         gainMethod = c.gain_method;
         if (c.coefficient_entry)
@@ -637,6 +637,80 @@ TEST_F(ConductivityCommands, AnotherLoggerMetBeforeAnySensorRequestGetsNothingWr
         }
     }
     dev.handler->setPause([](std::chrono::milliseconds) {});
+}
+
+// A calibration cut short by another logger cannot put back what it wrote: the box naming the other
+// logger says what the calibrated sensor holds now (each value that differs from its start), and
+// nothing when it holds what it held.
+TEST_F(ConductivityCommands, ACalibrationCutShortByAnotherLoggerSaysWhatItLeft)
+{
+    const Items before = items();
+    const std::int32_t serial = dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial; });
+    const auto sensor_requests = [this] {
+        int n = 0;
+        for (const auto& r : dev.sim.requests())
+            n += r.address == 252 ? 1 : 0;
+        return n;
+    };
+    const auto back_to_a = [&] { ASSERT_NO_FATAL_FAILURE(back_to_logger(serial, before)); };
+    prompts->fallback = platform::mrOk; // the question about the other range
+    chooseRange = 4;
+    for (const bool gain : {true, false}) {
+        gainMethod = gain;
+        ASSERT_NO_FATAL_FAILURE(back_to_a());
+        dev.sim.clearRequests();
+        page->conductivity_calibration_img->click();
+        const int requests = sensor_requests();
+        int told = 0;
+        for (int k = 1; k <= requests; ++k) {
+            SCOPED_TRACE(testing::Message() << (gain ? "gain" : "cell constant") << ", swap after request " << k);
+            ASSERT_NO_FATAL_FAILURE(back_to_a());
+            dev.sim.clearRequests();
+            host.notes.clear();
+            bool swapped = false;
+            dev.handler->setPause([&](std::chrono::milliseconds) {
+                if (swapped || sensor_requests() < k)
+                    return;
+                swapped = true;
+                dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial + 1, 0; });
+            });
+            page->conductivity_calibration_img->click();
+            dev.handler->setPause([](std::chrono::milliseconds) {});
+            if (!swapped)
+                continue;
+            // Nothing reached the sensor after the swap: it holds what the calibrated logger's holds.
+            dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial, 0; });
+            dev.identifyAsSimulator();
+            const Items now = items();
+            const int range = dev.withLogger([](quarlo_sim::SimLogger& l) { return int(l.state().sensorItems[25][0]); });
+            // In the user's format, as the page shows them.
+            const auto shown = [](double v, int decimals) {
+                return QString::number(v, 'f', decimals).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+            };
+            QStringList expected;
+            if (range != 3)
+                expected << QStringLiteral("Range 4 -> 0...200000 uS/cm");
+            for (int r = 0; r < 4; ++r)
+                if (now[std::size_t(r)] != before[std::size_t(r)])
+                    expected << QStringLiteral("Range %1: %2").arg(r + 1).arg(shown(now[std::size_t(r)], 3));
+            if (now[4] != before[4])
+                expected << shown(double(now[4]) * 100.0, 4) + QStringLiteral(" %/K");
+            if (now[5] != before[5])
+                expected << shown(double(now[5]), 3) + QStringLiteral(" 1/cm");
+            if (expected.isEmpty()) {
+                EXPECT_TRUE(host.notes.isEmpty()) << host.notes.join(" || ").toStdString();
+                continue;
+            }
+            ++told;
+            ASSERT_EQ(host.notes.size(), 1);
+            const QString note = host.notes.front();
+            EXPECT_TRUE(note.contains(QStringLiteral("SN %1").arg(serial))) << note.toStdString();
+            for (const QString& e : expected)
+                EXPECT_TRUE(note.contains(e)) << e.toStdString() << " not in: " << note.toStdString();
+            EXPECT_EQ(note.count(QStringLiteral("\n\r")), expected.size() + 1) << note.toStdString();
+        }
+        EXPECT_GT(told, 0);
+    }
 }
 
 TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)

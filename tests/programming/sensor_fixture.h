@@ -30,12 +30,14 @@ struct FakeSensorHost : T_Sensor_Host {
     void show_record_stopped(const QString& text) override { recordLabel = text; }
     int bus_adresse() const override { return 250; }
     T_Device_Handler& device_handler() override { return *handler; }
+    void tell_with_other_logger(const QString& note) override { notes << note; }
 
     T_Device_Handler* handler = nullptr;
     QString busy;
     bool online = false;
     QStringList status;
     QString recordLabel;
+    QStringList notes;
 };
 
 class SensorFixture : public ::testing::Test {
@@ -46,13 +48,10 @@ protected:
         dev.withLogger([](quarlo_sim::SimLogger& l) {
             l.state().group = 10;
             l.state().sensorPresent = true;
-            l.state().sensorItems[25] = {3, 0, 0, 0};
             return 0;
         });
-        dev.identifyAsSimulator();
+        take_logger();
         T_Device& d = dev.handler->device();
-        d.check_conductivity_available();
-        d.conductivity_meas_range = 3;
         d.Conductivity_TemperatureCoeff_Media = 0.0191f;
         d.Conductivity_CellConstant = 0.475f;
         d.conductivity_corr_range1 = 1.0f;
@@ -64,6 +63,18 @@ protected:
         page->wait_ms = [](int) {};
         page->show_conductivity_settings();
         dev.sim.clearRequests();
+    }
+    // The logger at the port identified, its sensor on range 3.
+    void take_logger()
+    {
+        dev.withLogger([](quarlo_sim::SimLogger& l) {
+            l.state().sensorItems[25] = {3, 0, 0, 0};
+            return 0;
+        });
+        dev.identifyAsSimulator();
+        T_Device& d = dev.handler->device();
+        d.check_conductivity_available();
+        d.conductivity_meas_range = 3;
     }
     void TearDown() override
     {
