@@ -1,5 +1,6 @@
 #include "export_fixture.h"
 
+#include "common/enter_table.h"
 #include "common/test_env.h"
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
@@ -495,3 +496,36 @@ TEST(OpenDialogPlace, AStoredPlaceNoScreenShowsOpensOnThePrimaryScreen)
     EXPECT_TRUE(screen.contains(place.rect())) << place.rect().x() << "," << place.rect().y();
     EXPECT_EQ(place.rect().height(), std::min(400, screen.height()));
 }
+
+namespace {
+// Enter and Tab in every edit of every format page press no button, open no
+// dialog and turn no page; the TNO threshold typed in the user's format and
+// confirmed with Enter is the one Convert reads.
+TEST_F(ConverterWindowTest, EnterInAnEditOfAnyFormatPagePressesNothing)
+{
+    ScopedFormatSettings fs(TFormatSettings::fromLocale(QLocale(QStringLiteral("de_DE"))));
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("keys.WZ5"));
+    w.set_visual(true);
+    w.show();
+    auto* tree = child<QTreeWidget>(w, "format_tree");
+    for (int f = 0; f < kFormatCount; ++f) {
+        SCOPED_TRACE(f);
+        emit tree->itemClicked(tree->topLevelItem(0)->child(f), 0);
+        const QStringList findings =
+            testenv::enterAndTabFindings(w, [this] { return int(prompts->requests.size()); });
+        EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+    }
+    emit tree->itemClicked(tree->topLevelItem(0)->child(f_TNO), 0);
+    auto* treshold = child<QLineEdit>(w, "treshold_ed");
+    treshold->setFocus();
+    treshold->selectAll();
+    QTest::keyClicks(treshold, QStringLiteral("-0,5"));
+    QTest::keyClick(treshold, Qt::Key_Return);
+    EXPECT_TRUE(prompts->requests.isEmpty());
+    EXPECT_EQ(w.engine().format(), f_TNO);
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    EXPECT_EQ(w.engine().tno_dry(), 0.5) << "the threshold the export reads";
+    w.reject();
+}
+} // namespace
