@@ -1,6 +1,7 @@
 #include "export_fixture.h"
 
 #include "common/enter_table.h"
+#include "common/modal.h"
 #include "common/test_env.h"
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
@@ -527,5 +528,47 @@ TEST_F(ConverterWindowTest, EnterInAnEditOfAnyFormatPagePressesNothing)
     QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
     EXPECT_EQ(w.engine().tno_dry(), 0.5) << "the threshold the export reads";
     w.reject();
+}
+} // namespace
+
+namespace {
+// Opened on a recording from the viewer with the favourite XL: the user picks
+// CSV-1 and converts, then picks another format. The status report names each
+// format picked, once; the export is the format picked; and the status bar's
+// answers, short or of two lines, move neither Convert nor Close.
+TEST_F(ConverterWindowTest, APickedFormatIsNamedOnceAndMovesNoButton)
+{
+    TIniHandler::getInstance().favourite_format("XL");
+    Tembeded_text_converter w;
+    T_MesuredData rec = wz5test::recording(0x000A);
+    rec.file_name = testenv::freshDir("picked") + "/picked.WZ5";
+    bool acted = false;
+    testenv::onNextModal([&](QWidget*) {
+        acted = true;
+        auto* tree = child<QTreeWidget>(w, "format_tree");
+        auto* conv = child<QPushButton>(w, "conv_btn");
+        auto* close = child<QPushButton>(w, "close_btn");
+        const auto pick = [&](TFormat f) {
+            QTreeWidgetItem* node = tree->topLevelItem(0)->child(f);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+            QApplication::processEvents();
+        };
+        const auto places = [&] { return std::pair{conv->mapTo(&w, QPoint()), close->mapTo(&w, QPoint())}; };
+        QApplication::processEvents();
+        const auto opened = places();
+        pick(f_CSV1);
+        EXPECT_EQ(places(), opened);
+        QTest::mouseClick(conv, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/picked.CSV"));
+        EXPECT_EQ(places(), opened) << child<QLabel>(w, "status_panel_1")->text().toStdString();
+        const QStringList told = child<QPlainTextEdit>(w, "Memo")->toPlainText().split('\n').filter("Format successfully set to");
+        EXPECT_EQ(told, (QStringList{"Format successfully set to : XL", "Format successfully set to : CSV1"}));
+        pick(f_XL);
+        EXPECT_EQ(places(), opened);
+        w.reject();
+    });
+    w.show_for_recording(&rec);
+    EXPECT_TRUE(acted);
 }
 } // namespace
