@@ -2,6 +2,7 @@
 // selecting and storing elements, charts from the viewer, templates, the
 // page size, the preview and the PDF read back by poppler.
 
+#include "common/enter_table.h"
 #include "config_env.h"
 #include "modal.h"
 #include "pdf_reader.h"
@@ -1555,4 +1556,17 @@ TEST_F(TypingRoad, TextTypedAfterAClickOnACellStaysInThatCell)
         ASSERT_TRUE(form->element("Table_0"));
         EXPECT_EQ(CellRows(form->element("Table_0")->_text), cells);
     }
+}
+
+// Enter or Tab in X, Y, W and H presses no button, opens nothing and turns no
+// page; the element stays where the edits put it.
+TEST_F(PrintForm, EnterInAPositionEditOnlyMovesTheElement)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    edit("x_ed")->setText("90");
+    const QStringList findings =
+        testenv::enterAndTabFindings(*form, [this] { return int(prompts->requests.size()); });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+    EXPECT_EQ(form->element("Text_0")->_x, 90);
 }
