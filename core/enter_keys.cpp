@@ -24,7 +24,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (!watched->isWidgetType())
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Polish) || !watched->isWidgetType())
             return false;
         if (e->type() == QEvent::Show) {
             if (auto* dialog = qobject_cast<QDialog*>(watched))
