@@ -76,7 +76,7 @@ TmsgDialog::TmsgDialog(const QString& msg, TMsgDialogType DlgType, const QList<T
         btn->setObjectName(QString::fromLatin1(kButtons[b].key));
         btn->setGeometry(width - kButtonWidth - k * (kButtonWidth + kButtonGap) - 25, height - 70, kButtonWidth,
                          kButtonHeight);
-        btn->setAutoDefault(k == 0);
+        btn->setDefault(k == 0);
         const int result = kButtons[b].result;
         connect(btn, &QPushButton::clicked, this, [this, result] { done(result); });
     }

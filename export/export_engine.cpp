@@ -114,9 +114,22 @@ bool T_Export_Engine::select_format(const QString& token)
     const auto f = format_from_token(token);
     if (!f)
         return false;
+    if (*f != f_format)
+        m_format_told.clear();
     f_format = *f;
     m_listener->format_selected(f_format);
     return true;
+}
+
+void T_Export_Engine::tell_format(const QString& token)
+{
+    const QString line =
+        TTranslator::getInstance().translate(QStringLiteral("format_succ_set"), QStringLiteral("Format successfully set to")) +
+        QStringLiteral(" : ") + token;
+    if (line == m_format_told)
+        return;
+    m_format_told = line;
+    report(line);
 }
 
 void T_Export_Engine::_format(const QString& text)
@@ -124,8 +137,7 @@ void T_Export_Engine::_format(const QString& text)
     TTranslator& tr = TTranslator::getInstance();
     a_format = get_switch_value(text, QLatin1String(kFormatSwitch));
     if (select_format(a_format)) {
-        report(tr.translate(QStringLiteral("format_succ_set"), QStringLiteral("Format successfully set to")) +
-               QStringLiteral(" : ") + a_format);
+        tell_format(a_format);
         m_listener->convert_enabled(true);
         m_listener->site_settings(false);
         return;

@@ -75,7 +75,11 @@ public:
     T_Export_Engine(const T_Export_Engine&) = delete;
     T_Export_Engine& operator=(const T_Export_Engine&) = delete;
 
-    void set_listener(T_Export_Listener* listener) { m_listener = listener ? listener : &m_quiet; }
+    void set_listener(T_Export_Listener* listener)
+    {
+        m_listener = listener ? listener : &m_quiet;
+        m_format_told.clear(); // a new listener has not read it yet
+    }
     T_Export_Options& options() { return m_options; }
 
     // Switch properties: each takes a text carrying its switch.
@@ -125,6 +129,9 @@ public:
 
     // Selects a format by its token (letter case ignored); false when unknown.
     bool select_format(const QString& token);
+    // "Format successfully set to : <token>" in the status report, unless it is
+    // the line told last and the format has not changed since.
+    void tell_format(const QString& token);
     TFormat format() const { return f_format; }
     T_Codierung codec() const { return f_codec; }
     void set_codec(T_Codierung c) { f_codec = c; }
@@ -192,6 +199,7 @@ private:
 
     T_Export_Listener m_quiet;
     T_Export_Listener* m_listener = &m_quiet;
+    QString m_format_told;
     T_Export_Options m_options;
 
     std::unique_ptr<T_MesuredData> m_own; // a recording read through _input_file

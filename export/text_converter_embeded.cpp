@@ -359,8 +359,11 @@ void Tembeded_text_converter::build()
         status_panels[i]->setFrameShape(QFrame::StyledPanel);
         barRow->addWidget(status_panels[i], i == 0 ? 1 : 8);
     }
-    // A message naming a long path wraps rather than running past the window's edge.
+    // A message naming a long path wraps rather than running past the window's edge;
+    // two lines are kept for it, so that a message of two lines moves no control.
     status_panels[1]->setWordWrap(true);
+    status_panels[1]->setMinimumHeight(2 * status_panels[1]->fontMetrics().lineSpacing() +
+                                       2 * status_panels[1]->frameWidth());
     top->addWidget(bar);
     setMinimumSize(598, 557);
     resize(712, 619);
@@ -731,6 +734,8 @@ void Tembeded_text_converter::tree_clicked(QTreeWidgetItem* item)
         const int f = item->parent()->indexOfChild(item);
         conv_btn->setEnabled(m_engine.recording() != nullptr);
         m_engine.select_format(format_token(TFormat(f)));
+        // The report names the format the next Convert writes.
+        m_engine.tell_format(format_token(TFormat(f)));
         status(tr_("OK", "OK"), tr_("format_selected", "Output Format selected") + QStringLiteral(" -> ") +
                                     item->text(0));
     } else {

@@ -658,7 +658,7 @@ void Tprinting_form::add_text_element()
     e->_y = m_scroll->verticalScrollBar()->value() + 50;
     e->_w = 200;
     e->_h = 100;
-    append_element(std::move(e));
+    add_new_element(std::move(e));
 }
 
 void Tprinting_form::place_picture(T_print_element& e, QSize size, int fitX, int fitW) const
@@ -691,6 +691,17 @@ void Tprinting_form::commit(T_print_element& e, const T_print_element& changed)
 void Tprinting_form::append_element(std::unique_ptr<T_print_element> e)
 {
     insert_element(std::move(e), f_element_list.size());
+}
+
+void Tprinting_form::add_new_element(std::unique_ptr<T_print_element> e)
+{
+    const QString name = e->_name;
+    append_element(std::move(e));
+    // The element just made is the one the list marks and X, Y, W and H move.
+    if (const T_print_element* made = element(name)) {
+        m_act_name = name;
+        show_element(*made);
+    }
 }
 
 void Tprinting_form::insert_element(std::unique_ptr<T_print_element> e, std::size_t at)
@@ -782,7 +793,7 @@ void Tprinting_form::add_image_element()
     e->_name = unique_name(QStringLiteral("Image_"), f_img_cnt);
     e->_path = path;
     place_picture(*e, size, 0, m_layout->width());
-    append_element(std::move(e));
+    add_new_element(std::move(e));
 }
 
 void Tprinting_form::add_table_element()
@@ -816,7 +827,7 @@ void Tprinting_form::add_table_element()
         e->_col_widths = QStringList();
         for (int c = 0; c < e->_col_cnt; ++c)
             e->_col_widths << QStringLiteral("60");
-        append_element(std::move(e));
+        add_new_element(std::move(e));
         return;
     }
     refill_list();
@@ -1139,6 +1150,22 @@ void Tprinting_form::take_column_width(const QString& name, int column, int widt
     e->_col_widths[column] = QString::number(width);
 }
 
+void Tprinting_form::take_pressed_place(QWidget* control, QPoint onSurface)
+{
+    // The handles take the press to move the element; the cell or the place in
+    // the text pressed is still where the next keys go.
+    if (auto* grid = qobject_cast<QTableWidget*>(control)) {
+        const QModelIndex at = grid->indexAt(onSurface);
+        if (at.isValid() && at.row() > 0) {
+            grid->setCurrentCell(at.row(), at.column());
+            grid->setFocus(Qt::MouseFocusReason);
+        }
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+        box->setTextCursor(box->cursorForPosition(onSurface));
+        box->setFocus(Qt::MouseFocusReason);
+    }
+}
+
 void Tprinting_form::release_handles()
 {
     m_handles.reset();
@@ -1388,6 +1415,8 @@ bool Tprinting_form::eventFilter(QObject* watched, QEvent* ev)
         auto* me = static_cast<QMouseEvent*>(ev);
         QMouseEvent forwarded(me->type(), w->mapTo(ctl, me->position().toPoint()), me->globalPosition(), me->button(),
                               me->buttons(), me->modifiers());
+        if (ev->type() == QEvent::MouseButtonPress)
+            take_pressed_place(ctl, me->position().toPoint());
         QCoreApplication::sendEvent(ctl, &forwarded);
         // The box saw the press before the double-click: it must see the release
         // too, or a grid stays pressed and takes the next keys as a search.

@@ -127,6 +127,8 @@ private:
     void refill_list();
     void show_element(const T_print_element& e);
     void release_handles();
+    // A press on the selected element's grid or text box chooses the cell or text place under it.
+    void take_pressed_place(QWidget* control, QPoint onSurface);
     void hide_panels();
     void set_page_size(int w, int h);
     QString unique_name(const QString& prefix, int& counter) const;
@@ -154,6 +156,8 @@ private:
     // reader's refusal is thrown.
     void commit(T_print_element& e, const T_print_element& changed);
     void append_element(std::unique_ptr<T_print_element> e);
+    // An element the user made with a tool button: appended and chosen.
+    void add_new_element(std::unique_ptr<T_print_element> e);
     // Places `e` at `at` in the drawing order (later ones are drawn over it).
     void insert_element(std::unique_ptr<T_print_element> e, std::size_t at);
     void apply_bound(int which, int value); // 0 left, 1 top, 2 width, 3 height

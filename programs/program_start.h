@@ -4,6 +4,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/YFile.h"
+#include "core/enter_keys.h"
 #include "core/window_place.h"
 #include "platform/main_thread_call.h"
 #include "platform/prompt.h"
@@ -76,6 +77,7 @@ public:
     {
         numbersInC();
         window_place::pull_windows_onto_their_screens(*this);
+        enter_keys::settle_enter_in_every_dialog(*this);
     }
     bool notify(QObject* receiver, QEvent* event) override
     {

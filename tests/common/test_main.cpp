@@ -1,6 +1,7 @@
 // Test entry: an isolated home, the offscreen platform and one QApplication.
 
 #include "core/FormatSettings.h"
+#include "core/enter_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // As every program does after its application object: C numbers for the C library.
     std::setlocale(LC_NUMERIC, "C");
+    // As every program does: Enter in a dialog presses only a button the dialog chose.
+    enter_keys::settle_enter_in_every_dialog(app);
     // and, as the programs take them at start, the desktop's number and date formats.
     if (getenv("QUARLO_TEST_LOCALE"))
         SetFormatSettings(TFormatSettings::fromLocale(QLocale::system()));

@@ -7,8 +7,12 @@
 #include "core/msgDialog.h"
 #include "platform/prompt.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 class TPlacedForm : public TSaveForm {
@@ -120,3 +124,65 @@ TEST(MsgDialog, AScriptedServiceSeesTheQuestion)
 } // namespace
 
 #include "dialogs_test.moc"
+
+namespace {
+// Enter in an edit of a dialog: which button it presses, by how the dialog's
+// own code set its buttons. Qt alone would press the first button of all.
+TEST(EnterInADialog, PressesOnlyAButtonTheDialogChose)
+{
+    enum class Made { PlainButtons, ChosenDefault, ButtonBox, ButtonAddedWhenOpen };
+    const struct {
+        Made made;
+        const char* pressed; // by Enter in the edit; empty: none
+    } cases[] = {{Made::PlainButtons, ""},
+                 {Made::ChosenDefault, "next"},
+                 {Made::ButtonBox, "ok"},
+                 {Made::ButtonAddedWhenOpen, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.made));
+        QDialog dlg;
+        auto* layout = new QVBoxLayout(&dlg);
+        QStringList pressed;
+        const auto button = [&](QPushButton* b, const char* name) {
+            b->setObjectName(QLatin1String(name));
+            QObject::connect(b, &QPushButton::clicked, [&pressed, name] { pressed << QLatin1String(name); });
+            return b;
+        };
+        layout->addWidget(button(new QPushButton(QStringLiteral("Open File")), "open"));
+        auto* edit = new QLineEdit;
+        layout->addWidget(edit);
+        if (c.made == Made::ChosenDefault) {
+            QPushButton* next = button(new QPushButton(QStringLiteral("next")), "next");
+            next->setDefault(true); // before it sits in the dialog, as the windows do
+            layout->addWidget(next);
+        }
+        if (c.made == Made::ButtonBox) {
+            auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            button(box->button(QDialogButtonBox::Ok), "ok");
+            layout->addWidget(box);
+        }
+        dlg.show();
+        if (c.made == Made::ButtonAddedWhenOpen) {
+            layout->insertWidget(0, button(new QPushButton(QStringLiteral("Later")), "later"));
+            QApplication::processEvents();
+        }
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(pressed.join(','), QLatin1String(c.pressed));
+    }
+}
+
+// A message box keeps its answer for Enter: the first button given, or the
+// one the user moved to.
+TEST(EnterInADialog, AMessageBoxAnswersWithTheFirstButtonOrTheOneInFocus)
+{
+    testenv::onNextModal([](QWidget* dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
+    EXPECT_EQ(TmsgDialog::createDialog(QStringLiteral("Delete?"), mtConfirmation, {mbYes, mbNo}), 6);
+    testenv::onNextModal([](QWidget* dlg) {
+        auto* no = dlg->findChild<QPushButton*>(QStringLiteral("no"));
+        no->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(no, Qt::Key_Return);
+    });
+    EXPECT_EQ(TmsgDialog::createDialog(QStringLiteral("Delete?"), mtConfirmation, {mbYes, mbNo}), 7);
+}
+} // namespace

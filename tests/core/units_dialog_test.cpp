@@ -1,5 +1,6 @@
 // The units dialog: what it shows, what a choice changes at once, and what OK stores.
 
+#include "common/enter_table.h"
 #include "common/config_env.h"
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -386,3 +387,13 @@ TEST_F(UnitsDialog, InitChangesOnlyTheCopyAndOnlyTheCallersSet)
 }
 
 } // namespace
+
+// Enter and Tab in every edit of the units dialog press no button and leave it
+// open; only OK ends it.
+TEST_F(UnitsDialog, EnterInAnEditKeepsTheDialogOpen)
+{
+    auto dlg = open(TUnitSet::Viewer);
+    const QStringList findings = testenv::enterAndTabFindings(*dlg);
+    EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+}

@@ -1,5 +1,7 @@
 #include "export_fixture.h"
 
+#include "common/enter_table.h"
+#include "common/modal.h"
 #include "common/test_env.h"
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
@@ -511,3 +513,78 @@ TEST(OpenDialogPlace, AStoredPlaceNoScreenShowsOpensOnThePrimaryScreen)
     EXPECT_TRUE(screen.contains(place.rect())) << place.rect().x() << "," << place.rect().y();
     EXPECT_EQ(place.rect().height(), std::min(400, screen.height()));
 }
+
+namespace {
+// Enter and Tab in every edit of every format page press no button, open no
+// dialog and turn no page; the TNO threshold typed in the user's format and
+// confirmed with Enter is the one Convert reads.
+TEST_F(ConverterWindowTest, EnterInAnEditOfAnyFormatPagePressesNothing)
+{
+    ScopedFormatSettings fs(TFormatSettings::fromLocale(QLocale(QStringLiteral("de_DE"))));
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("keys.WZ5"));
+    w.set_visual(true);
+    w.show();
+    auto* tree = child<QTreeWidget>(w, "format_tree");
+    for (int f = 0; f < kFormatCount; ++f) {
+        SCOPED_TRACE(f);
+        emit tree->itemClicked(tree->topLevelItem(0)->child(f), 0);
+        const QStringList findings =
+            testenv::enterAndTabFindings(w, [this] { return int(prompts->requests.size()); });
+        EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+    }
+    emit tree->itemClicked(tree->topLevelItem(0)->child(f_TNO), 0);
+    auto* treshold = child<QLineEdit>(w, "treshold_ed");
+    treshold->setFocus();
+    treshold->selectAll();
+    QTest::keyClicks(treshold, QStringLiteral("-0,5"));
+    QTest::keyClick(treshold, Qt::Key_Return);
+    EXPECT_TRUE(prompts->requests.isEmpty());
+    EXPECT_EQ(w.engine().format(), f_TNO);
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    EXPECT_EQ(w.engine().tno_dry(), 0.5) << "the threshold the export reads";
+    w.reject();
+}
+} // namespace
+
+namespace {
+// Opened on a recording from the viewer with the favourite XL: the user picks
+// CSV-1 and converts, then picks another format. The status report names each
+// format picked, once; the export is the format picked; and the status bar's
+// answers, short or of two lines, move neither Convert nor Close.
+TEST_F(ConverterWindowTest, APickedFormatIsNamedOnceAndMovesNoButton)
+{
+    TIniHandler::getInstance().favourite_format("XL");
+    Tembeded_text_converter w;
+    T_MesuredData rec = wz5test::recording(0x000A);
+    rec.file_name = testenv::freshDir("picked") + "/picked.WZ5";
+    bool acted = false;
+    testenv::onNextModal([&](QWidget*) {
+        acted = true;
+        auto* tree = child<QTreeWidget>(w, "format_tree");
+        auto* conv = child<QPushButton>(w, "conv_btn");
+        auto* close = child<QPushButton>(w, "close_btn");
+        const auto pick = [&](TFormat f) {
+            QTreeWidgetItem* node = tree->topLevelItem(0)->child(f);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+            QApplication::processEvents();
+        };
+        const auto places = [&] { return std::pair{conv->mapTo(&w, QPoint()), close->mapTo(&w, QPoint())}; };
+        QApplication::processEvents();
+        const auto opened = places();
+        pick(f_CSV1);
+        EXPECT_EQ(places(), opened);
+        QTest::mouseClick(conv, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/picked.CSV"));
+        EXPECT_EQ(places(), opened) << child<QLabel>(w, "status_panel_1")->text().toStdString();
+        const QStringList told = child<QPlainTextEdit>(w, "Memo")->toPlainText().split('\n').filter("Format successfully set to");
+        EXPECT_EQ(told, (QStringList{"Format successfully set to : XL", "Format successfully set to : CSV1"}));
+        pick(f_XL);
+        EXPECT_EQ(places(), opened);
+        w.reject();
+    });
+    w.show_for_recording(&rec);
+    EXPECT_TRUE(acted);
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include "export_fixture.h"
 
+#include "common/enter_table.h"
 #include "common/test_env.h"
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -398,7 +400,7 @@ TEST_F(WlConverterTest, BothFilesExportTheirPressuresInMetresOfTheWindowsWater)
 {
     T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT("mWs", 10.1972, 3);
     const QString second = stored("baro.WZ5", 0x0004, false); // P2, its logger's 998.2 kg/m3
-    open(stored("well.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}, {platform::mrOk, {}}});
+    open(stored("well.WZ5", 0x0002), {{platform::mrYes, {}}, {platform::mrOk, second}});
     auto* density = child<QLineEdit>("density_ed");
     density->setText("1020");
     QTest::keyClick(density, Qt::Key_Return);
@@ -485,4 +487,56 @@ TEST_F(WlConverterTest, TheFieldsShowWhatIsReadAndARoundedFieldKeepsTheRecording
     QTest::keyClick(offset, Qt::Key_Return);
     EXPECT_EQ(boxesSince(before), QStringList{});
     EXPECT_DOUBLE_EQ(window->parameters().offset, 1.5 * 0.3048);
+}
+
+// Enter and Tab in each parameter field take the field's value and do nothing
+// else: no "Open File" over the window, no other button, no other page. Then a
+// density and an offset typed in the user's format and confirmed with Enter
+// give the levels worked by hand: (p * 100000) / (9.80665 * 1012.5) + 0.25.
+TEST_F(WlConverterTest, EnterInAParameterFieldTakesItsValueAndPressesNothing)
+{
+    for (const char* localeName : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(localeName);
+        ScopedFormatSettings fs(TFormatSettings::fromLocale(QLocale(QLatin1String(localeName))));
+        const QChar sep = FormatSettings().DecimalSeparator;
+        open(stored(QStringLiteral("enter_%1.WZ5").arg(localeName), 0x0007));
+        QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
+        const int asked = prompts->requests.size();
+        const QStringList findings =
+            testenv::enterAndTabFindings(*window, [this] { return int(prompts->requests.size()); });
+        EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+        EXPECT_EQ(prompts->requests.size(), asked);
+
+        const auto type = [this](const char* name, const QString& text) {
+            auto* edit = child<QLineEdit>(name);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        type("density_ed", QStringLiteral("1012") + sep + QStringLiteral("5"));
+        type("offset_ed", QStringLiteral("0") + sep + QStringLiteral("25"));
+        EXPECT_EQ(prompts->requests.size(), asked) << "no dialog, no box";
+        EXPECT_EQ(window->parameters().density, 1012.5);
+        EXPECT_EQ(window->parameters().offset, 0.25);
+        EXPECT_EQ(child<QTabWidget>("pages")->currentIndex(), 0);
+
+        prompts->pushResult(platform::mrYes); // calculate with the changed parameters
+        prompts->pushResult(platform::mrNo);  // no explorer
+        QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+        const T_TimeList& levels = window->recording(1)->WL_time_list();
+        ASSERT_EQ(levels.count(), 3);
+        const double expected[] = {1.508909, 11.580180, 21.651451};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(levels.at(i).get_value_by_ch(0)->meas_value, expected[i], 5e-7) << i;
+        const QStringList lines = *TUnicodeFile::readLines(exported(QStringLiteral("enter_%1.CSV").arg(localeName)));
+        QStringList written;
+        for (const QString& line : lines)
+            if (QRegularExpression(QStringLiteral("^[0-9]+;;")).match(line).hasMatch())
+                written << line.section(QLatin1Char(';'), 4, 4);
+        EXPECT_EQ(written, (QStringList{"1" + QString(sep) + "509", "11" + QString(sep) + "580",
+                                        "21" + QString(sep) + "651"}))
+            << lines.join('\n').toStdString();
+    }
 }

@@ -1,5 +1,6 @@
 // The flow window and the trigger explanation driven through their controls.
 
+#include "common/enter_table.h"
 #include "config_env.h"
 #include "pdf_reader.h"
 #include "standard_gravity.h"
@@ -513,4 +514,30 @@ TEST_F(FlowWindow, ValueThreeInMetresOfWaterFollowsTheDensityAtOnce)
         QTest::keyClick(edit("valu3_ed"), Qt::Key_Return);
         EXPECT_NEAR(form->threshold(), c.threshold, 5e-5);
     }
+}
+
+// Confirming field after field with Enter (or leaving with Tab) on each method
+// page takes the values and stays on the page: no "Calculate", no report page,
+// no dialog. A density typed in the user's format is the one in use.
+TEST_F(FlowWindow, EnterInAParameterFieldTakesItsValueAndStaysOnThePage)
+{
+    ScopedFormatSettings german(TFormatSettings::fromLocale(QLocale(QStringLiteral("de_DE"))));
+    auto* methods = form->findChild<QTabWidget*>("CalcPageControl");
+    for (int page = 0; page < methods->count(); ++page) {
+        SCOPED_TRACE(page);
+        methods->setCurrentIndex(page);
+        const QStringList findings =
+            testenv::enterAndTabFindings(*form, [this] { return int(prompts->requests.size()); });
+        EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+    }
+    methods->setCurrentIndex(0);
+    auto* density = edit("density_ed");
+    density->setFocus();
+    density->selectAll();
+    QTest::keyClicks(density, QStringLiteral("1012,5"));
+    QTest::keyClick(density, Qt::Key_Return);
+    EXPECT_EQ(form->user_params().density, 1012.5);
+    EXPECT_EQ(form->findChild<QTabWidget*>("main_PageControl")->currentIndex(), 0) << "still the Calculation page";
+    EXPECT_TRUE(form->segments().empty()) << "nothing calculated";
+    EXPECT_TRUE(prompts->requests.isEmpty());
 }

@@ -2,6 +2,7 @@
 // selecting and storing elements, charts from the viewer, templates, the
 // page size, the preview and the PDF read back by poppler.
 
+#include "common/enter_table.h"
 #include "config_env.h"
 #include "modal.h"
 #include "pdf_reader.h"
@@ -1488,4 +1489,85 @@ TEST_F(PrintForm, ATablesEmptyAreaShowsTheChartUnderItOnTheLayoutAsOnPaper)
         EXPECT_FALSE(yellow(picture->pixel(inCell))) << "a cell keeps its background";
         EXPECT_TRUE(yellow(picture->pixel(beyondCells))) << "beyond the cells the chart shows";
     }
+}
+
+// Right after "T+" or a new table, the list marks the new element and the
+// position edits show and move it, not the element chosen before.
+TEST_F(PrintForm, TheElementJustMadeIsTheOneTheListAndThePositionEditsActOn)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    setEdit("x_ed", 70);
+    for (const char* made : {"Text_1", "Table_0"}) {
+        SCOPED_TRACE(made);
+        if (QLatin1String(made) == QLatin1String("Table_0")) {
+            form->table_define().set_values(2, 2);
+            prompts->pushResult(platform::mrOk);
+            click("new_table_btn");
+        } else {
+            click("new_text_btn");
+        }
+        auto* list = form->findChild<QListWidget*>(QStringLiteral("element_list"));
+        ASSERT_TRUE(list->currentItem());
+        EXPECT_EQ(list->currentItem()->text(), QString::fromLatin1(made));
+        EXPECT_EQ(edit("x_ed")->text(), "50");
+        EXPECT_EQ(edit("y_ed")->text(), "50");
+        setEdit("x_ed", 120);
+        setEdit("y_ed", 300);
+        EXPECT_EQ(form->control(made)->pos(), QPoint(120, 300));
+        EXPECT_EQ(form->element(made)->_x, 120);
+        EXPECT_EQ(form->element(made)->_y, 300);
+    }
+    EXPECT_EQ(form->element("Text_0")->_x, 70) << "the element chosen before stays where it was put";
+    EXPECT_EQ(form->element("Text_0")->_y, 50);
+}
+
+// A click on a cell chooses it, whether nothing, the table (with its
+// handles) or the table just made was chosen before: what is typed next stays
+// in the cell clicked.
+TEST_F(TypingRoad, TextTypedAfterAClickOnACellStaysInThatCell)
+{
+    enum class Before { Nothing, TableSelected, TableJustMade };
+    for (Before before : {Before::Nothing, Before::TableSelected, Before::TableJustMade}) {
+        SCOPED_TRACE(int(before));
+        fresh();
+        form->table_define().set_values(2, 2);
+        prompts->pushResult(platform::mrOk);
+        click("new_table_btn");
+        if (before == Before::Nothing)
+            QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("layout")), Qt::LeftButton, {}, QPoint(600, 600));
+        if (before == Before::TableSelected)
+            doubleClick("Table_0");
+        auto* grid = qobject_cast<QTableWidget*>(form->control("Table_0"));
+        ASSERT_TRUE(grid);
+        const auto clickCell = [&](int row, int column) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, column)).center());
+        };
+        clickCell(1, 1);
+        type(QStringLiteral("A1"));
+        clickCell(2, 1);
+        type(QStringLiteral("B2"));
+        clickCell(2, 0);
+        type(QStringLiteral("C3"));
+        clickCell(1, 0);
+        type(QStringLiteral("D4"));
+        QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("layout")), Qt::LeftButton, {}, QPoint(600, 600));
+        const QList<QStringList> cells{{QStringLiteral("D4"), QStringLiteral("A1")},
+                                       {QStringLiteral("C3"), QStringLiteral("B2")}};
+        ASSERT_TRUE(form->element("Table_0"));
+        EXPECT_EQ(CellRows(form->element("Table_0")->_text), cells);
+    }
+}
+
+// Enter or Tab in X, Y, W and H presses no button, opens nothing and turns no
+// page; the element stays where the edits put it.
+TEST_F(PrintForm, EnterInAPositionEditOnlyMovesTheElement)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    edit("x_ed")->setText("90");
+    const QStringList findings =
+        testenv::enterAndTabFindings(*form, [this] { return int(prompts->requests.size()); });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+    EXPECT_EQ(form->element("Text_0")->_x, 90);
 }

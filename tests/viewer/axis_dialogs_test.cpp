@@ -1,5 +1,7 @@
 #include "viewer_fixture.h"
 
+#include "common/enter_table.h"
+
 #include "viewer/axis_dialogs.h"
 #include "viewer/new_viewer.h"
 
@@ -92,4 +94,40 @@ TEST(ChartAxisDialog, MaximumNotAboveMinimumWarnsAndBlocksOk)
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(f._l_min(), 1);
     EXPECT_EQ(f._r_max(), 7);
+}
+
+// Enter in the axis editor's edits applies that end to the chart and keeps the
+// editor open (OK and Cancel end it); Enter in the Chart Axis dialog is its OK
+// while the range is valid. Tab takes no button in either.
+TEST_F(ViewerTest, EnterInTheAxisDialogsDoesWhatEachEditSays)
+{
+    Tnew_viewer_form v;
+    v.show();
+    v.set_axis_range(viewer::ValueAxis::Left, 1, 2);
+    Taxis_edit_form f(v);
+    f._kind(0);
+    f._digits(2);
+    f._minimum(1);
+    f._maximum(2);
+    f.show();
+    f.findChild<QLineEdit*>("max_ed")->setText("6");
+    const QStringList editor = testenv::enterAndTabFindings(f);
+    EXPECT_TRUE(editor.isEmpty()) << editor.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(v.stored_ranges().left_max, 6) << "Enter applied the maximum";
+
+    Tchart_axis_form axis;
+    axis._l_min(0);
+    axis._l_max(10);
+    axis._r_min(0);
+    axis._r_max(1);
+    axis._has_right_axis(true);
+    axis.show();
+    const QStringList found = testenv::enterAndTabFindings(axis);
+    const QStringList expected{"left_max_ed Enter: pressed OK_BTN; closed the window",
+                               "left_min_ed Enter: pressed OK_BTN; closed the window",
+                               "right_max_ed Enter: pressed OK_BTN; closed the window",
+                               "right_min_ed Enter: pressed OK_BTN; closed the window"};
+    QStringList sorted = found;
+    sorted.sort();
+    EXPECT_EQ(sorted, expected);
 }

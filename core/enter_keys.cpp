@@ -1,0 +1,71 @@
+#include "enter_keys.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QPushButton>
+
+namespace enter_keys {
+namespace {
+
+// The buttons the dialog itself owns (not those of a dialog inside it).
+QList<QPushButton*> own_buttons(QDialog& dialog)
+{
+    QList<QPushButton*> own;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->window() == &dialog)
+            own << b;
+    return own;
+}
+
+class EnterKeySettler : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Polish) || !watched->isWidgetType())
+            return false;
+        if (e->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched))
+                no_chosen_default(*dialog);
+        } else if (e->type() == QEvent::Polish) {
+            // A button added to a dialog that is already open.
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                if (auto* dialog = qobject_cast<QDialog*>(button->window()); dialog && dialog->isVisible())
+                    no_chosen_default(*dialog);
+        }
+        return false;
+    }
+};
+} // namespace
+
+void no_chosen_default(QDialog& dialog)
+{
+    const QList<QPushButton*> buttons = own_buttons(dialog);
+    for (QPushButton* b : buttons)
+        if (b->isDefault()) {
+            // Set again now that the button sits in its dialog, so that the
+            // dialog knows it as its default when focus leaves another button.
+            b->setDefault(true);
+            return;
+        }
+    for (QPushButton* b : buttons) {
+        // A dialog button box chooses its accept button itself as it is shown.
+        if (qobject_cast<QDialogButtonBox*>(b->parentWidget()))
+            continue;
+        b->setAutoDefault(false);
+    }
+}
+
+void settle_enter_in_every_dialog(QCoreApplication& app)
+{
+    const QString name = QStringLiteral("enter_key_settler");
+    if (app.findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* settler = new EnterKeySettler(&app);
+    settler->setObjectName(name);
+    app.installEventFilter(settler);
+}
+
+} // namespace enter_keys
