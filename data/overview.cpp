@@ -85,6 +85,11 @@ void search(const QString& folder, const QRegularExpression& pattern, bool inDir
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
+        // A site folder on a disk of its own that is not mounted: as a link whose disk is away.
+        if (unread && platform::unmounted_mount_point(prefix + fi.fileName())) {
+            unread->push_back({prefix + fi.fileName(), QStringLiteral("no disk mounted")});
+            continue;
+        }
         search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, into_links, entered);
     }
 }

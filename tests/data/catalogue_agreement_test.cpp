@@ -26,6 +26,7 @@
 #include "wz5_fixture.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <QClipboard>
@@ -1134,6 +1135,11 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
             scan();
         }
         EXPECT_EQ(rows_of(name), c.mount_point ? site + "|" + name : QString()) << scanLine().toStdString();
+        // Kept without a word, the rows would look like a scan that found their files.
+        const bool told = std::any_of(prompts->requests.begin(), prompts->requests.end(), [&](const auto& r) {
+            return r.text.contains("could not be read") && r.text.contains(site);
+        });
+        EXPECT_EQ(told, c.mount_point) << lastQuestion().toStdString();
         prompts->requests.clear();
         restart();
         read(name, 0, c.sn);
