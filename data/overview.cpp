@@ -86,11 +86,14 @@ void search(const QString& folder, const QRegularExpression& pattern, bool inDir
         if (stop && *stop)
             return;
         // A site folder on a disk of its own that is not mounted: as a link whose disk is away.
-        if (unread && platform::unmounted_mount_point(prefix + fi.fileName())) {
-            unread->push_back({prefix + fi.fileName(), QStringLiteral("no disk mounted")});
+        // Listed first, so an automounted disk is mounted before the tables are asked.
+        const QString sub = prefix + fi.fileName();
+        if (unread && QDir(sub).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) &&
+            platform::unmounted_mount_point(sub)) {
+            unread->push_back({sub, QStringLiteral("no disk mounted")});
             continue;
         }
-        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, into_links, entered);
+        search(sub, pattern, true, stop, entering, out, unread, into_links, entered);
     }
 }
 
