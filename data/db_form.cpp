@@ -577,7 +577,7 @@ bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
                                  tr_("scan_forget_gone", "Were their files deleted on purpose? Yes forgets their "
                                                          "entries."),
                              platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}) == platform::mrYes) {
-        const int gone = T_SQLite::get_instance().drop_missing_below(result.folder);
+        const int gone = T_SQLite::get_instance().drop_missing_below(result.folder, {}, true);
         forgotten = gone > 0;
         if (label)
             label->setText(summary + QStringLiteral(", ") +

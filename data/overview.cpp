@@ -85,7 +85,15 @@ void search(const QString& folder, const QRegularExpression& pattern, bool inDir
     for (const QFileInfo& fi : dirs) {
         if (stop && *stop)
             return;
-        search(prefix + fi.fileName(), pattern, true, stop, entering, out, unread, into_links, entered);
+        // A site folder on a disk of its own that is not mounted: as a link whose disk is away.
+        // Listed first, so an automounted disk is mounted before the tables are asked.
+        const QString sub = prefix + fi.fileName();
+        if (unread && QDir(sub).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) &&
+            platform::unmounted_mount_point(sub)) {
+            unread->push_back({sub, QStringLiteral("no disk mounted")});
+            continue;
+        }
+        search(sub, pattern, true, stop, entering, out, unread, into_links, entered);
     }
 }
 

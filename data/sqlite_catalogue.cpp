@@ -814,7 +814,7 @@ std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QS
     return out;
 }
 
-int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen)
+int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen, bool deleted_on_purpose)
 {
     const QString root = data_folder_form(folder);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
@@ -825,7 +825,7 @@ int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& see
         const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
         // A file in a folder that cannot be read may still be there.
         if (file.startsWith(prefix) && !seen.contains(file) && platform::presence(file) == platform::Presence::Gone &&
-            !behind_away_drive(file))
+            (deleted_on_purpose || !behind_away_drive(file)))
             gone.push_back(q.int_field(0));
     }
     for (const std::int64_t id : gone)

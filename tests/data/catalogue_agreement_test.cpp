@@ -26,6 +26,7 @@
 #include "wz5_fixture.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <QClipboard>
@@ -1084,7 +1085,7 @@ TEST_F(Agreement, ALinkedSiteFolderIsLookedIntoAndLeftAloneWhileAway)
 
 // A site folder counts as a drive that is away only when the system names it
 // as a mount point with nothing mounted: its recordings are neither forgotten
-// nor stored again, and mounted again each is where it was. An ordinary folder
+// (but on the user's Yes) nor stored again, and mounted again each is where it was. An ordinary folder
 // emptied by hand holds no recordings: the next read stores them again, and
 // the scan of the data folder, or of the site folder with the user's Yes,
 // forgets their rows. A file sorted on into another site folder is found there.
@@ -1104,6 +1105,7 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
         {"emptied by hand, the data folder scanned", false, false, 5150},
         {"emptied by hand, the site folder scanned and Yes", false, true, 5151},
         {"a mount point with nothing mounted", true, false, 5152},
+        {"a mount point with nothing mounted, scanned and Yes", true, true, 5153},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1133,13 +1135,21 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
         } else {
             scan();
         }
-        EXPECT_EQ(rows_of(name), c.mount_point ? site + "|" + name : QString()) << scanLine().toStdString();
+        const bool kept = c.mount_point && !c.scan_site;
+        EXPECT_EQ(rows_of(name), kept ? site + "|" + name : QString()) << scanLine().toStdString();
+        // Kept without a word, the rows would look like a scan that found their files.
+        const bool told = std::any_of(prompts->requests.begin(), prompts->requests.end(), [&](const auto& r) {
+            return r.text.contains("could not be read") && r.text.contains(site);
+        });
+        EXPECT_EQ(told, kept) << lastQuestion().toStdString();
         prompts->requests.clear();
         restart();
         read(name, 0, c.sn);
         EXPECT_EQ(QFileInfo::exists(exportDir + "/" + name), !c.mount_point) << lastQuestion().toStdString();
-        EXPECT_EQ(rows_of(name), (c.mount_point ? site : exportDir) + "|" + name);
+        EXPECT_EQ(rows_of(name), kept ? site + "|" + name : c.mount_point ? QString() : exportDir + "|" + name);
         if (c.mount_point) {
+            // Mounted again: the tables no longer name it as empty.
+            platform::set_mount_tables({}, tables + "/none");
             ASSERT_TRUE(QFile::rename(drive + "/" + name, site + "/" + name));
             prompts->requests.clear();
             restart();

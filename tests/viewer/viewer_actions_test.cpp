@@ -403,6 +403,11 @@ TEST_F(ActionsTest, SavingARecordingStoredUnderAnotherNameTellsWhereItIs)
     EXPECT_TRUE(messages().back().text.startsWith("Already stored")) << messages().back().text.toStdString();
     EXPECT_TRUE(messages().back().text.contains(moved)) << messages().back().text.toStdString();
     EXPECT_EQ(cli("select file_path || '/' || file_name from devices"), moved);
+    // Deleted there by hand, its folder kept: no file holds it, so it is saved again.
+    ASSERT_TRUE(QFile::remove(moved));
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_TRUE(QFile::exists(export_dir + "/b.WZ5")) << messages().back().text.toStdString();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices"), export_dir + "/b.WZ5");
 }
 
 // The data folder's drive not mounted (an empty mount point where the
