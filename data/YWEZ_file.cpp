@@ -427,10 +427,14 @@ void T_YWEZFile::Write_Measurements(const std::vector<T_Meas>& list)
 
 bool wz5::is_reading(const T_Meas& m)
 {
-    // A time that shows as 30.12.1899 00:00:00; a value whose exponent bytes are zero but is not 0.
-    constexpr double kHalfSecond = 0.5 / 86400.0;
+    // A logger stamps its samples with its clock, a 32-bit count of seconds from 01.01.2000:
+    // any other time (30.12.1899 from zero bytes, or the bytes of samples read out of step
+    // behind a zero run that cut one short) is no reading; so is a value whose exponent
+    // bytes are zero but which is not 0.
+    constexpr double kLoggerEpoch = 36526.0;
+    constexpr double kLoggerClockEnd = kLoggerEpoch + 4294967296.0 / 86400.0;
     constexpr double kLeastValue = 1e-300;
-    return !(std::abs(m.tim) < kHalfSecond) && (m.val == 0 || !(std::abs(m.val) < kLeastValue));
+    return m.tim >= kLoggerEpoch && m.tim < kLoggerClockEnd && (m.val == 0 || !(std::abs(m.val) < kLeastValue));
 }
 
 void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)

@@ -112,6 +112,26 @@ TEST_F(Wz5Stream, ZeroBytesInPlaceOfSamplesAreNoReadingsAndAreCounted)
 
 // A recording padded with zeros to a large size gives its readings without taking
 // that size in memory.
+// Zeros behind a sample cut short put the samples after them out of step: their bytes
+// read as other samples. None of those may pass for a reading.
+TEST_F(Wz5Stream, SamplesOutOfStepBehindAZeroRunAreNoReadings)
+{
+    const QByteArray a = sample(1, 45000.5, 0.75), b = sample(2, 45000.6, 12.3), c = sample(3, 45000.7, 101.5);
+    const QByteArray sound = a + b + c + a + b + c;
+    // (a sample cut after its time reads as a value of 0 at its time: a 0 that cannot be told apart)
+    for (int cut : {1, 2, 9, 11}) {
+        for (int zeros : {100, 4095, 4096}) {
+            file.read_file(write(lines({"<h>"}) + startMark() + a + b.left(cut) + QByteArray(zeros, '\0') + sound));
+            for (const T_Meas& m : file.f_meas) {
+                const QByteArray read = sample(m.ch, m.tim, m.val);
+                EXPECT_TRUE(read == a || read == b || read == c)
+                    << "cut " << cut << ", " << zeros << " zeros: key " << m.ch << " time " << m.tim << " value " << m.val;
+            }
+            EXPECT_GT(file.f_damage.bytes, 0) << "cut " << cut << ", " << zeros << " zeros";
+        }
+    }
+}
+
 TEST_F(Wz5Stream, ARecordingPaddedWithZerosIsReadWithoutTakingItsSize)
 {
     const QByteArray bytes = lines({"<h>"}) + startMark() + sample(0, 45000.5, 0.75);
