@@ -248,9 +248,18 @@ bool cup_refused(const T_Page_Values& v)
     return !cup || !(round2(*cup) >= cupMin && round2(*cup) <= cupMax);
 }
 
+// The first second past the logger's 32-bit clock (2136-02-07 06:28:16); a start
+// from there on would wrap to a moment long past and start the logger at once.
+const TDateTime loggerClockEnd = YDateTime::GsmTimeToDateTime(std::int64_t(1) << 32);
+
+bool start_too_late(const T_Page_Values& v)
+{
+    return v.start_mode != 0 && v.start_moment >= loggerClockEnd;
+}
+
 bool start_refused(const T_Page_Values& v)
 {
-    return v.start_mode != 0 && v.start_moment < loggerEpoch;
+    return v.start_mode != 0 && (v.start_moment < loggerEpoch || start_too_late(v));
 }
 
 TDateTime earliest_start()
@@ -293,6 +302,8 @@ std::optional<QString> check_pages(const T_Page_Values& v)
         for (double x : {v.length_B, v.height_A, v.form_factor, v.form_width, v.offset, v.density})
             if (!logger_float::fits(x))
                 return QStringLiteral("A water-level value is no number %1.").arg(logger_float::range_text());
+    if (start_too_late(v))
+        return QStringLiteral("A start time after 7 February 2136 06:28:15 cannot be set.");
     if (start_refused(v))
         return QStringLiteral("A start time before 1 January 2000 cannot be set.");
     return std::nullopt;

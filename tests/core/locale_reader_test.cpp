@@ -7,12 +7,14 @@
 #include "core/IniHandler.h"
 #include "core/Unit_anzeige.h"
 #include "core/YUtils.h"
+#include "core/date_picker.h"
 #include "core/input_fields.h"
 #include "core/physical_units.h"
 #include "platform/prompt.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +120,30 @@ TEST(LocaleReader, BothHabitsTypedAreReadAsShownOrRefused)
     QTest::keyClicks(&edit, QStringLiteral("25-"));
     EXPECT_EQ(edit.text(), QStringLiteral("13.25"));
     EXPECT_EQ(EditValue(edit.text()), 13.25);
+}
+
+// A date typed with a two-digit year, as many write it, in the user's date order: the
+// year is of this century (the logger's clock starts in 2000), not the year held before.
+TEST(LocaleReader, ADateTypedWithATwoDigitYearIsOfThisCentury)
+{
+    const QString typed = QString(PickerDateFormat())
+                              .replace(QLatin1String("dd"), QLatin1String("18"))
+                              .replace(QLatin1String("MM"), QLatin1String("12"))
+                              .replace(QLatin1String("yyyy"), QLatin1String("26"));
+    for (const char* year : {"26", "6"}) {
+        SCOPED_TRACE(year);
+        QDateEdit picker;
+        SetUpDatePicker(&picker);
+        picker.setDate(QDate(2030, 1, 2));
+        picker.show();
+        picker.setFocus();
+        picker.setSelectedSection(picker.sectionAt(0));
+        QTest::keyClicks(&picker, QString(typed).replace(QLatin1String("26"), QLatin1String(year)));
+        QTest::keyClick(&picker, Qt::Key_Return);
+        const QDate wanted(QLatin1String(year) == QLatin1String("26") ? 2026 : 2006, 12, 18);
+        EXPECT_EQ(picker.date(), wanted) << typed.toStdString();
+        EXPECT_EQ(picker.text(), wanted.toString(PickerDateFormat()));
+    }
 }
 
 // The units dialog's g typed in the user's separator is stored as typed.

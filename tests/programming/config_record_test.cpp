@@ -195,6 +195,17 @@ TEST(ConfigRecord, RefusedPagesLeaveTheDeviceAsItWas)
              v.start_mode = 1;
              v.start_moment = EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0);
          }},
+        // 2^32 s after 2000-01-01 is 2136-02-07 06:28:16: no longer a logger time.
+        {"start after the logger's last second",
+         [](T_Page_Values& v) {
+             v.start_mode = 1;
+             v.start_moment = EncodeDate(2136, 2, 7) + EncodeTime(6, 28, 16, 0);
+         }},
+        {"start in 2200",
+         [](T_Page_Values& v) {
+             v.start_mode = 1;
+             v.start_moment = EncodeDate(2200, 1, 1);
+         }},
         {"cup too large",
          [](T_Page_Values& v) {
              v.raincatcher = true;
@@ -238,6 +249,9 @@ TEST(ConfigRecord, StartTimeClockAndManualStart)
     v.start_moment = EncodeDate(2000, 1, 2) + EncodeTime(0, 0, 1, 999);
     ASSERT_FALSE(pack_configuration(v, d));
     EXPECT_EQ(d.RecordStartTime, 86401u);
+    v.start_moment = EncodeDate(2136, 2, 7) + EncodeTime(6, 28, 15, 999);
+    ASSERT_FALSE(pack_configuration(v, d));
+    EXPECT_EQ(d.RecordStartTime, 4294967295u);
 
     v.start_mode = 0;
     ASSERT_FALSE(pack_configuration(v, d));
