@@ -8,7 +8,9 @@
 #include "core/tr.h"
 #include "core/FormatSettings.h"
 #include "core/HelpHandler.h"
+#include "core/input_fields.h"
 #include "core/logFile.h"
+#include "core/YUtils.h"
 #include "data/channel_names.h"
 #include "data/site_manager.h"
 #include "platform/opener.h"
@@ -276,6 +278,7 @@ void Tembeded_text_converter::build()
             }
         } else if (f == f_TNO) {
             treshold_ed = named(new QLineEdit, "treshold_ed");
+            input_fields::attach(treshold_ed, input_fields::signed_decimal_KeyPress);
             header_check = named(new QCheckBox, "header_check");
             header_check->setChecked(true);
             auto* trsRow = new QHBoxLayout;
@@ -621,10 +624,19 @@ void Tembeded_text_converter::apply_page_options()
         m_engine.options().hyd_temperature_digits = dt_ed->value();
         break;
     }
-    case f_TNO:
+    case f_TNO: {
         m_engine._header(header_check->isChecked() ? QStringLiteral("/hdr=1") : QStringLiteral("/hdr=0"));
-        m_engine._treshold(QStringLiteral("/trs=") + treshold_ed->text());
+        // Typed in either habit, handed on in the user's separator; an empty edit is reported as missing.
+        QString threshold = treshold_ed->text().trimmed();
+        if (!threshold.isEmpty()) {
+            const std::optional<double> v = EditValue(threshold);
+            if (!v)
+                throw EConvertError(EditRefusal(tr_("treshold", "Treshold Value"), threshold).toStdString());
+            threshold = FloatToStr(*v);
+        }
+        m_engine._treshold(QStringLiteral("/trs=") + threshold);
         break;
+    }
     case f_Wiski:
         m_engine._SName(QStringLiteral("/sname=") + sname_ed->text());
         m_engine._SWater(QStringLiteral("/swater=") + swater_ed->text());

@@ -48,6 +48,14 @@ ReferenceCheck check_reference(int range, const QString& text)
     if (text.trimmed().isEmpty())
         return c;
     const std::optional<double> v = EditValue(text);
+    const QChar other = FormatSettings().DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (!v && text.contains(other)) {
+        // The other habit's mark with two readings ("1.413"): kept in sight and asked again, as the
+        // limit put back in its place would be a reference the user never typed.
+        c.two_readings = true;
+        c.hint = EditRefusal(translated("cond_at_25", "Conductivity of the reference solution @ 25°C"), text);
+        return c;
+    }
     if (!v) {
         c.unreadable = true;
         c.value = range_upper_limit(range);
@@ -379,8 +387,9 @@ void Tspecify_calib_reference_Form::validate()
         hint_window->hide();
         return;
     }
-    hint_window->setText(translated("value_not_match", "The value does not match with selected measuring range !") +
-                         QStringLiteral("\n\r") + c.hint);
+    hint_window->setText(c.two_readings ? c.hint
+                                        : translated("value_not_match", "The value does not match with selected measuring range !") +
+                                              QStringLiteral("\n\r") + c.hint);
     const QPoint edit = input_conductivity_calib_solution_ed->mapToGlobal(QPoint(0, 0));
     const QRect frame = frameGeometry();
     hint_window->setGeometry(edit.x(), frame.bottom() - 60, 300, 40);

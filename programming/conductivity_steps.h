@@ -25,6 +25,7 @@ double range_upper_limit(int range);
 struct ReferenceCheck {
     bool valid = false;
     bool unreadable = false;
+    bool two_readings = false; // 1 in one habit, 1000 in the other: the hint asks for the shape
     double value = 0;
     QString hint;
 };

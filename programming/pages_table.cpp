@@ -464,8 +464,14 @@ void TProgramming_Pages::take_table_item_count()
     pad(d.LoggingTable);
     bool ok = false;
     const int count = count_edit->text().toInt(&ok);
-    if (!ok)
-        return;
+    if (!ok) {
+        // Only a paste brings other keys in: the edit goes back to the count held, and says why.
+        const QString text = count_edit->text();
+        show_selected_table_item();
+        throw std::runtime_error(QStringLiteral("%1: '%2' is no whole number")
+                                     .arg(translated("count_title", "Count"), text.trimmed())
+                                     .toStdString());
+    }
     d.LoggingTable[std::size_t(f_selected_logging_table_row)].set_count(count);
     fill_logging_table_grid();
 }

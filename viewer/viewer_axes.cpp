@@ -7,6 +7,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
+#include "core/input_fields.h"
 #include "core/Translator.h"
 #include "core/tr.h"
 #include "core/YUtils.h"
@@ -87,6 +88,7 @@ void Tnew_viewer_form::build_axis_pages()
         const auto edit = [&](const char* name) {
             auto* e = new QLineEdit(box);
             e->setObjectName(QLatin1String(name));
+            input_fields::attach(e, input_fields::signed_decimal_KeyPress);
             return e;
         };
         auto* automatic = new QCheckBox(tr_("Automatic", "Automatic"), box);
@@ -134,7 +136,7 @@ void Tnew_viewer_form::build_axis_pages()
         inc->installEventFilter(new viewer::EnterFilter(inc, [this, a, inc] {
             guarded([&] {
                 if (!inc->text().isEmpty())
-                    set_increment(a, StrToFloat(inc->text()));
+                    set_increment(a, EditNumber(inc->text()));
             });
         }));
         connect(reset, &QPushButton::clicked, this, [this, a, inc] {

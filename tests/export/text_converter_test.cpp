@@ -3,6 +3,7 @@
 #include "common/enter_table.h"
 #include "common/modal.h"
 #include "common/test_env.h"
+#include "core/FormatSettings.h"
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
@@ -251,6 +252,19 @@ TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
     const T_Export_Result r = w.execute_and_save();
     EXPECT_FALSE(r.written);
     EXPECT_TRUE(r.message.contains("'x'")) << r.message.toStdString();
+    // The threshold takes the keys of a number, and either habit's mark where one reading is possible.
+    const QChar sep = FormatSettings().DecimalSeparator;
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    auto* threshold = child<QLineEdit>(w, "treshold_ed");
+    threshold->clear();
+    QTest::keyClicks(threshold, QStringLiteral("0a ") + other + QStringLiteral("5"));
+    EXPECT_EQ(threshold->text(), QStringLiteral("0") + other + QStringLiteral("5"));
+    w.execute_and_save(); // refused later: the recording holds no levels
+    EXPECT_EQ(TryStrToFloat(w.engine()._treshold()), 0.5);
+    threshold->setText(QStringLiteral("1") + other + QStringLiteral("000"));
+    const T_Export_Result twoReadings = w.execute_and_save();
+    EXPECT_FALSE(twoReadings.written);
+    EXPECT_TRUE(twoReadings.message.contains("Treshold Value")) << twoReadings.message.toStdString();
     child<QSpinBox>(w, "dp_ed")->setValue(4);
     w.reject();
     EXPECT_EQ(TIniHandler::getInstance().Hydras_Level_Stellen(), 4) << "closing writes the digits";

@@ -353,6 +353,17 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
     EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), "20.0"); // unreadable: back to the limit
     EXPECT_FALSE(f.next_btn->isEnabled());
     EXPECT_DOUBLE_EQ(f._user_reference(), 20.0);
+    // "1.413" under a decimal comma ("1,413" under a decimal point) is 1.413 in one habit and
+    // 1413 in the other: it stays as typed and is asked again, never replaced by the limit.
+    const QChar other = FormatSettings().DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const QString twoReadings = QStringLiteral("1") + other + QStringLiteral("413");
+    f._range(2);
+    f.input_conductivity_calib_solution_ed->clear();
+    QTest::keyClicks(f.input_conductivity_calib_solution_ed, twoReadings);
+    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), twoReadings);
+    EXPECT_FALSE(f.next_btn->isEnabled());
+    EXPECT_NE(f._user_reference(), 2.0);
+    EXPECT_TRUE(cond_steps::check_reference(2, twoReadings).hint.contains("'" + twoReadings + "'"));
 }
 
 TEST_F(ConductivityCommands, FactoryResetAsksFirst)

@@ -12,8 +12,10 @@
 #include "core/OrveltTimeFrame.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,6 +222,14 @@ TEST_F(LoggingModes, GridSelectionFillsWithoutGapsAndEditsTheSegment)
     count->clear();
     QTest::keyClicks(count, "2x5");
     EXPECT_EQ(device().LoggingTable[3].count(), 25);
+    // A pasted count that is no whole number is refused by name, and the edit shows the count held.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1.000"));
+    count->selectAll();
+    QTest::keyClick(count, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(count->text(), "25");
+    EXPECT_EQ(device().LoggingTable[3].count(), 25);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.contains("Count")) << prompts->requests[0].text.toStdString();
     find<QTimeEdit>("intervall_display")->setTime(QTime(0, 2, 0));
     EXPECT_EQ(device().LoggingTable[3].intervall(), 120);
     EXPECT_EQ(grid->item(3, 3)->text(), "00:50:00");

@@ -1,5 +1,6 @@
 #include "viewer_fixture.h"
 
+#include "core/FormatSettings.h"
 #include "viewer/axis_state.h"
 #include "viewer/screen_fit.h"
 #include "viewer/viewer_chart.h"
@@ -80,6 +81,28 @@ TEST_F(ViewerTest, AxisEditsStoreBaseUnitsInOrder)
     EXPECT_DOUBLE_EQ(v.stored_ranges().bottom_min, 45002.0 - 1.0 / 24);
     v.close();
     EXPECT_EQ(TIniHandler::getInstance().l_max(), 0.5);
+}
+
+// The axis page's value edits take the keys of a number only, and the increment is read as the
+// range edits beside it are: the other habit's mark where one reading is possible.
+TEST_F(ViewerTest, AxisPageEditsTakeNumberKeysAndReadTheIncrementAsTheRangeEdits)
+{
+    Tnew_viewer_form v;
+    v.show();
+    const QChar sep = FormatSettings().DecimalSeparator;
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    for (const char* name : {"left_max", "left_min", "increment_left"}) {
+        auto* e = v.findChild<QLineEdit*>(name);
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("13a 2x5"));
+        EXPECT_EQ(e->text(), QStringLiteral("1325")) << name;
+    }
+    auto* inc = v.findChild<QLineEdit*>("increment_left");
+    inc->clear();
+    QTest::keyClicks(inc, QStringLiteral("0") + other + QStringLiteral("5"));
+    QTest::keyClick(inc, Qt::Key_Return);
+    EXPECT_EQ(TIniHandler::getInstance().left_increment(), 0.5);
+    v.close();
 }
 
 TEST_F(ViewerTest, TheLockCyclesThroughTheAxisModes)
