@@ -627,7 +627,7 @@ void Tmain_Form::build_gui()
     start_move_panel_timer->setInterval(20000);
     move_panel_Timer = named(new QTimer(this), "move_panel_Timer");
     move_panel_Timer->setInterval(slideMs);
-    exchange_guard = new QTimer(this);
+    exchange_guard = named(new QTimer(this), "exchange_guard");
     exchange_guard->setInterval(200);
     connect(startup_Timer, &QTimer::timeout, this, [this] { guarded("startup_TimerTimer", [this] { startup_TimerTimer(); }); });
     connect(update_Timer, &QTimer::timeout, this, [this] { guarded("update_TimerTimer", [this] { update_TimerTimer(); }); });

@@ -579,6 +579,7 @@ private:
     bool f_cancel_scan = false;
     bool f_scanning = false;
     bool f_exchange = false;          // an exchange started by this window has not ended
+    unsigned f_exchanges_started = 0; // tells the exchange guard whether the end it delivered began the next one
     bool f_device_controls_on = true;
     bool f_configuration_fits = true;
     bool f_exchange_is_read = false;  // ... and it is the record read

@@ -218,6 +218,7 @@ void Tmain_Form::allow_write_configuration(bool fits)
 void Tmain_Form::exchange_started()
 {
     f_exchange = true;
+    ++f_exchanges_started;
     f_exchange_is_write = false;
     f_device_error_text.clear();
     exchange_guard->start();
@@ -378,9 +379,12 @@ void Tmain_Form::check_exchange_end()
     // A handler that waits for the user (the annotation prompt) holds the final message already.
     if (f_handling_message > 0 || !f_exchange || !A_Data_Handler || A_Data_Handler->exchange_running())
         return;
-    // The thread has ended: its last message may still wait in the queue.
+    // The thread counts as finished just before it posts its last message: once it has returned,
+    // that message waits in the queue. Handled here, it may start the next exchange at once.
+    A_Data_Handler->WaitForExchange();
+    const unsigned started = f_exchanges_started;
     QCoreApplication::sendPostedEvents(this, platform::MessageEvent::type());
-    if (!f_exchange)
+    if (!f_exchange || f_exchanges_started != started)
         return;
     log(catCommunication, lError, QStringLiteral("Exchange ended without a final message"));
     hide_progress();

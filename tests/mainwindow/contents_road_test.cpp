@@ -174,6 +174,11 @@ protected:
         QApplication::processEvents();
         ASSERT_TRUE(waitUntil([&] { return quiet(); })) << status().toStdString();
     }
+    // The box that names another logger comes once its table of contents has ended, after the read.
+    void wait_told(const QString& text)
+    {
+        ASSERT_TRUE(waitUntil([&] { return quiet() && told().contains(text); })) << told().toStdString();
+    }
     QByteArray hash_of_file(const QString& path) const
     {
         QFile f(path);
@@ -325,7 +330,7 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         const QStringList history_before = history();
         ASSERT_NO_FATAL_FAILURE(read_all());
         // Nothing read from B: the user is told which logger is there now.
-        EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+        ASSERT_NO_FATAL_FAILURE(wait_told(QStringLiteral("Another logger is connected now: SN 2002")));
         EXPECT_NE(status(), QStringLiteral("Data / Records read"));
         EXPECT_EQ(stored_files(), first);
         EXPECT_EQ(rows(a.serial), first);
@@ -338,7 +343,7 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         plug_in(b, batteryB, 1);
         const QStringList history_before = history();
         ASSERT_NO_FATAL_FAILURE(read_all());
-        EXPECT_TRUE(told().contains(QStringLiteral("Another logger is connected now: SN 2002"))) << told().toStdString();
+        ASSERT_NO_FATAL_FAILURE(wait_told(QStringLiteral("Another logger is connected now: SN 2002")));
         // The refused read booked nothing, for A nor for B.
         EXPECT_EQ(history(), history_before);
         EXPECT_EQ(stored_files(), first);

@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 
 #include "data/sqlite_catalogue.h"
+#include "device/bus_new.h"
 #include "device/user_meas_form.h"
 #include "sim_server.h"
 
@@ -65,6 +66,8 @@ protected:
             return 0;
         });
         startWithPort(QString::fromStdString(sim->path()));
+        // The simulated logger needs no rest after the port opens: the failures are in its answers.
+        w->A_Device_Handler->bus().setPauseHook([](int) {});
         ASSERT_TRUE(waitUntil([&] { return idle(); }));
         w->scan_button->click();
         ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }))
@@ -484,6 +487,31 @@ TEST_F(FailureTable, TheReadEndsWhenTheAnnotationPromptIsClosed)
     EXPECT_TRUE(prompted);
     EXPECT_TRUE(w->viewer_visible);
     EXPECT_FALSE(log.contains(QStringLiteral("Exchange ended without a final message")));
+}
+
+// The main thread is held until a write has ended, as on a busy machine, and the exchange guard
+// looks before the window has handled the write's end: the guard hands that end on, and the
+// table of contents it begins goes on as the window's exchange, with no message reported lost.
+TEST_F(FailureTable, AnEndTheGuardHandsOnMayBeginTheNextExchange)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* guard = w->findChild<QTimer*>(QStringLiteral("exchange_guard"));
+    ASSERT_NE(guard, nullptr);
+    log.clear();
+    write();
+    ASSERT_TRUE(w->A_Data_Handler->exchange_running());
+    QDeadlineTimer patience(testenv::patienceMs);
+    while (w->A_Data_Handler->exchange_running() && !patience.hasExpired())
+        QThread::msleep(5);
+    ASSERT_FALSE(w->A_Data_Handler->exchange_running());
+    ASSERT_TRUE(guard->isActive());
+    ASSERT_TRUE(QMetaObject::invokeMethod(guard, "timeout"));
+    ASSERT_TRUE(waitUntil([&] { return idle() && log.contains(QStringLiteral("Content read completed")); }))
+        << status().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Exchange ended without a final message")));
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), 4242);
+    EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 1);
 }
 
 } // namespace
