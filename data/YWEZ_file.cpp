@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -474,22 +475,25 @@ void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)
         constexpr qint64 kBlock = qint64(wz5::kSampleSize) << 16;
         if (!m_in->seek(at))
             throw EWZ5Error(QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_in->errorString()).toStdString());
-        QByteArray pending;
+        // One buffer for every block: the part of a sample cut by a block's end moves to its front.
+        std::vector<char> buffer(std::size_t(kBlock + wz5::kSampleSize));
+        std::int64_t kept = 0;
         for (;;) {
-            const QByteArray block = m_in->read(kBlock);
-            if (m_in->error() != QFileDevice::NoError) {
+            const qint64 got = m_in->read(buffer.data() + kept, kBlock);
+            if (got < 0 || m_in->error() != QFileDevice::NoError) {
                 list.clear();
                 throw EWZ5Error(
                     QStringLiteral("Cannot read file \"%1\": %2").arg(m_name, m_in->errorString()).toStdString());
             }
-            if (block.isEmpty())
+            if (got == 0)
                 break;
-            pending += block;
-            const std::int64_t n = pending.size() / wz5::kSampleSize * wz5::kSampleSize;
-            take(pending.constData(), n);
-            pending.remove(0, n);
+            const std::int64_t have = kept + got;
+            const std::int64_t n = have / wz5::kSampleSize * wz5::kSampleSize;
+            take(buffer.data(), n);
+            kept = have - n;
+            std::memmove(buffer.data(), buffer.data() + n, std::size_t(kept));
         }
-        end = at + pending.size();
+        end = at + kept;
     }
     // A cut-off sample behind samples that were no reading belongs to the same damage.
     if (lastLeftOut)

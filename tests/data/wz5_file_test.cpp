@@ -110,8 +110,6 @@ TEST_F(Wz5Stream, ZeroBytesInPlaceOfSamplesAreNoReadingsAndAreCounted)
     }
 }
 
-// A recording padded with zeros to a large size gives its readings without taking
-// that size in memory.
 // Zeros behind a sample cut short put the samples after them out of step: their bytes
 // read as other samples. None of those may pass for a reading.
 TEST_F(Wz5Stream, SamplesOutOfStepBehindAZeroRunAreNoReadings)
@@ -132,6 +130,8 @@ TEST_F(Wz5Stream, SamplesOutOfStepBehindAZeroRunAreNoReadings)
     }
 }
 
+// A recording padded with zeros to a large size gives its readings without taking
+// that size in memory.
 TEST_F(Wz5Stream, ARecordingPaddedWithZerosIsReadWithoutTakingItsSize)
 {
     const QByteArray bytes = lines({"<h>"}) + startMark() + sample(0, 45000.5, 0.75);
