@@ -119,7 +119,6 @@ Task_conversion_frm::Task_conversion_frm(QWidget* parent)
     ok_btn = new QPushButton(QStringLiteral("OK"), this);
     ok_btn->setObjectName(QStringLiteral("ok_btn"));
     ok_btn->setGeometry(256, 298, 80, 27);
-    ok_btn->setDefault(true);
     cancel_btn = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
     cancel_btn->setGeometry(342, 298, 80, 27);

@@ -1427,8 +1427,11 @@ bool Tprinting_form::eventFilter(QObject* watched, QEvent* ev)
         m_scroll->setFocus();
         return false;
     }
-    if ((w == m_x || w == m_y || w == m_w || w == m_h) && ev->type() == QEvent::KeyRelease &&
-        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Return) {
+    const auto enter = [ev] {
+        const int key = static_cast<QKeyEvent*>(ev)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter; // the keypad's Enter too
+    };
+    if ((w == m_x || w == m_y || w == m_w || w == m_h) && ev->type() == QEvent::KeyRelease && enter()) {
         apply_edit(static_cast<QLineEdit*>(w), w == m_x ? 0 : w == m_y ? 1 : w == m_w ? 2 : 3);
         return true;
     }

@@ -186,3 +186,56 @@ TEST(EnterInADialog, AMessageBoxAnswersWithTheFirstButtonOrTheOneInFocus)
     EXPECT_EQ(TmsgDialog::createDialog(QStringLiteral("Delete?"), mtConfirmation, {mbYes, mbNo}), 7);
 }
 } // namespace
+
+namespace {
+// A message box of the real prompt service: Enter on either key answers its
+// default, Escape cancels; a dialog opened over a dialog, or one shown again
+// after a button came while it was hidden, still presses nothing on Enter.
+TEST(EnterInADialog, MessageBoxesAndDialogsShownAgainOrOverAnother)
+{
+    platform::setPromptService(nullptr);
+    for (const auto& [key, answer] : {std::pair{Qt::Key_Return, int(platform::mrNo)},
+                                      std::pair{Qt::Key_Enter, int(platform::mrNo)},
+                                      std::pair{Qt::Key_Escape, int(platform::mrCancel)}}) {
+        SCOPED_TRACE(int(key));
+        testenv::onNextModal([key](QWidget* dlg) { QTest::keyClick(dlg, key); });
+        EXPECT_EQ(platform::messageBoxDefault(nullptr, QStringLiteral("Q"), QStringLiteral("Save?"),
+                                              platform::PromptIcon::Question,
+                                              {platform::mrYes, platform::mrNo, platform::mrCancel}, platform::mrNo),
+                  answer);
+    }
+    QStringList pressed;
+    const auto plainDialog = [&pressed](QDialog& dlg, const char* name) {
+        auto* layout = new QVBoxLayout(&dlg);
+        auto* b = new QPushButton(QLatin1String(name));
+        QObject::connect(b, &QPushButton::clicked, [&pressed, name] { pressed << QLatin1String(name); });
+        layout->addWidget(b);
+        auto* edit = new QLineEdit;
+        layout->addWidget(edit);
+        return edit;
+    };
+    QDialog outer;
+    QLineEdit* outerEdit = plainDialog(outer, "outer");
+    outer.show();
+    outer.hide();
+    auto* later = new QPushButton(QStringLiteral("later"));
+    QObject::connect(later, &QPushButton::clicked, [&pressed] { pressed << QStringLiteral("later"); });
+    outer.layout()->addWidget(later);
+    outer.show();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        outerEdit->setFocus();
+        QTest::keyClick(outerEdit, key);
+    }
+    QDialog inner(&outer);
+    QLineEdit* innerEdit = plainDialog(inner, "inner");
+    testenv::onNextModal([&](QWidget*) {
+        innerEdit->setFocus();
+        QTest::keyClick(innerEdit, Qt::Key_Return);
+        QTest::keyClick(innerEdit, Qt::Key_Enter);
+        inner.reject();
+    });
+    inner.exec();
+    EXPECT_EQ(pressed.join(','), QString());
+    EXPECT_TRUE(outer.isVisible());
+}
+} // namespace

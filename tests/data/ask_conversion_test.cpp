@@ -127,3 +127,24 @@ TEST_F(ConversionQuestion, FileNameRefusesPathCharactersWithAWarning)
     EXPECT_TRUE(warned);
     EXPECT_EQ(dlg.fname(), TIniHandler::getInstance().XML_Dir() + "/rec_1.csvx");
 }
+
+// Enter in the file name takes the name; only a press on OK starts the conversion.
+TEST_F(ConversionQuestion, EnterInTheFileNameStartsNothing)
+{
+    dlg.setConversion("CSV1");
+    dlg.setFname(QStringLiteral("/data/old.eju"));
+    bool stillOpen = false;
+    const int result = run([&] {
+        auto* name = child<QLineEdit>("filename_ed");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("new"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(name, Qt::Key_Enter, Qt::KeypadModifier);
+        stillOpen = dlg.isVisible();
+        click("ok_btn");
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(result, platform::mrOk);
+    EXPECT_TRUE(dlg.fname().endsWith(QStringLiteral("new")));
+}

@@ -1571,3 +1571,15 @@ TEST_F(PrintForm, EnterInAPositionEditOnlyMovesTheElement)
     EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
     EXPECT_EQ(form->element("Text_0")->_x, 90);
 }
+
+// Enter on the keypad is Enter too: X, Y, W and H take their value with either key.
+TEST_F(PrintForm, TheKeypadEnterMovesTheChosenElementAsEnterDoes)
+{
+    click("new_text_btn");
+    for (const auto& [name, v] : {std::pair{"x_ed", 120}, std::pair{"y_ed", 300}}) {
+        edit(name)->setText(QString::number(v));
+        QTest::keyClick(edit(name), Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_EQ(form->element("Text_0")->_x, 120);
+    EXPECT_EQ(form->element("Text_0")->_y, 300);
+}
