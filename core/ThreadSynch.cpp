@@ -1,5 +1,7 @@
 #include "ThreadSynch.h"
 
+#include "platform/thread_handoff.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -82,7 +84,12 @@ void TThreadSynch::SafeSync(std::function<void()> method)
     m_taken = true;
     m_target = std::move(method);
     const std::uint64_t ticket = ++m_posted;
-    QCoreApplication::postEvent(m_receiver.get(), new HandOverEvent(*this, ticket));
+    {
+        // Qt's hand-over of the event is invisible to the thread sanitizer: an
+        // application-wide event filter reading it must not count as a race.
+        platform::QtHandoffScope handoff;
+        QCoreApplication::postEvent(m_receiver.get(), new HandOverEvent(*this, ticket));
+    }
     m_finished.wait(lock, [this, ticket] { return m_done >= ticket; });
 }
 
