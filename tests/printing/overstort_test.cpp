@@ -522,6 +522,10 @@ TEST_F(FlowWindow, ValueThreeInMetresOfWaterFollowsTheDensityAtOnce)
 TEST_F(FlowWindow, EnterInAParameterFieldTakesItsValueAndStaysOnThePage)
 {
     ScopedFormatSettings german(TFormatSettings::fromLocale(QLocale(QStringLiteral("de_DE"))));
+    // The window fills its fields in the format of the desktop it opens on.
+    form = std::make_unique<Toverstort_Form>();
+    form->show();
+    form->_MeasuredData(rec);
     auto* methods = form->findChild<QTabWidget*>("CalcPageControl");
     for (int page = 0; page < methods->count(); ++page) {
         SCOPED_TRACE(page);
