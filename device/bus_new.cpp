@@ -29,7 +29,7 @@ QString systemError(int error)
 
 } // namespace
 
-T_Bus::T_Bus() : T_Bus(platform::makeTermiosPort())
+T_Bus::T_Bus() : T_Bus(platform::makeSerialPort())
 {
 }
 

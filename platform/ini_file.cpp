@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -237,17 +239,19 @@ void splitUtf16(const QByteArray& bytes, FileText& t)
     t.eol = crlf ? QByteArray("\r\0\n\0", 4) : QByteArray("\n\0", 2);
 }
 
-FileText readText(const QString& fileName)
+// The file's bytes; nothing when it is missing or cannot be read (`unread` then says why, or is empty when missing).
+std::optional<QByteArray> readBytes(const QString& fileName, QString* unread)
+{
+    // A pipe or a device in place of the settings must not hold the program at its start.
+    std::optional<QByteArray> read = readPlainFile(fileName, kMaxIniBytes, unread);
+    if (!read && !QFileInfo::exists(fileName))
+        unread->clear();
+    return read;
+}
+
+FileText textOf(const QByteArray& bytes)
 {
     FileText t;
-    // A pipe or a device in place of the settings must not hold the program at its start.
-    std::optional<QByteArray> read = readPlainFile(fileName, kMaxIniBytes, &t.unread);
-    if (!read) {
-        if (!QFileInfo::exists(fileName))
-            t.unread.clear();
-        return t;
-    }
-    QByteArray bytes = std::move(*read);
     if (bytes.startsWith(kUtf16Bom)) {
         t.encoding = Encoding::Utf16Le;
         t.mark = kUtf16Bom;
@@ -258,6 +262,46 @@ FileText readText(const QString& fileName)
         t.mark = kUtf8Bom;
     splitEightBit(bytes.mid(t.mark.size()), t);
     return t;
+}
+
+FileText readText(const QString& fileName)
+{
+    QString unread;
+    const std::optional<QByteArray> bytes = readBytes(fileName, &unread);
+    FileText t = bytes ? textOf(*bytes) : FileText{};
+    t.unread = unread;
+    return t;
+}
+
+// The lines of a file's text. Reading the file is cheap, splitting and
+// decoding it is not, and most reads find the bytes read the time before: the
+// lines of the last bytes of each file are kept and used while its bytes are
+// those.
+QStringList linesOf(const QString& fileName)
+{
+    QString unread;
+    std::optional<QByteArray> bytes = readBytes(fileName, &unread);
+    if (!bytes)
+        return {};
+    struct Split {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    static std::mutex mutex;
+    static std::map<QString, Split> kept;
+    {
+        const std::lock_guard lock(mutex);
+        const auto k = kept.find(fileName);
+        if (k != kept.end() && k->second.bytes == *bytes)
+            return k->second.lines;
+    }
+    QStringList lines = textOf(*bytes).texts();
+    const std::lock_guard lock(mutex);
+    // A program reads a handful of files; one that reads many keeps the latest.
+    if (kept.size() >= 32)
+        kept.clear();
+    kept[fileName] = Split{std::move(*bytes), lines};
+    return lines;
 }
 
 QByteArray encodeLine(const QString& text, Encoding encoding)
@@ -371,7 +415,7 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
 
 QStringList IniFile::loadLines() const
 {
-    return readText(m_fileName).texts();
+    return linesOf(m_fileName);
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const

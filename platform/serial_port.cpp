@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -194,6 +195,27 @@ bool TermiosPort::close()
 std::unique_ptr<SerialTransport> makeTermiosPort()
 {
     return std::make_unique<TermiosPort>();
+}
+
+namespace {
+std::mutex portMakerMutex;
+std::function<std::unique_ptr<SerialTransport>()> portMaker;
+} // namespace
+
+std::unique_ptr<SerialTransport> makeSerialPort()
+{
+    std::function<std::unique_ptr<SerialTransport>()> maker;
+    {
+        const std::lock_guard lock(portMakerMutex);
+        maker = portMaker;
+    }
+    return maker ? maker() : makeTermiosPort();
+}
+
+void setSerialPortMaker(std::function<std::unique_ptr<SerialTransport>()> maker)
+{
+    const std::lock_guard lock(portMakerMutex);
+    portMaker = std::move(maker);
 }
 
 QStringList extraPortPaths()

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -68,6 +69,10 @@ private:
 };
 
 std::unique_ptr<SerialTransport> makeTermiosPort();
+// The port a bus talks through when it is given none: a termios port, or what
+// the maker set here makes (empty: termios again).
+std::unique_ptr<SerialTransport> makeSerialPort();
+void setSerialPortMaker(std::function<std::unique_ptr<SerialTransport>()> maker);
 
 // First numbers of each port family; extra paths count up from extraPortBase.
 constexpr int serialPortBase = 1;

@@ -4,6 +4,7 @@
 // no fault injection opens that port instead (and `sim` stays null).
 
 #include "device/bus_new.h"
+#include "sim_line_port.h"
 #include "sim_server.h"
 #include "test_env.h"
 
@@ -19,12 +20,13 @@ constexpr std::int16_t testAnswerWaitMs = testenv::answerWaitMs;
 
 // The pseudo-terminal under one read time-out for every exchange, the tests'
 // answer wait, whatever the program asks for (its own 500 ms would race the
-// simulated logger's thread on a busy machine); it can also refuse to open
-// with a chosen system error.
-class ShortReadPort final : public platform::SerialTransport {
+// simulated logger's thread on a busy machine), ended early once the logger
+// has decided to stay silent; it can also refuse to open with a chosen system
+// error.
+class ShortReadPort final : public SimLinePort {
 public:
     explicit ShortReadPort(int* openError, std::chrono::milliseconds cap = std::chrono::milliseconds(testAnswerWaitMs))
-        : inner_(platform::makeTermiosPort()), openError_(openError), cap_(cap)
+        : SimLinePort(cap), openError_(openError)
     {
     }
     bool open(const QString& path) override
@@ -33,27 +35,12 @@ public:
             error_ = *openError_;
             return false;
         }
-        return inner_->open(path);
+        return SimLinePort::open(path);
     }
-    bool configure(std::int32_t baud, int parity) override { return inner_->configure(baud, parity); }
-    bool raiseDtr() override { return inner_->raiseDtr(); }
-    bool purge() override { return inner_->purge(); }
-    platform::TransferResult write(const std::uint8_t* d, std::size_t n, std::chrono::milliseconds t) override
-    {
-        return inner_->write(d, n, t);
-    }
-    platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds) override
-    {
-        return inner_->read(d, n, cap_);
-    }
-    bool close() override { return inner_->close(); }
-    bool isOpen() const override { return inner_->isOpen(); }
-    int error() const override { return error_ != 0 ? error_ : inner_->error(); }
+    int error() const override { return error_ != 0 ? error_ : SimLinePort::error(); }
 
 private:
-    std::unique_ptr<platform::SerialTransport> inner_;
     int* openError_;
-    std::chrono::milliseconds cap_;
     int error_ = 0;
 };
 

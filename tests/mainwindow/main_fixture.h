@@ -4,6 +4,7 @@
 // sees are only those a test names.
 
 #include "config_env.h"
+#include "sim_line_port.h"
 #include "test_env.h"
 
 #include "core/IniHandler.h"
@@ -12,6 +13,7 @@
 #include "data/sqlite_catalogue.h"
 #include "data/wl_calculation.h"
 #include "device/Device_Handler.h"
+#include "device/bus_new.h"
 #include "mainwindow/QUARLO_MAIN.h"
 #include "mainwindow/main_wiring.h"
 #include "platform/opener.h"
@@ -90,6 +92,8 @@ protected:
                     cfg->programFolder + QStringLiteral("/cfg/quarlo5.sql"));
         platform::setPromptService(prompts);
         platform::setOpener(opener);
+        // A simulated logger's silence is heard at once, not after the whole answer wait.
+        platform::setSerialPortMaker([] { return std::make_unique<SimLinePort>(); });
         T_Device_Handler::setInstancePortLister([this] { return ports; });
         T_Device_Handler::setLeastAnswerWait(testenv::answerWaitMs);
         TIniHandler::getInstance().autoprobe(false);
@@ -112,6 +116,7 @@ protected:
         T_SQLite::resetInstance();
         platform::setOpener(nullptr);
         platform::setPromptService(nullptr);
+        platform::setSerialPortMaker(nullptr);
         cfg.reset();
     }
 
@@ -121,6 +126,9 @@ protected:
         w = std::make_unique<Tmain_Form>(args);
         windows = std::make_unique<main_wiring::TProgramWindows>(*w);
         w->wait_ms = [](int) {};
+        // The simulated logger needs no rests: the bus opens its port and asks at once.
+        w->A_Device_Handler->bus().setPauseHook([](int) {});
+        w->A_Device_Handler->setPause([](std::chrono::milliseconds) {});
         TLogFile::getInstance().setView(&log);
         w->show();
         return *w;

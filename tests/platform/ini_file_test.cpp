@@ -129,6 +129,32 @@ TEST(IniFile, MissingFileReadsEmptyAndComesWithTheFirstWrite)
     EXPECT_EQ(testenv::readFile(path), QByteArray("[s]\nk=1\n"));
 }
 
+// Another program changes the file in place, the same size, within the same
+// clock tick and at the same place on the disk: every read still gives what
+// the file holds now, also after the file went away and came back.
+TEST(IniFile, ReadsWhatTheFileHoldsNowWhoeverChangedIt)
+{
+    const QString path = fileWith("[s]\nk=1\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("s", "k", "d"), "1");
+    const struct {
+        QByteArray bytes;
+        const char* expected;
+    } steps[] = {{"[s]\nk=2\n", "2"}, {"[s]\nk=1\n", "1"}, {"[t]\nk=1\n", "d"}, {{}, "d"}, {"[s]\nk=3\n", "3"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.bytes.toStdString());
+        if (step.bytes.isNull()) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite)); // in place: no new file, no truncation
+            ASSERT_EQ(f.write(step.bytes), step.bytes.size());
+        }
+        EXPECT_EQ(ini.readString("s", "k", "d"), step.expected);
+        EXPECT_EQ(IniFile(path).readString("s", "k", "d"), step.expected);
+    }
+}
+
 // A named pipe in place of the settings, with no writer: it reads as no
 // settings at once instead of holding the reader until a writer comes.
 TEST(IniFile, APipeInPlaceOfTheSettingsReadsEmptyWithoutWaiting)

@@ -18,6 +18,10 @@ constexpr int frameGapMs = 20;
 constexpr int bitsPerByte = 10;
 constexpr int writeGiveUpMs = 1000;
 
+// The silence counters of the running simulators, by the path they serve.
+std::mutex registryMutex;
+std::map<std::string, std::weak_ptr<std::atomic<std::uint64_t>>> registry;
+
 void setError(std::string* error, const char* what)
 {
     if (error)
@@ -68,8 +72,19 @@ bool Simulator::start(std::string* error)
         return false;
     }
     stopping_ = false;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        registry[path_] = silences_;
+    }
     thread_ = std::thread(&Simulator::run, this);
     return true;
+}
+
+std::shared_ptr<const std::atomic<std::uint64_t>> Simulator::silencesAt(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(registryMutex);
+    const auto at = registry.find(path);
+    return at == registry.end() ? nullptr : at->second.lock();
 }
 
 void Simulator::stop()
@@ -85,6 +100,12 @@ void Simulator::stop()
     }
     if (thread_.joinable())
         thread_.join();
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        const auto at = registry.find(path_);
+        if (at != registry.end() && at->second.lock() == silences_)
+            registry.erase(at);
+    }
     for (int* fd : {&master_, &slave_, &wake_[0], &wake_[1]}) {
         if (*fd >= 0)
             ::close(*fd);
@@ -205,8 +226,10 @@ void Simulator::received(const std::uint8_t* data, std::size_t n)
     if (echo == EchoMode::EchoAndAnswer || echo == EchoMode::EchoOnly)
         send(Bytes(data, data + n));
     // The converter echoes whatever the line carries; the logger hears noise at a wrong speed.
-    if (!speedMatches())
+    if (!speedMatches()) {
+        ++*silences_;
         return;
+    }
     pending_.insert(pending_.end(), data, data + n);
     frameRequests(false);
 }
@@ -228,8 +251,10 @@ void Simulator::frameRequests(bool gap)
         }
         const std::size_t frameLength = *length + 2;
         if (*length == 0 || pending_.size() < frameLength) {
-            if (gap)
+            if (gap) {
                 pending_.clear(); // a fragment that never completed
+                ++*silences_;
+            }
             return;
         }
         const Bytes frame(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(frameLength));
@@ -239,6 +264,12 @@ void Simulator::frameRequests(bool gap)
 }
 
 void Simulator::serve(const Bytes& frame)
+{
+    if (!respond(frame))
+        ++*silences_;
+}
+
+bool Simulator::respond(const Bytes& frame)
 {
     Request r;
     r.frame = frame;
@@ -256,10 +287,10 @@ void Simulator::serve(const Bytes& frame)
         requests_.push_back(r);
         echo = echo_;
         if (!r.crcOk)
-            return;
+            return false;
         if (silentFrom_ > 0 && r.address != 0 && logger_->listensAt(r.address) &&
             ++requestsSinceSilentSet_ >= silentFrom_)
-            return;
+            return false;
         answer = logger_->answer(r);
         const auto f = faults_.find(r.function);
         if (f != faults_.end() && r.address != 0 && logger_->listensAt(r.address) &&
@@ -271,10 +302,10 @@ void Simulator::serve(const Bytes& frame)
         }
     }
     if (r.address == 0 || !answer || echo == EchoMode::EchoOnly || echo == EchoMode::Nothing)
-        return;
+        return false;
     if (fault) {
         switch (fault->kind) {
-        case FaultKind::Silence: return;
+        case FaultKind::Silence: return false;
         case FaultKind::Exception:
             *answer = {r.address, static_cast<std::uint8_t>(r.function + 128), fault->code};
             break;
@@ -285,7 +316,7 @@ void Simulator::serve(const Bytes& frame)
         case FaultKind::WrongFunction: (*answer)[1] = static_cast<std::uint8_t>(r.function + 1); break;
         case FaultKind::Delay:
             if (!wait(fault->delayMs))
-                return;
+                return true; // stopped meanwhile
             break;
         case FaultKind::BadCrcHigh:
         case FaultKind::BadCrcLow: break;
@@ -297,6 +328,7 @@ void Simulator::serve(const Bytes& frame)
     if (fault && fault->kind == FaultKind::BadCrcLow)
         (*answer)[answer->size() - 1] ^= 0xFF;
     send(*answer);
+    return true;
 }
 
 void Simulator::send(const Bytes& bytes)

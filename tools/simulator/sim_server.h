@@ -77,6 +77,13 @@ public:
     std::vector<Request> requests() const;
     void clearRequests();
 
+    // How many times the simulator serving the pseudo-terminal at `path` has
+    // heard something and decided to answer nothing (a silent or absent
+    // logger, a bad frame, a request to nobody); null when none serves it.
+    // A port on that line need not sit out its answer wait after such a
+    // decision: nothing more comes.
+    static std::shared_ptr<const std::atomic<std::uint64_t>> silencesAt(const std::string& path);
+
     // Runs `f` on the personality while the server thread keeps off it.
     template <class F> auto withLogger(F&& f)
     {
@@ -89,6 +96,8 @@ private:
     void received(const std::uint8_t* data, std::size_t n);
     void frameRequests(bool gap);
     void serve(const Bytes& frame);
+    // Answers a request; false when the line stays silent.
+    bool respond(const Bytes& frame);
     void send(const Bytes& bytes);
     // False when the program's side of the line runs at another speed than the logger's.
     bool speedMatches() const;
@@ -114,6 +123,7 @@ private:
     int lineSpeed_ = 0;
     std::chrono::steady_clock::time_point lineFreeAt_{};
     std::vector<Request> requests_;
+    std::shared_ptr<std::atomic<std::uint64_t>> silences_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 } // namespace quarlo_sim
