@@ -37,10 +37,13 @@ public:
             silencesBefore_ = silences_->load();
         return inner_->write(d, n, t);
     }
+    // For a test that needs the time a silent logger takes: every port sits out its whole answer wait again.
+    static void sitOutSilences(bool on) { sitOut().store(on); }
+
     platform::TransferResult read(std::uint8_t* d, std::size_t n, std::chrono::milliseconds total) override
     {
         const std::chrono::milliseconds wait = cap_.value_or(total);
-        if (!silences_)
+        if (!silences_ || sitOut().load())
             return inner_->read(d, n, wait);
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + wait;
@@ -68,6 +71,11 @@ public:
     int error() const override { return inner_->error(); }
 
 private:
+    static std::atomic<bool>& sitOut()
+    {
+        static std::atomic<bool> on{false};
+        return on;
+    }
     static constexpr std::chrono::milliseconds lookAgain{5};
     static constexpr std::chrono::milliseconds lingerAfterSilence{100};
     std::unique_ptr<platform::SerialTransport> inner_;

@@ -117,6 +117,7 @@ protected:
         platform::setOpener(nullptr);
         platform::setPromptService(nullptr);
         platform::setSerialPortMaker(nullptr);
+        SimLinePort::sitOutSilences(false);
         cfg.reset();
     }
 

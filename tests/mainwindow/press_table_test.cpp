@@ -411,7 +411,8 @@ TEST_F(PressTable, ClosingTheWindowWhileAPressWaitsForContentsTellsNothingAfter)
     ASSERT_NO_FATAL_FAILURE(start_scanned(false));
     ASSERT_NO_FATAL_FAILURE(fail_contents());
     silent(true);
-    // Each unanswered request waits long enough for the close to come while the contents are read.
+    // Each unanswered request waits its whole answer wait, long enough for the close to come while the contents are read.
+    SimLinePort::sitOutSilences(true);
     T_Device_Handler::setLeastAnswerWait(2000);
     w->read_btn->click();
     ASSERT_TRUE(waitUntil([&] { return w->A_Data_Handler->exchange_running(); }));
