@@ -5,10 +5,10 @@
 // bytes read before are not split into lines again), every write rewrites it
 // at once into a temporary file that replaces the old one, under an exclusive
 // lock on a side file, so several programs can share one file without losing
-// each other's writes. A file is read as UTF-16LE after
-// its byte-order mark, else line by line as UTF-8 or, where a line is no
-// UTF-8, as Windows-1252; a write keeps every line it does not change byte for
-// byte and writes the others in the file's own encoding.
+// each other's writes. A file is read as UTF-16LE after its byte-order mark,
+// else line by line as UTF-8 or, where a line is no UTF-8, as Windows-1252; a
+// write keeps every line it does not change byte for byte and writes the
+// others in the file's own encoding.
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,6 @@
 #include "platform/atomic_file.h"
 
 #include "data/sqlite_catalogue.h"
-#include "device/bus_new.h"
 #include "device/user_meas_form.h"
 #include "sim_server.h"
 
@@ -66,8 +65,6 @@ protected:
             return 0;
         });
         startWithPort(QString::fromStdString(sim->path()));
-        // The simulated logger needs no rest after the port opens: the failures are in its answers.
-        w->A_Device_Handler->bus().setPauseHook([](int) {});
         ASSERT_TRUE(waitUntil([&] { return idle(); }));
         w->scan_button->click();
         ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }))

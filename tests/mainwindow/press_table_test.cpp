@@ -113,12 +113,10 @@ protected:
             return 0;
         });
     }
-    // The simulated logger needs no time to wake up or settle: the window's pauses are skipped.
+    // The simulated logger needs no time to wake up or settle: the read threads' pauses are skipped
+    // too (the fixture already skips the bus's and the device handler's).
     void without_pauses()
     {
-        T_Device_Handler& h = *w->A_Device_Handler;
-        h.setPause([](std::chrono::milliseconds) {});
-        h.bus().setPauseHook([](int) {});
         w->A_Data_Handler->set_thread_setup([](T_Exchange_Thread& t) { t.setPause([](std::chrono::milliseconds) {}); });
     }
     bool logger_records()

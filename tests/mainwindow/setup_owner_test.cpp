@@ -96,8 +96,6 @@ protected:
     void start_with_A(bool recording = false, const Logger& a = loggerA())
     {
         ASSERT_NO_FATAL_FAILURE(start_with_only(a));
-        // The simulated logger needs no rest after the port opens: the tables run many doors.
-        w->A_Device_Handler->bus().setPauseHook([](int) {});
         plug_in(a, recording);
         press(w->Refreshtableofcontent1);
         ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().SN() == 1001; }));
