@@ -22,6 +22,14 @@ constexpr char16_t kCR = 0x000D;
 constexpr char16_t kLF = 0x000A;
 } // namespace
 
+bool wz5::is_xml_char(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return u == 0x09 || u == kLF || u == kCR;
+    return !c.isSurrogate() && u != 0xFFFE && u != 0xFFFF;
+}
+
 T_YWEZFile::T_YWEZFile(T_YWEZFile&&) noexcept = default;
 T_YWEZFile& T_YWEZFile::operator=(T_YWEZFile&&) noexcept = default;
 T_YWEZFile::~T_YWEZFile() = default;
@@ -289,13 +297,18 @@ void T_YWEZFile::Write_Line(const QString& line)
 {
     QString clean;
     clean.reserve(line.size());
-    for (QChar c : line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
         if (c.unicode() == kCR || c.unicode() == kLF)
             continue;
         if (c.unicode() == wz5::kStartMarkChar)
             clean += QLatin1String(wz5::kStartMarkCharRef);
-        else
+        else if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+            clean += c, clean += line[++i];
+        else if (wz5::is_xml_char(c))
             clean += c;
+        else // a header with a character XML does not allow would not parse: the file would be lost
+            clean += QChar(QChar::ReplacementCharacter);
     }
     for (QChar c : clean)
         Write_CharUtf16Le(c.unicode());

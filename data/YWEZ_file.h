@@ -26,6 +26,8 @@ inline constexpr char kStartMarkCharRef[] = "&#255;";
 // A header, or a whole configuration file, holds far less: a file that holds no start
 // mark in as many bytes is read no further.
 inline constexpr std::int64_t kMaxHeaderBytes = std::int64_t(16) << 20;
+// A UTF-16 unit that may stand in an XML 1.0 text on its own (a surrogate only in a pair).
+bool is_xml_char(QChar c);
 } // namespace wz5
 
 // A file that cannot be opened, written or parsed; the text says which and where.
@@ -91,7 +93,8 @@ public:
     void write_start_mark();
     // From the current position to the end of four U+00FF in a row.
     std::int64_t find_start_mark();
-    // Without CR and LF, U+00FF as a character reference, then CR LF.
+    // Without CR and LF, U+00FF as a character reference, a character XML does not allow
+    // (a control, a lone surrogate) as U+FFFD, then CR LF.
     void Write_Line(const QString& line);
     void write_measure(std::uint16_t ch, double tim, double valu);
     // nullptr when fewer than 18 bytes follow the position.

@@ -138,8 +138,14 @@ QStringList T_File_Handler::register_file(const QString& name)
                 db.add_SN(sn);
         db.register_file_entries(path, held);
     } catch (const std::exception& e) {
+        // The file is kept whatever the catalogue says: the user must know where the readings are.
         return {problem(QStringLiteral("catalogue_failed"), QStringLiteral("Could not enter in the catalogue:"), path,
-                        QString::fromStdString(e.what()))};
+                        QString::fromStdString(e.what())) +
+                QLatin1Char('\n') +
+                TTranslator::getInstance().translate(
+                    QStringLiteral("catalogue_failed_kept"),
+                    QStringLiteral("The recording is stored in this file all the same and opens from it; it "
+                                   "is not listed in the catalogue."))};
     }
     return {};
 }

@@ -1,7 +1,8 @@
 #include "device/A_DEVICE.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "core/codepage1252.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <bit>
@@ -29,8 +30,6 @@ bool isOneOf(int deviceClass, int group, std::span<const Identity> list)
     return std::any_of(list.begin(), list.end(),
                        [&](const Identity& i) { return i.deviceClass == deviceClass && i.group == group; });
 }
-
-constexpr char codePage[] = "windows-1252";
 
 } // namespace
 
@@ -67,16 +66,25 @@ void T_Device::set_SN(std::int32_t sn)
     f_SN = serial_number_magnitude(sn);
 }
 
+std::optional<QString> identity_refusal(const QString& text)
+{
+    const QString outside = Cp1252::outside(text);
+    if (outside.isEmpty())
+        return std::nullopt;
+    QStringList named;
+    for (const char32_t c : outside.toUcs4())
+        named << QStringLiteral("\"") + QString::fromUcs4(&c, 1) + QStringLiteral("\"");
+    return QStringLiteral("The logger cannot hold %1 in its identity.").arg(named.join(QStringLiteral(", ")));
+}
+
 QString T_Device::Identity() const
 {
-    QStringDecoder decode(codePage);
-    return decode(f_Identity);
+    return Cp1252::decode(f_Identity);
 }
 
 void T_Device::set_Identity(const QString& text)
 {
-    QStringEncoder encode(codePage);
-    QByteArray bytes = encode(text);
+    QByteArray bytes = Cp1252::encode(text);
     bytes.truncate(device_const::identityMaxChars);
     bytes.removeIf([](char c) { return static_cast<unsigned char>(c) == 0xFF; });
     f_Identity = bytes;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Device defaults and identities the rules below name.
@@ -105,8 +106,10 @@ public:
     // Stores the absolute value: some devices send the number negative.
     void set_SN(std::int32_t sn);
 
+    // The identity bytes as the logger holds them, read in the 8-bit code page they are written in.
     QString Identity() const;
-    // Converted to the 8-bit code page, cut to 64 characters, bytes 0xFF dropped.
+    // Converted to the 8-bit code page, cut to 64 characters, bytes 0xFF dropped. A character
+    // the code page cannot hold is refused before this (identity_refusal).
     void set_Identity(const QString& text);
     QByteArray IdentityBytes() const { return f_Identity; }
 
@@ -145,6 +148,10 @@ private:
     bool f_manual_start_allowed = false;
     bool f_manual_start_active = false;
 };
+
+// Why a text cannot become a logger's identity as it stands: the characters its 8-bit code
+// page cannot hold, named. Nothing when it can.
+std::optional<QString> identity_refusal(const QString& text);
 
 // The serial number as the model keeps it: its magnitude.
 std::int32_t serial_number_magnitude(std::int32_t sn);

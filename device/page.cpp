@@ -1,6 +1,7 @@
 #include "device/page.h"
 
 #include "core/FormatSettings.h"
+#include "core/codepage1252.h"
 
 TDateTime T_WEZPage::page_time() const
 {
@@ -68,14 +69,15 @@ std::vector<PageMoment> decode_data_page(const T_WEZPage& page)
 
 QString read_identity_text(std::span<const std::uint8_t> bytes)
 {
-    QString text;
+    QByteArray kept;
     for (std::uint8_t b : bytes) {
         if (b == wez::textEnd)
             break;
         if (b >= 32)
-            text += QChar(b);
+            kept += char(b);
     }
-    return text;
+    // Read in the code page the identity is written in, so a write of what is shown sends these bytes again.
+    return Cp1252::decode(kept);
 }
 
 QByteArray read_comment_bytes(std::span<const std::uint8_t> bytes)

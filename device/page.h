@@ -64,7 +64,7 @@ struct PageMoment {
 std::vector<PageMoment> decode_data_page(const T_WEZPage& page);
 
 // Identity text of an identity page: up to the first 0xFF, control bytes dropped,
-// every other byte taken as the character with that code.
+// every other byte read in the 8-bit code page the identity is written in.
 QString read_identity_text(std::span<const std::uint8_t> bytes);
 // Comment bytes of the comment pages read as one stream: up to the first 0xFF,
 // control bytes other than CR and LF dropped.

@@ -2,6 +2,7 @@
 
 #include "main_texts.h"
 
+#include "device/A_DEVICE.h"
 #include "programming/named_widgets.h"
 
 #include <QGridLayout>
@@ -85,8 +86,12 @@ bool Twiz_dev_id_form::eventFilter(QObject* watched, QEvent* e)
     if (watched != wiz_dev_id_ed || e->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, e);
     const QString text = static_cast<QKeyEvent*>(e)->text();
-    if (text.isEmpty() || !text[0].isPrint())
+    if (text.isEmpty() || text[0].unicode() < 0x20)
         return QDialog::eventFilter(watched, e);
+    if (const auto why = identity_refusal(text)) {
+        wizard_hint::show(f_balloon, wiz_dev_id_ed, *why, QSize(220, 40), QPoint(40, 50));
+        return true;
+    }
     if (!refused.contains(text[0])) {
         wizard_hint::hide(f_balloon);
         return QDialog::eventFilter(watched, e);

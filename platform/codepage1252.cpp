@@ -51,4 +51,15 @@ QString decode(const QByteArray& bytes)
     return out;
 }
 
+QString outside(const QString& text)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (toByte(c) < 0 && !out.contains(ch))
+            out += ch;
+    }
+    return out;
+}
+
 } // namespace Cp1252

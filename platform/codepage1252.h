@@ -9,7 +9,10 @@ namespace Cp1252 {
 
 // One byte per character; a character outside the code page becomes "?".
 QByteArray encode(const QString& text);
-// Every byte maps to one character (the five unassigned bytes to the C1 controls).
+// Every byte maps to one character (the five unassigned bytes to the C1 controls), so
+// decode and encode give back the bytes they started from.
 QString decode(const QByteArray& bytes);
+// The characters of the text the code page cannot hold, each once, in the order met.
+QString outside(const QString& text);
 
 } // namespace Cp1252

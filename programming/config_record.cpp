@@ -269,6 +269,8 @@ TDateTime earliest_start()
 
 std::optional<QString> check_pages(const T_Page_Values& v)
 {
+    if (auto refusal = identity_refusal(v.identity))
+        return refusal;
     if (cup_refused(v))
         return QStringLiteral("The cup volume \"%1\" is no number between 0.01 and 10 mm.").arg(v.cup_custom_text);
     const auto unreadable = [&v](const char* what) -> std::optional<QString> {
@@ -481,6 +483,8 @@ std::optional<QString> apply_loaded_configuration(const T_Device_Configuration& 
     for (float u : f.UserValArr)
         if (std::isinf(u))
             return QStringLiteral("The file holds a user value that is not finite.");
+    if (auto refusal = identity_refusal(f.Identity))
+        return refusal;
     // The logger's own identity, memory, channels, ranges and sensor stay: the file only configures.
     d.set_Identity(f.Identity);
     d.Comment = f.Comment;

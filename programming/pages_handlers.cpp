@@ -811,14 +811,15 @@ void TProgramming_Pages::edit_dev_IDClick()
     }
 }
 
-void TProgramming_Pages::identity_key_refused()
+void TProgramming_Pages::identity_key_refused(const QString& why)
 {
-    if (identity_hint->isVisible()) {
+    if (identity_hint->isVisible() && why.isEmpty()) {
         hide_identity_hint();
         return;
     }
-    identity_hint->setText(QStringLiteral("< > / \\ ? : * | ") + translated("not_allowed", "are not allowed") +
-                           QStringLiteral(" !"));
+    identity_hint->setText(!why.isEmpty() ? why
+                                          : QStringLiteral("< > / \\ ? : * | ") +
+                                                translated("not_allowed", "are not allowed") + QStringLiteral(" !"));
     identity_hint->adjustSize();
     identity_hint->move(dev_id_ed->mapToGlobal(QPoint(40, 50)));
     identity_hint->show();
@@ -839,9 +840,13 @@ bool TProgramming_Pages::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
-    if (watched == dev_id_ed && !text.isEmpty() && text[0].isPrint()) {
+    if (watched == dev_id_ed && !text.isEmpty() && text[0].unicode() >= 0x20) {
         if (identityRefused.contains(text[0])) {
             identity_key_refused();
+            return true;
+        }
+        if (const auto why = identity_refusal(text)) {
+            identity_key_refused(*why);
             return true;
         }
         hide_identity_hint();

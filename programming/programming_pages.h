@@ -334,7 +334,8 @@ private:
     {
         connect(sender, signal, this, [this, fn = std::move(fn)] { guarded(fn); });
     }
-    void identity_key_refused();
+    // The hint names why a key was refused; without a reason, the characters a file name cannot hold.
+    void identity_key_refused(const QString& why = QString());
     void hide_identity_hint();
 
     T_Programming_Host& f_host;

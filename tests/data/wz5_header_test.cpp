@@ -2,6 +2,7 @@
 #include "data/wz5_header.h"
 
 #include "core/FormatSettings.h"
+#include "core/codepage1252.h"
 
 #include "format_fixture.h"
 #include "test_env.h"
@@ -170,6 +171,45 @@ TEST_F(NativeFile, ManualReadingsKeepMarkupCharacters)
     EXPECT_EQ(back->user_meas_row, 2);
     EXPECT_EQ(back->user_meas_list, QStringList({"<1>", "a&b", "x", ""}));
     EXPECT_EQ(back->user_meas_comment, r.user_meas_comment);
+}
+
+// Whatever a text brings (the code page's 0x80..0x9F, controls from someone else's file, a lone
+// surrogate, a tab), the header parses and every character XML allows comes back as it was.
+TEST_F(NativeFile, AHeaderNeverHoldsACharacterXmlDoesNotAllow)
+{
+    QByteArray high;
+    for (int b = 0x80; b <= 0x9F; ++b)
+        high += char(b);
+    const QString codePage = Cp1252::decode(high);
+    const QChar lone(char16_t(0xD800));
+    const struct {
+        QString written, read;
+    } cases[] = {
+        {codePage, codePage},
+        {QString::fromUtf8("Müller’s Brunnen – „Nord“ … €"), QString::fromUtf8("Müller’s Brunnen – „Nord“ … €")},
+        {QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+        {QStringLiteral("sub\x1A end\x01"), QStringLiteral("sub\uFFFD end\uFFFD")},
+        {QStringLiteral("x") + lone + QStringLiteral("y\uFFFE"), QStringLiteral("x\uFFFDy\uFFFD")},
+        {QString::fromUtf8("\u202ESN 😀"), QString::fromUtf8("\u202ESN 😀")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        T_MesuredData r = recording(0x0002);
+        r.device_info.Identity = c.written;
+        r.user_meas_comment = {c.written};
+        r.has_user_meas = true;
+        r.user_meas_row = r.user_meas_col = 1;
+        r.user_meas_list = {c.written};
+        const QString path = dir + "/xmlchars.WZ5";
+        wz5::write_native_file(path, r, names);
+        const ToolResult lint = xmllint(headerOf(testenv::readFile(path)));
+        ASSERT_EQ(lint.exitCode, 0) << lint.output.toStdString();
+        const auto back = wz5::read_native_file(path, kNativeFileDensity);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->device_info.Identity, c.read);
+        EXPECT_EQ(back->user_meas_list.value(0), c.read);
+        EXPECT_EQ(back->user_meas_comment.value(0), c.read);
+    }
 }
 
 TEST_F(NativeFile, RefusesAValueOfAnInactiveChannelAndKeepsTheOldFile)

@@ -2,6 +2,10 @@
 // logging-table and manual-start guards, conductivity rule, memory share.
 
 #include "device/A_DEVICE.h"
+#include "device/page.h"
+
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,46 @@ TEST(DeviceModel, IdentityIsCutTo64CharactersAndLosesByteFF)
     EXPECT_EQ(d.Identity(), QString::fromUtf8("abc€d"));
     EXPECT_EQ(d.IdentityBytes(), QByteArray("abc\x80"
                                             "d"));
+}
+
+// What a logger's identity page holds is read in the code page the write uses: every byte from
+// 0x20 to 0xFE comes back as the same byte, so a Write of what the page shows changes nothing.
+TEST(DeviceModel, IdentityBytesReadAndWrittenInOneCodePage)
+{
+    for (int from = 0x20; from < 0xFF; from += 40) {
+        std::vector<std::uint8_t> page;
+        for (int b = from; b < std::min(from + 40, 0xFF); ++b)
+            if (!std::strchr("\\/:*\"<>|", b))
+                page.push_back(std::uint8_t(b));
+        page.push_back(0xFF);
+        T_Device d;
+        d.set_Identity(read_identity_text(page));
+        EXPECT_EQ(d.IdentityBytes(), QByteArray(reinterpret_cast<const char*>(page.data()), qsizetype(page.size() - 1)))
+            << from;
+        EXPECT_FALSE(identity_refusal(d.Identity())) << from;
+    }
+    const struct {
+        QByteArray bytes;
+        const char* text;
+    } words[] = {{"M\xFCller\x92s Brunnen", "Müller’s Brunnen"}, {"Brunnen 3 \x96 Nord", "Brunnen 3 – Nord"},
+                 {"\x84Nord\x93 \x85 \x80", "„Nord“ … €"}};
+    for (const auto& w : words) {
+        std::vector<std::uint8_t> page(w.bytes.begin(), w.bytes.end());
+        page.push_back(0xFF);
+        EXPECT_EQ(read_identity_text(page), QString::fromUtf8(w.text));
+        T_Device d;
+        d.set_Identity(QString::fromUtf8(w.text));
+        EXPECT_EQ(d.IdentityBytes(), w.bytes);
+    }
+}
+
+// A character the code page has no byte for is named, not sent as another one.
+TEST(DeviceModel, IdentityRefusesACharacterTheCodePageCannotHold)
+{
+    EXPECT_FALSE(identity_refusal(QString::fromUtf8("Müller’s Brunnen – „Nord“ … €")));
+    EXPECT_EQ(identity_refusal(QString::fromUtf8("Pegel ω 😀 ω")),
+              QString::fromUtf8("The logger cannot hold \"ω\", \"😀\" in its identity."));
+    EXPECT_EQ(identity_refusal(QString::fromUtf8("a\u202Eb")), QString::fromUtf8("The logger cannot hold \"\u202E\" in its identity."));
 }
 
 TEST(DeviceModel, LoggingTableAndManualStartOnlyOnDevicesThatHaveThem)

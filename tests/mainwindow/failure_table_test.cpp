@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 
+#include "data/file_handler.h"
 #include "data/sqlite_catalogue.h"
 #include "device/user_meas_form.h"
 #include "sim_server.h"
@@ -451,7 +452,12 @@ TEST_F(FailureTable, AReadOnlyCatalogueDoesNotStopARead)
     ASSERT_TRUE(over) << status().toStdString() << asked() << " files " << storedFiles().join(",").toStdString()
                       << " idle " << idle();
     EXPECT_TRUE(told(QStringLiteral("Could not enter in the catalogue:"))) << asked();
+    // Said plainly: the readings are in the file, which opens.
+    EXPECT_TRUE(told(QStringLiteral("The recording is stored in this file all the same and opens from it"))) << asked();
     EXPECT_EQ(catalogueRows(), 1);
+    for (const QString& name : storedFiles())
+        EXPECT_TRUE(T_File_Handler::get_instance().read_file(TIniHandler::getInstance().ExportDir() + '/' + name))
+            << name.toStdString();
     shot("catalogue-read-only");
 }
 

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace loggerwin {
 
 using namespace mwtest;
@@ -107,10 +109,16 @@ protected:
         qunsetenv("QUARLO_PORTS");
         MainWindowTest::TearDown();
     }
-    // The window with `l` the only logger, scanned and its table of contents read.
-    void start_with_only(const Logger& l)
+    // The window with `l` the only logger (changed by `also` before the start), scanned and its
+    // table of contents read.
+    void start_with_only(const Logger& l, const std::function<void(quarlo_sim::SimLogger&)>& also = {})
     {
         ASSERT_NO_FATAL_FAILURE(add_logger(l));
+        if (also)
+            sims.back()->withLogger([&](quarlo_sim::SimLogger& s) {
+                also(s);
+                return 0;
+            });
         TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
         start();
         ASSERT_TRUE(waitUntil([&] { return idle(); }));

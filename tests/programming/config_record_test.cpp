@@ -181,6 +181,8 @@ TEST(ConfigRecord, RefusedPagesLeaveTheDeviceAsItWas)
     };
     const Case cases[] = {
         {"density 0", [](T_Page_Values& v) { v.density = 0; }},
+        // A character the logger's code page has no byte for: refused, not sent as another one.
+        {"identity with \u03C9", [](T_Page_Values& v) { v.identity = QString::fromUtf8("Pegel \u03C9"); }},
         {"negative density", [](T_Page_Values& v) { v.density = -998; }},
         {"unreadable length", [](T_Page_Values& v) { v.unreadable = {{"installation length B", ".,-"}}; }},
         {"unreadable trigger value", [](T_Page_Values& v) { v.unreadable = {{"Value 2", "-"}}; }},
@@ -433,6 +435,15 @@ TEST(ConfigRecord, LoadingKeepsTheLoggerAndRefusesAnotherKind)
     }
     other.set_write_logging_table(true);
     const T_Device_Configuration file = configuration_of(other);
+
+    // A file whose identity the logger cannot hold is refused, naming the character, and changes nothing.
+    T_Device_Configuration unheld = file;
+    unheld.Identity = QString::fromUtf8("Pegel \u03C9");
+    const T_Device kept = d;
+    EXPECT_EQ(apply_loaded_configuration(unheld, d),
+              QString::fromUtf8("The logger cannot hold \"\u03C9\" in its identity."));
+    EXPECT_EQ(d.IdentityBytes(), kept.IdentityBytes());
+    EXPECT_EQ(d.Comment, kept.Comment);
 
     ASSERT_FALSE(apply_loaded_configuration(file, d));
     EXPECT_EQ(d.SN(), 4711);

@@ -136,6 +136,14 @@ TEST_F(ProgrammingPages, IdentityRefusesFileNameCharactersWithAHint)
     QTest::keyClicks(id, "a");
     EXPECT_FALSE(hint->isVisible());
     EXPECT_EQ(id->text(), "Wa");
+    // A key of the logger's code page goes in ("’" is 0x92 there); one without a byte there is
+    // refused, the hint naming it. A key from an input method may bring two UTF-16 units at once.
+    for (const QString& key : {QStringLiteral("\u2019"), QStringLiteral("\u2013"), QStringLiteral("\u03C9"),
+                               QString::fromUtf8("😀")})
+        QTest::sendKeyEvent(QTest::Click, id, Qt::Key_unknown, key, Qt::NoModifier);
+    EXPECT_EQ(id->text(), QStringLiteral("Wa\u2019\u2013"));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QString::fromUtf8("The logger cannot hold \"😀\" in its identity."));
 }
 
 TEST_F(ProgrammingPages, RainCatcherCupFromTheDevice)
