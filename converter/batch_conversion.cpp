@@ -5,6 +5,7 @@
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
 #include "core/codepage1252.h"
+#include "core/delimited_text.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/measurement_list.h"
@@ -218,18 +219,21 @@ int T_Batch_Conversion::build_level_lines()
         result =
             kind == T_Recording_Kind::Levels || kind == T_Recording_Kind::AirCompensated ? lrPrecomputed : lrComputed;
         if (f_settings.include_header)
-            f_output_file << QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()).join(sep);
+            f_output_file << delimited::row(
+                QStringList(f_settings.header_fields.begin(), f_settings.header_fields.end()), sep);
         const double density = level_density(d.density, f_configured_density);
         if (kind != T_Recording_Kind::Levels && !usable_density(d.density))
             f_density_note = ::density_note(d.density, f_configured_density);
         f_skipped_marks += rec.time_list().count() - int(pressures.size());
+        // The free texts of a row (an identity from any file, the typed filter number) never split it.
+        const QString identity = delimited::field(d.Identity, sep);
+        const QString filter = delimited::field(f_settings.filter_number, sep);
         for (const T_Pressure_At& p : pressures) {
             const double level =
                 kind == T_Recording_Kind::Levels
                     ? p.pressure
                     : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, density, d.offset, p.pressure);
-            f_output_file << QStringList{d.Identity, f_settings.filter_number,
-                                         FormatDateTime(f_settings.date_format, p.time),
+            f_output_file << QStringList{identity, filter, FormatDateTime(f_settings.date_format, p.time),
                                          FormatDateTime(f_settings.time_format, p.time),
                                          wl_level_text(level, f_unit.factor, f_unit.decimals)}
                                  .join(sep);

@@ -6,6 +6,8 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
+#include "core/delimited_text.h"
+#include "data/YWEZ_file.h"
 #include "data/channel_names.h"
 #include "data/recording_kind.h"
 #include "data/wl_calculation.h"
@@ -18,6 +20,8 @@
 namespace {
 constexpr char kZrxpDate[] = "yyyymmdd";
 constexpr char kZrxpTime[] = "hhnnss";
+// Ends every keyword's value on a ZRXP line.
+constexpr char kZrxpField[] = "|*|";
 constexpr char kBnaTime[] = "hh:nn:ss";
 constexpr char kHydrasDate[] = "dd.mm.yyyy";
 constexpr char kHydrasTime[] = "hh:nn:ss";
@@ -83,7 +87,7 @@ void T_Export_Engine::layout_zrxp(Build& b)
                tab + FormatDateTime(QLatin1String(kZrxpTime), first);
     out << QString();
     // An empty station name stands for this recording's identity, for this export only.
-    const QString station = f_SName.isEmpty() ? d.Identity : f_SName;
+    const QString station = delimited::field(f_SName.isEmpty() ? d.Identity : f_SName, QLatin1String(kZrxpField));
     out << QStringLiteral("#SNAME") + station + QStringLiteral("|*|#SWATER") + f_SWater + QStringLiteral("|*|");
 
     b.times = T_Time_Texts(QLatin1String(kZrxpDate), QLatin1String(kZrxpTime));
@@ -101,7 +105,7 @@ void T_Export_Engine::layout_zrxp(Build& b)
         }
     };
     auto block = [&](const T_MesuredData& rec, int ch) {
-        const QString longName = b.long_name(ch);
+        const QString longName = delimited::field(b.long_name(ch), QLatin1String(kZrxpField));
         out << QStringLiteral("#SANRChannel ") + QString::number(ch) + QStringLiteral("|*|#CNAME") + longName +
                    QStringLiteral("|*|");
         const bool other = b.class_of(ch) == T_Channel_Class::Other;
@@ -168,8 +172,8 @@ void T_Export_Engine::layout_hydras(Build& b)
         if (marks.empty())
             return; // no first time to name the file after
         m_output.clear();
-        m_output << QStringLiteral("<STATION>") + rec.device_info.Identity + QStringLiteral("</STATION><SENSOR>") +
-                        sensor + QStringLiteral("</SENSOR>");
+        m_output << QStringLiteral("<STATION>") + delimited::one_line(rec.device_info.Identity) +
+                        QStringLiteral("</STATION><SENSOR>") + delimited::one_line(sensor) + QStringLiteral("</SENSOR>");
         const bool other = !level && !b.gsm && channel_class(ch) == T_Channel_Class::Other;
         for (int i = 0; i < marks.count() && !other; ++i) {
             const T_TimeMark& m = marks.at(i);
@@ -212,8 +216,10 @@ void T_Export_Engine::layout_bna(Build& b)
     const QString folder =
         b.wl ? TIniHandler::getInstance().BNA_Dir()
              : (f_output_file.contains(QLatin1Char('/')) ? QFileInfo(f_output_file).path() : QString());
-    const QString systemId = b.wl ? QStringLiteral("  \"SYS ID ") + b.rec->device_info.Identity + QLatin1Char('"')
-                                  : QStringLiteral("  SYS ID  ") + b.rec->device_info.Identity;
+    // The identity closes the first line, in quotes in the water-level form.
+    const QString identity = delimited::field(b.rec->device_info.Identity, QString());
+    const QString systemId = b.wl ? QStringLiteral("  \"SYS ID ") + identity + QLatin1Char('"')
+                                  : QStringLiteral("  SYS ID  ") + identity;
     T_Time_Texts line_times{QString::fromLatin1(kBnaDate), QString::fromLatin1(kBnaTime)};
     T_Time_Texts name_times{QString::fromLatin1(kBnaNameDate), QString::fromLatin1(kBnaNameTime)};
     // The zero-filled field of a value already in its unit; a value without value in BNA's missing-value form.
@@ -337,8 +343,8 @@ void T_Export_Engine::layout_tno(Build& b)
     T_Device_Info& d = b.rec->device_info;
     // Plain names, not a structured binding: clang before 16 lets no lambda capture one.
     const std::pair<QString, QString> ids = tno_identifiers(d.Identity);
-    const QString& id = ids.first;
-    const QString& index = ids.second;
+    const QString id = delimited::field(ids.first, QStringLiteral(";"));
+    const QString index = delimited::field(ids.second, QStringLiteral(";"));
     if (b.wl)
         d.conversion_index = b.conversion;
     if (f_write_header) {
@@ -404,7 +410,10 @@ QString xml_text(const QString& s, bool ascii)
         case U'"': out += QStringLiteral("&quot;"); break;
         case U'\'': out += QStringLiteral("&apos;"); break;
         default:
-            if (ascii && c > 0x7F)
+            // A character XML does not allow (a control from someone else's file) would leave no readable file.
+            if (c < 0x20 && !wz5::is_xml_char(QChar(char16_t(c))))
+                out += QChar(QChar::ReplacementCharacter);
+            else if (ascii && c > 0x7F)
                 out += QStringLiteral("&#") + QString::number(quint32(c)) + QLatin1Char(';');
             else
                 out += QString::fromUcs4(&c, 1);

@@ -8,6 +8,7 @@
 #include "core/Translator.h"
 #include "core/YUtils.h"
 #include "core/codepage1252.h"
+#include "core/delimited_text.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "data/wl_calculation.h"
@@ -58,8 +59,7 @@ QString location_text(const T_Device_Info& d)
     QString text = comment_text(d);
     if (text == QLatin1String("\r\n"))
         return {};
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = delimited::one_line(text);
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
     return text;
@@ -123,8 +123,8 @@ const QString& T_Time_Texts::time(double t)
 QStringList information_lines(const T_MesuredData& rec, const QString& sep)
 {
     return {translated("Serial Number", "Serial Number") + sep + QString::number(rec.device_info.SN),
-            translated("Device Identity", "Device Identity") + sep + rec.device_info.Identity,
-            translated("Exported from File", "Exported from File") + sep + rec.file_name,
+            translated("Device Identity", "Device Identity") + sep + delimited::field(rec.device_info.Identity, sep),
+            translated("Exported from File", "Exported from File") + sep + delimited::field(rec.file_name, sep),
             translated("Record Start Time", "Record Start Time") + sep + DateTimeToStr(rec.start_time),
             QString()};
 }
@@ -296,9 +296,9 @@ void T_Export_Engine::layout_table(Build& b, const QString& S)
     QString shorts = QStringLiteral("No") + S + S + QStringLiteral("Date") + S + QStringLiteral("Time");
     for (int ch : b.ch1) {
         chan += S + ch_title(ch);
-        longs += S + b.long_name(ch);
-        units += S + b.unit_name(ch);
-        shorts += S + b.short_name(ch);
+        longs += S + delimited::field(b.long_name(ch), S);
+        units += S + delimited::field(b.unit_name(ch), S);
+        shorts += S + delimited::field(b.short_name(ch), S);
     }
     out << chan << longs;
     if (!b.gsm)
@@ -323,13 +323,14 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
     const QString lead = S + S + S;
     const QString rowLead = QStringLiteral("No") + S + S + QStringLiteral("Date") + S + QStringLiteral("Time");
     QStringList block1 = information_lines(*b.rec, S);
-    QString chan = lead + S + QStringLiteral("WL"), longs = lead + S + b.conv_name, units = lead + S + b.length.name;
-    QString shorts = rowLead + S + channel_names().get_alternative_WL_Name_by_Index(b.conversion);
+    QString chan = lead + S + QStringLiteral("WL"), longs = lead + S + delimited::field(b.conv_name, S),
+            units = lead + S + delimited::field(b.length.name, S);
+    QString shorts = rowLead + S + delimited::field(channel_names().get_alternative_WL_Name_by_Index(b.conversion), S);
     for (int ch : b.ch1) {
         chan += S + ch_title(ch);
-        longs += S + b.long_name(ch);
-        units += S + b.unit_name(ch);
-        shorts += S + b.short_name(ch);
+        longs += S + delimited::field(b.long_name(ch), S);
+        units += S + delimited::field(b.unit_name(ch), S);
+        shorts += S + delimited::field(b.short_name(ch), S);
     }
     block1 << chan << longs << units << shorts;
     if (b.wl_case == 1) {
@@ -361,9 +362,9 @@ void T_Export_Engine::layout_table_wl(Build& b, const QString& S)
     chan = lead, longs = lead, units = lead, shorts = rowLead;
     for (int ch : b.ch2) {
         chan += S + ch_title(ch);
-        longs += S + b.long_name(ch);
-        units += S + b.unit_name(ch);
-        shorts += S + b.short_name(ch);
+        longs += S + delimited::field(b.long_name(ch), S);
+        units += S + delimited::field(b.unit_name(ch), S);
+        shorts += S + delimited::field(b.short_name(ch), S);
     }
     block2 << chan << longs << units << shorts;
     const T_TimeList& marks2 = b.rec2->time_list();
@@ -478,7 +479,7 @@ void T_Export_Engine::layout_gwbase(Build& b)
     b.times = T_Time_Texts(QLatin1String(kFixedDate), QLatin1String(kFixedTime));
     const T_Export_Options& o = m_options;
     QStringList& out = *b.out;
-    const QString loc = location_text(b.rec->device_info);
+    const QString loc = delimited::field(location_text(b.rec->device_info), o.gw_separator);
     out << loc;
     const T_TimeList& marks = b.rec->time_list();
     for (int i = 0; i < marks.count(); ++i) {
@@ -495,7 +496,7 @@ void T_Export_Engine::layout_gwbase_wl(Build& b)
     const T_Export_Options& o = m_options;
     const QString& S = o.gw_separator;
     QStringList& out = *b.out;
-    const QString loc = location_text(b.rec->device_info);
+    const QString loc = delimited::field(location_text(b.rec->device_info), S);
     out << loc;
     const QString tag = o.gw_insert_tag ? S + o.gw_tag : QString();
     if (b.wl_case == 1) {
@@ -524,7 +525,8 @@ void T_Export_Engine::layout_gwbase_wl(Build& b)
 namespace {
 QString aqua_identifier(const T_Device_Info& d, const T_Export_Options& o)
 {
-    return o.aqua_id_from_comment ? comment_text(d).left(kAquaIdChars) : d.Identity;
+    return delimited::field(o.aqua_id_from_comment ? comment_text(d).left(kAquaIdChars) : d.Identity,
+                            o.aqua_separator);
 }
 } // namespace
 
@@ -534,7 +536,7 @@ void T_Export_Engine::layout_aquainfo(Build& b)
     const T_Export_Options& o = m_options;
     const QString& S = o.aqua_separator;
     QStringList& out = *b.out;
-    out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_temp;
+    out << delimited::row({o.aqua_id, o.aqua_date, o.aqua_time, o.aqua_temp}, S);
     if (b.gsm || !YWord::readBit(b.rec->device_info.ActiveChannels, kAquaTemperatureChannel))
         return;
     const QString id = aqua_identifier(b.rec->device_info, o);
@@ -561,7 +563,7 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
     // a second recording the rows are those of the first recording's channels
     // (or of the level alone when none of them is chosen).
     if (b.ch1.empty()) {
-        out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl;
+        out << delimited::row({o.aqua_id, o.aqua_date, o.aqua_time, o.aqua_wl}, S);
         const T_TimeList& wl = b.rec->WL_time_list();
         for (int i = 0; i < wl.count(); ++i) {
             const T_TimeMark& m = wl.at(i);
@@ -569,7 +571,7 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
                        b.times.time(m.time()) + S + b.level_text(m);
         }
     } else {
-        out << o.aqua_id + S + o.aqua_date + S + o.aqua_time + S + o.aqua_wl + S + o.aqua_temp;
+        out << delimited::row({o.aqua_id, o.aqua_date, o.aqua_time, o.aqua_wl, o.aqua_temp}, S);
         const T_TimeList& marks = b.rec->time_list();
         for (int i = 0; i < marks.count(); ++i) {
             m_listener->gauge(i, marks.count());

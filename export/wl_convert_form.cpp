@@ -11,6 +11,7 @@
 #include "core/tr.h"
 #include "core/WorkingDirHandler.h"
 #include "core/YUtils.h"
+#include "core/delimited_text.h"
 #include "core/logFile.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
@@ -1274,10 +1275,10 @@ void Twl_converter::show_result()
                  FormatDateTime(fs.LongDateFormat, now) + QLatin1Char('\t') + TimeToStr(now);
     lines << QString();
     auto source = [&lines](const QString& caption, const T_MesuredData& r) {
-        lines << caption + QLatin1Char('\t') + r.file_name;
+        const QString tab(QLatin1Char('\t'));
+        lines << caption + tab + delimited::field(r.file_name, tab);
         lines << tr_("Serial Number", "Serial Number") + QStringLiteral(":\t") + QString::number(r.device_info.SN) +
-                     QLatin1Char('\t') + tr_("Device Identity", "Device Identity") + QLatin1Char('\t') +
-                     r.device_info.Identity;
+                     tab + tr_("Device Identity", "Device Identity") + tab + delimited::field(r.device_info.Identity, tab);
     };
     if (!two_files_involved || !aux_MeasuredData) {
         source(tr_("src_raw_data", "Raw Data Source"), *A_MeasuredData);

@@ -1,6 +1,7 @@
 #include "table_export.h"
 
 #include "core/FormatSettings.h"
+#include "core/delimited_text.h"
 #include "core/UnicodeFile.h"
 #include "data/output_target.h"
 
@@ -28,8 +29,8 @@ constexpr int kTitleHeight = 48;
 QStringList xl_preamble(const T_MesuredData& rec)
 {
     return {QStringLiteral("SerialNumber\t") + QString::number(rec.device_info.SN),
-            QStringLiteral("Device Info\t") + rec.device_info.Identity,
-            QStringLiteral("Exported from File\t") + rec.file_name,
+            QStringLiteral("Device Info\t") + delimited::field(rec.device_info.Identity, QStringLiteral("\t")),
+            QStringLiteral("Exported from File\t") + delimited::field(rec.file_name, QStringLiteral("\t")),
             QStringLiteral("Record Start Time\t") + DateTimeToStr(rec.start_time), QString()};
 }
 

@@ -8,9 +8,14 @@
 #include "data/wl_calculation.h"
 #include "platform/atomic_file.h"
 
+#include "core/codepage1252.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QProcess>
 
 namespace {
 
@@ -509,3 +514,85 @@ TEST_F(ConverterTest, AStoredDensityNotAbove0GivesWayToTheConfiguredOneAndIsRepo
 }
 
 } // namespace
+
+namespace {
+// The rows of a delimited file as a reader that honours quotes (Python's csv) takes them.
+QList<QStringList> csvRows(const QString& path, const QString& sep)
+{
+    QProcess p;
+    p.start("python3", {"-c",
+                        "import csv,sys,json\n"
+                        "rows=list(csv.reader(open(sys.argv[1],encoding='latin-1',newline=''),delimiter=sys.argv[2]))\n"
+                        "print(json.dumps(rows))",
+                        path, sep});
+    p.waitForFinished(testenv::patienceMs);
+    QList<QStringList> out;
+    for (const QJsonValue& row : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& f : row.toArray())
+            fields << f.toString();
+        out << fields;
+    }
+    return out;
+}
+} // namespace
+
+// Whatever an identity from someone else's file holds (the separator, a tab, a line break, a quote,
+// the code page's 0x80..0x9F), each row keeps its five fields for a reader that cuts at the
+// separator and for one that honours quotes alike; an ordinary identity is written as it is.
+TEST_F(ConverterTest, AnIdentityNeverSplitsARow)
+{
+    QByteArray high;
+    for (int b = 0x80; b <= 0x9F; ++b)
+        high += char(b);
+    // The five bytes the code page leaves unassigned are controls: a blank in a row.
+    QString shownHigh = Cp1252::decode(high);
+    for (QChar& ch : shownHigh)
+        if (ch.unicode() < 0xA0)
+            ch = QLatin1Char(' ');
+    const struct {
+        QString identity;
+        const char* sep;
+        QString written; // as the first field holds it
+    } cases[] = {
+        {"Brunnen 3; Nord", ";", "Brunnen 3  Nord"},
+        {"Pegel Nord, Rohr 2", ",", "Pegel Nord  Rohr 2"},
+        {"a\tb\nc\rd", "TAB", "a b c d"},
+        {"\"Nord", ";", "'Nord"},
+        {"x y", " ", "x_y"},
+        {QString::fromUtf8("Müller’s Brunnen – Nord"), ";", QString::fromUtf8("Müller’s Brunnen – Nord")},
+        {Cp1252::decode(high), ";", shownHigh},
+    };
+    const QString in = testenv::freshDir("in") + "/id.WZ5";
+    // The level's own decimal comma is the user's choice beside a "," separator: not this check's.
+    TFormatSettings fs;
+    fs.DecimalSeparator = QLatin1Char('.');
+    ScopedFormatSettings scoped(fs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identity.toStdString() + " / " + c.sep);
+        // The header of someone else's file carries a line break as a character reference.
+        convtest::writeWz5(in, convtest::recording(3, 0x000A, QStringLiteral("IDMARK")));
+        QByteArray file = testenv::readFile(in);
+        QString inHeader = c.identity;
+        inHeader.replace('\n', "&#10;").replace('\r', "&#13;").replace('"', "&quot;");
+        const QString mark = QStringLiteral("IDMARK");
+        file.replace(QByteArray(reinterpret_cast<const char*>(mark.utf16()), mark.size() * 2),
+                     QByteArray(reinterpret_cast<const char*>(inHeader.utf16()), inHeader.size() * 2));
+        ASSERT_TRUE(testenv::writeFile(in, file));
+        const QString out = testenv::freshDir("out");
+        T_Converter_Settings s = settingsInto(out);
+        s.column_separator = c.sep;
+        s.include_header = true;
+        const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3}).run({in});
+        ASSERT_EQ(o.converted, 1) << o.log.join('\n').toStdString();
+        const QString sep = column_separator(c.sep);
+        const QList<QStringList> rows = csvRows(out + "/id.CSV", sep);
+        ASSERT_EQ(rows.size(), 4);
+        const QList<QByteArray> lines = testenv::readFile(out + "/id.CSV").split('\n');
+        for (int i = 1; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].size(), 5) << rows[i].join('|').toStdString();
+            EXPECT_EQ(lines[i].split(sep.toLatin1().at(0)).size(), 5) << lines[i].toStdString();
+            EXPECT_EQ(Cp1252::decode(lines[i].left(lines[i].indexOf(sep.toLatin1()))), c.written);
+        }
+    }
+}

@@ -431,3 +431,44 @@ TEST_F(ExportTest, AnXlsExportBeyondOneSheetIsRefusedAndWritesNothing)
     EXPECT_TRUE(r.message.contains("65536")) << r.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(TIniHandler::getInstance().XL_Dir() + "/many.XLS"));
 }
+
+// An identity, a comment or a file name from someone else's file holding the separator, a tab, a line
+// break or a quote splits no row: every line of each delimited layout has as many fields, and there
+// are as many lines, as with plain texts.
+TEST_F(ExportTest, NoFreeTextSplitsARowOfADelimitedLayout)
+{
+    const struct {
+        const char* token;
+        const char* sep;
+        bool idFromComment;
+    } layouts[] = {{"XL", "\t", false},      {"CSV2", ";", false},  {"CSV1", ";", false},
+                   {"GWBASE", ";", false},   {"AQUAINFO", ";", false}, {"AQUAINFO", ";", true}};
+    auto lines = [](const char* token, bool fromComment, const QString& identity, const QByteArray& comment,
+                    const QString& file) {
+        T_MesuredData rec = exporttest::three_marks(file);
+        rec.device_info.ActiveChannels = 0x001A;
+        for (int i = 0; i < rec.time_list().count(); ++i)
+            rec.time_list().at(i).add_ch_and_val({4, 10.0 + i});
+        rec.device_info.Identity = identity;
+        rec.device_info.Comment = comment;
+        T_Export_Engine e;
+        e.messung1(&rec);
+        e._format(QStringLiteral("/f=") + token);
+        e.options().aqua_id_from_comment = fromComment;
+        e.convert_file();
+        return e.output();
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(std::string(l.token) + (l.idFromComment ? " id from comment" : ""));
+        const QStringList plain = lines(l.token, l.idFromComment, "Well 7", "line one\rline two\r\xff", "/data/a.WZ5");
+        const QStringList hostile = lines(l.token, l.idFromComment, "B;3\t\"N\nx\ry", "a;\"\tb\rc;d\xff",
+                                          "/data/a;\"b\tc.WZ5");
+        ASSERT_EQ(hostile.size(), plain.size()) << hostile.join("|\n").toStdString();
+        for (int i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(hostile[i].count(QLatin1String(l.sep)), plain[i].count(QLatin1String(l.sep)))
+                << hostile[i].toStdString();
+            EXPECT_FALSE(hostile[i].contains('"') || hostile[i].contains('\n') || hostile[i].contains('\r'))
+                << hostile[i].toStdString();
+        }
+    }
+}

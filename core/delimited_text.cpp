@@ -1,0 +1,38 @@
+#include "core/delimited_text.h"
+
+namespace delimited {
+
+// Readers of these files cut each line at the separator without knowing quotes (the
+// hydrological databases' imports of fixed columns), so a field is never quoted: what
+// could split it is replaced. A row without such characters stays as it always was.
+QString field(const QString& text, const QString& separator)
+{
+    const QChar blank = separator.contains(QLatin1Char(' ')) ? QLatin1Char('_') : QLatin1Char(' ');
+    QString out = one_line(text);
+    if (!separator.isEmpty())
+        out.replace(separator, QString(blank));
+    // A field that begins with a quote opens a quoted field for readers that honour quotes.
+    out.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return out;
+}
+
+QString row(const QStringList& fields, const QString& separator)
+{
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString& f : fields)
+        out << field(f, separator);
+    return out.join(separator);
+}
+
+QString one_line(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0) ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return out;
+}
+
+} // namespace delimited
