@@ -677,7 +677,10 @@ void Tmain_Form::FormCreate(const QStringList& arguments)
     f_named_files = cl.files;
     f_single_instance = std::make_unique<T_Single_Instance>();
     const bool owns_pipe = f_single_instance->create();
-    if (!owns_pipe && !started_with_autoread_param) {
+    // Without a folder of this user's alone there is no hand-over: this start runs on its own.
+    if (f_single_instance->path().isEmpty())
+        log(catCore, lError, QStringLiteral("No private folder for the single-instance socket: files are not handed over"));
+    else if (!owns_pipe && !started_with_autoread_param) {
         // The running program takes one name a message.
         const QStringList names = f_named_files.isEmpty() ? QStringList{QStringLiteral("-")} : f_named_files;
         const QStringList left = single_instance::hand_over_each(f_single_instance->path(), names);

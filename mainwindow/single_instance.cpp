@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -34,13 +35,31 @@ bool socketAddress(const QString& path, sockaddr_un& address)
 
 namespace single_instance {
 
+bool private_folder(const QString& dir)
+{
+    if (dir.isEmpty())
+        return false;
+    // Opened without following a link, so what is checked is the folder itself, not where a link points.
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    // Only a folder of this user's is ever narrowed: anyone else's is not used at all.
+    if (ok && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ok = ::fchmod(fd, S_IRWXU) == 0;
+    ::close(fd);
+    return ok;
+}
+
 QString socket_path(const QString& name)
 {
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
-        dir = QDir::tempPath() + QStringLiteral("/quarlo5-%1").arg(::getuid());
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!private_folder(dir)) {
+        dir = QDir::tempPath() + QStringLiteral("/quarlo5-%1").arg(::geteuid());
+        ::mkdir(QFile::encodeName(dir).constData(), S_IRWXU);
+        if (!private_folder(dir))
+            return {};
     }
     return dir + QLatin1Char('/') + name;
 }
@@ -348,7 +367,7 @@ T_Single_Instance::~T_Single_Instance() = default;
 bool T_Single_Instance::create()
 {
     sockaddr_un address;
-    if (!socketAddress(f_path, address))
+    if (f_path.isEmpty() || !socketAddress(f_path, address))
         return false;
     const QByteArray native = QFile::encodeName(f_path);
     if (QFileInfo::exists(f_path) || QFileInfo(f_path).isSymLink()) {

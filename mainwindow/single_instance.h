@@ -39,8 +39,13 @@ inline const QString noPipe = QStringLiteral("*No pipe");
 inline const QString openError = QStringLiteral("*Open error");
 inline const QString writeError = QStringLiteral("*Write error");
 
-// The socket path: in $XDG_RUNTIME_DIR, else a folder of this user in the temporary folder.
+// The socket path: in $XDG_RUNTIME_DIR, else in a folder of this user in the temporary folder,
+// each only while it is a folder (no link) this user owns and no one else may enter. Empty when
+// neither is: the program then runs without the hand-over.
 QString socket_path(const QString& name = pipeName);
+// The folder is this user's own, no link, and open to no one else (narrowed to that when it is
+// this user's and wider).
+bool private_folder(const QString& dir);
 // UTF-16LE bytes of the text and one zero character.
 QByteArray encode(const QString& text);
 // The text of a message up to its first zero character; never past `bytes`.

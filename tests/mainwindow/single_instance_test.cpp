@@ -12,6 +12,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -261,3 +262,74 @@ TEST(SingleInstance, ASecondStartHandsOverEachNameInItsOwnMessage)
 }
 
 } // namespace
+
+namespace {
+// The environment variable as it was, back when the guard ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+} // namespace
+
+// Without a runtime folder the socket goes only into a folder of this user's alone: one another user
+// made, or a link (to a folder of this user's, say), is left as it is and the program runs without
+// the hand-over; a folder of its own open to others is narrowed first.
+TEST(SingleInstance, TheSocketFolderIsThisUsersAloneOrThereIsNone)
+{
+    constexpr uid_t nobody = 65534;
+    const QString tmp = testenv::freshDir("si_tmp");
+    const QString own = testenv::freshDir("si_victim");
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QByteArray());
+    ScopedEnv temp("TMPDIR", QFile::encodeName(tmp));
+    const QString folder = tmp + QStringLiteral("/quarlo5-%1").arg(::geteuid());
+    const QByteArray native = QFile::encodeName(folder);
+
+    // None there yet: made for this user alone.
+    EXPECT_EQ(single_instance::socket_path(), folder + QStringLiteral("/loggerpipe"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    // Its own, but open to others: narrowed, then used.
+    ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+    EXPECT_EQ(single_instance::socket_path(), folder + QStringLiteral("/loggerpipe"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    ASSERT_EQ(::rmdir(native.constData()), 0);
+
+    // A link to one of this user's folders: not followed, the folder keeps its mode.
+    ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), native.constData()), 0);
+    EXPECT_EQ(single_instance::socket_path(), QString());
+    EXPECT_EQ(modeOf(own), 0755u);
+    T_Single_Instance none(single_instance::socket_path());
+    EXPECT_FALSE(none.create());
+    ASSERT_EQ(::unlink(native.constData()), 0);
+
+    if (::geteuid() == 0) {
+        // Another user's folder: never used, never changed.
+        ASSERT_EQ(::mkdir(native.constData(), 0777), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+        ASSERT_EQ(::chown(native.constData(), nobody, nobody), 0);
+        EXPECT_EQ(single_instance::socket_path(), QString());
+        EXPECT_EQ(modeOf(folder), 0777u);
+        // Nor is a runtime folder that is someone else's: the temporary one stands in only when it is this user's.
+        ScopedEnv other("XDG_RUNTIME_DIR", native);
+        EXPECT_EQ(single_instance::socket_path(), QString());
+    }
+}
