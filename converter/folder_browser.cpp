@@ -4,7 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QStringDecoder>
 #include <QStyle>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +127,38 @@ void T_File_List::setDirectory(const QString& dir)
                 break;
             }
     addItems(names);
+    // A name that is not UTF-8 (an archive from a system with another code page) has no path the
+    // program can open it by: it is listed all the same, with why it cannot be chosen.
+    for (const QString& shown : names_not_utf8(dir)) {
+        if (std::none_of(m_masks.begin(), m_masks.end(), [&](const QString& m) { return QDir::match(m, shown); }))
+            continue;
+        auto* item = new QListWidgetItem(shown + QStringLiteral("  ") + QLatin1String(kNotUtf8Word), this);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        item->setToolTip(QLatin1String(kNotUtf8Word));
+    }
+}
+
+QStringList names_not_utf8(const QString& dir)
+{
+    QStringList out;
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return out;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        struct stat st{};
+        if (e->d_type != DT_REG &&
+            (e->d_type != DT_UNKNOWN || ::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)))
+            continue;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString shown = utf8(name);
+        if (utf8.hasError())
+            out << shown;
+    }
+    ::closedir(d);
+    out.sort(Qt::CaseInsensitive);
+    return out;
 }
 
 void link_drive_and_folder(T_Drive_Combo* drive, T_Folder_List* folder)

@@ -50,5 +50,10 @@ private:
     QString m_dir;
 };
 
+// Said beside a file the list shows but cannot hand on.
+inline constexpr char kNotUtf8Word[] = "(its name is not UTF-8: rename the file to convert it)";
+// The names in `dir` that are not valid UTF-8, as shown (a replacement mark for each bad byte).
+QStringList names_not_utf8(const QString& dir);
+
 // Connects a drive list to a folder list both ways.
 void link_drive_and_folder(T_Drive_Combo* drive, T_Folder_List* folder);

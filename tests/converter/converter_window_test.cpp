@@ -28,6 +28,9 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <numeric>
 
@@ -116,6 +119,28 @@ TEST_F(ConverterWindow, TheSelectionKeepsEachFileOnce)
     EXPECT_TRUE(win->file_list_to_convert().isEmpty());
     EXPECT_EQ(sel->count(), 0);
     EXPECT_EQ(ctl<QLabel>("cnt_lbl")->text(), "Selected Files :0");
+}
+
+// A name that is not UTF-8 (an archive unpacked from an older system) is listed with why it
+// cannot be chosen; "add all" leaves it out, so every file in the folder is either chosen or named.
+TEST_F(ConverterWindow, AFileWhoseNameIsNotUtf8IsListedWithAWord)
+{
+    const QString dir = testenv::freshDir("in");
+    testenv::writeFile(dir + "/a.WZ5", "x");
+    const QByteArray latin1 = QFile::encodeName(dir) + "/Br\xE9sil.WZ5";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ::mkdir((QFile::encodeName(dir) + "/sub\xE9.WZ5").constData(), 0755); // a folder is no file of the list
+    open();
+    pick(dir, {});
+    auto* files = ctl<QListWidget>("input_FileListBox");
+    ASSERT_EQ(files->count(), 2);
+    EXPECT_EQ(files->item(0)->text(), "a.WZ5");
+    EXPECT_EQ(files->item(1)->text(), QString::fromUtf8("Br\uFFFDsil.WZ5  ") + QLatin1String(kNotUtf8Word));
+    EXPECT_FALSE(files->item(1)->flags() & Qt::ItemIsSelectable);
+    ctl<QToolButton>("select_add_all")->click();
+    EXPECT_EQ(win->file_list_to_convert(), QStringList{dir + "/a.WZ5"});
 }
 
 TEST_F(ConverterWindow, NamesThatDifferOnlyInCaseAreDifferentFilesAndEachIsConverted)
