@@ -83,8 +83,9 @@ bool writeFileAtomic(const QString& linkOrPath, const QByteArray& bytes, QString
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(error, errno);
 
-    const QString temp =
-        path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    // A short name of its own beside the file: a name of the file's length plus a suffix could be too long.
+    const QString temp = QFileInfo(path).path() +
+                         QStringLiteral("/.q5-%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     const QByteArray tempName = QFile::encodeName(temp);
     const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)

@@ -74,3 +74,21 @@ TEST(AtomicFile, ALinkIsWrittenThroughToItsTarget)
 }
 
 } // namespace
+
+// Every legal name can be written and replaced: the temporary file's name never grows from the final one's.
+TEST(AtomicFile, ANameOfTheLongestLegalLengthIsWrittenAndReplaced)
+{
+    const QString dir = testenv::freshDir(QStringLiteral("atomic_long"));
+    for (const int bytes : {234, 255}) {
+        // "ü" is two bytes: the limit counts bytes, not characters.
+        const QString name = QString(bytes / 2 - 2, QChar(0xFC)) + QString(bytes % 2, QLatin1Char('x')) +
+                             QStringLiteral(".WZ5");
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        const QString path = dir + QLatin1Char('/') + name;
+        QString error;
+        EXPECT_TRUE(platform::writeFileAtomic(path, "one", &error)) << error.toStdString();
+        EXPECT_TRUE(platform::writeFileAtomic(path, "two", &error)) << error.toStdString();
+        EXPECT_EQ(testenv::readFile(path), QByteArray("two"));
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
