@@ -7,6 +7,7 @@
 #include "stored_recording.h"
 
 #include "core/FormatSettings.h"
+#include "core/foreign_text.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/logFile.h"
@@ -183,7 +184,7 @@ void T_FileView::add_panel(const T_MesuredData& rec, int index)
 
     const TFormatSettings& fs = FormatSettings();
     const QString lines[] = {
-        QStringLiteral("DevID : ") + rec.device_info.Identity,
+        QStringLiteral("DevID : ") + isolated(rec.device_info.Identity),
         tr.translate(QStringLiteral("Start Time"), QStringLiteral("Start Time")) + QStringLiteral(" : ") +
             FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rec.start_time),
         tr.translate(QStringLiteral("Size"), QStringLiteral("Size")) + QStringLiteral(" : ") +

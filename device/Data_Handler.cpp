@@ -1,6 +1,7 @@
 #include "device/Data_Handler.h"
 
 #include "core/FormatSettings.h"
+#include "core/foreign_text.h"
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
 #include "core/logFile.h"
@@ -277,7 +278,7 @@ void T_Data_Handler::build_wlc_list()
             bool yes = false;
             if (ask) {
                 ask->set_fname(rec->file_name);
-                ask->set_devID(rec->device_info.Identity + QStringLiteral(" SN :") +
+                ask->set_devID(isolated(rec->device_info.Identity) + QStringLiteral(" SN :") +
                                QString::number(rec->device_info.SN));
                 yes = ask->show_modal() == platform::mrYes;
             }

@@ -11,6 +11,7 @@
 #include "waterlevel_graf.h"
 
 #include "core/FormatSettings.h"
+#include "core/foreign_text.h"
 #include "core/YUtils.h"
 #include "core/color_manager.h"
 #include "core/logFile.h"
@@ -495,7 +496,7 @@ void Tmain_Form::build_channel_lists()
         const QString title = (device_is_raincatcher ? names.get_longname_by_index(6) + QStringLiteral("  -> ")
                                                      : names.get_longname_by_index(0) + QStringLiteral(" -> ")) +
                               tr_("Serial Number", "Serial Number") + QStringLiteral(" : ") +
-                              QString::number(dev->SN()) + QStringLiteral("   ") + dev->Identity();
+                              QString::number(dev->SN()) + QStringLiteral("   ") + isolated(dev->Identity());
         online::init_dp_chart(*wiz_dp_Chart, device_is_raincatcher || (dev->AvailableChannels & 1u) != 0,
                               (device_is_raincatcher ? units.length : units.pressure)._namen(), title);
     }

@@ -9,6 +9,7 @@
 #include "programming/named_widgets.h"
 
 #include "core/IniHandler.h"
+#include "core/foreign_text.h"
 #include "core/color_manager.h"
 #include "core/logFile.h"
 #include "core/physical_units.h"
@@ -493,7 +494,7 @@ void T_Wizard_Tool_Pages::online_titles()
     const T_Device& dev = f_main.A_Device_Handler->device();
     const bool rain = f_main.device_is_raincatcher;
     const QString who = tr_("Serial Number", "Serial Number") + QStringLiteral(" : ") + QString::number(dev.SN()) +
-                        QStringLiteral("   ") + dev.Identity();
+                        QStringLiteral("   ") + isolated(dev.Identity());
     T_Channel_names& names = T_Channel_names::getInstance();
     chart_title_element(f_main.wiz_dp_Chart)
         ->setText(names.get_longname_by_index(rain ? rainChannel : 0) + (rain ? QStringLiteral("  -> ") : QStringLiteral(" -> ")) +

@@ -172,7 +172,8 @@ TEST_F(DataHandler, WaterLevelCalculationsOfOneAndOfTwoRecordings)
     wlc.set_question(&question);
     handler.build_wlc_list();
     ASSERT_EQ(wlc.count(), 2);
-    EXPECT_EQ(question.asked, QStringList{"One SN :3"});
+    // The identity isolated, so a direction mark in it cannot turn " SN :3" round.
+    EXPECT_EQ(question.asked, QStringList{QStringLiteral("\u2068One\u2069 SN :3")});
     EXPECT_EQ(wlc.at(0)._foreign_channel, 2);
     EXPECT_EQ(wlc.at(1)._foreign_channel, 1);
 

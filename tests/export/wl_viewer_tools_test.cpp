@@ -633,7 +633,8 @@ TEST_F(WlViewerTools, OneChannelQuestionWindowDecidesWhetherTheChannelIsUsed)
 
     EXPECT_EQ(prompts->asked.size(), 2);
     ASSERT_EQ(prompts->texts.size(), 2);
-    EXPECT_EQ(prompts->texts[0], "Y1.wz5|LOGGER SN :1234|Use available pressure channel for water level calculation ?");
+    EXPECT_EQ(prompts->texts[0], QStringLiteral("Y1.wz5|\u2068LOGGER\u2069 SN :1234|Use available pressure channel for "
+                                                "water level calculation ?"));
     ASSERT_EQ(list().count(), 2);
     EXPECT_EQ(list().at(0)._foreign_data, &yes);
     EXPECT_EQ(list().at(0)._foreign_channel, 1);
