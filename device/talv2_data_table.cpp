@@ -3,6 +3,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/codepage1252.h"
+#include "core/delimited_text.h"
 #include "core/grid_cell.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
@@ -88,7 +89,7 @@ std::vector<QStringList> table_rows(const T_MesuredData& rec)
     rows[0][2] = QStringLiteral("Time");
     for (std::size_t k = 0; k < channels.size(); ++k) {
         rows[0][kFixedColumns + int(k)] = QStringLiteral("CH_") + QString::number(channels[k]);
-        rows[1][kFixedColumns + int(k)] = short_name(channels[k]);
+        rows[1][kFixedColumns + int(k)] = delimited::field(short_name(channels[k]), QStringLiteral("\t"));
     }
     const TFormatSettings& fs = FormatSettings();
     for (int j = 0; j < marks.count(); ++j) {
