@@ -141,7 +141,8 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
 
 bool TProgramming_Pages::build_device_configuration(bool write)
 {
-    take_typed_text();
+    if (!take_typed_text())
+        return false;
     const T_Page_Values v = page_values();
     const std::optional<QString> problem = check_pages(v);
     if (problem) {
@@ -306,7 +307,10 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
 
 void TProgramming_Pages::writeconfiguration1Click()
 {
-    take_typed_text();
+    if (!take_typed_text()) {
+        f_wizard_programming = false; // this press wrote nothing
+        return;
+    }
     // A logger not known yet is read first; what was typed stays on the pages, and the write
     // goes on once the logger read is the one the pages were set up for.
     if (f_host.read_contents_first(
