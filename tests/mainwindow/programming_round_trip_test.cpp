@@ -1485,3 +1485,28 @@ TEST_F(LocaleRoad, StartsTypedAsAKeyboardSendsThemReachTheLoggerAsTyped)
     EXPECT_TRUE(idle());
     EXPECT_TRUE(nothingWritten());
 }
+
+// A start already past is written only once the confirmation, which says so, is answered OK.
+TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
+{
+    connectLogger({});
+    ASSERT_FALSE(HasFatalFailure());
+    tick("Fix_saveInterval_check", true);
+    frame("fixed_intervall", 60);
+    find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
+    auto* date = find<QDateEdit>("start_date");
+    date->setDate(QDate(2027, 5, 5));
+    testenv::typeWhole(date, writtenDate(18, 12, 2001, false));
+    EXPECT_EQ(date->date(), QDate(2001, 12, 18));
+    const QString past = QStringLiteral("StartTime is in the past !");
+    prompts->pushResult(platform::mrCancel);
+    press("write_2_btn");
+    EXPECT_TRUE(hasRow(past, QString()));
+    QTest::qWait(200);
+    EXPECT_TRUE(nothingWritten());
+    // A start to come has no such row.
+    testenv::typeWhole(date, writtenDate(18, 12, 2031, false));
+    prompts->pushResult(platform::mrCancel);
+    press("write_2_btn");
+    EXPECT_FALSE(hasRow(past, QString()));
+}
