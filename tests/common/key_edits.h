@@ -39,6 +39,19 @@ inline QString december18th2036(const QString& shortDateFormat)
     return {};
 }
 
+// A date as a user of the desktop writes it: day, month and year in the order of the short date
+// format with its separator, day and month without their leading zero where `shortFields` is set.
+inline QString writtenDate(int d, int m, int y, bool shortFields = false)
+{
+    const TFormatSettings& fs = FormatSettings();
+    const auto field = [shortFields](int v) {
+        return shortFields ? QString::number(v) : QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    };
+    QString out = fs.ShortDateFormat;
+    out.replace(QLatin1String("yyyy"), QString::number(y)).replace(QLatin1String("dd"), field(d)).replace(QLatin1String("mm"), field(m));
+    return out.replace(QLatin1Char('/'), fs.DateSeparator);
+}
+
 // The keyboards dates and times are typed on. Each sends its own keys for a character:
 // ":" with Shift on a US and a German layout, "/" with Shift on a German one, every digit,
 // "." and "/" with Shift on a French AZERTY one; the German keypad (NumLock on) sends its

@@ -37,17 +37,6 @@ std::string named(const Desktop& d)
     return std::string(d.locale) + " " + names[int(d.keyboard)];
 }
 
-// A date as a user of the desktop writes it: day, month and year in the desktop's order with its
-// separator, day and month without a leading zero where `short` is set.
-QString written(int d, int m, int y, bool shortFields = false)
-{
-    const TFormatSettings& fs = FormatSettings();
-    const auto two = [shortFields](int v) { return shortFields ? QString::number(v) : QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    QString out = fs.ShortDateFormat;
-    out.replace(QLatin1String("yyyy"), QString::number(y)).replace(QLatin1String("dd"), two(d)).replace(QLatin1String("mm"), two(m));
-    return out.replace(QLatin1Char('/'), fs.DateSeparator);
-}
-
 // A window with a date picker, a time picker and an edit to leave them for.
 struct Pickers {
     explicit Pickers(const Desktop& desktop)
@@ -102,7 +91,7 @@ TEST_P(DatePickerTyping, ADateTypedAfterAClickIsTheDateTakenOrRefusedAsNoDate)
         SCOPED_TRACE(c.what);
         Pickers p(GetParam());
         p.date->setDate(c.held);
-        const QString text = written(c.d, c.m, c.y, c.shortFields);
+        const QString text = testenv::writtenDate(c.d, c.m, c.y, c.shortFields);
         QSignalSpy changes(p.date, &QDateEdit::dateChanged);
         p.keys.clickField(p.date, 0);
         p.keys.type(p.date, text);

@@ -1409,18 +1409,6 @@ struct TypedStart {
     Item5 sent;         // seconds from 2000-01-01 00:00:00 to the start, worked by hand
 };
 
-// The date in the desktop's order and separator (the keypad sends "," for each ".").
-QString writtenDate(int d, int m, int y, bool shortFields)
-{
-    const TFormatSettings& fs = FormatSettings();
-    const auto two = [shortFields](int v) {
-        return shortFields ? QString::number(v) : QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-    };
-    QString out = fs.ShortDateFormat;
-    out.replace(QLatin1String("yyyy"), QString::number(y)).replace(QLatin1String("dd"), two(d)).replace(QLatin1String("mm"), two(m));
-    return out.replace(QLatin1Char('/'), fs.DateSeparator);
-}
-
 } // namespace
 
 // Real key events (Shift around ":" and "/", AZERTY digits, the German keypad's ",") typed after a
@@ -1458,7 +1446,7 @@ TEST_F(LocaleRoad, StartsTypedAsAKeyboardSendsThemReachTheLoggerAsTyped)
         const testenv::RealKeys keys{c.keyboard};
         keys.clickField(time, 0);
         keys.type(time, QLatin1String(c.time));
-        const QString text = writtenDate(c.d, c.m, c.y, c.shortFields);
+        const QString text = testenv::writtenDate(c.d, c.m, c.y, c.shortFields);
         keys.clickField(date, 0);
         keys.type(date, text);
         QTest::keyClick(date, Qt::Key_Tab);
@@ -1475,7 +1463,7 @@ TEST_F(LocaleRoad, StartsTypedAsAKeyboardSendsThemReachTheLoggerAsTyped)
     // 31 November: refused at the picker by name, and the write sends nothing.
     auto* date = find<QDateEdit>("start_date");
     date->setDate(QDate(2027, 11, 20));
-    const QString text = writtenDate(31, 11, 2027, false);
+    const QString text = testenv::writtenDate(31, 11, 2027, false);
     testenv::typeWhole(date, text);
     EXPECT_EQ(date->date(), QDate(2027, 11, 20));
     EXPECT_EQ(date->text(), text);
@@ -1496,7 +1484,7 @@ TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
     find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
     auto* date = find<QDateEdit>("start_date");
     date->setDate(QDate(2027, 5, 5));
-    testenv::typeWhole(date, writtenDate(18, 12, 2001, false));
+    testenv::typeWhole(date, testenv::writtenDate(18, 12, 2001, false));
     EXPECT_EQ(date->date(), QDate(2001, 12, 18));
     const QString past = QStringLiteral("StartTime is in the past !");
     prompts->pushResult(platform::mrCancel);
@@ -1505,7 +1493,7 @@ TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
     QTest::qWait(200);
     EXPECT_TRUE(nothingWritten());
     // A start to come has no such row.
-    testenv::typeWhole(date, writtenDate(18, 12, 2031, false));
+    testenv::typeWhole(date, testenv::writtenDate(18, 12, 2031, false));
     prompts->pushResult(platform::mrCancel);
     press("write_2_btn");
     EXPECT_FALSE(hasRow(past, QString()));
