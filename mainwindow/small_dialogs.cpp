@@ -33,9 +33,33 @@ using main_texts::tr_;
 
 namespace {
 
+// The present moment in the user's short date, with its four-digit year, and long time.
 QString now_text()
 {
-    return QDateTime::currentDateTime().toString(QLocale::system().dateTimeFormat(QLocale::ShortFormat));
+    const TFormatSettings& fs = FormatSettings();
+    return FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, Now());
+}
+
+// A clock face drawn by the program: no font on the desktop need have a clock character.
+QPixmap clock_picture()
+{
+    constexpr int side = 24;
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(side / 2.0, side / 2.0);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(0, 0), side / 2.0 - 1.5, side / 2.0 - 1.5);
+    for (int hour = 0; hour < 12; ++hour) {
+        p.drawLine(QPointF(0, -8.5), QPointF(0, -7));
+        p.rotate(30);
+    }
+    p.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(0, 0), QPointF(-4, -3)); // 10 past 10
+    p.drawLine(QPointF(0, 0), QPointF(5.5, -5));
+    return pm;
 }
 
 // A plain picture for the windows that show one: the program draws its own.
@@ -72,7 +96,8 @@ Tset_mark_Form::Tset_mark_Form(QWidget* parent) : QDialog(parent)
     memo->setReadOnly(true);
     synch_time_check = named(new QCheckBox, "synch_time_check");
     synch_time_check->setChecked(true);
-    clock_img = named(new QLabel(QStringLiteral("\u23F0")), "clock_img");
+    clock_img = named(new QLabel, "clock_img");
+    clock_img->setPixmap(clock_picture());
     time_lbl = named(new QLabel, "time_lbl");
     do_btn = named(new QPushButton, "do_btn");
     do_not_btn = named(new QPushButton, "do_not_btn");

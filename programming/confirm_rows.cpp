@@ -39,6 +39,9 @@ void startRows(Rows& r, const T_Confirm_Input& in)
             r.item(in.start_mode_text, {});
         else
             r.item(translated("start_d_t", "Start Date/Time"), in.start_date_text, in.start_time_text);
+        // OK writes a start already past: the confirmation says so beside it.
+        if (in.start_mode != 0 && in.start_in_past)
+            r.item(translated("warn_time", "StartTime is in the past !"), {});
     }
     r.spacer();
 }

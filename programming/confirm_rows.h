@@ -28,6 +28,7 @@ struct T_Confirm_Input {
     QString delay_text; // hh:mm:ss
     int start_mode = 0;
     QString start_mode_text, start_date_text, start_time_text;
+    bool start_in_past = false; // the logger would start recording at once
     // intervals
     TLoggingMode logging_mode = lmStandard;
     QString fixed_box_caption;

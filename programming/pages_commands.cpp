@@ -141,7 +141,8 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
 
 bool TProgramming_Pages::build_device_configuration(bool write)
 {
-    take_typed_text();
+    if (!take_typed_text())
+        return false;
     const T_Page_Values v = page_values();
     const std::optional<QString> problem = check_pages(v);
     if (problem) {
@@ -241,6 +242,8 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.start_mode_text = start_meas_ComboBox->currentText();
     in.start_date_text = DateToStr(ToTDateTime(start_date->date().startOfDay()));
     in.start_time_text = TimeToStr(ToTDateTime(QDateTime(QDate(1899, 12, 30), start_time->time())));
+    const T_Page_Values values = page_values();
+    in.start_in_past = start_time_in_past(values.start_mode, values.start_moment, values.now);
     in.logging_mode = f_logging_mode_allowed;
     in.fixed_box_caption = fxed_interval_box->title();
     in.fixed = Fix_saveInterval_check->isChecked();
@@ -284,7 +287,6 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.v3_caption = valu3_lbl->text(), in.v3_text = sent_value_text(TPageValue::Value3, valu3_ed), in.v3_unit = value_unit_name(TPageValue::Value3);
     in.id_caption = dev_id_groupbox->title();
     in.comment_caption = dev_comment_group_box->title();
-    const T_Page_Values values = page_values();
     const bool p5 = (d.Class == 5 && d.Group == 6) || !d.babVersion0310;
     in.overflows = word_overflows(values, p5);
     in.memory_caption = dev_mem_group->title();
@@ -306,7 +308,10 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
 
 void TProgramming_Pages::writeconfiguration1Click()
 {
-    take_typed_text();
+    if (!take_typed_text()) {
+        f_wizard_programming = false; // this press wrote nothing
+        return;
+    }
     // A logger not known yet is read first; what was typed stays on the pages, and the write
     // goes on once the logger read is the one the pages were set up for.
     if (f_host.read_contents_first(

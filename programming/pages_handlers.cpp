@@ -8,6 +8,7 @@
 #include "programming/programming_host.h"
 
 #include "core/FormatSettings.h"
+#include "core/date_picker.h"
 #include "core/input_fields.h"
 #include "core/IniHandler.h"
 #include "core/OrveltTimeFrame.h"
@@ -463,11 +464,18 @@ void TProgramming_Pages::show_page_values()
     show_page_value(TPageValue::Density);
 }
 
-void TProgramming_Pages::take_typed_text()
+bool TProgramming_Pages::take_typed_text()
 {
     for (QWidget* root : {static_cast<QWidget*>(this), static_cast<QWidget*>(dev_page_control)})
         for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
-            box->interpretText();
+            if (!qobject_cast<QDateTimeEdit*>(box))
+                box->interpretText();
+    // Every picker of the window, the wizard's too, whose start or interval this write may take.
+    bool taken = true;
+    for (QWidget* root : {static_cast<QWidget*>(this), static_cast<QWidget*>(dev_page_control), window()})
+        for (QDateTimeEdit* picker : root->findChildren<QDateTimeEdit*>())
+            taken = TakeTypedDateTime(picker) && taken;
+    return taken;
 }
 
 void TProgramming_Pages::show_rain_catcher_cup()

@@ -295,8 +295,9 @@ private:
     // B or the offset handed back by the live graph in the length unit, taken as if typed.
     void take_hand_measurement(TPageValue target, double value);
     QString form_factor_shown(double f) const;
-    // Text typed into the date, time and interval fields counts even when the field was never left.
-    void take_typed_text();
+    // Text typed into the date, time and interval fields counts even when the field was never left;
+    // false when a picker shows a typed text that is no date or time (it says so).
+    bool take_typed_text();
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // The pages filled from the device model's configuration, as a loaded file fills them.
     void show_device_configuration();

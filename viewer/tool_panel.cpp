@@ -111,8 +111,14 @@ void Tnew_viewer_form::build_time_axis_page()
     edit->installEventFilter(new viewer::EnterFilter(edit, [this] { guarded([this] { apply_timeaxis_format(); }); }));
     connect(apply, &QPushButton::clicked, this, [this] { guarded([this] { apply_timeaxis_format(); }); });
     connect(automatic, &QCheckBox::clicked, this, [this](bool on) { guarded([&] { bottom_automaticClick(on); }); });
-    for (QDateTimeEdit* e : std::initializer_list<QDateTimeEdit*>{max_date, max_time, min_date, min_time})
+    // A picker changes its value only when the user is done with it (the whole date typed, Enter,
+    // leaving it, an arrow step, the calendar).
+    for (QDateTimeEdit* e : std::initializer_list<QDateTimeEdit*>{max_date, max_time, min_date, min_time}) {
         connect(e, &QDateTimeEdit::dateTimeChanged, this, [this] { guarded([this] { bottom_pickers_changed(); }); });
+        connect(e, &QDateTimeEdit::editingFinished, this, [this] {
+            guarded([this] { show_bottom_range(Chart->bottom()->range().lower, Chart->bottom()->range().upper); });
+        });
+    }
     // The pickers show the time range the chart shows, however it got there.
     connect(Chart->bottom(), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this](const QCPRange& r) { guarded([&] { show_bottom_range(r.lower, r.upper); }); });
@@ -121,10 +127,13 @@ void Tnew_viewer_form::build_time_axis_page()
 void Tnew_viewer_form::show_bottom_range(double lo, double hi)
 {
     const bool was = std::exchange(bottom_axis_auto_check, true);
+    // A picker the user is typing into is left alone; it shows the range once it is left.
     for (auto [d, t, v] : {std::tuple{"bottom_max_date", "bottom_max_time", hi},
                            std::tuple{"bottom_min_date", "bottom_min_time", lo}}) {
-        findChild<QDateEdit*>(QLatin1String(d))->setDate(date_of(v));
-        findChild<QTimeEdit*>(QLatin1String(t))->setTime(time_of(v));
+        if (auto* date = findChild<QDateEdit*>(QLatin1String(d)); !date->hasFocus())
+            date->setDate(date_of(v));
+        if (auto* time = findChild<QTimeEdit*>(QLatin1String(t)); !time->hasFocus())
+            time->setTime(time_of(v));
     }
     bottom_axis_auto_check = was;
 }

@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include "core/FormatSettings.h"
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
@@ -19,6 +20,7 @@
 #include "platform/program_folder.h"
 #include "viewer/viewer_links.h"
 #include "data/site_info.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -283,6 +285,28 @@ TEST(SetMarkForm, AnswersTwoOneAndZeroAndStartsTickedEachTime)
         });
         form.exec();
         EXPECT_EQ(form.status(), s.status);
+    }
+}
+
+// The time shown with its four-digit year in the desktop's formats, beside a clock picture that is
+// drawn, not a character a font may lack.
+TEST(SetMarkForm, ShowsTheTimeWithItsWholeYearBesideADrawnClock)
+{
+    for (const char* locale : {"de_DE", "en_US", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(locale))));
+        Tset_mark_Form form;
+        QString shown;
+        testenv::onNextModal([&](QWidget* dlg) {
+            shown = dlg->findChild<QLabel*>("time_lbl")->text();
+            const QLabel* clock = dlg->findChild<QLabel*>("clock_img");
+            EXPECT_TRUE(clock->text().isEmpty());
+            EXPECT_FALSE(clock->pixmap().isNull());
+            dlg->findChild<QPushButton*>("do_btn")->click();
+        });
+        form.exec();
+        EXPECT_TRUE(shown.contains(QString::number(QDate::currentDate().year()))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(FormatDateTime(FormatSettings().ShortDateFormat, Now()))) << shown.toStdString();
     }
 }
 

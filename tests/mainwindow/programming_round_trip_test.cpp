@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimeEdit>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <bit>
@@ -1393,3 +1394,107 @@ TEST_F(LocaleRoad, ADateTypedWithItsWholeYearIsTheDateWritten)
 }
 
 } // namespace
+
+namespace {
+
+// A start typed after a click into its pickers, as the desktop's keyboard sends it.
+struct TypedStart {
+    const char* what;
+    const char* picker; // the date picker typed into
+    QDate held;         // the month the picker holds: 28, 29, 30 or 31 days
+    int d, m, y;
+    bool shortFields;   // day and month without their leading zero
+    testenv::Keyboard keyboard;
+    const char* time;
+    Item5 sent;         // seconds from 2000-01-01 00:00:00 to the start, worked by hand
+};
+
+} // namespace
+
+// Real key events (Shift around ":" and "/", AZERTY digits, the German keypad's ",") typed after a
+// click into start pickers holding months of 28, 29, 30 and 31 days, common and leap years: the
+// logger receives the start typed; a day the month lacks is refused by name and nothing is written.
+TEST_F(LocaleRoad, StartsTypedAsAKeyboardSendsThemReachTheLoggerAsTyped)
+{
+    const testenv::Keyboard desk = testenv::desktopKeyboard();
+    std::vector<TypedStart> cases = {
+        {"31 Dec over a 30-day month", "start_date", {2027, 11, 20}, 31, 12, 2027, false, desk, "08:30:15", {0x34, 0xAA, 0x02, 0x97, 0}},
+        {"30 Mar over a common February", "start_date", {2027, 2, 10}, 30, 3, 2028, false, desk, "08:00:00", {0x35, 0x20, 0xA2, 0x80, 0}},
+        {"29 Feb of a leap year over a 31-day month", "start_date", {2027, 1, 15}, 29, 2, 2028, true, desk, "23:59:59", {0x34, 0xF9, 0xF6, 0x7F, 0}},
+        {"31 Jan over a leap February, in the wizard", "wiz_start_date", {2028, 2, 29}, 31, 1, 2029, false, desk, "7:5:3", {0x36, 0xB5, 0x52, 0x1F, 0}},
+    };
+    if (desk == testenv::Keyboard::German)
+        cases.push_back({"18 Jan on the keypad over a 31-day month", "start_date", {2027, 12, 18}, 18, 1, 2028, true,
+                         testenv::Keyboard::GermanKeypad, "08:00:00", {0x34, 0xC1, 0xB6, 0x80, 0}});
+    connectLogger({});
+    ASSERT_FALSE(HasFatalFailure());
+    for (const TypedStart& c : cases) {
+        SCOPED_TRACE(c.what);
+        tick("Fix_saveInterval_check", true);
+        frame("fixed_intervall", 60);
+        find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
+        const bool inWizard = QLatin1String(c.picker) == QLatin1String("wiz_start_date");
+        if (inWizard) {
+            w->mainPageControl->setCurrentWidget(w->wizard_tab);
+            wizard().set_step(2);
+            find<QRadioButton>("start_mode_date")->click();
+        }
+        auto* date = find<QDateEdit>(c.picker);
+        auto* time = find<QTimeEdit>(inWizard ? "wiz_start_time" : "start_time");
+        date->setDate(c.held);
+        time->setTime(QTime(6, 11, 47));
+        const testenv::RealKeys keys{c.keyboard};
+        keys.clickField(time, 0);
+        keys.type(time, QLatin1String(c.time));
+        const QString text = testenv::writtenDate(c.d, c.m, c.y, c.shortFields);
+        keys.clickField(date, 0);
+        keys.type(date, text);
+        QTest::keyClick(date, Qt::Key_Tab);
+        confirmNextWrite();
+        press("write_2_btn");
+        ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+        const Received got = received();
+        ASSERT_TRUE(got.parameters.count(4));
+        EXPECT_EQ(hex(got.parameters.at(4).back()), hex(c.sent)) << text.toStdString() << " " << c.time;
+        EXPECT_TRUE(hasRow(QStringLiteral("Start Date/Time"), DateToStr(EncodeDate(c.y, c.m, c.d))));
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        sim->clearRequests();
+    }
+    // 31 November: refused at the picker by name, and the write sends nothing.
+    auto* date = find<QDateEdit>("start_date");
+    date->setDate(QDate(2027, 11, 20));
+    const QString text = testenv::writtenDate(31, 11, 2027, false);
+    testenv::typeWhole(date, text);
+    EXPECT_EQ(date->date(), QDate(2027, 11, 20));
+    EXPECT_EQ(date->text(), text);
+    press("write_2_btn");
+    QTest::qWait(200);
+    EXPECT_TRUE(QToolTip::text().contains(text)) << QToolTip::text().toStdString();
+    EXPECT_TRUE(idle());
+    EXPECT_TRUE(nothingWritten());
+}
+
+// A start already past is written only once the confirmation, which says so, is answered OK.
+TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
+{
+    connectLogger({});
+    ASSERT_FALSE(HasFatalFailure());
+    tick("Fix_saveInterval_check", true);
+    frame("fixed_intervall", 60);
+    find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
+    auto* date = find<QDateEdit>("start_date");
+    date->setDate(QDate(2027, 5, 5));
+    testenv::typeWhole(date, testenv::writtenDate(18, 12, 2001, false));
+    EXPECT_EQ(date->date(), QDate(2001, 12, 18));
+    const QString past = QStringLiteral("StartTime is in the past !");
+    prompts->pushResult(platform::mrCancel);
+    press("write_2_btn");
+    EXPECT_TRUE(hasRow(past, QString()));
+    QTest::qWait(200);
+    EXPECT_TRUE(nothingWritten());
+    // A start to come has no such row.
+    testenv::typeWhole(date, testenv::writtenDate(18, 12, 2031, false));
+    prompts->pushResult(platform::mrCancel);
+    press("write_2_btn");
+    EXPECT_FALSE(hasRow(past, QString()));
+}

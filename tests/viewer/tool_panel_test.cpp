@@ -193,6 +193,42 @@ TEST_F(ToolPanelTest, ARangeDateTypedWithItsWholeYearIsTheDateShown)
     }
 }
 
+// Min and max typed date and time into the Time Axis page as the desktop's keyboard sends them,
+// each field after a click on it: the chart spans what was typed, whatever the pickers held.
+TEST_F(ToolPanelTest, ARangeTypedIntoTheTimeAxisIsTheRangeShown)
+{
+    for (const char* locale : {"de_DE", "fr_FR", "en_US"}) {
+        SCOPED_TRACE(locale);
+        ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(locale))));
+        const auto date = [](int d, int m, int y) {
+            return QDate(y, m, d).toString(PickerDateFormat());
+        };
+        Tnew_viewer_form v;
+        v.show();
+        auto* automatic = v.findChild<QCheckBox*>("bottom_automatic");
+        if (automatic->isChecked())
+            automatic->click();
+        const testenv::RealKeys keys;
+        const std::pair<const char*, QString> typed[] = {{"bottom_min_date", date(30, 11, 2026)},
+                                                         {"bottom_min_time", QStringLiteral("01:00:00")},
+                                                         {"bottom_max_date", date(2, 12, 2026)},
+                                                         {"bottom_max_time", QStringLiteral("02:15:00")}};
+        for (const auto& [name, text] : typed) {
+            auto* picker = v.findChild<QDateTimeEdit*>(QLatin1String(name));
+            keys.clickField(picker, 0);
+            keys.type(picker, text.left(text.size() - 1));
+            // Not yet done: nothing is taken and the picker shows what is typed.
+            EXPECT_EQ(picker->text(), text.left(text.size() - 1)) << name;
+            keys.type(picker, text.right(1));
+            EXPECT_EQ(picker->text(), text) << name;
+        }
+        const QCPRange r = v.chart()->bottom()->range();
+        EXPECT_LT(std::abs(FromTDateTime(r.lower).msecsTo(QDateTime(QDate(2026, 11, 30), QTime(1, 0)))), 1000);
+        EXPECT_LT(std::abs(FromTDateTime(r.upper).msecsTo(QDateTime(QDate(2026, 12, 2), QTime(2, 15)))), 1000);
+        v.close();
+    }
+}
+
 TEST_F(ToolPanelTest, AxisClicksOpenTheEditorOnlyWhereOneBelongs)
 {
     const QString a = wz5("a.WZ5", 111, 0x0002);

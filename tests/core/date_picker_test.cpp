@@ -1,0 +1,204 @@
+// Dates and times typed into the pickers as real keyboards send them: Shift around ":" and
+// "/", AZERTY digits with Shift, the German keypad's ",", a click into a field first; over
+// pickers holding months of 28, 29, 30 and 31 days, in the date orders of three desktops.
+
+#include "core/FormatSettings.h"
+#include "core/date_picker.h"
+#include "key_edits.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimeEdit>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+using testenv::Keyboard;
+
+struct Desktop {
+    const char* locale;
+    Keyboard keyboard;
+};
+const Desktop desktops[] = {{"de_DE", Keyboard::German},
+                            {"de_DE", Keyboard::GermanKeypad},
+                            {"fr_FR", Keyboard::FrenchAzerty},
+                            {"en_US", Keyboard::Us}};
+
+std::string named(const Desktop& d)
+{
+    static const char* names[] = {"US", "German", "AZERTY", "German keypad"};
+    return std::string(d.locale) + " " + names[int(d.keyboard)];
+}
+
+// A window with a date picker, a time picker and an edit to leave them for.
+struct Pickers {
+    explicit Pickers(const Desktop& desktop)
+        : formats(TFormatSettings::fromLocale(QLocale(QLatin1String(desktop.locale)))), keys{desktop.keyboard}
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(date = new QDateEdit);
+        layout->addWidget(time = new QTimeEdit);
+        layout->addWidget(other = new QLineEdit);
+        SetUpDatePicker(date);
+        SetUpTimePicker(time);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    ScopedFormatSettings formats;
+    testenv::RealKeys keys;
+    QWidget window;
+    QDateEdit* date = nullptr;
+    QTimeEdit* time = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+struct DateCase {
+    const char* what;
+    QDate held;
+    int d, m, y;
+    bool shortFields;
+    QDate wanted; // null: no such date, refused
+};
+
+// Months of 28 (Feb 2026), 29 (Feb 2028), 30 (Nov 2026) and 31 days (Jan 2027) held, each
+// typed over with a date of a longer, a shorter and a missing day.
+const DateCase dateCases[] = {
+    {"31 Dec over 30-day Nov", {2026, 11, 20}, 31, 12, 2026, false, {2026, 12, 31}},
+    {"30 Mar over 28-day Feb", {2026, 2, 10}, 30, 3, 2027, false, {2027, 3, 30}},
+    {"31 Jan over 30-day Nov", {2026, 11, 20}, 31, 1, 2027, false, {2027, 1, 31}},
+    {"29 Feb of a leap year over 28-day Feb", {2026, 2, 10}, 29, 2, 2028, false, {2028, 2, 29}},
+    {"28 Feb over 31-day Jan", {2027, 1, 15}, 28, 2, 2027, false, {2027, 2, 28}},
+    {"30 Apr over leap Feb", {2028, 2, 29}, 30, 4, 2028, false, {2028, 4, 30}},
+    {"18 Jan short over 31-day Dec", {2026, 12, 18}, 18, 1, 2027, true, {2027, 1, 18}},
+    {"1 Mar short over 28-day Feb", {2026, 2, 13}, 1, 3, 2027, true, {2027, 3, 1}},
+    {"31 Nov, no such day", {2026, 11, 20}, 31, 11, 2026, false, {}},
+    {"29 Feb of a common year", {2028, 2, 29}, 29, 2, 2027, false, {}},
+};
+
+class DatePickerTyping : public ::testing::TestWithParam<Desktop> {};
+
+TEST_P(DatePickerTyping, ADateTypedAfterAClickIsTheDateTakenOrRefusedAsNoDate)
+{
+    for (const DateCase& c : dateCases) {
+        SCOPED_TRACE(c.what);
+        Pickers p(GetParam());
+        p.date->setDate(c.held);
+        const QString text = testenv::writtenDate(c.d, c.m, c.y, c.shortFields);
+        QSignalSpy changes(p.date, &QDateEdit::dateChanged);
+        p.keys.clickField(p.date, 0);
+        p.keys.type(p.date, text);
+        // A short day or month leaves the year's field unfilled: the user is done with Enter.
+        if (c.shortFields)
+            QTest::keyClick(p.date, Qt::Key_Return);
+        if (c.wanted.isValid()) {
+            EXPECT_EQ(p.date->date(), c.wanted) << text.toStdString();
+            // Taken when done, never a value on the way (Enter tells the value again).
+            ASSERT_FALSE(changes.isEmpty());
+            for (const QList<QVariant>& change : changes)
+                EXPECT_EQ(change.at(0).toDate(), c.wanted);
+            EXPECT_TRUE(TakeTypedDateTime(p.date));
+            continue;
+        }
+        // No such date: refused with a word, the typed text stays shown and nothing is taken.
+        EXPECT_EQ(p.date->date(), c.held) << text.toStdString();
+        EXPECT_EQ(changes.size(), 0);
+        EXPECT_TRUE(QToolTip::text().contains(text)) << QToolTip::text().toStdString();
+        p.other->setFocus();
+        EXPECT_EQ(p.date->text(), text);
+        EXPECT_EQ(p.date->date(), c.held);
+        EXPECT_FALSE(TakeTypedDateTime(p.date));
+        // A value the program sets shows again and is the picker's.
+        p.date->setDate(c.held);
+        EXPECT_TRUE(TakeTypedDateTime(p.date));
+        EXPECT_EQ(p.date->text(), c.held.toString(PickerDateFormat()));
+    }
+}
+
+// A click on a field that is full: the digits typed replace it, whichever field it is.
+TEST_P(DatePickerTyping, AClickIntoAFieldSelectsItSoTheDigitsReplaceIt)
+{
+    Pickers p(GetParam());
+    p.date->setDate(QDate(2027, 12, 17));
+    const int year = FormatSettings().ShortDateFormat.startsWith(QLatin1Char('y')) ? 0 : 2;
+    const int day = FormatSettings().ShortDateFormat.startsWith(QLatin1Char('m')) ? 1 : year == 0 ? 2 : 0;
+    p.keys.clickField(p.date, day);
+    p.keys.type(p.date, QStringLiteral("18"));
+    p.other->setFocus();
+    EXPECT_EQ(p.date->date(), QDate(2027, 12, 18));
+    p.keys.clickField(p.date, year);
+    p.keys.type(p.date, QStringLiteral("2026"));
+    QTest::keyClick(p.date, Qt::Key_Return);
+    EXPECT_EQ(p.date->date(), QDate(2026, 12, 18));
+
+    p.time->setTime(QTime(17, 45, 10));
+    p.keys.clickField(p.time, 0);
+    p.keys.type(p.time, QStringLiteral("08"));
+    p.other->setFocus();
+    EXPECT_EQ(p.time->time(), QTime(8, 45, 10));
+    p.keys.clickField(p.time, 1);
+    p.keys.type(p.time, QStringLiteral("3"));
+    QTest::keyClick(p.time, Qt::Key_Return);
+    EXPECT_EQ(p.time->time(), QTime(8, 3, 10));
+}
+
+// Times with their colons: Shift around ":" on US and German keyboards, Shift around every
+// digit on AZERTY; a field not typed full is ended by its separator.
+TEST_P(DatePickerTyping, ATimeTypedWithItsColonsIsTheTimeTaken)
+{
+    const std::pair<const char*, QTime> typed[] = {{"08:30:15", {8, 30, 15}},
+                                                   {"08:00:00", {8, 0, 0}},
+                                                   {"23:59:59", {23, 59, 59}},
+                                                   {"8:5:3", {8, 5, 3}},
+                                                   {"1:07:00", {1, 7, 0}}};
+    for (const auto& [text, wanted] : typed) {
+        SCOPED_TRACE(text);
+        Pickers p(GetParam());
+        p.time->setTime(QTime(6, 11, 47));
+        QSignalSpy changes(p.time, &QTimeEdit::timeChanged);
+        p.keys.clickField(p.time, 0);
+        p.keys.type(p.time, QLatin1String(text));
+        QTest::keyClick(p.time, Qt::Key_Return);
+        EXPECT_EQ(p.time->time(), wanted);
+        ASSERT_FALSE(changes.isEmpty());
+        for (const QList<QVariant>& change : changes)
+            EXPECT_EQ(change.at(0).toTime(), wanted);
+    }
+    Pickers p(GetParam());
+    p.time->setTime(QTime(6, 11, 47));
+    p.keys.clickField(p.time, 0);
+    p.keys.type(p.time, QStringLiteral("24:00:00"));
+    EXPECT_EQ(p.time->time(), QTime(6, 11, 47));
+    EXPECT_FALSE(TakeTypedDateTime(p.time));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DatePickerTyping, ::testing::ValuesIn(desktops),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                             std::string name = named(info.param);
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// A two-digit year is of this century, with Enter or when the picker is left.
+TEST(DatePickerYears, ATwoDigitYearIsOfThisCentury)
+{
+    Pickers p({"de_DE", Keyboard::German});
+    p.date->setDate(QDate(2030, 1, 2));
+    testenv::typeWhole(p.date, QStringLiteral("18.12.26"));
+    p.other->setFocus();
+    EXPECT_EQ(p.date->date(), QDate(2026, 12, 18));
+    testenv::typeWhole(p.date, QStringLiteral("3.4.7"));
+    QTest::keyClick(p.date, Qt::Key_Return);
+    EXPECT_EQ(p.date->date(), QDate(2007, 4, 3));
+}
+
+} // namespace
