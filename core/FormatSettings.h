@@ -109,3 +109,12 @@ QString EditShape(const TFormatSettings& fs = FormatSettings());
 double EditNumber(const QString& text);
 // The refusal of a typed text: the field, the text and the shape wanted (EditShape by default).
 QString EditRefusal(const QString& field, const QString& text, const QString& shape = EditShape());
+// EditValue for a field whose values lie within [lowest, highest] (a latitude, a longitude):
+// a text with two readings ("47.123": 47.123 in one habit, 47123 in the other) is taken as
+// the one reading inside the range when only one is; any other text reads as EditValue reads
+// it, in range or not, so the caller can refuse a value outside with the range's words.
+std::optional<double> EditValueWithin(const QString& text, double lowest, double highest,
+                                      const TFormatSettings& fs = FormatSettings());
+// EditValue for a window that refuses by exception, naming the field: throws EConvertError
+// with EditRefusal(field, text).
+double EditNumberOf(const QString& field, const QString& text);

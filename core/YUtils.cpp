@@ -861,3 +861,37 @@ QString two_digits(int a)
 }
 
 } // namespace my_Tools
+
+std::optional<double> EditValueWithin(const QString& text, double lowest, double highest, const TFormatSettings& fs)
+{
+    if (const std::optional<double> v = EditValue(text, fs))
+        return v;
+    // EditValue refuses a whole number of groups of three with one mark of the other habit
+    // ("1.000" under a decimal comma) and no separator of the user's: the mark is the decimal
+    // separator in one reading and a group mark in the other.
+    const QString t = text.trimmed();
+    const QChar sep = fs.DecimalSeparator;
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (t.count(other) != 1 || t.contains(sep) || t.contains(QLatin1Char('E'), Qt::CaseInsensitive) ||
+        !isGrouped(t, other))
+        return std::nullopt;
+    QString asDecimal = t;
+    asDecimal[t.indexOf(other)] = sep;
+    const std::optional<double> readings[] = {TryStrToFloat(asDecimal, fs),
+                                              TryStrToFloat(QString(t).remove(other), fs)};
+    std::optional<double> inside;
+    for (const std::optional<double>& r : readings)
+        if (r && *r >= lowest && *r <= highest) {
+            if (inside)
+                return std::nullopt; // both readings lie in the range
+            inside = r;
+        }
+    return inside;
+}
+
+double EditNumberOf(const QString& field, const QString& text)
+{
+    if (const std::optional<double> v = EditValue(text))
+        return *v;
+    throw EConvertError(EditRefusal(field, text).toStdString());
+}

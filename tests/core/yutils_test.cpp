@@ -329,3 +329,33 @@ TEST(FormatSettingsFromLocale, TakesTheUserSeparatorsWithAnApostropheForThousand
 }
 
 } // namespace
+
+// A coordinate typed in the other habit: of "47.123" under a decimal comma only 47.123 is a
+// latitude, so that reading is taken; a text both of whose readings lie in the range (or
+// neither) stays refused, and an ordinary text reads as always, in range or not.
+TEST(EditValueWithin, TakesTheOneReadingInsideTheRange)
+{
+    const struct {
+        QChar sep;
+        const char* text;
+        double lowest, highest;
+        std::optional<double> value;
+    } rows[] = {
+        {',', "47.123", -90, 90, 47.123},
+        {'.', "8,123", -180, 180, 8.123},
+        {',', "-47.123", -90, 90, -47.123},
+        {',', "1.000", -90, 90, 1.0},
+        {',', "1.000", 0, 5000, std::nullopt},   // 1 and 1000 both lie inside
+        {',', "123.456", -90, 90, std::nullopt}, // neither does
+        {',', "47,5", -90, 90, 47.5},
+        {',', "95", -90, 90, 95.0},
+        {',', "1.000.000", -90, 90, 1e6},
+        {',', "47.5", -90, 90, 47.5},
+        {',', "47x", -90, 90, std::nullopt},
+        {',', "", -90, 90, std::nullopt},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(1, char(r.sep.unicode())) + " " + r.text);
+        EXPECT_EQ(EditValueWithin(QLatin1String(r.text), r.lowest, r.highest, withSeparator(r.sep)), r.value);
+    }
+}
