@@ -54,6 +54,8 @@ function(quarlo_test folder)
   target_compile_options(test_${folder} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/common/qt_printers.h)
   add_dependencies(test_${folder} quarlo_resources)
   quarlo_pch(test_${folder})
+  # Kept for the runs of the whole binary under a desktop locale (tests/CMakeLists.txt).
+  set_target_properties(test_${folder} PROPERTIES QUARLO_TEST_PLATFORM "${Q_PLATFORM}")
   gtest_discover_tests(test_${folder}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -7,6 +7,7 @@
 #include "data/WezFileWriter.h"
 #include "data/wl_calculation.h"
 #include "platform/atomic_file.h"
+#include "user_numbers.h"
 
 #include "core/codepage1252.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using convtest::ConverterTest;
 
+using convtest::level;
 using convtest::settingsInto;
 
 constexpr double kG = 9.80665;
@@ -101,11 +103,14 @@ TEST_F(ConverterTest, WritesHeaderAndOneLinePerMarkInWindows1252WithCrLf)
     EXPECT_EQ(o.converted, 1);
     const QByteArray expected = "Identity;FilterNumber;Date;Time;WaterLevel\r\n"
                                 "Pegel S\xFC"
-                                "d;01;15.03.2023;12:00:00;2.539\r\n"
-                                "Pegel S\xFC"
-                                "d;01;15.03.2023;12:01:00;4.579\r\n"
-                                "Pegel S\xFC"
-                                "d;01;15.03.2023;12:02:00;6.618\r\n";
+                                "d;01;15.03.2023;12:00:00;" +
+                                level("2.539") +
+                                "\r\nPegel S\xFC"
+                                "d;01;15.03.2023;12:01:00;" +
+                                level("4.579") +
+                                "\r\nPegel S\xFC"
+                                "d;01;15.03.2023;12:02:00;" +
+                                level("6.618") + "\r\n";
     EXPECT_EQ(testenv::readFile(out + QString::fromUtf8("/Süd 1.CSV")), expected);
 }
 
@@ -140,11 +145,11 @@ TEST_F(ConverterTest, SeparatorsAndExtensionsAsTheSettingsSay)
         const char* sep;
         const char* ext;
         const char* file;
-        const char* line;
+        const char* line; // up to the level 2.539
     } cases[] = {
-        {"tab", "CSV", "a.CSV", "Well 7\t01\t15.03.2023\t12:00:00\t2.539\r\n"},
-        {"Tab", ".CSV", "a.CSV", "Well 7\t01\t15.03.2023\t12:00:00\t2.539\r\n"},
-        {";;", "txt", "a.txt", "Well 7;;01;;15.03.2023;;12:00:00;;2.539\r\n"},
+        {"tab", "CSV", "a.CSV", "Well 7\t01\t15.03.2023\t12:00:00\t"},
+        {"Tab", ".CSV", "a.CSV", "Well 7\t01\t15.03.2023\t12:00:00\t"},
+        {";;", "txt", "a.txt", "Well 7;;01;;15.03.2023;;12:00:00;;"},
     };
     for (const auto& c : cases) {
         const QString out = testenv::freshDir("out");
@@ -152,7 +157,7 @@ TEST_F(ConverterTest, SeparatorsAndExtensionsAsTheSettingsSay)
         s.column_separator = c.sep;
         s.file_extension = c.ext;
         T_Batch_Conversion(s, kG, {1.0, 3}).run({in});
-        EXPECT_EQ(testenv::readFile(out + "/" + c.file), QByteArray(c.line)) << c.sep << " " << c.ext;
+        EXPECT_EQ(testenv::readFile(out + "/" + c.file), c.line + level("2.539") + "\r\n") << c.sep << " " << c.ext;
     }
 }
 
@@ -186,7 +191,8 @@ TEST_F(ConverterTest, AReadingWithoutValueGivesTheNumberMinus9999InEveryUnit)
         T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
         T_Batch_Conversion run(settingsInto("/nowhere"), kG, {100.0, 1});
         run.build_level_lines();
-        EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;-9999.0"}) << status;
+        EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;" + testenv::userNumbers("-9999.0")})
+            << status;
     }
 }
 
@@ -198,7 +204,7 @@ TEST_F(ConverterTest, AirPressureCompensatedDataUsesTheFormula)
     T_Batch_Conversion run(settingsInto("/nowhere"), kG, {1.0, 3});
     EXPECT_EQ(run.build_level_lines(), lrPrecomputed);
     // 0.2 bar over 1000 kg/m3: 20000 / 9806.65 + 0.5 = 2.539 m.
-    EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;2.539"});
+    EXPECT_EQ(run.output_file(), QStringList{"Well 7;01;15.03.2023;12:00:00;" + testenv::userNumbers("2.539")});
     EXPECT_EQ(calc_WL_value(0, kG, 10, 2, 0, 0.5, 0.2), 0.5);
 }
 
@@ -350,7 +356,8 @@ TEST_F(ConverterTest, EjuAndWz5CopiesOfARecordingGiveTheSameLines)
     EXPECT_EQ(o.log, (QStringList{"File : " + in + "/w.WZ5 : 1 time marks without the pressure reading skipped",
                                   "File : " + in + "/e.EJU : 1 time marks without the pressure reading skipped"}));
     // Height of water: the 0.5 m offset plus p * 100000 / (1000 * 9.80665) m.
-    const QByteArray lines = "Well 7;01;15.03.2023;12:00:00;1.520\r\nWell 7;01;15.03.2023;12:02:00;3.559\r\n";
+    const QByteArray lines = "Well 7;01;15.03.2023;12:00:00;" + level("1.520") + "\r\nWell 7;01;15.03.2023;12:02:00;" +
+                             level("3.559") + "\r\n";
     EXPECT_EQ(testenv::readFile(out + "/w.CSV"), lines);
     EXPECT_EQ(testenv::readFile(out + "/e.CSV"), lines);
 }
@@ -504,7 +511,7 @@ TEST_F(ConverterTest, AStoredDensityNotAbove0GivesWayToTheConfiguredOneAndIsRepo
         convtest::writeWz5(in, rec);
         const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
         EXPECT_EQ(o.converted, 1);
-        EXPECT_TRUE(testenv::readFile(out + "/a.CSV").endsWith(QByteArray(";") + c.level + "\r\n"))
+        EXPECT_TRUE(testenv::readFile(out + "/a.CSV").endsWith(";" + level(c.level) + "\r\n"))
             << testenv::readFile(out + "/a.CSV").toStdString();
         EXPECT_EQ(o.log, c.noted ? QStringList{"File : " + in + " : the stored density " + QString::number(c.stored) +
                                                " kg/m3 is not above 0: levels are computed with the configured "

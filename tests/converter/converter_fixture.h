@@ -11,6 +11,7 @@
 #include "data/measurement_list.h"
 #include "platform/prompt.h"
 #include "test_env.h"
+#include "user_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,12 @@ inline T_Converter_Settings settingsInto(const QString& out, const QString& exte
     s.file_extension = extension;
     s.header_fields = {"Identity", "FilterNumber", "Date", "Time", "WaterLevel"};
     return s;
+}
+
+// A level as an output file holds it: with the user's decimal separator.
+inline QByteArray level(const char* pointNumber)
+{
+    return testenv::userNumbers(QLatin1String(pointNumber)).toLatin1();
 }
 
 inline void writeWz5(const QString& path, const T_MesuredData& rec)

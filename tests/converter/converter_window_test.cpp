@@ -298,7 +298,8 @@ TEST_F(ConverterWindow, LevelsUseTheConfiguredGravityAndLengthUnit)
     // 0.2 bar over water of 1000 kg/m3 at g = 9.81 is 2.03874 m, plus the offset of 0.5 m.
     EXPECT_EQ(testenv::readFile(root + "/Data_Output/a.CSV"),
               "Well 7;01;" + FormatDateTime(FormatSettings().ShortDateFormat, convtest::kT0).toLatin1() + ";" +
-                  FormatDateTime(FormatSettings().LongTimeFormat, convtest::kT0).toLatin1() + ";253.874\r\n");
+                  FormatDateTime(FormatSettings().LongTimeFormat, convtest::kT0).toLatin1() + ";" +
+                  convtest::level("253.874") + "\r\n");
 }
 
 TEST_F(ConverterWindow, AnEmptyDamagedOrVanishedFileIsSkippedByNameAndTheRunGoesOn)

@@ -1,6 +1,7 @@
 #include "catalogue_fixture.h"
 
 #include "common/test_env.h"
+#include "common/user_numbers.h"
 #include "core/IniHandler.h"
 #include "data/file_handler.h"
 #include "data/file_view.h"
@@ -136,7 +137,7 @@ TEST_F(FileViewTest, PanelsStackDownTheStrip)
     }
     EXPECT_EQ(cli("select count(*) from devices"), "0");
     EXPECT_EQ(panel("P0")->findChild<QLabel*>("line0")->text(), "DevID : Well 7");
-    EXPECT_EQ(panel("P0")->findChild<QLabel*>("line2")->text(), "Size : 12.5 %");
+    EXPECT_EQ(panel("P0")->findChild<QLabel*>("line2")->text(), "Size : " + testenv::userNumbers("12.5") + " %");
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "core/FormatSettings.h"
 
 #include "test_env.h"
+#include "user_numbers.h"
 #include "wz5_fixture.h"
 
 #include <QLocale>
@@ -276,7 +277,8 @@ TEST_F(LocaleFiles, ARefusedConfigurationNamesTheFileAndTheCause)
         } catch (const EWZ5Error& e) {
             const QString told = QString::fromStdString(e.what());
             EXPECT_TRUE(told.contains(bad)) << told.toStdString();
-            EXPECT_TRUE(told.contains(QString::fromUtf8(c.cause))) << told.toStdString();
+            // The file holds its numbers as this user's format writes them.
+            EXPECT_TRUE(told.contains(testenv::userNumbers(QString::fromUtf8(c.cause)))) << told.toStdString();
         }
         EXPECT_EQ(cfg.SN, 5);
     }

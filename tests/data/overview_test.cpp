@@ -1,5 +1,6 @@
 #include "common/config_env.h"
 #include "common/test_env.h"
+#include "common/user_numbers.h"
 #include "data/logger_file.h"
 #include "data/overview.h"
 #include "data/wz5_header.h"
@@ -109,7 +110,8 @@ TEST_F(OverviewTest, StartTimesMatchToTheSecond)
 
     const auto rows = overview.grid_rows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (QStringList{"1", "12345", "WEZ40", DateTimeToStr(a.start_time), "12.5", root, "a.WZ5"}));
+    EXPECT_EQ(rows[0], (QStringList{"1", "12345", "WEZ40", DateTimeToStr(a.start_time),
+                                    testenv::userNumbers("12.5"), root, "a.WZ5"}));
 }
 
 // A recording deleted by the user lives on only as its backup copy in the

@@ -3,6 +3,7 @@
 // export settings and the read history.
 
 #include "catalogue_fixture.h"
+#include "common/user_numbers.h"
 #include "core/FormatSettings.h"
 #include "data/image_flow.h"
 #include "data/site_info.h"
@@ -248,7 +249,7 @@ TEST_F(SiteInfoWindow, SavedSiteAndSettingsComeBackAndRestartLeavesThePictures)
     QImage(40, 20, QImage::Format_RGB32).save(pic);
     form->set_sn(1234);
     w<QLineEdit>("namen_ed")->setText(QStringLiteral("Well; 3"));
-    w<QLineEdit>("altitude_edit")->setText(QStringLiteral("412.5"));
+    w<QLineEdit>("altitude_edit")->setText(testenv::userNumbers("412.5"));
     prompts->pushPath(pic);
     click("open_image");
     prompts->pushPath(pic);
@@ -269,7 +270,7 @@ TEST_F(SiteInfoWindow, SavedSiteAndSettingsComeBackAndRestartLeavesThePictures)
 
     form->set_sn(1234);
     EXPECT_EQ(w<QLineEdit>("namen_ed")->text(), QStringLiteral("Well; 3"));
-    EXPECT_EQ(w<QLineEdit>("altitude_edit")->text(), QStringLiteral("412.5"));
+    EXPECT_EQ(w<QLineEdit>("altitude_edit")->text(), testenv::userNumbers("412.5"));
     EXPECT_EQ(form->image_flow()->count(), 1);
     EXPECT_EQ(w<QLineEdit>("sname_ed")->text(), QStringLiteral("Station"));
     EXPECT_TRUE(w<QCheckBox>("header_check")->isChecked());
@@ -295,7 +296,7 @@ TEST_F(SiteInfoWindow, ReadsAreListedAndDrawnAsBars)
     form->set_sn(1234);
     form->add_connect_history_item(87.5);
     const QString line = w<QPlainTextEdit>("connect_memo")->toPlainText();
-    EXPECT_TRUE(line.endsWith(QStringLiteral("\t: 87.5 %"))) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("\t: " + testenv::userNumbers("87.5") + " %")) << line.toStdString();
     auto* chart = w<QCustomPlot>("connect_Chart");
     auto* bars = qobject_cast<QCPBars*>(chart->plottable(0));
     ASSERT_EQ(bars->data()->size(), 1);

@@ -2,6 +2,8 @@
 
 #include "data/wl_calculation.h"
 
+#include "common/user_numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,9 +58,9 @@ TEST(WaterLevelFormula, AReadingWithoutValueGivesALevelWithoutValue)
     EXPECT_EQ(interpolated(0, 2.0, 2, -9999.0, 1), -9999.0);
     EXPECT_DOUBLE_EQ(interpolated(0, 2.0, 2, 4.0, 1), 3.0);
     // The mark is written as the number -9999 in every unit.
-    EXPECT_EQ(wl_level_text(-9999.0, 100.0, 1), "-9999.0");
-    EXPECT_EQ(wl_level_text(nan, 3.28084, 2), "-9999.00");
-    EXPECT_EQ(wl_level_text(1.25, 100.0, 1), "125.0");
+    EXPECT_EQ(wl_level_text(-9999.0, 100.0, 1), testenv::userNumbers("-9999.0"));
+    EXPECT_EQ(wl_level_text(nan, 3.28084, 2), testenv::userNumbers("-9999.00"));
+    EXPECT_EQ(wl_level_text(1.25, 100.0, 1), testenv::userNumbers("125.0"));
 }
 
 TEST(WaterLevelCalculationList, FirstCalculationPerMasterWinsAndForeignDecidesExecution)

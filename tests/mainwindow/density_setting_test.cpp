@@ -3,6 +3,7 @@
 // next start, whether the user typed it or left the configured one alone.
 
 #include "logger_window.h"
+#include "user_numbers.h"
 
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
@@ -245,7 +246,7 @@ TEST_F(DensitySetting, ADensityTheConfigurationCannotKeepIsRefusedWhereItIsTyped
         ASSERT_NO_FATAL_FAILURE(choose(Way::ActivateButton, 0, standard));
         QApplication::processEvents();
         prompts->requests.clear();
-        const QString typed = QString::fromLatin1(c.typed);
+        const QString typed = testenv::userNumbers(c.typed);
         QLineEdit* ed = density_edit_at(c.edit, c.wizard_step);
         ASSERT_NE(ed, nullptr);
         QTest::mouseClick(ed, Qt::LeftButton);
@@ -261,7 +262,7 @@ TEST_F(DensitySetting, ADensityTheConfigurationCannotKeepIsRefusedWhereItIsTyped
         const QString joined = told.join(QLatin1Char('\n'));
         EXPECT_EQ(joined.contains(QLatin1Char('"') + typed + QLatin1Char('"')), c.refused) << joined.toStdString();
         if (c.refused)
-            EXPECT_TRUE(joined.contains(QStringLiteral("1000.000"))) << joined.toStdString();
+            EXPECT_TRUE(joined.contains(testenv::userNumbers("1000.000"))) << joined.toStdString();
         EXPECT_DOUBLE_EQ(shown_density(), c.kept) << density_edit()->text().toStdString();
         ASSERT_NO_FATAL_FAILURE(close_and_start_again(c.kept));
     }

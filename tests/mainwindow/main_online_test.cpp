@@ -5,6 +5,7 @@
 
 #include "main_fixture.h"
 #include "modal.h"
+#include "user_numbers.h"
 
 #include "core/FormatSettings.h"
 #include "core/physical_units.h"
@@ -241,8 +242,8 @@ TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
     }
 
     form.handmessung_F->clear();
-    QTest::keyClicks(form.handmessung_F, "x7a.5");
-    EXPECT_EQ(form.handmessung_F->text(), QStringLiteral("7") + FormatSettings().DecimalSeparator + "5");
+    QTest::keyClicks(form.handmessung_F, testenv::userNumbers("x7a.5"));
+    EXPECT_EQ(form.handmessung_F->text(), testenv::userNumbers("7.5"));
 
     form.rename_GUI();
     EXPECT_EQ(form.findChild<QPushButton*>("reset_btn")->text(), "Clear Graph");
@@ -274,9 +275,9 @@ TEST(ChannelRanges, RowsAndIntervalDots)
 {
     T_CH_RANGE r{"P1", "Pressure 1", 0, 10, 0, 10000, "mbar"};
     const T_Range_Row row = range_row(r);
-    EXPECT_EQ(row.min, "0.000");
-    EXPECT_EQ(row.max, "10.000");
-    EXPECT_EQ(row.max_hint, "= 10000.000 mbar");
+    EXPECT_EQ(row.min, testenv::userNumbers("0.000"));
+    EXPECT_EQ(row.max, testenv::userNumbers("10.000"));
+    EXPECT_EQ(row.max_hint, testenv::userNumbers("= 10000.000 mbar"));
     EXPECT_EQ(T_Visual_Interval::dot_positions(200, 6), (std::vector<int>{10, 40, 70, 100, 130, 160}));
     EXPECT_TRUE(T_Visual_Interval::dot_positions(200, 0).empty());
 

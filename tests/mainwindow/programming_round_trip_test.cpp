@@ -19,6 +19,7 @@
 #include "programming/programming_pages.h"
 #include "programming/write_config_confirm.h"
 #include "sim_server.h"
+#include "user_numbers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -577,16 +578,16 @@ std::vector<Case> pageCases()
                          t.choose("conversion_combo", 3);
                          t.choose("trigger_CH_Combo", 1);
                          t.choose("formfactor_combo", 3);
-                         t.type("form_widt_ed", QString::number(0.4 * lengthFactor()));
+                         t.type("form_widt_ed", testenv::userNumbers(QString::number(0.4 * lengthFactor())));
                          t.frame("event_detect_intervall", 10);
                          t.frame("recording_intervall", 60);
-                         t.type("valu1_ed_2", QString::number(0.3 * pressFactor()));
-                         t.type("valu2_ed_2", QString::number(0.1 * pressFactor()));
-                         t.type("valu3_ed", QString::number(0.2 * pressFactor()));
+                         t.type("valu1_ed_2", testenv::userNumbers(QString::number(0.3 * pressFactor())));
+                         t.type("valu2_ed_2", testenv::userNumbers(QString::number(0.1 * pressFactor())));
+                         t.type("valu3_ed", testenv::userNumbers(QString::number(0.2 * pressFactor())));
                      },
                      "write_3_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
                      overflow(3, 1.13f, 0.4f, 998.2f, 0.2f, 0.3f, 0.1f),
-                     {{"Value 1", QString::number(0.3 * pressFactor())}},
+                     {{"Value 1", testenv::userNumbers(QString::number(0.3 * pressFactor()))}},
                      [](RoundTrip& t) {
                          EXPECT_EQ(t.find<QComboBox>("conversion_combo")->currentIndex(), 3);
                          EXPECT_EQ(t.find<QComboBox>("formfactor_combo")->currentIndex(), 3);
@@ -600,8 +601,8 @@ std::vector<Case> pageCases()
                          t.choose("formfactor_combo", 1);
                          t.frame("event_detect_intervall", 10);
                          t.frame("recording_intervall", 60);
-                         t.type("valu1_ed", QString::number(0.3 * pressFactor()));
-                         t.type("valu2_ed", QString::number(0.1 * pressFactor()));
+                         t.type("valu1_ed", testenv::userNumbers(QString::number(0.3 * pressFactor())));
+                         t.type("valu2_ed", testenv::userNumbers(QString::number(0.1 * pressFactor())));
                      },
                      "write_4_btn", standard({{7, {0, 4, 2, 0, 0}}, {6, word(10, 60, 1)}}),
                      {{100, waterMark},
@@ -610,18 +611,18 @@ std::vector<Case> pageCases()
                       {105, single(998.2f)},
                       {trigger1, single(0.3f)},
                       {trigger2, single(0.1f)}},
-                     {{"Value 2", QString::number(0.1 * pressFactor())}}, nullptr});
+                     {{"Value 2", testenv::userNumbers(QString::number(0.1 * pressFactor()))}}, nullptr});
     // Rain-catcher cup: a custom size of 0.123 mm is written as 0.12.
     cases.push_back({"rain-catcher cup", {5, 0x0047}, [](RoundTrip& t) {
                          t.tick("Fix_saveInterval_check", true);
                          t.frame("fixed_intervall", 60);
                          t.find<QListWidget>("cup_list")->setCurrentRow(2);
-                         t.type("cust_cup_size_ed", QStringLiteral("0.123"));
+                         t.type("cust_cup_size_ed", testenv::userNumbers("0.123"));
                      },
                      "write_2_btn", {{7, word(1)}, {8, word(0x0047)}}, {{111, single(0.12f)}}, {},
                      [](RoundTrip& t) {
                          EXPECT_EQ(t.find<QListWidget>("cup_list")->currentRow(), 2);
-                         EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), "0.12");
+                         EXPECT_EQ(t.find<QLineEdit>("cust_cup_size_ed")->text(), testenv::userNumbers("0.12"));
                      }});
     // Identity and comment: the comment "ab" CR LF 0xFF in pairs on the first text page (41),
     // the identity padded with 0xFF on the identity page (40).
@@ -766,7 +767,7 @@ std::vector<Case> storedCases(const QString& base)
                           T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100.0, 1));
                       }},
                      [](RoundTrip& t) {
-                         EXPECT_EQ(t.find<QLineEdit>("form_factor_ed")->text(), "0.9");
+                         EXPECT_EQ(t.find<QLineEdit>("form_factor_ed")->text(), testenv::userNumbers("0.9"));
                          t.find<QLineEdit>("form_factor_ed")->setFocus();
                          t.find<QLineEdit>("valu1_ed")->setFocus(); // passing through the edits changes nothing
                          t.find<QLineEdit>("valu3_ed")->setFocus();

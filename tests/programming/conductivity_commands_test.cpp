@@ -4,6 +4,7 @@
 
 #include "sensor_fixture.h"
 #include "test_env.h"
+#include "user_numbers.h"
 
 #include "core/FormatSettings.h"
 #include "programming/conductivity_commands.h"
@@ -129,11 +130,13 @@ protected:
                                     d.conductivity_corr_range4};
         for (int r = 0; r < 4; ++r) {
             EXPECT_NEAR(shownGains[r], v[std::size_t(r)], 1e-6) << "device object gain " << r + 1;
-            EXPECT_EQ(page->corr_range_lbl[r]->text(), QString::number(v[std::size_t(r)], 'f', 3)) << "gain " << r + 1;
+            EXPECT_EQ(page->corr_range_lbl[r]->text(), testenv::userNumbers(QString::number(v[std::size_t(r)], 'f', 3)))
+                << "gain " << r + 1;
         }
         EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(),
-                  QString::number(double(v[4]) * 100.0, 'f', 4) + QStringLiteral(" %/K"));
-        EXPECT_EQ(page->cell_constant_lbl->text(), QString::number(double(v[5]), 'f', 3) + QStringLiteral(" 1/cm"));
+                  testenv::userNumbers(QString::number(double(v[4]) * 100.0, 'f', 4)) + QStringLiteral(" %/K"));
+        EXPECT_EQ(page->cell_constant_lbl->text(),
+                  testenv::userNumbers(QString::number(double(v[5]), 'f', 3)) + QStringLiteral(" 1/cm"));
     }
     int sensor_writes()
     {
@@ -178,11 +181,11 @@ TEST_F(ConductivityCommands, GainRunStoresTheMeasuredGainAndCoefficient)
     EXPECT_FLOAT_EQ(v[4], 0.02f);
     EXPECT_FLOAT_EQ(v[5], 1.0f); // a gain is calibrated against cell constant 1.0
     EXPECT_EQ(shown.last(), "remember_Form");
-    EXPECT_EQ(cal->remember_form->warn_Label2->text().right(10), "2.0000 %/K");
-    EXPECT_EQ(page->corr_range_lbl[2]->text(), "1.111");
-    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "2.0000 %/K");
-    EXPECT_EQ(page->cell_constant_lbl->text(), "1.000 1/cm");
-    EXPECT_EQ(cal->verify_form->gain_read_lbl->text(), "1.11111");
+    EXPECT_EQ(cal->remember_form->warn_Label2->text().right(10), testenv::userNumbers("2.0000 %/K"));
+    EXPECT_EQ(page->corr_range_lbl[2]->text(), testenv::userNumbers("1.111"));
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), testenv::userNumbers("2.0000 %/K"));
+    EXPECT_EQ(page->cell_constant_lbl->text(), testenv::userNumbers("1.000 1/cm"));
+    EXPECT_EQ(cal->verify_form->gain_read_lbl->text(), testenv::userNumbers("1.11111"));
     EXPECT_TRUE(page->wait_panel->isHidden());
     EXPECT_EQ(messages(), QStringList{"Cell-Constant has successfully been initialized with 1.0"});
 }
@@ -269,7 +272,7 @@ TEST_F(ConductivityCommands, CellConstantRunOnAnotherRange)
     ASSERT_GE(prompts->requests.size(), 2);
     EXPECT_TRUE(prompts->requests[0].text.contains("You have selected a different measuring range"));
     EXPECT_EQ(prompts->requests[1].text, "New Conductivity Measuring-Range successfully set");
-    EXPECT_EQ(page->cell_constant_lbl->text(), "1.111 1/cm");
+    EXPECT_EQ(page->cell_constant_lbl->text(), testenv::userNumbers("1.111 1/cm"));
 }
 
 TEST_F(ConductivityCommands, AnotherLoggerPluggedDuringTheRunGetsNothingWritten)
@@ -325,32 +328,36 @@ TEST_F(ConductivityCommands, FailedStartReadEndsBeforeAnythingIsWritten)
 
 TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
 {
+    // The value in the user's format, the range's limit as the window's fixed text.
     struct Case {
         int range;
         const char* text;
         bool valid;
-        const char* hint;
+        const char* value;
+        const char* limit;
     };
-    const Case cases[] = {{1, "0.2", true, ""}, {2, "0.1", false, "0.100 < 0.2 ms/cm!"},
-                          {2, "2", true, ""},   {2, "2.5", false, "2.500 > 2 ms/cm!"},
-                          {4, "20", true, ""},  {4, "201", false, "201.000 > 200 ms/cm!"},
-                          {3, "", false, ""},   {0, "1", false, ""}};
+    const Case cases[] = {{1, "0.2", true, "", ""}, {2, "0.1", false, "0.100", " < 0.2 ms/cm!"},
+                          {2, "2", true, "", ""},   {2, "2.5", false, "2.500", " > 2 ms/cm!"},
+                          {4, "20", true, "", ""},  {4, "201", false, "201.000", " > 200 ms/cm!"},
+                          {3, "", false, "", ""},   {0, "1", false, "", ""}};
     for (const Case& c : cases) {
-        const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, QLatin1String(c.text));
+        const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, testenv::userNumbers(c.text));
         EXPECT_EQ(r.valid, c.valid) << c.range << " " << c.text;
-        EXPECT_EQ(r.hint, QLatin1String(c.hint)) << c.range << " " << c.text;
+        EXPECT_EQ(r.hint, testenv::userNumbers(c.value) + QLatin1String(c.limit)) << c.range << " " << c.text;
     }
     Tspecify_calib_reference_Form& f = *page->calibration->reference_form;
     f._range(3);
-    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), "20.0");
-    EXPECT_EQ(f.conductivity_reference_solution_range_title->text(), "selected range (0..20.0 ms/cm )");
+    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), testenv::userNumbers("20.0"));
+    EXPECT_EQ(f.conductivity_reference_solution_range_title->text(),
+              "selected range (0.." + testenv::userNumbers("20.0") + " ms/cm )");
     EXPECT_TRUE(f.next_btn->isEnabled());
-    f.input_conductivity_calib_solution_ed->setText(QStringLiteral("1.5"));
+    f.input_conductivity_calib_solution_ed->setText(testenv::userNumbers("1.5"));
     f.validate();
     EXPECT_FALSE(f.next_btn->isEnabled());
-    f.input_conductivity_calib_solution_ed->setText(QStringLiteral("1..5"));
+    f.input_conductivity_calib_solution_ed->setText(testenv::userNumbers("1..5"));
     f.validate();
-    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), "20.0"); // unreadable: back to the limit
+    // unreadable: back to the limit
+    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), testenv::userNumbers("20.0"));
     EXPECT_FALSE(f.next_btn->isEnabled());
     EXPECT_DOUBLE_EQ(f._user_reference(), 20.0);
     // "1.413" under a decimal comma ("1,413" under a decimal point) is 1.413 in one habit and
@@ -379,38 +386,39 @@ TEST_F(ConductivityCommands, FactoryResetAsksFirst)
         EXPECT_FLOAT_EQ(v[std::size_t(i)], 1.0f) << i;
     EXPECT_FLOAT_EQ(v[4], 0.0225f);
     EXPECT_FLOAT_EQ(v[5], 1.0f);
-    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "2.2500 %/K");
-    EXPECT_EQ(page->cell_constant_lbl->text(), "1.000 1/cm");
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), testenv::userNumbers("2.2500 %/K"));
+    EXPECT_EQ(page->cell_constant_lbl->text(), testenv::userNumbers("1.000 1/cm"));
     for (QLabel* l : page->corr_range_lbl)
-        EXPECT_EQ(l->text(), "1.000");
+        EXPECT_EQ(l->text(), testenv::userNumbers("1.000"));
     EXPECT_TRUE(page->wait_panel->isHidden());
 }
 
 TEST_F(ConductivityCommands, WritesTheCoefficientOfTheMedium)
 {
     cal->run_step = [this](QDialog& d) {
-        EXPECT_EQ(cal->temp_coeff_form->temp_coeff_ed->text(), "1.9100");
-        cal->temp_coeff_form->temp_coeff_ed->setText(QStringLiteral("1.8"));
+        EXPECT_EQ(cal->temp_coeff_form->temp_coeff_ed->text(), testenv::userNumbers("1.9100"));
+        cal->temp_coeff_form->temp_coeff_ed->setText(testenv::userNumbers("1.8"));
         cal->temp_coeff_form->ok_btn->click();
         return d.result();
     };
     page->conductivity_temperature_coeff_img->click();
     EXPECT_NEAR(items()[4], 0.018, 1e-7);
-    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "1.8000 %/K");
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), testenv::userNumbers("1.8000 %/K"));
     EXPECT_EQ(messages(), QStringList{"Temperature coefficient for media succesfully written to device"});
 }
 
-// Both windows call their range "( 0 ... 20 %/K )" and read the user's format (a point here): an entry
-// outside the range, or with a comma that may be a group mark ("1,000"), is refused on OK and reaches
-// no sensor; 0, 20 and "2,5" (the other habit's 2.5) are taken.
+// Both windows call their range "( 0 ... 20 %/K )" and read the user's format (written here for a
+// point): an entry outside the range, or with a comma that may be a group mark ("1,000"), is refused
+// on OK and reaches no sensor; 0, 20 and "2,5" (the other habit's 2.5) are taken.
 TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
 {
     const QString refusal = QStringLiteral("The temperature coefficient must be a number from 0 to 20 %/K !");
-    const auto typeInto = [](QLineEdit* e, const char* text) {
+    const auto typeInto = [](QLineEdit* e, const char* pointText) {
+        const QString text = testenv::userNumbers(pointText);
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, QLatin1String(text));
-        EXPECT_EQ(e->text(), QLatin1String(text)); // kept as typed, never read as another number
+        QTest::keyClicks(e, text);
+        EXPECT_EQ(e->text(), text); // kept as typed, never read as another number
     };
     const std::pair<const char*, std::optional<float>> entries[] = {
         {"1,000", std::nullopt}, {"999", std::nullopt}, {"-5", std::nullopt}, {"20.01", std::nullopt},
@@ -447,7 +455,7 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
     page->conductivity_temperature_coeff_img->click();
     EXPECT_EQ(messages(), QStringList{"ERROR Temperature coefficient for media was not written to device"});
     EXPECT_NEAR(items()[4], 0.0191f, 1e-7);
-    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "1.9100 %/K");
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), testenv::userNumbers("1.9100 %/K"));
     dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.clear(), 0; });
 
     // The calibration's reference window: the same range, the same refusal.
@@ -736,11 +744,11 @@ TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)
     dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().channels[10] = {17.25f, 0}, 0; });
     v.TimerTimer();
     ASSERT_EQ(v.display_grid->rowCount(), 3);
-    EXPECT_EQ(v.display_grid->item(0, 1)->text(), "25.0");
-    EXPECT_EQ(v.display_grid->item(0, 2)->text(), "18.00000");
-    EXPECT_EQ(v.display_grid->item(0, 3)->text(), "17.50000");
+    EXPECT_EQ(v.display_grid->item(0, 1)->text(), testenv::userNumbers("25.0"));
+    EXPECT_EQ(v.display_grid->item(0, 2)->text(), testenv::userNumbers("18.00000"));
+    EXPECT_EQ(v.display_grid->item(0, 3)->text(), testenv::userNumbers("17.50000"));
     EXPECT_EQ(v.display_grid->item(1, 0), nullptr);
-    EXPECT_EQ(v.display_grid->item(2, 3)->text(), "17.25000");
+    EXPECT_EQ(v.display_grid->item(2, 3)->text(), testenv::userNumbers("17.25000"));
     v.start_btn->click();
     EXPECT_FALSE(v.measuring());
     EXPECT_FALSE(v.Timer->isActive());

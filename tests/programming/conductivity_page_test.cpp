@@ -3,6 +3,7 @@
 // record stop, and the range dialog and its write.
 
 #include "sensor_fixture.h"
+#include "user_numbers.h"
 
 #include "device/Channel_List_Observer.h"
 
@@ -39,9 +40,9 @@ TEST_F(ConductivityPage, ShowsTheSensorSettings)
     EXPECT_FALSE(page->conductivity_measrange_group->isHidden());
     EXPECT_EQ(page->conductivity_meas_range_lbl->text(), "Range 3 -> 0...20000 uS/cm (20 mS/cm)");
     EXPECT_EQ(page->conductivity_meas_range_lbl2->text(), page->conductivity_meas_range_lbl->text());
-    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), "1.9100 %/K");
-    EXPECT_EQ(page->cell_constant_lbl->text(), "0.475 1/cm");
-    EXPECT_EQ(page->corr_range_lbl[2]->text(), "1.013");
+    EXPECT_EQ(page->Temperature_Coefficent_Media_Lbl->text(), testenv::userNumbers("1.9100 %/K"));
+    EXPECT_EQ(page->cell_constant_lbl->text(), testenv::userNumbers("0.475 1/cm"));
+    EXPECT_EQ(page->corr_range_lbl[2]->text(), testenv::userNumbers("1.013"));
     EXPECT_EQ(page->cond_sens_sw_version_lbl->text(), "V1.07");
     EXPECT_TRUE(page->wait_panel->isHidden());
 

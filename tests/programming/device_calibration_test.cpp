@@ -10,6 +10,7 @@
 
 #include "config_env.h"
 #include "sim_device.h"
+#include "user_numbers.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -62,9 +63,9 @@ TEST_F(PressureZero, AdjustSendsTheValueInBar)
 {
     T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, T_UNIT("mbar", 1000, 1));
     form->meas_btn->click();
-    EXPECT_EQ(form->p1_curr->text(), "1500.0");
-    EXPECT_EQ(form->p2_curr->text(), "250.0");
-    form->new_p1->setText("12.5");
+    EXPECT_EQ(form->p1_curr->text(), testenv::userNumbers("1500.0"));
+    EXPECT_EQ(form->p2_curr->text(), testenv::userNumbers("250.0"));
+    form->new_p1->setText(testenv::userNumbers("12.5"));
     form->adjust_p1->click();
     ASSERT_EQ(calibrations().size(), 1u);
     EXPECT_EQ(calibrations()[0].first, 0);
@@ -241,10 +242,10 @@ TEST_F(CalibrationMeasurement, TenSamplesGiveTheFactorAndAcceptItsBounds)
     for (int i = 0; i < 11; ++i)
         meas.TimerTimer(); // ten samples, then the averages
     EXPECT_FALSE(meas.Timer->isActive());
-    EXPECT_EQ(meas.aver_gain_calc_ed->text(), "1.11111");
+    EXPECT_EQ(meas.aver_gain_calc_ed->text(), testenv::userNumbers("1.11111"));
     EXPECT_NEAR(meas._calculated_gain(), 1.0 / 0.9, 1e-6);
     EXPECT_TRUE(meas.accept_btn->isEnabled());
-    EXPECT_EQ(meas.calculated_grid->item(9, 2)->text(), "1.11111114"); // 0.9 travels as a single
+    EXPECT_EQ(meas.calculated_grid->item(9, 2)->text(), testenv::userNumbers("1.11111114")); // 0.9 travels as a single
 
     // a factor beyond 0.5..1.5 asks instead of accepting
     sensor(25, 0.6f);

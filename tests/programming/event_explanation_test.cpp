@@ -4,6 +4,7 @@
 
 #include "programming/event_explanation.h"
 #include "test_env.h"
+#include "user_numbers.h"
 
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
@@ -76,15 +77,15 @@ TEST_F(EventExplanation, ProposesTriggerValuesFromTheThreshold)
     if (std::abs(g - 9.80665) < 1e-9) {
         EXPECT_NEAR(delta, 0.2043, 1e-4);
     }
-    type(form->treshold_ed, QStringLiteral("2.0"));
-    EXPECT_EQ(form->trigger_on_ed->text(), "2.000");
-    EXPECT_NEAR(form->trigger_off_ed->text().toDouble(), 2.0 - delta, 1e-3);
-    EXPECT_EQ(form->press_on_bar_lbl->text(), QString::number(998.2 * g * 2.0 / 100000, 'f', 3));
+    type(form->treshold_ed, testenv::userNumbers("2.0"));
+    EXPECT_EQ(form->trigger_on_ed->text(), testenv::userNumbers("2.000"));
+    EXPECT_NEAR(StrToFloat(form->trigger_off_ed->text()), 2.0 - delta, 1e-3);
+    EXPECT_EQ(form->press_on_bar_lbl->text(), testenv::userNumbers(QString::number(998.2 * g * 2.0 / 100000, 'f', 3)));
     EXPECT_TRUE(form->warn_panel->isHidden());
 
     form->drop_radio->click();
-    EXPECT_NEAR(form->trigger_off_ed->text().toDouble(), 2.0 + delta, 1e-3);
-    type(form->trigger_off_ed, QStringLiteral("1.5"));
+    EXPECT_NEAR(StrToFloat(form->trigger_off_ed->text()), 2.0 + delta, 1e-3);
+    type(form->trigger_off_ed, testenv::userNumbers("1.5"));
     EXPECT_FALSE(form->warn_panel->isHidden());
     EXPECT_EQ(form->warn_panel->text(), "Value 2 <= Value 1 !");
 
@@ -92,8 +93,8 @@ TEST_F(EventExplanation, ProposesTriggerValuesFromTheThreshold)
     T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT(QStringLiteral("cm"), 100.0, 1));
     form->exceed_radio->click();
     type(form->treshold_ed, QStringLiteral("150"));
-    EXPECT_EQ(form->trigger_on_ed->text(), "150.0");
-    EXPECT_NEAR(form->trigger_off_ed->text().toDouble(), 150 - delta * 100, 0.05);
+    EXPECT_EQ(form->trigger_on_ed->text(), testenv::userNumbers("150.0"));
+    EXPECT_NEAR(StrToFloat(form->trigger_off_ed->text()), 150 - delta * 100, 0.05);
 }
 
 TEST_F(EventExplanation, UserPressureInMwsFollowsTheDensity)
@@ -108,7 +109,8 @@ TEST_F(EventExplanation, UserPressureInMwsFollowsTheDensity)
     EXPECT_EQ(form->user_press_on_unit->text(), "mbar");
     form->_Rho(1000);
     type(form->trigger_on_ed, QStringLiteral("1"));
-    EXPECT_EQ(form->user_press_on_lbl->text(), QString::number(1000 * TIniHandler::getInstance().G() / 100, 'f', 1));
+    EXPECT_EQ(form->user_press_on_lbl->text(),
+              testenv::userNumbers(QString::number(1000 * TIniHandler::getInstance().G() / 100, 'f', 1)));
 }
 
 TEST_F(EventExplanation, StoreValueWritesTheDensityAndTheMwsFactor)

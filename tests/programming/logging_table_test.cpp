@@ -2,6 +2,7 @@
 // generator with its draggable bars, and the water-level page.
 
 #include "programming_fixture.h"
+#include "user_numbers.h"
 
 #include "programming/event_explanation.h"
 #include "programming/logging_table.h"
@@ -369,7 +370,7 @@ TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
     d.UserValArr[5] = 998.2f;
     pages->show_wl_configuration();
     EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
-    EXPECT_EQ(find<QLineEdit>("length_B_ed")->text(), "250.0");
+    EXPECT_EQ(find<QLineEdit>("length_B_ed")->text(), testenv::userNumbers("250.0"));
     EXPECT_EQ(find<QLabel>("unit_length_B")->text(), "cm");
     EXPECT_FLOAT_EQ(pages->length_b, 2.5f);
 
@@ -377,10 +378,10 @@ TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
     d.UserValArr[1] = config_record::descriptor(3, 1);
     d.UserValArr[2] = 0.85f;
     pages->show_wl_configuration();
-    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.9");
+    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), testenv::userNumbers("0.9"));
     u.set_unit(TUnitSlot::SelLength, T_UNIT("m", 1, 3));
     pages->show_wl_configuration();
-    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.850");
+    EXPECT_EQ(find<QLineEdit>("form_factor_ed")->text(), testenv::userNumbers("0.850"));
     EXPECT_EQ(find<QComboBox>("formfactor_combo")->currentIndex(), 1);
     u.set_unit(TUnitSlot::SelLength, saved);
 
@@ -447,7 +448,7 @@ TEST_F(LoggingModes, PageButtonsOpenTheirWindows)
         e.findChild<QLineEdit*>("treshold_ed")->setText("2");
         e.propose();
         const double delta = event_demo::hysteresis(0, 10, 1000.0, TIniHandler::getInstance().G(), 1.0);
-        EXPECT_NEAR(e.findChild<QLineEdit*>("trigger_off_ed")->text().toDouble(), 2 - delta, 1e-3);
+        EXPECT_NEAR(StrToFloat(e.findChild<QLineEdit*>("trigger_off_ed")->text()), 2 - delta, 1e-3);
         return 1;
     };
     pages->explain_event_btnClick();

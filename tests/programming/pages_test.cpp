@@ -3,6 +3,7 @@
 // time, and packing what the controls show.
 
 #include "programming_fixture.h"
+#include "user_numbers.h"
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
@@ -173,7 +174,7 @@ TEST_F(ProgrammingPages, RainCatcherCupFromTheDevice)
         if (!c.shown)
             continue;
         EXPECT_EQ(find<QListWidget>("cup_list")->currentRow(), c.row) << c.stored;
-        EXPECT_EQ(find<QLineEdit>("cust_cup_size_ed")->text(), c.edit) << c.stored;
+        EXPECT_EQ(find<QLineEdit>("cust_cup_size_ed")->text(), testenv::userNumbers(c.edit)) << c.stored;
         EXPECT_EQ(find<QLineEdit>("cust_cup_size_ed")->isEnabled(), c.row == 2);
         if (c.warned) {
             EXPECT_FLOAT_EQ(setup().UserValArr[11], 0.1f);

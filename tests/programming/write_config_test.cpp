@@ -10,6 +10,7 @@
 #include "device/bus_catalogue.h"
 #include "key_edits.h"
 #include "test_env.h"
+#include "user_numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,14 +122,14 @@ TEST_F(WriteConfiguration, RowsOfTheEventAndWaterLevelSettings)
 
     find<QCheckBox>("enable_eventcontrol")->setChecked(true);
     find<QComboBox>("event_type_combo")->setCurrentIndex(3);
-    typeInto("valu1_ed", "1.5");
+    typeInto("valu1_ed", testenv::userNumbers("1.5"));
     find<QCheckBox>("wl_config_check")->setChecked(true);
     find<QComboBox>("conversion_combo")->setCurrentIndex(2);
     typeInto("length_B_ed", "3");
     typeInto("height_A_ed", "250");
     rows = confirm();
     EXPECT_TRUE(hasRow(rows, "Event Type", "Start Rec when CH > Value 1"));
-    EXPECT_TRUE(hasRow(rows, "Value 1", "1.5"));
+    EXPECT_TRUE(hasRow(rows, "Value 1", testenv::userNumbers("1.5")));
     EXPECT_TRUE(hasRow(rows, "Value 2", "NOT enabled"));
     EXPECT_TRUE(hasRow(rows, "Height of wellhead above sea level (A)", "250"));
     EXPECT_TRUE(hasRow(rows, "Conversion to", "Height of water above Sea Level (G)"));
@@ -151,7 +152,7 @@ TEST_F(WriteConfiguration, TheConfirmationListsTheValuesTheWriteSends)
     T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelLength, T_UNIT("cm", 100, 1));
     pages->take_logger_setup();
     pages->show_wl_configuration();
-    ASSERT_EQ(find<QLineEdit>("form_factor_ed")->text(), "0.9");
+    ASSERT_EQ(find<QLineEdit>("form_factor_ed")->text(), testenv::userNumbers("0.9"));
     const QString formFactor = find<QLabel>("Formfactor_lbl")->text();
     const QString density = find<QLabel>("density_lbl")->text();
     const struct {
@@ -161,10 +162,10 @@ TEST_F(WriteConfiguration, TheConfirmationListsTheValuesTheWriteSends)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "untouched");
         if (c.typed)
-            typeInto("density_ed", QString::fromLatin1(c.typed));
+            typeInto("density_ed", testenv::userNumbers(c.typed));
         const auto& rows = confirm();
-        EXPECT_TRUE(hasRow(rows, formFactor, "0.85"));
-        EXPECT_TRUE(hasRow(rows, density, QString::fromLatin1(c.listed_density)));
+        EXPECT_TRUE(hasRow(rows, formFactor, testenv::userNumbers("0.85")));
+        EXPECT_TRUE(hasRow(rows, density, testenv::userNumbers(c.listed_density)));
     }
 }
 

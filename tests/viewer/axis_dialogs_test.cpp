@@ -2,6 +2,7 @@
 
 #include "common/enter_table.h"
 #include "common/key_edits.h"
+#include "common/user_numbers.h"
 
 #include "core/FormatSettings.h"
 
@@ -28,7 +29,7 @@ TEST_F(ViewerTest, AxisEditorAppliesAtOnceAndCancelRestores)
     f._maximum(2);
     f.show();
     auto* max = f.findChild<QLineEdit*>("max_ed");
-    EXPECT_EQ(max->text(), "2.00");
+    EXPECT_EQ(max->text(), testenv::userNumbers("2.00"));
     max->setText("5");
     QTest::keyClick(max, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(v.stored_ranges().left_max, 5);

@@ -6,6 +6,7 @@
 
 #include "viewer_fixture.h"
 
+#include "common/user_numbers.h"
 #include "viewer/new_viewer.h"
 
 #include <QAbstractButton>
@@ -243,7 +244,9 @@ TEST_F(ChartClickTest, AClickReachesThePointTheAxesTheLegendAndItsPager)
                     prepare(pixel_of(*i));
                     click(pixel_of(*i));
                     // Reading i of recording k: 1 + k + 0.01 i bar.
-                    const auto bar = [k = middle()](int i) { return QString::number(1.0 + k + 0.01 * i, 'f', 3) + " bar"; };
+                    const auto bar = [k = middle()](int i) {
+                        return testenv::userNumbers(QString::number(1.0 + k + 0.01 * i, 'f', 3)) + " bar";
+                    };
                     EXPECT_EQ(label("value_marker1"), bar(*i));
                     EXPECT_EQ(label("value_marker2"), "------");
                     prepare(pixel_of(*j));
@@ -601,8 +604,8 @@ TEST_F(ChartClickTest, AClickWhereAMarkerWasPlacedMarksTheReadingLyingThereAfter
             hover(*spot);
             click(*spot);
             // Reading i of recording 1: 2 + 0.01 i bar.
-            ASSERT_EQ(label("value_marker1"), "2.050 bar");
-            ASSERT_EQ(label("value_marker2"), "2.200 bar");
+            ASSERT_EQ(label("value_marker1"), testenv::userNumbers("2.050 bar"));
+            ASSERT_EQ(label("value_marker2"), testenv::userNumbers("2.200 bar"));
             zoom(*spot);
             // The hand comes from the chart's corner, where no reading is.
             QTest::mouseMove(&chart(), QPoint(1, 1));
@@ -611,10 +614,11 @@ TEST_F(ChartClickTest, AClickWhereAMarkerWasPlacedMarksTheReadingLyingThereAfter
             settle();
             const QString shown = v->findChild<QLabel*>("StatusBar_panel1")->text();
             const QString value = shown.section(" : ", -1);
-            ASSERT_TRUE(value.endsWith(" bar") && value != "2.200 bar") << "the hover shows \"" << shown.toStdString() << '"';
+            ASSERT_TRUE(value.endsWith(" bar") && value != testenv::userNumbers("2.200 bar"))
+                << "the hover shows \"" << shown.toStdString() << '"';
             click(*spot);
             EXPECT_EQ(label("value_marker2"), value);
-            EXPECT_EQ(label("value_marker1"), "2.050 bar");
+            EXPECT_EQ(label("value_marker1"), testenv::userNumbers("2.050 bar"));
             v.reset();
             viewertest::reset_singletons();
             T_Marker_Box::reset_instance();

@@ -3,6 +3,7 @@
 #include "viewer/table_cells.h"
 
 #include "common/config_env.h"
+#include "common/user_numbers.h"
 #include "data/wl_calculation.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,7 @@ TEST(ChartSeries, LevelsWithoutValueAreLeftOutOfTheChartAndTheTable)
     TableLayout l;
     l.units = in.units;
     l.length_decimals = 2;
-    EXPECT_EQ(wl_cell(l, *rec, 0, 4), "1.50");
+    EXPECT_EQ(wl_cell(l, *rec, 0, 4), testenv::userNumbers("1.50"));
     EXPECT_EQ(wl_cell(l, *rec, 1, 4), "");
     EXPECT_FALSE(wl_cell(l, *rec, 1, 3).isEmpty()) << "the row keeps its time";
 }
@@ -304,8 +305,9 @@ TEST(ChartSeries, AMissingReadingDrawsNoPointButTheTableKeepsItsNumber)
         TableLayout l;
         l.channels = {1, 3, 10};
         l.units = in.units;
-        const QStringList missing = gsm == -1 ? QStringList{"-9999.000", "-9999.00", "-9999.000"}
-                                              : QStringList{"-9999.00000", "-9999.00000", "-9999.00000"};
+        const QStringList missing =
+            testenv::userNumbers(gsm == -1 ? QStringList{"-9999.000", "-9999.00", "-9999.000"}
+                                           : QStringList{"-9999.00000", "-9999.00000", "-9999.00000"});
         EXPECT_EQ((QStringList{data_cell(l, *rec, 1, 4), data_cell(l, *rec, 1, 5), data_cell(l, *rec, 1, 6)}), missing);
         EXPECT_NE(data_cell(l, *rec, 0, 4), missing[0]);
     }

@@ -5,6 +5,7 @@
 // what the devices tool offers and stores.
 
 #include "level_viewer_fixture.h"
+#include "user_numbers.h"
 
 #include "data/wl_calculation.h"
 #include "export/wl_calc_grid.h"
@@ -52,7 +53,7 @@ protected:
         const std::vector<double> chart = chart_levels(v);
         QStringList want;
         for (double p : bars)
-            want << QString::number(by_hand(p, offset), 'f', 3);
+            want << testenv::userNumbers(QString::number(by_hand(p, offset), 'f', 3));
         ASSERT_EQ(chart.size(), bars.size());
         for (std::size_t i = 0; i < bars.size(); ++i)
             EXPECT_NEAR(chart[i], by_hand(bars[i], offset), 1e-6) << i;
@@ -111,14 +112,14 @@ TEST_F(LevelDoorsTest, AnOffsetTheUserAppliedOutlivesTheSchemaWindowOpenedAgain)
     ASSERT_NE(offset, nullptr);
     offset->setFocus();
     QTest::keyClick(offset, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(offset, "1.5");
+    QTest::keyClicks(offset, testenv::userNumbers("1.5"));
     QTest::mouseClick(f->findChild<QPushButton*>("apply_offset_btn"), Qt::LeftButton);
     close_schema(f);
     expect_levels(*v, {0.2, 0.3}, "the user's offset applied", 1.5);
     for (const bool from_grid : {true, false}) {
         f = open_schema(*v, from_grid);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->findChild<QLineEdit*>("offset_ed")->text().toDouble(), 1.5) << "the user column shows it";
+        EXPECT_EQ(StrToFloat(f->findChild<QLineEdit*>("offset_ed")->text()), 1.5) << "the user column shows it";
         close_schema(f);
         expect_levels(*v, {0.2, 0.3}, from_grid ? "after the grid's schema window" : "after W's schema window", 1.5);
     }

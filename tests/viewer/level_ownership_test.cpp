@@ -6,6 +6,7 @@
 // G: offset + A - (B - h).
 
 #include "level_viewer_fixture.h"
+#include "user_numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +76,7 @@ protected:
         const std::vector<double> chart = chart_levels(v, k);
         QStringList want;
         for (double m : metres)
-            want << QString::number(m, 'f', 3);
+            want << testenv::userNumbers(QString::number(m, 'f', 3));
         ASSERT_EQ(chart.size(), metres.size());
         for (std::size_t i = 0; i < metres.size(); ++i)
             EXPECT_NEAR(chart[i], metres[i], 5e-4) << i;
@@ -91,7 +92,7 @@ protected:
                                                                                              : "offset_ed");
         ed->setFocus();
         QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(ed, offset);
+        QTest::keyClicks(ed, testenv::userNumbers(offset));
         if (ed->objectName() == "offset_ed2")
             QTest::keyClick(ed, Qt::Key_Return);
         else
@@ -314,7 +315,8 @@ TEST_F(LevelOwnership, TheInformationPageShowsTriggerValuesInMetresOfTheLoggersW
         const QString text = page->findChild<QTextEdit*>("info_edit")->toPlainText();
         const char* labels[] = {"Value 1\t0.5000 bar  = \t", "Value 2\t0.3000 bar  = \t", "Value 3\t0.4000 bar  = \t"};
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(text.contains(QLatin1String(labels[i]) + c.shown[std::size_t(i)])) << c.shown[std::size_t(i)]
+            EXPECT_TRUE(text.contains(testenv::userNumbers(QLatin1String(labels[i]) + c.shown[std::size_t(i)])))
+                << c.shown[std::size_t(i)]
                                                                                          << "\n" << text.toStdString();
     }
 }

@@ -3,6 +3,8 @@
 
 #include "viewer_fixture.h"
 
+#include "common/user_numbers.h"
+
 #include "viewer/marker_box.h"
 #include "viewer/new_viewer.h"
 
@@ -50,7 +52,7 @@ TEST_F(MarkerBoxTest, FirstClickPlacesMarkerOneLaterClicksTheNearerMarkerOfTheSa
 {
     EXPECT_EQ(box.labels().time1, "------");
     EXPECT_EQ(box.place(click(100, 50, kDay0, 1.2), "hh:nn", units), Placed::Marker1);
-    EXPECT_EQ(box.labels().value1, "1.200 bar");
+    EXPECT_EQ(box.labels().value1, testenv::userNumbers("1.200 bar"));
     EXPECT_EQ(box.labels().time1, "12:00");
     EXPECT_EQ(box._Unit()._namen(), "bar");
     EXPECT_EQ(box._Marker1()._channel(), 1);
@@ -59,8 +61,8 @@ TEST_F(MarkerBoxTest, FirstClickPlacesMarkerOneLaterClicksTheNearerMarkerOfTheSa
     // Another channel: nothing.
     EXPECT_EQ(box.place(click(140, 60, kDay0 + 0.1, 20, "T"), "hh:nn", units), Placed::Nothing);
     EXPECT_EQ(box.place(click(140, 60, kDay0 + 0.5, 1.5), "hh:nn", units), Placed::Marker2);
-    EXPECT_EQ(box.labels().value2, "1.500 bar");
-    EXPECT_EQ(box.labels().diff_value, "0.300 bar");
+    EXPECT_EQ(box.labels().value2, testenv::userNumbers("1.500 bar"));
+    EXPECT_EQ(box.labels().diff_value, testenv::userNumbers("0.300 bar"));
     EXPECT_EQ(box.labels().diff_time, "0d 12h 00m 00s");
     // Exactly between both markers: marker 1 moves.
     EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Marker1);
@@ -69,13 +71,13 @@ TEST_F(MarkerBoxTest, FirstClickPlacesMarkerOneLaterClicksTheNearerMarkerOfTheSa
     EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Nothing);
     // Zoomed, the spot shows another reading: the click marks it, and the same spot again changes nothing.
     EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.2, 1.35), "hh:nn", units), Placed::Marker1);
-    EXPECT_EQ(box.labels().value1, "1.350 bar");
+    EXPECT_EQ(box.labels().value1, testenv::userNumbers("1.350 bar"));
     EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Marker1);
     EXPECT_EQ(box.place(click(120, 55, kDay0 + 0.25, 1.4), "hh:nn", units), Placed::Nothing);
     const T_Marker_Captions c = box.captions();
-    EXPECT_EQ(c.marker1_value, "1.400 bar");
+    EXPECT_EQ(c.marker1_value, testenv::userNumbers("1.400 bar"));
     EXPECT_EQ(c.marker2_time, "00:00");
-    EXPECT_EQ(c.delta_value, "0.100 bar");
+    EXPECT_EQ(c.delta_value, testenv::userNumbers("0.100 bar"));
     EXPECT_EQ(c.delta_time, "0 d 06:00:00");
     box.reset();
     EXPECT_TRUE(box._first_click());
@@ -131,12 +133,12 @@ TEST_F(MarkerBoxTest, BarToMillibarReExpressesValuesLabelsAndCaptions)
     box.place(click(200, 50, kDay0 + 1, 1.5), "hh:nn", units);
     units.press = T_UNIT("mbar", 1000, 1);
     box.reexpress(units);
-    EXPECT_EQ(box.labels().value1, "1200.0 mbar");
-    EXPECT_EQ(box.labels().value2, "1500.0 mbar");
-    EXPECT_EQ(box.labels().diff_value, "300.0 mbar");
-    EXPECT_EQ(box.captions().marker1_value, "1200.0 mbar");
-    EXPECT_EQ(box.captions().marker2_value, "1500.0 mbar");
-    EXPECT_EQ(box.captions().delta_value, "300.0 mbar");
+    EXPECT_EQ(box.labels().value1, testenv::userNumbers("1200.0 mbar"));
+    EXPECT_EQ(box.labels().value2, testenv::userNumbers("1500.0 mbar"));
+    EXPECT_EQ(box.labels().diff_value, testenv::userNumbers("300.0 mbar"));
+    EXPECT_EQ(box.captions().marker1_value, testenv::userNumbers("1200.0 mbar"));
+    EXPECT_EQ(box.captions().marker2_value, testenv::userNumbers("1500.0 mbar"));
+    EXPECT_EQ(box.captions().delta_value, testenv::userNumbers("300.0 mbar"));
     EXPECT_EQ(box._Unit()._namen(), "mbar");
     EXPECT_DOUBLE_EQ(box._Marker2()._value(), 1500.0);
     // Temperatures convert by their scale, not by a factor.
@@ -144,7 +146,7 @@ TEST_F(MarkerBoxTest, BarToMillibarReExpressesValuesLabelsAndCaptions)
     t.place(click(100, 50, kDay0, 20, "T"), "hh:nn", units);
     units.temp = T_UNIT("K", 1, 2);
     t.reexpress(units);
-    EXPECT_EQ(t.labels().value1, "293.15 K");
+    EXPECT_EQ(t.labels().value1, testenv::userNumbers("293.15 K"));
 }
 
 TEST_F(MarkerBoxTest, AMarkerOnAReadingKeepsItsUnitWhileLevelsAreShown)
@@ -153,10 +155,10 @@ TEST_F(MarkerBoxTest, AMarkerOnAReadingKeepsItsUnitWhileLevelsAreShown)
     box.place(click(100, 50, kDay0, 2.066), "hh:nn", units);
     units.wl_mode = true;
     box.reexpress(units);
-    EXPECT_EQ(box.labels().value1, "2.066 bar");
+    EXPECT_EQ(box.labels().value1, testenv::userNumbers("2.066 bar"));
     units.length = T_UNIT("inch", 39.37, 2);
     box.reexpress(units);
-    EXPECT_EQ(box.labels().value1, "2.066 bar");
+    EXPECT_EQ(box.labels().value1, testenv::userNumbers("2.066 bar"));
     EXPECT_EQ(box._Unit()._namen(), "bar");
 }
 
@@ -164,13 +166,13 @@ TEST_F(MarkerBoxTest, RainChannelShowsThreeDecimalsWithoutUnitUntilAUnitChange)
 {
     box.place(click(100, 50, kDay0, 0.25, "R"), "hh:nn", units);
     box.place(click(200, 50, kDay0 + 1, 1.0, "R"), "hh:nn", units);
-    EXPECT_EQ(box.labels().value1, "0.250");
-    EXPECT_EQ(box.labels().diff_value, "0.750");
+    EXPECT_EQ(box.labels().value1, testenv::userNumbers("0.250"));
+    EXPECT_EQ(box.labels().diff_value, testenv::userNumbers("0.750"));
     units.length = T_UNIT("cm", 100, 1);
     box.reexpress(units);
-    EXPECT_EQ(box.labels().value1, "25.0 cm");
-    EXPECT_EQ(box.labels().value2, "100.000");
-    EXPECT_EQ(box.labels().diff_value, "75.000");
+    EXPECT_EQ(box.labels().value1, testenv::userNumbers("25.0 cm"));
+    EXPECT_EQ(box.labels().value2, testenv::userNumbers("100.000"));
+    EXPECT_EQ(box.labels().diff_value, testenv::userNumbers("75.000"));
 }
 
 TEST_F(ViewerPromptTest, MarkersInTheViewerFollowAUnitChange)
@@ -196,19 +198,19 @@ TEST_F(ViewerPromptTest, MarkersInTheViewerFollowAUnitChange)
         g = v.chart()->graph(0);
         v.ChartClickSeries(g, 2, Qt::LeftButton, pixel(2).x(), pixel(2).y());
         const auto text = [&](const char* name) { return v.findChild<QLabel*>(name)->text(); };
-        EXPECT_EQ(text("value_marker1"), "10.125 bar");
-        EXPECT_EQ(text("value_marker2"), "12.125 bar");
+        EXPECT_EQ(text("value_marker1"), testenv::userNumbers("10.125 bar"));
+        EXPECT_EQ(text("value_marker2"), testenv::userNumbers("12.125 bar"));
         EXPECT_EQ(text("diff_time_lbl"), "0d 00h 02m 00s");
-        EXPECT_EQ(text("diff_val_lbl"), "2.000 bar");
+        EXPECT_EQ(text("diff_val_lbl"), testenv::userNumbers("2.000 bar"));
 
         T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT("mbar", 1000, 1);
         prompts->pushResult(platform::mrOk);
         v.findChild<QAction*>("unit_action")->trigger();
         // With the decimals of mbar (1), not those of the axis spin.
-        EXPECT_EQ(text("value_marker1"), "10125.0 mbar");
-        EXPECT_EQ(text("value_marker2"), "12125.0 mbar");
-        EXPECT_EQ(text("diff_val_lbl"), "2000.0 mbar");
-        EXPECT_EQ(v.marker_box().captions().delta_value, "2000.0 mbar");
+        EXPECT_EQ(text("value_marker1"), testenv::userNumbers("10125.0 mbar"));
+        EXPECT_EQ(text("value_marker2"), testenv::userNumbers("12125.0 mbar"));
+        EXPECT_EQ(text("diff_val_lbl"), testenv::userNumbers("2000.0 mbar"));
+        EXPECT_EQ(v.marker_box().captions().delta_value, testenv::userNumbers("2000.0 mbar"));
         // The chart shows the new unit too, and the markers sit on their points.
         EXPECT_NEAR(v.chart()->graph(0)->data()->at(2)->value, 12125.0, 1e-6);
         v.findChild<QToolButton*>("reset_chart_box_btn")->click();
@@ -245,14 +247,14 @@ TEST_F(ViewerPromptTest, MarkersGoWithTheirRecording)
     click(0);
     click(2);
     const auto text = [&](const char* name) { return v.findChild<QLabel*>(name)->text(); };
-    ASSERT_EQ(text("diff_val_lbl"), "2.000 bar");
+    ASSERT_EQ(text("diff_val_lbl"), testenv::userNumbers("2.000 bar"));
     const auto remove = [&](int index) {
         prompts->pushResult(platform::mrYes);
         v.findChild<QToolButton*>(QString("remove_record_btn_%1").arg(index))->click();
     };
     // A goes: B's markers stay on B's points, through a unit change that needs B's own readings.
     remove(0);
-    ASSERT_EQ(text("diff_val_lbl"), "2.000 bar");
+    ASSERT_EQ(text("diff_val_lbl"), testenv::userNumbers("2.000 bar"));
     T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit() = T_UNIT("mWs", 10.1972, 3);
     prompts->pushResult(platform::mrOk);
     v.findChild<QAction*>("unit_action")->trigger();
@@ -309,7 +311,7 @@ TEST_F(ViewerPromptTest, MarkersGoWithTheirOwnFileNotAnotherFileOfTheSameRecordi
             v.ChartClickSeries(g, i, Qt::LeftButton, int(g->keyAxis()->coordToPixel(p->key)),
                                int(g->valueAxis()->coordToPixel(p->value)));
         }
-        ASSERT_EQ(v.findChild<QLabel*>("diff_val_lbl")->text(), "2.000 bar");
+        ASSERT_EQ(v.findChild<QLabel*>("diff_val_lbl")->text(), testenv::userNumbers("2.000 bar"));
         const T_MesuredData* marked = loaded().at(2);
         prompts->pushResult(platform::mrYes);
         v.findChild<QToolButton*>(QString("remove_record_btn_%1").arg(c.removed))->click();

@@ -4,6 +4,7 @@
 // from; a file of levels shows its levels as lengths.
 
 #include "viewer_fixture.h"
+#include "user_numbers.h"
 
 #include "data/wl_calculation.h"
 #include "viewer/new_viewer.h"
@@ -125,7 +126,7 @@ TEST_F(RecordingKindsTest, AFileOfLevelsShowsItsLevelsInTheLengthUnit)
         else
             EXPECT_EQ(name, T_Channel_names::getInstance().get_longname_by_index(0));
         EXPECT_EQ(viewer::header_row(l, *c.rec, 3).at(4), c.unit);
-        EXPECT_EQ(viewer::data_cell(l, *c.rec, 0, 4), c.first);
+        EXPECT_EQ(viewer::data_cell(l, *c.rec, 0, 4), testenv::userNumbers(c.first));
     }
 }
 

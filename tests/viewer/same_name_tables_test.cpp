@@ -3,6 +3,7 @@
 // its own readings, is told apart by its folder, and keeps its table when the
 // other file leaves the viewer.
 
+#include "common/user_numbers.h"
 #include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
@@ -93,7 +94,8 @@ TEST_F(SameNameTables, EachFileHasItsOwnTableShowingItsOwnReadings)
         // captions would read "555_1_2012_05_31_14_05_00 r1.WZ5", so each names its folder.
         QTest::mouseClick(button(v, "t_0"), Qt::LeftButton);
         QTest::mouseClick(button(v, "t_1"), Qt::LeftButton);
-        for (const auto& [k, reading, path] : {std::tuple{0, QString("1.375"), a}, std::tuple{1, QString("2.625"), b}}) {
+        for (const auto& [k, reading, path] :
+             {std::tuple{0, testenv::userNumbers("1.375"), a}, std::tuple{1, testenv::userNumbers("2.625"), b}}) {
             QTest::mouseClick(button(v, "t_" + QString::number(k)), Qt::LeftButton);
             const QString title = "555_1_2012_05_31_14_05_00 " + QDir::toNativeSeparators(path);
             EXPECT_EQ(first_reading(table_titled(v, floating, title)), reading) << "file " << k;
@@ -132,16 +134,16 @@ TEST_F(SameNameTables, EachFileHasItsOwnTableShowingItsOwnReadings)
             QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
             ASSERT_EQ(pages->count(), 3);
             EXPECT_EQ(pages->tabText(1).remove('&'), title_a);
-            EXPECT_EQ(first_reading(pages->widget(1)), "1.375");
+            EXPECT_EQ(first_reading(pages->widget(1)), testenv::userNumbers("1.375"));
             EXPECT_EQ(pages->tabText(2).remove('&'), title_b);
-            EXPECT_EQ(first_reading(pages->widget(2)), "2.625");
+            EXPECT_EQ(first_reading(pages->widget(2)), testenv::userNumbers("2.625"));
         }
 
         // A double click on the first file's panel brings its own page forward.
         if (!floating) {
             pages->setCurrentIndex(0);
             QTest::mouseDClick(v.findChild<QFrame*>("record_panel_0"), Qt::LeftButton);
-            EXPECT_EQ(first_reading(pages->currentWidget()), "1.375");
+            EXPECT_EQ(first_reading(pages->currentWidget()), testenv::userNumbers("1.375"));
         }
 
         // The first file leaves the viewer: its table goes, the other's stays,
@@ -153,7 +155,8 @@ TEST_F(SameNameTables, EachFileHasItsOwnTableShowingItsOwnReadings)
         EXPECT_EQ(v.table_generator().count(), 1);
         EXPECT_EQ(pages->count(), floating ? 1 : 2);
         QTest::mouseClick(button(v, "t_0"), Qt::LeftButton);
-        EXPECT_EQ(first_reading(table_titled(v, floating, "555_1_2012_05_31_14_05_00 r1.WZ5")), "2.625");
+        EXPECT_EQ(first_reading(table_titled(v, floating, "555_1_2012_05_31_14_05_00 r1.WZ5")),
+                  testenv::userNumbers("2.625"));
         EXPECT_EQ(v.table_generator().count(), 1) << "no second table for the file left";
     }
 }
@@ -181,9 +184,9 @@ TEST_F(SameNameTables, ACaptionNamesItsFolderOnlyWhileAnotherOpenTableReadsTheSa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->tabText(1).remove('&'), named(a));
-    EXPECT_EQ(first_reading(pages->widget(1)), "1.375");
+    EXPECT_EQ(first_reading(pages->widget(1)), testenv::userNumbers("1.375"));
     EXPECT_EQ(pages->tabText(2).remove('&'), named(c));
-    EXPECT_EQ(first_reading(pages->widget(2)), "3.875");
+    EXPECT_EQ(first_reading(pages->widget(2)), testenv::userNumbers("3.875"));
 
     // File > Close on the last file's page: the first file's table is the only one open.
     g.find(1)->findChild<QAction*>("close_action")->trigger();
@@ -206,7 +209,7 @@ TEST_F(SameNameTables, ACaptionNamesItsFolderOnlyWhileAnotherOpenTableReadsTheSa
     EXPECT_EQ(g.find(0)->windowTitle(), plain);
     QTest::mouseClick(button(v, "t_1"), Qt::LeftButton);
     EXPECT_EQ(g.find(0)->windowTitle(), named(a));
-    EXPECT_EQ(first_reading(g.find(1)), "3.875");
+    EXPECT_EQ(first_reading(g.find(1)), testenv::userNumbers("3.875"));
 }
 
 // A folder's or a file's "&" is part of the name: the docked page reads it as
@@ -221,7 +224,8 @@ TEST_F(SameNameTables, AnAmpersandInAFolderReadsAsWrittenOnThePage)
     v.load_file_from_main(b);
     QTabWidget* pages = v.table_page_control();
     ASSERT_EQ(pages->count(), 3);
-    for (const auto& [i, path, reading] : {std::tuple{1, a, QString("1.375")}, std::tuple{2, b, QString("2.625")}}) {
+    for (const auto& [i, path, reading] :
+         {std::tuple{1, a, testenv::userNumbers("1.375")}, std::tuple{2, b, testenv::userNumbers("2.625")}}) {
         const QString shown = pages->tabText(i);
         EXPECT_TRUE(QKeySequence::mnemonic(shown).isEmpty()) << shown.toStdString();
         EXPECT_EQ(QString(shown).replace("&&", "&"), "555_1_2012_05_31_14_05_00 " + QDir::toNativeSeparators(path));

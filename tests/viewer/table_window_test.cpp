@@ -1,5 +1,7 @@
 #include "viewer_fixture.h"
 
+#include "common/user_numbers.h"
+
 #include <QApplication>
 #include <QClipboard>
 
@@ -33,7 +35,7 @@ TEST_F(ViewerTest, LoadingDocksOneTablePerRecording)
     // Readings 10 + i + 0.125 (P1) and 30 + i + 0.125 (T) of three instants.
     EXPECT_EQ(table->model()->rowCount(), 3);
     EXPECT_EQ(table->model()->index(0, 0).data().toString(), "5");
-    EXPECT_EQ(table->model()->index(1, 4).data().toString(), "11.125");
+    EXPECT_EQ(table->model()->index(1, 4).data().toString(), testenv::userNumbers("11.125"));
     auto* header = pages->widget(1)->findChild<QTableWidget*>("header_grid");
     EXPECT_EQ(header->item(1, 4)->text(), "CH1");
     EXPECT_EQ(header->item(3, 4)->text(), "bar");
@@ -48,7 +50,7 @@ TEST_F(ViewerTest, LoadingDocksOneTablePerRecording)
     v.recalc_tables();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(header->item(3, 4)->text(), "mbar");
-    EXPECT_EQ(table->model()->index(1, 4).data().toString(), "11125.000");
+    EXPECT_EQ(table->model()->index(1, 4).data().toString(), testenv::userNumbers("11125.000"));
     // Removing the first recording's table leaves the second's.
     v.table_generator().remove_table(0);
     EXPECT_EQ(pages->count(), 2);
@@ -264,22 +266,23 @@ TEST_F(ViewerTest, AMissingReadingReadsMissingInEveryUnitInCellsClipboardAndExpo
         v.recalc_tables();
         QCoreApplication::sendPostedEvents();
         ASSERT_EQ(header->item(3, 4)->text(), c.press._namen());
+        const QStringList missing = testenv::userNumbers(c.missing);
         QStringList shown;
         for (int col = 4; col < 8; ++col)
             shown << grid->model()->index(1, col).data().toString();
-        EXPECT_EQ(shown, c.missing);
+        EXPECT_EQ(shown, missing);
         // The readings around it stay readings.
-        EXPECT_NE(grid->model()->index(0, 4).data().toString(), c.missing[0]);
+        EXPECT_NE(grid->model()->index(0, 4).data().toString(), missing[0]);
         w->findChild<QAction*>("copy_action")->trigger();
         const QStringList copied = QApplication::clipboard()->text().split("\r\n");
         ASSERT_GE(copied.size(), 6);
-        EXPECT_EQ(copied[5].split('\t').mid(3), c.missing) << copied[5].toStdString();
+        EXPECT_EQ(copied[5].split('\t').mid(3), missing) << copied[5].toStdString();
         const QString path = folder + "/m.XL";
         prompts->pushPath(path);
         ASSERT_EQ(w->export_table(), path);
         const auto lines = TUnicodeFile::readLines(path, UTF16LE);
         ASSERT_TRUE(lines && lines->size() > 10);
-        EXPECT_EQ(lines->at(10).split('\t').mid(4), c.missing) << lines->at(10).toStdString();
+        EXPECT_EQ(lines->at(10).split('\t').mid(4), missing) << lines->at(10).toStdString();
     }
     platform::setPromptService(nullptr);
 }

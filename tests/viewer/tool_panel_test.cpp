@@ -3,6 +3,7 @@
 #include "data/channel_names.h"
 #include "data/wz5_header.h"
 #include "key_edits.h"
+#include "user_numbers.h"
 #include "viewer_fixture.h"
 #include "viewer_test_tools.h"
 
@@ -107,8 +108,8 @@ TEST(ToolPanel, IncrementsAnglesAndHoverTextsByEntry)
     in.channel = 1;
     u.wl_mode = true;
     t = viewer::hover_texts(in, u);
-    EXPECT_EQ(t->status, "Water Level   Series : C1       - 7_1 Value : 12.63 m");
-    EXPECT_EQ(t->hint, "Water Level : 12.63 m");
+    EXPECT_EQ(t->status, testenv::userNumbers("Water Level   Series : C1       - 7_1 Value : 12.63 m"));
+    EXPECT_EQ(t->hint, testenv::userNumbers("Water Level : 12.63 m"));
     in.channel = 6;
     EXPECT_EQ(viewer::hover_texts(in, u)->colour, viewer::HoverColour::Temperature);
     // The hint's shade of a series colour: laid over white, never black.

@@ -681,9 +681,8 @@ TEST_F(ActionsTest, APrintedChartOfManyRecordingsKeepsAReadablePlotAndTheTitleCl
         // with labels a readable plot's height apart.
         std::map<std::pair<int, int>, std::vector<QRectF>> columns; // (side, edge in points)
         for (const auto& [word, box] : boxes) {
-            bool number = false;
-            word.toDouble(&number);
-            if (!number)
+            // Numbers as the chart writes them, in the user's format.
+            if (!TryStrToFloat(word))
                 continue;
             const bool left = box.center().x() < printer.paperRect(QPrinter::Point).width() / 2;
             columns[{left ? 0 : 1, int(std::lround(left ? box.right() : box.left()))}].push_back(box);

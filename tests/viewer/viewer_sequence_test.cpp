@@ -5,6 +5,7 @@
 
 #include "data/channel_names.h"
 #include "data/wz5_header.h"
+#include "user_numbers.h"
 #include "viewer_fixture.h"
 
 #include "viewer/new_viewer.h"
@@ -1047,7 +1048,7 @@ TEST_F(ViewerSequenceTest, AnAxisEditChangesThatAxisOnlyAndCancelRestoresAll)
     EXPECT_GT(prompts->requests.size(), asked + 1);
     EXPECT_DOUBLE_EQ(chart().left()->range().lower, 1);
     EXPECT_DOUBLE_EQ(chart().left()->range().upper, 5);
-    EXPECT_EQ(v->findChild<QLineEdit*>("left_max")->text(), "5.000");
+    EXPECT_EQ(v->findChild<QLineEdit*>("left_max")->text(), testenv::userNumbers("5.000"));
 
     // The tool panel's left maximum leaves the automatic second right axis alone.
     click("reset_chart");
