@@ -111,6 +111,8 @@ Theader_edit_Form::Theader_edit_Form(QWidget* parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("ok_btn"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel_btn"));
+    // One caption asked: Enter in it is OK.
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
