@@ -248,7 +248,8 @@ Treport_Form::Treport_Form(QWidget* parent) : QDialog(parent)
     report_Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     report_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     report_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    report_Memo->setTabChangesFocus(false);
+    // Tab leaves the text for OK, so the report can be closed by keyboard.
+    report_Memo->setTabChangesFocus(true);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

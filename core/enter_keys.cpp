@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace enter_keys {
@@ -19,11 +20,30 @@ QList<QPushButton*> own_buttons(QDialog& dialog)
     return own;
 }
 
+// Return or keypad Enter on a focused push button that Qt would not press
+// (neither default nor automatic default, as set above or in a main window):
+// pressed here, as Space presses it.
+bool pressed_focused_button(QObject* watched, const QKeyEvent& key)
+{
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        return false;
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || !button->hasFocus() || !button->isEnabled() || button->isDefault() || button->autoDefault())
+        return false;
+    if (!key.isAutoRepeat())
+        button->click();
+    return true;
+}
+
 class EnterKeySettler : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::KeyPress)
+            return pressed_focused_button(watched, *static_cast<QKeyEvent*>(e));
         if ((e->type() != QEvent::Show && e->type() != QEvent::Polish) || !watched->isWidgetType())
             return false;
         if (e->type() == QEvent::Show) {

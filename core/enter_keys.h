@@ -3,17 +3,21 @@
 // presses no button. Qt makes every push button of a dialog an automatic
 // default button, so Enter in any edit pressed the first button of the
 // window (its "Open File" or "Calculate"); here no button is chosen by Qt.
+// Enter on a button the user moved the focus to presses that button, as Space
+// does, in every window.
 
 class QCoreApplication;
 class QDialog;
 
 namespace enter_keys {
 // A dialog whose own code made no button its default gets no default button:
-// its push buttons take Enter only through Space or a click. A dialog that
-// made one button default (a message box's answer, a wizard's "next", an
-// OK of a dialog button box) keeps it as the one Enter presses.
+// Enter in its edits presses nothing, and its push buttons take Enter only
+// while they have the focus. A dialog that made one button default (a message
+// box's answer, a wizard's "next", an OK of a dialog button box) keeps it as
+// the one Enter presses.
 void no_chosen_default(QDialog& dialog);
-// From now on every dialog of the program is set so as it is shown. The one
-// place where a window's Enter key is settled.
+// From now on every dialog of the program is set so as it is shown, and a
+// focused push button takes Enter. The one place where a window's Enter key
+// is settled.
 void settle_enter_in_every_dialog(QCoreApplication& app);
 } // namespace enter_keys

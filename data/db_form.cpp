@@ -115,6 +115,7 @@ void set_up_grid(QTableView* grid, const char* name)
     grid->setObjectName(QLatin1String(name));
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false); // Tab goes on to the window's buttons; the arrows walk the rows
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
 }
 

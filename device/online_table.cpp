@@ -74,6 +74,7 @@ QTableWidget* makeGrid(QWidget* parent, const char* name)
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false); // Tab goes on to the buttons; the arrows walk the cells
     return grid;
 }
 

@@ -111,6 +111,8 @@ Theader_edit_Form::Theader_edit_Form(QWidget* parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("ok_btn"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel_btn"));
+    // One caption asked: Enter in it is OK.
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -180,9 +182,12 @@ void Tmeas_Form::build()
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     grid->installEventFilter(this);
+    // Tab goes on from the grid (while a cell is edited it goes to the next cell); the arrows walk the cells.
+    grid->setTabKeyNavigation(false);
     remark_title = named(new QLabel(QStringLiteral("Remarks")), "remark_title");
     memo = named(new QPlainTextEdit, "memo");
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setTabChangesFocus(true); // Tab goes on to the remark buttons and OK
     memo->installEventFilter(this);
     clear_btn2 = named(new QPushButton(QStringLiteral("Clear")), "clear_btn2");
     time_btn = named(new QPushButton(QStringLiteral("Time")), "time_btn");

@@ -292,14 +292,23 @@ void T_Main_Wizard::add_back_pictures()
             continue;
         auto* back = makeText<QLabel>(page, QStringLiteral("wiz_back_img%1").arg(i).toLatin1().constData(),
                                       QStringLiteral("\u2190"));
-        back->setStyleSheet(QStringLiteral("font-size:24px;color:#20508c"));
-        back->setCursor(Qt::PointingHandCursor);
-        back->installEventFilter(this);
+        make_back_key(back);
         if (box)
             box->insertWidget(0, back, 0, Qt::AlignLeft);
         else
             grid->addWidget(back, grid->rowCount(), 0, Qt::AlignLeft);
     }
+}
+
+// The back picture works as a button: clicked, or reached with Tab (shown so)
+// and pressed with Space or Enter, as the menus are off on the wizard's pages.
+void T_Main_Wizard::make_back_key(QLabel* back)
+{
+    back->setStyleSheet(
+        QStringLiteral("QLabel{font-size:24px;color:#20508c} QLabel:focus{border:2px dotted #20508c}"));
+    back->setCursor(Qt::PointingHandCursor);
+    back->setFocusPolicy(Qt::TabFocus);
+    back->installEventFilter(this);
 }
 
 void T_Main_Wizard::back_to_menu()
@@ -686,9 +695,7 @@ void T_Main_Wizard::build_steps()
     auto* outer = new QHBoxLayout(tab);
     auto* left = new QVBoxLayout;
     auto* back = makeText<QLabel>(tab, "wiz_back_img", QStringLiteral("\u2190"));
-    back->setStyleSheet(QStringLiteral("font-size:24px;color:#20508c"));
-    back->setCursor(Qt::PointingHandCursor);
-    back->installEventFilter(this);
+    make_back_key(back);
     left->addWidget(back, 0, Qt::AlignLeft);
     pgm_grid = make<QTableWidget>(tab, "pgm_grid");
     pgm_grid->setRowCount(kSteps + 1);

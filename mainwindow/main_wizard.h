@@ -136,6 +136,7 @@ protected:
 private:
     void build_steps();
     void add_back_pictures();
+    void make_back_key(QLabel* back);
     void com_port_tile();
     void connect_handlers();
     void next_of_step5();

@@ -332,6 +332,7 @@ void T_Wizard_Tool_Pages::build_search()
     for (QTableView* grid : {static_cast<QTableView*>(serial_grid), file_grid}) {
         grid->verticalHeader()->hide();
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setTabKeyNavigation(false); // Tab goes on to the page's back picture; the arrows walk the rows
     }
     serial_grid->setMaximumWidth(220);
     grids->addWidget(serial_grid);

@@ -93,6 +93,7 @@ Tset_mark_Form::Tset_mark_Form(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     T_HelpHandler::setHelpContext(this, kSetMarkHelpContext);
     memo = named(new QPlainTextEdit, "memo");
+    memo->setTabChangesFocus(true); // Tab goes on to the buttons
     memo->setReadOnly(true);
     synch_time_check = named(new QCheckBox, "synch_time_check");
     synch_time_check->setChecked(true);

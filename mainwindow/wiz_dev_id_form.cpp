@@ -55,6 +55,7 @@ Twiz_dev_id_form::Twiz_dev_id_form(QWidget* parent) : QDialog(parent)
     f_comment_lbl = new QLabel(this);
     wiz_dev_id_ed = make<QLineEdit>(this, "wiz_dev_id_ed");
     wiz_dev_comment = make<QPlainTextEdit>(this, "wiz_dev_comment");
+    wiz_dev_comment->setTabChangesFocus(true); // Tab goes on to OK, as from the identity
     grid->addWidget(f_id_lbl, 0, 0);
     grid->addWidget(wiz_dev_id_ed, 0, 1);
     grid->addWidget(f_comment_lbl, 1, 0, Qt::AlignTop);

@@ -187,6 +187,8 @@ Tselect_calibration_process_Form::Tselect_calibration_process_Form(QWidget* pare
     ok_btn = make<QPushButton>(this, "ok_btn");
     cancel_btn = make<QPushButton>(this, "cancel_btn");
     layout->addLayout(buttonRow(ok_btn, cancel_btn));
+    // One choice asked: Enter on it is OK.
+    ok_btn->setDefault(true);
     // The two choices sit in their own frames: one group keeps them exclusive.
     auto* group = new QButtonGroup(this);
     group->addButton(sel_range_Radio);
@@ -248,6 +250,8 @@ Tselect_meas_range_conductivity_Form::Tselect_meas_range_conductivity_Form(QWidg
     next_btn = make<QPushButton>(this, "next_btn");
     cancel_btn = make<QPushButton>(this, "cancel_btn");
     layout->addLayout(buttonRow(next_btn, cancel_btn));
+    // One choice asked: Enter on it goes on.
+    next_btn->setDefault(true);
     connect(next_btn, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
 }
@@ -476,6 +480,8 @@ Tset_temp_coeff_form::Tset_temp_coeff_form(QWidget* parent) : QDialog(parent)
     ok_btn = make<QPushButton>(this, "ok_btn");
     cancel_btn = make<QPushButton>(this, "cancel_btn");
     layout->addLayout(buttonRow(ok_btn, cancel_btn));
+    // One value asked: Enter in it is OK, which refuses a value it cannot take.
+    ok_btn->setDefault(true);
     // A "-" stays in sight, so the range refuses it rather than the key vanishing.
     input_fields::attach(temp_coeff_ed, input_fields::signed_decimal_KeyPress, true);
     connect(ok_btn, &QPushButton::clicked, this,

@@ -7,6 +7,7 @@
 #include "converter/settings_form.h"
 #include "converter_fixture.h"
 #include "core/FormatSettings.h"
+#include "common/enter_table.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -370,4 +371,27 @@ TEST_F(ConverterWindow, TheReportShowsEachLineWhole)
     form->hide();
 }
 
+} // namespace
+
+namespace {
+// The converter's dialogs by keyboard alone: Tab reaches each button and
+// Return or keypad Enter presses it, Enter in an edit presses nothing but the
+// settings' OK, and Escape leaves; Tab leaves the report's text, so its OK is
+// reached and Return on it closes the report.
+TEST_F(ConverterWindow, ItsDialogsAreWorkedAndLeftByKeyboard)
+{
+    const struct {
+        const char* window;
+        testenv::WindowMaker make;
+        const char* enter_in_edit;
+    } rows[] = {{"settings", [] { return std::make_unique<Tsettings_Form>(); }, "\"OK\""},
+                {"report", [] { return std::make_unique<Treport_Form>(); }, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.window);
+        const QStringList lines = testenv::keyboardWalk(row.make);
+        const QStringList wrong = testenv::unexpectedKeys(lines, row.enter_in_edit);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString() << "\nof\n"
+                                     << lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
 } // namespace

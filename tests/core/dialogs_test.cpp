@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 class TPlacedForm : public TSaveForm {
     Q_OBJECT
 public:
@@ -169,6 +171,71 @@ TEST(EnterInADialog, PressesOnlyAButtonTheDialogChose)
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(pressed.join(','), QLatin1String(c.pressed));
+    }
+}
+
+// Return and keypad Enter on a button the user moved to with Tab press that
+// button, as Space does, however the window set its buttons; Enter in the
+// edit still presses only what the window chose.
+TEST(EnterInADialog, AFocusedButtonTakesEnterAsSpace)
+{
+    enum class Made { PlainButtons, ChosenDefault, ButtonBox, MainWindow };
+    for (Made made : {Made::PlainButtons, Made::ChosenDefault, Made::ButtonBox, Made::MainWindow}) {
+        SCOPED_TRACE(int(made));
+        for (const auto& [key, mods] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                                        std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
+            std::unique_ptr<QWidget> window =
+                made == Made::MainWindow ? std::make_unique<QWidget>() : std::make_unique<QDialog>();
+            auto* layout = new QVBoxLayout(window.get());
+            QStringList pressed;
+            QList<QPushButton*> buttons;
+            const auto button = [&](QPushButton* b, const char* name) {
+                b->setObjectName(QLatin1String(name));
+                QObject::connect(b, &QPushButton::clicked, [&pressed, name] { pressed << QLatin1String(name); });
+                buttons << b;
+                return b;
+            };
+            auto* edit = new QLineEdit;
+            layout->addWidget(edit);
+            layout->addWidget(button(new QPushButton(QStringLiteral("Open File")), "open"));
+            layout->addWidget(button(new QPushButton(QStringLiteral("Calculate")), "calculate"));
+            if (made == Made::ChosenDefault) {
+                QPushButton* next = button(new QPushButton(QStringLiteral("next")), "next");
+                next->setDefault(true);
+                layout->addWidget(next);
+            }
+            if (made == Made::ButtonBox) {
+                auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+                button(box->button(QDialogButtonBox::Ok), "ok");
+                button(box->button(QDialogButtonBox::Cancel), "cancel");
+                layout->addWidget(box);
+            }
+            window->show();
+            QApplication::setActiveWindow(window.get());
+            const QString chosen = made == Made::ChosenDefault ? QStringLiteral("next")
+                                   : made == Made::ButtonBox   ? QStringLiteral("ok")
+                                                               : QString();
+            edit->setFocus(Qt::TabFocusReason);
+            for (QPushButton* b : buttons) {
+                // Tab from the edit onto the button, as a user moves to it.
+                edit->setFocus(Qt::MouseFocusReason);
+                for (int k = 0; k < 10 && QApplication::focusWidget() != b; ++k)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), b) << b->objectName().toStdString();
+                pressed.clear();
+                QTest::keyClick(b, key, mods);
+                EXPECT_EQ(pressed.join(','), b->objectName());
+                if (!window->isVisible())
+                    window->show();
+                // Back in the edit, Enter takes its value and presses only what the window chose.
+                edit->setFocus(Qt::MouseFocusReason);
+                pressed.clear();
+                QTest::keyClick(edit, key, mods);
+                EXPECT_EQ(pressed.join(','), chosen) << "after " << b->objectName().toStdString();
+                if (!window->isVisible())
+                    window->show();
+            }
+        }
     }
 }
 

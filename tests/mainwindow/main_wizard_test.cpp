@@ -321,6 +321,53 @@ TEST_F(MainWizardTest, TilesAreReachedWithTabInOrderAndRunWithTheKeyboard)
     EXPECT_EQ(w->wizard_control->currentWidget(), w->db_tab);
 }
 
+// A keyboard user who opened a tile with Enter gets back to the tiles: Tab
+// reaches the page's back picture and Enter or Space on it leaves the page,
+// as the menus are off there.
+TEST_F(MainWizardTest, EveryTilePageIsLeftByKeyboardThroughItsBackPicture)
+{
+    open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->mainPageControl->setCurrentWidget(w->wizard_tab);
+    const struct {
+        const char* tile;
+        Qt::Key back_key;
+    } tiles[] = {{"wiz_menu_read_img", Qt::Key_Return}, {"wiz_menu_prog_img", Qt::Key_Enter},
+                 {"wiz_menu_chart_img", Qt::Key_Space}, {"wiz_menu_online_img", Qt::Key_Return},
+                 {"wiz_menu_db_img", Qt::Key_Return},   {"wiz_menu_usb_img", Qt::Key_Space}};
+    for (const auto& t : tiles) {
+        SCOPED_TRACE(t.tile);
+        w->wizard_control->setCurrentWidget(w->wiz_menu);
+        find<QLabel>(t.tile)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([this] { return idle(); }));
+        ASSERT_NE(w->wizard_control->currentWidget(), w->wiz_menu);
+        ASSERT_FALSE(advanced());
+        QWidget* page = w->wizard_control->currentWidget();
+        // A scan's busy state may leave no widget with the keyboard: Tab starts from the page tabs then.
+        QApplication::setActiveWindow(w.get());
+        if (!QApplication::focusWidget())
+            w->mainPageControl->tabBar()->setFocus(Qt::TabFocusReason);
+        int tabs = 0;
+        for (; tabs < 200; ++tabs) {
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            if (f->objectName().startsWith(QLatin1String("wiz_back_img")) && page->isAncestorOf(f))
+                break;
+            QTest::keyClick(f, Qt::Key_Tab);
+        }
+        ASSERT_LT(tabs, 200) << "Tab never reaches the back picture; it stays on "
+                             << QApplication::focusWidget()->objectName().toStdString() << " ("
+                             << QApplication::focusWidget()->metaObject()->className() << ")";
+        QTest::keyClick(QApplication::focusWidget(), t.back_key,
+                        t.back_key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_TRUE(waitUntil([this] { return idle(); }));
+        EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+        EXPECT_TRUE(advanced());
+    }
+}
+
 TEST_F(MainWizardTest, ProgrammingTileEntersSimpleModeAndBackPictureLeavesIt)
 {
     open();
