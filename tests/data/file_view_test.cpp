@@ -136,7 +136,7 @@ TEST_F(FileViewTest, PanelsStackDownTheStrip)
         EXPECT_EQ(p->geometry(), QRect(12, tops[i], 224, 80));
     }
     EXPECT_EQ(cli("select count(*) from devices"), "0");
-    EXPECT_EQ(panel("P0")->findChild<QLabel*>("line0")->text(), "DevID : Well 7");
+    EXPECT_EQ(panel("P0")->findChild<QLabel*>("line0")->text(), QStringLiteral("DevID : \u2068Well 7\u2069"));
     EXPECT_EQ(panel("P0")->findChild<QLabel*>("line2")->text(), "Size : " + testenv::userNumbers("12.5") + " %");
 }
 } // namespace
