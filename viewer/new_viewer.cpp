@@ -817,8 +817,10 @@ void Tnew_viewer_form::load_file_from_main(const QString& name)
         try {
             damage = load_file(name);
         } catch (const std::exception& e) {
+            // Told here with the file's name; the wrapper would tell it a second time.
             tell_unread({unread_text(name, e)});
-            throw; // and logged
+            TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+            return;
         }
         if (!damage.isEmpty())
             tell_damaged({wz5::damaged_file_text(name, damage)});

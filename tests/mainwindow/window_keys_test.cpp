@@ -125,7 +125,18 @@ TEST_F(WindowKeys, EveryDialogIsWorkedAndLeftByKeyboard)
         // The viewer's dialogs
         {"axis editor", [viewer] { return std::make_unique<Taxis_edit_form>(*viewer); }},
         {"legend editor", [viewer] { return std::make_unique<Tlegend_editor_frm>(*viewer); }},
-        {"chart axis", maker<Tchart_axis_form>(), "OK_BTN"},
+        // As its callers open it: with the axes' ranges in its fields.
+        {"chart axis",
+         [] {
+             auto d = std::make_unique<Tchart_axis_form>();
+             d->_l_min(0);
+             d->_l_max(10);
+             d->_r_min(0);
+             d->_r_max(20);
+             d->_has_right_axis(true);
+             return d;
+         },
+         "OK_BTN"},
         {"chart properties", maker<Tchart_properties>(), "ok_btn"},
         {"chart colours", maker<Tchart_color_properties_form>(), "ok"},
     };
