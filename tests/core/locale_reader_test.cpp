@@ -122,6 +122,37 @@ TEST(LocaleReader, BothHabitsTypedAreReadAsShownOrRefused)
     EXPECT_EQ(EditValue(edit.text()), 13.25);
 }
 
+// A refusal gives the true reason, in either habit: a text that is 1 in one habit and 1000 in the
+// other has two readings and is asked again in the user's shape; any other refused text is no number.
+TEST(LocaleReader, ARefusalTellsATextWithTwoReadingsFromOneThatIsNoNumber)
+{
+    for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+        TFormatSettings fs;
+        fs.DecimalSeparator = sep;
+        ScopedFormatSettings scoped(fs);
+        const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        const struct {
+            const char* typed; // S: the user's separator, O: the other habit's mark
+            bool two;
+        } rows[] = {{"1O000", true},     {"1O013", true},   {"-5O000", true},  {"1O000e3", true},
+                    {"1O910", true},     {"12O50S5", false}, {"1O000x", false}, {"-", false},
+                    {"1O000O000", false}, {"0O125", false},  {"", false}};
+        for (const auto& r : rows) {
+            const QString text = QString::fromLatin1(r.typed).replace(QLatin1Char('S'), sep).replace(QLatin1Char('O'), other);
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(EditTwoReadings(text), r.two);
+            const QString said = EditRefusal(QStringLiteral("Density"), text);
+            const QString shape = QStringLiteral("1234") + sep + QStringLiteral("5");
+            EXPECT_EQ(said, r.two ? QStringLiteral("Density: '%1' has two readings: type %2").arg(text, shape)
+                                  : QStringLiteral("Density: '%1' is not in the form %2").arg(text, shape));
+            if (r.two) {
+                EXPECT_FALSE(EditValue(text).has_value());
+                EXPECT_THROW(EditNumber(text), EConvertError);
+            }
+        }
+    }
+}
+
 // A date typed with a two-digit year, as many write it, in the user's date order: the
 // year is of this century (the logger's clock starts in 2000), not the year held before.
 TEST(LocaleReader, ADateTypedWithATwoDigitYearIsOfThisCentury)
