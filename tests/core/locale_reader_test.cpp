@@ -12,6 +12,8 @@
 #include "core/physical_units.h"
 #include "platform/prompt.h"
 
+#include "habits.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -126,11 +128,8 @@ TEST(LocaleReader, BothHabitsTypedAreReadAsShownOrRefused)
 // other has two readings and is asked again in the user's shape; any other refused text is no number.
 TEST(LocaleReader, ARefusalTellsATextWithTwoReadingsFromOneThatIsNoNumber)
 {
-    for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
-        TFormatSettings fs;
-        fs.DecimalSeparator = sep;
-        ScopedFormatSettings scoped(fs);
-        const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
         const struct {
             const char* typed; // S: the user's separator, O: the other habit's mark
             bool two;
@@ -138,13 +137,13 @@ TEST(LocaleReader, ARefusalTellsATextWithTwoReadingsFromOneThatIsNoNumber)
                     {"1O910", true},     {"12O50S5", false}, {"1O000x", false}, {"-", false},
                     {"1O000O000", false}, {"0O125", false},  {"", false}};
         for (const auto& r : rows) {
-            const QString text = QString::fromLatin1(r.typed).replace(QLatin1Char('S'), sep).replace(QLatin1Char('O'), other);
+            const QString text =
+                QString::fromLatin1(r.typed).replace(QLatin1Char('S'), habit.sep).replace(QLatin1Char('O'), habit.other);
             SCOPED_TRACE(text.toStdString());
             EXPECT_EQ(EditTwoReadings(text), r.two);
             const QString said = EditRefusal(QStringLiteral("Density"), text);
-            const QString shape = QStringLiteral("1234") + sep + QStringLiteral("5");
-            EXPECT_EQ(said, r.two ? QStringLiteral("Density: '%1' has two readings: type %2").arg(text, shape)
-                                  : QStringLiteral("Density: '%1' is not in the form %2").arg(text, shape));
+            EXPECT_EQ(said, r.two ? QStringLiteral("Density: '%1' has two readings: type %2").arg(text, habit.shape())
+                                  : QStringLiteral("Density: '%1' is not in the form %2").arg(text, habit.shape()));
             if (r.two) {
                 EXPECT_FALSE(EditValue(text).has_value());
                 EXPECT_THROW(EditNumber(text), EConvertError);

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "habits.h"
 #include "key_edits.h"
 
 #include <gtest/gtest.h>
@@ -277,12 +278,10 @@ TEST_F(UserMeas, ReadingCellsReadTheWholeTextOrRefuseItVisibly)
 {
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
     platform::setPromptService(prompts);
-    for (const char* sep : {",", "."}) {
-        SCOPED_TRACE(sep);
-        TFormatSettings fs;
-        fs.DecimalSeparator = QLatin1Char(sep[0]);
-        ScopedFormatSettings scoped(fs);
-        const QString other = sep[0] == ',' ? "." : ",";
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString &sep = habit.sep, &other = habit.other;
+        SCOPED_TRACE(sep.toStdString());
         Tmeas_Form form(root);
         auto* grid = child<QTableWidget>(form, "grid");
         form.show();
@@ -318,7 +317,7 @@ TEST_F(UserMeas, ReadingCellsReadTheWholeTextOrRefuseItVisibly)
             ASSERT_EQ(prompts->requests.size(), r.refused ? 1 : 0);
             if (r.refused)
                 EXPECT_EQ(prompts->requests[0].text,
-                          "Level: '2" + other + "500' has two readings: type 1234" + QString(sep) + "5");
+                          "Level: '2" + other + "500' has two readings: type " + habit.shape());
         }
     }
     platform::setPromptService(nullptr);

@@ -5,6 +5,7 @@
 
 #include "main_fixture.h"
 #include "modal.h"
+#include "habits.h"
 #include "key_edits.h"
 #include "platform/prompt.h"
 
@@ -207,14 +208,11 @@ TEST(WaterLevel, ATypedValueThatCannotBeReadReachesNeitherBNorTheOffset)
 {
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
     platform::setPromptService(prompts);
-    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
-        TFormatSettings fs;
-        fs.DecimalSeparator = separator;
-        ScopedFormatSettings scoped(fs);
-        const QString sep = separator;
-        const QString other = separator == QChar(u',') ? QStringLiteral(".") : QStringLiteral(",");
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString &sep = habit.sep, &other = habit.other;
         const auto twoReadings = [&](const QString& field, const QString& typed) {
-            return field + ": '" + typed + "' has two readings: type 1234" + sep + "5";
+            return field + ": '" + typed + "' has two readings: type " + habit.shape();
         };
         SCOPED_TRACE(sep.toStdString());
         prompts->requests.clear();

@@ -7,6 +7,7 @@
 #include "data/device_configuration.h"
 #include "device/A_DEVICE.h"
 
+#include "habits.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -241,12 +242,9 @@ TEST(ConfigRecord, RefusedPagesLeaveTheDeviceAsItWas)
 // under a point) has two readings and is asked again in the user's shape, not called no number.
 TEST(ConfigRecord, ATypedValueWithTwoReadingsIsRefusedAsSuch)
 {
-    for (const QChar sep : {QLatin1Char(','), QLatin1Char('.')}) {
-        TFormatSettings fs;
-        fs.DecimalSeparator = sep;
-        ScopedFormatSettings scoped(fs);
-        const QString other = sep == QLatin1Char(',') ? QStringLiteral(".") : QStringLiteral(",");
-        const QString two = "1" + other + "000", shape = "1234" + QString(sep) + "5";
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString two = "1" + habit.other + "000", shape = habit.shape();
         const struct {
             const char* name;
             QString text;
@@ -259,7 +257,7 @@ TEST(ConfigRecord, ATypedValueWithTwoReadingsIsRefusedAsSuch)
             {"cup", two, "The cup volume \"" + two + "\" has two readings: type " + shape + "."},
         };
         for (const auto& r : rows) {
-            SCOPED_TRACE(QString(sep + QLatin1Char(' ') + QLatin1String(r.name)).toStdString());
+            SCOPED_TRACE((habit.sep + QLatin1Char(' ') + QLatin1String(r.name)).toStdString());
             T_Device d = deviceOf(5, 8);
             T_Page_Values v = fixedOnly();
             v.wl_config = true;

@@ -9,6 +9,7 @@
 #include "core/physical_units.h"
 
 #include "config_env.h"
+#include "habits.h"
 #include "key_edits.h"
 
 #include "core/FormatSettings.h"
@@ -154,12 +155,10 @@ TEST_F(EventExplanation, ATextThatCannotBeReadGivesNoValueAndIsRefusedWhereItIsU
     platform::setPromptService(prompts);
     TIniHandler& ini = TIniHandler::getInstance();
     const double g = ini.G(), stored = ini.density();
-    for (const QChar sep : {QLatin1Char(','), QLatin1Char('.')}) {
-        TFormatSettings fs;
-        fs.DecimalSeparator = sep;
-        ScopedFormatSettings scoped(fs);
-        const QString other = sep == QLatin1Char(',') ? QStringLiteral(".") : QStringLiteral(",");
-        SCOPED_TRACE(QString(sep).toStdString());
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString &sep = habit.sep, &other = habit.other;
+        SCOPED_TRACE(sep.toStdString());
         prompts->requests.clear();
         form = std::make_unique<Tevent_explanation_Form>();
         form->_range(std::pair{0.0, 10.0});
@@ -172,7 +171,7 @@ TEST_F(EventExplanation, ATextThatCannotBeReadGivesNoValueAndIsRefusedWhereItIsU
 
         // The threshold and its proposal.
         testenv::typeOver(form->treshold_ed, "1" + other + "25");
-        EXPECT_EQ(form->trigger_on_ed->text(), "1" + QString(sep) + "250") << "one reading of the other mark";
+        EXPECT_EQ(form->trigger_on_ed->text(), "1" + sep + "250") << "one reading of the other mark";
         EXPECT_EQ(form->press_on_bar_lbl->text(), bar(998.2, 1.25));
         testenv::typeKeys(form->treshold_ed, QStringLiteral("5")); // "1.255": two readings
         EXPECT_EQ(form->trigger_on_ed->text(), QString());
@@ -195,7 +194,7 @@ TEST_F(EventExplanation, ATextThatCannotBeReadGivesNoValueAndIsRefusedWhereItIsU
         EXPECT_EQ(form->press_off_bar_lbl->text(), noValue);
         ASSERT_TRUE(form->store_dens->isVisible());
         form->store_dens->click();
-        const QString said = "Density: '1" + other + "000' has two readings: type 1234" + QString(sep) + "5";
+        const QString said = "Density: '1" + other + "000' has two readings: type " + habit.shape();
         ASSERT_EQ(prompts->requests.size(), 1);
         EXPECT_EQ(prompts->requests[0].text, said);
         EXPECT_DOUBLE_EQ(ini.density(), stored);
@@ -206,7 +205,7 @@ TEST_F(EventExplanation, ATextThatCannotBeReadGivesNoValueAndIsRefusedWhereItIsU
         EXPECT_EQ(form->typed_density(), std::nullopt);
 
         // "1.012,5" has one reading: 1012.5 is the density, and the pressures follow it.
-        testenv::typeOver(form->density_ed, "1" + other + "012" + QString(sep) + "5");
+        testenv::typeOver(form->density_ed, "1" + other + "012" + sep + "5");
         EXPECT_EQ(form->typed_density(), 1012.5);
         EXPECT_EQ(form->press_on_bar_lbl->text(), bar(1012.5, 1.25));
         QTest::keyClick(form.get(), Qt::Key_Escape);
