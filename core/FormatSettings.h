@@ -107,7 +107,8 @@ std::optional<double> EditValue(const QString& text, const TFormatSettings& fs =
 QString EditShape(const TFormatSettings& fs = FormatSettings());
 // EditValue for a window that refuses by exception: throws EConvertError naming the shape.
 double EditNumber(const QString& text);
-// The refusal of a typed text: the field, the text and the shape wanted (EditShape by default).
+// The refusal of a typed text: the field, the text and the shape wanted (EditShape by default);
+// a text with two readings is told so ("has two readings: type 1234,5"), never as no number.
 QString EditRefusal(const QString& field, const QString& text, const QString& shape = EditShape());
 // EditValue for a field whose values lie within [lowest, highest] (a latitude, a longitude):
 // a text with two readings ("47.123": 47.123 in one habit, 47123 in the other) is taken as
@@ -118,3 +119,8 @@ std::optional<double> EditValueWithin(const QString& text, double lowest, double
 // EditValue for a window that refuses by exception, naming the field: throws EConvertError
 // with EditRefusal(field, text).
 double EditNumberOf(const QString& field, const QString& text);
+// True for a text EditValue refuses only because the other habit's mark makes it two numbers:
+// "1.000" under a decimal comma is 1 in one habit and 1000 in the other.
+bool EditTwoReadings(const QString& text, const TFormatSettings& fs = FormatSettings());
+// What a window shows in place of a value computed from a field it cannot read.
+QString EditNoValue();

@@ -486,6 +486,17 @@ void Tunit_Form::refuse(QWidget* field, const QString& name)
     field->setFocus();
 }
 
+void Tunit_Form::refuseText(QLineEdit* field, const QString& name)
+{
+    if (!EditTwoReadings(field->text())) {
+        refuse(field, name);
+        return;
+    }
+    TmsgDialog::createDialog(EditRefusal(name, field->text()), mtError, {mbOk}, TmsgDialog::kWidth,
+                             TmsgDialog::kHeight, this);
+    field->setFocus();
+}
+
 QString Tunit_Form::fieldName(const QLabel* rowLabel, const QWidget* group) const
 {
     const auto* box = qobject_cast<const QGroupBox*>(group);
@@ -601,7 +612,7 @@ void Tunit_Form::userFactorEntered(UserRow& row)
         return;
     const std::optional<double> factor = positiveFactor(EditValue(row.factor->text()));
     if (!factor) {
-        refuse(row.factor, fieldName(row.name, user_unit));
+        refuseText(row.factor, fieldName(row.name, user_unit));
         return;
     }
     T_UNIT& user = userUnit(row.kind);
@@ -620,13 +631,19 @@ void Tunit_Form::okClicked()
         for (int i = 0; i < kUserRowCount; ++i) {
             const std::optional<double> f = positiveFactor(EditValue(userRows[i].factor->text()));
             if (!f) {
-                refuse(userRows[i].factor, fieldName(userRows[i].name, user_unit));
+                refuseText(userRows[i].factor, fieldName(userRows[i].name, user_unit));
                 return;
             }
             factors[i] = *f;
         }
         if (!decimalsValid())
             return;
+        // A g with two readings is asked again; one that is no number at all, or outside the
+        // bounds, becomes the standard g without a word.
+        if (EditTwoReadings(gravity_ed->text())) {
+            refuseText(gravity_ed, QStringLiteral("g"));
+            return;
+        }
 
         for (int i = 0; i < kUserRowCount; ++i) {
             T_UNIT& user = userUnit(userRows[i].kind);

@@ -82,6 +82,9 @@ private:
     void tellMainWindow(const T_UnitChange& change);
     std::array<T_UNIT, 4> setUnitsNow() const;
     void refuse(QWidget* field, const QString& fieldName);
+    // The refusal of a typed factor or g: a text with two readings is told so, any other as no
+    // number greater than 0.
+    void refuseText(QLineEdit* field, const QString& fieldName);
 
     T_UNIT* entryOf(const Row& row);
     T_UNIT* setUnit(TUnitKind kind);

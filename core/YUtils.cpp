@@ -324,38 +324,71 @@ bool isGrouped(QStringView whole, QChar mark)
             return false;
     return true;
 }
+
+// A typed text split for EditValue: its mantissa (before any exponent) and the other habit's mark.
+struct EditParts {
+    QString text;
+    QChar sep, other;
+    qsizetype mantissaLength = 0;
+    qsizetype marks = 0;
+    QStringView mantissa() const { return QStringView(text).left(mantissaLength); }
+};
+
+EditParts editParts(const QString& text, const TFormatSettings& fs)
+{
+    EditParts p;
+    p.text = text.trimmed();
+    p.sep = fs.DecimalSeparator;
+    p.other = p.sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    qsizetype exponent = p.text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
+    if (exponent < 0)
+        exponent = p.text.size();
+    p.mantissaLength = exponent;
+    p.marks = p.mantissa().count(p.other);
+    return p;
+}
+
+// One mark of the other habit in a whole number grouped by it: "1.000" under a decimal comma.
+bool twoReadings(const EditParts& p)
+{
+    return p.marks == 1 && !p.mantissa().contains(p.sep) && isGrouped(p.mantissa(), p.other);
+}
 } // namespace
 
 std::optional<double> EditValue(const QString& text, const TFormatSettings& fs)
 {
-    const QString t = text.trimmed();
-    const QChar sep = fs.DecimalSeparator;
-    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-    qsizetype exponent = t.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
-    if (exponent < 0)
-        exponent = t.size();
-    const QStringView mantissa = QStringView(t).left(exponent);
-    const qsizetype marks = mantissa.count(other);
-    if (marks == 0)
+    const EditParts p = editParts(text, fs);
+    const QString& t = p.text;
+    if (p.marks == 0)
         return TryStrToFloat(t, fs);
     // The other habit's mark: group marks before the user's separator or in a whole number
     // ("1.012,5", "1.000.000"); else the decimal separator where it cannot be a group mark
     // ("0.75", "0.125"). "1.000" is refused: it is 1 in one habit and 1000 in the other.
-    const qsizetype at = mantissa.indexOf(sep);
+    if (twoReadings(p))
+        return std::nullopt;
+    const qsizetype at = p.mantissa().indexOf(p.sep);
     QString read;
-    if (at >= 0 || marks > 1) {
-        const QStringView whole = at >= 0 ? mantissa.left(at) : mantissa;
-        if (!isGrouped(whole, other))
+    if (at >= 0 || p.marks > 1) {
+        const QStringView whole = at >= 0 ? p.mantissa().left(at) : p.mantissa();
+        if (!isGrouped(whole, p.other))
             return std::nullopt;
-        read = whole.toString().remove(other) + t.mid(whole.size());
+        read = whole.toString().remove(p.other) + t.mid(whole.size());
     } else {
-        if (isGrouped(mantissa, other))
-            return std::nullopt;
-        const qsizetype mark = mantissa.indexOf(other);
         read = t;
-        read[mark] = sep;
+        read[p.mantissa().indexOf(p.other)] = p.sep;
     }
     return TryStrToFloat(read, fs);
+}
+
+bool EditTwoReadings(const QString& text, const TFormatSettings& fs)
+{
+    const EditParts p = editParts(text, fs);
+    if (!twoReadings(p))
+        return false;
+    // Both readings are numbers: the mark as the separator gives one of them.
+    QString asSeparator = p.text;
+    asSeparator[p.mantissa().indexOf(p.other)] = p.sep;
+    return TryStrToFloat(asSeparator, fs).has_value();
 }
 
 QString EditShape(const TFormatSettings& fs)
@@ -363,15 +396,25 @@ QString EditShape(const TFormatSettings& fs)
     return QStringLiteral("1234") + fs.DecimalSeparator + QLatin1Char('5');
 }
 
+QString EditNoValue()
+{
+    return QStringLiteral("no value");
+}
+
 double EditNumber(const QString& text)
 {
     if (const std::optional<double> v = EditValue(text))
         return *v;
+    if (EditTwoReadings(text))
+        throw EConvertError(
+            QStringLiteral("'%1' has two readings: type %2").arg(text.trimmed(), EditShape()).toStdString());
     throw EConvertError(QStringLiteral("'%1' is not in the form %2").arg(text.trimmed(), EditShape()).toStdString());
 }
 
 QString EditRefusal(const QString& field, const QString& text, const QString& shape)
 {
+    if (EditTwoReadings(text))
+        return QStringLiteral("%1: '%2' has two readings: type %3").arg(field, text.trimmed(), shape);
     return QStringLiteral("%1: '%2' is not in the form %3").arg(field, text.trimmed(), shape);
 }
 

@@ -49,7 +49,7 @@ QString writeCaptionFile(const QString& path, const QStringList& lines)
 }
 
 // Reading cells take digits and either decimal separator: a separator of the
-// wrong format must not vanish (1,5 read as 15), so it is refused on entry.
+// other habit must not vanish (1,5 read as 15); the cell reads the whole text or refuses it.
 QRegularExpression readingPattern()
 {
     return QRegularExpression(QStringLiteral("[0-9.,]*"));
@@ -77,16 +77,23 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (const auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (const auto* edit = qobject_cast<QLineEdit*>(editor); edit && index.row() > 0 && index.column() > 0) {
+            const QString text = edit->text().trimmed();
+            const std::optional<double> v = EditValue(text);
+            if (!text.isEmpty() && !v) {
+                // The cell keeps what it held; the user is told why and in which shape to type it.
+                QString field = model->index(0, index.column()).data().toString().trimmed();
+                if (field.isEmpty())
+                    field = model->index(index.row(), 0).data().toString().trimmed();
+                platform::messageBox(editor->window(), QString(), EditRefusal(field, text),
+                                     platform::PromptIcon::Warning);
+                return;
+            }
+            // The other habit's mark, read where it has one reading, is shown in the user's form.
             const QChar sep = FormatSettings().DecimalSeparator;
             const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-            if (edit->text().contains(other)) {
-                // The cell keeps what it held; the user is told which separator counts.
-                platform::messageBox(editor->window(), QString(),
-                                     tr_("wrong_separator", "A reading takes the decimal separator") +
-                                         QStringLiteral(" \"") + sep + QStringLiteral("\" : ") + edit->text() +
-                                         QStringLiteral(" !"),
-                                     platform::PromptIcon::Warning);
+            if (v && text.contains(other)) {
+                model->setData(index, FloatToStr(*v));
                 return;
             }
         }

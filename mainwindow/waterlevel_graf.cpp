@@ -8,6 +8,7 @@
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/wl_calculation.h"
+#include "platform/prompt.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -107,6 +108,10 @@ void Twaterlevel_graf_Form::build()
     al->addWidget(ambiente_p_ed);
     al->addWidget(pressure_unit);
     air_group->hide();
+    refusal_lbl = named(new QLabel, "refusal_lbl");
+    refusal_lbl->setStyleSheet(QStringLiteral("color:red"));
+    refusal_lbl->setWordWrap(true);
+    refusal_lbl->hide();
     Chart = named(new QCustomPlot, "Chart");
     Chart->addGraph();
     Chart->graph(0)->setName(QStringLiteral("Level"));
@@ -128,14 +133,15 @@ void Twaterlevel_graf_Form::build()
     auto* cl = new QGridLayout(chartPage);
     cl->addWidget(levelGroup, 0, 0);
     cl->addWidget(air_group, 0, 1);
+    cl->addWidget(refusal_lbl, 1, 0, 1, 2);
     max_lbl = named(new QLabel(QStringLiteral("Maximum")), "max_lbl");
     min_lbl = named(new QLabel(QStringLiteral("Minimum")), "min_lbl");
-    cl->addWidget(max_lbl, 1, 0);
-    cl->addLayout(with_unit(max_ed, "max_unit", length_units), 1, 1);
-    cl->addWidget(Chart, 2, 0, 1, 2);
-    cl->addWidget(min_lbl, 3, 0);
-    cl->addLayout(with_unit(min_ed, "min_unit", length_units), 3, 1);
-    cl->setRowStretch(2, 1);
+    cl->addWidget(max_lbl, 2, 0);
+    cl->addLayout(with_unit(max_ed, "max_unit", length_units), 2, 1);
+    cl->addWidget(Chart, 3, 0, 1, 2);
+    cl->addWidget(min_lbl, 4, 0);
+    cl->addLayout(with_unit(min_ed, "min_unit", length_units), 4, 1);
+    cl->setRowStretch(3, 1);
 
     auto* instPage = new QWidget;
     F_lbl = named(new QLabel(QStringLiteral("F")), "F_lbl");
@@ -243,21 +249,14 @@ void Twaterlevel_graf_Form::build()
     });
     connect(hideBtn, &QPushButton::clicked, this, [this] { close(); });
     // "Accept" computes with the page's set-up as it is now, not as it was at the last reading.
-    connect(accept_inst_length, &QPushButton::clicked, this, [this] {
-        const T_Level_Result r = compute_level(current_input());
-        if (adapt_lengthB_to_hand_meas)
-            adapt_lengthB_to_hand_meas((r.no_value ? f_B_calc : r.B_calc) * _length_factor);
-    });
-    connect(accept_btn, &QPushButton::clicked, this, [this] {
-        const T_Level_Result r = compute_level(current_input());
-        const double correction = r.no_value ? f_offset_calc : r.offset_calc.value_or(f_offset_calc);
-        if (adapt_offset_to_hand_meas)
-            adapt_offset_to_hand_meas(setup().offset * _length_factor + correction);
-    });
+    connect(accept_inst_length, &QPushButton::clicked, this, [this] { accept_length_B(); });
+    connect(accept_btn, &QPushButton::clicked, this, [this] { accept_offset(); });
     connect(ambiente_p_ed, &QLineEdit::returnPressed, this, [this] {
-        if (const auto v = EditValue(ambiente_p_ed->text()); v && _press_factor != 0)
-            _p2 = *v / _press_factor;
+        if (!ambiente_p_ed->text().trimmed().isEmpty())
+            refuse(refusal_of(ambiente_p_ed, air_group->title(), false));
     });
+    for (QLineEdit* e : {ambiente_p_ed, handmessung_F, ref_meas_ed})
+        connect(e, &QLineEdit::textEdited, this, [this] { show_typed_state(); });
     connect(max_ed, &QLineEdit::returnPressed, this, [this] { set_axis_from_edits(); });
     connect(min_ed, &QLineEdit::returnPressed, this, [this] { set_axis_from_edits(); });
     connect(pages, &QTabWidget::currentChanged, this, [this](int i) {
@@ -284,13 +283,78 @@ QString Twaterlevel_graf_Form::length_text(double v) const
     return FloatToStrFixed(v, 12, length_decimals());
 }
 
+std::optional<double> Twaterlevel_graf_Form::typed_air_bar() const
+{
+    const std::optional<double> v = EditValue(ambiente_p_ed->text());
+    if (!v || !std::isfinite(*v) || _press_factor == 0)
+        return std::nullopt;
+    return *v / _press_factor;
+}
+
+QString Twaterlevel_graf_Form::refusal_of(const QLineEdit* edit, const QString& field, bool emptyCounts) const
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty() ? !emptyCounts : EditValue(text).has_value())
+        return {};
+    return EditRefusal(field, text);
+}
+
+bool Twaterlevel_graf_Form::refuse(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    platform::messageBox(this, windowTitle(), refusal, platform::PromptIcon::Error);
+    return true;
+}
+
+QString Twaterlevel_graf_Form::air_refusal() const
+{
+    return f_case == 2 ? refusal_of(ambiente_p_ed, air_group->title(), false) : QString();
+}
+
+void Twaterlevel_graf_Form::accept_length_B()
+{
+    const QString hand = tr_("inst", "Installation") + QStringLiteral(" F");
+    if (refuse(air_refusal()) || refuse(refusal_of(handmessung_F, hand, true)))
+        return;
+    const T_Level_Result r = compute_level(current_input());
+    const double B = r.no_value ? f_last_h + *EditValue(handmessung_F->text()) : r.B_calc;
+    if (adapt_lengthB_to_hand_meas)
+        adapt_lengthB_to_hand_meas(B * _length_factor);
+}
+
+void Twaterlevel_graf_Form::accept_offset()
+{
+    if (refuse(air_refusal()) || refuse(refusal_of(ref_meas_ed, tr_("ref_meas", "Reference Measurement"), true)))
+        return;
+    const T_Level_Result r = compute_level(current_input());
+    const double correction = r.no_value ? *EditValue(ref_meas_ed->text()) - f_last_F : *r.offset_calc;
+    if (adapt_offset_to_hand_meas)
+        adapt_offset_to_hand_meas(setup().offset * _length_factor + correction);
+}
+
+void Twaterlevel_graf_Form::show_typed_state()
+{
+    const QString air = air_refusal();
+    refusal_lbl->setText(air);
+    refusal_lbl->setVisible(!air.isEmpty());
+    if (!air.isEmpty())
+        for (QLabel* l : {value_lbl, curr_abstich, curr_E, result_B, calc_offset_lbl})
+            l->setText(EditNoValue());
+    if (!refusal_of(handmessung_F, QString(), true).isEmpty())
+        result_B->setText(EditNoValue());
+    if (!refusal_of(ref_meas_ed, QString(), true).isEmpty())
+        calc_offset_lbl->setText(EditNoValue());
+}
+
 T_Level_Input Twaterlevel_graf_Form::current_input() const
 {
     const T_Level_Setup s = setup();
     T_Level_Input in;
     in.case_ = f_case;
     in.p1 = _p1;
-    in.p2 = _p2;
+    // A typed air pressure that cannot be read gives no pressure difference, never the last one.
+    in.p2 = f_case == 2 ? typed_air_bar().value_or(kNoValue) : _p2;
     in.delta_p = _delta_p;
     in.A = s.A;
     in.B = s.B;
@@ -309,13 +373,8 @@ T_Level_Input Twaterlevel_graf_Form::current_input() const
 double Twaterlevel_graf_Form::calc_level()
 {
     accept_inst_length->setEnabled(EditValue(handmessung_F->text()).has_value());
-    if (f_case == 2) {
-        if (ambiente_p_ed->text().trimmed().isEmpty())
-            ambiente_p_ed->setText(QStringLiteral("0"));
-        // A text that is no number keeps the last air pressure.
-        if (const auto v = EditValue(ambiente_p_ed->text()); v && _press_factor != 0)
-            _p2 = *v / _press_factor;
-    }
+    if (f_case == 2 && ambiente_p_ed->text().trimmed().isEmpty())
+        ambiente_p_ed->setText(QStringLiteral("0"));
     const T_Level_Input in = current_input();
     const T_Level_Result r = compute_level(in);
     if (r.close) {
@@ -326,17 +385,20 @@ double Twaterlevel_graf_Form::calc_level()
         // A reading without value draws no point and shows no level.
         for (QLabel* l : {curr_abstich, curr_E, value_lbl})
             l->clear();
+        show_typed_state();
         return r.level;
     }
     curr_abstich->setText(length_text(r.F));
     curr_E->setText(length_text(r.h));
     result_B->setText(length_text(r.B_calc));
-    f_B_calc = r.B_calc;
+    f_last_h = r.h;
+    f_last_F = r.F;
     if (r.offset_calc) {
         f_offset_calc = *r.offset_calc;
         calc_offset_lbl->setText(length_text(f_offset_calc));
     }
     value_lbl->setText(length_text(r.level));
+    show_typed_state();
     Chart->graph(0)->addData(double(QDateTime::currentSecsSinceEpoch()), r.rounded);
     // A zoom or typed limits hold until "auto".
     Chart->xAxis->rescale();
@@ -378,8 +440,11 @@ void Twaterlevel_graf_Form::zoom(bool out)
 
 void Twaterlevel_graf_Form::set_axis_from_edits()
 {
-    auto mx = EditValue(max_ed->text());
-    auto mn = EditValue(min_ed->text());
+    // A limit that cannot be read is refused by name, and the axis stays as it was.
+    if (refuse(refusal_of(max_ed, max_lbl->text(), false)) || refuse(refusal_of(min_ed, min_lbl->text(), false)))
+        return;
+    const std::optional<double> mx = EditValue(max_ed->text());
+    const std::optional<double> mn = EditValue(min_ed->text());
     if (!mx && !mn)
         return;
     f_auto_axis = false;
@@ -508,6 +573,7 @@ void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitNa
         if (const auto v = EditValue(ref_meas_ed->text()))
             ref_meas_ed->setText(length_text(*v * ratio).trimmed());
         f_offset_calc *= ratio;
+        f_last_F *= ratio;
         if (!calc_offset_lbl->text().isEmpty())
             calc_offset_lbl->setText(length_text(f_offset_calc));
         const QString old_name = calc_level_unit->text();

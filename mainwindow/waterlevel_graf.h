@@ -102,6 +102,8 @@ public:
     QLabel* curr_abstich = nullptr;
     QLabel* calc_offset_lbl = nullptr;
     QPushButton* accept_btn = nullptr;
+    // Why the level has no value while a typed air pressure cannot be read; empty otherwise.
+    QLabel* refusal_lbl = nullptr;
 
     // The chart's title: the conversion and the length unit.
     void set_title(const QString& text);
@@ -121,10 +123,28 @@ private:
     void set_axis_from_edits();
     QString length_text(double v) const;
     int length_decimals() const;
+    // The typed air pressure in bar: the whole text read, or none.
+    std::optional<double> typed_air_bar() const;
+    // The refusal of the typed air pressure while the level is computed with it; empty otherwise.
+    QString air_refusal() const;
+    // The refusal of a field whose text gives no value (its name and the shape), or empty when it
+    // gives one; an empty text counts as no value where `emptyCounts`.
+    QString refusal_of(const QLineEdit* edit, const QString& field, bool emptyCounts) const;
+    // Says `refusal` in a box where the user acts; true when there was one.
+    bool refuse(const QString& refusal);
+    // The "Accept" of the installation or the reference page: nothing is handed on from a field
+    // without a value.
+    void accept_length_B();
+    void accept_offset();
+    // What a typed field shows at once: "no value" for what follows from a text that cannot be read.
+    void show_typed_state();
 
     int f_case = 0;
     int f_cnt = 0;
-    double f_B_calc = 0;
+    // The last reading with a value: water column h (m) and depth to water F (display unit);
+    // "Accept" between readings computes from them with the fields as typed now.
+    double f_last_h = 0;
+    double f_last_F = 0;
     double f_offset_calc = 0;
     QTabWidget* pages = nullptr;
     static QPixmap well_picture();

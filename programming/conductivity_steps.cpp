@@ -97,13 +97,17 @@ QString temperature_coefficient_refusal()
 namespace {
 
 // OK only for an entry in the window's own range.
-void refuse_unless_coefficient(QWidget* window, QLineEdit* edit, double last, const std::function<void()>& accept)
+void refuse_unless_coefficient(QWidget* window, QLineEdit* edit, const QString& field, double last,
+                               const std::function<void()>& accept)
 {
     if (cond_steps::temperature_coefficient_entry(edit->text(), last)) {
         accept();
         return;
     }
-    platform::messageBox(window, QString(), cond_steps::temperature_coefficient_refusal(), platform::PromptIcon::Error);
+    // A text with two readings is asked again in the shape wanted; its range is not the reason.
+    const QString why = EditTwoReadings(edit->text()) ? EditRefusal(field, edit->text())
+                                                       : cond_steps::temperature_coefficient_refusal();
+    platform::messageBox(window, QString(), why, platform::PromptIcon::Error);
     edit->setFocus();
 }
 
@@ -360,8 +364,9 @@ Tspecify_calib_reference_Form::Tspecify_calib_reference_Form(QWidget* parent) : 
     connect(input_conductivity_calib_solution_ed, &QLineEdit::textEdited, this, [this] { validate(); });
     connect(input_conductivity_calib_solution_ed, &QLineEdit::editingFinished, this, [this] { validate(); });
     connect(next_btn, &QPushButton::clicked, this, [this] {
-        refuse_unless_coefficient(this, input_temp_coeff_calib_solution_ed, f_coefficient,
-                                  [this] { done(platform::mrOk); });
+        refuse_unless_coefficient(this, input_temp_coeff_calib_solution_ed,
+                                  translated("temperature_coeff", "Temperature coefficient of calibration solution"),
+                                  f_coefficient, [this] { done(platform::mrOk); });
     });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
 }
@@ -485,7 +490,12 @@ Tset_temp_coeff_form::Tset_temp_coeff_form(QWidget* parent) : QDialog(parent)
     // A "-" stays in sight, so the range refuses it rather than the key vanishing.
     input_fields::attach(temp_coeff_ed, input_fields::signed_decimal_KeyPress, true);
     connect(ok_btn, &QPushButton::clicked, this,
-            [this] { refuse_unless_coefficient(this, temp_coeff_ed, f_percent, [this] { done(platform::mrOk); }); });
+            [this] {
+                refuse_unless_coefficient(
+                    this, temp_coeff_ed,
+                    translated("Temperature_Coefficent_Media_Title", "Temperature Coefficent of the Media"), f_percent,
+                    [this] { done(platform::mrOk); });
+            });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
 }
 

@@ -271,32 +271,41 @@ std::optional<QString> check_pages(const T_Page_Values& v)
 {
     if (auto refusal = identity_refusal(v.identity))
         return refusal;
-    if (cup_refused(v))
-        return QStringLiteral("The cup volume \"%1\" is no number between 0.01 and 10 mm.").arg(v.cup_custom_text);
     const auto unreadable = [&v](const char* what) -> std::optional<QString> {
         for (const auto& [name, text] : v.unreadable)
             if (name == QLatin1String(what))
                 return text;
         return std::nullopt;
     };
-    // A typed value is asked again in the shape the reader takes.
+    // A typed value is asked again in the shape the reader takes; a text with two readings is told so.
     const QString shape = QStringLiteral(" Type it as %1.").arg(EditShape());
+    const auto refusal = [&shape](const QString& named, const QString& text, const QString& noNumber) {
+        if (EditTwoReadings(text))
+            return QStringLiteral("%1 \"%2\" has two readings: type %3.").arg(named, text, EditShape());
+        return QStringLiteral("%1 \"%2\" %3.").arg(named, text, noNumber) + shape;
+    };
+    const QString noNumber = QStringLiteral("is no number");
+    if (cup_refused(v)) {
+        if (EditTwoReadings(v.cup_custom_text))
+            return refusal(QStringLiteral("The cup volume"), v.cup_custom_text, noNumber);
+        return QStringLiteral("The cup volume \"%1\" is no number between 0.01 and 10 mm.").arg(v.cup_custom_text);
+    }
     if (v.wl_config) {
         const bool overflow = v.conversion == overflowConversion;
         for (const char* what : {overflow ? "form factor" : "installation length B", overflow ? "form width" : "height A",
                                  "offset"})
             if (const auto text = unreadable(what))
-                return QStringLiteral("The %1 \"%2\" is no number.").arg(QLatin1String(what), *text) + shape;
+                return refusal(QStringLiteral("The ") + QLatin1String(what), *text, noNumber);
         if (const auto text = overflow ? unreadable("Value 3") : std::nullopt)
-            return QStringLiteral("Value 3 \"%1\" is no number.").arg(*text) + shape;
+            return refusal(QStringLiteral("Value 3"), *text, noNumber);
         if (const auto text = unreadable("density"))
-            return QStringLiteral("The density \"%1\" is no number above 0 and at most 2000.").arg(*text) + shape;
+            return refusal(QStringLiteral("The density"), *text, QStringLiteral("is no number above 0 and at most 2000"));
         if (!(v.density > 0))
             return QStringLiteral("The density \"%1\" is no number above 0.").arg(v.density);
     }
     for (const char* what : {"Value 1", "Value 2"})
         if (const auto text = unreadable(what))
-            return QStringLiteral("%1 \"%2\" is no number.").arg(QLatin1String(what), *text) + shape;
+            return refusal(QLatin1String(what), *text, noNumber);
     for (double t : {v.trigger_val_1, v.trigger_val_2, v.calc_val_3})
         if (!logger_float::fits(t))
             return QStringLiteral("A trigger value is no number %1.").arg(logger_float::range_text());

@@ -8,6 +8,7 @@
 #include "core/input_fields.h"
 #include "core/physical_units.h"
 #include "core/unit_targets.h"
+#include "data/logger_float.h"
 #include "device/Device_Handler.h"
 #include "platform/prompt.h"
 
@@ -40,12 +41,16 @@ QLineEdit* newValueEdit(QWidget* parent, const char* name)
 constexpr TValueSort pressure{TValueKind::Absolute, TUnitKind::Pressure};
 
 // A typed target in the programming pressure unit, as the device's bar; none when it is no number.
+// A pressure the logger cannot keep as a float is none either: it would arrive as infinity.
 std::optional<double> typed_bar(const QString& text)
 {
     const std::optional<double> typed = EditValue(text);
     if (!typed || !std::isfinite(*typed))
         return std::nullopt;
-    return value_from_unit(*typed, pressure, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit());
+    const double bar = value_from_unit(*typed, pressure, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit());
+    if (!logger_float::fits(bar))
+        return std::nullopt;
+    return bar;
 }
 
 QString pressure_text(double bar, const T_UNIT& unit)
@@ -224,7 +229,12 @@ float Tcalib_form::target_bar(const QLineEdit* edit) const
     for (const Target& t : f_targets)
         if (t.edit == edit && t.bar)
             return float(*t.bar);
-    throw EConvertError(EditRefusal(translated("new_val", "New Value"), edit->text()).toStdString());
+    const QString field = translated("new_val", "New Value");
+    if (EditValue(edit->text()))
+        throw EConvertError(QStringLiteral("%1: '%2' is no pressure %3 bar")
+                                .arg(field, edit->text().trimmed(), logger_float::range_text())
+                                .toStdString());
+    throw EConvertError(EditRefusal(field, edit->text()).toStdString());
 }
 
 void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command)

@@ -424,16 +424,25 @@ void Tevent_explanation_Form::build_help()
     connect(trigger_on_ed, &QLineEdit::textEdited, this, [this] { show_pressures(); });
     connect(trigger_off_ed, &QLineEdit::textEdited, this, [this] { show_pressures(); });
     connect(density_ed, &QLineEdit::textEdited, this, [this] {
-        if (const std::optional<double> v = number(density_ed); v && *v > 0) {
-            f_rho = *v;
-            f_rho_typed = true;
-        }
+        f_rho_typed = true;
         show_pressures();
     });
+    for (QLineEdit* e : {trigger_on_ed, trigger_off_ed})
+        e->setPlaceholderText(EditNoValue());
     connect(density_ed, &QLineEdit::textChanged, this, [this] { density_changed(); });
     connect(exceed_radio, &QRadioButton::clicked, this, [this] { direction_changed(); });
     connect(drop_radio, &QRadioButton::clicked, this, [this] { direction_changed(); });
     connect(store_dens, &QPushButton::clicked, this, [this] { store_densClick(); });
+}
+
+std::optional<double> Tevent_explanation_Form::_Rho() const
+{
+    if (!f_rho_typed)
+        return f_rho;
+    const std::optional<double> v = number(density_ed);
+    if (!v || !(*v > 0) || !std::isfinite(*v))
+        return std::nullopt;
+    return v;
 }
 
 void Tevent_explanation_Form::_Rho(double rho)
@@ -528,6 +537,9 @@ void Tevent_explanation_Form::showEvent(QShowEvent* e)
 
 void Tevent_explanation_Form::done(int r)
 {
+    // The window hands its density back when it closes: a text that is no density keeps it open.
+    if (refuse_density_text())
+        return;
     TIniHandler& ini = TIniHandler::getInstance();
     ini.trigger_on_color(f_on_colour);
     ini.trigger_off_color(f_off_colour);
@@ -643,13 +655,20 @@ void Tevent_explanation_Form::choose_colour(bool on)
 
 void Tevent_explanation_Form::propose()
 {
-    const std::optional<double> h = number(treshold_ed);
-    if (!h)
+    const QString text = treshold_ed->text().trimmed();
+    if (text.isEmpty())
         return;
+    // A threshold or a density that cannot be read proposes nothing: the triggers show "no value".
+    const std::optional<double> h = number(treshold_ed);
+    const std::optional<double> rho = _Rho();
     const T_UNIT& length = T_PHYSICAL_UNITS::getInstance()._selected_length_Unit();
-    const double delta = event_demo::hysteresis(f_p1_min, f_p1_max, f_rho, f_g, length._factor());
-    trigger_on_ed->setText(EditText(*h, length._decimal()));
-    trigger_off_ed->setText(EditText(exceeds() ? *h - delta : *h + delta, length._decimal()));
+    trigger_on_ed->setText(h ? EditText(*h, length._decimal()) : QString());
+    if (h && rho) {
+        const double delta = event_demo::hysteresis(f_p1_min, f_p1_max, *rho, f_g, length._factor());
+        trigger_off_ed->setText(EditText(exceeds() ? *h - delta : *h + delta, length._decimal()));
+    } else {
+        trigger_off_ed->clear();
+    }
     show_pressures();
 }
 
@@ -659,12 +678,17 @@ void Tevent_explanation_Form::show_pressures()
     const double f = units._selected_length_Unit()._factor();
     const T_UNIT& press = units._selected_press_Unit();
     const std::optional<double> on = number(trigger_on_ed), off = number(trigger_off_ed);
+    const std::optional<double> rho = _Rho();
+    // A level or a density that cannot be read gives no pressure: never one of an earlier text.
     auto show = [&](const std::optional<double>& v, QLabel* barLbl, QLabel* userLbl) {
-        if (!v || f == 0)
+        if (!v || !rho || f == 0) {
+            barLbl->setText(EditNoValue());
+            userLbl->setText(EditNoValue());
             return;
-        const double bar = event_demo::pressure_bar(f_rho, f_g, *v / f);
+        }
+        const double bar = event_demo::pressure_bar(*rho, f_g, *v / f);
         barLbl->setText(FloatToStrFixed(bar, 15, 3));
-        userLbl->setText(FloatToStrFixed(event_demo::user_pressure(bar, press, f_g, f_rho), 15, press._decimal()));
+        userLbl->setText(FloatToStrFixed(event_demo::user_pressure(bar, press, f_g, *rho), 15, press._decimal()));
     };
     show(on, press_on_bar_lbl, user_press_on_lbl);
     show(off, press_off_bar_lbl, user_press_off_lbl);
@@ -693,18 +717,36 @@ void Tevent_explanation_Form::direction_changed()
 
 void Tevent_explanation_Form::density_changed()
 {
+    const QString text = density_ed->text().trimmed();
     const std::optional<double> v = number(density_ed);
     const double stored = TIniHandler::getInstance().density();
-    const bool differs = v && *v != stored;
+    // A text that is no density is no stored one either: "Store Value" stays in reach and refuses it.
+    const bool differs = !text.isEmpty() && (!v || *v != stored);
     if (differs)
         stored_density_lbl->setText(FloatToStr(stored) + QStringLiteral(" kg/m^3"));
     density_change_panel->setVisible(differs);
 }
 
+bool Tevent_explanation_Form::refuse_density_text()
+{
+    const QString text = density_ed->text().trimmed();
+    if (!f_rho_typed || text.isEmpty() || _Rho())
+        return false;
+    // A number not above 0 is refused for its range, any other text in the shape wanted.
+    const QString why = EditValue(text) ? density_refusal(text, FloatToStr(f_rho)) : EditRefusal(density_lbl->text(), text);
+    platform::messageBox(this, translated("ERROR", "ERROR"), why, platform::PromptIcon::Error);
+    density_ed->setFocus();
+    return true;
+}
+
 void Tevent_explanation_Form::store_densClick()
 {
-    const std::optional<double> v = number(density_ed);
-    if (!v || *v <= 0 || f_g <= 0)
+    if (density_ed->text().trimmed().isEmpty() || f_g <= 0)
+        return;
+    if (refuse_density_text())
+        return;
+    const std::optional<double> v = _Rho();
+    if (!v)
         return;
     TIniHandler& ini = TIniHandler::getInstance();
     // The configuration would read a density it cannot keep as another one: it is refused here.

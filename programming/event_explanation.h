@@ -64,11 +64,14 @@ public:
     explicit Tevent_explanation_Form(QWidget* parent = nullptr);
     ~Tevent_explanation_Form() override;
 
-    double _Rho() const { return f_rho; }
+    // The density the window computes with: the one it was given until the user types, then the
+    // whole text of the density edit read; none while that text cannot be read or is not above 0.
+    std::optional<double> _Rho() const;
     // Shows a copy of the density the window starts from; what the user types replaces it.
     void _Rho(double rho);
-    // The density the user typed (or stored) in the window; nothing when it was only looked at.
-    std::optional<double> typed_density() const { return f_rho_typed ? std::optional<double>(f_rho) : std::nullopt; }
+    // The density the user typed (or stored) in the window; nothing when it was only looked at
+    // or when the text typed is no density.
+    std::optional<double> typed_density() const { return f_rho_typed ? _Rho() : std::nullopt; }
     // The P1 measuring range in bar; none gives 0.8 to 1.8 bar.
     void _range(std::optional<std::pair<double, double>> p1_bar);
     void _physical_units(T_PHYSICAL_UNITS& units);
@@ -159,6 +162,8 @@ private:
     void direction_changed();
     void density_changed();
     bool exceeds() const;
+    // Refuses aloud a density text that gives no density, naming the field; true when it did.
+    bool refuse_density_text();
 
     std::unique_ptr<T_Time_Thread> f_thread;
     bool f_running = false;
@@ -166,7 +171,7 @@ private:
     int f_counter = 0;
     double f_level = 0;
     QColor f_on_colour, f_off_colour;
-    double f_g = 9.80665, f_rho = 998.2;
+    double f_g = 9.80665, f_rho = 998.2; // f_rho: the density the window was given
     bool f_rho_typed = false;
     double f_p1_min = event_demo::defaultP1Min, f_p1_max = event_demo::defaultP1Max;
     std::deque<Point> f_points;

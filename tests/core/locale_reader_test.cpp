@@ -12,6 +12,8 @@
 #include "core/physical_units.h"
 #include "platform/prompt.h"
 
+#include "habits.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -120,6 +122,34 @@ TEST(LocaleReader, BothHabitsTypedAreReadAsShownOrRefused)
     QTest::keyClicks(&edit, QStringLiteral("25-"));
     EXPECT_EQ(edit.text(), QStringLiteral("13.25"));
     EXPECT_EQ(EditValue(edit.text()), 13.25);
+}
+
+// A refusal gives the true reason, in either habit: a text that is 1 in one habit and 1000 in the
+// other has two readings and is asked again in the user's shape; any other refused text is no number.
+TEST(LocaleReader, ARefusalTellsATextWithTwoReadingsFromOneThatIsNoNumber)
+{
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const struct {
+            const char* typed; // S: the user's separator, O: the other habit's mark
+            bool two;
+        } rows[] = {{"1O000", true},     {"1O013", true},   {"-5O000", true},  {"1O000e3", true},
+                    {"1O910", true},     {"12O50S5", false}, {"1O000x", false}, {"-", false},
+                    {"1O000O000", false}, {"0O125", false},  {"", false}};
+        for (const auto& r : rows) {
+            const QString text =
+                QString::fromLatin1(r.typed).replace(QLatin1Char('S'), habit.sep).replace(QLatin1Char('O'), habit.other);
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(EditTwoReadings(text), r.two);
+            const QString said = EditRefusal(QStringLiteral("Density"), text);
+            EXPECT_EQ(said, r.two ? QStringLiteral("Density: '%1' has two readings: type %2").arg(text, habit.shape())
+                                  : QStringLiteral("Density: '%1' is not in the form %2").arg(text, habit.shape()));
+            if (r.two) {
+                EXPECT_FALSE(EditValue(text).has_value());
+                EXPECT_THROW(EditNumber(text), EConvertError);
+            }
+        }
+    }
 }
 
 // A date typed with a two-digit year, as many write it, in the user's date order: the

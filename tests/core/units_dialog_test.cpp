@@ -1,6 +1,8 @@
 // The units dialog: what it shows, what a choice changes at once, and what OK stores.
 
 #include "common/enter_table.h"
+#include "common/habits.h"
+#include "common/key_edits.h"
 #include "common/config_env.h"
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -261,6 +263,47 @@ TEST_F(UnitsDialog, EnterRefusesAFactorThatIsNoPositiveNumber)
     ASSERT_EQ(prompts->requests.size(), 3);
     EXPECT_TRUE(prompts->requests[0].text.contains(QStringLiteral("Length")))
         << prompts->requests[0].text.toStdString();
+}
+
+// A factor or a g with two readings ("1.000" under a decimal comma is 1 or 1000) is refused by
+// name as such, in either habit, and nothing is taken: not the standard g, not the factor 1.
+TEST_F(UnitsDialog, ATextWithTwoReadingsIsRefusedAsSuchAndNothingIsTaken)
+{
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString& other = habit.other;
+        SCOPED_TRACE(habit.sep.toStdString());
+        TIniHandler::getInstance().G(9.79);
+        prompts->requests.clear();
+        auto dlg = open(TUnitSet::Programming);
+        const double before = units()._user_press_unit()._factor();
+        auto* factor = find<QLineEdit>(*dlg, "pressure_user_conv_ed");
+        testenv::typeOver(factor, "1" + other + "000");
+        QTest::keyClick(factor, Qt::Key_Return);
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_TRUE(prompts->requests[0].text.endsWith("'1" + other + "000' has two readings: type " + habit.shape()))
+            << prompts->requests[0].text.toStdString();
+        EXPECT_EQ(units()._user_press_unit()._factor(), before) << "the stored factor stays";
+        testenv::typeOver(factor, QStringLiteral("2"));
+
+        testenv::typeOver(find<QLineEdit>(*dlg, "gravity_ed"), "9" + other + "812");
+        ok(*dlg);
+        EXPECT_TRUE(dlg->isVisible()) << "OK refused";
+        ASSERT_EQ(prompts->requests.size(), 2);
+        EXPECT_EQ(prompts->requests[1].text, "g: '9" + other + "812' has two readings: type " + habit.shape());
+        EXPECT_DOUBLE_EQ(TIniHandler::getInstance().G(), 9.79);
+        // One reading of the other habit's mark is g; a g that is no number at all stays the standard one.
+        for (const auto& [typed, stored] : {std::pair{"9" + other + "81", 9.81}, std::pair{QStringLiteral("-"), 9.80665}}) {
+            testenv::typeOver(find<QLineEdit>(*dlg, "gravity_ed"), typed);
+            ok(*dlg);
+            EXPECT_EQ(dlg->result(), QDialog::Accepted) << typed.toStdString();
+            EXPECT_DOUBLE_EQ(TIniHandler::getInstance().G(), stored) << typed.toStdString();
+            EXPECT_EQ(prompts->requests.size(), 2) << "said nothing";
+            if (!dlg->isVisible())
+                dlg = open(TUnitSet::Programming);
+        }
+        EXPECT_EQ(units()._user_press_unit()._factor(), 2);
+    }
 }
 
 struct GravityCase {

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "habits.h"
+#include "key_edits.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,49 +270,55 @@ TEST_F(UserMeas, TheFirstDoubleClickEditsTheCellUnderThePointer)
     }
 }
 
-// A reading takes digits and the user's separator; the other separator ("1,5"
-// where it is ".") is neither read as 15 nor taken silently: the cell keeps
-// what it held and the user is told which separator counts.
-TEST_F(UserMeas, ReadingCellsTakeDigitsAndRefuseTheOtherSeparatorVisibly)
+// A reading takes digits and either habit's mark, read whole by the one reader: the other
+// habit's mark where it has one reading is shown in the user's form ("2,5" under "." is 2.5,
+// never 25); a text that is 1 in one habit and 1000 in the other is refused by name and the
+// cell keeps what it held.
+TEST_F(UserMeas, ReadingCellsReadTheWholeTextOrRefuseItVisibly)
 {
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
     platform::setPromptService(prompts);
-    for (const char* sep : {",", "."}) {
-        SCOPED_TRACE(sep);
-        prompts->requests.clear();
-        TFormatSettings fs;
-        fs.DecimalSeparator = QLatin1Char(sep[0]);
-        ScopedFormatSettings scoped(fs);
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString &sep = habit.sep, &other = habit.other;
+        SCOPED_TRACE(sep.toStdString());
         Tmeas_Form form(root);
         auto* grid = child<QTableWidget>(form, "grid");
         form.show();
         form.set_user_meas_list({""});
-        grid->setCurrentCell(1, 1);
-        grid->editItem(grid->item(1, 1));
-        auto* editor = grid->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClicks(editor, QStringLiteral("a1b%1 5").arg(sep));
-        EXPECT_EQ(editor->text(), QString("1") + sep + "5");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the cell takes the text once the editor closes
-        ASSERT_NE(grid->item(1, 1), nullptr);
-        EXPECT_EQ(grid->item(1, 1)->text(), QString("1") + sep + "5");
-        EXPECT_TRUE(prompts->requests.isEmpty());
-
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first editor goes
-        grid->editItem(grid->item(1, 1));
-        editor = grid->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        const QString other = QString("2") + (sep[0] == ',' ? '.' : ',') + "5";
-        QTest::keyClicks(editor, other);
-        EXPECT_EQ(editor->text(), other) << "the separator stays in view";
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(grid->item(1, 1)->text(), QString("1") + sep + "5");
-        ASSERT_EQ(prompts->requests.size(), 1);
-        EXPECT_TRUE(prompts->requests[0].text.contains(QLatin1Char(sep[0])));
-        EXPECT_TRUE(prompts->requests[0].text.contains(other));
+        grid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Level")));
+        const auto typeCell = [&](const QString& keys) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // an earlier editor goes
+            grid->setCurrentCell(1, 1);
+            grid->editItem(grid->item(1, 1) ? grid->item(1, 1) : new QTableWidgetItem);
+            auto* editor = grid->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            testenv::typeKeys(editor, keys);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the cell takes the text once the editor closes
+        };
+        const struct {
+            QString typed;
+            QString shown;   // the cell afterwards
+            bool refused;
+        } rows[] = {
+            {"a1b" + QString(sep) + " 5", QString("1") + sep + "5", false},
+            {"2" + other + "5", QString("2") + sep + "5", false},
+            {"2" + other + "500", QString("2") + sep + "5", true},
+            {"1" + other + "012" + sep + "5", QString("1012") + sep + "5", false},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.typed.toStdString());
+            prompts->requests.clear();
+            typeCell(r.typed);
+            ASSERT_NE(grid->item(1, 1), nullptr);
+            EXPECT_EQ(grid->item(1, 1)->text(), r.shown);
+            ASSERT_EQ(prompts->requests.size(), r.refused ? 1 : 0);
+            if (r.refused)
+                EXPECT_EQ(prompts->requests[0].text,
+                          "Level: '2" + other + "500' has two readings: type " + habit.shape());
+        }
     }
     platform::setPromptService(nullptr);
 }

@@ -6,6 +6,9 @@
 #include "main_fixture.h"
 #include "modal.h"
 #include "user_numbers.h"
+#include "habits.h"
+#include "key_edits.h"
+#include "platform/prompt.h"
 
 #include "core/FormatSettings.h"
 #include "core/physical_units.h"
@@ -194,6 +197,103 @@ TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
     form.calc_level();
     EXPECT_EQ(form.Chart->graph(0)->dataCount(), points);
     EXPECT_TRUE(form.value_lbl->text().isEmpty());
+}
+
+// The air pressure, the hand-measured depth, the reference and the axis limits are each the whole
+// text typed or no value, in either habit. P1 1.5 bar, density 1000, g 9.80665, B 10 m, the depth
+// measured by hand 2.5 m: with the air pressure 1.013 bar typed with one reading, B is
+// (1.5 - 1.013)·10⁵/(1000·9.80665) + 2.5 = 7.466 m. "1.013" under a decimal comma ("1,013" under a
+// point) has two readings: the level shows "no value", the window says why, and "Accept" refuses
+// it by name; a depth, a reference or a limit with two readings likewise. Nothing is handed on.
+TEST(WaterLevel, ATypedValueThatCannotBeReadReachesNeitherBNorTheOffset)
+{
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString &sep = habit.sep, &other = habit.other;
+        const auto twoReadings = [&](const QString& field, const QString& typed) {
+            return field + ": '" + typed + "' has two readings: type " + habit.shape();
+        };
+        SCOPED_TRACE(sep.toStdString());
+        prompts->requests.clear();
+        Twaterlevel_graf_Form form;
+        form.rename_GUI();
+        form.setup_source = [] {
+            T_Level_Setup s;
+            s.B = 10;
+            s.rho = 1000;
+            s.g = 9.80665;
+            return s;
+        };
+        std::optional<double> handedB, handedOffset;
+        form.adapt_lengthB_to_hand_meas = [&](double v) { handedB = v; };
+        form.adapt_offset_to_hand_meas = [&](double v) { handedOffset = v; };
+        form.set_case(2);
+        form.set_pressure_unit(1.0, QStringLiteral("bar"), QStringLiteral("0"));
+        form.show();
+        form._p1 = 1.5;
+        testenv::typeOver(form.handmessung_F, "2" + sep + "5");
+
+        // The air pressure.
+        const QString air = "1" + other + "013";
+        testenv::typeOver(form.ambiente_p_ed, air);
+        EXPECT_EQ(form.refusal_lbl->text(), twoReadings("Airpressure", air));
+        EXPECT_TRUE(form.refusal_lbl->isVisible());
+        QTest::keyClick(form.ambiente_p_ed, Qt::Key_Return);
+        form.calc_level();
+        EXPECT_EQ(form.value_lbl->text(), "no value");
+        EXPECT_EQ(form.result_B->text(), "no value");
+        EXPECT_EQ(form.Chart->graph(0)->dataCount(), 0) << "no point from the air pressure of an earlier text or 0";
+        form.accept_inst_length->click();
+        EXPECT_FALSE(handedB);
+        ASSERT_EQ(prompts->requests.size(), 2);
+        for (const platform::PromptRequest& r : prompts->requests)
+            EXPECT_EQ(r.text, twoReadings("Airpressure", air)) << "Enter and Accept";
+
+        testenv::typeOver(form.ambiente_p_ed, "1" + sep + "013");
+        EXPECT_FALSE(form.refusal_lbl->isVisible());
+        form.calc_level();
+        const double h = (1.5 - 1.013) * 1e5 / (1000 * 9.80665);
+        form.accept_inst_length->click();
+        ASSERT_TRUE(handedB);
+        EXPECT_NEAR(*handedB, 7.466, 5e-4);
+        EXPECT_NEAR(*handedB, h + 2.5, 1e-9);
+
+        // The hand-measured depth, refused between two readings.
+        handedB.reset();
+        const QString depth = "2" + other + "500";
+        testenv::typeOver(form.handmessung_F, depth);
+        EXPECT_EQ(form.result_B->text(), "no value");
+        form.accept_inst_length->click();
+        EXPECT_FALSE(handedB) << "the depth never counts as 0";
+        EXPECT_EQ(prompts->requests.back().text, twoReadings("Installation F", depth));
+
+        // The reference: 3 m measured; F = B - h; the offset handed is 3 - F.
+        testenv::typeOver(form.ref_meas_ed, "3" + sep + "0");
+        form.calc_level();
+        form.accept_btn->click();
+        ASSERT_TRUE(handedOffset);
+        EXPECT_NEAR(*handedOffset, 3.0 - (10 - h), 1e-9);
+        handedOffset.reset();
+        const QString reference = "3" + other + "000";
+        testenv::typeOver(form.ref_meas_ed, reference);
+        EXPECT_EQ(form.calc_offset_lbl->text(), "no value");
+        form.accept_btn->click();
+        EXPECT_FALSE(handedOffset) << "never the offset of the earlier reference";
+        EXPECT_EQ(prompts->requests.back().text, twoReadings("Reference Measurement", reference));
+
+        // The axis: a Max with two readings changes nothing and is named.
+        const QCPRange before = form.Chart->yAxis->range();
+        const qsizetype asked = prompts->requests.size();
+        testenv::typeOver(form.max_ed, "1" + other + "000");
+        QTest::keyClick(form.max_ed, Qt::Key_Return);
+        EXPECT_EQ(form.Chart->yAxis->range(), before);
+        EXPECT_TRUE(form.auto_axis());
+        ASSERT_EQ(prompts->requests.size(), asked + 1);
+        EXPECT_EQ(prompts->requests.back().text, twoReadings("Max", "1" + other + "000"));
+    }
+    platform::setPromptService(nullptr);
 }
 
 // The user's zoom and typed limits hold while values arrive, until "auto";

@@ -1326,7 +1326,8 @@ TEST_F(LocaleRoad, DecimalsTypedOnThePagesAndInTheWizardReachTheLogger)
 }
 
 // A number that is 1 in one habit and 1000 in the other ("1.000" under a decimal comma,
-// "1,000" under a decimal point) is never written: the write names the field and the shape.
+// "1,000" under a decimal point) is never written: the write names the field, says it has two
+// readings and asks for the shape.
 TEST_F(LocaleRoad, ANumberOfTwoReadingsTypedInTheWizardIsRefusedByName)
 {
     for (const char* edit : {"WIZ_density_ed", "WIZ_length_B_ed"}) {
@@ -1337,7 +1338,7 @@ TEST_F(LocaleRoad, ANumberOfTwoReadingsTypedInTheWizardIsRefusedByName)
                                EXPECT_EQ(t.find<QLineEdit>(edit)->text(), text);
                            },
                            "wiz_write_btn10",
-                           QStringLiteral("\"%1\" is no number").arg(text)});
+                           "\"" + text + "\" has two readings: type " + habit("1234S5")});
         if (HasFatalFailure())
             return;
     }

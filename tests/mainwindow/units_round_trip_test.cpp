@@ -985,6 +985,75 @@ TEST_F(WindowsRoundTrip, ADensityTheConfigurationCannotKeepIsRefusedByTheExplana
     EXPECT_EQ(hexBytes(got.at(105)), hexBytes(Bytes4{0x44, 0x7F, 0x00, 0x00}));
 }
 
+// A density of "1.000" under a decimal comma ("1,000" under a point) in the explanation is 1 in one
+// habit and 1000 in the other: closing the window refuses it by name and keeps the window open, so
+// nothing reaches the pages or the logger from it. Typed again as "1.012,5" the logger gets 1012.5
+// (44 7D 20 00); emptied, the logger keeps its 1020 (44 7F 00 00); in either habit.
+TEST_F(WindowsRoundTrip, ADensityWithTwoReadingsInTheExplanationNeverReachesTheLogger)
+{
+    for (const QChar separator : {QChar(u','), QChar(u'.')}) {
+        useSeparator(separator);
+        const QString sep = separator;
+        const QString other = separator == QChar(u',') ? QStringLiteral(".") : QStringLiteral(",");
+        const struct {
+            const char* name;
+            QString retyped;
+            Bytes4 written;
+        } cases[] = {{"typed again", "1" + other + "012" + sep + "5", {0x44, 0x7D, 0x20, 0x00}},
+                     {"emptied", QString(), {0x44, 0x7F, 0x00, 0x00}}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString(sep + QStringLiteral(" ") + QLatin1String(c.name)).toStdString());
+            connectLogger(densityLogger);
+            if (HasFatalFailure())
+                return;
+            driving->requests.clear();
+            driving->actors.push_back([&](QDialog& d) {
+                auto* e = ctl<QLineEdit>(d, "density_ed");
+                testenv::typeOver(e, "1" + other + "000");
+                QTest::keyClick(&d, Qt::Key_Escape);
+                EXPECT_TRUE(d.isVisible()) << "closing refused";
+                testenv::typeOver(e, c.retyped);
+                if (c.retyped.isEmpty())
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                QTest::keyClick(&d, Qt::Key_Escape);
+            });
+            w->dev_page_control->setCurrentWidget(windows->programming->pages().event_log_tab);
+            click(*w, "explain_event_btn");
+            ASSERT_TRUE(driving->actors.empty()) << "the explanation was not shown";
+            QStringList told;
+            for (const platform::PromptRequest& r : driving->requests)
+                if (r.kind == platform::PromptRequest::Kind::Message)
+                    told << r.text;
+            EXPECT_EQ(told, QStringList{"Density: '1" + other + "000' has two readings: type 1234" + sep + "5"});
+            const std::map<int, Bytes4> got = write();
+            ASSERT_TRUE(got.count(105));
+            EXPECT_EQ(hexBytes(got.at(105)), hexBytes(c.written));
+            close();
+            sim.reset();
+            resetUnits();
+        }
+    }
+}
+
+// A pressure typed with 40 digits is no float the logger keeps: "Adjust" refuses it by name and
+// with the range, and no command reaches the logger (it would arrive as +infinity, 7F 80 00 00).
+TEST_F(WindowsRoundTrip, APressureZeroTargetBeyondTheLoggersFloatIsRefused)
+{
+    connectLogger(densityLogger);
+    if (HasFatalFailure())
+        return;
+    QWidget* calib = openZeroWindow(1.25f);
+    ASSERT_NE(calib, nullptr);
+    driving->requests.clear();
+    const QString digits = QStringLiteral("1234567890123456789012345678901234567890");
+    testenv::typeOver(ctl<QLineEdit>(*calib, "new_p1"), digits);
+    click(*calib, "adjust_p1");
+    EXPECT_TRUE(calibrations().empty());
+    ASSERT_EQ(driving->requests.size(), 1);
+    EXPECT_EQ(driving->requests[0].text, "New Value: '" + digits + "' is no pressure from -3.4E38 to 3.4E38 bar");
+    click(*calib, "close_btn");
+}
+
 // The pressure-zero window is not modal: a unit change while it is open shows its
 // reading and its typed target in the new unit, and the command sends bar.
 TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsAUnitChangeWhileOpen)

@@ -407,9 +407,9 @@ TEST_F(ConductivityCommands, WritesTheCoefficientOfTheMedium)
     EXPECT_EQ(messages(), QStringList{"Temperature coefficient for media succesfully written to device"});
 }
 
-// Both windows call their range "( 0 ... 20 %/K )" and read the user's format (written here for a
-// point): an entry outside the range, or with a comma that may be a group mark ("1,000"), is refused
-// on OK and reaches no sensor; 0, 20 and "2,5" (the other habit's 2.5) are taken.
+// Both windows call their range "( 0 ... 20 %/K )" and read the user's format (a point here): an entry
+// outside the range, or with a comma that may be a group mark ("1,000", refused as having two
+// readings), is refused on OK and reaches no sensor; 0, 20 and "2,5" (the other habit's 2.5) are taken.
 TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
 {
     const QString refusal = QStringLiteral("The temperature coefficient must be a number from 0 to 20 %/K !");
@@ -438,7 +438,12 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
         };
         page->conductivity_temperature_coeff_img->click();
         EXPECT_EQ(afterOk == platform::mrOk, written.has_value());
-        EXPECT_EQ(messages().contains(refusal), !written.has_value());
+        // "1,000" is 1 in one habit and 1000 in the other: told so, not as outside the range.
+        const bool two = QLatin1String(entry) == QLatin1String("1,000");
+        EXPECT_EQ(messages().contains(refusal), !written.has_value() && !two);
+        if (two)
+            EXPECT_EQ(messages(), QStringList{testenv::userNumbers(
+                                      "Temperature Coefficent of the Media: '1,000' has two readings: type 1234.5")});
         EXPECT_NEAR(items()[4], written.value_or(0.0191f), 1e-7);
         if (written) // back to the start for the next entry
             ASSERT_TRUE(dev.handler->write_temperature_coefficent_medium(0.0191f));
@@ -462,8 +467,13 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
     Tspecify_calib_reference_Form& f = *cal->reference_form;
     f._range(3);
     prompts->requests.clear();
-    typeInto(f.input_temp_coeff_calib_solution_ed, "1,000");
+    typeInto(f.input_temp_coeff_calib_solution_ed, "1,910");
     f.setResult(0);
+    f.next_btn->click();
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_EQ(messages(), QStringList{"Temperature coefficient of calibration solution: '1,910' has two readings: type 1234.5"});
+    prompts->requests.clear();
+    typeInto(f.input_temp_coeff_calib_solution_ed, "20.5");
     f.next_btn->click();
     EXPECT_EQ(f.result(), 0);
     EXPECT_TRUE(messages().contains(refusal));

@@ -7,6 +7,7 @@
 #include "data/device_configuration.h"
 #include "device/A_DEVICE.h"
 
+#include "habits.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,42 @@ TEST(ConfigRecord, RefusedPagesLeaveTheDeviceAsItWas)
         EXPECT_TRUE(pack_configuration(v, d)) << c.what;
         EXPECT_EQ(d.RecFixCounter, 77u) << c.what;
         EXPECT_FLOAT_EQ(d.UserValArr[11], 0.3f) << c.what;
+    }
+}
+
+// The refusal of a typed value gives its true reason: "1.000" under a decimal comma (or "1,000"
+// under a point) has two readings and is asked again in the user's shape, not called no number.
+TEST(ConfigRecord, ATypedValueWithTwoReadingsIsRefusedAsSuch)
+{
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString two = "1" + habit.other + "000", shape = habit.shape();
+        const struct {
+            const char* name;
+            QString text;
+            QString said;
+        } rows[] = {
+            {"density", two, "The density \"" + two + "\" has two readings: type " + shape + "."},
+            {"installation length B", two, "The installation length B \"" + two + "\" has two readings: type " + shape + "."},
+            {"Value 1", two, "Value 1 \"" + two + "\" has two readings: type " + shape + "."},
+            {"density", "-", "The density \"-\" is no number above 0 and at most 2000. Type it as " + shape + "."},
+            {"cup", two, "The cup volume \"" + two + "\" has two readings: type " + shape + "."},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE((habit.sep + QLatin1Char(' ') + QLatin1String(r.name)).toStdString());
+            T_Device d = deviceOf(5, 8);
+            T_Page_Values v = fixedOnly();
+            v.wl_config = true;
+            v.conversion = 1;
+            if (QLatin1String(r.name) == QLatin1String("cup")) {
+                v.raincatcher = true;
+                v.cup_index = 2;
+                v.cup_custom_text = r.text;
+            } else {
+                v.unreadable = {{QString::fromLatin1(r.name), r.text}};
+            }
+            EXPECT_EQ(pack_configuration(v, d), std::optional<QString>(r.said));
+        }
     }
 }
 

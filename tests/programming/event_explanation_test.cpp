@@ -10,6 +10,11 @@
 #include "core/physical_units.h"
 
 #include "config_env.h"
+#include "habits.h"
+#include "key_edits.h"
+
+#include "core/FormatSettings.h"
+#include "platform/prompt.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -121,7 +126,7 @@ TEST_F(EventExplanation, StoreValueWritesTheDensityAndTheMwsFactor)
     EXPECT_TRUE(form->density_change_panel->isHidden());
     type(form->density_ed, QStringLiteral("1025"));
     EXPECT_FALSE(form->density_change_panel->isHidden());
-    EXPECT_DOUBLE_EQ(form->_Rho(), 1025.0);
+    EXPECT_EQ(form->_Rho(), 1025.0);
     form->store_dens->click();
     EXPECT_TRUE(form->density_change_panel->isHidden());
     EXPECT_DOUBLE_EQ(ini.density(), 1025.0);
@@ -140,6 +145,76 @@ TEST_F(EventExplanation, StoreValueWritesTheDensityAndTheMwsFactor)
             EXPECT_NEAR(e.unit->_factor(), 100000.0 / (g * 1025.0), 1e-4);
             break;
         }
+}
+
+// The threshold, the trigger levels and the density are each the whole text typed or no value,
+// in either habit: a text the reader refuses ("1.255" or "1.000" under a decimal comma, "1,255"
+// under a point) shows "no value" where a proposal or a pressure stood, never the number of an
+// earlier text or of a prefix; "Store Value" and closing refuse it by name and keep the window.
+TEST_F(EventExplanation, ATextThatCannotBeReadGivesNoValueAndIsRefusedWhereItIsUsed)
+{
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    TIniHandler& ini = TIniHandler::getInstance();
+    const double g = ini.G(), stored = ini.density();
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString &sep = habit.sep, &other = habit.other;
+        SCOPED_TRACE(sep.toStdString());
+        prompts->requests.clear();
+        form = std::make_unique<Tevent_explanation_Form>();
+        form->_range(std::pair{0.0, 10.0});
+        form->_Rho(998.2);
+        form->show();
+        const auto bar = [&](double rho, double metres) {
+            return FloatToStrFixed(event_demo::pressure_bar(rho, g, metres), 15, 3);
+        };
+        const QString noValue = QStringLiteral("no value");
+
+        // The threshold and its proposal.
+        testenv::typeOver(form->treshold_ed, "1" + other + "25");
+        EXPECT_EQ(form->trigger_on_ed->text(), "1" + sep + "250") << "one reading of the other mark";
+        EXPECT_EQ(form->press_on_bar_lbl->text(), bar(998.2, 1.25));
+        testenv::typeKeys(form->treshold_ed, QStringLiteral("5")); // "1.255": two readings
+        EXPECT_EQ(form->trigger_on_ed->text(), QString());
+        EXPECT_EQ(form->trigger_on_ed->placeholderText(), noValue);
+        EXPECT_EQ(form->trigger_off_ed->text(), QString());
+        EXPECT_EQ(form->press_on_bar_lbl->text(), noValue);
+        EXPECT_EQ(form->press_off_bar_lbl->text(), noValue);
+
+        // The calculator: a level typed in a trigger edit.
+        testenv::typeOver(form->treshold_ed, QStringLiteral("2"));
+        testenv::typeOver(form->trigger_on_ed, "1" + other + "255");
+        EXPECT_EQ(form->press_on_bar_lbl->text(), noValue);
+        testenv::typeOver(form->trigger_on_ed, "1" + other + "25");
+        EXPECT_EQ(form->press_on_bar_lbl->text(), bar(998.2, 1.25)) << "one reading of the other mark";
+
+        // The density: "1.000" is 1 in one habit and 1000 in the other.
+        testenv::typeOver(form->density_ed, "1" + other + "000");
+        EXPECT_EQ(form->_Rho(), std::nullopt);
+        EXPECT_EQ(form->press_on_bar_lbl->text(), noValue) << "never the pressure of the prefix 1";
+        EXPECT_EQ(form->press_off_bar_lbl->text(), noValue);
+        ASSERT_TRUE(form->store_dens->isVisible());
+        form->store_dens->click();
+        const QString said = "Density: '1" + other + "000' has two readings: type " + habit.shape();
+        ASSERT_EQ(prompts->requests.size(), 1);
+        EXPECT_EQ(prompts->requests[0].text, said);
+        EXPECT_DOUBLE_EQ(ini.density(), stored);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        EXPECT_TRUE(form->isVisible()) << "closing refused";
+        ASSERT_EQ(prompts->requests.size(), 2);
+        EXPECT_EQ(prompts->requests[1].text, said);
+        EXPECT_EQ(form->typed_density(), std::nullopt);
+
+        // "1.012,5" has one reading: 1012.5 is the density, and the pressures follow it.
+        testenv::typeOver(form->density_ed, "1" + other + "012" + sep + "5");
+        EXPECT_EQ(form->typed_density(), 1012.5);
+        EXPECT_EQ(form->press_on_bar_lbl->text(), bar(1012.5, 1.25));
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(prompts->requests.size(), 2);
+    }
+    platform::setPromptService(nullptr);
 }
 
 TEST_F(EventExplanation, StepsColourTheEventAndFillTheChart)

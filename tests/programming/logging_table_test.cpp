@@ -441,7 +441,7 @@ TEST_F(LoggingModes, PageButtonsOpenTheirWindows)
     pages->run_explanation = [&](QDialog& form) {
         shown = true;
         auto& e = static_cast<Tevent_explanation_Form&>(form);
-        EXPECT_DOUBLE_EQ(e._Rho(), 1010.0);
+        EXPECT_EQ(e._Rho(), 1010.0);
         auto* rho = e.findChild<QLineEdit*>("density_ed");
         rho->setText("1000");
         emit rho->textEdited("1000");
