@@ -1185,6 +1185,58 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
 }
 
+// A site folder on a disk mounted without a line in the table of file
+// systems (by hand, or by the desktop, which removes its folder again): once
+// the mount table named it mounted, taken away it is a drive away, not
+// files deleted. Its recording is neither stored again nor forgotten, and
+// back again it lies in one file.
+TEST_F(Agreement, ASiteDiskTheSystemSawMountedIsAwayWhenTakenAway)
+{
+    const QString tables = testenv::freshDir("seen_mounted_tables");
+    const QString mountinfo = tables + "/mountinfo", none = tables + "/none";
+    for (const bool folderRemoved : {false, true}) {
+        SCOPED_TRACE(folderRemoved ? "its folder removed with it" : "its folder left empty");
+        const int sn = folderRemoved ? 5171 : 5170;
+        const QString name = QStringLiteral("r%1.WZ5").arg(sn), site = exportDir + QStringLiteral("/Disk %1").arg(sn);
+        const QString drive = testenv::freshDir("seen_mounted_drive");
+        const QByteArray mounted = "36 35 98:0 / " + QString(site).replace(" ", "\\040").toUtf8() +
+                                   " rw,noatime shared:1 - ext4 /dev/sdz1 rw\n";
+        read(name, 0, sn);
+        ASSERT_TRUE(QDir(site).mkpath("."));
+        ASSERT_TRUE(QFile::rename(exportDir + "/" + name, site + "/" + name));
+        restart();
+        read(name, 0, sn);
+        // The mount table as it is now, then a read: the recording is where it lies on the disk.
+        const auto readWithMountTable = [&](const QByteArray& table) {
+            ASSERT_TRUE(testenv::writeFile(mountinfo, table));
+            platform::set_mount_tables(mountinfo, none);
+            prompts->requests.clear();
+            restart();
+            read(name, 0, sn);
+            EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/" + name))
+                << lastQuestion().toStdString();
+        };
+        ASSERT_TRUE(testenv::writeFile(mountinfo, mounted));
+        platform::set_mount_tables(mountinfo, none);
+        ASSERT_FALSE(platform::unmounted_mount_point(site));
+        // Taken away: the mount table no longer names it.
+        ASSERT_TRUE(QFile::rename(site + "/" + name, drive + "/" + name));
+        if (folderRemoved)
+            ASSERT_TRUE(QDir(site).removeRecursively());
+        readWithMountTable("");
+        EXPECT_FALSE(QFileInfo::exists(exportDir + "/" + name));
+        scan();
+        EXPECT_EQ(cli("select file_path || '|' || file_name from devices where file_name = '" + name + "'"),
+                  site + "|" + name);
+        // Back again.
+        ASSERT_TRUE(QDir(site).mkpath("."));
+        ASSERT_TRUE(QFile::rename(drive + "/" + name, site + "/" + name));
+        readWithMountTable(mounted);
+        EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+        platform::set_mount_tables({}, {});
+    }
+}
+
 // A recording another program puts into the data folder after a whole look
 // is found by the next read, whatever became of its folder's time: a file
 // added to a site folder whose time was put back (a copy that keeps the
