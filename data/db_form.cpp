@@ -566,14 +566,14 @@ bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
         label->setToolTip(result.reasons.join(QLatin1Char('\n')));
     }
     const QString title = parent ? parent->windowTitle() : QString();
-    // Only the user knows whether the drive is not mounted or the files were
-    // deleted on purpose; kept, their entries refuse every new recording there.
+    // The system says the drive is away; only the user knows whether its files
+    // were deleted on purpose. Kept, their entries refuse every new recording there.
     bool forgotten = false;
     if (result.unreachable &&
         platform::messageBox(parent, title,
                              summary + QStringLiteral("\n\n") +
-                                 tr_("scan_unreachable", "The folder is empty, though recordings are stored in it "
-                                                         "(a drive not mounted?): their entries were kept.") +
+                                 tr_("scan_drive_away", "The folder lies on a drive that is not mounted, though recordings "
+                                                        "are stored in it: their entries were kept.") +
                                  QStringLiteral("\n\n") +
                                  tr_("scan_forget_gone", "Were their files deleted on purpose? Yes forgets their "
                                                          "entries."),

@@ -637,15 +637,15 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
             }
         }
         // The folder was searched whole: rows of its files that are gone go.
-        // A folder that is not there or empty (a drive not mounted) settles nothing.
+        // A folder on a drive the system names as away settles nothing.
         if (!abbruch) {
             try {
-                // A folder that cannot be read is named as such, not as empty.
-                const bool root_unread = !unread.empty() && unread.front().folder == directory;
-                if (stored_recording::reachable(directory)) {
+                // A folder the system names as a drive away settles nothing;
+                // a file that cannot be looked at is kept by drop_missing_below.
+                if (!stored_recording::drive_away(directory)) {
                     cat.drop_missing_below(directory, seen);
                     stored_recording::forget_left_behind(directory);
-                } else if (!root_unread)
+                } else
                     result.unreachable = cat.names_files_below(directory);
                 result.folder = directory;
             } catch (const std::exception& ex) {

@@ -106,8 +106,8 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
         rec.has_table = false;
         return {};
     }
-    // An empty data folder where the catalogue names files (a drive not
-    // mounted) takes nothing: the recording would land on the mount point.
+    // A data folder whose drive the system names as away takes nothing: the
+    // recording would land on the empty mount point.
     if (const QString why = stored_recording::why_not_stored(&listing); !why.isEmpty())
         return {rec.record_number + QStringLiteral(": ") + why};
     const QString ext = ini.ext();
@@ -128,7 +128,7 @@ QStringList T_FileView::show_file_content()
         return problems;
     const QString exportDir = TIniHandler::getInstance().ExportDir();
     const QString back = exportDir + QLatin1Char('/') + kBackFolder;
-    if (!stored_recording::data_folder_unreachable() && !QDir(back).exists() && !QDir().mkpath(back))
+    if (!stored_recording::data_folder_away() && !QDir(back).exists() && !QDir().mkpath(back))
         TLogFile::getInstance().addEvent(catNone, lNormal, QStringLiteral("Cannot create Directory :") + back);
 
     delete f_content.data();

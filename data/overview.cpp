@@ -173,7 +173,9 @@ bool behind_away_drive(const QString& path)
             }
             return false;
         }
-        if (fi.isSymLink())
+        // A link whose target is missing, or a mount point the desktop took
+        // away with its drive.
+        if (fi.isSymLink() || platform::unmounted_mount_point(p))
             return true;
         if (p == QLatin1String("/"))
             break;

@@ -42,6 +42,6 @@ struct T_Scan_Result {
     QStringList reasons; // per skipped file: its path and why
     QStringList unread;  // per folder that could not be listed: its path and why; the rows of its files kept
     QString catalogue_error; // why rows could not be written; empty when every row could
-    bool unreachable = false; // the folder was empty where rows name files (a drive not mounted): no row dropped
+    bool unreachable = false; // the folder lies on a drive the system names as away: no row dropped
     QString folder;           // the folder searched
 };

@@ -128,16 +128,12 @@ bool at_or_below(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-// Inside the data folder, or the folder an unfinished move put recordings in,
-// the backup copies excepted: where the user looks for the recordings read.
+// Inside the data folder, its backup copies excepted: where the user looks
+// for a recording moved or renamed by hand.
 bool in_data_folder(const QString& path)
 {
-    const QString form = data_folder_form(path), folder = QFileInfo(form).path();
-    if (form.startsWith(data_folder() + QLatin1Char('/')))
-        return !is_backup_folder(QFileInfo(path).path());
-    const QString moved = stored_recording::moved_data_folder();
-    return !moved.isEmpty() && form.startsWith(moved + QLatin1Char('/')) &&
-           folder != moved + QLatin1Char('/') + QLatin1String(kBackFolder);
+    return data_folder_form(path).startsWith(data_folder() + QLatin1Char('/')) &&
+           !is_backup_folder(QFileInfo(path).path());
 }
 
 // The file that holds the recording and is named by `path`, registered; empty when it does not.
@@ -178,21 +174,6 @@ T_Recording_Key recording_key(const T_MesuredData& rec)
 }
 
 namespace stored_recording {
-QString moved_data_folder()
-{
-    const QString documents = TIniHandler::getInstance().DocumentsDirNamed();
-    const QString nameFilter = QLatin1String(kMoveLogPrefix) + QStringLiteral("*.txt");
-    if (QDir(documents).entryList({nameFilter}, QDir::Files).isEmpty())
-        return {};
-    // The move puts the recordings where the data folder lies below a data root.
-    const QString sub = QString::fromLatin1(IniKeys::ExportDir.subpath);
-    const QString moved = data_folder_form(documents + sub.mid(sub.indexOf(QLatin1Char('/'), 1)));
-    const QString data = data_folder();
-    if (at_or_below(moved, data) || at_or_below(data, moved) || !QFileInfo(moved).isDir())
-        return {};
-    return moved;
-}
-
 const std::vector<T_OverviewElement>& Listing::now()
 {
     if (m_now)
@@ -201,9 +182,7 @@ const std::vector<T_OverviewElement>& Listing::now()
     QString ext = TIniHandler::getInstance().ext();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
-    QStringList folders{data_folder()};
-    if (const QString moved = moved_data_folder(); !moved.isEmpty())
-        folders << moved;
+    const QStringList folders{data_folder()};
     // A file unchanged since it was registered holds what its rows say: only
     // the others' headers are read (a file moved by hand is one of them).
     QHash<QString, std::vector<T_OverviewElement>> registered;
@@ -263,52 +242,38 @@ const std::vector<T_OverviewElement>& Listing::now()
     return *(m_now = std::move(out));
 }
 
-bool reachable(const QString& folder)
+bool drive_away(const QString& folder)
 {
-    // The first entry that counts will do: the folder may hold thousands.
-    constexpr QDir::Filters any = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (QDirIterator it(folder, any); it.hasNext();) {
-        const QString entry = it.next();
-        if (!is_backup_folder(entry) || !QDir(entry).isEmpty(any))
-            return true;
-    }
-    return false;
+    // Asked of a name in the folder: the folder itself is the first one looked at.
+    return behind_away_drive(QDir::cleanPath(folder) + QStringLiteral("/-"));
 }
 
-bool data_folder_unreachable()
+bool data_folder_away()
 {
-    if (reachable(data_folder()))
-        return false;
-    try {
-        return T_SQLite::get_instance().names_files_below(data_folder());
-    } catch (const std::exception& e) {
-        log_failure(data_folder(), e);
-        return false;
-    }
+    return drive_away(data_folder());
 }
 
 QString why_not_stored(const Listing* listing)
 {
+    // The data folder itself first: it may hold the recording, and it would take the new file.
+    if (QString why; platform::listable(data_folder(), &why) == platform::Presence::Unknown)
+        return TTranslator::getInstance()
+            .translate(QStringLiteral("data_folder_unread"),
+                       QStringLiteral("not stored: the data folder %1 cannot be read (%2)."))
+            .arg(QDir::toNativeSeparators(data_folder()), why);
     if (listing && listing->missed_in_unread())
         return TTranslator::getInstance()
             .translate(QStringLiteral("folder_unread_not_stored"),
                        QStringLiteral("not stored: it may be stored already in a folder that cannot be read: %1"))
             .arg(listing->unread().join(QStringLiteral(", ")));
-    if (!data_folder_unreachable())
+    if (!data_folder_away())
         return {};
-    if (QString why; platform::listable(data_folder(), &why) == platform::Presence::Unknown)
-        return TTranslator::getInstance()
-            .translate(QStringLiteral("data_folder_unread"),
-                       QStringLiteral("not stored: the data folder %1 cannot be read (%2), though recordings are "
-                                      "stored in it."))
-            .arg(QDir::toNativeSeparators(data_folder()), why);
-    // Stored on the mount point, it would hide under the mounted drive, and its
-    // one file would make a scan take every stored recording for gone.
+    // Stored on the mount point, it would hide under the drive once mounted,
+    // and the drive's own recordings would be stored a second time.
     return TTranslator::getInstance()
-        .translate(QStringLiteral("data_folder_unreachable"),
-                   QStringLiteral("not stored: the data folder %1 is empty, though recordings are stored in it (a "
-                                  "drive not mounted?). If their files were deleted on purpose, Scan Harddisc in the "
-                                  "Data window forgets them."))
+        .translate(QStringLiteral("data_folder_drive_away"),
+                   QStringLiteral("not stored: the data folder %1 lies on a drive that is not mounted. Mount it "
+                                  "and read again."))
         .arg(QDir::toNativeSeparators(data_folder()));
 }
 
@@ -331,61 +296,52 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
         // Without the catalogue only the files themselves can tell.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
     }
-    // A row counts only while its file holds this recording; a row whose file
-    // is gone or holds another recording now is corrected here.
-    const bool folder_seen = reachable(data_folder());
+    // A row counts while its file holds this recording, wherever it lies; a
+    // row whose file is gone or holds another recording now is corrected here.
+    const bool folder_away = data_folder_away();
     if (listing)
         listing->set_missed(false);
+    // A file of the data folder first: that is where the user looks.
+    std::stable_partition(paths.begin(), paths.end(), [](const QString& p) { return in_data_folder(p); });
     QString unsettled, found;
-    QStringList gone_outside, gone_inside;
+    QStringList gone;
     for (const QString& p : paths) {
-        // A copy in a data folder left behind is not where the user looks now;
-        // a row naming a folder the archive left is looked for in the data folder.
-        if (!in_data_folder(p)) {
-            if (file_gone(p))
-                gone_outside << p;
-            continue;
-        }
         if (!found.isEmpty())
-            continue;
+            break;
         const Header h = header_of(p);
         if (h.held && holds(*h.held, key) && reaches_last_moment(p, key)) {
             found = p;
             continue;
         }
-        // A file that cannot be looked at may still be there: the row stands.
-        if ((h.gone && !folder_seen) || h.unknown) {
+        // A file that cannot be looked at (its drive away) may still be there: the row stands.
+        if (h.unknown) {
             if (unsettled.isEmpty())
                 unsettled = p;
             continue;
         }
         if (h.gone)
-            gone_inside << p;
+            gone << p;
         else if (h.held)
             settle(p, *h.held);
     }
     // Stored under its own name, e.g. by another catalogue on this data folder.
     if (found.isEmpty() && !named.isEmpty() && !paths.contains(named))
         found = confirmed(named, key);
-    // The catalogue's word stands while the data folder cannot be seen.
+    // The catalogue's word stands while the file cannot be looked at.
     if (found.isEmpty() && !unsettled.isEmpty())
         return unsettled;
     Listing own;
     Listing& looked = listing ? *listing : own;
-    // Stored means a file of the data folder holds it, whatever rows this
-    // catalogue has (another PC's catalogue, a new one, a locked one).
-    if (found.isEmpty() && folder_seen) {
+    // Stored means a file holds it, whatever rows this catalogue has (another
+    // PC's catalogue, a new one, a locked one): moved or renamed in the data folder.
+    if (found.isEmpty() && !folder_away) {
         found = search_moved(key, looked);
         looked.set_missed(found.isEmpty());
     }
     // Missed while a folder could not be listed, the recording may lie there:
     // the row of its gone file stands and still says it is stored.
-    if (!looked.missed_in_unread())
-        for (const QString& p : gone_inside)
-            settle(p, {});
-    // Found at its new place: the rows of the files the archive left go.
-    if (!found.isEmpty())
-        for (const QString& p : gone_outside)
+    if (!found.isEmpty() || !looked.missed_in_unread())
+        for (const QString& p : gone)
             settle(p, {});
     return found;
 }
@@ -394,7 +350,7 @@ int forget_left_behind(const QString& searched)
 {
     // Only a search of the whole data folder has settled every row in it.
     const QString folder = QDir::cleanPath(data_folder()), root = QDir::cleanPath(searched);
-    if ((folder != root && !folder.startsWith(root + QLatin1Char('/'))) || !reachable(folder))
+    if ((folder != root && !folder.startsWith(root + QLatin1Char('/'))) || drive_away(folder))
         return 0;
     T_SQLite& cat = T_SQLite::get_instance();
     int gone = 0;
@@ -459,7 +415,7 @@ std::optional<QString> settle_row(const T_OverviewElement& row, Listing* listing
     Listing& shared = listing ? *listing : own;
     if (h.gone) {
         // Found at its new place, the row follows it; else it stands and names where it was.
-        if (!look_for_gone || !reachable(data_folder()))
+        if (!look_for_gone || data_folder_away())
             return std::nullopt;
         const QString found = search_moved(key, shared, as_row);
         if (found.isEmpty())

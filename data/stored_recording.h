@@ -28,14 +28,6 @@ struct T_Recording_Key {
 T_Recording_Key recording_key(const T_MesuredData& rec);
 
 namespace stored_recording {
-// The log the move into the documents folder writes there begins so.
-inline constexpr char kMoveLogPrefix[] = "Files_Moved_";
-// The data folder of the documents folder while a move's log lies there and
-// the settings name another data folder (the move stopped, cut off, or
-// declined at the next start): the recordings it moved are stored there.
-// Empty when there is none.
-QString moved_data_folder();
-
 // One look at the data folder (its backup copies excepted), shared by every
 // lookup of one action (a table of contents, a read, a list of rows), so any
 // number of recordings moved or renamed costs one look: taken when a lookup
@@ -66,31 +58,26 @@ private:
 // header rounds it.
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 
-// The file in the data folder (its backup copies excepted) that holds this
-// recording (its header names it and, for a key with a last moment, its
-// samples reach that moment), empty when none:
-// - a file the catalogue lists for it, when its header holds it;
-// - else `named`, when its header holds it;
-// - else, when the catalogue listed the recording in a file that is gone,
-//   holds another recording now or lies outside the data folder (the archive
-//   moved, the working folder changed), a file of the data folder that holds
-//   it, found in `listing` (one of its own when none is given).
-// A file found is registered; every catalogue row met is made to agree with
-// the file it names (the row of a gone file goes; the row of a gone file
-// outside the data folder goes once the recording is found). While the data folder is
-// missing or empty (not mounted; an empty backup folder counts as empty) no
-// row is settled: a row whose file is not there still names where the
-// recording is stored. Nor is a row whose file cannot be looked at (a folder
-// on the way that cannot be read): it is gone only when the system says so.
+// The file that holds this recording (its header names it and, for a key
+// with a last moment, its samples reach that moment), empty when none. The
+// catalogue's rows name the files, wherever they lie (a folder the settings
+// named before, a move stopped halfway): the first whose file holds it, a
+// file of the data folder first; else `named`, when its header holds it;
+// else, when no row's file holds it, a file of the data folder (its backup
+// copies excepted) that does, found in `listing` (one of its own when none
+// is given): the recording moved or renamed there.
+// A file found is registered; every row met is made to agree with the file
+// it names (the row of a gone file goes). A row whose file cannot be looked
+// at (a folder on the way that cannot be read, a drive the system names as
+// away) stands and still names where the recording is stored.
 QString where(const T_Recording_Key& key, const QString& named = {}, Listing* listing = nullptr);
 
-// Whether `folder` can tell that a file is gone: it exists and holds more
-// than an empty backup folder (a drive not mounted on its mount point, where
-// the start made that folder, holds nothing else).
-bool reachable(const QString& folder);
-// The data folder is empty or missing while the catalogue names files in
-// it: its drive is not mounted. Nothing is stored into it nor settled.
-bool data_folder_unreachable();
+// Whether the system says the drive `folder` lies on is away: the folder
+// is, or lies below, a mount point with nothing mounted, or behind a link
+// whose target is missing. An ordinary folder, empty or not, never is.
+bool drive_away(const QString& folder);
+// The data folder's drive is away: nothing is stored into it nor settled.
+bool data_folder_away();
 // Why no recording may be stored into the data folder now, as the user reads
 // it; empty when one may. Every door that stores one into it asks here,
 // with the listing its lookup used: a recording the catalogue knew and the

@@ -13,6 +13,7 @@
 #include "platform/prompt.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -210,6 +211,13 @@ bool Ttalv2_data_table::ExportforExcel1Click()
         return false;
     const QString proposal = QFileInfo(m_list.at(0)->file_name).completeBaseName() + QLatin1String(kExportExt);
     const QString folder = TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + QLatin1String(kExportFolder);
+    // The folder proposed is one the user can save into as proposed.
+    if (!QDir().mkpath(folder)) {
+        const QString text = QStringLiteral("Cannot create Directory :\n\r") + folder;
+        TLogFile::getInstance().addEvent(catCore, lError, text);
+        platform::messageBox(this, QString(), text, platform::PromptIcon::Warning);
+        return false;
+    }
     const QString path = platform::getSaveFileName(this, QString(), folder + QLatin1Char('/') + proposal,
                                                    QStringLiteral("Text files (*.xl *.XL)"));
     if (path.isEmpty())

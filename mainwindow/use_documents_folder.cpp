@@ -42,6 +42,14 @@ QString background(const QString& colour)
     return QStringLiteral("background-color: %1;").arg(colour);
 }
 
+// A category's label as a sentence names it.
+QString label_text(QString label)
+{
+    if (label.endsWith(QLatin1Char(':')))
+        label.chop(1);
+    return label;
+}
+
 QString files_moved_text()
 {
     return tr_("files_moved", "files will be moved to the \"My Documents\"-Folder");
@@ -58,10 +66,7 @@ QString repointed_text(const std::vector<move_data::Repointed>& repointed, bool 
                         : QStringLiteral("These settings point to folders of your own and will point to the new "
                                          "folder; the files in those folders will not be moved:");
     for (const move_data::Repointed& r : repointed) {
-        QString label = r.label;
-        if (label.endsWith(QLatin1Char(':')))
-            label.chop(1);
-        text += QStringLiteral("\n%1: %2 -> %3").arg(label, QDir::toNativeSeparators(r.from), QDir::toNativeSeparators(r.to));
+        text += QStringLiteral("\n%1: %2 -> %3").arg(label_text(r.label), QDir::toNativeSeparators(r.from), QDir::toNativeSeparators(r.to));
     }
     return text;
 }
@@ -432,11 +437,21 @@ void Tuse_documents_folder_Form::yes()
         if (out.settings_error)
             moved += QLatin1Char('\n') + *out.settings_error +
                      QStringLiteral(": the settings still name the old folders; the move stopped there");
+        // Files left behind keep their category's setting; the moved ones are where their rows say.
+        QStringList kept;
+        for (const QString& label : out.kept_settings)
+            kept << label_text(label);
+        if (!kept.isEmpty())
+            moved += QStringLiteral("\nNot all files of %1 could be moved: their settings still name the old "
+                                    "folders. The files moved lie in %2 and are found there; the move is offered "
+                                    "again at the next start")
+                         .arg(kept.join(QStringLiteral(", ")), QDir::toNativeSeparators(f_new));
         // A folder the user chose is no longer used; what it holds was not moved.
         if (!out.repointed.empty())
             moved += QLatin1Char('\n') + repointed_text(out.repointed, true);
         const bool warn =
-            out.failed > 0 || out.log_error || out.settings_error || out.stopped || !out.repointed.empty();
+            out.failed > 0 || out.log_error || out.settings_error || out.stopped || !out.repointed.empty() ||
+            !out.kept_settings.isEmpty();
         platform::messageBox(this, QString(), moved,
                              warn ? platform::PromptIcon::Warning : platform::PromptIcon::Information);
     } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 // documents folder: the folders, the files found per category with a box to
 // keep a category where it is, and the final question.
 
-#include "move_data.h"
+#include "data/stored_recording_move.h"
 
 #include <QDialog>
 #include <QString>

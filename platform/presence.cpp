@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <chrono>
 #include <mutex>
@@ -69,6 +70,10 @@ struct MountTables {
     QString fstab = QStringLiteral("/etc/fstab");
     // Mount point -> whether something is mounted on it; read at most once a second.
     QHash<QString, bool> points;
+    // Points the mount table named with a file system on them during this
+    // run: one that leaves the table is a drive taken away (mounted by hand
+    // or by the desktop, without a line in the table of file systems).
+    QSet<QString> seen_mounted;
     std::chrono::steady_clock::time_point read;
     bool fresh = false;
 };
@@ -128,6 +133,12 @@ void read_tables(MountTables& t)
             continue;
         t.points.insert(unescaped(f[4]), f[dash + 1] != "autofs");
     }
+    for (auto p = t.points.cbegin(); p != t.points.cend(); ++p)
+        if (*p)
+            t.seen_mounted.insert(p.key());
+    for (const QString& point : std::as_const(t.seen_mounted))
+        if (!t.points.contains(point))
+            t.points.insert(point, false);
 }
 } // namespace
 
@@ -154,6 +165,8 @@ void set_mount_tables(const QString& mountinfo, const QString& fstab)
     t.mountinfo = mountinfo.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountinfo;
     t.fstab = fstab.isEmpty() ? QStringLiteral("/etc/fstab") : fstab;
     t.fresh = false;
+    if (mountinfo.isEmpty() && fstab.isEmpty())
+        t.seen_mounted.clear();
 }
 
 } // namespace platform

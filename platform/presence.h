@@ -20,11 +20,12 @@ Presence listable(const QString& folder, QString* why = nullptr);
 
 // Whether the system names `folder` (links resolved) as a mount point with
 // nothing mounted there: the table of file systems (fstab) or the mount
-// table names it, and the mount table holds nothing on it but an automount
-// trap. An ordinary folder, empty or not, is never one.
+// table names it, or the mount table named it with a file system on it
+// earlier in this run, and the mount table holds nothing on it now but an
+// automount trap. An ordinary folder, empty or not, is never one.
 bool unmounted_mount_point(const QString& folder);
 // Tests name tables of their own in place of /proc/self/mountinfo and
-// /etc/fstab; empty names restore the system's.
+// /etc/fstab; empty names restore the system's and forget the points seen.
 void set_mount_tables(const QString& mountinfo, const QString& fstab);
 
 } // namespace platform

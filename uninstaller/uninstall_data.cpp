@@ -132,9 +132,15 @@ struct T_Walk {
     {
         // In a folder without write permission no entry can be deleted.
         const bool writable = QFileInfo(dir).isWritable();
+        // The settings and the user's own files beside them go with category 1 alone.
+        const bool rootFiles = tag != kRootCategory && !guard.real_root().isEmpty() && canonical(dir) == guard.real_root();
         for (const platform::FolderEntry& e : entries) {
             if (e.kind == platform::FolderEntry::Kind::Folder)
                 continue;
+            if (rootFiles) {
+                data.kept.push_back({dir + e.name, T_Keep_Reason::DataRootFile});
+                continue;
+            }
             // A link to a folder is no file of any kind; it goes with the folder holding it when that is the category's own.
             const bool folderLink = e.kind == platform::FolderEntry::Kind::Link && QFileInfo(dir + e.name).isDir();
             if (!(folderLink ? own : takes(dir, dir + e.name)))
@@ -248,6 +254,7 @@ QString keep_reason_text(T_Keep_Reason reason)
     case T_Keep_Reason::Unreachable: return tr("not_reachable", "cannot be opened");
     case T_Keep_Reason::ReadOnly: return tr("read_only", "is read-only");
     case T_Keep_Reason::OtherKind: return tr("other_kind", "is of another kind");
+    case T_Keep_Reason::DataRootFile: return tr("data_root_file", "lies in the data folder itself");
     }
     return {};
 }
@@ -270,11 +277,14 @@ T_File_Grid file_grid(const T_Category_Data& data)
     QStringList stays;
     int readOnly = 0;
     int otherKind = 0;
+    int rootFiles = 0;
     for (const T_Kept& k : data.kept) {
         if (k.reason == T_Keep_Reason::ReadOnly)
             ++readOnly;
         else if (k.reason == T_Keep_Reason::OtherKind)
             ++otherKind;
+        else if (k.reason == T_Keep_Reason::DataRootFile)
+            ++rootFiles;
         else
             stays << k.path + QStringLiteral(" (") + keep_reason_text(k.reason) + QLatin1Char(')');
     }
@@ -282,6 +292,9 @@ T_File_Grid file_grid(const T_Category_Data& data)
         stays << QString::number(readOnly) + QLatin1Char(' ') + tr("read_only_files", "read-only files");
     if (otherKind > 0)
         stays << QString::number(otherKind) + QLatin1Char(' ') + tr("other_kind_files", "files of another kind");
+    if (rootFiles > 0)
+        stays << QString::number(rootFiles) + QLatin1Char(' ') +
+                     tr("data_root_files", "files of the data folder itself (Application Settings)");
     if (!stays.isEmpty())
         g.info += QStringLiteral("   ") + tr("not_removed", "Not removed") + QStringLiteral(" : ") +
                   stays.join(QStringLiteral("; "));

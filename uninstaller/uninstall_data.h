@@ -58,6 +58,7 @@ enum class T_Keep_Reason {
     Unreachable, // the folder cannot be opened from the data root
     ReadOnly,    // the file, or the folder it lies in, is read-only
     OtherKind,   // the file is not of the category's kind (a recording in the configurations folder, say)
+    DataRootFile, // the file lies directly in the data root, which only category 1 empties
 };
 struct T_Kept {
     QString path;
@@ -98,7 +99,8 @@ bool category_takes(int tag, const QString& path);
 // that walk. A folder in `others` (another category's or an output's) is
 // neither entered nor removed; a category folder that is one of them gives
 // only its own files, the data root's and the log folder's only those the
-// programs keep there under their own names. Folders the guard does not let
+// programs keep there under their own names. The files directly in the data
+// root go only with category 1, whatever another category's folder names. Folders the guard does not let
 // go, read-only files and files of another kind are kept apart with the reason.
 T_Category_Data scan_category(int tag, const QStringList& folders, const T_Removal_Guard& guard,
                               const QStringList& others = {},
@@ -135,6 +137,8 @@ public:
     bool may_remove_tree(const QString& folder) const;
     bool may_remove_root() const;
     const QString& root() const { return m_dataRoot; }
+    // Where the data root really lies (links resolved); empty when nothing may go.
+    const QString& real_root() const { return m_root; }
 
     // Where the files of `folder` (links resolved all the way, as a listing
     // finds them) lie: nothing when they may go or the folder is missing.

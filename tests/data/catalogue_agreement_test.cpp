@@ -19,6 +19,8 @@
 #include "data/site_info.h"
 #include "data/site_manager.h"
 #include "data/stored_recording.h"
+#include "data/stored_recording_move.h"
+#include "data/wz5_header.h"
 #include "data/overview.h"
 #include "platform/presence.h"
 #include "platform/prompt.h"
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QDirIterator>
+#include <QMap>
 #include <QKeyEvent>
 #include <qcustomplot.h>
 #include <QFileInfo>
@@ -53,7 +56,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <functional>
 #include <map>
 
@@ -1127,11 +1132,14 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
         ASSERT_TRUE(QFile::rename(site + "/" + name, drive + "/" + name));
         prompts->requests.clear();
         if (c.scan_site) {
+            // Asked only of a drive away; an emptied folder's files are gone.
             prompts->pushPath(site);
-            prompts->pushResult(platform::mrYes);
+            if (c.mount_point)
+                prompts->pushResult(platform::mrYes);
             data->show();
             data->findChild<QAction*>("Scan1")->trigger();
-            EXPECT_TRUE(scanLine().contains("1 entries of deleted files forgotten")) << scanLine().toStdString();
+            EXPECT_EQ(scanLine().contains("1 entries of deleted files forgotten"), c.mount_point)
+                << scanLine().toStdString();
         } else {
             scan();
         }
@@ -1177,9 +1185,58 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
 }
 
-// A data folder whose drive is not mounted: the empty mount point (with the
-// backup folder the start makes) takes no recording, its rows stay, and the
-// user is told; mounted again, every recording is where it was.
+// A site folder on a disk mounted without a line in the table of file
+// systems (by hand, or by the desktop, which removes its folder again): once
+// the mount table named it mounted, taken away it is a drive away, not
+// files deleted. Its recording is neither stored again nor forgotten, and
+// back again it lies in one file.
+TEST_F(Agreement, ASiteDiskTheSystemSawMountedIsAwayWhenTakenAway)
+{
+    const QString tables = testenv::freshDir("seen_mounted_tables");
+    const QString mountinfo = tables + "/mountinfo", none = tables + "/none";
+    for (const bool folderRemoved : {false, true}) {
+        SCOPED_TRACE(folderRemoved ? "its folder removed with it" : "its folder left empty");
+        const int sn = folderRemoved ? 5171 : 5170;
+        const QString name = QStringLiteral("r%1.WZ5").arg(sn), site = exportDir + QStringLiteral("/Disk %1").arg(sn);
+        const QString drive = testenv::freshDir("seen_mounted_drive");
+        const QByteArray mounted = "36 35 98:0 / " + QString(site).replace(" ", "\\040").toUtf8() +
+                                   " rw,noatime shared:1 - ext4 /dev/sdz1 rw\n";
+        read(name, 0, sn);
+        ASSERT_TRUE(QDir(site).mkpath("."));
+        ASSERT_TRUE(QFile::rename(exportDir + "/" + name, site + "/" + name));
+        restart();
+        read(name, 0, sn);
+        // The mount table as it is now, then a read: the recording is where it lies on the disk.
+        const auto readWithMountTable = [&](const QByteArray& table) {
+            ASSERT_TRUE(testenv::writeFile(mountinfo, table));
+            platform::set_mount_tables(mountinfo, none);
+            prompts->requests.clear();
+            restart();
+            read(name, 0, sn);
+            EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/" + name))
+                << lastQuestion().toStdString();
+        };
+        ASSERT_TRUE(testenv::writeFile(mountinfo, mounted));
+        platform::set_mount_tables(mountinfo, none);
+        ASSERT_FALSE(platform::unmounted_mount_point(site));
+        // Taken away: the mount table no longer names it.
+        ASSERT_TRUE(QFile::rename(site + "/" + name, drive + "/" + name));
+        if (folderRemoved)
+            ASSERT_TRUE(QDir(site).removeRecursively());
+        readWithMountTable("");
+        EXPECT_FALSE(QFileInfo::exists(exportDir + "/" + name));
+        scan();
+        EXPECT_EQ(cli("select file_path || '|' || file_name from devices where file_name = '" + name + "'"),
+                  site + "|" + name);
+        // Back again.
+        ASSERT_TRUE(QDir(site).mkpath("."));
+        ASSERT_TRUE(QFile::rename(drive + "/" + name, site + "/" + name));
+        readWithMountTable(mounted);
+        EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+        platform::set_mount_tables({}, {});
+    }
+}
+
 // A recording another program puts into the data folder after a whole look
 // is found by the next read, whatever became of its folder's time: a file
 // added to a site folder whose time was put back (a copy that keeps the
@@ -1244,7 +1301,11 @@ TEST_F(Agreement, ARecordingAnotherProgramPutsInTheDataFolderIsFoundWhateverItsF
     EXPECT_EQ(recordingsOnDisk(), "Pegel B/copied.WZ5\nPegel B/other PC.WZ5\na.WZ5");
 }
 
-TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
+// A data folder whose drive the system names as not mounted (its mount
+// point in the table of file systems, nothing on it): the empty mount point
+// takes no recording, its rows stay, and the user is told; mounted again,
+// every recording is where it was.
+TEST_F(Agreement, ADataFolderOnADriveAwayIsLeftAlone)
 {
     read("a.WZ5", 0, 4711);
     read("b.WZ5", 1, 4711);
@@ -1252,6 +1313,9 @@ TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
     QDir(disk).removeRecursively();
     ASSERT_TRUE(QDir().rename(exportDir, disk));
     ASSERT_TRUE(QDir().mkpath(exportDir + "/back"));
+    const QString tables = testenv::freshDir("data_drive_tables");
+    ASSERT_TRUE(testenv::writeFile(tables + "/fstab", "/dev/sdz1\t" + exportDir.toUtf8() + "\text4\tnoauto,user\t0\t2\n"));
+    platform::set_mount_tables(tables + "/mountinfo", tables + "/fstab");
     const QString rows = cli("select file_path || file_name from devices order by 1");
 
     // A read with a new recording and an old one.
@@ -1263,7 +1327,9 @@ TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
     // The old one is stored as the catalogue says; the new one is not stored into the mount point.
     ASSERT_GE(prompts->requests.size(), 2);
     const QString refused = prompts->requests[0].text;
-    EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir)) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir) &&
+                refused.contains("not mounted"))
+        << refused.toStdString();
     EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a.WZ5"))
         << lastQuestion().toStdString();
     // The table of contents keeps the catalogue's word.
@@ -1271,10 +1337,16 @@ TEST_F(Agreement, AnEmptyDataFolderWhereRecordingsLieIsLeftAlone)
               exportDir + "/a.WZ5");
     // The scan of the empty folder.
     prompts->requests.clear();
-    scan();
-    EXPECT_TRUE(lastQuestion().contains("entries were kept")) << lastQuestion().toStdString();
+    prompts->pushPath(exportDir);
+    prompts->pushResult(platform::mrNo);
+    data->show();
+    data->Scan1Click();
+    EXPECT_TRUE(lastQuestion().contains("not mounted") && lastQuestion().contains("entries were kept"))
+        << lastQuestion().toStdString();
     EXPECT_EQ(cli("select file_path || file_name from devices order by 1"), rows);
 
+    // Mounted again.
+    platform::set_mount_tables({}, {});
     ASSERT_TRUE(QDir(exportDir).removeRecursively());
     ASSERT_TRUE(QDir().rename(disk, exportDir));
     prompts->requests.clear();
@@ -1402,46 +1474,306 @@ TEST_F(Agreement, ARecordingMovedIntoAFolderThatCannotBeReadIsNotStoredAgain)
     }
 }
 
-// Every file of the data folder deleted on purpose, the backup copies too:
-// the read refuses a new recording and says how to go on, the scan asks, and
-// once the user says the files were deleted their entries go and the next
-// read stores again.
-TEST_F(Agreement, AFolderEmptiedOnPurposeIsForgottenWhenTheUserSaysSo)
+// The data folder emptied by hand (a season's recordings moved to an
+// archive folder, the backup folder with them, or one site folder left): an
+// ordinary folder whose files are gone. Each door agrees: the next read
+// stores every recording once, the rows of the gone files go, and nothing
+// names a place where no file is.
+TEST_F(Agreement, AnEmptiedDataFolderIsAnOrdinaryFolderWhoseFilesAreGone)
 {
-    read("a.WZ5", 0, 4711);
-    read("b.WZ5", 1, 4711);
-    ASSERT_TRUE(QDir(exportDir).removeRecursively());
-    ASSERT_TRUE(QDir().mkpath(exportDir));
+    const double start = wz5test::recording(0x0006).start_time;
+    enum class Door { Read, Contents, Scan };
+    const std::pair<Door, const char*> doors[] = {
+        {Door::Read, "read"}, {Door::Contents, "table of contents, then read"}, {Door::Scan, "scan, then read"}};
+    int n = 0;
+    for (const bool oneSiteLeft : {false, true})
+        for (const auto& [door, what] : doors) {
+            SCOPED_TRACE(std::string(what) + (oneSiteLeft ? ", one site folder left" : ", emptied whole"));
+            exportDir = testenv::freshDir(QStringLiteral("emptied_%1").arg(n++));
+            TIniHandler::getInstance().ExportDir(exportDir);
+            cli("delete from devices");
+            restart();
+            read("a.WZ5", 0, 4711);
+            read("b.WZ5", 1, 4711);
+            read("c.WZ5", 2, 4711);
+            const QString archive = exportDir + "_season";
+            QDir(archive).removeRecursively();
+            ASSERT_TRUE(QDir().rename(exportDir, archive));
+            ASSERT_TRUE(QDir().mkpath(exportDir));
+            if (oneSiteLeft)
+                ASSERT_TRUE(QDir().mkpath(exportDir + "/Pegel B"));
+            prompts->requests.clear();
+            restart();
+            if (door == Door::Contents) {
+                stored_recording::Listing listing;
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(stored_recording::where({4711, start + i / 24.0, std::nullopt}, {}, &listing), QString());
+            }
+            if (door == Door::Scan) {
+                scan();
+                EXPECT_EQ(cli("select count(*) from devices"), "0");
+            }
+            prompts->requests.clear();
+            read("a.WZ5", 0, 4711);
+            read("b.WZ5", 1, 4711);
+            read("c.WZ5", 2, 4711);
+            for (const auto& r : prompts->requests)
+                EXPECT_FALSE(r.text.startsWith("Already stored") || r.text.contains("not stored")) << r.text.toStdString();
+            EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+            EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+        }
+}
 
-    prompts->requests.clear();
-    restart();
-    read("c.WZ5", 2, 4711);
-    EXPECT_EQ(recordingsOnDisk(), "");
-    EXPECT_TRUE(lastQuestion().contains("Scan Harddisc in the Data window forgets them")) << lastQuestion().toStdString();
+// An archive of a few hundred recordings in the data folder of a data root,
+// moved into the documents folder and ended in each way a move ends (stopped,
+// refused in part by a site folder without write permission, a catalogue
+// held for a moment), then decided (No, Yes again, the working folder set by
+// hand to either half, the move's log deleted). After each step the files by
+// their headers, the rows and every door agree: each recording in one file
+// and one row, none stored twice, each found where it lies.
+class ArchiveMove : public AgreementBase {
+protected:
+    static constexpr int kRecordings = 300;
+    // Coprime to the five site folders, so the reads meet each of them and both halves of a move.
+    static constexpr int kReadStride = 7;
+    void SetUp() override
+    {
+        AgreementBase::SetUp();
+        base = testenv::freshDir("archive_move");
+        root = base + "/local/QUARLO_5";
+        docs = base + "/docs/ORVELT/QUARLO_5";
+        exportDir = root + "/data";
+        TIniHandler& ini = TIniHandler::getInstance();
+        ini.ExportDir(exportDir);
+        ini.set(IniKeys::DocumentsDir, docs);
+        ini.set(IniKeys::use_documents_folder_decision_made, false);
+        for (int i = 0; i < kRecordings; ++i) {
+            const QString path = exportDir + "/" + name(i);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            wz5::write_native_file(path, recording(i), wz5test::shortNames());
+        }
+        registerAt(exportDir);
+    }
+    // The catalogue as a read of the archive at `folder` leaves it.
+    void registerAt(const QString& folder)
+    {
+        T_SQLite::Batch batch(db());
+        for (int i = 0; i < kRecordings; ++i)
+            db().register_file_entries(folder + "/" + name(i), read_overview_entries(file_info_of(folder + "/" + name(i))));
+    }
+    void TearDown() override
+    {
+        move_data::set_rows_patience_ms(30000);
+        AgreementBase::TearDown();
+    }
+    static T_MesuredData recording(int i)
+    {
+        T_MesuredData rec = wz5test::recording(0x0006);
+        rec.device_info.SN = 6000 + i % 3;
+        rec.start_time += i / 24.0;
+        rec.size = kReadSize;
+        return rec;
+    }
+    static QString name(int i) { return QStringLiteral("Pegel %1/r%2.WZ5").arg(i % 5).arg(i); }
+    move_data::Plan plan()
+    {
+        move_data::Plan p;
+        p.roots = {root};
+        p.new_folder = docs;
+        p.ticked[0] = true;
+        p.files[0] = move_data::find_files(move_data::categories()[0], p.roots, p.new_folder).files;
+        return p;
+    }
+    move_data::Outcome move(const move_data::Progress& progress = {})
+    {
+        return move_data::run(plan(), [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6)); }, progress);
+    }
+    // Stopped by the user once `after` files were handled.
+    move_data::Outcome moveStopped(int after)
+    {
+        return move([after](int handled) { return handled < after; });
+    }
+    static QString key(int sn, double start) { return QStringLiteral("%1@%2").arg(sn).arg(std::llround(start * 86400)); }
+    // Each recording with the one file whose header holds it, and with the one row naming that file.
+    void expectOneFileAndOneRowEach()
+    {
+        QMap<QString, QStringList> files;
+        for (QDirIterator it(base, {"*.WZ5"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            if (QFileInfo(path).path().endsWith("/back"))
+                continue;
+            for (const T_OverviewElement& e : read_overview_entries(file_info_of(path)))
+                files[key(e.SN, e.StartTime)] << path;
+        }
+        QMap<QString, QStringList> rows;
+        for (const QString& line :
+             cli("select s.sn || '|' || d.start_time || '|' || d.file_path || '|' || d.file_name from devices d "
+                 "join serials s on s.sn_id = d.sn_id")
+                 .split('\n', Qt::SkipEmptyParts)) {
+            const QStringList f = line.split('|');
+            rows[key(f[0].toInt(), f[1].toDouble())] << QDir::cleanPath(f[2] + "/" + f[3]);
+        }
+        for (int i = 0; i < kRecordings; ++i) {
+            const T_MesuredData rec = recording(i);
+            const QString k = key(rec.device_info.SN, rec.start_time);
+            ASSERT_EQ(files.value(k).size(), 1) << name(i).toStdString() << ": " << files.value(k).join(", ").toStdString();
+            EXPECT_EQ(rows.value(k), files.value(k)) << name(i).toStdString();
+        }
+        EXPECT_EQ(files.size(), kRecordings);
+    }
+    // Every recording as the table of contents asks for it, then read again:
+    // each is where its one file lies, and the read stores none of them.
+    void expectEveryDoorFindsEach()
+    {
+        restart();
+        stored_recording::Listing listing;
+        for (int i = 0; i < kRecordings; ++i) {
+            const T_MesuredData rec = recording(i);
+            const QString w = stored_recording::where({rec.device_info.SN, rec.start_time, std::nullopt}, {}, &listing);
+            EXPECT_FALSE(w.isEmpty()) << name(i).toStdString();
+            EXPECT_TRUE(w.endsWith("/" + name(i))) << w.toStdString();
+        }
+        expectOneFileAndOneRowEach();
+        // A read of some of them from every site folder and either half.
+        prompts->requests.clear();
+        restart();
+        int reads = 0;
+        for (int i = 0; i < kRecordings; i += kReadStride, ++reads) {
+            auto rec = std::make_unique<T_MesuredData>(recording(i));
+            rec->record_number = name(i);
+            source.names[name(i)] = name(i);
+            T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
+        }
+        view->show_file_content();
+        ASSERT_EQ(prompts->requests.size(), 1) << lastQuestion().left(400).toStdString();
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored"));
+        EXPECT_EQ(lastQuestion().split('\n').size(), reads + 1);
+        expectOneFileAndOneRowEach();
+        // The scan of the data folder.
+        prompts->requests.clear();
+        scan();
+        expectOneFileAndOneRowEach();
+        restart();
+    }
+    // The working folder set in Settings, as its edit does.
+    void setWorkingFolder(const QString& folder)
+    {
+        const QString was = TIniHandler::getInstance().ExportDir();
+        TIniHandler::getInstance().ExportDir(folder);
+        exportDir = folder;
+        stored_recording::follow_data_folder(was);
+    }
 
-    // Asked, No keeps them (a drive not mounted); Yes forgets them.
-    prompts->requests.clear();
-    prompts->pushPath(exportDir);
-    prompts->pushResult(platform::mrNo);
-    data->show();
-    data->findChild<QAction*>("Scan1")->trigger();
-    ASSERT_EQ(prompts->requests.size(), 2);
-    EXPECT_TRUE(lastQuestion().contains("Were their files deleted on purpose?")) << lastQuestion().toStdString();
-    EXPECT_EQ(cli("select count(*) from devices"), "2");
-    prompts->pushPath(exportDir);
-    prompts->pushResult(platform::mrYes);
-    data->findChild<QAction*>("Scan1")->trigger();
-    EXPECT_EQ(cli("select count(*) from devices"), "0");
-    auto* grid = w<QTableView>(data.get(), "file_grid");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->index(0, db_handler::kPathColumn).data().toString().isEmpty(); },
-                                testenv::patienceMs));
+    QString base, root, docs;
+};
 
-    prompts->requests.clear();
-    restart();
-    read("c.WZ5", 2, 4711);
-    EXPECT_TRUE(prompts->requests.isEmpty()) << lastQuestion().toStdString();
-    EXPECT_EQ(recordingsOnDisk(), "c.WZ5");
-    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+TEST_F(ArchiveMove, AStoppedMoveThenNoYesOrEitherHalfAsWorkingFolderStoresNothingTwice)
+{
+    enum class Then { No, YesAgain, WorkingFolderMovedHalf, WorkingFolderOldHalf, LogDeleted };
+    const std::pair<Then, const char*> thens[] = {{Then::No, "No at the next start"},
+                                                  {Then::YesAgain, "Yes again at the next start"},
+                                                  {Then::WorkingFolderMovedHalf, "the working folder set to the moved half"},
+                                                  {Then::WorkingFolderOldHalf, "the working folder set to the old half"},
+                                                  {Then::LogDeleted, "the move's log deleted"}};
+    for (const auto& [then, what] : thens) {
+        SCOPED_TRACE(what);
+        // The archive as it was before the move.
+        for (QDirIterator it(docs + "/data", {"*.WZ5"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString from = it.next();
+            ASSERT_TRUE(QFile::rename(from, root + "/data/" + QDir(docs + "/data").relativeFilePath(from)));
+        }
+        QDir(docs).removeRecursively();
+        exportDir = root + "/data";
+        TIniHandler::getInstance().ExportDir(exportDir);
+        TIniHandler::getInstance().set(IniKeys::use_documents_folder_decision_made, false);
+        cli("delete from devices");
+        registerAt(exportDir);
+
+        const move_data::Outcome stopped = moveStopped(kRecordings / 2);
+        ASSERT_TRUE(stopped.stopped);
+        EXPECT_EQ(TIniHandler::getInstance().ExportDir(), root + "/data");
+        EXPECT_FALSE(TIniHandler::getInstance().get(IniKeys::use_documents_folder_decision_made));
+        expectOneFileAndOneRowEach();
+        switch (then) {
+        case Then::No:
+            move_data::decide_no();
+            break;
+        case Then::YesAgain: {
+            const move_data::Outcome rest = move();
+            EXPECT_EQ(rest.moved, kRecordings - kRecordings / 2);
+            EXPECT_TRUE(rest.kept_settings.isEmpty());
+            EXPECT_EQ(TIniHandler::getInstance().ExportDir(), docs + "/data");
+            exportDir = docs + "/data";
+            break;
+        }
+        case Then::WorkingFolderMovedHalf:
+            setWorkingFolder(docs + "/data");
+            break;
+        case Then::WorkingFolderOldHalf:
+            setWorkingFolder(root + "/data");
+            break;
+        case Then::LogDeleted:
+            ASSERT_TRUE(QFile::remove(stopped.log_file));
+            break;
+        }
+        expectEveryDoorFindsEach();
+    }
+}
+
+// A site folder without write permission keeps its files: the move writes no
+// setting for them and leaves the decision open; offered again once the folder
+// can be written, it takes the rest and only then names the new folder.
+TEST_F(ArchiveMove, FilesThatCannotMoveKeepTheSettingAndAreOfferedAgain)
+{
+    const QString locked = exportDir + "/Pegel 3";
+    move_data::Outcome out;
+    {
+        testenv::AsAnotherUser nobody;
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(locked).isWritable())
+            GTEST_SKIP() << "permissions do not bite here";
+        out = move();
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    EXPECT_EQ(out.moved + out.failed, kRecordings);
+    EXPECT_EQ(out.failed, kRecordings / 5);
+    EXPECT_EQ(out.kept_settings, QStringList{"WZ5 Measuring Files:"});
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), root + "/data");
+    EXPECT_FALSE(TIniHandler::getInstance().get(IniKeys::use_documents_folder_decision_made));
+    expectEveryDoorFindsEach();
+
+    const move_data::Outcome again = move();
+    EXPECT_EQ(again.moved, kRecordings / 5);
+    EXPECT_TRUE(again.kept_settings.isEmpty());
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), docs + "/data");
+    EXPECT_TRUE(TIniHandler::getInstance().get(IniKeys::use_documents_folder_decision_made));
+    exportDir = docs + "/data";
+    expectEveryDoorFindsEach();
+}
+
+// Another program holds the catalogue for a moment longer than a statement
+// waits: the move waits it out, and every row follows its file.
+TEST_F(ArchiveMove, ACatalogueHeldForAMomentIsWaitedOut)
+{
+    TSQLiteDatabase::set_busy_wait_ms(50);
+    move_data::set_rows_patience_ms(testenv::patienceMs);
+    auto other = std::make_unique<TSQLiteDatabase>(path());
+    other->exec("begin immediate");
+    std::atomic<bool> released{false};
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        other->exec("rollback");
+        released = true;
+    });
+    const move_data::Outcome out = move();
+    release.join();
+    other.reset();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(out.moved, kRecordings);
+    EXPECT_EQ(out.failed, 0);
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), docs + "/data");
+    exportDir = docs + "/data";
+    expectEveryDoorFindsEach();
 }
 
 // Pictures: a camera picture too large for the reader's limit is shown

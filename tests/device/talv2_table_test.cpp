@@ -8,6 +8,7 @@
 #include "device/talv2_data_table.h"
 #include "platform/prompt.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -151,6 +152,22 @@ TEST_F(Talv2TableTest, ExportParsesAsTabSeparatedRows)
     prompts->pushPath(testenv::freshDir("xl2") + "/no/such/folder/rec.XL");
     EXPECT_FALSE(window.ExportforExcel1Click());
     EXPECT_EQ(prompts->requests.size(), 3);
+}
+
+// The folder proposed exists when the dialog opens, so the proposal taken as
+// it stands is written, on a fresh data folder as on one without it.
+TEST_F(Talv2TableTest, TheProposedExportFolderExistsAndTakesTheProposal)
+{
+    list().add_measured_data(talv2Recording("7_1", "/x/rec.WZ5"));
+    Ttalv2_data_table window(list());
+    window.fill();
+    const QString proposed = TIniHandler::getInstance().ExportDir() + "/Excel/rec.XL";
+    QDir(QFileInfo(proposed).path()).removeRecursively();
+    prompts->pushPath(proposed);
+    ASSERT_TRUE(window.ExportforExcel1Click()) << prompts->requests.value(1).text.toStdString();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_EQ(prompts->requests[0].directory, proposed);
+    EXPECT_TRUE(QFileInfo(proposed).isFile());
 }
 
 // The save dialog can name a recording or a file the programs keep: the

@@ -166,6 +166,58 @@ TEST_F(ConfigFormTest, EnterInTheDataPathEditPressesNoButton)
     EXPECT_TRUE(f->isVisible());
 }
 
+// A working folder typed relative or with "~" is kept as the absolute folder
+// it names below the home folder, whatever folder the program started in,
+// and shown so; through Enter in the edit and through OK alike.
+TEST_F(ConfigFormTest, ATypedWorkingFolderIsMadeAbsoluteOnceAndShownSo)
+{
+    const QString home = QDir::homePath();
+    const QString startedIn = testenv::freshDir("started_elsewhere");
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedIn));
+    // Shift around the characters a keyboard types with it.
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        for (const QChar c : text) {
+            const bool shifted = c.isUpper() || c == QLatin1Char('~');
+            if (shifted)
+                QTest::keyPress(edit, Qt::Key_Shift);
+            QTest::keyClick(edit, c.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+            if (shifted)
+                QTest::keyRelease(edit, Qt::Key_Shift);
+        }
+    };
+    const struct {
+        const char* typed;
+        QString kept;
+    } cases[] = {{"Messdaten", home + "/Messdaten"},
+                 {"~/Messdaten", home + "/Messdaten"},
+                 {"~/Daten/../Pegel", home + "/Pegel"},
+                 {"~", home}};
+    for (const char* door : {"Enter", "OK"})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(door) + ": " + c.typed);
+            TIniHandler::getInstance().ExportDir(cfg->base + "/export");
+            auto f = open_dialog();
+            f->selection(3);
+            QLineEdit* path = ctl<QLineEdit>(*f, "path_Edit");
+            path->setFocus();
+            path->selectAll();
+            QTest::keyClick(path, Qt::Key_Backspace);
+            type(path, QString::fromLatin1(c.typed));
+            if (QString(door) == "Enter") {
+                QTest::keyClick(path, Qt::Key_Return);
+                EXPECT_EQ(path->text(), c.kept);
+            } else {
+                ctl<QPushButton>(*f, "ok_btn")->click();
+            }
+            EXPECT_EQ(TIniHandler::getInstance().ExportDir(), c.kept);
+            EXPECT_TRUE(QFileInfo(c.kept).isDir());
+            EXPECT_FALSE(QFileInfo::exists(startedIn + "/Messdaten"));
+            EXPECT_FALSE(QFileInfo::exists(startedIn + "/~"));
+        }
+    QDir::setCurrent(was);
+}
+
 // The data folder set to where its archive moved: each row whose file lies at
 // the same place there names it there at once; a row whose file is not there,
 // and one whose file still lies at the old place, stay as they are.

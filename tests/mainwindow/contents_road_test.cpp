@@ -16,6 +16,7 @@
 #include "mainwindow/main_wizard.h"
 #include "mainwindow/main_wizard_pages.h"
 #include "modal.h"
+#include "platform/presence.h"
 #include "viewer/new_viewer.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ enum class Step {
     SortByHand,      // two files moved into a site folder, one renamed, then connected and read
     SiteEmptied,     // two files sorted into a site folder, then deleted there (the folder kept), connected and read
     Unmounted,       // the data folder is an empty mount point, then connected and read
+    DataEmptied,     // the data folder emptied by hand (its backup folder with it), then connected and read
     ContentsFailed,  // the table of contents fails, the logger answers again, then read
     ContentsFailedOther, // the table of contents fails, another logger is plugged, then read
     OtherRefused,    // another logger is plugged after the table of contents, then read
@@ -308,11 +310,30 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         EXPECT_EQ(rows(a.serial), first);
         break;
     }
+    case Step::DataEmptied: {
+        // A season's recordings moved to an archive folder: an ordinary folder whose files are gone.
+        const QString archive = folder() + QStringLiteral(".season");
+        ASSERT_TRUE(QDir().rename(folder(), archive));
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(stored_shown(i)) << i;
+        ASSERT_NO_FATAL_FAILURE(read_all());
+        EXPECT_FALSE(told().contains(QStringLiteral("Already stored"))) << told().toStdString();
+        EXPECT_EQ(stored_files(), first) << told().toStdString();
+        EXPECT_EQ(rows(a.serial), first);
+        break;
+    }
     case Step::Unmounted: {
-        // The drive is not mounted: the mount point is an empty folder.
+        // The drive is not mounted: the mount point, named by the table of
+        // file systems, is an empty folder.
         const QString away = folder() + QStringLiteral(".mounted");
         ASSERT_TRUE(QDir().rename(folder(), away));
         ASSERT_TRUE(QDir().mkpath(folder()));
+        const QString tables = testenv::freshDir("road_mount_tables");
+        ASSERT_TRUE(testenv::writeFile(tables + "/fstab", "/dev/sdz1\t" + folder().toUtf8() + "\text4\tnoauto\t0\t2\n"));
+        platform::set_mount_tables(tables + "/mountinfo", tables + "/fstab");
+        const std::shared_ptr<void> mounted_again(nullptr, [](void*) { platform::set_mount_tables({}, {}); });
         ASSERT_NO_FATAL_FAILURE(restart());
         EXPECT_EQ(rows(a.serial), first) << "connecting settles nothing against a folder that cannot be seen";
         ASSERT_NO_FATAL_FAILURE(read_all());
@@ -320,6 +341,7 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         EXPECT_EQ(rows(a.serial), first);
         EXPECT_TRUE(told().contains(QStringLiteral("Already stored"))) << told().toStdString();
         // Mounted again: the files and their rows are as they were.
+        platform::set_mount_tables({}, {});
         ASSERT_TRUE(QDir(folder()).removeRecursively());
         ASSERT_TRUE(QDir().rename(away, folder()));
         EXPECT_EQ(stored_files(), first);
@@ -561,6 +583,7 @@ const RoadCase roadCases[] = {
     {"SortedByHandThenConnectAndRead", Step::SortByHand},
     {"SiteFolderEmptiedThenConnectAndRead", Step::SiteEmptied},
     {"DataFolderUnmountedThenConnectAndRead", Step::Unmounted},
+    {"DataFolderEmptiedThenConnectAndRead", Step::DataEmptied},
     {"ContentsFailedThenRead", Step::ContentsFailed},
     {"ContentsFailedOtherLoggerThenRead", Step::ContentsFailedOther},
     {"OtherLoggerThenRead", Step::OtherRefused},

@@ -276,8 +276,8 @@ TEST_F(LoggerWindowTest, AfterAWriteTheUserIsBackOnItsPageAndButton)
 }
 
 // A record read again in the same session: stored again when its copy is
-// gone or lies in an export folder left behind, else the user is told where
-// it is stored; never "Records read" with nothing stored and nothing said.
+// gone, else the user is told where it is stored, also in an export folder
+// left behind; never "Records read" with nothing stored and nothing said.
 TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
 {
     Logger own = ordinaryB;
@@ -293,6 +293,8 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
     };
     ASSERT_FALSE(told_stored(first));
 
+    // Where the one file of the recording lies; a read that stores none names it.
+    QString stored = TIniHandler::getInstance().ExportDir() + '/' + first;
     struct Step {
         const char* what;
         std::function<void()> before;
@@ -301,14 +303,13 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
     const QString second_folder = cfg->base + QStringLiteral("/export2");
     const Step steps[] = {
         {"read again, copy in place", [] {}, false},
-        {"read again, copy deleted",
-         [&] { ASSERT_TRUE(QFile::remove(TIniHandler::getInstance().ExportDir() + '/' + first)); }, true},
+        {"read again, copy deleted", [&] { ASSERT_TRUE(QFile::remove(stored)); }, true},
         {"read again, export folder changed",
          [&] {
              ASSERT_TRUE(QDir().mkpath(second_folder));
              TIniHandler::getInstance().ExportDir(second_folder);
          },
-         true},
+         false},
         {"read again in the new folder", [] {}, false},
     };
     for (const Step& step : steps) {
@@ -317,17 +318,18 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
         const QString dir = TIniHandler::getInstance().ExportDir();
         prompts->requests.clear();
         if (step.stores) {
-            expect_file_of(read_new_file(), own);
+            const QString name = read_new_file();
+            expect_file_of(name, own);
+            stored = dir + '/' + name;
             EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests.front().text.toStdString();
             continue;
         }
         const QStringList before = QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files);
-        ASSERT_EQ(before.size(), 1);
         w->read_btn->click();
         ASSERT_TRUE(waitUntil([&] { return quiet() && !prompts->requests.isEmpty(); }))
             << status().toStdString();
         EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files), before);
-        EXPECT_TRUE(told_stored(dir + '/' + before.front())) << prompts->requests.front().text.toStdString();
+        EXPECT_TRUE(told_stored(stored)) << prompts->requests.front().text.toStdString();
     }
 }
 

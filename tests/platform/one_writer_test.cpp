@@ -33,7 +33,7 @@ const std::map<QString, std::set<QString>> kAllowed{
     // The log grows line by line and must survive a crash.
     {"core/logFile.cpp", {"QIODevice::WriteOnly | QIODevice::Append"}},
     // The move log is a new file written as each file moves.
-    {"mainwindow/move_data.cpp", {"QIODevice::NewOnly | QIODevice::WriteOnly"}},
+    {"data/stored_recording_move.cpp", {"QIODevice::NewOnly | QIODevice::WriteOnly"}},
     // The side file that carries the settings lock; it holds no content.
     {"platform/ini_file.cpp", {"O_RDWR | O_CREAT | O_CLOEXEC"}},
     // A serial line, no file.

@@ -593,6 +593,87 @@ TEST_F(Uninstall, StandardProceedLeavesWhatAnotherCategoryOwns)
     }
 }
 
+// Every category's folder setting pointed at the data root and at each
+// other category's folder, that category alone ticked and deleted: the files
+// directly in the data root (the settings, the user's own beside them) go
+// only with the data root's own category, and what goes is what the grid named.
+TEST_F(Uninstall, NoCategoryButTheDataRootsTakesTheFilesDirectlyInIt)
+{
+    const struct {
+        int tag;
+        const char* section;
+        const char* key;
+    } settings[] = {{2, "general", "ConfigDir"},   {3, "general", "exportdir"},   {4, "Text_Converter", "CSV1"},
+                    {4, "Text_Converter", "HYDRAS"}, {5, "general", "GraphicsDir"}, {7, "general", "EJUdir"},
+                    {9, "dbconfig", "sqlitePath"}, {10, "general", "TemplateDir"}};
+    const QStringList rootFiles{"quarlo5.ini", "header.txt", "short_names.txt", "extra.txt", ".hidden-file",
+                                "letter.txt",  "site.png",   "cfg.xml",         "tpl.xml",   "quarlo5.db3"};
+    const auto fill = [&] {
+        for (const QString& f : rootFiles)
+            file(f, f == "cfg.xml" ? kConfiguration : f == "tpl.xml" ? kTemplate : QByteArray("x"));
+        file("data/rec.WZ5");
+        file("logs/log.txt");
+    };
+    // The folders of every category as a fresh start names them.
+    fill();
+    open();
+    QStringList targets;
+    std::array<QStringList, kCategoryCount> own;
+    for (const T_Uninstall_Category& c : kCategories) {
+        own[c.tag - 1] = form->category_lists()[c.tag - 1].folders;
+        for (const QString& f : own[c.tag - 1])
+            if (!targets.contains(f))
+                targets << f;
+    }
+    ASSERT_TRUE(targets.contains(root));
+    ASSERT_GE(targets.size(), 15);
+    const auto direct = [&] {
+        QSet<QString> out;
+        for (const QFileInfo& fi : QDir(root).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            out.insert(fi.fileName());
+        return out;
+    };
+    for (const auto& s : settings) {
+        for (const QString& target : targets) {
+            if (own[s.tag - 1].contains(target))
+                continue; // its own folders
+            SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(s.key, target).toStdString());
+            repopulate();
+            fill();
+            TIniHandler::getInstance().file().writeString(s.section, s.key, target);
+            const QSet<QString> before = direct();
+            ASSERT_TRUE(before.contains("quarlo5.ini"));
+            open();
+            ctl<QRadioButton>("cust_radio")->click();
+            box(s.tag)->click();
+            for (const T_Found_File& f : form->category_lists()[s.tag - 1].files)
+                EXPECT_NE(QFileInfo(f.path).absolutePath(), root) << f.path.toStdString();
+            prompts->pushResult(platform::mrYes);
+            ctl<QPushButton>("unistallButton")->click();
+            EXPECT_EQ(direct(), before);
+            EXPECT_TRUE(QFileInfo::exists(root + "/data/rec.WZ5"));
+        }
+    }
+    // The data root's own category still takes the programs' files there; the
+    // user's, beside a folder another setting names, and the catalogue stay.
+    repopulate();
+    fill();
+    TIniHandler::getInstance().file().writeString("dbconfig", "sqlitePath", root);
+    open();
+    ctl<QRadioButton>("cust_radio")->click();
+    box(9)->click();
+    EXPECT_TRUE(ctl<QLabel>("info_lbl")->text().contains("files of the data folder itself"))
+        << ctl<QLabel>("info_lbl")->text().toStdString();
+    box(1)->click();
+    prompts->pushResult(platform::mrYes);
+    ctl<QPushButton>("unistallButton")->click();
+    const QSet<QString> left = direct();
+    EXPECT_FALSE(left.contains("quarlo5.ini"));
+    EXPECT_FALSE(left.contains("header.txt"));
+    EXPECT_TRUE(left.contains("quarlo5.db3"));
+    EXPECT_TRUE(left.contains("letter.txt"));
+}
+
 // A folder another setting names as well holds the user's files: the
 // standard run takes there only what the programs keep under their own names
 // (the settings, the schema script, the channel names; the log and its
@@ -655,7 +736,9 @@ TEST_F(Uninstall, StandardProceedLeavesTheUserFilesOfAFolderASettingNames)
             const bool logsShared = QString(c.folder) == "logs" && o == "logs/old/x.txt";
             EXPECT_EQ(QFileInfo::exists(root + "/" + o), stays || logsShared) << o.toStdString();
         }
-        EXPECT_EQ(QFileInfo::exists(root + "/tpl.xml"), false); // a template goes from the root that holds them
+        // A template directly in the data root goes only with the data root's
+        // category, which takes only the programs' own files of a root a setting names.
+        EXPECT_EQ(QFileInfo::exists(root + "/tpl.xml"), templatesAtRoot);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/atomic_file.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
+#include "platform/presence.h"
 #include "platform/prompt.h"
 #include "printing/print_links.h"
 
@@ -411,8 +412,8 @@ TEST_F(ActionsTest, SavingARecordingStoredUnderAnotherNameTellsWhereItIs)
     EXPECT_EQ(cli("select file_path || '/' || file_name from devices"), export_dir + "/b.WZ5");
 }
 
-// The data folder's drive not mounted (an empty mount point where the
-// catalogue names files): a native copy is not saved onto the mount point,
+// The data folder's drive not mounted (an empty mount point the table of
+// file systems names): a native copy is not saved onto the mount point,
 // where the mounted drive would hide it and whose one file would let a scan
 // take every stored recording for gone; the user is told.
 TEST_F(ActionsTest, NoNativeCopyGoesIntoADataFolderWhoseDriveIsNotMounted)
@@ -427,6 +428,10 @@ TEST_F(ActionsTest, NoNativeCopyGoesIntoADataFolderWhoseDriveIsNotMounted)
     QDir(disk).removeRecursively();
     ASSERT_TRUE(QDir().rename(export_dir, disk));
     ASSERT_TRUE(QDir().mkpath(export_dir));
+    const QString tables = testenv::freshDir("viewer_mount_tables");
+    ASSERT_TRUE(testenv::writeFile(tables + "/fstab", "/dev/sdz1\t" + export_dir.toUtf8() + "\text4\tnoauto\t0\t2\n"));
+    platform::set_mount_tables(tables + "/mountinfo", tables + "/fstab");
+    const std::shared_ptr<void> mounted_again(nullptr, [](void*) { platform::set_mount_tables({}, {}); });
     v.Load_OLE_Drag_Drop({d});
     const int before = messages().size();
     v.findChild<QAction*>("save_as_WZ5_Action")->trigger();

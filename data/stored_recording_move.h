@@ -2,7 +2,10 @@
 // Moving the user's measuring and export files from the data roots into the
 // documents folder: the twelve categories, the move log, and the move itself,
 // which never leaves the data folders, never overwrites and loses nothing
-// when it stops midway. No widgets here; the wizard window drives it.
+// when it stops midway. The catalogue's rows follow each file as it moves, so
+// where a recording is stored stays what its rows say (stored_recording.h);
+// the log only lists the moves for the user. No widgets here; the wizard
+// window drives it.
 
 #include "core/IniHandler.h"
 
@@ -28,6 +31,8 @@ struct Category {
 inline constexpr int kCategoryCount = 12;
 const std::array<Category, kCategoryCount>& categories();
 
+// The move log's name begins so.
+inline constexpr char kLogPrefix[] = "Files_Moved_";
 // "Files_Moved_dd-mm-yyyy_hh_nn_n.txt" in `folder`, n the smallest number
 // whose file does not exist yet; the time is asked anew for each try.
 QString log_file_name(const QString& folder, const std::function<QDateTime()>& now);
@@ -64,18 +69,31 @@ struct MoveResult {
 // copy amid the file, which then stays where it was (a rename is not stopped).
 using Progress = std::function<bool(int handled)>;
 
+// Why the rows of moved files could not follow them; `busy` while another
+// program holds the catalogue, which is over in a moment.
+struct RowsFailure {
+    QString why;
+    bool busy = false;
+};
 // Makes the catalogue rows of each moved file (old path, new path) name its
 // new place, all in one transaction; why they cannot, or nothing.
-using RowsFollow = std::function<std::optional<QString>(const std::vector<std::pair<QString, QString>>& moves)>;
+using RowsFollow =
+    std::function<std::optional<RowsFailure>(const std::vector<std::pair<QString, QString>>& moves)>;
 // The catalogue's own: the rows of each file follow it, or none of them does.
-std::optional<QString> rows_follow(const std::vector<std::pair<QString, QString>>& moves);
+std::optional<RowsFailure> rows_follow(const std::vector<std::pair<QString, QString>>& moves);
+// How long the move waits for a catalogue another program holds before the
+// files whose rows cannot follow go back; tests shorten it.
+int rows_patience_ms();
+void set_rows_patience_ms(int ms);
 
 // Moves `files` into `target`, each below the same sub-path it had below
 // whichever of `sources` holds it. A file below none of them, a link, or a
 // file whose place is taken is not moved. Every file gets a log line as it
 // moves. With `rows` set, the rows of the files moved follow them many at a
-// time; the files of a transaction that fails are put back and counted as
-// not moved. A move cut off before its rows followed leaves them to
+// time; a catalogue held by another program is waited for up to
+// rows_patience_ms() (told to `progress`, which may stop the wait), and the
+// files of a transaction that still fails are put back and counted as not
+// moved. A move cut off before its rows followed leaves them to
 // follow_moved_rows. With `progress` each file moves beside the calling
 // thread, which keeps telling how far it is.
 MoveResult move_files(const QStringList& files, const QStringList& sources, const QString& target,
@@ -84,13 +102,14 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
 
 // After a move into `new_folder` was cut off: the rows that name a place in
 // the roots' category folders whose file is gone, while the file lies at the
-// same place in the new folder, name it there. Nothing when no move log lies
-// in the new folder. The number of rows changed.
+// same place in the new folder, name it there, and the other way round (a
+// file put back). The number of rows changed.
 int follow_moved_rows(const QStringList& roots, const QString& new_folder);
 
 // Everything "YES" does: the log, the ticked categories moved from the
-// roots into the new folder and their settings pointed there, the
-// catalogue rows of the moved files, the decision. Returns the error
+// roots into the new folder, the catalogue rows of the moved files, each
+// category's setting pointed at the new folder once all its files lie there,
+// and the decision once every ticked category's did. Returns the error
 // (nothing moved, decision open) when the log cannot be made or the
 // settings cannot be written.
 struct Plan {
@@ -124,6 +143,11 @@ struct Outcome {
     // The first line the move log did not take, as "Cannot write <log>: <cause>"; the moves go on.
     std::optional<QString> log_error;
     std::vector<Repointed> repointed; // those whose setting was written
+    // The ticked categories whose setting still names the old folder, because
+    // some of their files could not move or were not tried: their moved files
+    // lie in the new folder, where their rows name them, and the move is
+    // offered again at the next start.
+    QStringList kept_settings;
     std::vector<std::pair<QString, QString>> not_moved; // old path, why it stayed
     // The settings could not be written once files had moved: the cause; the
     // moved files' rows name their new place and the log lists them.

@@ -9,7 +9,7 @@
 #include "data/stored_recording.h"
 #include "data/wz5_fixture.h"
 #include "data/wz5_header.h"
-#include "mainwindow/move_data.h"
+#include "data/stored_recording_move.h"
 #include "platform/atomic_file.h"
 #include "platform/presence.h"
 #include "as_another_user.h"
@@ -438,10 +438,15 @@ TEST_F(MoveData, SettingsThatCannotBeWrittenMoveNothingAndALaterFailureNamesWhat
     }
 }
 
-// A catalogue another program holds locked: a file whose rows cannot follow
-// it stays with them, and only what no row names moves.
+// A catalogue another program holds locked past the move's patience: a file
+// whose rows cannot follow it stays with them, only what no row names moves,
+// and the setting of a category whose files stay is not written.
 TEST_F(MoveData, ACatalogueThatCannotBeWrittenKeepsEveryRecordingWhereItsRowIs)
 {
+    TSQLiteDatabase::set_busy_wait_ms(50);
+    move_data::set_rows_patience_ms(300);
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString exportBefore = ini.get(IniKeys::ExportDir);
     ASSERT_TRUE(testenv::writeFile(local + "/data/a.WZ5", "a"));
     ASSERT_TRUE(testenv::writeFile(local + "/data/site/b.WZ5", "b"));
     ASSERT_TRUE(testenv::writeFile(local + "/data_export/CSV1/x.csv", "1"));
@@ -466,6 +471,11 @@ TEST_F(MoveData, ACatalogueThatCannotBeWrittenKeepsEveryRecordingWhereItsRowIs)
     ASSERT_EQ(out.not_moved.size(), 2u);
     for (const auto& [file, why] : out.not_moved)
         EXPECT_TRUE(why.contains("catalogue rows cannot follow") && why.contains("locked")) << why.toStdString();
+    EXPECT_EQ(out.kept_settings, QStringList{"WZ5 Measuring Files:"});
+    EXPECT_EQ(ini.get(IniKeys::ExportDir), exportBefore);
+    EXPECT_EQ(ini.get(IniKeys::CSV1_Dir), docs + "/data_export/CSV1");
+    EXPECT_FALSE(ini.get(IniKeys::use_documents_folder_decision_made));
+    move_data::set_rows_patience_ms(30000);
 }
 
 TEST_F(MoveData, AFileDeletedSinceTheSearchIsToldAsGone)

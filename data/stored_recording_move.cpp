@@ -1,9 +1,9 @@
-#include "move_data.h"
+#include "stored_recording_move.h"
+
+#include "overview.h"
+#include "sqlite_catalogue.h"
 
 #include "core/logFile.h"
-#include "data/overview.h"
-#include "data/sqlite_catalogue.h"
-#include "data/stored_recording.h"
 #include "platform/presence.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage1252.h"
@@ -18,6 +18,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
+
+#include <sqlite3.h>
 
 namespace move_data {
 
@@ -31,6 +34,10 @@ constexpr std::chrono::milliseconds kProgressEvery{40};
 // most so many, or those moved within so long.
 constexpr int kFilesPerTransaction = 500;
 constexpr qint64 kTransactionMs = 1000;
+// A catalogue another program holds is tried again so often while the move waits.
+constexpr std::chrono::milliseconds kRowsRetryEvery{100};
+constexpr int kRowsPatienceMs = 30000;
+std::atomic<int> rows_patience{kRowsPatienceMs};
 
 // The part of `path` below `root`, or nothing when it does not lie below it,
 // judged on the resolved folders so a link cannot lead outside.
@@ -148,7 +155,7 @@ const std::array<Category, kCategoryCount>& categories()
 QString log_file_name(const QString& folder, const std::function<QDateTime()>& now)
 {
     for (int n = 0;; ++n) {
-        const QString name = QDir(folder).filePath(QLatin1String(stored_recording::kMoveLogPrefix) +
+        const QString name = QDir(folder).filePath(QLatin1String(kLogPrefix) +
                                                    now().toString(QLatin1String(kLogTimeFormat)) +
                                                    QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt"));
         if (!QFileInfo::exists(name))
@@ -167,17 +174,30 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
     std::vector<std::pair<QString, QString>> waiting;
     QElapsedTimer since;
     since.start();
-    const auto follow = [&] {
+    // Once the catalogue stayed held past the patience, the lock is not a
+    // moment's: the later batches are not waited for again.
+    bool waited_out = false;
+    const auto follow = [&](int handled) {
         if (waiting.empty())
             return;
-        const std::optional<QString> cause = rows ? rows(waiting) : std::nullopt;
+        std::optional<RowsFailure> cause = rows ? rows(waiting) : std::nullopt;
+        QElapsedTimer waited;
+        waited.start();
+        while (cause && cause->busy && !waited_out) {
+            if (waited.elapsed() >= rows_patience_ms() || (progress && !progress(handled))) {
+                waited_out = true;
+                break;
+            }
+            std::this_thread::sleep_for(kRowsRetryEvery);
+            cause = rows(waiting);
+        }
         for (const auto& [file, dest] : waiting) {
             if (!cause) {
                 result.moved.emplace_back(file, dest);
                 continue;
             }
             // A file whose rows cannot follow it goes back to where they name it.
-            QString error, failure = QStringLiteral("its catalogue rows cannot follow it: ") + *cause;
+            QString error, failure = QStringLiteral("its catalogue rows cannot follow it: ") + cause->why;
             if (!platform::moveFileChecked(dest, file, &error))
                 failure += QStringLiteral("; it lies at %1, it could not be put back: %2").arg(dest, error);
             result.failed << file;
@@ -224,13 +244,13 @@ MoveResult move_files(const QStringList& files, const QStringList& sources, cons
         log(file + QLatin1String(kArrow) + dest);
         waiting.emplace_back(file, dest);
         if (static_cast<int>(waiting.size()) >= kFilesPerTransaction || since.elapsed() >= kTransactionMs)
-            follow();
+            follow(handled + 1);
     }
-    follow();
+    follow(static_cast<int>(files.size()) - result.left);
     return result;
 }
 
-std::optional<QString> rows_follow(const std::vector<std::pair<QString, QString>>& moves)
+std::optional<RowsFailure> rows_follow(const std::vector<std::pair<QString, QString>>& moves)
 {
     try {
         T_SQLite& cat = T_SQLite::get_instance();
@@ -240,28 +260,42 @@ std::optional<QString> rows_follow(const std::vector<std::pair<QString, QString>
                                   QFileInfo(to).absolutePath());
         });
         return std::nullopt;
+    } catch (const ESQLiteException& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, e.text());
+        const int primary = e.code() & 0xff;
+        return RowsFailure{e.text(), primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
     } catch (const std::exception& e) {
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
-        return QString::fromUtf8(e.what());
+        return RowsFailure{QString::fromUtf8(e.what())};
     }
+}
+
+int rows_patience_ms()
+{
+    return rows_patience.load();
+}
+
+void set_rows_patience_ms(int ms)
+{
+    rows_patience.store(ms);
 }
 
 int follow_moved_rows(const QStringList& roots, const QString& new_folder)
 {
-    const QString nameFilter = QLatin1String(stored_recording::kMoveLogPrefix) + QStringLiteral("*.txt");
-    if (QDir(new_folder).entryList({nameFilter}, QDir::Files).isEmpty())
-        return 0;
+    // Each row is checked against the files: it follows only a file gone from
+    // where it names it that lies at the same place on the other side.
+    const auto moved = [](const QString& was, const QString& is) {
+        return platform::presence(was) == platform::Presence::Gone && QFileInfo(is).isFile();
+    };
     int followed = 0;
     try {
         T_SQLite& cat = T_SQLite::get_instance();
         cat.whole([&] {
             for (const Category& c : categories())
-                for (const QString& root : roots)
-                    followed += cat.repoint_below(folder_of(c, root), folder_of(c, new_folder),
-                                                  [](const QString& was, const QString& is) {
-                                                      return platform::presence(was) == platform::Presence::Gone &&
-                                                             QFileInfo(is).isFile();
-                                                  });
+                for (const QString& root : roots) {
+                    followed += cat.repoint_below(folder_of(c, root), folder_of(c, new_folder), moved);
+                    followed += cat.repoint_below(folder_of(c, new_folder), folder_of(c, root), moved);
+                }
         });
     } catch (const std::exception& e) {
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
@@ -434,6 +468,30 @@ std::vector<Repointed> repointing(const Plan& plan)
     return out;
 }
 
+namespace {
+// The files of category `category` still in its folders below the roots
+// that the move should have taken: those it could not move and those the
+// search refused (a name taken, a folder unread).
+QStringList left_behind(const Plan& plan, int category)
+{
+    const auto k = static_cast<std::size_t>(category);
+    const Found found = find_files(categories()[k], plan.roots, plan.new_folder);
+    Plan rest = plan;
+    rest.files[k] = found.files;
+    for (const Refused& r : found.refused)
+        rest.files[k] << r.path;
+    return moving_files(rest, category);
+}
+
+QString left_reason(const QString& file, const QStringList& sources, const QString& target)
+{
+    if (QFileInfo(file).isDir())
+        return QString::fromLatin1(refusal_text(Refusal::FolderUnread));
+    const Destination d = destination_of(file, sources, target);
+    return d.refusal ? QString::fromLatin1(refusal_text(*d.refusal)) : QStringLiteral("it was not moved");
+}
+} // namespace
+
 Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progress& progress)
 {
     Outcome out;
@@ -500,6 +558,16 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progr
                                                  .arg(out.log_file));
             return out;
         }
+        // The setting names the new folder only once the category's files all
+        // lie there; those left keep it where they are, and the move is offered again.
+        const QStringList left = left_behind(plan, i);
+        if (!left.isEmpty()) {
+            out.kept_settings << QString::fromLatin1(c.label);
+            for (const QString& file : left)
+                if (!r.failed.contains(file))
+                    out.not_moved.push_back({file, left_reason(file, sources, target)});
+            continue;
+        }
         // The disk filled after the trial: the files moved so far stay
         // known by their rows and the log; nothing more moves.
         try {
@@ -515,6 +583,8 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progr
         }
     }
     logFile.close();
+    if (!out.kept_settings.isEmpty())
+        return out;
     try {
         ini.set(IniKeys::use_documents_folder_vers5_2, true);
         ini.set(IniKeys::use_documents_folder_decision_made, true);
