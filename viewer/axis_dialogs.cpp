@@ -4,9 +4,10 @@
 
 #include "core/FormatSettings.h"
 #include "core/Translator.h"
-#include "core/tr.h"
 #include "core/YUtils.h"
 #include "core/input_fields.h"
+#include "core/tr.h"
+#include "platform/prompt.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -61,8 +62,31 @@ Taxis_edit_form::Taxis_edit_form(Tnew_viewer_form& viewer, QWidget* parent) : QD
         input_fields::attach(e, input_fields::signed_decimal_KeyPress);
         e->installEventFilter(this);
     }
-    connect(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok_btn, &QPushButton::clicked, this, [this] { ok_btnClick(); });
     connect(cancel_btn, &QPushButton::clicked, this, [this] { cancel_btnClick(); });
+}
+
+QString Taxis_edit_form::field_name(const QLineEdit* edit) const
+{
+    return windowTitle() + QLatin1Char(' ') + (edit == max_ed ? max_lbl : min_lbl)->text();
+}
+
+void Taxis_edit_form::refused(const std::exception& e)
+{
+    platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+}
+
+void Taxis_edit_form::ok_btnClick()
+{
+    // The caller applies both ends after OK: an end that cannot be read keeps the editor open.
+    try {
+        _maximum();
+        _minimum();
+    } catch (const EConvertError& e) {
+        refused(e);
+        return;
+    }
+    accept();
 }
 
 void Taxis_edit_form::_title(const QString& t)
@@ -85,14 +109,14 @@ void Taxis_edit_form::_maximum(double v)
 double Taxis_edit_form::_minimum()
 {
     if (!min_ed->text().isEmpty())
-        f_minimum = EditNumber(min_ed->text());
+        f_minimum = EditNumberOf(field_name(min_ed), min_ed->text());
     return f_minimum;
 }
 
 double Taxis_edit_form::_maximum()
 {
     if (!max_ed->text().isEmpty())
-        f_maximum = EditNumber(max_ed->text());
+        f_maximum = EditNumberOf(field_name(max_ed), max_ed->text());
     return f_maximum;
 }
 
@@ -123,7 +147,7 @@ bool Taxis_edit_form::eventFilter(QObject* o, QEvent* e)
         auto* edit = static_cast<QLineEdit*>(o);
         if (edit->text().isEmpty())
             return true;
-        const double v = EditNumber(edit->text());
+        const double v = EditNumberOf(field_name(edit), edit->text());
         const auto axis = viewer::ValueAxis(std::clamp(f_kind, 0, 2));
         if (o == max_ed) {
             f_maximum = v;
@@ -132,8 +156,9 @@ bool Taxis_edit_form::eventFilter(QObject* o, QEvent* e)
             f_minimum = v;
             f_viewer.set_axis_min(axis, v);
         }
-    } catch (const std::exception&) {
-        // An unreadable number applies nothing.
+    } catch (const std::exception& e) {
+        // A number that cannot be read applies nothing, and the user is told why.
+        refused(e);
     }
     return true;
 }
@@ -226,6 +251,7 @@ Tchart_axis_form::Tchart_axis_form(QWidget* parent) : QDialog(parent)
     warn_l = named<QLabel>(this, "warn_l", QStringLiteral("MAX <= MIN !"));
     warn_r = named<QLabel>(this, "warn_r", QStringLiteral("MAX <= MIN !"));
     for (QLabel* w : {warn_l, warn_r}) {
+        w->setWordWrap(true);
         w->setStyleSheet(QStringLiteral("background-color: #FFFF80"));
         w->setVisible(false);
     }
@@ -291,28 +317,33 @@ void Tchart_axis_form::_has_right_axis(bool on)
         w->setEnabled(on);
 }
 
-bool Tchart_axis_form::read_into(QLineEdit* edit, double& field, const QString& fallback)
+QString Tchart_axis_form::axis_problem(bool left)
 {
-    if (const auto v = EditValue(edit->text())) {
-        field = *v;
-        return true;
+    // The text stays as typed: a field that cannot be read keeps its value and is named.
+    const QLabel* axis = left ? Left_axis_lbl : Right_axis_lbl;
+    const struct {
+        QLineEdit* edit;
+        double& field;
+        const QLabel* label;
+    } ends[] = {{left ? left_min_ed : right_min_ed, left ? f_l_min : f_r_min, left ? min_left_lbl : min_right_lbl},
+                {left ? left_max_ed : right_max_ed, left ? f_l_max : f_r_max, left ? max_left_lbl : max_right_lbl}};
+    for (const auto& end : ends) {
+        if (const std::optional<double> v = EditValue(end.edit->text()))
+            end.field = *v;
+        else
+            return EditRefusal(axis->text() + QLatin1Char(' ') + end.label->text(), end.edit->text());
     }
-    edit->setText(fallback);
-    return false;
+    return ends[0].field < ends[1].field ? QString() : QStringLiteral("MAX <= MIN !");
 }
 
 bool Tchart_axis_form::check_left_axis()
 {
-    read_into(left_min_ed, f_l_min, QStringLiteral("0"));
-    read_into(left_max_ed, f_l_max, QStringLiteral("1"));
-    return f_l_min < f_l_max;
+    return axis_problem(true).isEmpty();
 }
 
 bool Tchart_axis_form::check_right_axis()
 {
-    read_into(right_min_ed, f_r_min, QStringLiteral("0"));
-    read_into(right_max_ed, f_r_max, QStringLiteral("1"));
-    return f_r_min < f_r_max;
+    return axis_problem(false).isEmpty();
 }
 
 bool Tchart_axis_form::eventFilter(QObject* o, QEvent* e)
@@ -323,9 +354,11 @@ bool Tchart_axis_form::eventFilter(QObject* o, QEvent* e)
     const bool right = o == right_min_ed || o == right_max_ed;
     if (!left && !right)
         return QDialog::eventFilter(o, e);
-    const bool ok = left ? check_left_axis() : check_right_axis();
-    OK_BTN->setEnabled(ok);
-    (left ? warn_l : warn_r)->setVisible(!ok);
+    const QString problem = axis_problem(left);
+    QLabel* warn = left ? warn_l : warn_r;
+    warn->setText(problem);
+    warn->setVisible(!problem.isEmpty());
+    OK_BTN->setEnabled(problem.isEmpty());
     if (is_enter(e) && OK_BTN->isEnabled())
         OK_BTN->click();
     return true;
@@ -333,9 +366,11 @@ bool Tchart_axis_form::eventFilter(QObject* o, QEvent* e)
 
 void Tchart_axis_form::OK_BTNClick()
 {
-    read_into(left_min_ed, f_l_min, left_min_ed->text());
-    read_into(left_max_ed, f_l_max, left_max_ed->text());
-    read_into(right_min_ed, f_r_min, right_min_ed->text());
-    read_into(right_max_ed, f_r_max, right_max_ed->text());
+    // The caller takes all four values after OK: one that cannot be read keeps the dialog open.
+    for (const bool left : {true, false})
+        if (const QString problem = axis_problem(left); !problem.isEmpty() && (left || f_has_right_axis)) {
+            platform::messageBox(this, windowTitle(), problem, platform::PromptIcon::Error);
+            return;
+        }
     accept();
 }

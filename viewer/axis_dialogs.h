@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,10 @@ protected:
 
 private:
     void cancel_btnClick();
+    void ok_btnClick();
+    // "Left Axis Max": the editor's title and the edit's caption, as a refusal names the field.
+    QString field_name(const QLineEdit* edit) const;
+    void refused(const std::exception& e);
 
     Tnew_viewer_form& f_viewer;
     QLabel* max_lbl;
@@ -96,7 +102,9 @@ protected:
 
 private:
     void OK_BTNClick();
-    static bool read_into(QLineEdit* edit, double& field, const QString& fallback);
+    // Reads one axis's edits into its fields: why they cannot be taken (a field that cannot be
+    // read, by name, or "MAX <= MIN !"), or nothing when they can.
+    QString axis_problem(bool left);
 
     QLabel* Left_axis_lbl;
     QLabel* Right_axis_lbl;

@@ -16,12 +16,13 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
-#include "core/tr.h"
 #include "core/logFile.h"
+#include "core/tr.h"
 #include "data/channel_names.h"
 #include "data/wz5_header.h"
 #include "device/Data_Handler.h"
 #include "platform/messages.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -420,9 +421,10 @@ void Tnew_viewer_form::guarded(const std::function<void()>& action) noexcept
     try {
         action();
     } catch (const std::exception& e) {
-        // A failed step leaves the window as it was; the log says why.
+        // A failed step leaves the window as it was; the user is told why, the log keeps it.
         try {
             TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+            platform::showMessage(this, QString::fromUtf8(e.what()));
         } catch (...) {
         }
     } catch (...) {
@@ -815,8 +817,10 @@ void Tnew_viewer_form::load_file_from_main(const QString& name)
         try {
             damage = load_file(name);
         } catch (const std::exception& e) {
+            // Told once where the user acts; the log keeps it too.
             tell_unread({unread_text(name, e)});
-            throw; // and logged
+            TLogFile::getInstance().addEvent(catNone, lError, QString::fromUtf8(e.what()));
+            return;
         }
         if (!damage.isEmpty())
             tell_damaged({wz5::damaged_file_text(name, damage)});

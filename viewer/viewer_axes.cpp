@@ -136,7 +136,8 @@ void Tnew_viewer_form::build_axis_pages()
         inc->installEventFilter(new viewer::EnterFilter(inc, [this, a, inc] {
             guarded([&] {
                 if (!inc->text().isEmpty())
-                    set_increment(a, EditNumber(inc->text()));
+                    set_increment(
+                        a, EditNumberOf(axis_title(a) + QLatin1Char(' ') + tr_("Increment", "Increment"), inc->text()));
             });
         }));
         connect(reset, &QPushButton::clicked, this, [this, a, inc] {
@@ -199,8 +200,10 @@ void Tnew_viewer_form::axis_edit_entered(ValueAxis axis, bool maximum)
     auto* e = findChild<QLineEdit*>(QLatin1String(maximum ? n.max_edit : n.min_edit));
     if (!e || e->text().isEmpty())
         return;
+    // A text that cannot be read changes nothing, not even the "Automatic" tick.
+    const double v = EditNumberOf(
+        axis_title(axis) + QLatin1Char(' ') + (maximum ? tr_("Max", "Max") : tr_("Min", "Min")), e->text());
     findChild<QCheckBox*>(QLatin1String(n.automatic))->setChecked(false);
-    const double v = EditNumber(e->text());
     maximum ? set_axis_max(axis, v) : set_axis_min(axis, v);
 }
 

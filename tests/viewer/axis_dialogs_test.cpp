@@ -1,6 +1,9 @@
 #include "viewer_fixture.h"
 
 #include "common/enter_table.h"
+#include "common/key_edits.h"
+
+#include "core/FormatSettings.h"
 
 #include "viewer/axis_dialogs.h"
 #include "viewer/new_viewer.h"
@@ -65,8 +68,13 @@ TEST_F(ViewerTest, LegendEditorTicksOneSide)
     EXPECT_EQ(TIniHandler::getInstance().legenden_position(), 2);
 }
 
-TEST(ChartAxisDialog, MaximumNotAboveMinimumWarnsAndBlocksOk)
+// The Chart Axis dialog leaves each text as typed ("-" on its way to "-5", a cleared Max, "1.000"
+// under a decimal comma): while a field cannot be read its warning names it and OK waits; a
+// maximum not above the minimum shows "MAX <= MIN !"; OK takes the four values.
+TEST(ChartAxisDialog, TextsStayAsTypedAndOkWaitsForReadableAscendingEnds)
 {
+    const QChar sep = FormatSettings().DecimalSeparator;
+    const QString twoReadings = QStringLiteral("1") + (sep == QLatin1Char(',') ? '.' : ',') + QStringLiteral("000");
     Tchart_axis_form f;
     f._l_min(0);
     f._l_max(10);
@@ -76,23 +84,34 @@ TEST(ChartAxisDialog, MaximumNotAboveMinimumWarnsAndBlocksOk)
     EXPECT_FALSE(f.findChild<QLineEdit*>("right_max_ed")->isEnabled());
     f.show();
     auto* min = f.findChild<QLineEdit*>("left_min_ed");
+    auto* max = f.findChild<QLineEdit*>("left_max_ed");
     auto* ok = f.findChild<QPushButton*>("OK_BTN");
-    min->clear();
-    QTest::keyClicks(min, "-");
-    EXPECT_EQ(min->text(), "0");
-    min->clear();
-    QTest::keyClicks(min, "10");
-    EXPECT_FALSE(ok->isEnabled());
-    EXPECT_TRUE(f.findChild<QLabel*>("warn_l")->isVisible());
-    QTest::keyClick(min, Qt::Key_Return);
-    EXPECT_TRUE(f.isVisible());
-    QTest::keyClick(min, Qt::Key_Backspace);
-    EXPECT_TRUE(ok->isEnabled());
-    EXPECT_FALSE(f.findChild<QLabel*>("warn_l")->isVisible());
+    auto* warn = f.findChild<QLabel*>("warn_l");
+    const struct {
+        QLineEdit* edit;
+        QString typed;
+        const char* warning; // empty: none, OK enabled
+    } steps[] = {
+        {min, "-", "Left Axis Min: '-'"},       {min, "-5", ""}, {max, "", "Left Axis Max: ''"}, {max, "20", ""},
+        {max, twoReadings, "Left Axis Max: '"}, {max, "10", ""}, {min, "10", "MAX <= MIN !"},    {min, "1", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed.toStdString());
+        testenv::retype(step.edit, step.typed);
+        EXPECT_EQ(step.edit->text(), step.typed);
+        EXPECT_EQ(ok->isEnabled(), !*step.warning);
+        EXPECT_EQ(warn->isVisible(), bool(*step.warning));
+        if (*step.warning) {
+            EXPECT_TRUE(warn->text().startsWith(QLatin1String(step.warning))) << warn->text().toStdString();
+            QTest::keyClick(step.edit, Qt::Key_Return);
+            EXPECT_TRUE(f.isVisible());
+        }
+    }
     f._r_max(7);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(f._l_min(), 1);
+    EXPECT_EQ(f._l_max(), 10);
     EXPECT_EQ(f._r_max(), 7);
 }
 
@@ -130,4 +149,90 @@ TEST_F(ViewerTest, EnterInTheAxisDialogsDoesWhatEachEditSays)
     QStringList sorted = found;
     sorted.sort();
     EXPECT_EQ(sorted, expected);
+}
+
+namespace {
+
+using viewertest::ViewerPromptTest;
+
+QString two_readings()
+{
+    // 1 in one habit, 1000 in the other.
+    return QStringLiteral("1") + (FormatSettings().DecimalSeparator == QLatin1Char(',') ? '.' : ',') +
+           QStringLiteral("000");
+}
+
+using testenv::retype;
+
+} // namespace
+
+// A range end or increment with two readings is refused on the axis page by the field's name and
+// the shape wanted, at Enter and at "Apply": the "Automatic" tick, the range drawn and stored, the
+// increment and a good minimum typed beside it all stay as they were.
+TEST_F(ViewerPromptTest, TheAxisPageRefusesATextWithTwoReadingsByNameAndChangesNothing)
+{
+    Tnew_viewer_form v;
+    v.show();
+    const QString good = QStringLiteral("5") + FormatSettings().DecimalSeparator + QStringLiteral("5");
+    const QCPRange drawn = v.chart()->left()->range();
+    const viewer::AxisRanges stored = v.stored_ranges();
+    const double increment = TIniHandler::getInstance().left_increment();
+    auto* min = v.findChild<QLineEdit*>("left_min");
+    auto* max = v.findChild<QLineEdit*>("left_max");
+    auto* inc = v.findChild<QLineEdit*>("increment_left");
+    retype(min, good);
+    retype(max, two_readings());
+    retype(inc, two_readings());
+    QTest::keyClick(max, Qt::Key_Return);
+    QTest::mouseClick(v.findChild<QPushButton*>("set_left_max_btn"), Qt::LeftButton);
+    QTest::keyClick(inc, Qt::Key_Return);
+    const char* fields[] = {"Left Axis Max: '", "Left Axis Max: '", "Left Axis Increment: '"};
+    ASSERT_EQ(prompts->requests.size(), std::size(fields));
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const QString told = prompts->requests[i].text;
+        EXPECT_TRUE(told.startsWith(QLatin1String(fields[i]) + two_readings()) && told.contains(EditShape()))
+            << told.toStdString();
+    }
+    EXPECT_TRUE(v.findChild<QCheckBox*>("left_axis_auto")->isChecked());
+    EXPECT_EQ(v.chart()->left()->range(), drawn);
+    EXPECT_EQ(v.stored_ranges().left_min, stored.left_min);
+    EXPECT_EQ(v.stored_ranges().left_max, stored.left_max);
+    EXPECT_EQ(TIniHandler::getInstance().left_increment(), increment);
+    EXPECT_EQ(min->text(), good);
+    EXPECT_EQ(max->text(), two_readings());
+}
+
+// The axis editor refuses a text with two readings aloud at Enter and at OK, and stays open with
+// the range as it was; the good minimum typed with it is applied with the maximum once that reads.
+TEST_F(ViewerPromptTest, TheAxisEditorRefusesATextWithTwoReadingsAtEnterAndAtOk)
+{
+    Tnew_viewer_form v;
+    v.show();
+    v.set_axis_range(viewer::ValueAxis::Left, 1, 2);
+    Taxis_edit_form f(v);
+    f._title(QStringLiteral("Left Axis"));
+    f._kind(0);
+    f._digits(2);
+    f._minimum(1);
+    f._maximum(2);
+    f.show();
+    auto* min = f.findChild<QLineEdit*>("min_ed");
+    auto* max = f.findChild<QLineEdit*>("max_ed");
+    retype(min, QStringLiteral("-3"));
+    retype(max, two_readings());
+    QTest::keyClick(max, Qt::Key_Return);
+    QTest::mouseClick(f.findChild<QPushButton*>("ok_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), 2u);
+    for (const auto& r : prompts->requests)
+        EXPECT_TRUE(r.text.startsWith(QStringLiteral("Left Axis Max: '") + two_readings())) << r.text.toStdString();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(v.stored_ranges().left_min, 1);
+    EXPECT_EQ(v.stored_ranges().left_max, 2);
+    retype(max, QStringLiteral("7"));
+    QTest::mouseClick(f.findChild<QPushButton*>("ok_btn"), Qt::LeftButton);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    v.set_axis_range(viewer::ValueAxis::Left, f._minimum(), f._maximum());
+    EXPECT_EQ(v.stored_ranges().left_min, -3);
+    EXPECT_EQ(v.stored_ranges().left_max, 7);
 }

@@ -1,6 +1,7 @@
 // The viewer's commands: opening files, EJU export and native copies, the
 // quick PDF, the hand-over to the page layout and the chart pictures.
 
+#include "as_another_user.h"
 #include "data/WezFileWriter.h"
 #include "viewer_fixture.h"
 #include "viewer_test_tools.h"
@@ -470,6 +471,39 @@ TEST_F(ActionsTest, ARefusedWriteIsToldWithItsPathOnce)
     EXPECT_EQ(messages().back().text, export_dir + "/lev.WZ5: holds water levels already; a WZ5 file cannot mark "
                                                    "them as levels, so it is not written");
     EXPECT_FALSE(QFile::exists(export_dir + "/lev.WZ5"));
+}
+
+// A data folder and an EJU folder that cannot be written: saving the imports as native files and
+// exporting the list as EJU files write nothing and say so where the user acts, naming the file.
+TEST_F(ActionsTest, ASaveOrExportIntoAFolderThatCannotBeWrittenIsTold)
+{
+    const QString eju_dir = testenv::freshDir("eju_locked");
+    TIniHandler::getInstance().set(IniKeys::EJU_ExportDir, eju_dir);
+    const QString b = eju("b.EJU", 222, 0x0002);
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({b});
+    ASSERT_EQ(loaded().count(), 1);
+    testenv::AsAnotherUser nobody;
+    for (const QString& locked : {export_dir, eju_dir})
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const std::shared_ptr<void> restore(nullptr, [&](void*) {
+        for (const QString& locked : {export_dir, eju_dir})
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (QFileInfo(export_dir).isWritable())
+        GTEST_SKIP() << "permissions do not bite here";
+    const struct {
+        const char* action;
+        QString file;
+    } doors[] = {{"save_as_WZ5_Action", export_dir + "/b.WZ5"}, {"export_eju_action", eju_dir + "/b.EJU"}};
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.action);
+        const int before = messages().size();
+        v.findChild<QAction*>(door.action)->trigger();
+        ASSERT_GT(messages().size(), before);
+        EXPECT_TRUE(messages()[before].text.contains(door.file)) << messages()[before].text.toStdString();
+        EXPECT_FALSE(QFile::exists(door.file));
+    }
 }
 
 TEST_F(ActionsTest, QuickPdfIsOneA4LandscapePageWithItsTexts)
