@@ -25,6 +25,8 @@ inline constexpr int kLayoutLeftMargin = 48;
 // The largest X, and Y, W and H, the position edits take, in layout pixels.
 inline constexpr int kMostX = 1000;
 inline constexpr int kMostYWH = 1500;
+// The position edits' captions, in the order of their edits, as refusals name them.
+inline constexpr const char* kPositionNames[4] = {"X", "Y", "W", "H"};
 // Layout pixels per inch, whatever the screen.
 inline constexpr double kLayoutPixelsPerInch = 96.0;
 

@@ -343,30 +343,25 @@ void Tprinting_form::buildUi()
     pos->setObjectName(QStringLiteral("position_panel"));
     auto* pg = new QGridLayout(pos);
     const char* names[4] = {"x_ed", "y_ed", "w_ed", "h_ed"};
-    const char* labels[4] = {"X", "Y", "W", "H"};
-    const int maxima[4] = {kMostX, kMostYWH, kMostYWH, kMostYWH};
+    const char* const* labels = kPositionNames;
     QLineEdit** edits[4] = {&m_x, &m_y, &m_w, &m_h};
     for (int i = 0; i < 4; ++i) {
         auto* ed = new QLineEdit(QStringLiteral("0"), pos);
         ed->setObjectName(QLatin1String(names[i]));
-        input_fields::attach(ed, input_fields::digits_KeyPress);
+        // The decimal mark stays in sight, so "130,5" is refused as typed, never read as 1305.
+        input_fields::attach(ed, input_fields::unsigned_decimal_KeyPress);
         ed->installEventFilter(this);
         *edits[i] = ed;
         pg->addWidget(new QLabel(QLatin1String(labels[i]), pos), i, 0);
         pg->addWidget(ed, i, 1);
         // the arrows: X and W horizontal, Y and H vertical with "up" decreasing
         const bool vertical = i == 1 || i == 3;
-        const int max = maxima[i];
-        auto* less = button(pos, QStringLiteral("%1_less").arg(QLatin1String(names[i])).toLatin1().constData(),
-                            vertical ? QStringLiteral("\u25B2") : QStringLiteral("\u25C0"), [this, ed, i] {
-                                ed->setText(QString::number(std::max(0, ed->text().toInt() - 1)));
-                                apply_edit(ed, i);
-                            });
-        auto* more = button(pos, QStringLiteral("%1_more").arg(QLatin1String(names[i])).toLatin1().constData(),
-                            vertical ? QStringLiteral("\u25BC") : QStringLiteral("\u25B6"), [this, ed, i, max] {
-                                ed->setText(QString::number(std::min(max, ed->text().toInt() + 1)));
-                                apply_edit(ed, i);
-                            });
+        auto* less =
+            button(pos, QStringLiteral("%1_less").arg(QLatin1String(names[i])).toLatin1().constData(),
+                   vertical ? QStringLiteral("\u25B2") : QStringLiteral("\u25C0"), [this, i] { step_position(i, -1); });
+        auto* more =
+            button(pos, QStringLiteral("%1_more").arg(QLatin1String(names[i])).toLatin1().constData(),
+                   vertical ? QStringLiteral("\u25BC") : QStringLiteral("\u25B6"), [this, i] { step_position(i, 1); });
         pg->addWidget(less, i, 2);
         pg->addWidget(more, i, 3);
     }
@@ -1172,16 +1167,19 @@ void Tprinting_form::release_handles()
     build_layout();
 }
 
-void Tprinting_form::apply_edit(QLineEdit* edit, int which)
+void Tprinting_form::apply_edit(int which)
 {
-    guarded([&] {
-        switch (which) {
-        case 0: apply_x(); break;
-        case 1: apply_y(); break;
-        case 2: apply_w(); break;
-        default: apply_h(); break;
-        }
-    });
+    guarded([&] { apply_position(which); });
+}
+
+void Tprinting_form::apply_position(int which)
+{
+    switch (which) {
+    case 0: apply_x(); break;
+    case 1: apply_y(); break;
+    case 2: apply_w(); break;
+    default: apply_h(); break;
+    }
 }
 
 namespace {
@@ -1214,6 +1212,18 @@ void Tprinting_form::apply_bound(int which, int value)
     default: placed._h = std::max(1, value); break;
     }
     try {
+        // The changed place or size keeps the element on the page, or it would print nowhere.
+        const bool across = which == 0 || which == 2;
+        const int reach = across ? placed._x + placed._w : placed._y + placed._h;
+        const int page = across ? m_layout->width() : m_layout->height();
+        if (reach > page)
+            throw std::runtime_error(QStringLiteral("%1: %2 puts %3 beyond the page, which is %4 pixels %5")
+                                         .arg(QLatin1String(kPositionNames[which]))
+                                         .arg(value)
+                                         .arg(e->_name)
+                                         .arg(page)
+                                         .arg(across ? QStringLiteral("wide") : QStringLiteral("high"))
+                                         .toStdString());
         commit(*e, placed);
     } catch (const std::exception&) {
         show_element(*e); // the edits show the place and size kept
@@ -1225,10 +1235,34 @@ void Tprinting_form::apply_bound(int which, int value)
     store_element(*e);
 }
 
-void Tprinting_form::apply_x() { apply_bound(0, editNumber(m_x, "X", kMostX)); }
-void Tprinting_form::apply_y() { apply_bound(1, editNumber(m_y, "Y", kMostYWH)); }
-void Tprinting_form::apply_w() { apply_bound(2, editNumber(m_w, "W", kMostYWH)); }
-void Tprinting_form::apply_h() { apply_bound(3, editNumber(m_h, "H", kMostYWH)); }
+void Tprinting_form::step_position(int which, int delta)
+{
+    QLineEdit* const edits[4] = {m_x, m_y, m_w, m_h};
+    const int most = which == 0 ? kMostX : kMostYWH;
+    guarded([&] {
+        // An arrow steps from the number shown; a text that is none is refused, not taken as 0.
+        const int v = editNumber(edits[which], kPositionNames[which], most);
+        edits[which]->setText(QString::number(std::clamp(v + delta, 0, most)));
+        apply_position(which);
+    });
+}
+
+void Tprinting_form::apply_x()
+{
+    apply_bound(0, editNumber(m_x, kPositionNames[0], kMostX));
+}
+void Tprinting_form::apply_y()
+{
+    apply_bound(1, editNumber(m_y, kPositionNames[1], kMostYWH));
+}
+void Tprinting_form::apply_w()
+{
+    apply_bound(2, editNumber(m_w, kPositionNames[2], kMostYWH));
+}
+void Tprinting_form::apply_h()
+{
+    apply_bound(3, editNumber(m_h, kPositionNames[3], kMostYWH));
+}
 
 void Tprinting_form::align(int how)
 {
@@ -1432,7 +1466,7 @@ bool Tprinting_form::eventFilter(QObject* watched, QEvent* ev)
         return key == Qt::Key_Return || key == Qt::Key_Enter; // the keypad's Enter too
     };
     if ((w == m_x || w == m_y || w == m_w || w == m_h) && ev->type() == QEvent::KeyRelease && enter()) {
-        apply_edit(static_cast<QLineEdit*>(w), w == m_x ? 0 : w == m_y ? 1 : w == m_w ? 2 : 3);
+        apply_edit(w == m_x ? 0 : w == m_y ? 1 : w == m_w ? 2 : 3);
         return true;
     }
     return false;

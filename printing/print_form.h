@@ -145,7 +145,11 @@ private:
     void take_cell(const QString& name, int row, int column);
     void take_column_width(const QString& name, int column, int width);
     void draw_element(QPainter& p, const T_print_element& e) const;
-    void apply_edit(QLineEdit* edit, int which);
+    void apply_edit(int which);
+    // X, Y, W or H (0 to 3) from its edit.
+    void apply_position(int which);
+    // An arrow beside X, Y, W or H: the number shown moved by `delta` within its range, then applied.
+    void step_position(int which, int delta);
     // A picture wider than the page is fitted at fitX, fitW; others keep their size at the margin.
     void place_picture(T_print_element& e, QSize size, int fitX, int fitW) const;
     // Throws the template reader's refusal of `e` when the template cannot

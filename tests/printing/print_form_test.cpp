@@ -3,11 +3,13 @@
 // page size, the preview and the PDF read back by poppler.
 
 #include "common/enter_table.h"
+#include "common/key_edits.h"
 #include "config_env.h"
 #include "modal.h"
 #include "pdf_reader.h"
 #include "test_env.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
@@ -1100,6 +1102,8 @@ TEST_F(PrintForm, EveryChangeOfAnElementAsksTheReadersBound)
             SCOPED_TRACE(std::string(c.way) + (past ? " one past" : " at the bound"));
             form = std::make_unique<Tprinting_form>();
             form->show();
+            // A page that holds every place and size the edits take: their own range bounds them here.
+            form->findChild<QWidget*>("layout")->resize(3200, 3200);
             c.setup();
             const std::size_t count = form->elements().size();
             const QString name = form->elements().back()->_name;
@@ -1582,4 +1586,54 @@ TEST_F(PrintForm, TheKeypadEnterMovesTheChosenElementAsEnterDoes)
     }
     EXPECT_EQ(form->element("Text_0")->_x, 120);
     EXPECT_EQ(form->element("Text_0")->_y, 300);
+}
+
+// Under either separator the position edits keep the decimal mark typed, so "130,5" is refused as
+// typed, never read as 1305; a place or size that puts the element beyond the page, typed or
+// stepped by an arrow, is refused by name and the element stays where it was.
+TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    const QRect kept(50, 50, 200, 100);
+    ASSERT_EQ(form->control("Text_0")->geometry(), kept);
+    const QSize page = form->findChild<QWidget*>("layout")->size();
+    const QString sep = FormatSettings().DecimalSeparator;
+    const QString wide = QString::number(page.width()) + " pixels wide";
+    const QString high = QString::number(page.height()) + " pixels high";
+    const struct {
+        const char* edit;
+        QString typed;
+        QString told;
+    } rows[] = {
+        {"y_ed", "130" + sep + "5", "Y: '130" + sep + "5' is no whole number"},
+        {"x_ed", QString::number(page.width() - 199),
+         "X: " + QString::number(page.width() - 199) + " puts Text_0 beyond the page, which is " + wide},
+        {"w_ed", QString::number(page.width() - 49),
+         "W: " + QString::number(page.width() - 49) + " puts Text_0 beyond the page, which is " + wide},
+        {"y_ed", QString::number(page.height() - 99),
+         "Y: " + QString::number(page.height() - 99) + " puts Text_0 beyond the page, which is " + high},
+        {"h_ed", QString::number(page.height() - 49),
+         "H: " + QString::number(page.height() - 49) + " puts Text_0 beyond the page, which is " + high},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed.toStdString());
+        prompts->requests.clear();
+        QLineEdit* e = edit(r.edit);
+        testenv::retype(e, r.typed);
+        EXPECT_EQ(e->text(), r.typed);
+        QTest::keyClick(e, Qt::Key_Return);
+        ASSERT_EQ(prompts->requests.size(), 1u);
+        EXPECT_TRUE(prompts->requests[0].text.startsWith(r.told)) << prompts->requests[0].text.toStdString();
+        EXPECT_EQ(form->control("Text_0")->geometry(), kept);
+        EXPECT_EQ(form->elements()[0]->_y, 50);
+    }
+    // At the page's edge the arrow that would step beyond it is refused; the one back is taken.
+    prompts->requests.clear();
+    setEdit("x_ed", page.width() - 200);
+    ASSERT_TRUE(prompts->requests.isEmpty());
+    click("x_ed_more");
+    EXPECT_EQ(prompts->requests.size(), 1u);
+    click("x_ed_less");
+    EXPECT_EQ(form->control("Text_0")->geometry(), QRect(page.width() - 201, 50, 200, 100));
 }
