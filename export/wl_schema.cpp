@@ -30,8 +30,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -579,19 +580,14 @@ void Tany_WL_form::build_overstort_group()
     connect(use_original_btn2, &QPushButton::clicked, this, [this] { guarded([&] { use_original_btnClick(); }); });
     connect(formfactor_combo, &QComboBox::activated, this,
             [this](int i) { guarded([&] { formfactor_comboChange(i); }); });
-    connect(offset_ed2, &QLineEdit::returnPressed, this, [this] {
-        guarded([&] {
-            fields[fOffset]->setText(offset_ed2->text());
-            take_field(fOffset);
-        });
-    });
+    connect(offset_ed2, &QLineEdit::returnPressed, this, [this] { guarded([&] { take_field(fOffset, offset_ed2); }); });
     // The density is taken on Enter and on leaving the field.
-    connect(density_ed2, &QLineEdit::editingFinished, this, [this] {
-        guarded([&] {
-            fields[fDensity]->setText(density_ed2->text());
-            take_field(fDensity);
-        });
-    });
+    connect(density_ed2, &QLineEdit::editingFinished, this,
+            [this] { guarded([&] { take_field(fDensity, density_ed2); }); });
+    // A refusal names the field by its caption.
+    for (auto [edit, caption] : {std::pair{offset_ed2, "offset_lbl2"}, std::pair{density_ed2, "density_lbl2"},
+                                 std::pair{valu3_ed, "valu3_lbl"}})
+        edit->setAccessibleName(g->findChild<QLabel*>(QLatin1String(caption))->text());
     connect(valu3_ed, &QLineEdit::returnPressed, this, [this] { guarded([&] { take_value3(); }); });
 }
 
@@ -610,6 +606,9 @@ void Tany_WL_form::show_form_factor(int cls, bool fill)
 
 void Tany_WL_form::take_value3()
 {
+    // A field nobody typed in shows its value rounded: Enter there keeps the value itself.
+    if (!valu3_ed->isModified())
+        return;
     const QString text = valu3_ed->text().trimmed();
     if (text.isEmpty()) {
         f_user_calc_val = f_orig_calc_val;
@@ -670,9 +669,14 @@ void Tany_WL_form::recalculate_WL_install_params()
     valu3_ed->setText(in_unit(f_user_calc_val, pf, press));
 }
 
-void Tany_WL_form::take_field(int which)
+void Tany_WL_form::take_field(int which, QLineEdit* from)
 {
-    const QString text = fields[which]->text().trimmed();
+    QLineEdit* const edit = from ? from : fields[which];
+    // A field nobody typed in shows its value rounded: Enter there keeps the value itself. The
+    // refusal box takes the focus, which ends the density's edit a second time.
+    if (!edit->isModified() || f_refusing)
+        return;
+    const QString text = edit->text().trimmed();
     double* user[4] = {&f_user_B, &f_user_A, &f_user_offset, &f_user_density};
     const double orig[4] = {f_orig_B, f_orig_A, f_orig_offset, f_orig_density};
     if (text.isEmpty()) {
@@ -680,7 +684,8 @@ void Tany_WL_form::take_field(int which)
     } else {
         const std::optional<double> v = EditValue(text);
         if (!v) {
-            refuse_number(this, fields[which]);
+            const QScopedValueRollback<bool> refusing(f_refusing, true);
+            refuse_number(this, edit);
             return;
         }
         *user[which] = which == fDensity ? *v : *v / wl_length_unit()._factor();

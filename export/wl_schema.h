@@ -95,7 +95,8 @@ private:
     // The recording's user fields feed its water-level series, tables and flow window.
     void write_user_fields();
     // Reads a length field (viewer length unit) or the density; empty restores the device value.
-    void take_field(int which);
+    // `from` is the overflow page's offset or density edit; nothing means the field itself.
+    void take_field(int which, QLineEdit* from = nullptr);
     void build_overstort_group();
 
     T_MesuredData& f_rec;
@@ -109,6 +110,7 @@ private:
     // Overflow calculation only (conversion 3): the form factor is the device's B, the form width its A.
     double f_orig_form_factor = 0, f_orig_from_width = 0, f_user_form_factor = 0, f_user_from_width = 0;
     int f_orig_form_factor_index = 0, f_user_form_factor_index = 0;
+    bool f_refusing = false;
 
     QComboBox* conversion_combo = nullptr;
     QGroupBox* standard_WL_group = nullptr;

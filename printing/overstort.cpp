@@ -508,7 +508,7 @@ void Toverstort_Form::apply_density(QLineEdit* edit)
 {
     // A density not above 0, typed or stored, gives way to the configured one, and the user is told.
     const bool typed = !edit->text().isEmpty();
-    const double value = typed ? EditNumber(edit->text()) : m_stored.density;
+    const double value = typed ? EditNumberOf(field_name(edit), edit->text()) : m_stored.density;
     const double configured = TIniHandler::getInstance().density();
     m_user.density = level_density(value, configured);
     if (!usable_density(value)) {
@@ -579,35 +579,64 @@ void Toverstort_Form::show_pressure_values()
 
 void Toverstort_Form::set_form_factor(int index, bool writeEdit)
 {
-    if (writeEdit)
+    if (writeEdit) {
         mu_ed->setText(wl_form_factor_text(std::clamp(index, 0, kFormFactorClasses - 1)));
+        mu_ed->setModified(true); // the class's value, chosen by the user, waits for Enter as if typed
+    }
     form_Image->clear();
     if (index >= 1 && index <= 6)
         form_Image->setPixmap(wl_form_factor_picture(index));
     form_Image->setProperty("picture", index >= 1 && index <= 6 ? index - 1 : -1);
 }
 
+QString Toverstort_Form::field_name(const QLineEdit* e) const
+{
+    // Each parameter edit by the caption beside it.
+    static constexpr std::pair<const char*, const char*> kCaptions[] = {
+        {"mu_ed", "Formfactor_lbl"},
+        {"mu_ed1", "Formfactor_lbl1"},
+        {"mu_ed2", "Formfactor_lbl2"},
+        {"form_widt_ed", "form_width_lbl"},
+        {"form_widt_ed1", "form_width_lbl1"},
+        {"offset_ed", "offset_lbl"},
+        {"density_ed", "density_lbl"},
+        {"density_ed1", "density_lbl1"},
+        {"density_ed2", "density_lbl2"},
+        {"valu3_ed", "valu3_lbl"},
+        {"angle_ed", "angle_lbl"},
+    };
+    for (const auto& [edit, caption] : kCaptions)
+        if (e->objectName() == QLatin1String(edit))
+            if (const auto* l = findChild<QLabel*>(QLatin1String(caption)))
+                return l->text();
+    return e->objectName();
+}
+
 void Toverstort_Form::read_edit(QLineEdit* e)
 {
+    // A field nobody typed in shows its value rounded: Enter there keeps the value itself.
+    if (!e->isModified())
+        return;
     const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     const QString t = e->text();
+    const auto number = [&] { return EditNumberOf(field_name(e), t); };
     if (e == mu_ed)
-        m_user.mu = t.isEmpty() ? m_stored.mu : EditNumber(t);
+        m_user.mu = t.isEmpty() ? m_stored.mu : number();
     else if (e == mu_ed1)
-        m_venturiMu = t.isEmpty() ? m_stored.mu : EditNumber(t);
+        m_venturiMu = t.isEmpty() ? m_stored.mu : number();
     else if (e == mu_ed2)
-        m_thomsonMu = t.isEmpty() ? m_stored.mu : EditNumber(t);
+        m_thomsonMu = t.isEmpty() ? m_stored.mu : number();
     else if (e == form_widt_ed)
-        m_user.b = t.isEmpty() ? m_stored.b : EditNumber(t) / len._factor();
+        m_user.b = t.isEmpty() ? m_stored.b : number() / len._factor();
     else if (e == form_widt_ed1)
-        m_venturiB = t.isEmpty() ? m_stored.b : EditNumber(t) / len._factor();
+        m_venturiB = t.isEmpty() ? m_stored.b : number() / len._factor();
     else if (e == offset_ed)
-        m_user.offset = t.isEmpty() ? m_stored.offset : EditNumber(t) / len._factor();
+        m_user.offset = t.isEmpty() ? m_stored.offset : number() / len._factor();
     else if (e == valu3_ed) {
         if (t.isEmpty()) {
             m_user.value3 = m_stored.value3;
         } else {
-            m_user.value3 = EditNumber(t) / pressure_factor();
+            m_user.value3 = number() / pressure_factor();
         }
     } else if (e == density_ed || e == density_ed1 || e == density_ed2) {
         apply_density(e);
@@ -623,8 +652,10 @@ bool Toverstort_Form::eventFilter(QObject* watched, QEvent* ev)
     if (auto* e = qobject_cast<QLineEdit*>(watched); e && ev->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(ev)->key();
         // the form width applies at every key, the others on Enter
-        if (e == form_widt_ed || key == Qt::Key_Return || key == Qt::Key_Enter)
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
             guarded([&] { read_edit(e); });
+        else if (e == form_widt_ed)
+            guarded([&] { take_typed_width(); });
         return false;
     }
     if (watched->property("marker").isValid()) {
@@ -653,6 +684,22 @@ bool Toverstort_Form::eventFilter(QObject* watched, QEvent* ev)
         }
     }
     return false;
+}
+
+void Toverstort_Form::take_typed_width()
+{
+    // Half-typed text ("-", "1.000" on its way to "1.0005") waits without a word: the
+    // calculation refuses it by name if it is still no number then.
+    if (!form_widt_ed->isModified())
+        return;
+    const QString t = form_widt_ed->text();
+    if (t.isEmpty())
+        m_user.b = m_stored.b;
+    else if (const std::optional<double> v = EditValue(t))
+        m_user.b = *v / T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit()._factor();
+    else
+        return;
+    apply_install_params();
 }
 
 void Toverstort_Form::set_tab_stop(int i, int x)
@@ -704,12 +751,15 @@ FlowParams Toverstort_Form::flow_params() const
     }
     // The V-notch angle counts for that method only; one that is no number is named, never taken as 0.
     if (p.method == FlowMethod::Thomson)
-        p.theta = EditNumber(angle_ed->text());
+        p.theta = EditNumberOf(field_name(angle_ed), angle_ed->text());
     return p;
 }
 
 void Toverstort_Form::calculate()
 {
+    // The width read at every key: a text that is still no number is refused here, by name.
+    if (method() == FlowMethod::Poleni)
+        read_edit(form_widt_ed);
     apply_install_params();
     if (const FlowLevelsMissing why = calc_flow_segments(); why != FlowLevelsMissing::None)
         platform::messageBox(this, tr_("warning", "Warning"), no_levels_text(why), platform::PromptIcon::Warning);

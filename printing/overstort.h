@@ -91,6 +91,10 @@ private:
     void show_method_status();
     void sync_density(QLineEdit* edit);
     void read_edit(QLineEdit* edit);
+    // The form width as it is typed, taken at every key while it reads as a number.
+    void take_typed_width();
+    // The caption of a parameter edit, as a refusal names the field.
+    QString field_name(const QLineEdit* e) const;
     void set_report_tabs();
     void build_tab_markers();
     void fill_chart();

@@ -2,15 +2,17 @@
 // windows and their channel panel.
 
 #include "export_fixture.h"
+#include "key_edits.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/measurement_list.h"
 #include "data/wl_calculation.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
-#include "export/wl_calc_grid.h"
 #include "export/ask_wl_calculation_form.h"
+#include "export/wl_calc_grid.h"
 #include "export/wl_schema.h"
 #include "platform/messages.h"
 #include "platform/program_folder.h"
@@ -87,6 +89,12 @@ protected:
     std::unique_ptr<QTableWidget> grid;
     QList<int> charts;
 };
+
+// 1 in one habit, 1000 in the other: the reader refuses it.
+QString two_readings()
+{
+    return FormatSettings().DecimalSeparator == QLatin1Char(',') ? QStringLiteral("1.000") : QStringLiteral("1,000");
+}
 
 constexpr std::uint16_t P1 = 1u << 1, P2 = 1u << 2, P12 = 1u << 0;
 
@@ -183,14 +191,14 @@ TEST_F(WlViewerTools, SchemaWindowTakesDeviceValuesAppliesDensityAndOpensOncePer
     T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
     press._namen("mWs");
     const double shared = press._factor();
-    density->setText("1000");
+    testenv::retype(density, "1000");
     QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
     EXPECT_FLOAT_EQ(a.device_info.user_density, 1000.0f);
     EXPECT_NEAR(f->pressure_factor(), 10.19716, 5e-6) << "mWs of this recording's water";
     EXPECT_EQ(press._factor(), shared) << "the unit every recording shares keeps its factor";
     EXPECT_EQ(charts.last(), -1);
 
-    density->setText("0"); // no water column: the usual density instead
+    testenv::retype(density, "0"); // no water column: the usual density instead
     QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
     EXPECT_EQ(density->text(), "998.200");
     EXPECT_FLOAT_EQ(a.device_info.user_density, 998.2f);
@@ -220,7 +228,7 @@ TEST_F(WlViewerTools, ReopeningKeepsTheAppliedValuesAndUseOriginalBringsTheDevic
     Tany_WL_form* f = gen.form_of(a);
     ASSERT_NE(f, nullptr);
     auto* density = f->findChild<QLineEdit*>("density_ed");
-    density->setText("1100");
+    testenv::retype(density, "1100");
     const double shared = press._factor();
     QTest::mouseClick(f->findChild<QPushButton*>("apply_density_btn"), Qt::LeftButton);
     EXPECT_NEAR(f->pressure_factor(), 9.270147, 5e-7); // 100000 / (9.80665 x 1100)
@@ -273,19 +281,19 @@ TEST_F(WlViewerTools, LengthsFollowTheViewerUnitAndAnEmptyFieldRestoresTheDevice
     b->clear();
     QTest::keyClicks(b, "3x2.8-08.4"); // signed decimals only: one separator, one minus
     EXPECT_EQ(b->text(), "32.8-084");
-    b->setText("32.8084");
+    testenv::retype(b, "32.8084");
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_NEAR(a.device_info.user_length_B, 10.0, 1e-5);
-    b->setText("16,4042"); // a decimal comma is read too
+    testenv::retype(b, "16,4042"); // a decimal comma is read too
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_NEAR(a.device_info.user_length_B, 5.0, 1e-5);
-    b->setText("");
+    testenv::retype(b, "");
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_FLOAT_EQ(a.device_info.user_length_B, 12.5f);
 
     auto script = std::make_shared<platform::ScriptedPrompts>();
     platform::setPromptService(script);
-    b->setText("abc"); // refused, nothing changes
+    testenv::retype(b, two_readings()); // refused, nothing changes
     QTest::keyClick(b, Qt::Key_Return);
     platform::setPromptService(nullptr);
     EXPECT_EQ(script->requests.size(), 1);
@@ -560,16 +568,16 @@ TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUni
     EXPECT_EQ(value3->text(), "250.0");
 
     charts.clear();
-    value3->setText("500");
+    testenv::retype(value3, "500");
     QTest::keyClick(value3, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_calc_value, 0.5f);
     EXPECT_EQ(charts, QList<int>{-1});
-    value3->setText("");
+    testenv::retype(value3, "");
     QTest::keyClick(value3, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_calc_value, 0.25f);
     auto script = std::make_shared<platform::ScriptedPrompts>();
     platform::setPromptService(script);
-    value3->setText("1,2,3");
+    testenv::retype(value3, two_readings());
     QTest::keyClick(value3, Qt::Key_Return);
     platform::setPromptService(nullptr);
     EXPECT_EQ(script->requests.size(), 1);
@@ -577,16 +585,63 @@ TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUni
 
     // Offset and density of the overflow group go through the standard fields.
     auto* offset2 = f->findChild<QLineEdit*>("offset_ed2");
-    offset2->setText("0.125");
+    testenv::retype(offset2, "0.125");
     QTest::keyClick(offset2, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_offset, 0.125f);
     EXPECT_EQ(f->findChild<QLineEdit*>("offset_ed")->text(), offset2->text());
     auto* density2 = f->findChild<QLineEdit*>("density_ed2");
-    density2->setText("0");
+    testenv::retype(density2, "0");
     QTest::keyClick(density2, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_density, 998.2f);
     EXPECT_EQ(density2->text(), "998.200");
     EXPECT_EQ(f->findChild<QLineEdit*>("density_ed")->text(), "998.200");
+}
+
+// In feet every field shows its value rounded (a B of 2.5432 m is "8.344 ft"): Enter or "Apply"
+// in a field nobody typed in keeps the recording's exact value, on the standard and the overflow
+// group alike; a value typed is taken, and a refusal names the overflow field it is about.
+TEST_F(WlViewerTools, UntouchedFieldsKeepTheExactValueBehindTheirRoundedText)
+{
+    T_MesuredData& a = add("A1", P1 | P2);
+    T_Device_Info& d = a.device_info;
+    d.user_length_B = 2.5432f;
+    d.user_offset = 0.1234f;
+    T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+    len._namen("ft");
+    len._factor(3.28084);
+    len._decimal(3);
+    T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+    Tany_WL_form* f = T_WLGenerator::getInstance().form_of(a);
+    ASSERT_NE(f, nullptr);
+    auto* b = f->findChild<QLineEdit*>("length_B_ed");
+    const QString shown = "8" + QString(FormatSettings().DecimalSeparator) + "344";
+    EXPECT_EQ(b->text(), shown);
+    const T_Device_Info before = d;
+    for (const char* name : {"length_B_ed", "height_A_ed", "offset_ed", "density_ed"})
+        QTest::keyClick(f->findChild<QLineEdit*>(name), Qt::Key_Return);
+    for (const char* apply : {"apply_B_btn", "apply_A_btn", "apply_offset_btn", "apply_density_btn"})
+        QTest::mouseClick(f->findChild<QPushButton*>(apply), Qt::LeftButton);
+    f->conversion_comboChange(3);
+    for (const char* name : {"offset_ed2", "density_ed2", "valu3_ed"})
+        QTest::keyClick(f->findChild<QLineEdit*>(name), Qt::Key_Return);
+    EXPECT_EQ(d.user_length_B, before.user_length_B);
+    EXPECT_EQ(d.user_length_A, before.user_length_A);
+    EXPECT_EQ(d.user_offset, before.user_offset);
+    EXPECT_EQ(d.user_density, before.user_density);
+    EXPECT_EQ(d.user_calc_value, before.user_calc_value);
+
+    auto script = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(script);
+    testenv::retype(f->findChild<QLineEdit*>("offset_ed2"), two_readings());
+    QTest::keyClick(f->findChild<QLineEdit*>("offset_ed2"), Qt::Key_Return);
+    platform::setPromptService(nullptr);
+    ASSERT_EQ(script->requests.size(), 1u);
+    EXPECT_TRUE(script->requests[0].text.startsWith("Offset: '" + two_readings()))
+        << script->requests[0].text.toStdString();
+    EXPECT_EQ(d.user_offset, before.user_offset);
+    testenv::retype(b, shown);
+    QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(d.user_length_B, float(8.344 / 3.28084));
 }
 
 // Answers the one-channel question window by clicking one of its buttons once it runs.

@@ -1,6 +1,7 @@
 // The flow window and the trigger explanation driven through their controls.
 
 #include "common/enter_table.h"
+#include "common/key_edits.h"
 #include "config_env.h"
 #include "pdf_reader.h"
 #include "standard_gravity.h"
@@ -108,7 +109,7 @@ struct FlowWindow : ::testing::Test {
     QLineEdit* edit(const char* n) { return form->findChild<QLineEdit*>(QLatin1String(n)); }
     void enter(const char* n, const QString& text)
     {
-        edit(n)->setText(text);
+        testenv::retype(edit(n), text);
         QTest::keyClick(edit(n), Qt::Key_Return);
     }
     void calculate() { QTest::mouseClick(form->findChild<QPushButton*>("calc_btn"), Qt::LeftButton); }
@@ -239,7 +240,7 @@ TEST_F(FlowWindow, EditsApplyOnEnterAndFormWidthAtEveryKey)
     enter("mu_ed", "");
     EXPECT_NEAR(form->user_params().mu, 0.6, 1e-6); // the stored value
     prompts->pushResult(platform::mrOk);
-    enter("offset_ed", "abc");
+    enter("offset_ed", "1,000");            // 1 in one habit, 1000 in the other
     EXPECT_EQ(prompts->requests.size(), 1); // the conversion error is shown
     EXPECT_NEAR(form->user_params().offset, 0, 1e-9);
 }
@@ -544,4 +545,79 @@ TEST_F(FlowWindow, EnterInAParameterFieldTakesItsValueAndStaysOnThePage)
     EXPECT_EQ(form->findChild<QTabWidget*>("main_PageControl")->currentIndex(), 0) << "still the Calculation page";
     EXPECT_TRUE(form->segments().empty()) << "nothing calculated";
     EXPECT_TRUE(prompts->requests.isEmpty());
+}
+
+namespace {
+double total_volume(const Toverstort_Form& f)
+{
+    double total = 0;
+    for (const auto& s : f.segments())
+        total += s._volume;
+    return total;
+}
+} // namespace
+
+// In feet, Enter in a field nobody typed in keeps the exact value behind its rounded text, so the
+// flows stay what they were. The width takes each text that reads as it is typed and waits without
+// a word through half-typed ones ("-", "1,000" on its way to "1,0005"); a width still no number at
+// "Calculate" is refused by its name, and nothing is calculated from it.
+TEST_F(FlowWindow, UntouchedFieldsKeepTheirValuesAndTheWidthWaitsForANumber)
+{
+    T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+    len._namen("ft");
+    len._factor(3.28084);
+    len._decimal(3);
+    enter("offset_ed", "0.1234567");
+    enter("form_widt_ed", "3.2812345");
+    form->recalculate_WL_install_params(); // the window shows its values again, rounded
+    ASSERT_EQ(edit("offset_ed")->text(), "0.123");
+    calculate();
+    const double total = total_volume(*form);
+    ASSERT_GT(total, 0);
+    const OverstortParams before = form->user_params();
+    prompts->requests.clear();
+    for (const char* name : {"mu_ed", "form_widt_ed", "offset_ed", "density_ed", "valu3_ed"})
+        QTest::keyClick(edit(name), Qt::Key_Return);
+    EXPECT_EQ(form->user_params().offset, before.offset);
+    EXPECT_EQ(form->user_params().b, before.b);
+    EXPECT_EQ(form->user_params().mu, before.mu);
+    EXPECT_EQ(form->user_params().density, before.density);
+    EXPECT_EQ(form->user_params().value3, before.value3);
+    form->findChild<QTabWidget*>("main_PageControl")->setCurrentIndex(0);
+    calculate();
+    EXPECT_EQ(total_volume(*form), total);
+    EXPECT_TRUE(prompts->requests.isEmpty());
+
+    // The width typed key by key from an empty field: each text that reads is the width at once,
+    // one that does not ("-", ",", "1,000" on its way to "1,0005") leaves it, without a word.
+    auto* width = edit("form_widt_ed");
+    const double stored = 1.0, ft = 3.28084;
+    const struct {
+        const char* keys;      // typed after clearing the field
+        std::vector<double> b; // the width after each key, in metres
+    } words[] = {
+        {"-", {stored}},
+        {",5", {stored, 0.5 / ft}},
+        {"1,0005", {1 / ft, 1 / ft, 1 / ft, 1 / ft, 1 / ft, 1.0005 / ft}},
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.keys);
+        testenv::retype(width, QString());
+        EXPECT_EQ(form->user_params().b, stored);
+        for (std::size_t k = 0; k < w.b.size(); ++k) {
+            testenv::typeKeys(width, QString(QLatin1Char(w.keys[k])));
+            EXPECT_EQ(width->text(), QLatin1String(w.keys, int(k + 1)));
+            EXPECT_NEAR(form->user_params().b, w.b[k], 1e-12) << width->text().toStdString();
+        }
+        EXPECT_TRUE(prompts->requests.isEmpty());
+    }
+    // One key back to "1,000": the calculation refuses it by name and calculates nothing.
+    QTest::keyClick(width, Qt::Key_Backspace);
+    form->findChild<QTabWidget*>("main_PageControl")->setCurrentIndex(0);
+    calculate();
+    ASSERT_EQ(prompts->requests.size(), 1u);
+    EXPECT_TRUE(prompts->requests[0].text.startsWith("Form Width (b): '1,000'"))
+        << prompts->requests[0].text.toStdString();
+    EXPECT_EQ(total_volume(*form), total) << "nothing calculated";
+    EXPECT_EQ(form->findChild<QTabWidget*>("main_PageControl")->currentIndex(), 0);
 }
