@@ -148,8 +148,10 @@ Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), f_site(st
     buildMapSheet(map_Sheet);
 
     const Letters l = letters();
-    latitudeDegree_edit->setInputMask(site_info_view::degree_mask());
-    longitudeDegree_edit->setInputMask(site_info_view::degree_mask());
+    for (QLineEdit* e : {latitudeDegree_edit, longitudeDegree_edit}) {
+        e->setInputMask(site_info_view::degree_mask());
+        e->installEventFilter(this);
+    }
     latitudeDegree_edit->setText(site_info_view::degree_initial(l.n));
     longitudeDegree_edit->setText(site_info_view::degree_initial(l.e));
     latitudeFloat_edit->setText(QStringLiteral("0"));
@@ -711,8 +713,10 @@ void Tsite_info_form::format_changed(int index)
         longitudeDegree_edit->hide();
         return;
     }
-    const auto lat = EditValue(latitudeFloat_edit->text());
-    const auto lon = EditValue(longitudeFloat_edit->text());
+    const auto lat =
+        EditValueWithin(latitudeFloat_edit->text(), -site_info_view::kLatitudeLimit, site_info_view::kLatitudeLimit);
+    const auto lon =
+        EditValueWithin(longitudeFloat_edit->text(), -site_info_view::kLongitudeLimit, site_info_view::kLongitudeLimit);
     if (!lat || !lon) {
         (lat ? longitudeFloat_edit : latitudeFloat_edit)->setFocus();
         // The decimal form stays visible, so the format shown must say so too.
@@ -734,39 +738,58 @@ void Tsite_info_form::format_changed(int index)
 
 std::optional<std::pair<double, double>> Tsite_info_form::position()
 {
-    if (coordFormat_combo->currentIndex() != kDegreeFormat) {
-        const auto lat = number(latitudeFloat_edit, latitude_lbl);
-        const auto lon = lat ? number(longitudeFloat_edit, longitude_lbl) : std::nullopt;
-        return lon ? std::optional(std::pair{*lat, *lon}) : std::nullopt;
-    }
+    const bool degree = coordFormat_combo->currentIndex() == kDegreeFormat;
     const Letters l = letters();
     double v[2] = {};
-    const std::pair<QLineEdit*, const QLabel*> degrees[] = {{latitudeDegree_edit, latitude_lbl},
-                                                            {longitudeDegree_edit, longitude_lbl}};
+    const struct {
+        QLineEdit* edit;
+        const QLabel* caption;
+        double limit;
+        QString hemisphere;
+    } coordinates[] = {
+        {degree ? latitudeDegree_edit : latitudeFloat_edit, latitude_lbl, site_info_view::kLatitudeLimit, l.n},
+        {degree ? longitudeDegree_edit : longitudeFloat_edit, longitude_lbl, site_info_view::kLongitudeLimit, l.e},
+    };
     for (int i = 0; i < 2; ++i) {
-        const auto [edit, caption] = degrees[i];
-        try {
-            v[i] = YCoordinate(edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
-        } catch (const EConvertError&) {
-            platform::messageBox(this, windowTitle(),
-                                 EditRefusal(caption->text(), edit->text(),
-                                             site_info_view::degree_initial(i == 0 ? l.n : l.e)),
-                                 platform::PromptIcon::Error);
-            edit->setFocus();
+        const auto& c = coordinates[i];
+        const QString field = caption_field(c.caption);
+        QString refusal;
+        if (degree) {
+            try {
+                v[i] = YCoordinate(c.edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
+            } catch (const EConvertError&) {
+                refusal = EditRefusal(field, c.edit->text(), site_info_view::degree_initial(c.hemisphere));
+            }
+        } else if (const std::optional<double> typed = EditValueWithin(c.edit->text(), -c.limit, c.limit)) {
+            v[i] = *typed;
+        } else {
+            refusal = EditRefusal(field, c.edit->text());
+        }
+        if (refusal.isEmpty() && !(std::fabs(v[i]) <= c.limit))
+            refusal = site_info_view::coordinate_range_refusal(field, c.edit->text(), c.limit);
+        if (!refusal.isEmpty()) {
+            platform::messageBox(this, windowTitle(), refusal, platform::PromptIcon::Error);
+            c.edit->setFocus();
             return std::nullopt;
         }
     }
     return std::pair{v[0], v[1]};
 }
 
+QString Tsite_info_form::caption_field(const QLabel* caption)
+{
+    QString field = caption->text().trimmed();
+    if (field.endsWith(QLatin1Char(':')))
+        field = field.chopped(1).trimmed();
+    return field;
+}
+
 std::optional<double> Tsite_info_form::number(QLineEdit* edit, const QLabel* caption)
 {
     if (const std::optional<double> v = EditValue(edit->text()))
         return v;
-    QString field = caption->text().trimmed();
-    if (field.endsWith(QLatin1Char(':')))
-        field = field.chopped(1).trimmed();
-    platform::messageBox(this, windowTitle(), EditRefusal(field, edit->text()), platform::PromptIcon::Error);
+    platform::messageBox(this, windowTitle(), EditRefusal(caption_field(caption), edit->text()),
+                         platform::PromptIcon::Error);
     edit->setFocus();
     return std::nullopt;
 }
@@ -1275,6 +1298,19 @@ bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
         img_ScrollBox->verticalScrollBar()->setValue(img_ScrollBox->verticalScrollBar()->value() + dy);
         img_ScrollBox->horizontalScrollBar()->setValue(img_ScrollBox->horizontalScrollBar()->value() + dx);
         return false;
+    }
+    if (event->type() == QEvent::KeyPress && (watched == latitudeDegree_edit || watched == longitudeDegree_edit)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() != 1)
+            return false;
+        const auto field =
+            site_info_view::closed_degree_field(edit->displayText(), edit->cursorPosition(), text.front());
+        if (!field)
+            return false;
+        edit->setSelection(field->start, field->length);
+        edit->insert(field->digits);
+        return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);

@@ -101,6 +101,8 @@ private:
     std::optional<std::pair<double, double>> position();
     // The edit's number in the user's form; nullopt after telling the user.
     std::optional<double> number(QLineEdit* edit, const QLabel* caption);
+    // A caption as a refusal names its field (without the colon).
+    static QString caption_field(const QLabel* caption);
     bool save_site();
     void enable_saving();
     void open_map_link();

@@ -127,6 +127,40 @@ QString degree_initial(const QString& hemisphere)
            hemisphere;
 }
 
+std::optional<TDegreeField> closed_degree_field(const QString& text, int cursor, QChar typed)
+{
+    const QString shape = degree_initial(QStringLiteral("N"));
+    const auto digit = [&shape](int i) { return shape[i] == QLatin1Char('0'); };
+    // With the cursor at a field's first place the mark belongs to the field before, which is full.
+    if (text.size() != shape.size() || cursor <= 0 || cursor >= shape.size() || !digit(cursor) || !digit(cursor - 1))
+        return std::nullopt;
+    int start = cursor;
+    while (start > 0 && digit(start - 1))
+        --start;
+    int end = cursor;
+    while (end < shape.size() && digit(end))
+        ++end;
+    const QChar sep = FormatSettings().DecimalSeparator;
+    const QChar closer = shape[end];
+    const bool decimalMark = typed == QLatin1Char('.') || typed == QLatin1Char(',');
+    if (typed != closer && !(closer == sep && decimalMark))
+        return std::nullopt;
+    QString digits;
+    for (const QChar c : QStringView(text).mid(start, cursor - start))
+        if (c.isDigit())
+            digits += c;
+    const int width = end - start;
+    const bool fraction = start > 0 && shape[start - 1] == sep;
+    return TDegreeField{start, width,
+                        fraction ? digits.leftJustified(width, QLatin1Char('0'))
+                                 : digits.rightJustified(width, QLatin1Char('0'))};
+}
+
+QString coordinate_range_refusal(const QString& field, const QString& text, double limit)
+{
+    return QStringLiteral("%1: '%2' is not from -%3 to %3 degrees").arg(field, text.trimmed()).arg(limit);
+}
+
 QString xml_hint(const QString& notAllowed, const QString& entityReference)
 {
     return QStringLiteral("& < > '  \"  ") + notAllowed + QLatin1Char(' ') + entityReference +

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace site_info_view {
 
 // One line and one bar per read, in the order of the history.
@@ -42,6 +44,25 @@ QString delete_question(const T_Site_Notes& note);
 QString degree_mask();
 // The text of a degree edit before any site is shown.
 QString degree_initial(const QString& hemisphere);
+// A field of a degree edit closed by its mark: `digits` replace the `length` places from `start`.
+struct TDegreeField {
+    int start = 0;
+    int length = 0;
+    QString digits;
+};
+// The key `typed` at `cursor` of a degree edit's text as shown (blanks where nothing is typed):
+// the mark that ends the field the cursor is in (degree sign, minute or seconds mark, the decimal
+// separator or the other habit's mark before the seconds' fraction), typed before the field is
+// full, closes it with the digits typed so far: a number right-aligned ("47" of "47°" is 047),
+// the fraction left-aligned ("5" of "30,5\"" is 500000), so no digit left from before stays in
+// it. Nothing for any other key.
+std::optional<TDegreeField> closed_degree_field(const QString& text, int cursor, QChar typed);
+
+// A latitude lies within ±90°, a longitude within ±180°.
+inline constexpr double kLatitudeLimit = 90;
+inline constexpr double kLongitudeLimit = 180;
+// The refusal of a coordinate outside its range.
+QString coordinate_range_refusal(const QString& field, const QString& text, double limit);
 
 // The warning shown when a character that XML reserves is typed.
 QString xml_hint(const QString& notAllowed, const QString& entityReference);

@@ -8,6 +8,7 @@
 #include "data/site_info.h"
 #include "data/site_info_view.h"
 #include "data/site_manager.h"
+#include "key_edits.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
 
@@ -571,6 +572,82 @@ TEST_F(LocaleRoad, DegreesAreReadAsShownOrRefusedWithTheFieldAndTheShape)
     EXPECT_EQ(cli("select round(latitude, 6) from location_info where sn_id = (select sn_id from serials where sn = "
                   "1234)"),
               QStringLiteral("47.508472"));
+}
+
+// A degree position typed by keys wherever the click put the cursor is the position typed
+// (47° 30' 30.5" N = 47.508472, 8° 15' 10.8" E = 8.253 by hand), in every layout of the
+// seconds; a coordinate outside its range is refused by name and nothing is stored.
+TEST_F(LocaleRoad, DegreesTypedByKeysAreTakenAsTypedAndOutOfRangeIsRefused)
+{
+    const QString sep = FormatSettings().DecimalSeparator;
+    const QString stored =
+        QStringLiteral("select round(latitude, 6) || '|' || round(longitude, 6) from location_info where sn_id = "
+                       "(select sn_id from serials where sn = 1234)");
+    form->set_sn(1234);
+    chooseFormat(Tsite_info_form::kDegreeFormat);
+    auto* lat = w<QLineEdit>("latitudeDegree_edit");
+    auto* lon = w<QLineEdit>("longitudeDegree_edit");
+    const auto typeInto = [](QLineEdit* edit, bool selectAll, const QString& text) {
+        testenv::clickBefore(edit, 0);
+        if (selectAll)
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        testenv::typeKeys(edit, text);
+    };
+    for (const bool selectAll : {false, true}) {
+        SCOPED_TRACE(selectAll ? "all selected first" : "a click on the first digit");
+        prompts->requests.clear();
+        typeInto(lat, selectAll, QStringLiteral("47\u00B0 30' 30") + sep + QStringLiteral("5\" N"));
+        typeInto(lon, selectAll, QStringLiteral("8\u00B0 15' 10") + sep + QStringLiteral("8\" E"));
+        EXPECT_EQ(lat->text(), QStringLiteral("047\u00B0 30' 30") + sep + QStringLiteral("500000\" N"));
+        click("save_btn");
+        for (const auto& r : prompts->requests)
+            ADD_FAILURE() << "a box: " << r.text.toStdString();
+        EXPECT_EQ(cli(stored), QStringLiteral("47.508472|8.253"));
+        cli("update location_info set latitude = 0, longitude = 0");
+    }
+    cli("update location_info set latitude = 1, longitude = 2");
+    const struct {
+        QLineEdit* edit;
+        QString typed;
+        const char* field;
+        const char* range;
+    } outside[] = {{lat, QStringLiteral("95\u00B0"), "Latitude: ", "-90 to 90"},
+                   {lon, QStringLiteral("181\u00B0"), "Longitude: ", "-180 to 180"}};
+    for (const auto& o : outside) {
+        typeInto(lat, false, QStringLiteral("47\u00B0"));
+        typeInto(lon, false, QStringLiteral("8\u00B0"));
+        prompts->requests.clear();
+        typeInto(o.edit, false, o.typed);
+        click("save_btn");
+        ASSERT_EQ(prompts->requests.size(), 1u);
+        const QString told = prompts->requests[0].text;
+        EXPECT_TRUE(told.startsWith(QLatin1String(o.field)) && told.contains(QLatin1String(o.range)))
+            << told.toStdString();
+        EXPECT_EQ(cli(stored), QStringLiteral("1.0|2.0"));
+    }
+}
+
+// In the decimal form a coordinate in the other habit has one reading that is a coordinate
+// ("47.123" under a decimal comma, "8,123" under a decimal point): that one is stored; a
+// coordinate outside its range is refused by name.
+TEST_F(LocaleRoad, DecimalCoordinatesTakeTheOneReadingInRangeAndRefuseTheRest)
+{
+    const QChar other = FormatSettings().DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    form->set_sn(1234);
+    retype("latitudeFloat_edit", QStringLiteral("47") + other + QStringLiteral("123"));
+    retype("longitudeFloat_edit", QStringLiteral("-8") + other + QStringLiteral("123"));
+    click("save_btn");
+    for (const auto& r : prompts->requests)
+        ADD_FAILURE() << "a box: " << r.text.toStdString();
+    const QString stored = QStringLiteral("select latitude || '|' || longitude from location_info where sn_id = "
+                                          "(select sn_id from serials where sn = 1234)");
+    EXPECT_EQ(cli(stored), QStringLiteral("47.123|-8.123"));
+    retype("longitudeFloat_edit", QStringLiteral("-180") + FormatSettings().DecimalSeparator + QStringLiteral("5"));
+    click("save_btn");
+    ASSERT_EQ(prompts->requests.size(), 1u);
+    EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("Longitude: '-180")))
+        << prompts->requests[0].text.toStdString();
+    EXPECT_EQ(cli(stored), QStringLiteral("47.123|-8.123"));
 }
 
 } // namespace
