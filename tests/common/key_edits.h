@@ -27,28 +27,6 @@ inline void changeDigit(QLineEdit* edit, int lefts, char digit)
     QTest::keyClick(edit, digit);
 }
 
-// Types `text` key by key as a keyboard sends it: ":" "/" and capitals with a Shift press and
-// release around them, every other character as its own key.
-inline void typeKeys(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        const bool shifted = c.isUpper() || c == QLatin1Char(':') || c == QLatin1Char('/');
-        if (shifted)
-            QTest::keyPress(widget, Qt::Key_Shift);
-        QTest::keyClick(widget, c.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
-        if (shifted)
-            QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
-    }
-}
-
-// Clicks into `edit`, selects all it holds and types `text` over it, as a keyboard does.
-inline void typeOver(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    typeKeys(edit, text);
-}
 
 // 18 December 2036 as a user writes it in the date order of a short date format;
 // empty for an order not listed here.
@@ -217,6 +195,15 @@ inline void clickBefore(QLineEdit* edit, int at)
     while (place.x() < edit->width() && edit->cursorPositionAt(place) != at)
         place.rx() += 1;
     QTest::mouseClick(edit, Qt::LeftButton, {}, place);
+}
+
+// Clicks into `edit`, selects all it holds and types `text` over it, as a keyboard does.
+inline void typeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(edit, text);
 }
 
 } // namespace testenv
