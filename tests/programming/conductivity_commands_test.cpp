@@ -471,7 +471,8 @@ TEST_F(ConductivityCommands, CoefficientOutsideTheWindowsRangeIsRefused)
     f.setResult(0);
     f.next_btn->click();
     EXPECT_EQ(f.result(), 0);
-    EXPECT_EQ(messages(), QStringList{"Temperature coefficient of calibration solution: '1,910' has two readings: type 1234.5"});
+    EXPECT_EQ(messages(), QStringList{testenv::userNumbers(
+                              "Temperature coefficient of calibration solution: '1,910' has two readings: type 1234.5")});
     prompts->requests.clear();
     typeInto(f.input_temp_coeff_calib_solution_ed, "20.5");
     f.next_btn->click();
