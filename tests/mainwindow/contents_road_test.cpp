@@ -94,7 +94,9 @@ protected:
             << status().toStdString();
         w->select_all_btn->click();
         w->read_btn->click();
-        ASSERT_TRUE(waitUntil([&] { return quiet() && stored_files().size() == 3; })) << status().toStdString();
+        // A file is written before its row: both are waited for.
+        ASSERT_TRUE(waitUntil([&] { return quiet() && stored_files().size() == 3 && rows(pegelB().serial).size() == 3; }))
+            << status().toStdString();
         ASSERT_EQ(rows(pegelB().serial), stored_files());
     }
     // The program started again: it finds the logger and reads its table of contents, no scan of the files.
