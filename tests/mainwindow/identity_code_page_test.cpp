@@ -61,8 +61,16 @@ TEST_P(IdentityCodePage, IsReadStoredRegisteredAndShownAsTheLoggerHoldsIt)
     const auto rec = T_File_Handler::get_instance().read_file(path);
     ASSERT_TRUE(rec);
     EXPECT_EQ(rec->device_info.Identity, text);
-    auto row = T_SQLite::get_instance().run_query(
-        QStringLiteral("select device_identity from devices where file_name = ?"), {name});
+    // A file is written before its catalogue row: the row is waited for.
+    const auto catalogueRow = [&name] {
+        return T_SQLite::get_instance().run_query(
+            QStringLiteral("select device_identity from devices where file_name = ?"), {name});
+    };
+    waitUntil([&] {
+        const auto r = catalogueRow();
+        return r && !r->eof();
+    });
+    auto row = catalogueRow();
     ASSERT_TRUE(row && !row->eof()) << "no catalogue row for " << path.toStdString();
     EXPECT_EQ(row->text_field(0), text);
     for (const platform::PromptRequest& r : prompts->requests)
