@@ -71,20 +71,23 @@ TEST_F(ConverterWindowTest, TheTreeRootDisablesConvertAndAFormatNodeSelectsItsPa
     EXPECT_EQ(child<QTabWidget>(w, "Format_Control")->currentIndex(), int(f_CSV1));
 }
 
-// A recording whose end is zeros loads with its readings alone; the status and the
-// report say that the file's end is damaged.
-TEST_F(ConverterWindowTest, ARecordingWithAZeroTailLoadsItsReadingsAndSaysSo)
+// A recording whose end is zeros or erased 0xFF bytes loads with its readings alone; the
+// status and the report say that the file's end is damaged.
+TEST_F(ConverterWindowTest, ARecordingWithADamagedTailLoadsItsReadingsAndSaysSo)
 {
-    const QString path = storedFile("tail.WZ5");
-    ASSERT_TRUE(testenv::writeFile(path, testenv::readFile(path) + QByteArray(4096, '\0')));
-    Tembeded_text_converter w;
-    w.set_input_file("/i=" + path);
-    ASSERT_NE(w.engine().recording(), nullptr);
-    EXPECT_EQ(w.engine().recording()->time_list().count(), 3);
-    const QString word = path + ":\nThe end of the file is damaged: 4096 bytes";
-    EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Warning");
-    EXPECT_TRUE(child<QLabel>(w, "status_panel_1")->text().startsWith(word));
-    EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().contains(word));
+    for (const char fill : {'\0', '\xFF'}) {
+        SCOPED_TRACE(int(fill));
+        const QString path = storedFile(fill ? "erased.WZ5" : "tail.WZ5");
+        ASSERT_TRUE(testenv::writeFile(path, testenv::readFile(path) + QByteArray(4096, fill)));
+        Tembeded_text_converter w;
+        w.set_input_file("/i=" + path);
+        ASSERT_NE(w.engine().recording(), nullptr);
+        EXPECT_EQ(w.engine().recording()->time_list().count(), 3);
+        const QString word = path + ":\nThe end of the file is damaged: 4096 bytes";
+        EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Warning");
+        EXPECT_TRUE(child<QLabel>(w, "status_panel_1")->text().startsWith(word));
+        EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().contains(word));
+    }
 }
 
 TEST_F(ConverterWindowTest, TheFormatTreeAndALongStatusMessageShowWhole)

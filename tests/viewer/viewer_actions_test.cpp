@@ -179,15 +179,15 @@ TEST_F(ActionsTest, ADroppedFileThatCannotBeReadIsToldByName)
     EXPECT_FALSE(m[0].text.contains("notes.txt")) << m[0].text.toStdString();
 }
 
-// Zeros in place of samples (a power cut, an interrupted copy): each way in opens the
-// recording with its readings alone and tells once which file was damaged and how.
+// Zeros or erased 0xFF bytes in place of samples (a power cut, an interrupted copy): each
+// way in opens the recording with its readings alone and tells once which file was damaged and how.
 TEST_F(ActionsTest, ARecordingWithZerosInPlaceOfSamplesOpensWithItsReadingsAndIsToldOnce)
 {
     const QString tail = wz5("tail.WZ5", 111, 0x000A), middle = wz5("middle.WZ5", 222, 0x000A),
                   good = wz5("good.WZ5", 333, 0x000A), main = wz5("main.WZ5", 444, 0x000A);
     const QByteArray mark("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8);
-    for (const QString& f : {tail, main})
-        ASSERT_TRUE(testenv::writeFile(f, testenv::readFile(f) + QByteArray(4096, '\0')));
+    ASSERT_TRUE(testenv::writeFile(tail, testenv::readFile(tail) + QByteArray(4096, '\0')));
+    ASSERT_TRUE(testenv::writeFile(main, testenv::readFile(main) + QByteArray(4096, '\xFF')));
     QByteArray bytes = testenv::readFile(middle);
     bytes.insert(bytes.indexOf(mark) + mark.size() + 18, QByteArray(36, '\0'));
     ASSERT_TRUE(testenv::writeFile(middle, bytes));
