@@ -100,6 +100,10 @@ TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
     // Unattended: the first record is read by itself; then select all and read again.
     ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read"; })) << status().toStdString();
     ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    // The start-up work that follows a start without a scan adds nothing to the unattended read.
+    ASSERT_TRUE(waitUntil([&] { return !w->startup_Timer->isActive(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(status(), "Data / Records read");
     EXPECT_EQ(w->device_listview->topLevelItemCount(), 1);
     EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 2);
     const QString exportDir = TIniHandler::getInstance().ExportDir();
