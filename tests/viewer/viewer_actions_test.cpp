@@ -809,9 +809,9 @@ TEST_F(ActionsTest, HandOverWritesChartPicturesForTheLayout)
     EXPECT_FALSE(QFile::exists(export_dir + "/temp_2.svg"));
 }
 
-// The layout's chart and the quick PDF's picture name every series the
-// screen legend holds, on every page of it, and carry no page turner.
-TEST_F(ActionsTest, PaperNamesEverySeriesAndTurnsNoPages)
+// The layout's chart, the quick PDF's picture, Save Chart and the clipboard name
+// every series the screen legend holds, on every page of it, and carry no page turner.
+TEST_F(ActionsTest, PaperAndPicturesNameEverySeriesAndTurnNoPages)
 {
     ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
     for (int recordings : {1, 4, 20}) {
@@ -845,13 +845,24 @@ TEST_F(ActionsTest, PaperNamesEverySeriesAndTurnsNoPages)
             ASSERT_TRUE(v.chart()->legend_pager()); // the screen turns pages
 
         v.findChild<QAction*>("print_advanced_action")->trigger();
-        QFile svg(export_dir + "/temp_1.svg");
-        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-        const QString drawn = QString::fromUtf8(svg.readAll());
-        for (const QString& s : series)
-            EXPECT_TRUE(drawn.contains(s.toHtmlEscaped())) << s.toStdString();
-        EXPECT_FALSE(drawn.contains(QChar(0x25B8)));
-        EXPECT_FALSE(drawn.contains(QChar(0x2026))); // no title shortened
+        const QString saved = testenv::freshDir("pictures") + "/chart.svg";
+        prompts->pushPath(saved);
+        v.findChild<QAction*>("wmf_action")->trigger();
+        v.findChild<QAction*>("clipboard_action")->trigger();
+        const std::pair<const char*, QByteArray> pictures[] = {
+            {"the page layout's chart", testenv::readFile(export_dir + "/temp_1.svg")},
+            {"Save Chart", testenv::readFile(saved)},
+            {"the clipboard", QApplication::clipboard()->mimeData()->data("image/svg+xml")},
+        };
+        for (const auto& [door, bytes] : pictures) {
+            SCOPED_TRACE(door);
+            const QString drawn = QString::fromUtf8(bytes);
+            ASSERT_TRUE(drawn.contains("<svg"));
+            for (const QString& s : series)
+                EXPECT_TRUE(drawn.contains(s.toHtmlEscaped())) << s.toStdString();
+            EXPECT_FALSE(drawn.contains(QChar(0x25B8)));
+            EXPECT_FALSE(drawn.contains(QChar(0x2026))); // no title shortened
+        }
 
         // The quick PDF places the very picture the layout's PDF places.
         prompts->pushPath(export_dir + QStringLiteral("/pdf/quick%1.pdf").arg(recordings));
