@@ -232,6 +232,31 @@ TEST_F(ConverterWindowTest, ExportingAllRecordingsResetsTheViewerFlagAndTheContr
     EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
 }
 
+// Exporting all recordings: the report names each recording and, under it, its own
+// outcome (the file written or why none was), whatever came of the others.
+TEST_F(ConverterWindowTest, ExportingAllReportsEachRecordingsOwnOutcome)
+{
+    T_MesuredData plain = exporttest::three_marks("/data/plain.WZ5");
+    T_MesuredData levels = exporttest::three_marks("/data/levels.WZ5");
+    levels.device_info.file_status = 1;
+    T_MesuredData other = exporttest::three_marks("/data/other.WZ5");
+    TIniHandler::getInstance().favourite_format("TNO");
+    Tembeded_text_converter w;
+    EXPECT_EQ(w.export_recordings({&plain, &levels, &other}).size(), 2);
+    const QStringList report = child<QPlainTextEdit>(w, "Memo")->toPlainText().split('\n');
+    const auto under = [&](const QString& file) {
+        const qsizetype at = report.indexOf(file);
+        return at >= 0 && at + 1 < report.size() ? report[at + 1] : QString();
+    };
+    EXPECT_TRUE(under("/data/plain.WZ5").startsWith("/data/plain.WZ5 holds no water levels"))
+        << report.join('\n').toStdString();
+    EXPECT_EQ(under("/data/levels.WZ5"),
+              "Data successfully exported to : " + TIniHandler::getInstance().TNO_Dir() + "/levels.TUF");
+    EXPECT_TRUE(under("/data/other.WZ5").startsWith("/data/other.WZ5 holds no water levels"))
+        << report.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().TNO_Dir() + "/levels.TUF"));
+}
+
 TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
 {
     T_Site_Manager::resetInstance();
