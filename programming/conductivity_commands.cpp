@@ -477,8 +477,10 @@ void T_Conductivity_Calibration::factory_reset_lblClick()
     const QString question =
         translated("Please_Note", "Please Note !") + crlf +
         translated("factory_reset_question", "The conductivity sensor will be reset to its factory values "
-                                             "(temperature coefficient 2.25 %/K, cell constant 1.0, all gains "
-                                             "1.0). Its calibration will be lost.");
+                                             "(temperature coefficient %1 %/K, cell constant %2, all gains "
+                                             "%3). Its calibration will be lost.")
+            .arg(FloatToStrFixed(double(cond_factory::temperatureCoefficient) * 100.0, 15, 2),
+                 FloatToStrFixed(cond_factory::cellConstant, 15, 1), FloatToStrFixed(cond_factory::gain, 15, 1));
     if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
                              {platform::mrOk, platform::mrCancel}) != platform::mrOk)
         return;

@@ -338,7 +338,9 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
     for (const Case& c : cases) {
         const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, QLatin1String(c.text));
         EXPECT_EQ(r.valid, c.valid) << c.range << " " << c.text;
-        EXPECT_EQ(r.hint, QLatin1String(c.hint)) << c.range << " " << c.text;
+        // The numbers of a hint in the user's format, the limit's as well as the one typed.
+        EXPECT_EQ(r.hint, QString(QLatin1String(c.hint)).replace('.', FormatSettings().DecimalSeparator))
+            << c.range << " " << c.text;
     }
     Tspecify_calib_reference_Form& f = *page->calibration->reference_form;
     f._range(3);
@@ -371,6 +373,11 @@ TEST_F(ConductivityCommands, FactoryResetAsksFirst)
     prompts->pushResult(platform::mrCancel);
     page->factory_reset_Img->click();
     EXPECT_TRUE(dev.requests().isEmpty());
+    const QString sep = FormatSettings().DecimalSeparator;
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests.front().text.contains("(temperature coefficient 2" + sep + "25 %/K, cell constant 1" +
+                                                        sep + "0, all gains 1" + sep + "0)"))
+        << prompts->requests.front().text.toStdString();
     EXPECT_NEAR(items()[4], 0.0191, 1e-6);
 
     page->factory_reset_Img->click();
