@@ -321,6 +321,7 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
     verify_form->_cell_constant(cell);
     if (step(*verify_form) != platform::mrOk)
         return Step::Restore;
+    s.confirmed = true;
     d.Conductivity_TemperatureCoeff_Media = coefficient;
     deviceGain(d, range) = gain;
     if (!gain_method)
@@ -428,6 +429,13 @@ QString T_Conductivity_Calibration::left_on_sensor(const Snapshot& s) const
                     number(*s.coefficient_left * 100.0, 4) + QStringLiteral(" %/K");
     if (left.isEmpty())
         return {};
+    if (s.confirmed)
+        return translated("calibration_confirmed_unactivated",
+                          "The calibration of the conductivity sensor of SN %1 was written, read back and "
+                          "confirmed; only the last activation of its measuring range did not reach it. That "
+                          "sensor holds now:")
+                   .arg(s.serial) +
+               crlf + left.join(crlf);
     return translated("calibration_cut_short", "The calibration of the conductivity sensor of SN %1 was not "
                                                "finished and could not be undone. That sensor holds now:")
                .arg(s.serial) +

@@ -731,6 +731,26 @@ TEST_F(ConductivityCommands, ACalibrationCutShortByAnotherLoggerSaysWhatItLeft)
     }
 }
 
+// Another logger met while the verification window is open: the calibration was written,
+// activated, read back and confirmed, and only the final repeat of the activation did not reach
+// the sensor. The box naming the other logger says so; it asks for no new calibration.
+TEST_F(ConductivityCommands, AnotherLoggerMetAtTheVerificationLeavesTheCalibrationConfirmed)
+{
+    const std::int32_t serial = dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial; });
+    cal->run_step = [&](QDialog& d) {
+        if (&d == cal->verify_form)
+            dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial + 1, 0; });
+        return answer(d);
+    };
+    page->conductivity_calibration_img->click();
+    ASSERT_TRUE(shown.contains("verify_conductivity_calibration_Form"));
+    ASSERT_EQ(host.notes.size(), 1);
+    const QString note = host.notes.front();
+    EXPECT_TRUE(note.contains(QStringLiteral("SN %1 was written, read back and confirmed").arg(serial)))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains("Please calibrate it again")) << note.toStdString();
+}
+
 TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)
 {
     Tverify_conductivity_calibration_Form& v = *cal->verify_form;
