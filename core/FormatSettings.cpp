@@ -94,6 +94,9 @@ TFormatSettings TFormatSettings::fromLocale(const QLocale& locale)
         time.replace(QLatin1String("h"), QLatin1String("hh"));
     s.LongTimeFormat = time.isEmpty() ? QStringLiteral("hh:nn:ss") : time;
     s.TimeSeparator = firstSeparator(s.LongTimeFormat, QLatin1Char(':'));
+    if (const QString longDate = fromQtPattern(locale.dateFormat(QLocale::LongFormat)); !longDate.isEmpty())
+        s.LongDateFormat = longDate;
+    s.Names = locale;
     s.ThousandSeparator = QLatin1Char('\'');
     return s;
 }
@@ -212,7 +215,7 @@ QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettin
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(dt, y, mo, d, h, mi, s, ms);
     const QDate date(y, mo, d);
-    const QLocale english(QLocale::English);
+    const QLocale& names = fs.Names;
     auto pad = [](int v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); };
     QString out;
     bool lastWasHour = false;
@@ -236,9 +239,9 @@ QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettin
             else if (run == 2)
                 out += pad(d, 2);
             else if (run == 3)
-                out += english.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+                out += names.dayName(date.dayOfWeek(), QLocale::ShortFormat);
             else
-                out += english.dayName(date.dayOfWeek(), QLocale::LongFormat);
+                out += names.dayName(date.dayOfWeek(), QLocale::LongFormat);
             lastWasHour = false;
             break;
         case 'm':
@@ -249,9 +252,9 @@ QString FormatDateTime(const QString& pattern, TDateTime dt, const TFormatSettin
             else if (run == 2)
                 out += pad(mo, 2);
             else if (run == 3)
-                out += english.monthName(mo, QLocale::ShortFormat);
+                out += names.monthName(mo, QLocale::ShortFormat);
             else
-                out += english.monthName(mo, QLocale::LongFormat);
+                out += names.monthName(mo, QLocale::LongFormat);
             lastWasHour = false;
             break;
         case 'y':

@@ -22,8 +22,10 @@ struct TFormatSettings {
     QChar TimeSeparator = QLatin1Char(':');
     QString ShortDateFormat = QStringLiteral("dd.mm.yyyy");
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
-    // Dates written out for reading (notes, read history), with the month's name.
+    // Dates written out for reading (notes, read history, reports), with the month's name.
     QString LongDateFormat = QStringLiteral("d mmmm yyyy");
+    // The language of the month and day names.
+    QLocale Names = QLocale(QLocale::English);
 
     // The user's formats from a locale, with "'" as thousands separator.
     static TFormatSettings fromLocale(const QLocale& locale);

@@ -442,13 +442,14 @@ void T_YWEZFile::Write_Measurements(const std::vector<T_Meas>& list)
 bool wz5::is_reading(const T_Meas& m)
 {
     // A logger stamps its samples with its clock, a 32-bit count of seconds from 01.01.2000:
-    // any other time (30.12.1899 from zero bytes, or the bytes of samples read out of step
-    // behind a zero run that cut one short) is no reading; so is a value whose exponent
-    // bytes are zero but which is not 0.
+    // any other time (30.12.1899 from zero bytes, no number at all from erased 0xFF bytes,
+    // or the bytes of samples read out of step behind a zero run that cut one short) is no
+    // reading; so is a value whose exponent bytes are zero but which is not 0.
     constexpr double kLoggerEpoch = 36526.0;
     constexpr double kLoggerClockEnd = kLoggerEpoch + 4294967296.0 / 86400.0;
     constexpr double kLeastValue = 1e-300;
-    return m.tim >= kLoggerEpoch && m.tim < kLoggerClockEnd && (m.val == 0 || !(std::abs(m.val) < kLeastValue));
+    return std::isfinite(m.tim) && m.tim >= kLoggerEpoch && m.tim < kLoggerClockEnd &&
+           (m.val == 0 || !(std::abs(m.val) < kLeastValue));
 }
 
 void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)
@@ -462,14 +463,6 @@ void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)
         for (; n >= wz5::kSampleSize; p += wz5::kSampleSize, n -= wz5::kSampleSize, at += wz5::kSampleSize) {
             const T_Meas m{qFromLittleEndian<std::uint16_t>(p), qFromLittleEndian<double>(p + 2),
                            qFromLittleEndian<double>(p + 10)};
-            // Every date text and export splits the time into day and milliseconds.
-            if (!std::isfinite(m.tim)) {
-                list.clear();
-                throw EWZ5Error(QStringLiteral("Sample at byte offset %1 of \"%2\" has a time that is no finite number")
-                                    .arg(at)
-                                    .arg(m_name)
-                                    .toStdString());
-            }
             lastLeftOut = !wz5::is_reading(m);
             if (lastLeftOut) {
                 m_damage.bytes += wz5::kSampleSize;

@@ -92,11 +92,17 @@ Tonline_table_Form::Tonline_table_Form(QWidget* parent) : QDialog(parent)
     header_grid->setStyleSheet(QStringLiteral("QTableWidget { background-color: rgb(226, 226, 226); }"));
     data_grid = makeGrid(this, "data_grid");
     data_grid->setColumnCount(kFixedColumns);
-    // The data columns follow the header's widths and its horizontal position.
+    // The data columns follow the header's widths and its horizontal position, pixel for pixel.
+    for (QTableWidget* grid : {header_grid, data_grid})
+        grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(header_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int col, int, int width) { data_grid->setColumnWidth(col, width); });
     connect(data_grid->horizontalScrollBar(), &QScrollBar::valueChanged, header_grid->horizontalScrollBar(),
             &QScrollBar::setValue);
+    connect(header_grid->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { header_grid->horizontalScrollBar()->setValue(data_grid->horizontalScrollBar()->value()); });
+    // The header's view is kept as wide as the data's, which its vertical scroll bar narrows.
+    data_grid->viewport()->installEventFilter(this);
 
     ok_btn = new QPushButton(QStringLiteral("Close"), this);
     ok_btn->setObjectName(QStringLiteral("ok_btn"));
@@ -113,8 +119,10 @@ Tonline_table_Form::Tonline_table_Form(QWidget* parent) : QDialog(parent)
     bottom->addWidget(copy_btn);
     bottom->addStretch();
     bottom->addWidget(ok_btn);
+    header_row = new QHBoxLayout;
+    header_row->addWidget(header_grid);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(header_grid);
+    layout->addLayout(header_row);
     layout->addWidget(data_grid, 1);
     layout->addLayout(bottom);
     resize(603, 490);
@@ -206,6 +214,15 @@ void Tonline_table_Form::showEvent(QShowEvent* e)
     ok_btn->setText(tr_("Close Window", "Close Window"));
     layoutHeader();
     QDialog::showEvent(e);
+}
+
+bool Tonline_table_Form::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == data_grid->viewport() && e->type() == QEvent::Resize) {
+        const int besideView = data_grid->contentsRect().right() - data_grid->viewport()->geometry().right();
+        header_row->setContentsMargins(0, 0, std::max(0, besideView), 0);
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void Tonline_table_Form::layoutHeader()

@@ -12,6 +12,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class QHBoxLayout;
 class QTableWidget;
 
 class Tonline_table_Form : public QDialog {
@@ -38,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void copy_btnClick();
@@ -48,6 +50,7 @@ private:
 
     QTableWidget* header_grid = nullptr;
     QTableWidget* data_grid = nullptr;
+    QHBoxLayout* header_row = nullptr;
     QPushButton* ok_btn = nullptr;
     QPushButton* copy_btn = nullptr;
     QPlainTextEdit* zwischen = nullptr;

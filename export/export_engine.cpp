@@ -608,6 +608,10 @@ bool T_Export_Engine::save_file()
     m_run.note_written(path, f_input_file);
     status(QStringLiteral("file"), QStringLiteral("File"), QStringLiteral("data_exported_to"),
            QStringLiteral("Data successfully exported to"), path);
+    if (m_in_run)
+        report(TTranslator::getInstance().translate(QStringLiteral("data_exported_to"),
+                                                    QStringLiteral("Data successfully exported to")) +
+               QStringLiteral(" : ") + path);
     log().addEvent(catConverter, lNormal, QStringLiteral("Data successfully exported to : ") + path);
     mark_catalogue();
     return true;
@@ -641,6 +645,17 @@ T_Export_Result T_Export_Engine::execute_and_save()
         m_listener->status(tr.translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")), text);
         return {false, text};
     }
+    // The status line shows the last recording's outcome only: in a run of several the
+    // report keeps each one's under its name.
+    const auto refused = [this](const QString& text) {
+        if (m_in_run)
+            report(text);
+        return T_Export_Result{false, text};
+    };
+    const auto no_folder = [&] {
+        return refused(tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
+                       QLatin1Char(' ') + QFileInfo(f_output_file).path());
+    };
     try {
         if (f_format == f_Hydras) {
             _dp(QLatin1String(kDpSwitch) + QString::number(m_options.hyd_level_digits));
@@ -648,16 +663,14 @@ T_Export_Result T_Export_Engine::execute_and_save()
         }
         convert_file();
         if ((f_format == f_Hydras || f_format == f_BNA) && !m_parts_ok)
-            return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
-                               QLatin1Char(' ') + QFileInfo(f_output_file).path()};
+            return no_folder();
         if (f_format != f_Hydras && f_format != f_BNA && !save_file())
-            return {false, tr.translate(QStringLiteral("cannot_create_dir"), QStringLiteral("Cannot create directory->")) +
-                               QLatin1Char(' ') + QFileInfo(f_output_file).path()};
+            return no_folder();
     } catch (const std::exception& e) {
         const QString text = QString::fromStdString(e.what());
         log().addEvent(catConverter, lError, text);
         m_listener->status(tr.translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")), text);
-        return {false, text};
+        return refused(text);
     }
     return {true, {}};
 }

@@ -958,11 +958,15 @@ void Tmain_Form::startup_TimerTimer()
 {
     startup_Timer->stop();
     TIniHandler& ini = TIniHandler::getInstance();
-    if (!ini.autoprobe()) {
+    // The unattended read scans by itself, and a scan or exchange begun since the start tells
+    // what it found: none of them is told that nothing was looked for, nor loses its busy state.
+    const bool begun = started_with_autoread_param || f_scanning || f_exchange ||
+                       (A_Data_Handler && A_Data_Handler->exchange_running());
+    if (!begun && !ini.autoprobe()) {
         enable_gui(true);
         show_status(tr_("device", "device"),
                     tr_("no_auto", "No devices automatically detected. Press F2 for manual scan COM Ports"));
-    } else {
+    } else if (!begun) {
         scan_ports();
     }
     if (ini.build_overview_at_startup()) {

@@ -140,9 +140,11 @@ void Tmain_Form::enable_gui(bool on)
     mainPageControl->setTabVisible(mainPageControl->indexOf(dummy_viewer_sheet), on);
     mainPageControl->tabBar()->setStyleSheet(on ? QStringLiteral("color:black") : QStringLiteral("color:gray"));
     if (is_TALV2) {
-        mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), false);
+        for (QWidget* page : {write_Tab, dummy_viewer_sheet})
+            mainPageControl->setTabVisible(mainPageControl->indexOf(page), false);
         mainPageControl->setCurrentWidget(read_Tab);
-        Programming1->menuAction()->setEnabled(false);
+        for (QMenu* m : {Programming1, Graph1})
+            m->menuAction()->setEnabled(false);
     }
     enable_display_online();
     for (const auto& hook : on_enable_gui)
@@ -858,7 +860,7 @@ void Tmain_Form::on_table_of_contents_complete()
         enable_gui(true);
     } else {
         voltage_lbl->setText(tr_("voltage", "voltage") + QStringLiteral(": ") +
-                             QString::number(double(dev.BatteryVoltage), 'f', 2) + QStringLiteral(" V"));
+                             FloatToStrFixed(dev.BatteryVoltage, 15, 2) + QStringLiteral(" V"));
         fill_record_overviews();
         T_Channel_names::getInstance().set_gsmTyp(dev.GSMTyp);
         T_ChannelListObserver::getInstance()._Device(&dev);

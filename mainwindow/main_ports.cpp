@@ -517,7 +517,8 @@ void Tmain_Form::enter_talv2_mode(bool on)
     is_TALV2 = on;
     treatdeviceasTALV2Logger1->setChecked(on);
     bus_adresse = on ? talv2Address : TIniHandler::getInstance().Bus_Addr();
-    mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), !on);
+    for (QWidget* page : {write_Tab, dummy_viewer_sheet})
+        mainPageControl->setTabVisible(mainPageControl->indexOf(page), !on);
     mainPageControl->setCurrentWidget(read_Tab);
     Graph1->menuAction()->setEnabled(!on);
     Programming1->menuAction()->setEnabled(!on);

@@ -321,6 +321,7 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
     verify_form->_cell_constant(cell);
     if (step(*verify_form) != platform::mrOk)
         return Step::Restore;
+    s.confirmed = true;
     d.Conductivity_TemperatureCoeff_Media = coefficient;
     deviceGain(d, range) = gain;
     if (!gain_method)
@@ -428,6 +429,13 @@ QString T_Conductivity_Calibration::left_on_sensor(const Snapshot& s) const
                     number(*s.coefficient_left * 100.0, 4) + QStringLiteral(" %/K");
     if (left.isEmpty())
         return {};
+    if (s.confirmed)
+        return translated("calibration_confirmed_unactivated",
+                          "The calibration of the conductivity sensor of SN %1 was written, read back and "
+                          "confirmed; only the last activation of its measuring range did not reach it. That "
+                          "sensor holds now:")
+                   .arg(s.serial) +
+               crlf + left.join(crlf);
     return translated("calibration_cut_short", "The calibration of the conductivity sensor of SN %1 was not "
                                                "finished and could not be undone. That sensor holds now:")
                .arg(s.serial) +
@@ -477,8 +485,10 @@ void T_Conductivity_Calibration::factory_reset_lblClick()
     const QString question =
         translated("Please_Note", "Please Note !") + crlf +
         translated("factory_reset_question", "The conductivity sensor will be reset to its factory values "
-                                             "(temperature coefficient 2.25 %/K, cell constant 1.0, all gains "
-                                             "1.0). Its calibration will be lost.");
+                                             "(temperature coefficient %1 %/K, cell constant %2, all gains "
+                                             "%3). Its calibration will be lost.")
+            .arg(FloatToStrFixed(double(cond_factory::temperatureCoefficient) * 100.0, 15, 2),
+                 FloatToStrFixed(cond_factory::cellConstant, 15, 1), FloatToStrFixed(cond_factory::gain, 15, 1));
     if (platform::messageBox(f_parent, QString(), question, platform::PromptIcon::Warning,
                              {platform::mrOk, platform::mrCancel}) != platform::mrOk)
         return;

@@ -65,6 +65,8 @@ private:
         std::optional<int> range_left;
         std::optional<float> coefficient_left, cell_left;
         std::array<std::optional<float>, 4> gains_left{};
+        // The user confirmed the values read back: the calibration is done but for its last activation.
+        bool confirmed = false;
     };
     // What a run cut short by another logger left on the sensor it calibrated (empty: as it was).
     QString left_on_sensor(const Snapshot& s) const;

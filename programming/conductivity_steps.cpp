@@ -33,7 +33,6 @@ namespace {
 constexpr double upperLimits[4] = {0.2, 2, 20, 200};
 const char* const radioTexts[4] = {" 0...200 uS/cm", " 0...2000 uS/cm", " 0...20000 uS/cm", " 0...200000 uS/cm"};
 const char* const limitTexts[4] = {"(0.2 mS/cm)", "(2 mS/cm)", "(20 mS/cm)", "(200 mS/cm)"};
-const char* const limitNames[4] = {"0.2", "2", "20", "200"};
 constexpr double minCoefficient = 0, maxCoefficient = 20; // %/K, as the windows say
 } // namespace
 
@@ -68,9 +67,9 @@ ReferenceCheck check_reference(int range, const QString& text)
     const double lower = range == 1 ? -1.0 : upperLimits[range - 2]; // range 1 has no lower bound but 0
     const QString shown = EditText(*v, 3);
     if (*v > upper)
-        c.hint = shown + QStringLiteral(" > %1 ms/cm!").arg(QLatin1String(limitNames[range - 1]));
+        c.hint = shown + QStringLiteral(" > %1 ms/cm!").arg(FloatToStr(upper));
     else if (range > 1 && *v < lower)
-        c.hint = shown + QStringLiteral(" < %1 ms/cm!").arg(QLatin1String(limitNames[range - 2]));
+        c.hint = shown + QStringLiteral(" < %1 ms/cm!").arg(FloatToStr(lower));
     else
         c.valid = true;
     return c;

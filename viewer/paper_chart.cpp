@@ -135,6 +135,23 @@ void paint_paper_chart(TViewerChart& chart, QCPPainter& painter, QSize size)
     painter.restore();
 }
 
+namespace {
+QSize paper_size(const TViewerChart& chart)
+{
+    return {std::max(1, chart.width()), std::max(1, chart.height())};
+}
+} // namespace
+
+QImage paper_image(TViewerChart& chart)
+{
+    const QSize size = paper_size(chart);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    paint_paper_chart(chart, painter, size);
+    return image;
+}
+
 bool save_paper_picture(TViewerChart& chart, const QString& path, PictureFormat format, QString* error)
 {
     const auto undrawn = [error] {
@@ -142,21 +159,14 @@ bool save_paper_picture(TViewerChart& chart, const QString& path, PictureFormat 
             *error = QStringLiteral("the picture could not be drawn");
         return false;
     };
-    const QSize size(std::max(1, chart.width()), std::max(1, chart.height()));
+    const QSize size = paper_size(chart);
     QBuffer buffer;
     buffer.open(QBuffer::WriteOnly);
     if (format == PictureFormat::Svg) {
         if (!write_clipped_svg(buffer, size, [&](QCPPainter& painter) { paint_paper_chart(chart, painter, size); }))
             return undrawn();
-    } else {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QCPPainter painter(&image);
-            paint_paper_chart(chart, painter, size);
-        }
-        if (!image.save(&buffer, format == PictureFormat::Bmp ? "BMP" : "PNG"))
-            return undrawn();
+    } else if (!paper_image(chart).save(&buffer, format == PictureFormat::Bmp ? "BMP" : "PNG")) {
+        return undrawn();
     }
     return write_user_output(path, buffer.data(), error);
 }

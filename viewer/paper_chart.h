@@ -1,12 +1,13 @@
 #pragma once
-// The chart as it goes to paper (quick print, quick PDF, the page layout's
-// chart): the plot, and beneath it every series' legend entry, in smaller
-// type and more rows as the entries need. Paper cannot turn the screen
-// legend's pages, so it never shows the pager.
+// The chart as it goes to paper and into pictures (quick print, quick PDF, the
+// page layout's chart, Save Chart, the clipboard): the plot, and beneath it every
+// series' legend entry, in smaller type and more rows as the entries need. A
+// picture cannot turn the screen legend's pages, so it never shows the pager.
 
 #include "viewer_chart.h"
 
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ PaperLegend paper_legend(const QStringList& titles, const QFont& font, QSize siz
 // Paints the chart for paper over (0, 0, size), its plot no lower than the
 // screen's least (drawn smaller where the names need the room); the screen keeps its legend.
 void paint_paper_chart(TViewerChart& chart, QCPPainter& painter, QSize size);
+
+// The chart for paper as an image of the chart's size on the screen.
+QImage paper_image(TViewerChart& chart);
 
 // Writes the chart for paper as a picture of the chart's size on the screen;
 // false, with `error` (when given) the cause, when it could not be written.

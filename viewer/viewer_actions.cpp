@@ -489,7 +489,7 @@ void Tnew_viewer_form::copy_chart_clipbrd_ActionExecute()
     const QString folder = TIniHandler::getInstance().ExportDir();
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/temp_excel_export.svg");
-    if (QString error; !Chart->save_picture(path, viewer::PictureFormat::Svg, 0, 0, &error)) {
+    if (QString error; !viewer::save_paper_picture(*Chart, path, viewer::PictureFormat::Svg, &error)) {
         platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(path, error),
                              platform::PromptIcon::Error);
         return;
@@ -499,7 +499,7 @@ void Tnew_viewer_form::copy_chart_clipbrd_ActionExecute()
     if (file.open(QIODevice::ReadOnly))
         data->setData(QStringLiteral("image/svg+xml"), file.readAll());
     // Programs that take no vector picture get the bitmap.
-    data->setImageData(Chart->toPixmap().toImage());
+    data->setImageData(viewer::paper_image(*Chart));
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -515,8 +515,8 @@ void Tnew_viewer_form::save_chart_WMF_ActionExecute()
         path += QStringLiteral(".svg");
     end_hover(); // a saved picture shows the chart, not where the mouse was
     const bool bmp = QFileInfo(path).suffix().toLower() == QStringLiteral("bmp");
-    if (QString error; !Chart->save_picture(path, bmp ? viewer::PictureFormat::Bmp : viewer::PictureFormat::Svg, 0, 0,
-                                            &error))
+    if (QString error; !viewer::save_paper_picture(
+            *Chart, path, bmp ? viewer::PictureFormat::Bmp : viewer::PictureFormat::Svg, &error))
         platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(path, error),
                              platform::PromptIcon::Error);
 }

@@ -1,11 +1,8 @@
 #include "viewer_chart.h"
 #include "time_axis.h"
-#include "clipped_svg.h"
 
 #include "core/FormatSettings.h"
-#include "data/output_target.h"
 
-#include <QBuffer>
 #include <QPainterPath>
 #include <QRegularExpression>
 
@@ -1179,33 +1176,6 @@ QString TViewerChart::series_name(const QCPAbstractPlottable* p)
 int TViewerChart::series_tag(const QCPAbstractPlottable* p)
 {
     return p ? p->property("series_tag").toInt() : -1;
-}
-
-bool TViewerChart::save_picture(const QString& path, PictureFormat format, int width, int height, QString* error)
-{
-    const auto undrawn = [error] {
-        if (error)
-            *error = QStringLiteral("the picture could not be drawn");
-        return false;
-    };
-    // Drawn into memory first, then written as a whole.
-    QBuffer buffer;
-    buffer.open(QBuffer::WriteOnly);
-    switch (format) {
-    case PictureFormat::Bmp:
-    case PictureFormat::Png:
-        if (!toPixmap(width, height).save(&buffer, format == PictureFormat::Bmp ? "BMP" : "PNG"))
-            return undrawn();
-        break;
-    case PictureFormat::Svg: {
-        const int w = width > 0 ? width : this->width();
-        const int h = height > 0 ? height : this->height();
-        if (!write_clipped_svg(buffer, QSize(w, h), [&](QCPPainter& painter) { toPainter(&painter, w, h); }))
-            return undrawn();
-        break;
-    }
-    }
-    return write_user_output(path, buffer.data(), error);
 }
 
 } // namespace viewer

@@ -217,11 +217,6 @@ public:
     static QString series_name(const QCPAbstractPlottable* p);
     static int series_tag(const QCPAbstractPlottable* p);
 
-    // Writes the chart as a picture file as a whole; false, with `error` (when
-    // given) the cause, when it could not be drawn or written.
-    bool save_picture(const QString& path, PictureFormat format, int width = 0, int height = 0,
-                      QString* error = nullptr);
-
     // What labels, titles and the legend take around the plot at the last layout.
     QSize plot_overhead() const { return m_overhead; }
     // The least plot, where every axis keeps readable labels; the legend gives way to it.

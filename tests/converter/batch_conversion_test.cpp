@@ -114,27 +114,31 @@ TEST_F(ConverterTest, WritesHeaderAndOneLinePerMarkInWindows1252WithCrLf)
     EXPECT_EQ(testenv::readFile(out + QString::fromUtf8("/Süd 1.CSV")), expected);
 }
 
-// A recording whose end is zeros (a power cut, an interrupted copy) converts its
-// readings alone, and the report says that its end is damaged.
-TEST_F(ConverterTest, AZeroTailGivesNoLineAndIsReported)
+// A recording whose end is zeros (a power cut, an interrupted copy) or erased 0xFF bytes
+// converts its readings alone, and the report says that its end is damaged.
+TEST_F(ConverterTest, ADamagedTailGivesNoLineAndIsReported)
 {
-    const QString in = testenv::freshDir("in") + "/tail.WZ5";
-    const QString out = testenv::freshDir("out");
-    convtest::writeWz5(in, convtest::recording(3, 0x000A, "Pegel"));
-    QFile f(in);
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write(QByteArray(4096, '\0'));
-    f.close();
-    const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
-    EXPECT_EQ(o.converted, 1);
-    // The three readings' rows alone (the level's digits follow the user's separator).
-    const QList<QByteArray> rows = testenv::readFile(out + "/tail.CSV").split('\n');
-    ASSERT_EQ(rows.size(), 4) << rows.join('|').toStdString();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(rows[i].startsWith(QString("Pegel;01;15.03.2023;12:0%1:00;").arg(i).toLatin1())) << rows[i].toStdString();
-    ASSERT_EQ(o.log.size(), 1) << o.log.join('\n').toStdString();
-    EXPECT_TRUE(o.log[0].startsWith("File : " + in + " : The end of the file is damaged: 4096 bytes"))
-        << o.log[0].toStdString();
+    for (const char fill : {'\0', '\xFF'}) {
+        SCOPED_TRACE(int(fill));
+        const QString in = testenv::freshDir("in") + "/tail.WZ5";
+        const QString out = testenv::freshDir("out");
+        convtest::writeWz5(in, convtest::recording(3, 0x000A, "Pegel"));
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(4096, fill));
+        f.close();
+        const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
+        EXPECT_EQ(o.converted, 1);
+        // The three readings' rows alone (the level's digits follow the user's separator).
+        const QList<QByteArray> rows = testenv::readFile(out + "/tail.CSV").split('\n');
+        ASSERT_EQ(rows.size(), 4) << rows.join('|').toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(rows[i].startsWith(QString("Pegel;01;15.03.2023;12:0%1:00;").arg(i).toLatin1()))
+                << rows[i].toStdString();
+        ASSERT_EQ(o.log.size(), 1) << o.log.join('\n').toStdString();
+        EXPECT_TRUE(o.log[0].startsWith("File : " + in + " : The end of the file is damaged: 4096 bytes"))
+            << o.log[0].toStdString();
+    }
 }
 
 TEST_F(ConverterTest, SeparatorsAndExtensionsAsTheSettingsSay)

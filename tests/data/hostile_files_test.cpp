@@ -230,7 +230,9 @@ TEST_F(HostileFiles, ReadAsTheirOrderlyTwinOrFailClearlyAndFast)
     }
 }
 
-TEST_F(HostileFiles, SampleTimesThatAreNoNumberAreRefusedNamingTheFile)
+// A sample whose time is no number is no reading in a recording, which tells such damage
+// and keeps its readings; a block whose check sum holds over such a time was written so.
+TEST_F(HostileFiles, SampleTimesThatAreNoNumberAreNoReadingsOrRefuseTheBlock)
 {
     using ejutest::Bytes;
     for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
@@ -238,13 +240,11 @@ TEST_F(HostileFiles, SampleTimesThatAreNoNumberAreRefusedNamingTheFile)
         SCOPED_TRACE(bad);
         const QString native =
             write("bad time.WZ5", nativeFile({kTwoChannels}, sample(0, kHostileFileStart, 1) + sample(1, bad, 2)));
-        try {
-            wz5::read_native_file(native, kDensity);
-            ADD_FAILURE() << "read without error";
-        } catch (const EWZ5Error& e) {
-            EXPECT_NE(std::string(e.what()).find("has a time that is no finite number"), std::string::npos) << e.what();
-            EXPECT_NE(QString::fromStdString(e.what()).indexOf(native), -1) << e.what();
-        }
+        const std::unique_ptr<T_MesuredData> read = wz5::read_native_file(native, kDensity);
+        ASSERT_EQ(read->time_list().count(), 1);
+        EXPECT_EQ(read->time_list().at(0).time(), kHostileFileStart);
+        EXPECT_TRUE(read->read_damage.startsWith("The end of the file is damaged: 18 bytes"))
+            << read->read_damage.toStdString();
 
         QByteArray body = ejutest::block(0, Bytes{}.text("Reader_ST4.10").b);
         body += ejutest::block(1, Bytes{}.u8(12).u8(3).u8(7).u8(5).u32(99).u8(0).text("id").u16(0).b);

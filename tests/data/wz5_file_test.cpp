@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -107,6 +108,47 @@ TEST_F(Wz5Stream, ZeroBytesInPlaceOfSamplesAreNoReadingsAndAreCounted)
         EXPECT_EQ(values, k.values) << k.what;
         EXPECT_EQ(file.f_damage.bytes, k.bytesLeftOut) << k.what;
         EXPECT_EQ(file.f_damage.before_readings, k.beforeReadings) << k.what;
+    }
+}
+
+// The end of a recording that was never written: erased flash (0xFF: a time that is no
+// number), zeros, or whatever bytes a broken copy left. The readings before it are read
+// and the bytes from the damage on are told; nothing stops the read.
+TEST_F(Wz5Stream, ADamagedEndKeepsTheReadingsBeforeItWhateverItsBytes)
+{
+    const QByteArray a = sample(0, 45000.5, 0.75), b = sample(1, 45000.5, 12.3), c = sample(0, 45000.501, 0.0);
+    const QByteArray erased(4096, '\xFF');
+    struct Case {
+        std::string what;
+        QByteArray samples;
+        int readings;
+        std::int64_t bytesLeftOut; // 0: some, as random bytes fall
+    };
+    std::vector<Case> cases = {
+        {"4096 bytes 0xFF", a + b + c + erased, 3, 4096},
+        {"4096 bytes 0x00", a + b + c + QByteArray(4096, '\0'), 3, 4096},
+        {"0xFF from inside the last sample's time", a + b + c.left(6) + erased, 2, 6 + 4096},
+        {"a time of -infinity, then 0xFF",
+         a + b + c + sample(0, -std::numeric_limits<double>::infinity(), 1) + erased.left(30), 3, 48},
+    };
+    for (const std::uint32_t seed : {1u, 2u, 3u, 7u, 11u, 13u, 17u, 19u, 23u, 29u}) {
+        QRandomGenerator random(seed);
+        QByteArray tail(4096, '\0');
+        random.fillRange(reinterpret_cast<quint32*>(tail.data()), tail.size() / 4);
+        cases.push_back({"4096 random bytes, seed " + std::to_string(seed), a + b + c + tail, 3, 0});
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NO_THROW(file.read_file(write(lines({"<h>"}) + startMark() + k.samples)));
+        // (random bytes may by chance hold a time of the logger's clock and pass for a reading)
+        ASSERT_GE(file.f_meas.size(), std::size_t(k.readings));
+        for (int i = 0; i < k.readings; ++i)
+            EXPECT_EQ(sample(file.f_meas[i].ch, file.f_meas[i].tim, file.f_meas[i].val), k.samples.mid(18 * i, 18))
+                << i;
+        if (k.bytesLeftOut)
+            EXPECT_EQ(file.f_damage.bytes, k.bytesLeftOut);
+        else
+            EXPECT_GT(file.f_damage.bytes, 0);
     }
 }
 

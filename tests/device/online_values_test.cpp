@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -127,6 +128,41 @@ TEST_F(OnlineTable, HeaderRowsAndOneReadingCycle)
 
     form->act_index(-1);
     EXPECT_EQ(cell("data_grid", 0, 4), "");
+}
+
+// Scrolled sideways, by the bar or the keyboard, every value stands under its column's
+// header, to the last pixel at either end.
+TEST_F(OnlineTable, TheHeaderFollowsTheDataColumnForColumnWhereverScrolled)
+{
+    form->set_ch_liste({"0", "1", "2", "3", "4", "5", "6", "8", "9", "10", "11"});
+    form->resize(603, 490);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (int row = 0; row < 30; ++row) {
+        form->act_index(row);
+        form->add_meas(1, 0.75);
+    }
+    QTableWidget& header = grid("header_grid");
+    QTableWidget& data = grid("data_grid");
+    ASSERT_TRUE(data.verticalScrollBar()->isVisible());
+    QScrollBar* bar = data.horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const auto leftEdge = [&](QTableWidget& g, int col) {
+        return g.viewport()->mapTo(form.get(), QPoint(g.columnViewportPosition(col), 0)).x();
+    };
+    const auto steps = {QAbstractSlider::SliderToMaximum, QAbstractSlider::SliderPageStepSub,
+                        QAbstractSlider::SliderToMinimum, QAbstractSlider::SliderSingleStepAdd};
+    for (const QAbstractSlider::SliderAction step : steps) {
+        bar->triggerAction(step);
+        QApplication::processEvents();
+        SCOPED_TRACE(bar->value());
+        EXPECT_EQ(header.viewport()->width(), data.viewport()->width());
+        for (int col = 0; col < data.columnCount(); ++col)
+            EXPECT_EQ(leftEdge(header, col), leftEdge(data, col)) << col;
+        // A picture of each end for a person to look at.
+        if (const QString shot = qEnvironmentVariable("QUARLO_SHOT"); !shot.isEmpty())
+            form->grab().save(QString(shot).replace(".png", QString("-%1.png").arg(bar->value())));
+    }
 }
 
 // A unit change while rows stand: the header names the new units and every row

@@ -71,20 +71,23 @@ TEST_F(ConverterWindowTest, TheTreeRootDisablesConvertAndAFormatNodeSelectsItsPa
     EXPECT_EQ(child<QTabWidget>(w, "Format_Control")->currentIndex(), int(f_CSV1));
 }
 
-// A recording whose end is zeros loads with its readings alone; the status and the
-// report say that the file's end is damaged.
-TEST_F(ConverterWindowTest, ARecordingWithAZeroTailLoadsItsReadingsAndSaysSo)
+// A recording whose end is zeros or erased 0xFF bytes loads with its readings alone; the
+// status and the report say that the file's end is damaged.
+TEST_F(ConverterWindowTest, ARecordingWithADamagedTailLoadsItsReadingsAndSaysSo)
 {
-    const QString path = storedFile("tail.WZ5");
-    ASSERT_TRUE(testenv::writeFile(path, testenv::readFile(path) + QByteArray(4096, '\0')));
-    Tembeded_text_converter w;
-    w.set_input_file("/i=" + path);
-    ASSERT_NE(w.engine().recording(), nullptr);
-    EXPECT_EQ(w.engine().recording()->time_list().count(), 3);
-    const QString word = path + ":\nThe end of the file is damaged: 4096 bytes";
-    EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Warning");
-    EXPECT_TRUE(child<QLabel>(w, "status_panel_1")->text().startsWith(word));
-    EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().contains(word));
+    for (const char fill : {'\0', '\xFF'}) {
+        SCOPED_TRACE(int(fill));
+        const QString path = storedFile(fill ? "erased.WZ5" : "tail.WZ5");
+        ASSERT_TRUE(testenv::writeFile(path, testenv::readFile(path) + QByteArray(4096, fill)));
+        Tembeded_text_converter w;
+        w.set_input_file("/i=" + path);
+        ASSERT_NE(w.engine().recording(), nullptr);
+        EXPECT_EQ(w.engine().recording()->time_list().count(), 3);
+        const QString word = path + ":\nThe end of the file is damaged: 4096 bytes";
+        EXPECT_EQ(child<QLabel>(w, "status_panel_0")->text(), "Warning");
+        EXPECT_TRUE(child<QLabel>(w, "status_panel_1")->text().startsWith(word));
+        EXPECT_TRUE(child<QPlainTextEdit>(w, "Memo")->toPlainText().contains(word));
+    }
 }
 
 TEST_F(ConverterWindowTest, TheFormatTreeAndALongStatusMessageShowWhole)
@@ -227,6 +230,31 @@ TEST_F(ConverterWindowTest, ExportingAllRecordingsResetsTheViewerFlagAndTheContr
     EXPECT_TRUE(failures[0].contains("empty.WZ5"));
     EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
     EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
+}
+
+// Exporting all recordings: the report names each recording and, under it, its own
+// outcome (the file written or why none was), whatever came of the others.
+TEST_F(ConverterWindowTest, ExportingAllReportsEachRecordingsOwnOutcome)
+{
+    T_MesuredData plain = exporttest::three_marks("/data/plain.WZ5");
+    T_MesuredData levels = exporttest::three_marks("/data/levels.WZ5");
+    levels.device_info.file_status = 1;
+    T_MesuredData other = exporttest::three_marks("/data/other.WZ5");
+    TIniHandler::getInstance().favourite_format("TNO");
+    Tembeded_text_converter w;
+    EXPECT_EQ(w.export_recordings({&plain, &levels, &other}).size(), 2);
+    const QStringList report = child<QPlainTextEdit>(w, "Memo")->toPlainText().split('\n');
+    const auto under = [&](const QString& file) {
+        const qsizetype at = report.indexOf(file);
+        return at >= 0 && at + 1 < report.size() ? report[at + 1] : QString();
+    };
+    EXPECT_TRUE(under("/data/plain.WZ5").startsWith("/data/plain.WZ5 holds no water levels"))
+        << report.join('\n').toStdString();
+    EXPECT_EQ(under("/data/levels.WZ5"),
+              "Data successfully exported to : " + TIniHandler::getInstance().TNO_Dir() + "/levels.TUF");
+    EXPECT_TRUE(under("/data/other.WZ5").startsWith("/data/other.WZ5 holds no water levels"))
+        << report.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().TNO_Dir() + "/levels.TUF"));
 }
 
 TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)

@@ -351,18 +351,22 @@ TEST_F(WlConverterTest, ARecordingThatIsNoPressureIsRefusedWithItsReason)
     EXPECT_TRUE(levels.WL_time_list().empty());
 }
 
-// A recording whose end is zeros opens with its readings alone, and one box says so.
-TEST_F(WlConverterTest, ARecordingWithAZeroTailOpensItsReadingsAndSaysSo)
+// A recording whose end is zeros or erased 0xFF bytes opens with its readings alone, and one box says so.
+TEST_F(WlConverterTest, ARecordingWithADamagedTailOpensItsReadingsAndSaysSo)
 {
-    const QString path = stored("tail.WZ5", 0x0007);
-    ASSERT_TRUE(testenv::writeFile(path, testenv::readFile(path) + QByteArray(4096, '\0')));
-    const int before = prompts->requests.size();
-    open(path);
-    ASSERT_NE(window->recording(1), nullptr);
-    EXPECT_EQ(window->recording(1)->time_list().count(), 3);
-    const QStringList boxes = boxesSince(before);
-    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
-    EXPECT_TRUE(boxes[0].startsWith(path + ":\nThe end of the file is damaged: 4096 bytes")) << boxes[0].toStdString();
+    for (const char fill : {'\0', '\xFF'}) {
+        SCOPED_TRACE(int(fill));
+        const QString path = stored(fill ? "erased.WZ5" : "tail.WZ5", 0x0007);
+        ASSERT_TRUE(testenv::writeFile(path, testenv::readFile(path) + QByteArray(4096, fill)));
+        const int before = prompts->requests.size();
+        open(path);
+        ASSERT_NE(window->recording(1), nullptr);
+        EXPECT_EQ(window->recording(1)->time_list().count(), 3);
+        const QStringList boxes = boxesSince(before);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(path + ":\nThe end of the file is damaged: 4096 bytes"))
+            << boxes[0].toStdString();
+    }
 }
 
 TEST_F(WlConverterTest, AStoredDensityNotAbove0IsFlaggedAndTheConfiguredOneIsUsed)

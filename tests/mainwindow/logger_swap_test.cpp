@@ -341,11 +341,15 @@ TEST_F(BusyAndOnline, TheLargeDisplayStartsNothingWhileAnExchangeRuns)
         SCOPED_TRACE(name);
         ASSERT_TRUE(waitUntil([&] { return quiet(); })) << state();
         prompts->requests.clear();
+        // The logger keeps its answers back until the buttons were tried: the exchange cannot
+        // end before, however long this test waits for the processor.
+        sims.front()->holdAnswers(true);
         go();
         ASSERT_TRUE(w->A_Data_Handler->exchange_running()) << state();
         ASSERT_FALSE(w->online_btn->isEnabled());
         EXPECT_FALSE(start->isEnabled());
         start->click();
+        sims.front()->holdAnswers(false);
         EXPECT_FALSE(status().contains(QStringLiteral("COM ERROR"))) << state();
         EXPECT_FALSE(w->online_mode);
         ASSERT_TRUE(waitUntil([&] { return quiet(); })) << state();

@@ -100,6 +100,10 @@ TEST_F(MainRoadTest, AutoreadScansReadsAndStoresEveryRecordWithItsCatalogueRow)
     // Unattended: the first record is read by itself; then select all and read again.
     ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read"; })) << status().toStdString();
     ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    // The start-up work that follows a start without a scan adds nothing to the unattended read.
+    ASSERT_TRUE(waitUntil([&] { return !w->startup_Timer->isActive(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(status(), "Data / Records read");
     EXPECT_EQ(w->device_listview->topLevelItemCount(), 1);
     EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 2);
     const QString exportDir = TIniHandler::getInstance().ExportDir();
@@ -190,6 +194,10 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
         EXPECT_EQ(w->ShowDataTable1->isEnabled(), w->is_TALV2);
         ASSERT_TRUE(waitUntil([&] { return w->gui_enabled() && !w->A_Data_Handler->exchange_running(); }))
             << status().toStdString();
+        // A TALV2 logger has no programming and no graph of the main window, also once the scan is over.
+        EXPECT_EQ(w->Graph1->menuAction()->isEnabled(), !w->is_TALV2);
+        EXPECT_EQ(w->Programming1->menuAction()->isEnabled(), !w->is_TALV2);
+        EXPECT_EQ(w->mainPageControl->isTabVisible(w->mainPageControl->indexOf(w->dummy_viewer_sheet)), !w->is_TALV2);
         // The pair the window holds is the pair in force.
         EXPECT_EQ(w->A_Device_Handler, &T_Device_Handler::getInstance());
         EXPECT_EQ(w->A_Data_Handler, &T_Data_Handler::getInstance());
@@ -202,7 +210,10 @@ TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
 {
     add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
     add_logger(2002, {{loggerClock, 60, 0x0003, 4}, {loggerClock + 5000, 60, 0x0003, 5}},
-               std::make_unique<quarlo_sim::SimTalv2Logger>());
+               std::make_unique<quarlo_sim::SimTalv2Logger>())
+        .withLogger([](quarlo_sim::SimLogger& l) {
+            return static_cast<quarlo_sim::SimTalv2Logger&>(l).setBattery(80, 3.55f), 0;
+        });
     TIniHandler::getInstance().COM_PORT(platform::extraPortBase);
     start();
     ASSERT_TRUE(waitUntil([&] { return idle(); }));
@@ -218,6 +229,7 @@ TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
     EXPECT_FALSE(status().contains("ERROR")) << status().toStdString();
     EXPECT_EQ(w->Record_overview1->topLevelItemCount(), 2);
     EXPECT_EQ(w->A_Device_Handler->device().SN(), 2002);
+    EXPECT_EQ(w->voltage_lbl->text(), QString("voltage: 3") + FormatSettings().DecimalSeparator + "55 V");
 }
 
 TEST_F(MainRoadTest, ActivatingALoggerThatIsGoneForgetsTheRecordsAndBatteryOfTheOneBefore)

@@ -18,6 +18,7 @@
 #include "platform/print_engine.h"
 #include "platform/prompt.h"
 #include "printing/print_form.h"
+#include "viewer/paper_chart.h"
 #include "viewer/viewer_chart.h"
 
 #include <QAction>
@@ -140,7 +141,8 @@ TEST_F(WriterTable, ARefusedWriteKeepsTheEarlierFileAndNamesTheCause)
          [](const QString& path) {
              viewer::TViewerChart chart;
              chart.resize(200, 100);
-             return chart.save_picture(path, viewer::PictureFormat::Svg) ? QStringLiteral("written") : QString();
+             return viewer::save_paper_picture(chart, path, viewer::PictureFormat::Svg) ? QStringLiteral("written")
+                                                                                        : QString();
          },
          false},
     };

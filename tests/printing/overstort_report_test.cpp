@@ -172,6 +172,22 @@ TEST_F(ReportFixture, PdfLabelsAndValuesReadWhole)
     EXPECT_TRUE(QRegularExpression("(^|\\n) *Formula +:").match(text).hasMatch()) << text.toStdString();
 }
 
+// The report's date is the locale's long date, in its words and order.
+TEST_F(ReportFixture, TheDateIsTheLocalesLongDate)
+{
+    in.now = EncodeDate(2026, 12, 14) + EncodeTime(9, 30, 15, 0);
+    for (const auto& [locale, date] :
+         {std::pair{"de_DE", "Montag, 14. Dezember 2026"}, std::pair{"en_US", "Monday, December 14, 2026"}}) {
+        SCOPED_TRACE(locale);
+        ScopedFormatSettings user(TFormatSettings::fromLocale(QLocale(QLatin1String(locale))));
+        const QString text = pdfcheck::text(writePdf(generate_report(in, oneEvent(12.3456))));
+        EXPECT_TRUE(QRegularExpression("(^|\\n) *Date +: +" + QRegularExpression::escape(date) + " *\\n")
+                        .match(text)
+                        .hasMatch())
+            << text.toStdString();
+    }
+}
+
 TEST_F(ReportFixture, PdfTableGoesOnOverPagesWithItsHeaderAndTheTotal)
 {
     // 70 events of k + 0.5 m³: the total is 70 · 71 / 2 + 35 = 2520

@@ -343,7 +343,9 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
     for (const Case& c : cases) {
         const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, testenv::userNumbers(c.text));
         EXPECT_EQ(r.valid, c.valid) << c.range << " " << c.text;
-        EXPECT_EQ(r.hint, testenv::userNumbers(c.value) + QLatin1String(c.limit)) << c.range << " " << c.text;
+        // The numbers of a hint in the user's format, the limit's as well as the one typed.
+        EXPECT_EQ(r.hint, testenv::userNumbers(QString(QLatin1String(c.value)) + QLatin1String(c.limit)))
+            << c.range << " " << c.text;
     }
     Tspecify_calib_reference_Form& f = *page->calibration->reference_form;
     f._range(3);
@@ -378,6 +380,11 @@ TEST_F(ConductivityCommands, FactoryResetAsksFirst)
     prompts->pushResult(platform::mrCancel);
     page->factory_reset_Img->click();
     EXPECT_TRUE(dev.requests().isEmpty());
+    const QString sep = FormatSettings().DecimalSeparator;
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests.front().text.contains("(temperature coefficient 2" + sep + "25 %/K, cell constant 1" +
+                                                        sep + "0, all gains 1" + sep + "0)"))
+        << prompts->requests.front().text.toStdString();
     EXPECT_NEAR(items()[4], 0.0191, 1e-6);
 
     page->factory_reset_Img->click();
@@ -741,6 +748,26 @@ TEST_F(ConductivityCommands, ACalibrationCutShortByAnotherLoggerSaysWhatItLeft)
         }
         EXPECT_GT(told, 0);
     }
+}
+
+// Another logger met while the verification window is open: the calibration was written,
+// activated, read back and confirmed, and only the final repeat of the activation did not reach
+// the sensor. The box naming the other logger says so; it asks for no new calibration.
+TEST_F(ConductivityCommands, AnotherLoggerMetAtTheVerificationLeavesTheCalibrationConfirmed)
+{
+    const std::int32_t serial = dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().serial; });
+    cal->run_step = [&](QDialog& d) {
+        if (&d == cal->verify_form)
+            dev.withLogger([&](quarlo_sim::SimLogger& l) { return l.state().serial = serial + 1, 0; });
+        return answer(d);
+    };
+    page->conductivity_calibration_img->click();
+    ASSERT_TRUE(shown.contains("verify_conductivity_calibration_Form"));
+    ASSERT_EQ(host.notes.size(), 1);
+    const QString note = host.notes.front();
+    EXPECT_TRUE(note.contains(QStringLiteral("SN %1 was written, read back and confirmed").arg(serial)))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains("Please calibrate it again")) << note.toStdString();
 }
 
 TEST_F(ConductivityCommands, VerificationWindowShowsLiveReadings)

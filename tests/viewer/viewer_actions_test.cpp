@@ -181,15 +181,15 @@ TEST_F(ActionsTest, ADroppedFileThatCannotBeReadIsToldByName)
     EXPECT_FALSE(m[0].text.contains("notes.txt")) << m[0].text.toStdString();
 }
 
-// Zeros in place of samples (a power cut, an interrupted copy): each way in opens the
-// recording with its readings alone and tells once which file was damaged and how.
+// Zeros or erased 0xFF bytes in place of samples (a power cut, an interrupted copy): each
+// way in opens the recording with its readings alone and tells once which file was damaged and how.
 TEST_F(ActionsTest, ARecordingWithZerosInPlaceOfSamplesOpensWithItsReadingsAndIsToldOnce)
 {
     const QString tail = wz5("tail.WZ5", 111, 0x000A), middle = wz5("middle.WZ5", 222, 0x000A),
                   good = wz5("good.WZ5", 333, 0x000A), main = wz5("main.WZ5", 444, 0x000A);
     const QByteArray mark("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8);
-    for (const QString& f : {tail, main})
-        ASSERT_TRUE(testenv::writeFile(f, testenv::readFile(f) + QByteArray(4096, '\0')));
+    ASSERT_TRUE(testenv::writeFile(tail, testenv::readFile(tail) + QByteArray(4096, '\0')));
+    ASSERT_TRUE(testenv::writeFile(main, testenv::readFile(main) + QByteArray(4096, '\xFF')));
     QByteArray bytes = testenv::readFile(middle);
     bytes.insert(bytes.indexOf(mark) + mark.size() + 18, QByteArray(36, '\0'));
     ASSERT_TRUE(testenv::writeFile(middle, bytes));
@@ -847,9 +847,9 @@ TEST_F(ActionsTest, HandOverWritesChartPicturesForTheLayout)
     EXPECT_FALSE(QFile::exists(export_dir + "/temp_2.svg"));
 }
 
-// The layout's chart and the quick PDF's picture name every series the
-// screen legend holds, on every page of it, and carry no page turner.
-TEST_F(ActionsTest, PaperNamesEverySeriesAndTurnsNoPages)
+// The layout's chart, the quick PDF's picture, Save Chart and the clipboard name
+// every series the screen legend holds, on every page of it, and carry no page turner.
+TEST_F(ActionsTest, PaperAndPicturesNameEverySeriesAndTurnNoPages)
 {
     ASSERT_TRUE(platform::loadPrintEngine(testenv::binDir()));
     for (int recordings : {1, 4, 20}) {
@@ -883,13 +883,24 @@ TEST_F(ActionsTest, PaperNamesEverySeriesAndTurnsNoPages)
             ASSERT_TRUE(v.chart()->legend_pager()); // the screen turns pages
 
         v.findChild<QAction*>("print_advanced_action")->trigger();
-        QFile svg(export_dir + "/temp_1.svg");
-        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-        const QString drawn = QString::fromUtf8(svg.readAll());
-        for (const QString& s : series)
-            EXPECT_TRUE(drawn.contains(s.toHtmlEscaped())) << s.toStdString();
-        EXPECT_FALSE(drawn.contains(QChar(0x25B8)));
-        EXPECT_FALSE(drawn.contains(QChar(0x2026))); // no title shortened
+        const QString saved = testenv::freshDir("pictures") + "/chart.svg";
+        prompts->pushPath(saved);
+        v.findChild<QAction*>("wmf_action")->trigger();
+        v.findChild<QAction*>("clipboard_action")->trigger();
+        const std::pair<const char*, QByteArray> pictures[] = {
+            {"the page layout's chart", testenv::readFile(export_dir + "/temp_1.svg")},
+            {"Save Chart", testenv::readFile(saved)},
+            {"the clipboard", QApplication::clipboard()->mimeData()->data("image/svg+xml")},
+        };
+        for (const auto& [door, bytes] : pictures) {
+            SCOPED_TRACE(door);
+            const QString drawn = QString::fromUtf8(bytes);
+            ASSERT_TRUE(drawn.contains("<svg"));
+            for (const QString& s : series)
+                EXPECT_TRUE(drawn.contains(s.toHtmlEscaped())) << s.toStdString();
+            EXPECT_FALSE(drawn.contains(QChar(0x25B8)));
+            EXPECT_FALSE(drawn.contains(QChar(0x2026))); // no title shortened
+        }
 
         // The quick PDF places the very picture the layout's PDF places.
         prompts->pushPath(export_dir + QStringLiteral("/pdf/quick%1.pdf").arg(recordings));

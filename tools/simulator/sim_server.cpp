@@ -140,6 +140,15 @@ void Simulator::setSilentFrom(std::size_t n)
     requestsSinceSilentSet_ = 0;
 }
 
+void Simulator::holdAnswers(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = on;
+    }
+    stopCv_.notify_all();
+}
+
 void Simulator::setPacing(int baud)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -321,6 +330,10 @@ bool Simulator::respond(const Bytes& frame)
         case FaultKind::BadCrcHigh:
         case FaultKind::BadCrcLow: break;
         }
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopCv_.wait(lock, [this] { return !holding_ || stopping_.load(); });
     }
     appendCrc(*answer);
     if (fault && fault->kind == FaultKind::BadCrcHigh)

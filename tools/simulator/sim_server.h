@@ -67,6 +67,9 @@ public:
     // neither carries out nor answers anything (the converter still echoes).
     // 0 brings it back.
     void setSilentFrom(std::size_t n);
+    // The logger keeps every answer back until this is called with false, as one busy
+    // with a long task does; it hears and the converter echoes meanwhile.
+    void holdAnswers(bool on);
     // Paces every byte sent as the line would at `baud` (0: as fast as possible).
     void setPacing(int baud);
     // The logger talks only at `baud`: requests sent while the program's side
@@ -117,6 +120,7 @@ private:
     EchoMode echo_ = EchoMode::EchoAndAnswer;
     std::map<std::uint8_t, Fault> faults_;
     std::map<std::uint8_t, int> tries_;
+    bool holding_ = false;
     std::size_t silentFrom_ = 0;
     std::size_t requestsSinceSilentSet_ = 0;
     int pacingBaud_ = 0;
