@@ -144,13 +144,25 @@ QString T_SQLite::script_path()
 
 T_SQLite::T_SQLite()
 {
-    const QString script = script_path();
-    if (!QFileInfo::exists(script) &&
-        !platform::copyFileAtomic(platform::programFolder() + QStringLiteral("/cfg/") + QLatin1String(kScriptName),
-                                  script, &m_scriptCopyError))
-        TLogFile::getInstance().addEvent(catCore, lError,
-                                         QStringLiteral("Cannot write %1: %2").arg(script, m_scriptCopyError));
+    put_script_in_place();
     open();
+}
+
+// The schema script is copied from the program folder into the data root
+// when that root lacks it: at the start, and again whenever a catalogue is
+// made, since the data root may have changed or been emptied since.
+bool T_SQLite::put_script_in_place()
+{
+    const QString script = script_path();
+    if (QFileInfo::exists(script))
+        return true;
+    m_scriptCopyError.clear();
+    if (platform::copyFileAtomic(platform::programFolder() + QStringLiteral("/cfg/") + QLatin1String(kScriptName),
+                                 script, &m_scriptCopyError))
+        return true;
+    TLogFile::getInstance().addEvent(catCore, lError,
+                                     QStringLiteral("Cannot write %1: %2").arg(script, m_scriptCopyError));
+    return false;
 }
 
 namespace {
@@ -219,7 +231,7 @@ QString T_SQLite::replace_with_new_database()
 void T_SQLite::Create_new_database()
 {
     QFile file(script_path());
-    if (!file.exists() && !m_scriptCopyError.isEmpty())
+    if (!put_script_in_place() && !m_scriptCopyError.isEmpty())
         throw ESQLiteException(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), m_scriptCopyError), 0);
     if (!file.open(QIODevice::ReadOnly))
         throw ESQLiteException(

@@ -222,6 +222,7 @@ private:
     std::optional<FileListExtent> read_file_list_extent(const QString& sn);
 
     std::recursive_mutex m_lock;
+    bool put_script_in_place();
     QString m_scriptCopyError; // why the schema script could not be put into the data root
     std::unique_ptr<TSQLiteDatabasePlus> m_db;
 };

@@ -95,6 +95,26 @@ TEST_F(CatalogueTest, AnOldCatalogueGetsTheLookupIndexesWhenOpened)
               "devices_file devices_sn_id devices_sn_start");
 }
 
+// The schema script gone from the data root after the start (emptied by hand,
+// or another data root chosen) is put there again when a catalogue is made;
+// one that cannot be put there is named with the reason.
+TEST_F(CatalogueTest, ANewCatalogueFindsItsScriptAgainAfterTheDataRootLostIt)
+{
+    ASSERT_TRUE(QFile::remove(T_SQLite::script_path()));
+    ASSERT_FALSE(db().replace_with_new_database().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(T_SQLite::script_path()));
+    EXPECT_EQ(cli("select count(*) from sqlite_master where type = 'table' and name not like 'sqlite_%'"), "9");
+
+    ASSERT_TRUE(QFile::remove(T_SQLite::script_path()));
+    ASSERT_TRUE(QFile::remove(cfg->programFolder + "/cfg/quarlo5.sql"));
+    try {
+        db().Create_new_database();
+        ADD_FAILURE() << "a catalogue was made without its script";
+    } catch (const ESQLiteException& e) {
+        EXPECT_TRUE(e.text().startsWith("Cannot write " + T_SQLite::script_path() + ": ")) << e.text().toStdString();
+    }
+}
+
 TEST_F(CatalogueTest, ScriptSkipsForeignKeyChecksAndStopsAtTheFirstFailingStatement)
 {
     db().db().ExecScript("SET FOREIGN_KEY_CHECKS=0;\r\n create table a (x integer);\r\ncreate table b (y text);\r\n");

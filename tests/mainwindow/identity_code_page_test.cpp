@@ -71,7 +71,16 @@ TEST_P(IdentityCodePage, IsReadStoredRegisteredAndShownAsTheLoggerHoldsIt)
         return r && !r->eof();
     });
     auto row = catalogueRow();
-    ASSERT_TRUE(row && !row->eof()) << "no catalogue row for " << path.toStdString();
+    if (!row || row->eof()) {
+        QStringList held;
+        for (auto all = T_SQLite::get_instance().run_query(QStringLiteral("select file_name from devices"));
+             all && !all->eof(); all->next())
+            held << all->text_field(0);
+        for (const platform::PromptRequest& r : prompts->requests)
+            held << QStringLiteral("prompt: ") + r.text;
+        FAIL() << "no catalogue row for " << path.toStdString() << " in " << T_SQLite::database_path().toStdString()
+               << ", which holds: " << held.join(QStringLiteral(" | ")).toStdString();
+    }
     EXPECT_EQ(row->text_field(0), text);
     for (const platform::PromptRequest& r : prompts->requests)
         EXPECT_FALSE(r.text.contains(QStringLiteral("catalogue"))) << r.text.toStdString();
