@@ -59,6 +59,9 @@ QPointer<Tnew_viewer_form>& the_viewer()
 constexpr int kOverviewWidth = 256;
 // The least the tool panel gives way to when the plot needs the room: its page then scrolls.
 constexpr int kToolsLeast = 40;
+// On a small screen the plot gives way to whole chart tools down to this width
+// (two time labels still fit); below it the tools give way and scroll.
+constexpr int kPlotBesideWholeTools = 160;
 const QString kTableControl = QStringLiteral("any_table_from");
 
 
@@ -752,9 +755,9 @@ void Tnew_viewer_form::keep_room_for_chart()
 {
     // The plot's least size comes first: the chart asks for it and for what
     // its labels, titles and legend take around it; the table (through the
-    // splitter) gives way, the tools (through their scroll area) give way
-    // only where the plot would fall below its least size beside them, and
-    // the window grows for the rest as far as its screen lets it.
+    // splitter) gives way, and the window grows for the rest as far as its
+    // screen lets it. Where the screen is too small for that, whole chart
+    // tools come before the plot's least width, down to a narrower plot.
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen* s = screen())
         room = s->availableGeometry().size() - (frameGeometry().size() - geometry().size());
@@ -772,9 +775,9 @@ void Tnew_viewer_form::keep_room_for_chart()
             int wanted = std::max(pages.width(), graph_control->tabBar()->sizeHint().width()) + 2 * tools->frameWidth();
             if (pages.height() > std::min(height(), room.height()) - above)
                 wanted += tools->verticalScrollBar()->sizeHint().width();
-            // The time labels' wish for a wider plot gives way to the tools; the plot's least size does not.
-            const int spare = room.width() - beside - spacing - viewer::TViewerChart::kPlotLeast.width()
-                              - Chart->plot_overhead().width();
+            // The tools are whole where the screen leaves the plot some room beside them: the time labels'
+            // wish for a wider plot and the plot's own least width give way to them first.
+            const int spare = room.width() - beside - spacing - kPlotBesideWholeTools - Chart->plot_overhead().width();
             tools->setMinimumWidth(std::clamp(spare, kToolsLeast, wanted));
             tools->setMaximumWidth(wanted);
         }

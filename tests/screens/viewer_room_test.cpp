@@ -1,6 +1,7 @@
-// The viewer maximised on a 1024x768 screen with a long legend beside the
-// plot and the chart tools open: the tools give way, so the plot keeps its
-// least size, and the legend's page turner lies inside the chart.
+// The viewer maximised on a 1024x768 screen with the record list, a long
+// legend beside the plot of three axes and the chart tools open: the plot gives
+// way to the tools down to a narrower least width, the tools scroll for the
+// rest, and the legend's page turner lies inside the chart.
 
 #include "viewer/viewer_fixture.h"
 
@@ -25,6 +26,8 @@ namespace {
 
 constexpr QRect kSmallScreen{0, 0, 1024, 768};
 constexpr QSize kLeastPlot{340, 280};
+// What the plot keeps beside the chart tools on the small screen.
+constexpr int kPlotBesideTools = 160;
 
 class ViewerRoomTest : public viewertest::ViewerTest {
 protected:
@@ -42,6 +45,20 @@ protected:
             QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             v.chart()->replot();
         }
+    }
+    // The tabs with their whole titles and no page wider than the panel; what is cut, named.
+    static QStringList cut_tools(Tnew_viewer_form& v)
+    {
+        QStringList cut;
+        if (v.findChild<QScrollArea*>("chart_tool_scroll")->horizontalScrollBar()->isVisible())
+            cut << "a page";
+        const QTabBar* bar = v.findChild<QTabWidget*>("graph_control")->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            if (!bar->rect().contains(tab) || tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                cut << bar->tabText(i);
+        }
+        return cut;
     }
     // The viewer maximised on the small screen with `n` recordings, the legend beside the plot, the tools open.
     void open(Tnew_viewer_form& v, int n, bool levels = false, double start = 46357.0)
@@ -61,7 +78,7 @@ protected:
     }
 };
 
-TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsLeastSizeOnA1024x768Screen)
+TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsNarrowLeastOnA1024x768Screen)
 {
     Tnew_viewer_form v;
     open(v, 20);
@@ -74,7 +91,7 @@ TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsLeastSizeOnA1024x76
         ASSERT_TRUE(v.findChild<QWidget*>("record_overview_carrier_panel")->isVisibleTo(&v));
         EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()));
         const QRect plot = v.chart()->axisRect()->rect();
-        EXPECT_GE(plot.width(), kLeastPlot.width()) << "plot " << plot.width() << "x" << plot.height();
+        EXPECT_GE(plot.width(), kPlotBesideTools) << "plot " << plot.width() << "x" << plot.height();
         EXPECT_GE(plot.height(), kLeastPlot.height()) << "plot " << plot.width() << "x" << plot.height();
         // Sixty entries beside the plot turn pages; the turner lies inside the chart.
         ASSERT_TRUE(v.chart()->legend_pager());
@@ -83,11 +100,13 @@ TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsLeastSizeOnA1024x76
     }
 }
 
-// The chart tools show every tab and their pages whole wherever the plot keeps
-// its least size beside them; they are cut only where it would not, and then
-// the plot has no more than its least width. Readings across midnight give
-// the longest time labels, which ask for a wider plot than its least.
-TEST_F(ViewerRoomTest, TheChartToolsTakeTheirWidthWhereThePlotKeepsItsLeastSize)
+// On the small screen the chart tools show every tab and their pages whole;
+// the plot gives way to them, but no further than its narrower least width
+// (which only a legend of three axes' recordings beside it and the record
+// list together reach), and keeps its whole least width where the screen has
+// the room. Readings across midnight give the longest time labels, which ask
+// for a wider plot than its least.
+TEST_F(ViewerRoomTest, TheChartToolsAreWholeOnA1024x768ScreenAndThePlotGivesWay)
 {
     Tnew_viewer_form v;
     open(v, 20, false, 46357.0 - 10 / 1440.0);
@@ -95,7 +114,6 @@ TEST_F(ViewerRoomTest, TheChartToolsTakeTheirWidthWhereThePlotKeepsItsLeastSize)
         if (v.findChild<QWidget*>(panel)->isVisibleTo(&v) != on)
             v.findChild<QAbstractButton*>(button)->click();
     };
-    auto* pages = v.findChild<QTabWidget*>("graph_control");
     for (const int legend : {0, 1}) {
         for (const bool overview : {true, false}) {
             for (const bool table : {true, false}) {
@@ -108,35 +126,25 @@ TEST_F(ViewerRoomTest, TheChartToolsTakeTheirWidthWhereThePlotKeepsItsLeastSize)
                 ASSERT_TRUE(v.findChild<QWidget*>("chart_tool_panel")->isVisibleTo(&v));
                 EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()));
                 const QRect plot = v.chart()->axisRect()->rect();
-                EXPECT_GE(plot.width(), kLeastPlot.width());
+                const QStringList cut = cut_tools(v);
+                if (legend == 0 && overview)
+                    EXPECT_LE(plot.width(), kPlotBesideTools + 2) << "tools cut beside a wider plot";
+                else
+                    EXPECT_EQ(cut, QStringList()) << "beside a plot of " << plot.width();
+                EXPECT_GE(plot.width(), kPlotBesideTools);
                 EXPECT_GE(plot.height(), kLeastPlot.height());
-                // Whole: every tab with its whole title, and no page wider than the panel.
-                bool whole = !v.findChild<QScrollArea*>("chart_tool_scroll")->horizontalScrollBar()->isVisible();
-                QStringList cut;
-                const QTabBar* bar = pages->tabBar();
-                for (int i = 0; i < bar->count(); ++i) {
-                    const QRect tab = bar->tabRect(i);
-                    if (!bar->rect().contains(tab) || tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
-                        cut << bar->tabText(i);
-                }
-                whole = whole && cut.isEmpty();
-                const int panel = v.findChild<QWidget*>("chart_tool_panel")->width();
-                if (!whole)
-                    EXPECT_LE(plot.width(), kLeastPlot.width() + 2)
-                        << "tools cut to " << panel << " px (" << cut.join(", ").toStdString() << ") beside a plot of "
-                        << plot.width() << " px";
-                // Without the record list the screen has room for both.
+                // Without the record list the screen has room for the tools and the whole least plot.
                 if (!overview && legend == 1)
-                    EXPECT_TRUE(whole) << "tools " << panel << " px, cut: " << cut.join(", ").toStdString();
+                    EXPECT_GE(plot.width(), kLeastPlot.width());
             }
         }
     }
 }
 
 // The viewer with the record list and the tools open on the 1366x768 screen,
-// moved onto the 1024x768 one: the tools give way there as they do for a
-// viewer opened on it, so the window lies on its screen whole and the plot
-// keeps its least size.
+// moved onto the 1024x768 one: the plot gives way there as it does for a
+// viewer opened on it, so the window lies on its screen whole with the tools
+// whole.
 TEST_F(ViewerRoomTest, AViewerMovedOntoTheSmallScreenFitsIt)
 {
     Tnew_viewer_form v;
@@ -157,8 +165,9 @@ TEST_F(ViewerRoomTest, AViewerMovedOntoTheSmallScreenFitsIt)
     settle(v);
     EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()))
         << "frame " << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+    EXPECT_EQ(cut_tools(v), QStringList());
     const QRect plot = v.chart()->axisRect()->rect();
-    EXPECT_GE(plot.width(), kLeastPlot.width());
+    EXPECT_GE(plot.width(), kPlotBesideTools);
     EXPECT_GE(plot.height(), kLeastPlot.height());
 }
 
