@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace enter_keys {
 namespace {
@@ -21,16 +22,20 @@ QList<QPushButton*> own_buttons(QDialog& dialog)
 }
 
 // Return or keypad Enter on a focused push button that Qt would not press
-// (neither default nor automatic default, as set above or in a main window):
-// pressed here, as Space presses it.
+// (neither default nor automatic default, as set above or in a main window),
+// or on a focused picture button: pressed here, as Space presses it.
 bool pressed_focused_button(QObject* watched, const QKeyEvent& key)
 {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
         return false;
     if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    auto* button = qobject_cast<QPushButton*>(watched);
-    if (!button || !button->hasFocus() || !button->isEnabled() || button->isDefault() || button->autoDefault())
+    QAbstractButton* button = nullptr;
+    if (auto* push = qobject_cast<QPushButton*>(watched); push && !push->isDefault() && !push->autoDefault())
+        button = push;
+    else if (auto* picture = qobject_cast<QToolButton*>(watched))
+        button = picture; // a picture button never answers Enter of its own
+    if (!button || !button->hasFocus() || !button->isEnabled())
         return false;
     if (!key.isAutoRepeat())
         button->click();

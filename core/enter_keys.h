@@ -3,8 +3,8 @@
 // presses no button. Qt makes every push button of a dialog an automatic
 // default button, so Enter in any edit pressed the first button of the
 // window (its "Open File" or "Calculate"); here no button is chosen by Qt.
-// Enter on a button the user moved the focus to presses that button, as Space
-// does, in every window.
+// Enter on a button the user moved the focus to (a push or a picture button)
+// presses that button, as Space does, in every window.
 
 class QCoreApplication;
 class QDialog;

@@ -791,13 +791,20 @@ void TProgramming_Pages::start_meas_ComboBoxChange()
     const bool certain = start_meas_ComboBox->currentIndex() == 1;
     for (QWidget* w : std::initializer_list<QWidget*>{start_date, start_time, date_lbl, time_lbl, set_strt_time_btn})
         w->setEnabled(certain);
+    {
+        const QSignalBlocker block(start_meas_ComboBox2);
+        start_meas_ComboBox2->setCurrentIndex(start_meas_ComboBox->currentIndex());
+    }
+    enable_table_start_controls();
     show_start_warning();
 }
 
 void TProgramming_Pages::show_start_warning()
 {
     const TDateTime moment = ToTDateTime(QDateTime(start_date->date(), start_time->time()));
-    warn_time->setVisible(start_time_in_past(start_meas_ComboBox->currentIndex(), moment, f_now()));
+    const bool past = start_time_in_past(start_meas_ComboBox->currentIndex(), moment, f_now());
+    warn_time->setVisible(past);
+    warn_time2->setVisible(past);
 }
 
 void TProgramming_Pages::set_strt_time_btnClick()

@@ -242,6 +242,17 @@ void TProgramming_Pages::buildTablePage()
     });
     on(start_date2, &QDateEdit::dateChanged, [this] { start_date->setDate(start_date2->date()); });
     on(start_time2, &QTimeEdit::timeChanged, [this] { start_time->setTime(start_time2->time()); });
+    // The table page shows the one start the pages write, whatever set it.
+    on(start_date, &QDateEdit::dateChanged, [this] {
+        const QSignalBlocker block(start_date2);
+        start_date2->setDate(start_date->date());
+    });
+    on(start_time, &QTimeEdit::timeChanged, [this] {
+        const QSignalBlocker block(start_time2);
+        start_time2->setTime(start_time->time());
+    });
+    start_date2->setDate(start_date->date());
+    start_time2->setTime(start_time->time());
     on(set_strt_time_btn2, &QPushButton::clicked, [this] { set_strt_time_btnClick(); });
     for (QCheckBox* box : {hand_start_check_simple_logging, hand_start_check_table_logging})
         on(box, &QCheckBox::clicked, [this, box] { hand_start_checkClick(box); });
@@ -537,8 +548,9 @@ void TProgramming_Pages::show_manual_start_controls(bool on)
     hand_start_panel->setVisible(on);
     set_strt_time_btn->setVisible(!on);
     set_strt_time_btn->setEnabled(!on && start_meas_ComboBox->currentIndex() == 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{start_meas_ComboBox2, warn_time2, start_date2, start_time2})
+    for (QWidget* w : std::initializer_list<QWidget*>{start_meas_ComboBox2, warn_time2})
         w->setEnabled(!on);
+    enable_table_start_controls();
     enable_delay_check_table_logging->setEnabled(on);
     hand_start_delay_table_logging->setVisible(on && enable_delay_check_table_logging->isChecked());
 }
@@ -547,6 +559,16 @@ void TProgramming_Pages::show_manual_start_delay(bool on)
 {
     hand_start_delay_simple_logging->setVisible(on);
     hand_start_delay_table_logging->setVisible(on);
+}
+
+// The table page's copies of the start pickers: usable for a start at a certain moment
+// that no manual start replaces.
+void TProgramming_Pages::enable_table_start_controls()
+{
+    const bool manual = !hand_start_panel->isHidden();
+    const bool certain = start_meas_ComboBox->currentIndex() == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{start_date2, start_time2, date_lbl2, time_lbl2, set_strt_time_btn2})
+        w->setEnabled(certain && !manual);
 }
 
 void TProgramming_Pages::hand_start_checkClick(QCheckBox* box)

@@ -298,6 +298,7 @@ private:
     // Text typed into the date, time and interval fields counts even when the field was never left;
     // false when a picker shows a typed text that is no date or time (it says so).
     bool take_typed_text();
+    void enable_table_start_controls();
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // The pages filled from the device model's configuration, as a loaded file fills them.
     void show_device_configuration();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,40 @@ TEST(EnterInADialog, AFocusedButtonTakesEnterAsSpace)
                 if (!window->isVisible())
                     window->show();
             }
+        }
+    }
+}
+
+// A picture button (the converter's arrows, a recording panel's buttons) takes the
+// focus by Tab as a push button does, and takes Return and keypad Enter as Space.
+TEST(EnterInADialog, AFocusedPictureButtonTakesEnterAsSpace)
+{
+    for (const bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "dialog" : "main window");
+        std::unique_ptr<QWidget> window = dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        auto* edit = new QLineEdit;
+        auto* arrow = new QToolButton;
+        layout->addWidget(edit);
+        layout->addWidget(arrow);
+        int pressed = 0;
+        QObject::connect(arrow, &QToolButton::clicked, [&pressed] { ++pressed; });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        for (const auto& [key, mods] : {std::pair{Qt::Key_Space, Qt::KeyboardModifiers{}},
+                                        std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                                        std::pair{Qt::Key_Enter, Qt::KeyboardModifiers{Qt::KeypadModifier}}}) {
+            edit->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), arrow);
+            pressed = 0;
+            QTest::keyClick(arrow, key, mods);
+            EXPECT_EQ(pressed, 1) << int(key);
+            // Enter in the edit still presses nothing.
+            edit->setFocus(Qt::MouseFocusReason);
+            pressed = 0;
+            QTest::keyClick(edit, key == Qt::Key_Space ? Qt::Key_Return : key, mods);
+            EXPECT_EQ(pressed, 0) << int(key);
         }
     }
 }

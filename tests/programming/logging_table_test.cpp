@@ -11,11 +11,13 @@
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
+#include "core/YUtils.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,6 +280,46 @@ TEST_F(LoggingModes, ManualStartControlsFollowEachOther)
     EXPECT_TRUE(find<QCheckBox>("enable_delay_check_simple_logging")->isChecked());
     find<QTimeEdit>("hand_start_delay_table_logging")->setTime(QTime(0, 1, 30));
     EXPECT_EQ(find<QTimeEdit>("hand_start_delay_simple_logging")->time(), QTime(0, 1, 30));
+}
+
+// The table page's start controls are a second view of the one start the pages write:
+// whatever set it (the logger's table of contents, "now" on either page, the other page's
+// pickers), both pages show the same mode, date, time and past-start warning.
+TEST_F(LoggingModes, TheTablePageShowsTheStartThePagesWrite)
+{
+    connectDevice(5, 6);
+    ProgrammingPages::device().RecordStartTime =
+        std::uint32_t(YDateTime::DateTimeToGsmTime(EncodeDate(2027, 1, 2) + EncodeTime(3, 4, 5, 0)));
+    tableOfContents();
+    auto* mode2 = find<QComboBox>("start_meas_ComboBox2");
+    auto* date2 = find<QDateEdit>("start_date2");
+    auto* time2 = find<QTimeEdit>("start_time2");
+    const auto shown = [&](QDate d, QTime t) {
+        EXPECT_EQ(find<QDateEdit>("start_date")->date(), d);
+        EXPECT_EQ(find<QTimeEdit>("start_time")->time(), t);
+        EXPECT_EQ(date2->date(), d);
+        EXPECT_EQ(time2->time(), t);
+    };
+    EXPECT_EQ(mode2->currentIndex(), 1);
+    EXPECT_TRUE(date2->isEnabled());
+    shown(QDate(2027, 1, 2), QTime(3, 4, 5));
+
+    find<QPushButton>("set_strt_time_btn2")->click();
+    shown(QDate(2026, 3, 31), QTime(10, 15));
+    find<QPushButton>("set_strt_time_btn")->click();
+    shown(QDate(2026, 3, 31), QTime(10, 15));
+
+    find<QDateEdit>("start_date")->setDate(QDate(2026, 3, 30));
+    shown(QDate(2026, 3, 30), QTime(10, 15));
+    EXPECT_FALSE(find<QLabel>("warn_time2")->isHidden());
+    time2->setTime(QTime(11, 0));
+    shown(QDate(2026, 3, 30), QTime(11, 0));
+
+    find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(0);
+    EXPECT_EQ(mode2->currentIndex(), 0);
+    EXPECT_FALSE(date2->isEnabled());
+    EXPECT_FALSE(time2->isEnabled());
+    EXPECT_TRUE(find<QLabel>("warn_time2")->isHidden());
 }
 
 TEST_F(LoggingModes, DetectionIntervalAboveTheDeviceLimitShowsAHint)
