@@ -192,13 +192,24 @@ void TIniHandler::set(const TextKey& k, const QString& v)
     fFile.writeString(q(k.section), q(k.key), v);
 }
 
+QString IniKeys::absolute_folder(const QString& typed)
+{
+    const QString home = QDir::homePath();
+    if (typed == QLatin1String("~"))
+        return home;
+    if (typed.startsWith(QLatin1String("~/")))
+        return QDir::cleanPath(home + typed.mid(1));
+    return QDir::cleanPath(QDir(home).absoluteFilePath(typed));
+}
+
 QString TIniHandler::folderValue(const FolderKey& k, const FolderResult& def) const
 {
     const QString stored = fFile.readString(q(k.section), q(k.key), QString());
     if (!stored.trimmed().isEmpty()) {
         if (!def)
             logError(EFolderError(def.path, def.error).text());
-        return stored;
+        // Kept as typed by an earlier release: the same folder whatever the start folder.
+        return IniKeys::absolute_folder(stored);
     }
     return def.get();
 }
@@ -222,7 +233,7 @@ QString TIniHandler::DocumentsDirNamed() const
 {
     const QString stored = fFile.readString(q(IniKeys::DocumentsDir.section), q(IniKeys::DocumentsDir.key), QString());
     if (!stored.trimmed().isEmpty())
-        return QDir::cleanPath(stored);
+        return IniKeys::absolute_folder(stored);
     return QDir::cleanPath(platform::knownFolderPath(platform::KnownFolder::Documents) +
                            QLatin1String(IniKeys::DocumentsDir.subpath));
 }

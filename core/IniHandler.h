@@ -79,6 +79,9 @@ struct FolderKey {
     const char* key;
     const char* subpath;
 };
+// A folder setting as typed or stored, made absolute: "~" is the home folder, and a relative
+// path lies below it, never below the folder the program was started from.
+QString absolute_folder(const QString& typed);
 struct ColorKey {
     const char* section;
     const char* key;

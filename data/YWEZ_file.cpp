@@ -370,8 +370,10 @@ void T_YWEZFile::Read_XML_header(QStringList& lines)
         run = 0;
         if (u == kCR)
             endLine(line, lines);
-        else
+        else if (u == kLF || wz5::is_xml_char(QChar(u)) || QChar::isSurrogate(u))
             line += QChar(u);
+        else // a control an earlier release wrote as it came: the readings behind it stay readable
+            line += QChar(QChar::ReplacementCharacter);
     }
     throw EWZ5Error(
         QStringLiteral("\"%1\" holds no start mark (searched %2 bytes)").arg(m_name).arg(m_buf.size()).toStdString());

@@ -81,18 +81,6 @@ int port_number_of(const QListWidgetItem* row)
 const QString kNameRefused = QStringLiteral("\"*/\\:<>?|");
 const QString kPathRefused = QStringLiteral("\"*:<>?|\\");
 
-// A working folder as typed made absolute once: "~" is the home folder, and a
-// relative path lies below it, never below the folder the program started in.
-QString absolute_folder(const QString& typed)
-{
-    const QString home = QDir::homePath();
-    if (typed == QLatin1String("~"))
-        return home;
-    if (typed.startsWith(QLatin1String("~/")))
-        return QDir::cleanPath(home + typed.mid(1));
-    return QDir::cleanPath(QDir(home).absoluteFilePath(typed));
-}
-
 QString without(QString text, const QString& refused)
 {
     text.removeIf([&](QChar c) { return refused.contains(c); });
@@ -787,7 +775,7 @@ bool Tconfig_Form::create_folder_path(const QString& path)
 void Tconfig_Form::apply_data_path()
 {
     // Shown as it is kept, so the user sees where the recordings go.
-    const QString p = absolute_folder(path_Edit->text());
+    const QString p = IniKeys::absolute_folder(path_Edit->text());
     path_Edit->setText(p);
     if (QFileInfo(p).isDir() || create_folder_path(p)) {
         if (show_status)

@@ -287,6 +287,36 @@ TEST(IniFolders, EmptyStoredFolderReadsAsTheDefault)
     EXPECT_EQ(ini.ExportDir(), cfg.localRoot() + QStringLiteral("/data"));
 }
 
+// A folder kept as typed before folders were made absolute ("Messdaten", "~/Messdaten") is the
+// same folder below home whatever folder the program is started from, never one named "~".
+TEST(IniFolders, AStoredRelativeFolderIsBelowHomeWhateverTheStartFolder)
+{
+    testenv::ScopedConfig cfg;
+    auto& ini = TIniHandler::getInstance();
+    const QString home = QDir::homePath();
+    const QString started = QDir::currentPath();
+    const QString elsewhere = cfg.base + QStringLiteral("/started_here");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const std::pair<const char*, QString> cases[] = {
+        {"Messdaten", home + QStringLiteral("/Messdaten")},
+        {"~/Messdaten", home + QStringLiteral("/Messdaten")},
+        {"~", home},
+        {"./a/../Messdaten", home + QStringLiteral("/Messdaten")},
+        {"/abs/Messdaten", QStringLiteral("/abs/Messdaten")},
+    };
+    for (const auto& [stored, read] : cases) {
+        SCOPED_TRACE(stored);
+        ini.ExportDir(QString::fromUtf8(stored));
+        ini.CSV1_Dir(QString::fromUtf8(stored));
+        for (const QString& from : {started, elsewhere}) {
+            ASSERT_TRUE(QDir::setCurrent(from));
+            EXPECT_EQ(ini.ExportDir(), read);
+            EXPECT_EQ(ini.CSV1_Dir(), read);
+        }
+    }
+    QDir::setCurrent(started);
+}
+
 TEST(IniFolders, UnavailableDefaultIsAnErrorOnlyWhenNothingIsStored)
 {
     testenv::ScopedConfig cfg;

@@ -1,4 +1,5 @@
 #include "data/logger_file.h"
+#include "data/overview.h"
 #include "data/wz5_header.h"
 
 #include "core/FormatSettings.h"
@@ -210,6 +211,33 @@ TEST_F(NativeFile, AHeaderNeverHoldsACharacterXmlDoesNotAllow)
         EXPECT_EQ(back->user_meas_list.value(0), c.read);
         EXPECT_EQ(back->user_meas_comment.value(0), c.read);
     }
+}
+
+// The release before wrote the code page's substitute (U+001A) and other controls into a header as
+// they came: such a file holds its readings all the same, and opens and lists with them.
+TEST_F(NativeFile, AHeaderAnEarlierReleaseWroteWithAControlStillOpens)
+{
+    T_MesuredData r = recording(0x0002);
+    r.device_info.Identity = QString::fromUtf8("M\u00fcller\uFFFDs Brunnen\uFFFD");
+    const QString path = dir + "/earlier.WZ5";
+    wz5::write_native_file(path, r, names);
+    QByteArray bytes = testenv::readFile(path);
+    // Each U+FFFD of the header as the control the earlier release wrote in its place.
+    const qsizetype mark = bytes.indexOf(startMark());
+    const QByteArray controls[] = {QByteArray("\x1A\x00", 2), QByteArray("\x01\x00", 2)};
+    int n = 0;
+    for (qsizetype at = bytes.indexOf("\xFD\xFF"); at >= 0 && at < mark; at = bytes.indexOf("\xFD\xFF", at + 2))
+        if (at % 2 == 0)
+            bytes.replace(at, 2, controls[n++ % 2]);
+    ASSERT_EQ(n, 2);
+    ASSERT_TRUE(testenv::writeFile(path, bytes));
+    const auto back = wz5::read_native_file(path, kNativeFileDensity);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->device_info.Identity, r.device_info.Identity);
+    EXPECT_EQ(back->time_list().count(), r.time_list().count());
+    const std::vector<T_OverviewElement> listed = read_overview_entries(file_info_of(path));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().SN, r.device_info.SN);
 }
 
 TEST_F(NativeFile, RefusesAValueOfAnInactiveChannelAndKeepsTheOldFile)
