@@ -56,7 +56,7 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
             if (!kept)
                 return T_Level_Setup{};
             const T_Live_Graph_Setup s = kept->waterlevel_setup();
-            return T_Level_Setup{s.A, s.B, s.offset, s.g, s.density, s.calc_index};
+            return T_Level_Setup{s.A, s.B, s.offset, s.g, s.density, s.calc_index, s.no_value};
         };
         // The graph computes with the page's conversion at every level, so it names the one chosen now.
         QObject::connect(pages, &TProgramming_Pages::wl_pictures_changed, graph,

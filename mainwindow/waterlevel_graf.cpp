@@ -35,7 +35,7 @@ T_Level_Result compute_level(const T_Level_Input& in)
     double delta_p = in.delta_p;
     if (in.case_ == 1 || in.case_ == 2)
         delta_p = pressure_difference(in.p1, in.p2);
-    if (!has_value(delta_p)) {
+    if (!has_value(delta_p) || !in.setup_has_value) {
         r.no_value = true;
         r.level = r.rounded = kNoValue;
         return r;
@@ -307,15 +307,16 @@ bool Twaterlevel_graf_Form::refuse(const QString& refusal)
     return true;
 }
 
-QString Twaterlevel_graf_Form::air_refusal() const
+QString Twaterlevel_graf_Form::level_refusal() const
 {
-    return f_case == 2 ? refusal_of(ambiente_p_ed, air_group->title(), false) : QString();
+    const QString air = f_case == 2 ? refusal_of(ambiente_p_ed, air_group->title(), false) : QString();
+    return air.isEmpty() ? setup().no_value : air;
 }
 
 void Twaterlevel_graf_Form::accept_length_B()
 {
     const QString hand = tr_("inst", "Installation") + QStringLiteral(" F");
-    if (refuse(air_refusal()) || refuse(refusal_of(handmessung_F, hand, true)))
+    if (refuse(level_refusal()) || refuse(refusal_of(handmessung_F, hand, true)))
         return;
     const T_Level_Result r = compute_level(current_input());
     const double B = r.no_value ? f_last_h + *EditValue(handmessung_F->text()) : r.B_calc;
@@ -325,7 +326,7 @@ void Twaterlevel_graf_Form::accept_length_B()
 
 void Twaterlevel_graf_Form::accept_offset()
 {
-    if (refuse(air_refusal()) || refuse(refusal_of(ref_meas_ed, tr_("ref_meas", "Reference Measurement"), true)))
+    if (refuse(level_refusal()) || refuse(refusal_of(ref_meas_ed, tr_("ref_meas", "Reference Measurement"), true)))
         return;
     const T_Level_Result r = compute_level(current_input());
     const double correction = r.no_value ? *EditValue(ref_meas_ed->text()) - f_last_F : *r.offset_calc;
@@ -335,7 +336,7 @@ void Twaterlevel_graf_Form::accept_offset()
 
 void Twaterlevel_graf_Form::show_typed_state()
 {
-    const QString air = air_refusal();
+    const QString air = level_refusal();
     refusal_lbl->setText(air);
     refusal_lbl->setVisible(!air.isEmpty());
     if (!air.isEmpty())
@@ -362,6 +363,7 @@ T_Level_Input Twaterlevel_graf_Form::current_input() const
     in.rho = s.rho;
     in.offset = s.offset;
     in.calc_index = s.calc_index;
+    in.setup_has_value = s.no_value.isEmpty();
     in.length_factor = _length_factor;
     in.length_decimals = length_decimals();
     in.hand_F = EditValue(handmessung_F->text());

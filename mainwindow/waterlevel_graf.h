@@ -26,6 +26,8 @@ struct T_Level_Setup {
     double A = 0, B = 0, offset = 0;
     double g = initialGravity, rho = initialDensity;
     int calc_index = 0;
+    // The refusal of a set-up value whose text cannot be read: the level has no value while it stands.
+    QString no_value;
 };
 
 // One computation of the level from the window's state.
@@ -38,6 +40,7 @@ struct T_Level_Input {
     int length_decimals = 3;
     std::optional<double> hand_F;    // hand-measured depth to water (m)
     std::optional<double> reference; // reference measurement (display unit)
+    bool setup_has_value = true;     // every set-up value can be read
 };
 struct T_Level_Result {
     double h = 0;          // water column (m)
@@ -125,8 +128,9 @@ private:
     int length_decimals() const;
     // The typed air pressure in bar: the whole text read, or none.
     std::optional<double> typed_air_bar() const;
-    // The refusal of the typed air pressure while the level is computed with it; empty otherwise.
-    QString air_refusal() const;
+    // Why the level has no value: the typed air pressure while the level is computed with it, or a
+    // set-up value that cannot be read; empty otherwise.
+    QString level_refusal() const;
     // The refusal of a field whose text gives no value (its name and the shape), or empty when it
     // gives one; an empty text counts as no value where `emptyCounts`.
     QString refusal_of(const QLineEdit* edit, const QString& field, bool emptyCounts) const;

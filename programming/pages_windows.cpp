@@ -4,6 +4,7 @@
 
 #include "programming/event_explanation.h"
 #include "programming/programming_pages.h"
+#include "programming/texts.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -11,10 +12,16 @@
 #include "platform/prompt.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 void TProgramming_Pages::explain_event_btnClick()
 {
+    // The window computes with the page's density: a text that gives none is refused, not its prefix shown.
+    if (const QString refusal = held_refusal(TPageValue::Density, density_lbl); !refusal.isEmpty()) {
+        platform::messageBox(this, translated("ERROR", "ERROR"), refusal, platform::PromptIcon::Error);
+        return;
+    }
     if (!event_explanation_Form)
         event_explanation_Form = new Tevent_explanation_Form(this);
     Tevent_explanation_Form& form = *event_explanation_Form;
@@ -60,7 +67,25 @@ T_Live_Graph_Setup TProgramming_Pages::waterlevel_setup() const
     s.g = TIniHandler::getInstance().G();
     s.calc_index = conversion_combo->currentIndex();
     s.conversion_text = conversion_combo->currentText();
+    const std::pair<TPageValue, const QLabel*> used[] = {
+        {TPageValue::Density, density_lbl}, {TPageValue::Offset, offset_lbl}, {TPageValue::LengthB, install_length_B_lbl},
+        {TPageValue::HeightA, height_A_lbl}};
+    for (const auto& [value, label] : used)
+        if (s.no_value.isEmpty())
+            s.no_value = held_refusal(value, label);
     return s;
+}
+
+QString TProgramming_Pages::held_refusal(TPageValue value, const QLabel* label) const
+{
+    const auto held = f_unreadable.find(value);
+    if (held == f_unreadable.end())
+        return {};
+    const QString text = held->second.trimmed();
+    // A number is held back for its range (only the density has one), any other text for its shape.
+    if (value == TPageValue::Density && EditValue(text))
+        return density_refusal(text, density_text(density));
+    return EditRefusal(label->text(), text);
 }
 
 void TProgramming_Pages::waterlevel_graf_btnClick()

@@ -22,6 +22,9 @@ struct T_Live_Graph_Setup {
     double A = 0, B = 0, offset = 0, density = 0, g = 0;
     int calc_index = 0;
     QString conversion_text; // the graph's caption
+    // Why the level has no value: the refusal of a page value it is computed with whose text
+    // cannot be read (the number kept beside it is an earlier text's); empty when all can.
+    QString no_value;
 };
 
 class T_Programming_Host {

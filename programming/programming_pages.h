@@ -292,6 +292,8 @@ public:
 private:
     // A density as the water-level edits show it.
     QString density_text(double rho) const;
+    // Why a page value has no value: its typed text is held as unreadable or refused; empty when it has one.
+    QString held_refusal(TPageValue value, const QLabel* label) const;
     // B or the offset handed back by the live graph in the length unit, taken as if typed.
     void take_hand_measurement(TPageValue target, double value);
     QString form_factor_shown(double f) const;

@@ -6,6 +6,7 @@
 
 #include "driving_prompts.h"
 #include "key_edits.h"
+#include "habits.h"
 #include "logger_values.h"
 #include "main_fixture.h"
 
@@ -1192,6 +1193,55 @@ TEST_F(WindowsRoundTrip, TheOnlineWindowsFollowADensityTypedOnThePage)
     EXPECT_NEAR(graph._press_factor, 100000.0 / (9.80665 * 998.2), 1e-6);
     EXPECT_EQ(graph.ambiente_p_ed->text(), mws("10", "218"));
     w->online_btn->click();
+}
+
+// A density typed on the page with two readings ("1.000" under a decimal comma, "1,000" under a
+// point) is no density, though "1.00" on its way was 1: the live graph's next reading shows no
+// level and names the field, and "Accept" hands no offset computed with the prefix; in either habit.
+TEST_F(WindowsRoundTrip, APageDensityWithTwoReadingsGivesTheLiveGraphNoLevel)
+{
+    for (const QChar separator : testenv::bothSeparators) {
+        useSeparator(separator);
+        const testenv::Habit habit(separator);
+        SCOPED_TRACE(habit.sep.toStdString());
+        connectLogger(densityLogger);
+        if (HasFatalFailure())
+            return;
+        sim->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().channels[0] = {0.75f, 0};
+            s.state().channels[1] = {1.25f, 0};
+            s.state().channels[2] = {0.5f, 0};
+            return 0;
+        });
+        click(*w, "waterlevel_graf_btn");
+        ASSERT_TRUE(w->online_mode);
+        Twaterlevel_graf_Form& graph = *w->waterlevel_graf_Form;
+        w->online_tick();
+        ASSERT_NE(graph.value_lbl->text(), "no value");
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        auto* density = find<QLineEdit>("density_ed");
+        auto* offset = find<QLineEdit>("offset_ed");
+        const QString offsetBefore = offset->text();
+        const QString typed = "1" + habit.other + "000";
+        testenv::retype(density, typed);
+        w->online_tick();
+        const QString refusal = "Density: '" + typed + "' has two readings: type " + habit.shape();
+        EXPECT_EQ(graph.value_lbl->text(), "no value") << "never the level of the density 1";
+        EXPECT_EQ(graph.refusal_lbl->text(), refusal);
+        driving->requests.clear();
+        testenv::typeOver(graph.ref_meas_ed, "3" + habit.sep + "0");
+        graph.accept_btn->click();
+        ASSERT_EQ(driving->requests.size(), 1);
+        EXPECT_EQ(driving->requests[0].text, refusal);
+        EXPECT_EQ(offset->text(), offsetBefore);
+        testenv::retype(density, "998" + habit.sep + "2");
+        w->online_tick();
+        EXPECT_NE(graph.value_lbl->text(), "no value");
+        EXPECT_TRUE(graph.refusal_lbl->text().isEmpty());
+        w->online_btn->click();
+        close();
+        sim.reset();
+    }
 }
 
 // The wizard's steps show the logger's values as the pages do, in the user's number style,

@@ -3,6 +3,8 @@
 
 #include "programming_fixture.h"
 #include "user_numbers.h"
+#include "habits.h"
+#include "key_edits.h"
 
 #include "programming/event_explanation.h"
 #include "programming/logging_table.h"
@@ -104,6 +106,16 @@ protected:
     T_Device& device() { return pageSetup(); }
     QTabWidget* tabs() { return find<QTabWidget>("dev_page_control"); }
     bool tabShown(const char* page) { return tabs()->isTabVisible(tabs()->indexOf(find<QWidget>(page))); }
+    // A logger whose set-up holds a water-level configuration: B 2.5 m, density 1010 kg/m³.
+    void connectWaterLevelLogger()
+    {
+        connectDevice(5, 8);
+        T_Device& d = device();
+        d.UserValArr[0] = config_record::single_of(config_record::waterLevelMark);
+        d.UserValArr[1] = config_record::descriptor(1, 0);
+        d.UserValArr[2] = 2.5f;
+        d.UserValArr[5] = 1010.0f;
+    }
     void fillTable(int filled)
     {
         T_Device& d = device();
@@ -454,12 +466,7 @@ TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
 
 TEST_F(LoggingModes, PageButtonsOpenTheirWindows)
 {
-    connectDevice(5, 8);
-    T_Device& d = device();
-    d.UserValArr[0] = config_record::single_of(config_record::waterLevelMark);
-    d.UserValArr[1] = config_record::descriptor(1, 0);
-    d.UserValArr[2] = 2.5f;
-    d.UserValArr[5] = 1010.0f;
+    connectWaterLevelLogger();
     pages->show_wl_configuration();
     find<QLineEdit>("height_A_ed")->clear(); // an empty edit counts as 0
     find<QPushButton>("waterlevel_graf_btn")->click();
@@ -499,3 +506,50 @@ TEST_F(LoggingModes, PageButtonsOpenTheirWindows)
 }
 
 } // namespace
+
+// A page value typed with two readings ("1.000" under a decimal comma) is no value, though each
+// key on its way ("1", "1.", "1.0") could be read: the live graph is told which field has none
+// instead of computing with the prefix, and the event explanation is not opened on it, in either habit.
+TEST_F(LoggingModes, APageValueWithoutValueReachesNeitherTheGraphNorTheExplanation)
+{
+    connectWaterLevelLogger();
+    host->p1 = std::pair{0.0, 10.0};
+    find<QComboBox>("event_type_combo")->setCurrentIndex(1);
+    bool shown = false;
+    pages->run_explanation = [&](QDialog&) {
+        shown = true;
+        return 0;
+    };
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        SCOPED_TRACE(habit.sep.toStdString());
+        pages->show_wl_configuration();
+        const struct {
+            const char* edit;
+            QString field;
+        } cases[] = {{"density_ed", "Density"}, {"offset_ed", "Offset"}, {"length_B_ed", "Installation Length (B)"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.edit);
+            const QString typed = "1" + habit.other + "000";
+            testenv::retype(find<QLineEdit>(c.edit), typed);
+            find<QPushButton>("waterlevel_graf_btn")->click();
+            EXPECT_EQ(host->graph.no_value, c.field + ": '" + typed + "' has two readings: type " + habit.shape());
+            if (c.field == "Density") {
+                shown = false;
+                prompts->requests.clear();
+                pages->explain_event_btnClick();
+                EXPECT_FALSE(shown) << "the explanation would show the density of the prefix \"1" << habit.sep.toStdString() << "00\"";
+                ASSERT_EQ(prompts->requests.size(), 1);
+                EXPECT_TRUE(prompts->requests.back().text.contains(typed));
+            }
+            testenv::retype(find<QLineEdit>(c.edit), "2" + habit.sep + "5");
+            find<QPushButton>("waterlevel_graf_btn")->click();
+            EXPECT_TRUE(host->graph.no_value.isEmpty());
+        }
+        // A density beyond its range is held back for the range, not for its shape.
+        testenv::retype(find<QLineEdit>("density_ed"), "3000");
+        find<QPushButton>("waterlevel_graf_btn")->click();
+        EXPECT_TRUE(host->graph.no_value.startsWith("The density \"3000\" cannot be taken")) << host->graph.no_value.toStdString();
+        testenv::retype(find<QLineEdit>("density_ed"), "998" + habit.sep + "2");
+    }
+}
