@@ -10,6 +10,7 @@
 
 #include "core/date_picker.h"
 #include "core/FormatSettings.h"
+#include "platform/prompt.h"
 #include "core/OrveltTimeFrame.h"
 #include "programming/texts.h"
 #include "core/input_fields.h"
@@ -527,7 +528,14 @@ void TProgramming_Pages::connectHandlers()
     for (const auto& [edit, value] : bound)
         bind_value_edit(edit, value);
     on(cup_list, &QListWidget::currentRowChanged, [this] { cup_listClick(); });
-    on(cust_cup_size_ed, &QLineEdit::editingFinished, [this] { cust_cup_size_edExit(); });
+    on(cust_cup_size_ed, &QLineEdit::editingFinished, [this] {
+        cust_cup_size_edExit();
+        // Online measurement goes on counting with the last size: the user is told, not left to find out.
+        const QString text = cust_cup_size_ed->text().trimmed();
+        if (!text.isEmpty() && !EditValue(text))
+            platform::messageBox(this, translated("ERROR", "ERROR"), EditRefusal(cust_cup_lbl->text(), text),
+                                 platform::PromptIcon::Error);
+    });
     on(wl_config_check, &QCheckBox::clicked, [this] { wl_config_checkClick(); });
     on(conversion_combo, &QComboBox::activated, [this] { conversion_comboChange(); });
     on(formfactor_combo, &QComboBox::activated, [this] { formfactor_comboChange(); });

@@ -1635,6 +1635,19 @@ TEST_F(SetupOwner, TheCupRowPickedIsTheSizeOnlineMeasurementUses)
     QTest::keyClicks(custom, QStringLiteral("0") + FormatSettings().DecimalSeparator + QStringLiteral("5"));
     QTest::keyClick(custom, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.5);
+    // A size with two readings is no size: refused aloud, naming the field, and the count goes on
+    // with the last size, not with the prefix read on the way.
+    prompts->requests.clear();
+    custom->selectAll();
+    const QString other = FormatSettings().DecimalSeparator == QLatin1String(",") ? QStringLiteral("1.000")
+                                                                                   : QStringLiteral("1,000");
+    QTest::keyClicks(custom, other);
+    QTest::keyClick(custom, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.5);
+    ASSERT_EQ(prompts->requests.size(), 1u);
+    EXPECT_TRUE(prompts->requests.front().text.contains(pages().cust_cup_lbl->text()))
+        << prompts->requests.front().text.toStdString();
+    EXPECT_TRUE(prompts->requests.front().text.contains(other)) << prompts->requests.front().text.toStdString();
     pick(1);
     EXPECT_DOUBLE_EQ(w->rain_catch_cup_size(), 0.2);
 }
