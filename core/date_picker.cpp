@@ -159,6 +159,15 @@ private:
         m_fresh = true;
         m_stepped = false;
         m_typing = true;
+        startRun();
+    }
+
+    // A run of keys starts where the user put the cursor; it is kept so that a whole date
+    // typed from a later field can be laid out again from the first.
+    void startRun()
+    {
+        m_run.clear();
+        m_runStart = m_current;
     }
 
     int last() const { return std::max(0, int(m_layout.fields.size()) - 1); }
@@ -218,6 +227,7 @@ private:
             begin();
         m_stepped = false;
         m_current = fieldAt(pos);
+        startRun();
         if (m_shown == m_picker->text() || m_edit->text() == m_picker->text())
             m_picker->setCurrentSectionIndex(m_current); // the arrows then step the clicked field
         moveTo(m_current);
@@ -238,11 +248,12 @@ private:
                 m_current = fieldAt(mark());
                 m_fresh = true;
                 m_stepped = false;
+                startRun();
             }
             if (typed && text[0].isDigit())
                 digit(text[0]);
             else if (typed && !text[0].isLetter())
-                separator();
+                separator(text[0]);
             else if (!typed)
                 erase(k == Qt::Key_Backspace);
             return true;
@@ -257,12 +268,14 @@ private:
         case Qt::Key_Right:
             m_stepped = false;
             moveTo(m_current + (k == Qt::Key_Right ? 1 : -1));
+            startRun();
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             if ((k == Qt::Key_Tab && m_current < last()) || (k == Qt::Key_Backtab && m_current > 0)) {
                 m_stepped = false;
                 moveTo(m_current + (k == Qt::Key_Tab ? 1 : -1));
+                startRun();
                 return true;
             }
             return !commit();
@@ -276,6 +289,7 @@ private:
     {
         QString& field = m_text[m_current];
         const Field& f = m_layout.fields[m_current];
+        m_run += d;
         if (m_fresh || field.size() >= f.width)
             field = d;
         else
@@ -289,7 +303,8 @@ private:
         }
         if (m_current == last()) {
             show();
-            commit(); // the whole date or time typed
+            if (m_runStart == 0)
+                commit(); // the whole date or time typed
             return;
         }
         moveTo(m_current + 1);
@@ -297,17 +312,39 @@ private:
     }
 
     // A separator steps to the next field, unless the field just filled has made that step.
-    void separator()
+    // One typed in the last field after a click on a later field means a whole date or time
+    // is being typed: what was typed since the click is laid out again from the first field.
+    void separator(QChar c)
     {
+        if (m_current == last() && m_runStart > 0 && !m_run.isEmpty()) {
+            retypeFromFirst(m_run + c);
+            return;
+        }
+        m_run += c;
         if (std::exchange(m_stepped, false))
             return;
         if (m_current < last())
             moveTo(m_current + 1);
     }
 
+    void retypeFromFirst(const QString& keys)
+    {
+        for (int i = m_runStart; i <= last(); ++i)
+            m_text[i] = m_picker->sectionText(m_layout.fields[i].section);
+        m_current = 0;
+        m_fresh = true;
+        m_stepped = false;
+        startRun();
+        for (const QChar c : keys)
+            c.isDigit() ? digit(c) : separator(c);
+        if (m_typing)
+            show();
+    }
+
     void erase(bool backspace)
     {
         m_stepped = false;
+        startRun();
         QString& field = m_text[m_current];
         if (m_fresh || !backspace) {
             field.clear();
@@ -412,6 +449,8 @@ private:
     bool m_stepped = false; // the last digit filled its field and moved on
     QString m_shown;        // the text this filter put into the picker
     int m_mark = -1;        // the cursor or selection it left there
+    QString m_run;          // the digits and separators typed since the cursor was put
+    int m_runStart = 0;     // the field the run started in
     bool m_passing = false; // the picker's own leaving runs
 };
 

@@ -179,6 +179,36 @@ TEST_P(DatePickerTyping, ATimeTypedWithItsColonsIsTheTimeTaken)
     EXPECT_FALSE(TakeTypedDateTime(p.time));
 }
 
+// A whole date or time typed after a click on a later field starts at the first field, with
+// short fields or full ones; one field typed after its click stays that field alone.
+TEST_P(DatePickerTyping, AWholeDateTypedAfterAClickOnALaterFieldStartsAtTheFirst)
+{
+    for (int field = 1; field <= 2; ++field) {
+        for (const bool shortFields : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "field " << field << (shortFields ? " short" : ""));
+            Pickers p(GetParam());
+            p.date->setDate(QDate(2026, 11, 20));
+            const QString text = testenv::writtenDate(29, 2, 2028, shortFields);
+            p.keys.clickField(p.date, field);
+            p.keys.type(p.date, text);
+            QTest::keyClick(p.date, Qt::Key_Return);
+            EXPECT_EQ(p.date->date(), QDate(2028, 2, 29)) << text.toStdString();
+
+            p.time->setTime(QTime(6, 11, 47));
+            p.keys.clickField(p.time, field);
+            p.keys.type(p.time, shortFields ? QStringLiteral("8:5:3") : QStringLiteral("08:30:15"));
+            QTest::keyClick(p.time, Qt::Key_Return);
+            EXPECT_EQ(p.time->time(), shortFields ? QTime(8, 5, 3) : QTime(8, 30, 15));
+        }
+    }
+    Pickers p(GetParam());
+    p.time->setTime(QTime(6, 11, 47));
+    p.keys.clickField(p.time, 2);
+    p.keys.type(p.time, QStringLiteral("30"));
+    p.other->setFocus();
+    EXPECT_EQ(p.time->time(), QTime(6, 11, 30));
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, DatePickerTyping, ::testing::ValuesIn(desktops),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              std::string name = named(info.param);
