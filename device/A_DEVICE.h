@@ -152,6 +152,8 @@ private:
 // Why a text cannot become a logger's identity as it stands: the characters its 8-bit code
 // page cannot hold, named. Nothing when it can.
 std::optional<QString> identity_refusal(const QString& text);
+// The same for the comment the logger keeps in its text pages, in the same code page.
+std::optional<QString> comment_refusal(const QString& text);
 
 // The serial number as the model keeps it: its magnitude.
 std::int32_t serial_number_magnitude(std::int32_t sn);

@@ -271,6 +271,9 @@ std::optional<QString> check_pages(const T_Page_Values& v)
 {
     if (auto refusal = identity_refusal(v.identity))
         return refusal;
+    // Written as it stands, a character outside the code page would reach the logger as "?".
+    if (auto refusal = comment_refusal(v.comment_lines.join(QLatin1Char('\n'))))
+        return refusal;
     const auto unreadable = [&v](const char* what) -> std::optional<QString> {
         for (const auto& [name, text] : v.unreadable)
             if (name == QLatin1String(what))

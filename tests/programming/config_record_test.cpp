@@ -337,6 +337,16 @@ TEST(ConfigRecord, CommentIdentityCountersAndChannels)
     EXPECT_EQ(d.ActiveChannels, 0x0006);
     EXPECT_EQ(d.RecSaveCounter, 300 - 256);
     EXPECT_EQ(d.RecFixCounter, 600u);
+
+    // A comment typed or pasted with a character the code page cannot hold is refused by name,
+    // never written with "?" in its place.
+    T_Device untouched = d;
+    v.comment_lines = {QString::fromUtf8("M\u00fcller\u2019s Brunnen \u2013 Nord"), QString::fromUtf8("\u03c9 \u2264 5")};
+    EXPECT_EQ(pack_configuration(v, d), QString::fromUtf8("The logger cannot hold \"\u03c9\", \"\u2264\" in its comment."));
+    EXPECT_EQ(d.Comment, untouched.Comment);
+    v.comment_lines.removeLast();
+    ASSERT_FALSE(pack_configuration(v, d));
+    EXPECT_EQ(comment_lines(d.Comment), QStringList{QString::fromUtf8("M\u00fcller\u2019s Brunnen \u2013 Nord")});
 }
 
 TEST(ConfigRecord, SixteenBitOverflowsAreNamed)
