@@ -307,31 +307,56 @@ bool Twaterlevel_graf_Form::refuse(const QString& refusal)
     return true;
 }
 
-QString Twaterlevel_graf_Form::level_refusal() const
+QString Twaterlevel_graf_Form::level_refusal(bool emptyAir) const
 {
-    const QString air = f_case == 2 ? refusal_of(ambiente_p_ed, air_group->title(), false) : QString();
+    const QString air = f_case == 2 ? refusal_of(ambiente_p_ed, air_group->title(), emptyAir) : QString();
     return air.isEmpty() ? setup().no_value : air;
+}
+
+T_Level_Result Twaterlevel_graf_Form::accepted_level() const
+{
+    T_Level_Input in = current_input();
+    if (!has_value(in.case_ == 0 ? f_last_delta_p : f_last_p1)) {
+        T_Level_Result none; // no reading of the logger has had a value yet
+        none.no_value = true;
+        return none;
+    }
+    if (!has_value(in.case_ == 0 ? in.delta_p : pressure_difference(in.p1, in.p2))) {
+        in.p1 = f_last_p1;
+        in.delta_p = f_last_delta_p;
+        if (in.case_ == 1)
+            in.p2 = f_last_p2;
+    }
+    return compute_level(in);
+}
+
+bool Twaterlevel_graf_Form::refuse_no_reading(const T_Level_Result& r)
+{
+    return r.no_value &&
+           refuse(tr_("no_level_reading", "No reading of the logger has given a level yet: wait for the next one"));
 }
 
 void Twaterlevel_graf_Form::accept_length_B()
 {
     const QString hand = tr_("inst", "Installation") + QStringLiteral(" F");
-    if (refuse(level_refusal()) || refuse(refusal_of(handmessung_F, hand, true)))
+    if (refuse(level_refusal(true)) || refuse(refusal_of(handmessung_F, hand, true)))
         return;
-    const T_Level_Result r = compute_level(current_input());
-    const double B = r.no_value ? f_last_h + *EditValue(handmessung_F->text()) : r.B_calc;
+    const T_Level_Result r = accepted_level();
+    if (refuse_no_reading(r))
+        return;
     if (adapt_lengthB_to_hand_meas)
-        adapt_lengthB_to_hand_meas(B * _length_factor);
+        adapt_lengthB_to_hand_meas(r.B_calc * _length_factor);
 }
 
 void Twaterlevel_graf_Form::accept_offset()
 {
-    if (refuse(level_refusal()) || refuse(refusal_of(ref_meas_ed, tr_("ref_meas", "Reference Measurement"), true)))
+    if (refuse(level_refusal(true)) || refuse(refusal_of(ref_meas_ed, tr_("ref_meas", "Reference Measurement"), true)))
         return;
-    const T_Level_Result r = compute_level(current_input());
-    const double correction = r.no_value ? *EditValue(ref_meas_ed->text()) - f_last_F : *r.offset_calc;
+    const T_Level_Result r = accepted_level();
+    if (refuse_no_reading(r))
+        return;
     if (adapt_offset_to_hand_meas)
-        adapt_offset_to_hand_meas(setup().offset * _length_factor + correction);
+        adapt_offset_to_hand_meas(setup().offset * _length_factor + *r.offset_calc);
 }
 
 void Twaterlevel_graf_Form::show_typed_state()
@@ -393,8 +418,9 @@ double Twaterlevel_graf_Form::calc_level()
     curr_abstich->setText(length_text(r.F));
     curr_E->setText(length_text(r.h));
     result_B->setText(length_text(r.B_calc));
-    f_last_h = r.h;
-    f_last_F = r.F;
+    f_last_p1 = in.p1;
+    f_last_p2 = in.p2;
+    f_last_delta_p = in.delta_p;
     if (r.offset_calc) {
         f_offset_calc = *r.offset_calc;
         calc_offset_lbl->setText(length_text(f_offset_calc));
@@ -575,7 +601,6 @@ void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitNa
         if (const auto v = EditValue(ref_meas_ed->text()))
             ref_meas_ed->setText(length_text(*v * ratio).trimmed());
         f_offset_calc *= ratio;
-        f_last_F *= ratio;
         if (!calc_offset_lbl->text().isEmpty())
             calc_offset_lbl->setText(length_text(f_offset_calc));
         const QString old_name = calc_level_unit->text();

@@ -4,6 +4,7 @@
 // the hand and reference measurements that derive B or a corrected offset.
 
 #include "core/unit_targets.h"
+#include "data/wl_calculation.h"
 
 #include <QDialog>
 
@@ -129,13 +130,19 @@ private:
     // The typed air pressure in bar: the whole text read, or none.
     std::optional<double> typed_air_bar() const;
     // Why the level has no value: the typed air pressure while the level is computed with it, or a
-    // set-up value that cannot be read; empty otherwise.
-    QString level_refusal() const;
+    // set-up value that cannot be read; empty otherwise. An empty air pressure counts where
+    // `emptyAir` (an "Accept" between readings, before a reading fills it with "0").
+    QString level_refusal(bool emptyAir = false) const;
+    // The level an "Accept" hands on: the last pressures that had a value, with the set-up and the
+    // fields as typed now.
+    T_Level_Result accepted_level() const;
     // The refusal of a field whose text gives no value (its name and the shape), or empty when it
     // gives one; an empty text counts as no value where `emptyCounts`.
     QString refusal_of(const QLineEdit* edit, const QString& field, bool emptyCounts) const;
     // Says `refusal` in a box where the user acts; true when there was one.
     bool refuse(const QString& refusal);
+    // Refuses an "Accept" aloud while no reading has given a level to hand on.
+    bool refuse_no_reading(const T_Level_Result& r);
     // The "Accept" of the installation or the reference page: nothing is handed on from a field
     // without a value.
     void accept_length_B();
@@ -145,10 +152,9 @@ private:
 
     int f_case = 0;
     int f_cnt = 0;
-    // The last reading with a value: water column h (m) and depth to water F (display unit);
-    // "Accept" between readings computes from them with the fields as typed now.
-    double f_last_h = 0;
-    double f_last_F = 0;
+    // The pressures of the last reading with a value (bar); "Accept" between readings computes
+    // from them, never from a level worked out with an air pressure or set-up since changed.
+    double f_last_p1 = kNoValue, f_last_p2 = kNoValue, f_last_delta_p = kNoValue;
     double f_offset_calc = 0;
     QTabWidget* pages = nullptr;
     static QPixmap well_picture();

@@ -199,6 +199,25 @@ TEST(WaterLevel, WindowStartsWithItsOwnGravityAndFillsAnEmptyAirPressure)
     EXPECT_TRUE(form.value_lbl->text().isEmpty());
 }
 
+// The live graph of P1 and a typed air pressure in bar, with B 10 m, density 1000 and g
+// 9.80665; what its two "Accept"s hand on lands in `handedB` and `handedOffset`.
+void air_in_bar(Twaterlevel_graf_Form& form, std::optional<double>& handedB, std::optional<double>& handedOffset)
+{
+    form.rename_GUI();
+    form.setup_source = [] {
+        T_Level_Setup s;
+        s.B = 10;
+        s.rho = 1000;
+        s.g = 9.80665;
+        return s;
+    };
+    form.adapt_lengthB_to_hand_meas = [&handedB](double v) { handedB = v; };
+    form.adapt_offset_to_hand_meas = [&handedOffset](double v) { handedOffset = v; };
+    form.set_case(2);
+    form.set_pressure_unit(1.0, QStringLiteral("bar"), QStringLiteral("0"));
+    form.show();
+}
+
 // The air pressure, the hand-measured depth, the reference and the axis limits are each the whole
 // text typed or no value, in either habit. P1 1.5 bar, density 1000, g 9.80665, B 10 m, the depth
 // measured by hand 2.5 m: with the air pressure 1.013 bar typed with one reading, B is
@@ -218,20 +237,8 @@ TEST(WaterLevel, ATypedValueThatCannotBeReadReachesNeitherBNorTheOffset)
         SCOPED_TRACE(sep.toStdString());
         prompts->requests.clear();
         Twaterlevel_graf_Form form;
-        form.rename_GUI();
-        form.setup_source = [] {
-            T_Level_Setup s;
-            s.B = 10;
-            s.rho = 1000;
-            s.g = 9.80665;
-            return s;
-        };
         std::optional<double> handedB, handedOffset;
-        form.adapt_lengthB_to_hand_meas = [&](double v) { handedB = v; };
-        form.adapt_offset_to_hand_meas = [&](double v) { handedOffset = v; };
-        form.set_case(2);
-        form.set_pressure_unit(1.0, QStringLiteral("bar"), QStringLiteral("0"));
-        form.show();
+        air_in_bar(form, handedB, handedOffset);
         form._p1 = 1.5;
         testenv::typeOver(form.handmessung_F, "2" + sep + "5");
 
@@ -292,6 +299,58 @@ TEST(WaterLevel, ATypedValueThatCannotBeReadReachesNeitherBNorTheOffset)
         EXPECT_TRUE(form.auto_axis());
         ASSERT_EQ(prompts->requests.size(), asked + 1);
         EXPECT_EQ(prompts->requests.back().text, twoReadings("Max", "1" + other + "000"));
+    }
+    platform::setPromptService(nullptr);
+}
+
+// "Accept" between two readings computes with the air pressure typed now and the last pressure
+// read: P1 1.5 bar, 1.013 bar of air at the reading, then the air retyped before the next one. An
+// emptied air pressure, or no reading with a value yet, is refused aloud and hands nothing on.
+TEST(WaterLevel, AnAcceptBetweenReadingsUsesTheAirPressureTypedNow)
+{
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString& sep = habit.sep;
+        SCOPED_TRACE(sep.toStdString());
+        prompts->requests.clear();
+        Twaterlevel_graf_Form form;
+        std::optional<double> handedB, handedOffset;
+        air_in_bar(form, handedB, handedOffset);
+        const auto B = [](double air) { return (1.5 - air) * 1e5 / (1000 * 9.80665) + 2.5; };
+
+        testenv::typeOver(form.handmessung_F, "2" + sep + "5");
+        testenv::typeOver(form.ref_meas_ed, "3" + sep + "0");
+        form.accept_inst_length->click();
+        form.accept_btn->click();
+        EXPECT_FALSE(handedB) << "no reading yet: the depth alone is no installation length";
+        EXPECT_FALSE(handedOffset);
+        ASSERT_EQ(prompts->requests.size(), 2);
+        EXPECT_EQ(prompts->requests.back().text,
+                  "No reading of the logger has given a level yet: wait for the next one");
+
+        testenv::typeOver(form.ambiente_p_ed, "1" + sep + "013");
+        form._p1 = 1.5;
+        form.calc_level();
+        testenv::typeOver(form.ambiente_p_ed, "");
+        QTest::keyClick(form.ambiente_p_ed, Qt::Key_Backspace);
+        form.accept_inst_length->click();
+        form.accept_btn->click();
+        EXPECT_FALSE(handedB) << "never the water column of the air pressure cleared";
+        EXPECT_FALSE(handedOffset);
+        EXPECT_EQ(prompts->requests.back().text, "Airpressure: '' is not in the form " + habit.shape());
+
+        // A reading without value, then the air retyped: the last pressure read with the air now.
+        form._p1 = kNoValue;
+        form.calc_level();
+        testenv::typeOver(form.ambiente_p_ed, "0" + sep + "965");
+        form.accept_inst_length->click();
+        ASSERT_TRUE(handedB);
+        EXPECT_NEAR(*handedB, B(0.965), 1e-9);
+        form.accept_btn->click();
+        ASSERT_TRUE(handedOffset);
+        EXPECT_NEAR(*handedOffset, 3.0 - (10 - (B(0.965) - 2.5)), 1e-9);
     }
     platform::setPromptService(nullptr);
 }
