@@ -390,7 +390,7 @@ TEST(DensityWriter, ConverterReadsTheOldWayAndNeverWritesBack)
     EXPECT_EQ(testenv::readFile(iniPath(cfg)), QByteArray("[physic]\ndensity=abc\n"));
     ini.density(999.12345);
     EXPECT_EQ(ini.file().readString(QStringLiteral("physic"), QStringLiteral("density"), {}),
-              QStringLiteral("999.12345"));
+              "999" + QString(FormatSettings().DecimalSeparator) + "12345");
 }
 
 // Settings written under one user's locale read the same under another's and stay as

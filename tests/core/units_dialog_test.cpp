@@ -98,8 +98,9 @@ TEST_F(UnitsDialog, ShowsTheChosenProgrammingUnits)
     EXPECT_EQ(find<QComboBox>(*dlg, "Temperature_combo")->currentText(), QStringLiteral("K"));
     EXPECT_EQ(find<QComboBox>(*dlg, "Length_combo")->currentText(), QStringLiteral("cm"));
     EXPECT_EQ(find<QComboBox>(*dlg, "conductivity_combo")->currentText(), QStringLiteral("mS/cm"));
-    EXPECT_EQ(text(*dlg, "press_conv_factor_ed"), QStringLiteral("14.5038"));
-    EXPECT_EQ(text(*dlg, "temp_conv_factor_ed"), QStringLiteral("273.15"));
+    const QString sep = FormatSettings().DecimalSeparator;
+    EXPECT_EQ(text(*dlg, "press_conv_factor_ed"), "14" + sep + "5038");
+    EXPECT_EQ(text(*dlg, "temp_conv_factor_ed"), "273" + sep + "15");
     EXPECT_EQ(text(*dlg, "length_conv_factor_ed"), QStringLiteral("100"));
     EXPECT_EQ(text(*dlg, "conductivity_conv_factor_ed"), QStringLiteral("1"));
     EXPECT_EQ(find<QLabel>(*dlg, "TntLabel4")->text(), QStringLiteral("0°C ="));
