@@ -209,6 +209,67 @@ TEST_P(DatePickerTyping, AWholeDateTypedAfterAClickOnALaterFieldStartsAtTheFirst
     EXPECT_EQ(p.time->time(), QTime(6, 11, 30));
 }
 
+// Keys typed after a click: text, or a single key (Backspace, Right) where `key` is set.
+struct Stroke {
+    QString text;
+    Qt::Key key = Qt::Key_unknown;
+};
+
+// A field filled and stepped on, a slip mended with Backspace or an arrow taken on the way, and a
+// separator after a field typed alone: what is taken is what was typed, each in its own field,
+// and only with Enter. Day, month or year as `first`, `second` of the desktop's order, 20 Nov 2026 held.
+TEST_P(DatePickerTyping, AFieldTypedAfterAnArrowABackspaceOrAFullFieldStaysInItsField)
+{
+    const bool monthFirst = FormatSettings().ShortDateFormat.startsWith(QLatin1Char('m'));
+    const QString sep = FormatSettings().DateSeparator;
+    const auto date = [monthFirst](int first, int second, int y) {
+        return monthFirst ? QDate(y, first, second) : QDate(y, second, first);
+    };
+    const QString short29Feb = testenv::writtenDate(29, 2, 2028, true);
+    const qsizetype cut = short29Feb.indexOf(sep) + 1;
+    struct Case {
+        const char* what;
+        int field;
+        std::vector<Stroke> keys;
+        QDate wanted;
+    };
+    const Case cases[] = {
+        {"second field and year after a click on the second", 1, {{"12" + sep + "2028"}}, date(monthFirst ? 11 : 20, 12, 2028)},
+        {"a whole date with a slip mended by Backspace", 0,
+         {{short29Feb.left(cut) + "0"}, {{}, Qt::Key_Backspace}, {short29Feb.mid(cut)}}, QDate(2028, 2, 29)},
+        {"the first field, Right, the second and the year", 0, {{"1"}, {{}, Qt::Key_Right}, {"12" + sep + "2028"}}, date(1, 12, 2028)},
+        {"a year typed alone with a separator after it", 2, {{"2028" + sep}}, QDate(2028, 11, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pickers p(GetParam());
+        p.date->setDate(QDate(2026, 11, 20));
+        p.keys.clickField(p.date, c.field);
+        for (const Stroke& s : c.keys)
+            s.key == Qt::Key_unknown ? p.keys.type(p.date, s.text) : QTest::keyClick(p.date, s.key);
+        QTest::keyClick(p.date, Qt::Key_Return);
+        EXPECT_EQ(p.date->date().toString(Qt::ISODate), c.wanted.toString(Qt::ISODate));
+    }
+
+    const std::pair<const char*, std::pair<int, std::vector<Stroke>>> times[] = {
+        {"minutes and seconds after a click on the minutes", {1, {{"30:15"}}}},
+        {"a whole time with a slip mended by Backspace", {0, {{"08:3"}, {{}, Qt::Key_Backspace}, {"30:15"}}}},
+    };
+    const QTime wantedTimes[] = {QTime(6, 30, 15), QTime(8, 30, 15)};
+    for (size_t i = 0; i < std::size(times); ++i) {
+        SCOPED_TRACE(times[i].first);
+        Pickers p(GetParam());
+        p.time->setTime(QTime(6, 11, 47));
+        p.keys.clickField(p.time, times[i].second.first);
+        for (const Stroke& s : times[i].second.second)
+            s.key == Qt::Key_unknown ? p.keys.type(p.time, s.text) : QTest::keyClick(p.time, s.key);
+        if (times[i].second.first > 0)
+            EXPECT_EQ(p.time->time().toString(), "06:11:47") << "taken before Enter";
+        QTest::keyClick(p.time, Qt::Key_Return);
+        EXPECT_EQ(p.time->time().toString(), wantedTimes[i].toString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, DatePickerTyping, ::testing::ValuesIn(desktops),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              std::string name = named(info.param);
