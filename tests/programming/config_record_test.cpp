@@ -349,6 +349,46 @@ TEST(ConfigRecord, CommentIdentityCountersAndChannels)
     EXPECT_EQ(comment_lines(d.Comment), QStringList{QString::fromUtf8("M\u00fcller\u2019s Brunnen \u2013 Nord")});
 }
 
+// Every door a comment reaches the logger by says why a character cannot go: "ÿ" is the byte
+// that ends the comment on the logger, so it is never dropped in silence; a file loaded with a
+// character outside the code page is refused by name, as its identity is, never taken with "?".
+TEST(ConfigRecord, ACommentCharacterTheLoggerCannotHoldIsNamedAtEveryDoor)
+{
+    T_Device d = deviceOf(5, 6);
+    d.Comment = "kept\r\n\xFF";
+    const T_Device kept = d;
+    T_Page_Values v = fixedOnly();
+    v.comment_lines = {QString::fromUtf8("Haus Schn\u00ffder")};
+    const auto packed = pack_configuration(v, d);
+    ASSERT_TRUE(packed) << "written as " << comment_lines(d.Comment).join('|').toStdString();
+    EXPECT_TRUE(packed->contains(QString::fromUtf8("\"\u00ff\""))) << packed->toStdString();
+    EXPECT_EQ(d.Comment, kept.Comment);
+
+    const QString path = testenv::freshDir("comment_load") + "/cfg.xml";
+    T_Device_Configuration file = configuration_of(d);
+    file.Comment = "Brunnen PLACEHOLDER\r\n";
+    T_Short_Names names;
+    wz5::write_config_file(path, file, names);
+    QString xml = QString::fromUtf16(reinterpret_cast<const char16_t*>(testenv::readFile(path).constData() + 2));
+    ASSERT_TRUE(xml.contains("PLACEHOLDER"));
+    xml.replace("PLACEHOLDER", QString::fromUtf8("\u03c9"));
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+    ASSERT_TRUE(testenv::writeFile(path, bytes));
+    // As the page loads it: the file read over the logger's configuration, then taken into it.
+    T_Device_Configuration loaded = configuration_of(d);
+    QString why;
+    try {
+        wz5::read_config_file(path, loaded, 998.2);
+        why = apply_loaded_configuration(loaded, d).value_or(QString());
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(why.contains(QString::fromUtf8("\u03c9")))
+        << "refusal \"" << why.toStdString() << "\", comment taken " << comment_lines(d.Comment).join('|').toStdString();
+    EXPECT_EQ(d.Comment, kept.Comment);
+}
+
 TEST(ConfigRecord, SixteenBitOverflowsAreNamed)
 {
     T_Page_Values v = fixedOnly();
