@@ -355,6 +355,36 @@ TEST(WaterLevel, AnAcceptBetweenReadingsUsesTheAirPressureTypedNow)
     platform::setPromptService(nullptr);
 }
 
+// The pressures of a reading belong to the case they were read in: once the table of contents of
+// a differential logger (0) or of one with P1 and P2 (1) sets the window's case, an "Accept" before
+// that logger's first reading is refused aloud, never worked from the P1 and air of the case before.
+TEST(WaterLevel, AnAcceptAfterTheCaseChangedWaitsForAReadingOfTheNewCase)
+{
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    for (const int next : {0, 1}) {
+        SCOPED_TRACE(next);
+        prompts->requests.clear();
+        Twaterlevel_graf_Form form;
+        std::optional<double> handedB, handedOffset;
+        air_in_bar(form, handedB, handedOffset);
+        testenv::typeOver(form.handmessung_F, "2");
+        testenv::typeOver(form.ref_meas_ed, "3");
+        testenv::typeOver(form.ambiente_p_ed, "1");
+        form._p1 = 1.5;
+        form.calc_level();
+
+        form.set_case(next);
+        form.accept_inst_length->click();
+        form.accept_btn->click();
+        EXPECT_FALSE(handedB) << "B handed on: " << handedB.value_or(0);
+        EXPECT_FALSE(handedOffset) << "offset handed on: " << handedOffset.value_or(0);
+        EXPECT_EQ(prompts->requests.empty() ? QString() : prompts->requests.back().text,
+                  "No reading of the logger has given a level yet: wait for the next one");
+    }
+    platform::setPromptService(nullptr);
+}
+
 // The user's zoom and typed limits hold while values arrive, until "auto";
 // number edits take no letters; the captions are the window's own.
 TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
