@@ -220,6 +220,7 @@ struct Stroke {
 // and only with Enter. Day, month or year as `first`, `second` of the desktop's order, 20 Nov 2026 held.
 TEST_P(DatePickerTyping, AFieldTypedAfterAnArrowABackspaceOrAFullFieldStaysInItsField)
 {
+    const ScopedFormatSettings desktop(TFormatSettings::fromLocale(QLocale(QLatin1String(GetParam().locale))));
     const bool monthFirst = FormatSettings().ShortDateFormat.startsWith(QLatin1Char('m'));
     const QString sep = FormatSettings().DateSeparator;
     const auto date = [monthFirst](int first, int second, int y) {
