@@ -314,9 +314,10 @@ private:
     // A separator steps to the next field, unless the field just filled has made that step.
     // One typed in the last field after a click on a later field means a whole date or time
     // is being typed: what was typed since the click is laid out again from the first field.
+    // The separator after a field that filled is only the step it made, wherever the run began.
     void separator(QChar c)
     {
-        if (m_current == last() && m_runStart > 0 && !m_run.isEmpty()) {
+        if (m_current == last() && m_runStart > 0 && !m_run.isEmpty() && !m_stepped) {
             retypeFromFirst(m_run + c);
             return;
         }
