@@ -314,10 +314,12 @@ private:
     // A separator steps to the next field, unless the field just filled has made that step.
     // One typed in the last field after a click on a later field means a whole date or time
     // is being typed: what was typed since the click is laid out again from the first field.
-    // The separator after a field that filled is only the step it made, wherever the run began.
+    // The separator after a field that filled is only the step it made, wherever the run began,
+    // and one after a last field typed full ends that field, which is whole.
     void separator(QChar c)
     {
-        if (m_current == last() && m_runStart > 0 && !m_run.isEmpty() && !m_stepped) {
+        if (m_current == last() && m_runStart > 0 && !m_run.isEmpty() && !m_stepped &&
+            m_text[m_current].size() < m_layout.fields[m_current].width) {
             retypeFromFirst(m_run + c);
             return;
         }
@@ -345,7 +347,7 @@ private:
     void erase(bool backspace)
     {
         m_stepped = false;
-        startRun();
+        m_run.chop(1);
         QString& field = m_text[m_current];
         if (m_fresh || !backspace) {
             field.clear();
