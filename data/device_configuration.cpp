@@ -6,6 +6,7 @@
 #include "wz5_xml.h"
 
 #include "core/FormatSettings.h"
+#include "core/codepage1252.h"
 #include "core/YUtils.h"
 
 #include <QDomDocument>
@@ -174,6 +175,9 @@ void read_config(const QString& fileName, T_Device_Configuration& cfg, double co
     T_Device_Configuration work = cfg;
     QDomElement last;
     for (QDomElement t = transmitters.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
+        // A comment the logger cannot hold is refused by name, never taken with "?" in its place.
+        if (const auto refusal = logger_text_refusal(text_of(t, "Comment").value_or(QString()), QStringLiteral("comment")))
+            throw EWZ5Error(QStringLiteral("%1: %2").arg(fileName, *refusal).toStdString());
         read_config_transmitter(t, work, configured_density);
         last = t;
     }

@@ -66,27 +66,14 @@ void T_Device::set_SN(std::int32_t sn)
     f_SN = serial_number_magnitude(sn);
 }
 
-namespace {
-std::optional<QString> code_page_refusal(const QString& text, const QString& where)
-{
-    const QString outside = Cp1252::outside(text);
-    if (outside.isEmpty())
-        return std::nullopt;
-    QStringList named;
-    for (const char32_t c : outside.toUcs4())
-        named << QStringLiteral("\"") + QString::fromUcs4(&c, 1) + QStringLiteral("\"");
-    return QStringLiteral("The logger cannot hold %1 in its %2.").arg(named.join(QStringLiteral(", ")), where);
-}
-} // namespace
-
 std::optional<QString> identity_refusal(const QString& text)
 {
-    return code_page_refusal(text, QStringLiteral("identity"));
+    return logger_text_refusal(text, QStringLiteral("identity"));
 }
 
 std::optional<QString> comment_refusal(const QString& text)
 {
-    return code_page_refusal(text, QStringLiteral("comment"));
+    return logger_text_refusal(text, QStringLiteral("comment"));
 }
 
 QString T_Device::Identity() const
