@@ -269,6 +269,9 @@ void Twaterlevel_graf_Form::build()
 
 void Twaterlevel_graf_Form::set_case(int c)
 {
+    // The pressures of another case are no reading of this one: "Accept" waits for one.
+    if (c != f_case)
+        f_last_p1 = f_last_p2 = f_last_delta_p = kNoValue;
     f_case = c;
     air_group->setVisible(c == 2);
 }
