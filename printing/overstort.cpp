@@ -757,9 +757,20 @@ FlowParams Toverstort_Form::flow_params() const
 
 void Toverstort_Form::calculate()
 {
-    // The width read at every key: a text that is still no number is refused here, by name.
-    if (method() == FlowMethod::Poleni)
-        read_edit(form_widt_ed);
+    // Every parameter as the window shows it now, taken by Enter or not, so the report is what the
+    // screen says; a text that is no number is refused by name before anything is taken.
+    // Offset and value 3 count for every method; the density last, as it shows value 3 again.
+    std::vector<QLineEdit*> shown;
+    switch (method()) {
+    case FlowMethod::Poleni: shown = {mu_ed, form_widt_ed, offset_ed, valu3_ed, density_ed}; break;
+    case FlowMethod::Thomson: shown = {mu_ed2, offset_ed, valu3_ed, density_ed2}; break;
+    case FlowMethod::Venturi: shown = {mu_ed1, form_widt_ed1, offset_ed, valu3_ed, density_ed1}; break;
+    }
+    for (QLineEdit* e : shown)
+        if (e->isModified() && !e->text().isEmpty())
+            EditNumberOf(field_name(e), e->text());
+    for (QLineEdit* e : shown)
+        read_edit(e);
     apply_install_params();
     if (const FlowLevelsMissing why = calc_flow_segments(); why != FlowLevelsMissing::None)
         platform::messageBox(this, tr_("warning", "Warning"), no_levels_text(why), platform::PromptIcon::Warning);

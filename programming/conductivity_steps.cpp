@@ -44,20 +44,12 @@ double range_upper_limit(int range)
 ReferenceCheck check_reference(int range, const QString& text)
 {
     ReferenceCheck c;
-    if (text.trimmed().isEmpty())
-        return c;
     const std::optional<double> v = EditValue(text);
-    const QChar other = FormatSettings().DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-    if (!v && text.contains(other)) {
-        // The other habit's mark with two readings ("1.413"): kept in sight and asked again, as the
-        // limit put back in its place would be a reference the user never typed.
-        c.two_readings = true;
-        c.hint = EditRefusal(translated("cond_at_25", "Conductivity of the reference solution @ 25°C"), text);
-        return c;
-    }
     if (!v) {
-        c.unreadable = true;
-        c.value = range_upper_limit(range);
+        // Kept in sight and asked again in the shape wanted, empty included: a reference the user
+        // never typed (the range's limit in its place) would calibrate the sensor wrongly.
+        c.no_value = true;
+        c.hint = EditRefusal(translated("cond_at_25", "Conductivity of the reference solution @ 25°C"), text);
         return c;
     }
     c.value = *v;
@@ -103,9 +95,9 @@ void refuse_unless_coefficient(QWidget* window, QLineEdit* edit, const QString& 
         accept();
         return;
     }
-    // A text with two readings is asked again in the shape wanted; its range is not the reason.
-    const QString why = EditTwoReadings(edit->text()) ? EditRefusal(field, edit->text())
-                                                       : cond_steps::temperature_coefficient_refusal();
+    // A text that is no number is asked again by name in the shape wanted; only a number hears of the range.
+    const QString why = EditValue(edit->text()) ? cond_steps::temperature_coefficient_refusal()
+                                                : EditRefusal(field, edit->text());
     platform::messageBox(window, QString(), why, platform::PromptIcon::Error);
     edit->setFocus();
 }
@@ -386,16 +378,14 @@ void Tspecify_calib_reference_Form::validate()
 {
     const cond_steps::ReferenceCheck c =
         cond_steps::check_reference(f_range, input_conductivity_calib_solution_ed->text());
-    if (c.unreadable)
-        input_conductivity_calib_solution_ed->setText(FloatToStrFixed(c.value, 15, 1));
-    if (c.unreadable || c.valid)
+    if (c.valid)
         f_reference = c.value;
     next_btn->setEnabled(c.valid);
     if (c.valid || !isVisible()) {
         hint_window->hide();
         return;
     }
-    hint_window->setText(c.two_readings ? c.hint
+    hint_window->setText(c.no_value ? c.hint
                                         : translated("value_not_match", "The value does not match with selected measuring range !") +
                                               QStringLiteral("\n\r") + c.hint);
     const QPoint edit = input_conductivity_calib_solution_ed->mapToGlobal(QPoint(0, 0));

@@ -21,11 +21,10 @@ namespace cond_steps {
 double range_upper_limit(int range);
 
 // What the reference edit holds for a range: valid or not, the hint under the
-// edit, and whether the text could not be read (the edit then shows the limit).
+// edit, and whether the text has no value (empty, no number, two readings: the hint asks for the shape).
 struct ReferenceCheck {
     bool valid = false;
-    bool unreadable = false;
-    bool two_readings = false; // 1 in one habit, 1000 in the other: the hint asks for the shape
+    bool no_value = false;
     double value = 0;
     QString hint;
 };

@@ -229,7 +229,10 @@ float Tcalib_form::target_bar(const QLineEdit* edit) const
     for (const Target& t : f_targets)
         if (t.edit == edit && t.bar)
             return float(*t.bar);
-    const QString field = translated("new_val", "New Value");
+    // Three targets share the words "New Value": the group's title says which one.
+    const auto* box = qobject_cast<const QGroupBox*>(edit->parentWidget());
+    const QString newValue = translated("new_val", "New Value");
+    const QString field = box ? box->title() + QStringLiteral(", ") + newValue : newValue;
     if (EditValue(edit->text()))
         throw EConvertError(QStringLiteral("%1: '%2' is no pressure %3 bar")
                                 .arg(field, edit->text().trimmed(), logger_float::range_text())
@@ -237,11 +240,21 @@ float Tcalib_form::target_bar(const QLineEdit* edit) const
     throw EConvertError(EditRefusal(field, edit->text()).toStdString());
 }
 
+std::optional<float> Tcalib_form::typed_target(const QLineEdit* edit) const
+{
+    // An emptied edit ends the command after the device check, as ever; any other text is read first.
+    if (edit->text().isEmpty())
+        return std::nullopt;
+    return target_bar(edit);
+}
+
 void Tcalib_form::adjust(QLineEdit* edit, std::uint8_t command)
 {
-    if (!device_check() || edit->text().isEmpty())
+    // A target without a value is refused before the logger is asked anything.
+    const std::optional<float> target = typed_target(edit);
+    if (!device_check() || !target)
         return;
-    const float value = target_bar(edit);
+    const float value = *target;
     close_btn->setEnabled(false);
     const bool answered = send(command, value);
     wait_ms(afterCommandMs);
@@ -272,9 +285,10 @@ void Tcalib_form::adjust_p2Click()
 
 void Tcalib_form::adjust_p1_p2Click()
 {
-    if (!device_check() || new_p1_p2->text().isEmpty())
+    const std::optional<float> target = typed_target(new_p1_p2);
+    if (!device_check() || !target)
         return;
-    const float value = target_bar(new_p1_p2);
+    const float value = *target;
     close_btn->setEnabled(false);
     const bool p1_answered = send(cmdAdjustP1, value);
     wait_ms(afterCommandMs);

@@ -90,6 +90,7 @@ private:
     bool show_value(QLineEdit* edit, int channel);
     // The target typed into `edit` in bar; throws when it is no number.
     float target_bar(const QLineEdit* edit) const;
+    std::optional<float> typed_target(const QLineEdit* edit) const;
     void rename_gui();
     void guarded(const std::function<void()>& fn);
 

@@ -1,6 +1,7 @@
 // The flow window and the trigger explanation driven through their controls.
 
 #include "common/enter_table.h"
+#include "common/habits.h"
 #include "common/key_edits.h"
 #include "config_env.h"
 #include "pdf_reader.h"
@@ -620,4 +621,83 @@ TEST_F(FlowWindow, UntouchedFieldsKeepTheirValuesAndTheWidthWaitsForANumber)
         << prompts->requests[0].text.toStdString();
     EXPECT_EQ(total_volume(*form), total) << "nothing calculated";
     EXPECT_EQ(form->findChild<QTabWidget*>("main_PageControl")->currentIndex(), 0);
+}
+
+// "Calculate" computes with every parameter as the window shows it, taken by Enter or not, in either
+// habit: the flows are the hand values, or those of the same text taken by Enter. A text that is no
+// number, or has two readings, is refused by its caption, and nothing is calculated.
+TEST_F(FlowWindow, CalculateTakesEachParameterAsShown)
+{
+    const double h15 = std::pow(0.2, 1.5), root2g = std::sqrt(2 * kG); // the first segment's height 0.2 m
+    const struct {
+        int page;
+        const char* name;
+        const char* caption;
+        const char* typed;   // "." stands for the user's separator
+        double handFlow;     // the first segment's end flow; 0 where the Enter road gives the value
+    } cases[] = {
+        {0, "mu_ed", "Form Factor", "0.8", 2.0 / 3.0 * 0.8 * 1.0 * root2g * h15},
+        {2, "mu_ed1", "Form Factor", "2", 2 * 1.0 * h15},
+        {2, "form_widt_ed1", "Form Width (b)", "0.5", 0.6 * 0.5 * h15},
+        {1, "mu_ed2", "Form Factor", "0.7", 0},
+        {0, "offset_ed", "Offset", "0.1", 0},
+        {0, "valu3_ed", "Value 3", "0.05", 0},
+        {0, "density_ed", "Density", "1100", 0},
+        {2, "density_ed1", "Density", "1100", 0},
+    };
+    auto* pages = form->findChild<QTabWidget*>("CalcPageControl");
+    auto* main = form->findChild<QTabWidget*>("main_PageControl");
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name, habit.sep).toStdString());
+            const auto fresh = [&] {
+                form->_MeasuredData(rec);
+                main->setCurrentIndex(0);
+                pages->setCurrentIndex(c.page);
+                if (c.page == 1)
+                    enter("angle_ed", "90");
+                prompts->requests.clear();
+            };
+            fresh();
+            calculate();
+            const double baseline = total_volume(*form);
+            const QString typed = QString::fromLatin1(c.typed).replace(QLatin1Char('.'), habit.sep);
+
+            main->setCurrentIndex(0);
+            testenv::typeOver(edit(c.name), typed); // no Enter
+            calculate();
+            ASSERT_FALSE(form->segments().empty());
+            const double shown = form->segments()[0]._end_flow;
+            EXPECT_TRUE(prompts->requests.isEmpty());
+            if (c.handFlow != 0)
+                EXPECT_NEAR(shown, c.handFlow, 1e-6);
+            const double total = total_volume(*form);
+            EXPECT_NE(total, baseline) << "the text shown counts";
+            fresh();
+            enter(c.name, typed);
+            calculate();
+            EXPECT_EQ(total_volume(*form), total) << "as Enter takes it";
+
+            // No value: refused by the caption, and the flows stay those calculated before.
+            for (const QString& bad : {"-" + habit.sep, "1" + habit.other + "000"}) {
+                fresh();
+                calculate();
+                const double kept = total_volume(*form);
+                main->setCurrentIndex(0);
+                testenv::typeOver(edit(c.name), bad);
+                ASSERT_EQ(edit(c.name)->text(), bad);
+                prompts->requests.clear();
+                calculate();
+                EXPECT_EQ(prompts->requests.size(), 1u) << bad.toStdString();
+                if (prompts->requests.size() != 1)
+                    continue;
+                EXPECT_TRUE(prompts->requests[0].text.startsWith(QString::fromLatin1(c.caption) + ": '" + bad + "'"))
+                    << prompts->requests[0].text.toStdString();
+                EXPECT_TRUE(prompts->requests[0].text.contains(habit.shape()));
+                EXPECT_EQ(total_volume(*form), kept) << "nothing calculated";
+                EXPECT_EQ(main->currentIndex(), 0);
+            }
+        }
+    }
 }

@@ -2,6 +2,8 @@
 // factory reset against the simulated sensor: what ends up in the sensor's
 // items after a run, after a cancel at each step, and the reference checks.
 
+#include "common/habits.h"
+#include "common/key_edits.h"
 #include "sensor_fixture.h"
 #include "test_env.h"
 #include "user_numbers.h"
@@ -12,6 +14,8 @@
 #include "programming/meas_conductivity_calibration.h"
 #include "programming/verify_conductivity_calibration.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -74,6 +78,8 @@ protected:
             cal->hint_form->next_btn->click();
         } else if (name == "specify_calib_reference_Form") {
             cal->reference_form->input_temp_coeff_calib_solution_ed->setText(QStringLiteral("2"));
+            if (atReference)
+                atReference(*cal->reference_form);
             cal->reference_form->next_btn->click();
         } else if (name == "meas_conductivity_calibration_Form") {
             auto* m = cal->meas_form;
@@ -167,6 +173,7 @@ protected:
     bool gainMethod = true;
     int chooseRange = 0;
     QStringList shown;
+    std::function<void(Tspecify_calib_reference_Form&)> atReference; // the user at the reference, before Next
 };
 
 TEST_F(ConductivityCommands, GainRunStoresTheMeasuredGainAndCoefficient)
@@ -339,7 +346,7 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
     const Case cases[] = {{1, "0.2", true, "", ""}, {2, "0.1", false, "0.100", " < 0.2 ms/cm!"},
                           {2, "2", true, "", ""},   {2, "2.5", false, "2.500", " > 2 ms/cm!"},
                           {4, "20", true, "", ""},  {4, "201", false, "201.000", " > 200 ms/cm!"},
-                          {3, "", false, "", ""},   {0, "1", false, "", ""}};
+                          {0, "1", false, "", ""}};
     for (const Case& c : cases) {
         const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, testenv::userNumbers(c.text));
         EXPECT_EQ(r.valid, c.valid) << c.range << " " << c.text;
@@ -356,12 +363,6 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
     f.input_conductivity_calib_solution_ed->setText(testenv::userNumbers("1.5"));
     f.validate();
     EXPECT_FALSE(f.next_btn->isEnabled());
-    f.input_conductivity_calib_solution_ed->setText(testenv::userNumbers("1..5"));
-    f.validate();
-    // unreadable: back to the limit
-    EXPECT_EQ(f.input_conductivity_calib_solution_ed->text(), testenv::userNumbers("20.0"));
-    EXPECT_FALSE(f.next_btn->isEnabled());
-    EXPECT_DOUBLE_EQ(f._user_reference(), 20.0);
     // "1.413" under a decimal comma ("1,413" under a decimal point) is 1.413 in one habit and
     // 1413 in the other: it stays as typed and is asked again, never replaced by the limit.
     const QChar other = FormatSettings().DecimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
@@ -373,6 +374,97 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
     EXPECT_FALSE(f.next_btn->isEnabled());
     EXPECT_NE(f._user_reference(), 2.0);
     EXPECT_TRUE(cond_steps::check_reference(2, twoReadings).hint.contains("'" + twoReadings + "'"));
+}
+
+// The reference typed key by key (or pasted) in either habit: a text without a value stays as typed,
+// is refused at the edit by name and shape, and Next stays off, so the sensor keeps its gain; a
+// number in the range is the reference, and range 3's gain becomes it over the 18 measured.
+TEST_F(ConductivityCommands, AReferenceWithoutValueStaysAsTypedAndCalibratesNothing)
+{
+    const QString field = QStringLiteral("Conductivity of the reference solution @ 25°C");
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const struct {
+            QString typed;
+            bool paste;
+            QString hint; // the refusal at the edit; empty for a reference taken
+            double reference;
+        } cases[] = {
+            {"15", false, {}, 15},
+            {"12" + habit.sep + "5", false, {}, 12.5},
+            {"12 mS", true, field + ": '12 mS' is not in the form " + habit.shape(), 0},
+            {habit.sep, false, field + ": '" + habit.sep + "' is not in the form " + habit.shape(), 0},
+            {{}, false, field + ": '' is not in the form " + habit.shape(), 0},
+            {"1" + habit.other + "000", false, field + ": '1" + habit.other + "000' has two readings: type " + habit.shape(), 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE((habit.sep + " " + c.typed).toStdString());
+            ASSERT_NO_FATAL_FAILURE(back_to({start[0], start[1], start[2], start[3], 0.0191f, 0.475f}));
+            atReference = [&](Tspecify_calib_reference_Form& f) {
+                f.show();
+                QLineEdit* e = f.input_conductivity_calib_solution_ed;
+                testenv::typeOver(e, QString());
+                QTest::keyClick(e, Qt::Key_Backspace);
+                if (c.paste) {
+                    QApplication::clipboard()->setText(c.typed);
+                    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    testenv::typeKeys(e, c.typed);
+                }
+                EXPECT_EQ(e->text(), c.typed) << "kept as typed";
+                EXPECT_EQ(f.next_btn->isEnabled(), c.hint.isEmpty());
+                EXPECT_EQ(f.hint_window->isVisible(), !c.hint.isEmpty());
+                if (!c.hint.isEmpty()) {
+                    EXPECT_EQ(f.hint_window->text(), c.hint);
+                }
+                f.setResult(0);
+                QTest::keyClick(e, Qt::Key_Return); // done with the edit: Enter, and Next where it is on
+            };
+            page->conductivity_calibration_img->click();
+            cal->reference_form->hide();
+            EXPECT_NEAR(items()[2], c.hint.isEmpty() ? c.reference / 18.0 : start[2], 1e-6);
+        }
+    }
+    atReference = nullptr;
+}
+
+// A coefficient that is no number is asked again by the window's field name in the shape wanted, in
+// either habit, and reaches no sensor; the range's words are for a number outside it.
+TEST_F(ConductivityCommands, ACoefficientThatIsNoNumberIsRefusedByNameAndShape)
+{
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        for (const QString& typed : {QStringLiteral("-"), habit.sep, "-" + habit.sep}) {
+            SCOPED_TRACE((habit.sep + " " + typed).toStdString());
+            prompts->requests.clear();
+            cal->run_step = [&](QDialog& d) {
+                d.show();
+                testenv::typeOver(cal->temp_coeff_form->temp_coeff_ed, typed);
+                EXPECT_EQ(cal->temp_coeff_form->temp_coeff_ed->text(), typed);
+                d.setResult(0);
+                cal->temp_coeff_form->ok_btn->click();
+                const int afterOk = d.result();
+                d.hide();
+                return afterOk == 0 ? platform::mrCancel : afterOk;
+            };
+            page->conductivity_temperature_coeff_img->click();
+            EXPECT_EQ(messages(), QStringList{"Temperature Coefficent of the Media: '" + typed +
+                                              "' is not in the form " + habit.shape()});
+            EXPECT_NEAR(items()[4], 0.0191f, 1e-7);
+
+            Tspecify_calib_reference_Form& f = *cal->reference_form;
+            f._range(3);
+            f.show();
+            prompts->requests.clear();
+            testenv::typeOver(f.input_temp_coeff_calib_solution_ed, typed);
+            f.setResult(0);
+            f.next_btn->click();
+            EXPECT_EQ(f.result(), 0);
+            EXPECT_EQ(messages(), QStringList{"Temperature coefficient of calibration solution: '" + typed +
+                                              "' is not in the form " + habit.shape()});
+            f.hide();
+        }
+    }
 }
 
 TEST_F(ConductivityCommands, FactoryResetAsksFirst)

@@ -8,6 +8,8 @@
 #include "core/physical_units.h"
 #include "platform/prompt.h"
 
+#include "common/habits.h"
+#include "common/key_edits.h"
 #include "config_env.h"
 #include "sim_device.h"
 #include "user_numbers.h"
@@ -113,8 +115,58 @@ TEST_F(PressureZero, ATargetIsTheNumberShownOrRefusedByName)
             continue;
         }
         ASSERT_EQ(prompts->requests.size(), 1);
-        EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("New Value: '%1'").arg(QLatin1String(c.shown))))
+        EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("Presssure P1, New Value: '%1'").arg(QLatin1String(c.shown))))
             << prompts->requests[0].text.toStdString();
+    }
+}
+
+// Each of the three targets typed in either habit: a number reaches the logger as typed, in bar, by
+// that target's commands; a text without a value is refused by the title of its group, the shape
+// wanted, before the logger is asked anything.
+TEST_F(PressureZero, ATargetWithoutValueIsRefusedByItsGroupBeforeTheLoggerIsAsked)
+{
+    form->show();
+    const struct {
+        QLineEdit* edit;
+        QPushButton* adjust;
+        const char* group;
+        std::vector<std::uint8_t> commands;
+    } targets[] = {{form->new_p1, form->adjust_p1, "Presssure P1", {0}},
+                   {form->new_p2, form->adjust_p2, "Presssure P2", {2}},
+                   {form->new_p1_p2, form->adjust_p1_p2, "Presssure P1 And Presssure P2", {0, 2}}};
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const struct {
+            QString typed;
+            std::optional<float> bar;
+            QString why; // after the field's name
+        } entries[] = {{"0" + habit.sep + "75", 0.75f, {}},
+                       {"-", std::nullopt, "'-' is not in the form " + habit.shape()},
+                       {"-" + habit.sep, std::nullopt, "'-" + habit.sep + "' is not in the form " + habit.shape()},
+                       {"1" + habit.other + "013", std::nullopt,
+                        "'1" + habit.other + "013' has two readings: type " + habit.shape()}};
+        for (const auto& t : targets) {
+            for (const auto& e : entries) {
+                SCOPED_TRACE((QLatin1String(t.group) + " " + e.typed).toStdString());
+                testenv::typeOver(t.edit, e.typed);
+                ASSERT_EQ(t.edit->text(), e.typed);
+                const std::size_t before = calibrations().size();
+                prompts->requests.clear();
+                dev.sim.clearRequests();
+                t.adjust->click();
+                if (e.bar) {
+                    ASSERT_EQ(calibrations().size(), before + t.commands.size());
+                    for (std::size_t i = 0; i < t.commands.size(); ++i)
+                        EXPECT_EQ(calibrations()[before + i], (std::pair<std::uint8_t, float>{t.commands[i], *e.bar}));
+                    EXPECT_TRUE(prompts->requests.isEmpty());
+                    continue;
+                }
+                EXPECT_EQ(calibrations().size(), before);
+                EXPECT_TRUE(dev.sim.requests().empty()) << "the logger is asked nothing";
+                ASSERT_EQ(prompts->requests.size(), 1);
+                EXPECT_EQ(prompts->requests[0].text, QLatin1String(t.group) + ", New Value: " + e.why);
+            }
+        }
     }
 }
 
