@@ -314,12 +314,13 @@ private:
     // A separator steps to the next field, unless the field just filled has made that step.
     // One typed in the last field after a click on a later field means a whole date or time
     // is being typed: what was typed since the click is laid out again from the first field.
-    // The separator after a field that filled is only the step it made, wherever the run began,
-    // and one after a last field typed full ends that field, which is whole.
+    // The separator after a field that filled is only the step it made, wherever the run began;
+    // and a year typed whole after a click on it is that year, which a separator only ends.
     void separator(QChar c)
     {
-        if (m_current == last() && m_runStart > 0 && !m_run.isEmpty() && !m_stepped &&
-            m_text[m_current].size() < m_layout.fields[m_current].width) {
+        const Field& f = m_layout.fields[m_current];
+        const bool yearTyped = m_runStart == m_current && f.width > 2 && m_text[m_current].size() >= f.width;
+        if (m_current == last() && m_runStart > 0 && !m_run.isEmpty() && !m_stepped && !yearTyped) {
             retypeFromFirst(m_run + c);
             return;
         }
