@@ -12,6 +12,7 @@
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
+#include "core/enter_keys.h"
 #include "core/input_fields.h"
 #include "core/logFile.h"
 #include "platform/opener.h"
@@ -127,6 +128,7 @@ Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), f_site(st
 {
     setObjectName(QStringLiteral("site_info_form"));
     setWindowTitle(QStringLiteral("Site Info"));
+    enter_keys::close_on_escape(*this);
     resize(kStartSize);
     auto* layout = new QVBoxLayout(this);
     PageControl = named(new QTabWidget(this), "PageControl");

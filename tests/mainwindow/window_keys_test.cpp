@@ -175,6 +175,58 @@ TEST_F(WindowKeys, EveryDialogIsWorkedAndLeftByKeyboard)
     }
 }
 
+// The windows that are not dialogs: the same walk, and Escape closes each one as
+// its close box or Close command does, pressing nothing on the way.
+TEST_F(WindowKeys, EveryOtherWindowIsWorkedAndLeftByKeyboard)
+{
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::setOpener(opener);
+    T_Mesured_Data_List records;
+    auto rec = std::make_unique<T_MesuredData>();
+    rec->record_number = QStringLiteral("7");
+    rec->file_name = QStringLiteral("a.wz5");
+    rec->device_info.ActiveChannels = rec->device_info.AvailableChannels = 0x0002;
+    for (int k = 0; k < 3; ++k) {
+        auto m = std::make_unique<T_TimeMark>(40000 + k * 0.5);
+        m->add_ch_and_val({1, 1.0 + k});
+        rec->add_time_mark(std::move(m));
+    }
+    T_MesuredData& recording = *records.add_measured_data(std::move(rec));
+    // No logger is there: every command of the calibration window is refused before it sends.
+    T_Device_Handler* no_handler = nullptr;
+    const struct {
+        const char* window;
+        testenv::WindowMaker make;
+    } rows[] = {
+        {"floating table", [&] { return std::make_unique<Tany_table_from>(recording, 0); }},
+        {"TALV 2 data table", [&] { return std::make_unique<Ttalv2_data_table>(records); }},
+        {"Log", maker<TlogForm>()},
+        {"Site Info", maker<Tsite_info_form>()},
+        {"Large Display",
+         [] { return std::make_unique<Tdisplay_form>([] { return false; }, [] { return false; }); }},
+        {"conductivity chart", maker<Tconductivity_chart_Form>()},
+        {"Device Calibration",
+         [&] {
+             return std::make_unique<Tcalib_form>([&]() -> T_Device_Handler& { return *no_handler; },
+                                                  [] { return QStringLiteral("busy"); });
+         }},
+        {"water-level schema",
+         [&]() -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Tany_WL_form>(nullptr, recording, 0, records);
+             w->setAttribute(Qt::WA_DeleteOnClose, false); // the walk owns it
+             return w;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.window);
+        const QStringList lines = walked(row.window, row.make);
+        const QStringList wrong = testenv::unexpectedKeys(lines);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Escape: closed"))) << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    platform::setOpener(nullptr);
+}
+
 // Tab leaves a text box the user types in for the buttons after it, on every page.
 TEST_F(WindowKeys, TabLeavesTheSiteTextsForTheButtonsAfterThem)
 {
