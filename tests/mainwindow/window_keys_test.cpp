@@ -254,4 +254,19 @@ TEST_F(WindowKeys, TabLeavesTheSiteTextsForTheButtonsAfterThem)
     }
 }
 
+// Escape is "no mark" each time, also after a showing that set one.
+TEST_F(WindowKeys, EscapeOnSetAMarkNeverRepeatsAnEarlierAnswer)
+{
+    Tset_mark_Form form;
+    testenv::onNextModal([](QWidget* dlg) { dlg->findChild<QPushButton*>(QStringLiteral("do_btn"))->click(); });
+    form.exec();
+    ASSERT_EQ(form.status(), 2);
+    testenv::onNextModal([](QWidget* dlg) {
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f && f->window() == dlg ? f : dlg, Qt::Key_Escape);
+    });
+    form.exec();
+    EXPECT_EQ(form.status(), 0);
+}
+
 } // namespace window_keys
