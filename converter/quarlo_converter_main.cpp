@@ -83,6 +83,7 @@ void Tquarlo_converter_main_frm::build_controls()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exit = file->addAction(QStringLiteral("&Close"));
     exit->setObjectName(QStringLiteral("file_exit_Action"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     connect(exit, &QAction::triggered, this, &QWidget::close);
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     QAction* settings = options->addAction(QStringLiteral("&General Settings"));

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWidget>
 
 namespace enter_keys {
 namespace {
@@ -63,7 +64,36 @@ public:
         return false;
     }
 };
+// Key presses reach the window's filter only after every control inside left them untaken.
+class EscapeCloser : public QObject {
+public:
+    EscapeCloser(QWidget& window, std::function<void()> close)
+        : QObject(&window), f_window(window), f_close(std::move(close))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != &f_window || e->type() != QEvent::KeyPress || !f_window.isWindow())
+            return false;
+        if (!static_cast<QKeyEvent*>(e)->matches(QKeySequence::Cancel))
+            return false;
+        if (f_close)
+            f_close();
+        else
+            f_window.close();
+        return true;
+    }
+
+private:
+    QWidget& f_window;
+    std::function<void()> f_close;
+};
 } // namespace
+
+void close_on_escape(QWidget& window, std::function<void()> close)
+{
+    window.installEventFilter(new EscapeCloser(window, std::move(close)));
+}
 
 void no_chosen_default(QDialog& dialog)
 {

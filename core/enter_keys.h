@@ -6,8 +6,11 @@
 // Enter on a button the user moved the focus to (a push or a picture button)
 // presses that button, as Space does, in every window.
 
+#include <functional>
+
 class QCoreApplication;
 class QDialog;
+class QWidget;
 
 namespace enter_keys {
 // A dialog whose own code made no button its default gets no default button:
@@ -20,4 +23,9 @@ void no_chosen_default(QDialog& dialog);
 // focused push button takes Enter. The one place where a window's Enter key
 // is settled.
 void settle_enter_in_every_dialog(QCoreApplication& app);
+// Escape that no control of the window took for itself (a half-typed date, an
+// open list) closes a window that is not a dialog, as a dialog's Escape does:
+// by `close`, the window's own Close command, else by closing it. Not while the
+// window sits docked in another.
+void close_on_escape(QWidget& window, std::function<void()> close = {});
 } // namespace enter_keys

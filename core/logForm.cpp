@@ -3,6 +3,7 @@
 #include "IniHandler.h"
 #include "Translator.h"
 #include "UnicodeFile.h"
+#include "enter_keys.h"
 #include "msgDialog.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
@@ -121,6 +122,7 @@ TlogForm::TlogForm(QWidget* parent) : TSaveForm(parent)
     addTicks(typeMenu, {{&Normal1, "Normal1"}, {&Error1, "Error1"}, {&Debug1, "Debug1"}});
     connect(Clear1, &QAction::triggered, this, &TlogForm::clearClicked);
     connect(Close1, &QAction::triggered, this, &TlogForm::closeClicked);
+    enter_keys::close_on_escape(*this, [this] { Close1->trigger(); });
 
     do_log_CheckBox = new QCheckBox(this);
     do_log_CheckBox->setObjectName(QStringLiteral("do_log_CheckBox"));

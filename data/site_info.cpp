@@ -12,6 +12,7 @@
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
+#include "core/enter_keys.h"
 #include "core/input_fields.h"
 #include "core/logFile.h"
 #include "platform/opener.h"
@@ -127,6 +128,7 @@ Tsite_info_form::Tsite_info_form(QWidget* parent) : TSaveForm(parent), f_site(st
 {
     setObjectName(QStringLiteral("site_info_form"));
     setWindowTitle(QStringLiteral("Site Info"));
+    enter_keys::close_on_escape(*this);
     resize(kStartSize);
     auto* layout = new QVBoxLayout(this);
     PageControl = named(new QTabWidget(this), "PageControl");
@@ -262,6 +264,7 @@ void Tsite_info_form::buildSiteSheet(QWidget* page)
     grid->addWidget(coordinates_grpbx, 2, 1, 1, 3);
 
     remark_memo = named(new QPlainTextEdit(page), "remark_memo");
+    remark_memo->setTabChangesFocus(true); // Tab goes on to the image buttons and Save
     grid->addWidget(remark_memo, 3, 1, 1, 3);
     flow_panel = named(new QWidget(page), "flow_panel");
     flow_panel->setMinimumHeight(136);
@@ -339,6 +342,7 @@ void Tsite_info_form::buildNotesSheet(QWidget* page)
     notes_cancel->move(kCancelOffset, 0);
     mv->addWidget(confirmBar);
     note_memo = named(new QPlainTextEdit(memoSide), "note_memo");
+    note_memo->setTabChangesFocus(true);
     // Any change of the text, typed, pasted, cut, dropped or undone, makes
     // the shown note an edit to confirm; showing a stored note changes nothing.
     connect(note_memo->document(), &QTextDocument::modificationChanged, this, [this](bool changed) {

@@ -4,6 +4,7 @@
 #include "core/IniHandler.h"
 #include "core/codepage1252.h"
 #include "core/delimited_text.h"
+#include "core/enter_keys.h"
 #include "core/grid_cell.h"
 #include "core/logFile.h"
 #include "data/channel_names.h"
@@ -141,6 +142,7 @@ Ttalv2_data_table::Ttalv2_data_table(T_Mesured_Data_List& list, QWidget* parent)
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     QAction* close = file->addAction(QStringLiteral("Close"), this, &QWidget::close);
     close->setObjectName(QStringLiteral("Close1"));
+    enter_keys::close_on_escape(*this);
     QMenu* data = menuBar()->addMenu(QStringLiteral("Data"));
     QAction* exportAction =
         data->addAction(QStringLiteral("Export for Excel"), this, [this] { ExportforExcel1Click(); });

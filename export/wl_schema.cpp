@@ -6,6 +6,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/enter_keys.h"
 #include "core/tr.h"
 #include "core/input_fields.h"
 #include "core/YUtils.h"
@@ -426,6 +427,7 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
         input_fields::attach(ed, input_fields::signed_decimal_KeyPress);
 
     connect(close_now_btn, &QPushButton::clicked, this, &QWidget::close);
+    enter_keys::close_on_escape(*this);
     connect(use_original_btn, &QPushButton::clicked, this, [this] { guarded([&] { use_original_btnClick(); }); });
     connect(conversion_combo, &QComboBox::activated, this,
             [this](int i) { guarded([&] { conversion_comboChange(i); }); });

@@ -3,6 +3,7 @@
 #include "main_texts.h"
 
 #include "core/IniHandler.h"
+#include "core/enter_keys.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -17,6 +18,7 @@ Tdisplay_form::Tdisplay_form(std::function<bool()> press_online, std::function<b
 {
     setObjectName(QStringLiteral("display_form"));
     setWindowTitle(QStringLiteral("Large Display"));
+    enter_keys::close_on_escape(*this);
     channel_GroupBox = new QGroupBox(this);
     channel_GroupBox->setObjectName(QStringLiteral("channel_GroupBox"));
     channel_GroupBox->setTitle(tr_("channel_group_box2", "Channels"));

@@ -196,6 +196,12 @@ void Tset_mark_Form::answer_no_mark()
         done(QDialog::Rejected);
 }
 
+void Tset_mark_Form::reject()
+{
+    f_status = 0;
+    QDialog::reject();
+}
+
 // ---------------------------------------------------------- Select Directory
 
 Tsel_dir_form::Tsel_dir_form(QWidget* parent) : QDialog(parent)

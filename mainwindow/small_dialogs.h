@@ -33,6 +33,8 @@ public:
     int status();
     // Ends a showing with "no mark" (the program is closing).
     void answer_no_mark();
+    // Escape or a close answers "no mark", whatever an earlier showing answered.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

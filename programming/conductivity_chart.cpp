@@ -1,6 +1,7 @@
 #include "conductivity_chart.h"
 
 #include "core/color_manager.h"
+#include "core/enter_keys.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
 #include "device/Channel_List_Observer.h"
@@ -30,6 +31,7 @@ Tconductivity_chart_Form::Tconductivity_chart_Form(QWidget* parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("conductivity_chart_Form"));
     setWindowTitle(QStringLiteral("Conductivity"));
+    enter_keys::close_on_escape(*this);
     auto* l = new QVBoxLayout(this);
     wiz_Conductivity_Chart = new QCustomPlot(this);
     wiz_Conductivity_Chart->setObjectName(QStringLiteral("wiz_Conductivity_Chart"));

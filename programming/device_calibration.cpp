@@ -5,6 +5,7 @@
 #include "programming/texts.h"
 
 #include "core/FormatSettings.h"
+#include "core/enter_keys.h"
 #include "core/input_fields.h"
 #include "core/physical_units.h"
 #include "core/unit_targets.h"
@@ -130,6 +131,11 @@ Tcalib_form::Tcalib_form(HandlerSource handler, BusyReason busy, QWidget* parent
                 [this, i](const QString& text) { f_targets[i].bar = typed_bar(text); });
     }
     connect(close_btn, &QPushButton::clicked, this, &QWidget::close);
+    // Close is disabled while a command runs, and so is Escape.
+    enter_keys::close_on_escape(*this, [this] {
+        if (close_btn->isEnabled())
+            close();
+    });
     rename_gui();
     _available_channels(0);
 }

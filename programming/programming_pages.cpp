@@ -188,6 +188,7 @@ void TProgramming_Pages::buildIdentityPage()
         makeGroup(dev_info_tab, "dev_comment_group_box", translated("dev_comment_group_box", "Device Comment"));
     auto* comment = new QVBoxLayout(dev_comment_group_box);
     dev_comment = make<QPlainTextEdit>(dev_comment_group_box, "dev_comment");
+    dev_comment->setTabChangesFocus(true); // Tab goes on to "show device ranges"
     comment->addWidget(dev_comment);
     page->addWidget(dev_comment_group_box, 1);
 

@@ -2,6 +2,7 @@
 
 #include "core/IniHandler.h"
 #include "core/Translator.h"
+#include "core/enter_keys.h"
 #include "core/tr.h"
 #include "core/logFile.h"
 #include "platform/prompt.h"
@@ -49,6 +50,8 @@ Tunistall_form::Tunistall_form(QWidget* parent) : QWidget(parent)
     TTranslator::getInstance().setLanguage(ini.Language());
     f_user_directory = ini.userdirectory();
     build_controls();
+    // Leaves without deleting anything, as the close box does.
+    enter_keys::close_on_escape(*this);
     resize(kStandardSize);
 }
 

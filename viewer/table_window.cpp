@@ -12,6 +12,7 @@
 #include "core/tr.h"
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
+#include "core/enter_keys.h"
 #include "core/open_saved_file.h"
 #include "data/recording_kind.h"
 #include "device/Data_Handler.h"
@@ -432,6 +433,7 @@ Tany_table_from::Tany_table_from(T_MesuredData& rec, int record_index, QWidget* 
     QAction* close_action = file->addAction(tr_("Close", "Close"));
     close_action->setObjectName(QStringLiteral("close_action"));
     connect(close_action, &QAction::triggered, this, [this] { guarded([this] { close_table(); }); });
+    enter_keys::close_on_escape(*this, [close_action] { close_action->trigger(); });
     QMenu* data = f_menu->addMenu(tr_("Data", "Data"));
     data->setObjectName(QStringLiteral("data_menu"));
     QAction* exp = data->addAction(tr_("excel_export", "Export Data  for EXCEL"));

@@ -373,6 +373,21 @@ TEST_F(ConverterWindow, TheReportShowsEachLineWhole)
 
 } // namespace
 
+// The main window closes by Ctrl+F4, as the main program's windows do; Escape leaves it open.
+TEST_F(ConverterWindow, CtrlF4ClosesTheMainWindowAndEscapeDoesNot)
+{
+    open();
+    win->activateWindow();
+    QApplication::setActiveWindow(win.get());
+    QWidget* focus = ctl<QListWidget>("input_FileListBox");
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_TRUE(win->isVisible());
+    QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(win->isVisible());
+}
+
 namespace {
 // The converter's dialogs by keyboard alone: Tab reaches each button and
 // Return or keypad Enter presses it, Enter in an edit presses nothing but the
@@ -384,7 +399,7 @@ TEST_F(ConverterWindow, ItsDialogsAreWorkedAndLeftByKeyboard)
         const char* window;
         testenv::WindowMaker make;
         const char* enter_in_edit;
-    } rows[] = {{"settings", [] { return std::make_unique<Tsettings_Form>(); }, "\"OK\""},
+    } rows[] = {{"settings", [] { return std::make_unique<Tsettings_Form>(); }, "ok_btn"},
                 {"report", [] { return std::make_unique<Treport_Form>(); }, nullptr}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.window);

@@ -4,10 +4,14 @@
 
 #include "core/FormatSettings.h"
 #include "core/date_picker.h"
+#include "core/enter_keys.h"
 #include "key_edits.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -281,6 +285,38 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DatePickerTyping, ::testing::ValuesIn(desktop
                          });
 
 // A two-digit year is of this century, with Enter or when the picker is left.
+// In a window that closes on Escape, the Escape a picker or an open list takes for itself
+// stays there: only the one nothing takes closes the window.
+TEST(EscapeInAWindow, APickerDropsItsTypingAndAnOpenListClosesBeforeTheWindowDoes)
+{
+    Pickers p(desktops[3]);
+    auto* list = new QComboBox;
+    list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    p.window.layout()->addWidget(list);
+    enter_keys::close_on_escape(p.window);
+    auto* edit = p.date->findChild<QLineEdit*>();
+    const QString shown = edit->text();
+    p.date->setFocus(Qt::MouseFocusReason);
+    QWidget* focus = QApplication::focusWidget(); // where a keyboard's keys go
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, Qt::Key_1);
+    ASSERT_NE(edit->text(), shown);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_TRUE(p.window.isVisible());
+    EXPECT_EQ(edit->text(), shown);
+
+    list->setFocus(Qt::TabFocusReason);
+    list->showPopup();
+    QWidget* popup = list->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(p.window.isVisible());
+
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(p.window.isVisible());
+}
+
 TEST(DatePickerYears, ATwoDigitYearIsOfThisCentury)
 {
     Pickers p({"de_DE", Keyboard::German});

@@ -5,24 +5,32 @@
 
 #include "common/config_env.h"
 #include "common/enter_table.h"
+#include "common/modal.h"
 
 #include "core/Unit_anzeige.h"
 #include "core/choose_dir.h"
+#include "core/logForm.h"
 #include "core/color_dialog.h"
 #include "core/msgDialog.h"
 #include "data/ask_conversion.h"
 #include "data/db_form.h"
+#include "data/measurement_list.h"
+#include "data/site_info.h"
+#include "device/talv2_data_table.h"
 #include "device/online_table.h"
 #include "device/user_meas_form.h"
 #include "export/ask_wl_calculation_form.h"
 #include "export/text_converter_embeded.h"
 #include "export/wl_convert_form.h"
+#include "export/wl_schema.h"
 #include "mainwindow/config_form.h"
 #include "mainwindow/first_start_dialogs.h"
+#include "mainwindow/large_display.h"
 #include "mainwindow/small_dialogs.h"
 #include "mainwindow/use_documents_folder.h"
 #include "mainwindow/waterlevel_graf.h"
 #include "mainwindow/wiz_dev_id_form.h"
+#include "platform/opener.h"
 #include "platform/prompt.h"
 #include "printing/add_chart_question.h"
 #include "printing/easy_print_annotation.h"
@@ -32,15 +40,24 @@
 #include "printing/overstort_expl.h"
 #include "printing/print_form.h"
 #include "printing/tabledefine.h"
+#include "programming/conductivity_chart.h"
 #include "programming/conductivity_steps.h"
+#include "programming/device_calibration.h"
 #include "programming/event_explanation.h"
 #include "programming/write_config_confirm.h"
 #include "viewer/axis_dialogs.h"
 #include "viewer/chart_properties.h"
 #include "viewer/colour_properties.h"
 #include "viewer/new_viewer.h"
+#include "viewer/table_window.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <iostream>
 
@@ -58,6 +75,16 @@ struct DialogRow {
 template <class W, class... Args> testenv::WindowMaker maker(Args... args)
 {
     return [args...]() -> std::unique_ptr<QWidget> { return std::make_unique<W>(args...); };
+}
+
+// The walk of one window, shown in the test's output.
+QStringList walked(const char* window, const testenv::WindowMaker& make)
+{
+    const QStringList lines = testenv::keyboardWalk(make);
+    std::cout << "## " << window << '\n';
+    for (const QString& line : lines)
+        std::cout << "   " << line.toStdString() << '\n';
+    return lines;
 }
 
 struct WindowKeys : ::testing::Test {
@@ -142,13 +169,104 @@ TEST_F(WindowKeys, EveryDialogIsWorkedAndLeftByKeyboard)
     };
     for (const DialogRow& row : rows) {
         SCOPED_TRACE(row.window);
-        const QStringList lines = testenv::keyboardWalk(row.make);
-        std::cout << "## " << row.window << '\n';
-        for (const QString& line : lines)
-            std::cout << "   " << line.toStdString() << '\n';
+        const QStringList lines = walked(row.window, row.make);
         const QStringList wrong = testenv::unexpectedKeys(lines, row.enter_in_edit, row.escape_closes);
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The windows that are not dialogs: the same walk, and Escape closes each one as
+// its close box or Close command does, pressing nothing on the way.
+TEST_F(WindowKeys, EveryOtherWindowIsWorkedAndLeftByKeyboard)
+{
+    auto opener = std::make_shared<platform::RecordingOpener>();
+    platform::setOpener(opener);
+    T_Mesured_Data_List records;
+    auto rec = std::make_unique<T_MesuredData>();
+    rec->record_number = QStringLiteral("7");
+    rec->file_name = QStringLiteral("a.wz5");
+    rec->device_info.ActiveChannels = rec->device_info.AvailableChannels = 0x0002;
+    for (int k = 0; k < 3; ++k) {
+        auto m = std::make_unique<T_TimeMark>(40000 + k * 0.5);
+        m->add_ch_and_val({1, 1.0 + k});
+        rec->add_time_mark(std::move(m));
+    }
+    T_MesuredData& recording = *records.add_measured_data(std::move(rec));
+    // No logger is there: every command of the calibration window is refused before it sends.
+    T_Device_Handler* no_handler = nullptr;
+    const struct {
+        const char* window;
+        testenv::WindowMaker make;
+    } rows[] = {
+        {"floating table", [&] { return std::make_unique<Tany_table_from>(recording, 0); }},
+        {"TALV 2 data table", [&] { return std::make_unique<Ttalv2_data_table>(records); }},
+        {"Log", maker<TlogForm>()},
+        {"Site Info", maker<Tsite_info_form>()},
+        {"Large Display",
+         [] { return std::make_unique<Tdisplay_form>([] { return false; }, [] { return false; }); }},
+        {"conductivity chart", maker<Tconductivity_chart_Form>()},
+        {"Device Calibration",
+         [&] {
+             return std::make_unique<Tcalib_form>([&]() -> T_Device_Handler& { return *no_handler; },
+                                                  [] { return QStringLiteral("busy"); });
+         }},
+        {"water-level schema",
+         [&]() -> std::unique_ptr<QWidget> {
+             auto w = std::make_unique<Tany_WL_form>(nullptr, recording, 0, records);
+             w->setAttribute(Qt::WA_DeleteOnClose, false); // the walk owns it
+             return w;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.window);
+        const QStringList lines = walked(row.window, row.make);
+        const QStringList wrong = testenv::unexpectedKeys(lines);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Escape: closed"))) << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    platform::setOpener(nullptr);
+}
+
+// Tab leaves a text box the user types in for the buttons after it, on every page.
+TEST_F(WindowKeys, TabLeavesTheSiteTextsForTheButtonsAfterThem)
+{
+    std::unique_ptr<QWidget> w = testenv::shownWindow(maker<Tsite_info_form>());
+    auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    for (const char* name : {"remark_memo", "note_memo"}) {
+        SCOPED_TRACE(name);
+        auto* memo = w->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(memo);
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(memo))
+                pages->setCurrentIndex(i);
+        memo->setFocus(Qt::MouseFocusReason);
+        const QString before = memo->toPlainText();
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_EQ(memo->toPlainText(), before);
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, memo);
+        // On to a button, through no more than the controls laid out between.
+        for (int k = 0; k < 10 && f && !qobject_cast<QAbstractButton*>(f); ++k) {
+            QTest::keyClick(f, Qt::Key_Tab);
+            f = QApplication::focusWidget();
+        }
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(f)) << (f ? f->objectName().toStdString() : "no focus");
+    }
+}
+
+// Escape is "no mark" each time, also after a showing that set one.
+TEST_F(WindowKeys, EscapeOnSetAMarkNeverRepeatsAnEarlierAnswer)
+{
+    Tset_mark_Form form;
+    testenv::onNextModal([](QWidget* dlg) { dlg->findChild<QPushButton*>(QStringLiteral("do_btn"))->click(); });
+    form.exec();
+    ASSERT_EQ(form.status(), 2);
+    testenv::onNextModal([](QWidget* dlg) {
+        QWidget* f = QApplication::focusWidget();
+        QTest::keyClick(f && f->window() == dlg ? f : dlg, Qt::Key_Escape);
+    });
+    form.exec();
+    EXPECT_EQ(form.status(), 0);
 }
 
 } // namespace window_keys

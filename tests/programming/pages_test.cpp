@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimeEdit>
@@ -328,6 +329,25 @@ TEST_F(ProgrammingPages, FillingShowsTheDeviceConfiguration)
 
 // Not a check: with QUARLO_SHOW_PAGES set (a page index, or "confirm") the
 // pages stay on screen for a while, so they can be looked at.
+// Tab leaves the device comment for "show device ranges" after it; the comment keeps its text.
+TEST_F(ProgrammingPages, TabLeavesTheDeviceCommentForTheButtonAfterIt)
+{
+    connectDevice(5, 8, 0x0006);
+    pages->refresh_from_device();
+    pages->show();
+    pages->activateWindow();
+    QApplication::setActiveWindow(pages.get());
+    find<QTabWidget>("dev_page_control")->setCurrentWidget(find<QWidget>("dev_info_tab"));
+    auto* comment = find<QPlainTextEdit>("dev_comment");
+    ASSERT_TRUE(comment->isVisible());
+    const QString before = comment->toPlainText();
+    comment->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(comment, Qt::Key_Tab);
+    EXPECT_EQ(comment->toPlainText(), before);
+    EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("more_dev_info_btn"))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+}
+
 TEST_F(ProgrammingPages, ShowForALook)
 {
     const QByteArray which = qgetenv("QUARLO_SHOW_PAGES");

@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTableWidget>
+#include <QTest>
+#include <QApplication>
 #include <QToolButton>
 
 #include <array>
@@ -330,6 +332,32 @@ TEST_F(Uninstall, NoCategoryTickedAsksWhetherToQuit)
     ctl<QPushButton>("unistallButton")->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(tree(config->base), before);
+}
+
+// Escape leaves the window as its close box does, in either mode with every category ticked:
+// no question, nothing deleted.
+TEST_F(Uninstall, EscapeClosesTheWindowAndDeletesNothing)
+{
+    for (const bool customized : {false, true}) {
+        SCOPED_TRACE(customized ? "customized" : "standard");
+        open();
+        const QSet<QString> before = tree(config->base);
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        if (customized) {
+            ctl<QRadioButton>("cust_radio")->click();
+            ctl<QPushButton>("sel_all")->click();
+            ctl<QPushButton>("unistallButton")->setFocus(Qt::TabFocusReason);
+        } else {
+            ctl<QPushButton>("proceed_btn")->setFocus(Qt::TabFocusReason);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : form.get(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(prompts->requests.isEmpty());
+        EXPECT_EQ(tree(config->base), before);
+    }
 }
 
 TEST_F(Uninstall, BackReturnsToTheStandardSelection)
