@@ -695,85 +695,85 @@ void Tsite_info_form::load_sn(int v)
 
 void Tsite_info_form::format_changed(int index)
 {
-    const Letters l = letters();
-    if (index == kFloatFormat) {
-        try {
-            YCoordinate coord(longitudeDegree_edit->text(), l.n, l.s, l.e, l.w);
-            const QString lon = coord.toFloatString();
-            coord.parseDegreeString(latitudeDegree_edit->text());
-            longitudeFloat_edit->setText(lon);
-            latitudeFloat_edit->setText(coord.toFloatString());
-        } catch (const EConvertError&) {
-            // An unfinished degree text: stay in the degree form so nothing is lost.
-            coordFormat_combo->setCurrentIndex(kDegreeFormat);
-            platform::messageBox(this, windowTitle(),
-                                 tr_(QStringLiteral("invalidValue"), QStringLiteral("Invalid value")),
-                                 platform::PromptIcon::Warning, {platform::mrOk});
-            return;
+    // The form switched to is written from the one shown, which must read whole.
+    const bool fromDegree = index == kFloatFormat;
+    double v[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        QString refusal;
+        if (const std::optional<double> read = coordinate(i, fromDegree, refusal)) {
+            v[i] = *read;
+            continue;
         }
-        latitudeFloat_edit->show();
-        longitudeFloat_edit->show();
-        latitudeDegree_edit->hide();
-        longitudeDegree_edit->hide();
-        return;
-    }
-    const auto lat =
-        EditValueWithin(latitudeFloat_edit->text(), -site_info_view::kLatitudeLimit, site_info_view::kLatitudeLimit);
-    const auto lon =
-        EditValueWithin(longitudeFloat_edit->text(), -site_info_view::kLongitudeLimit, site_info_view::kLongitudeLimit);
-    if (!lat || !lon) {
-        (lat ? longitudeFloat_edit : latitudeFloat_edit)->setFocus();
-        // The decimal form stays visible, so the format shown must say so too.
-        coordFormat_combo->setCurrentIndex(kFloatFormat);
-        platform::messageBox(this, windowTitle(), tr_(QStringLiteral("invalidValue"), QStringLiteral("Invalid value")),
+        // The form shown stays, so nothing typed is lost, and so does the format that names it.
+        coordFormat_combo->setCurrentIndex(fromDegree ? kDegreeFormat : kFloatFormat);
+        coordinate_edit(i, fromDegree)->setFocus();
+        platform::messageBox(this, windowTitle(),
+                             tr_(QStringLiteral("invalidValue"), QStringLiteral("Invalid value")) + QLatin1Char('\n') +
+                                 refusal,
                              platform::PromptIcon::Warning, {platform::mrOk});
         return;
     }
-    YCoordinate coord(*lon, YCoordType::coordLongitude, l.n, l.s, l.e, l.w);
-    longitudeDegree_edit->setText(coord.toDegreeString());
-    coord.setFloatingValue(*lat);
-    coord.setCoordType(YCoordType::coordLatitude);
-    latitudeDegree_edit->setText(coord.toDegreeString());
-    latitudeDegree_edit->show();
-    longitudeDegree_edit->show();
-    latitudeFloat_edit->hide();
-    longitudeFloat_edit->hide();
+    const Letters l = letters();
+    if (fromDegree) {
+        latitudeFloat_edit->setText(FloatToStr(v[0]));
+        longitudeFloat_edit->setText(FloatToStr(v[1]));
+    } else {
+        YCoordinate coord(v[1], YCoordType::coordLongitude, l.n, l.s, l.e, l.w);
+        longitudeDegree_edit->setText(coord.toDegreeString());
+        coord.setFloatingValue(v[0]);
+        coord.setCoordType(YCoordType::coordLatitude);
+        latitudeDegree_edit->setText(coord.toDegreeString());
+    }
+    latitudeFloat_edit->setVisible(fromDegree);
+    longitudeFloat_edit->setVisible(fromDegree);
+    latitudeDegree_edit->setVisible(!fromDegree);
+    longitudeDegree_edit->setVisible(!fromDegree);
+}
+
+QLineEdit* Tsite_info_form::coordinate_edit(int which, bool degree) const
+{
+    if (which == 0)
+        return degree ? latitudeDegree_edit : latitudeFloat_edit;
+    return degree ? longitudeDegree_edit : longitudeFloat_edit;
+}
+
+std::optional<double> Tsite_info_form::coordinate(int which, bool degree, QString& refusal)
+{
+    const Letters l = letters();
+    QLineEdit* edit = coordinate_edit(which, degree);
+    const QString field = caption_field(which == 0 ? latitude_lbl : longitude_lbl);
+    if (degree) {
+        try {
+            return YCoordinate(edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
+        } catch (const EConvertError&) {
+            refusal = EditRefusal(field, edit->text(), site_info_view::degree_initial(which == 0 ? l.n : l.e));
+            return std::nullopt;
+        }
+    }
+    const double limit = which == 0 ? site_info_view::kLatitudeLimit : site_info_view::kLongitudeLimit;
+    if (const std::optional<double> typed = EditValueWithin(edit->text(), -limit, limit))
+        return typed;
+    refusal = EditRefusal(field, edit->text());
+    return std::nullopt;
 }
 
 std::optional<std::pair<double, double>> Tsite_info_form::position()
 {
     const bool degree = coordFormat_combo->currentIndex() == kDegreeFormat;
-    const Letters l = letters();
     double v[2] = {};
-    const struct {
-        QLineEdit* edit;
-        const QLabel* caption;
-        double limit;
-        QString hemisphere;
-    } coordinates[] = {
-        {degree ? latitudeDegree_edit : latitudeFloat_edit, latitude_lbl, site_info_view::kLatitudeLimit, l.n},
-        {degree ? longitudeDegree_edit : longitudeFloat_edit, longitude_lbl, site_info_view::kLongitudeLimit, l.e},
-    };
     for (int i = 0; i < 2; ++i) {
-        const auto& c = coordinates[i];
-        const QString field = caption_field(c.caption);
+        QLineEdit* edit = coordinate_edit(i, degree);
+        const double limit = i == 0 ? site_info_view::kLatitudeLimit : site_info_view::kLongitudeLimit;
         QString refusal;
-        if (degree) {
-            try {
-                v[i] = YCoordinate(c.edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
-            } catch (const EConvertError&) {
-                refusal = EditRefusal(field, c.edit->text(), site_info_view::degree_initial(c.hemisphere));
-            }
-        } else if (const std::optional<double> typed = EditValueWithin(c.edit->text(), -c.limit, c.limit)) {
-            v[i] = *typed;
-        } else {
-            refusal = EditRefusal(field, c.edit->text());
+        if (const std::optional<double> read = coordinate(i, degree, refusal)) {
+            v[i] = *read;
+            if (!(std::fabs(v[i]) <= limit))
+                refusal = site_info_view::coordinate_range_refusal(caption_field(i == 0 ? latitude_lbl : longitude_lbl),
+                                                                   edit->text(), limit);
         }
-        if (refusal.isEmpty() && !(std::fabs(v[i]) <= c.limit))
-            refusal = site_info_view::coordinate_range_refusal(field, c.edit->text(), c.limit);
         if (!refusal.isEmpty()) {
             platform::messageBox(this, windowTitle(), refusal, platform::PromptIcon::Error);
-            c.edit->setFocus();
+            edit->setFocus();
             return std::nullopt;
         }
     }

@@ -99,6 +99,10 @@ private:
     void format_changed(int index);
     // Latitude and longitude from the visible form; nullopt after telling the user.
     std::optional<std::pair<double, double>> position();
+    // Latitude (0) or longitude (1) read from one form, the range unchecked; without a value
+    // `refusal` names the field and the shape wanted.
+    std::optional<double> coordinate(int which, bool degree, QString& refusal);
+    QLineEdit* coordinate_edit(int which, bool degree) const;
     // The edit's number in the user's form; nullopt after telling the user.
     std::optional<double> number(QLineEdit* edit, const QLabel* caption);
     // A caption as a refusal names its field (without the colon).

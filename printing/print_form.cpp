@@ -5,6 +5,7 @@
 #include "nice_preview.h"
 #include "tabledefine.h"
 
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/Translator.h"
 #include "core/WorkingDirHandler.h"
@@ -1188,12 +1189,13 @@ int editNumber(const QLineEdit* ed, const char* name, int most)
 {
     bool ok = false;
     const int v = ed->text().toInt(&ok);
-    if (!ok || v < 0 || v > most)
-        throw std::runtime_error(QStringLiteral("%1: '%2' is no whole number from 0 to %3")
-                                     .arg(QLatin1String(name), ed->text())
-                                     .arg(most)
-                                     .toStdString());
-    return v;
+    if (ok && v >= 0 && v <= most)
+        return v;
+    // "1.000" is 1 in one habit and 1000 in the other: the user is told that, not a range.
+    const QString why = EditTwoReadings(ed->text()) ? QStringLiteral("has two readings: type a whole number from 0 to %1")
+                                                    : QStringLiteral("is no whole number from 0 to %1");
+    throw std::runtime_error(
+        QStringLiteral("%1: '%2' ").arg(QLatin1String(name), ed->text()).append(why.arg(most)).toStdString());
 }
 } // namespace
 

@@ -134,10 +134,9 @@ void Tnew_viewer_form::build_axis_pages()
         connect(set_max, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, true); }); });
         connect(set_min, &QPushButton::clicked, this, [this, a] { guarded([&] { axis_edit_entered(a, false); }); });
         inc->installEventFilter(new viewer::EnterFilter(inc, [this, a, inc] {
+            // An emptied increment is refused by name as any text without a value.
             guarded([&] {
-                if (!inc->text().isEmpty())
-                    set_increment(
-                        a, EditNumberOf(axis_title(a) + QLatin1Char(' ') + tr_("Increment", "Increment"), inc->text()));
+                set_increment(a, EditNumberOf(axis_title(a) + QLatin1Char(' ') + tr_("Increment", "Increment"), inc->text()));
             });
         }));
         connect(reset, &QPushButton::clicked, this, [this, a, inc] {
@@ -198,9 +197,9 @@ void Tnew_viewer_form::axis_edit_entered(ValueAxis axis, bool maximum)
 {
     const AxisNames& n = kAxes[std::size_t(axis)];
     auto* e = findChild<QLineEdit*>(QLatin1String(maximum ? n.max_edit : n.min_edit));
-    if (!e || e->text().isEmpty())
+    if (!e)
         return;
-    // A text that cannot be read changes nothing, not even the "Automatic" tick.
+    // A text that cannot be read, an empty one too, changes nothing, not even the "Automatic" tick.
     const double v = EditNumberOf(
         axis_title(axis) + QLatin1Char(' ') + (maximum ? tr_("Max", "Max") : tr_("Min", "Min")), e->text());
     findChild<QCheckBox*>(QLatin1String(n.automatic))->setChecked(false);

@@ -3,6 +3,7 @@
 // export settings and the read history.
 
 #include "catalogue_fixture.h"
+#include "common/habits.h"
 #include "common/user_numbers.h"
 #include "core/FormatSettings.h"
 #include "data/image_flow.h"
@@ -192,12 +193,62 @@ TEST_F(SiteInfoWindow, CoordinateFormsConvertBothWaysAndRefuseInvalidText)
         lon->setText(QStringLiteral("8x"));
         choose(Tsite_info_form::kDegreeFormat);
         ASSERT_EQ(prompts->requests.size(), asked + 1);
-        EXPECT_EQ(prompts->requests.back().text, QStringLiteral("Invalid value"));
+        EXPECT_TRUE(prompts->requests.back().text.startsWith(QStringLiteral("Invalid value\nLongitude: '8x'")));
         EXPECT_EQ(prompts->requests.back().icon, platform::PromptIcon::Warning);
         // The decimal form stays, and so does the format that names it.
         EXPECT_FALSE(lon->isHidden());
         EXPECT_EQ(combo->currentIndex(), Tsite_info_form::kFloatFormat);
         EXPECT_EQ(latDeg->text(), QStringLiteral("012\u00B0 07' 30") + sep + QStringLiteral("000000\" S"));
+    }
+}
+
+// Switching the coordinate format with a field that has no value keeps the form shown and tells
+// which field and the shape wanted, in either habit: an emptied field, a half-typed one, an
+// emptied degree field. (A text with two readings is read as the one on the globe.)
+TEST_F(SiteInfoWindow, TheFormatSwitchNamesTheFieldWithoutValueAndTheShape)
+{
+    for (const QChar sep : testenv::bothSeparators) {
+        const testenv::Habit habit(sep);
+        const struct {
+            bool degree; // the form shown when the switch is chosen
+            const char* edit;
+            const char* other; // the other field of that form
+            QString typed;
+            QString told; // after "Invalid value" and a line break
+        } cases[] = {
+            {false, "latitudeFloat_edit", "longitudeFloat_edit", QString(),
+             "Latitude: '' is not in the form " + habit.shape()},
+            {false, "longitudeFloat_edit", "latitudeFloat_edit", "-", "Longitude: '-' is not in the form " + habit.shape()},
+            {true, "latitudeDegree_edit", "longitudeDegree_edit", QString(), "Latitude: '"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE((c.edit + QStringLiteral(" '") + c.typed + "' under " + habit.sep).toStdString());
+            Tsite_info_form local;
+            local.show();
+            auto* combo = local.findChild<QComboBox*>(QStringLiteral("coordFormat_combo"));
+            auto* edit = local.findChild<QLineEdit*>(QLatin1String(c.edit));
+            auto* other = local.findChild<QLineEdit*>(QLatin1String(c.other));
+            testenv::retype(local.findChild<QLineEdit*>(QStringLiteral("latitudeFloat_edit")), "47" + habit.sep + "5");
+            testenv::retype(local.findChild<QLineEdit*>(QStringLiteral("longitudeFloat_edit")), "8" + habit.sep + "25");
+            if (c.degree)
+                QTest::keyClick(combo, Qt::Key_Down);
+            ASSERT_EQ(combo->currentIndex(), c.degree ? Tsite_info_form::kDegreeFormat : Tsite_info_form::kFloatFormat);
+            const QString kept = other->text();
+            testenv::retype(edit, c.typed);
+            const QString typed = edit->text();
+            const qsizetype asked = prompts->requests.size();
+            QTest::keyClick(combo, c.degree ? Qt::Key_Up : Qt::Key_Down);
+            ASSERT_EQ(prompts->requests.size(), asked + 1);
+            const QString told = prompts->requests.back().text;
+            EXPECT_TRUE(told.startsWith("Invalid value\n" + c.told)) << told.toStdString();
+            if (c.degree)
+                EXPECT_TRUE(told.endsWith("' is not in the form " + site_info_view::degree_initial("N"))) << told.toStdString();
+            // The form shown stays as typed, and so does the format that names it.
+            EXPECT_EQ(combo->currentIndex(), c.degree ? Tsite_info_form::kDegreeFormat : Tsite_info_form::kFloatFormat);
+            EXPECT_FALSE(edit->isHidden());
+            EXPECT_EQ(edit->text(), typed);
+            EXPECT_EQ(other->text(), kept);
+        }
     }
 }
 

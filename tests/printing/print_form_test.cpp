@@ -3,6 +3,7 @@
 // page size, the preview and the PDF read back by poppler.
 
 #include "common/enter_table.h"
+#include "common/habits.h"
 #include "common/key_edits.h"
 #include "config_env.h"
 #include "modal.h"
@@ -1589,7 +1590,7 @@ TEST_F(PrintForm, TheKeypadEnterMovesTheChosenElementAsEnterDoes)
 }
 
 // Under either separator the position edits keep the decimal mark typed, so "130,5" is refused as
-// typed, never read as 1305; a place or size that puts the element beyond the page, typed or
+// typed, never read as 1305, and "1.000" under a decimal comma is told it has two readings; a place or size that puts the element beyond the page, typed or
 // stepped by an arrow, is refused by name and the element stays where it was.
 TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
 {
@@ -1598,35 +1599,40 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
     const QRect kept(50, 50, 200, 100);
     ASSERT_EQ(form->control("Text_0")->geometry(), kept);
     const QSize page = form->findChild<QWidget*>("layout")->size();
-    const QString sep = FormatSettings().DecimalSeparator;
     const QString wide = QString::number(page.width()) + " pixels wide";
     const QString high = QString::number(page.height()) + " pixels high";
-    const struct {
-        const char* edit;
-        QString typed;
-        QString told;
-    } rows[] = {
-        {"y_ed", "130" + sep + "5", "Y: '130" + sep + "5' is no whole number"},
-        {"x_ed", QString::number(page.width() - 199),
-         "X: " + QString::number(page.width() - 199) + " puts Text_0 beyond the page, which is " + wide},
-        {"w_ed", QString::number(page.width() - 49),
-         "W: " + QString::number(page.width() - 49) + " puts Text_0 beyond the page, which is " + wide},
-        {"y_ed", QString::number(page.height() - 99),
-         "Y: " + QString::number(page.height() - 99) + " puts Text_0 beyond the page, which is " + high},
-        {"h_ed", QString::number(page.height() - 49),
-         "H: " + QString::number(page.height() - 49) + " puts Text_0 beyond the page, which is " + high},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.typed.toStdString());
-        prompts->requests.clear();
-        QLineEdit* e = edit(r.edit);
-        testenv::retype(e, r.typed);
-        EXPECT_EQ(e->text(), r.typed);
-        QTest::keyClick(e, Qt::Key_Return);
-        ASSERT_EQ(prompts->requests.size(), 1u);
-        EXPECT_TRUE(prompts->requests[0].text.startsWith(r.told)) << prompts->requests[0].text.toStdString();
-        EXPECT_EQ(form->control("Text_0")->geometry(), kept);
-        EXPECT_EQ(form->elements()[0]->_y, 50);
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString sep = habit.sep;
+        const struct {
+            const char* edit;
+            QString typed;
+            QString told;
+        } rows[] = {
+            {"y_ed", "130" + sep + "5", "Y: '130" + sep + "5' is no whole number"},
+            // 1 in the other habit, 1000 in the user's: neither is taken.
+            {"x_ed", "1" + habit.other + "000", "X: '1" + habit.other + "000' has two readings: type a whole number"},
+            {"x_ed", QString::number(page.width() - 199),
+             "X: " + QString::number(page.width() - 199) + " puts Text_0 beyond the page, which is " + wide},
+            {"w_ed", QString::number(page.width() - 49),
+             "W: " + QString::number(page.width() - 49) + " puts Text_0 beyond the page, which is " + wide},
+            {"y_ed", QString::number(page.height() - 99),
+             "Y: " + QString::number(page.height() - 99) + " puts Text_0 beyond the page, which is " + high},
+            {"h_ed", QString::number(page.height() - 49),
+             "H: " + QString::number(page.height() - 49) + " puts Text_0 beyond the page, which is " + high},
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.typed.toStdString());
+            prompts->requests.clear();
+            QLineEdit* e = edit(r.edit);
+            testenv::retype(e, r.typed);
+            EXPECT_EQ(e->text(), r.typed);
+            QTest::keyClick(e, Qt::Key_Return);
+            ASSERT_EQ(prompts->requests.size(), 1u);
+            EXPECT_TRUE(prompts->requests[0].text.startsWith(r.told)) << prompts->requests[0].text.toStdString();
+            EXPECT_EQ(form->control("Text_0")->geometry(), kept);
+            EXPECT_EQ(form->elements()[0]->_y, 50);
+        }
     }
     // At the page's edge the arrow that would step beyond it is refused; the one back is taken.
     prompts->requests.clear();

@@ -1,6 +1,7 @@
 #include "viewer_fixture.h"
 
 #include "common/enter_table.h"
+#include "common/habits.h"
 #include "common/key_edits.h"
 #include "common/user_numbers.h"
 
@@ -167,40 +168,52 @@ using testenv::retype;
 
 } // namespace
 
-// A range end or increment with two readings is refused on the axis page by the field's name and
-// the shape wanted, at Enter and at "Apply": the "Automatic" tick, the range drawn and stored, the
-// increment and a good minimum typed beside it all stay as they were.
-TEST_F(ViewerPromptTest, TheAxisPageRefusesATextWithTwoReadingsByNameAndChangesNothing)
+// A range end or increment left empty or typed with two readings is refused on the axis page, in
+// either habit, by the field's name and the shape wanted, at Enter and at "Apply": the "Automatic"
+// tick, the range drawn and stored, the increment and a good minimum typed beside it all stay.
+TEST_F(ViewerPromptTest, TheAxisPageRefusesAnEndWithoutValueByNameAndChangesNothing)
 {
-    Tnew_viewer_form v;
-    v.show();
-    const QString good = QStringLiteral("5") + FormatSettings().DecimalSeparator + QStringLiteral("5");
-    const QCPRange drawn = v.chart()->left()->range();
-    const viewer::AxisRanges stored = v.stored_ranges();
-    const double increment = TIniHandler::getInstance().left_increment();
-    auto* min = v.findChild<QLineEdit*>("left_min");
-    auto* max = v.findChild<QLineEdit*>("left_max");
-    auto* inc = v.findChild<QLineEdit*>("increment_left");
-    retype(min, good);
-    retype(max, two_readings());
-    retype(inc, two_readings());
-    QTest::keyClick(max, Qt::Key_Return);
-    QTest::mouseClick(v.findChild<QPushButton*>("set_left_max_btn"), Qt::LeftButton);
-    QTest::keyClick(inc, Qt::Key_Return);
-    const char* fields[] = {"Left Axis Max: '", "Left Axis Max: '", "Left Axis Increment: '"};
-    ASSERT_EQ(prompts->requests.size(), std::size(fields));
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const QString told = prompts->requests[i].text;
-        EXPECT_TRUE(told.startsWith(QLatin1String(fields[i]) + two_readings()) && told.contains(EditShape()))
-            << told.toStdString();
+    for (const QChar sep : testenv::bothSeparators) {
+        const testenv::Habit habit(sep);
+        const struct {
+            QString typed;
+            const char* why;
+        } cases[] = {{QString(), "is not in the form"}, {QStringLiteral("1") + habit.other + "000", "has two readings"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("'%1' under '%2'").arg(c.typed, habit.sep).toStdString());
+            prompts->requests.clear();
+            Tnew_viewer_form v;
+            v.show();
+            const QString good = QStringLiteral("5") + habit.sep + QStringLiteral("5");
+            const QCPRange drawn = v.chart()->left()->range();
+            const viewer::AxisRanges stored = v.stored_ranges();
+            const double increment = TIniHandler::getInstance().left_increment();
+            auto* min = v.findChild<QLineEdit*>("left_min");
+            auto* max = v.findChild<QLineEdit*>("left_max");
+            auto* inc = v.findChild<QLineEdit*>("increment_left");
+            retype(min, good);
+            retype(max, c.typed);
+            retype(inc, c.typed);
+            QTest::keyClick(max, Qt::Key_Return);
+            QTest::mouseClick(v.findChild<QPushButton*>("set_left_max_btn"), Qt::LeftButton);
+            QTest::keyClick(inc, Qt::Key_Return);
+            const char* fields[] = {"Left Axis Max: '", "Left Axis Max: '", "Left Axis Increment: '"};
+            ASSERT_EQ(prompts->requests.size(), std::size(fields));
+            for (std::size_t i = 0; i < std::size(fields); ++i) {
+                const QString told = prompts->requests[i].text;
+                EXPECT_TRUE(told.startsWith(QLatin1String(fields[i]) + c.typed + "' " + c.why) &&
+                            told.endsWith(habit.shape()))
+                    << told.toStdString();
+            }
+            EXPECT_TRUE(v.findChild<QCheckBox*>("left_axis_auto")->isChecked());
+            EXPECT_EQ(v.chart()->left()->range(), drawn);
+            EXPECT_EQ(v.stored_ranges().left_min, stored.left_min);
+            EXPECT_EQ(v.stored_ranges().left_max, stored.left_max);
+            EXPECT_EQ(TIniHandler::getInstance().left_increment(), increment);
+            EXPECT_EQ(min->text(), good);
+            EXPECT_EQ(max->text(), c.typed);
+        }
     }
-    EXPECT_TRUE(v.findChild<QCheckBox*>("left_axis_auto")->isChecked());
-    EXPECT_EQ(v.chart()->left()->range(), drawn);
-    EXPECT_EQ(v.stored_ranges().left_min, stored.left_min);
-    EXPECT_EQ(v.stored_ranges().left_max, stored.left_max);
-    EXPECT_EQ(TIniHandler::getInstance().left_increment(), increment);
-    EXPECT_EQ(min->text(), good);
-    EXPECT_EQ(max->text(), two_readings());
 }
 
 // The axis editor refuses a text with two readings aloud at Enter and at OK, and stays open with
