@@ -7,15 +7,16 @@
 #include <optional>
 
 // Why a text cannot go into the logger's identity or comment as it stands: the characters its
-// 8-bit code page cannot hold and "ÿ", whose byte 0xFF ends a text on the logger, each named
-// once in the order met. Nothing when it can. `where` names the text ("identity", "comment").
+// 8-bit code page cannot hold, each named once in the order met. Nothing when it can. ("ÿ" is
+// held: its byte 0xFF ends a text on the logger, so the write leaves it out and the confirmation
+// shows the text without it.) `where` names the text ("identity", "comment").
 inline std::optional<QString> logger_text_refusal(const QString& text, const QString& where)
 {
     QStringList named;
     for (const char32_t c : text.toUcs4()) {
         const QString ch = QString::fromUcs4(&c, 1);
         const QString quoted = QStringLiteral("\"") + ch + QStringLiteral("\"");
-        if ((c == 0xFF || !Cp1252::outside(ch).isEmpty()) && !named.contains(quoted))
+        if (!Cp1252::outside(ch).isEmpty() && !named.contains(quoted))
             named << quoted;
     }
     if (named.isEmpty())

@@ -349,21 +349,13 @@ TEST(ConfigRecord, CommentIdentityCountersAndChannels)
     EXPECT_EQ(comment_lines(d.Comment), QStringList{QString::fromUtf8("M\u00fcller\u2019s Brunnen \u2013 Nord")});
 }
 
-// Every door a comment reaches the logger by says why a character cannot go: "ÿ" is the byte
-// that ends the comment on the logger, so it is never dropped in silence; a file loaded with a
-// character outside the code page is refused by name, as its identity is, never taken with "?".
-TEST(ConfigRecord, ACommentCharacterTheLoggerCannotHoldIsNamedAtEveryDoor)
+// A configuration file whose comment holds a character outside the code page is refused by name
+// at the load, as its identity is, never taken with "?" in its place.
+TEST(ConfigRecord, AConfigurationFileWhoseCommentTheLoggerCannotHoldIsRefusedAtTheLoad)
 {
     T_Device d = deviceOf(5, 6);
     d.Comment = "kept\r\n\xFF";
     const T_Device kept = d;
-    T_Page_Values v = fixedOnly();
-    v.comment_lines = {QString::fromUtf8("Haus Schn\u00ffder")};
-    const auto packed = pack_configuration(v, d);
-    ASSERT_TRUE(packed) << "written as " << comment_lines(d.Comment).join('|').toStdString();
-    EXPECT_TRUE(packed->contains(QString::fromUtf8("\"\u00ff\""))) << packed->toStdString();
-    EXPECT_EQ(d.Comment, kept.Comment);
-
     const QString path = testenv::freshDir("comment_load") + "/cfg.xml";
     T_Device_Configuration file = configuration_of(d);
     file.Comment = "Brunnen PLACEHOLDER\r\n";
