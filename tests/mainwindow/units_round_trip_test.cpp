@@ -1051,7 +1051,7 @@ TEST_F(WindowsRoundTrip, APressureZeroTargetBeyondTheLoggersFloatIsRefused)
     click(*calib, "adjust_p1");
     EXPECT_TRUE(calibrations().empty());
     ASSERT_EQ(driving->requests.size(), 1);
-    EXPECT_EQ(driving->requests[0].text, "New Value: '" + digits + "' is no pressure from -3.4E38 to 3.4E38 bar");
+    EXPECT_EQ(driving->requests[0].text, "Presssure P1, New Value: '" + digits + "' is no pressure from -3.4E38 to 3.4E38 bar");
     click(*calib, "close_btn");
 }
 
