@@ -40,6 +40,12 @@ std::unique_ptr<T_MesuredData> talv2Recording(const QString& recNo, const QStrin
     return r;
 }
 
+// A value as the table shows it: in the desktop's decimal mark.
+QString shown(const char* c)
+{
+    return QString::fromLatin1(c).replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+}
+
 QString name(int ch)
 {
     T_Channel_names::getInstance().set_gsmTyp(1);
@@ -72,9 +78,9 @@ TEST_F(Talv2TableTest, EachValueStandsUnderItsOwnChannel)
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0], (QStringList{"No#", "Date", "Time", "CH_0", "CH_1", "CH_2", "CH_4"}));
     EXPECT_EQ(rows[1].mid(3), (QStringList{name(0), name(1), name(2), name(4)}));
-    EXPECT_EQ(rows[2].mid(3), (QStringList{"0.50000", "1.50000", "2.50000", ""}));
-    EXPECT_EQ(rows[3].mid(3), (QStringList{"1.50000", "", "3.50000", ""})) << "a mark without channel 1";
-    EXPECT_EQ(rows[4].mid(3), (QStringList{"2.50000", "3.50000", "4.50000", "6.50000"}));
+    EXPECT_EQ(rows[2].mid(3), (QStringList{shown("0.50000"), shown("1.50000"), shown("2.50000"), ""}));
+    EXPECT_EQ(rows[3].mid(3), (QStringList{shown("1.50000"), "", shown("3.50000"), ""})) << "a mark without channel 1";
+    EXPECT_EQ(rows[4].mid(3), (QStringList{shown("2.50000"), shown("3.50000"), shown("4.50000"), shown("6.50000")}));
     EXPECT_EQ(rows[3][0], "2");
     EXPECT_EQ(rows[3][2], FormatDateTime(FormatSettings().LongTimeFormat, kDay + 1.0 / 24));
 
@@ -114,11 +120,11 @@ TEST_F(Talv2TableTest, TextListsEveryRecordingAndTheTableTheFirst)
     EXPECT_EQ(lines.count("*************7_2***************"), 1);
     EXPECT_EQ(lines[1], "GSM TYP :1");
     EXPECT_EQ(lines[2], QString(70, '-'));
-    EXPECT_TRUE(lines[4].endsWith(" ch2 " + name(2) + "  3.50000")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(" ch2 " + name(2) + "  " + shown("3.50000"))) << lines[4].toStdString();
     EXPECT_EQ(lines[6], QString(28, '*'));
     EXPECT_EQ(grid->rowCount(), 5) << "only the first recording";
     EXPECT_EQ(pages->currentWidget(), grid);
-    EXPECT_EQ(grid->item(3, 5)->text(), "3.50000");
+    EXPECT_EQ(grid->item(3, 5)->text(), shown("3.50000"));
     EXPECT_EQ(grid_cell_look(1, 2, 1, 5).background, grid_cell_look(4, 5, 1, 5).background);
     EXPECT_EQ(grid_cell_look(2, 2, 1, 5).background, QColor(Qt::white));
 }
