@@ -56,10 +56,12 @@ ReferenceCheck check_reference(int range, const QString& text)
     if (range < 1 || range > 4)
         return c;
     const double upper = upperLimits[range - 1];
-    const double lower = range == 1 ? -1.0 : upperLimits[range - 2]; // range 1 has no lower bound but 0
+    const double lower = range == 1 ? 0.0 : upperLimits[range - 2];
     const QString shown = EditText(*v, 3);
     if (*v > upper)
         c.hint = shown + QStringLiteral(" > %1 ms/cm!").arg(FloatToStr(upper));
+    else if (range == 1 && *v <= 0) // a pasted 0 or negative reference would give the sensor a gain of 0 or below
+        c.hint = shown + QStringLiteral(" <= 0 ms/cm!");
     else if (range > 1 && *v < lower)
         c.hint = shown + QStringLiteral(" < %1 ms/cm!").arg(FloatToStr(lower));
     else

@@ -346,6 +346,7 @@ TEST_F(ConductivityCommands, ReferenceValueMustFitTheRange)
     const Case cases[] = {{1, "0.2", true, "", ""}, {2, "0.1", false, "0.100", " < 0.2 ms/cm!"},
                           {2, "2", true, "", ""},   {2, "2.5", false, "2.500", " > 2 ms/cm!"},
                           {4, "20", true, "", ""},  {4, "201", false, "201.000", " > 200 ms/cm!"},
+                          {1, "0", false, "0.000", " <= 0 ms/cm!"}, {1, "-0.1", false, "-0.100", " <= 0 ms/cm!"},
                           {0, "1", false, "", ""}};
     for (const Case& c : cases) {
         const cond_steps::ReferenceCheck r = cond_steps::check_reference(c.range, testenv::userNumbers(c.text));
