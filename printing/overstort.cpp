@@ -170,6 +170,7 @@ void Toverstort_Form::buildUi()
     connect(useOriginal, &QPushButton::clicked, this, [this] {
         guarded([this] {
             use_stored_params();
+            forget_typed();
             recalculate_WL_install_params();
             sync_density(density_ed);
             formfactor_combo->setCurrentIndex(std::clamp(m_stored.form_index, 0, 6));
@@ -425,6 +426,7 @@ void Toverstort_Form::_MeasuredData(T_MesuredData* data)
     m_data = data;
     load_install_params();
     use_stored_params();
+    forget_typed();
     recalculate_WL_install_params();
     sync_density(density_ed);
     if (data)
@@ -529,9 +531,58 @@ void Toverstort_Form::apply_density(QLineEdit* edit)
 void Toverstort_Form::sync_density(QLineEdit* edit)
 {
     apply_density(edit);
+    show_density_beside(edit);
+}
+
+void Toverstort_Form::show_density_beside(QLineEdit* edit)
+{
+    // One density for the three methods: each page shows the one taken.
     for (QLineEdit* other : {density_ed, density_ed1, density_ed2})
         if (other != edit)
-            other->setText(FloatToStr(m_user.density));
+            redraw(other, flow_fixed(m_user.density, 3, 8));
+}
+
+std::array<QLineEdit*, 11> Toverstort_Form::parameter_edits() const
+{
+    return {mu_ed, mu_ed1, mu_ed2, form_widt_ed, form_widt_ed1, offset_ed, density_ed, density_ed1, density_ed2, valu3_ed, angle_ed};
+}
+
+void Toverstort_Form::redraw(QLineEdit* edit, const QString& text)
+{
+    // Text the user typed and has not confirmed is still the user's: no redraw replaces it.
+    if (!edit->isModified())
+        edit->setText(text);
+}
+
+void Toverstort_Form::forget_typed()
+{
+    for (QLineEdit* e : parameter_edits())
+        e->setModified(false);
+}
+
+void Toverstort_Form::show_in_new_units()
+{
+    // Typed numbers are read in the units they were typed in and shown, still unconfirmed, in
+    // the new ones; text that is no number stays as typed.
+    const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+    const T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    std::vector<std::tuple<QLineEdit*, double, double, int>> typed; // edit, value, new factor, decimals
+    for (QLineEdit* e : {offset_ed, form_widt_ed, form_widt_ed1, valu3_ed}) {
+        if (!e->isModified())
+            continue;
+        const std::optional<double> v = EditValue(e->text());
+        if (!v)
+            continue;
+        if (e == valu3_ed)
+            typed.emplace_back(e, *v / m_shown_press_factor, pressure_factor(), press._decimal());
+        else
+            typed.emplace_back(e, *v / m_shown_len_factor, len._factor(), len._decimal());
+    }
+    recalculate_WL_install_params();
+    for (const auto& [e, value, factor, decimals] : typed) {
+        e->setText(flow_fixed(value * factor, decimals, 8));
+        e->setModified(true);
+    }
 }
 
 void Toverstort_Form::recalculate_WL_install_params()
@@ -545,17 +596,18 @@ void Toverstort_Form::recalculate_WL_install_params()
     for (const char* n : {"offset_unit", "unit_form_width", "unit_form_width1"})
         setText(n, len._namen());
     auto inLen = [&](double m) { return flow_fixed(m * len._factor(), len._decimal(), 8); };
-    offset_ed->setText(inLen(m_user.offset));
-    form_widt_ed->setText(inLen(m_user.b));
-    form_widt_ed1->setText(inLen(m_venturiB));
+    m_shown_len_factor = len._factor();
+    redraw(offset_ed, inLen(m_user.offset));
+    redraw(form_widt_ed, inLen(m_user.b));
+    redraw(form_widt_ed1, inLen(m_venturiB));
     setText("original_offset", inLen(m_stored.offset));
     setText("original_form_width_lbl", inLen(m_stored.b));
-    density_ed->setText(flow_fixed(m_user.density, 3, 8));
-    density_ed2->setText(flow_fixed(m_user.density, 3, 8));
+    redraw(density_ed, flow_fixed(m_user.density, 3, 8));
+    redraw(density_ed2, flow_fixed(m_user.density, 3, 8));
     setText("original_density", flow_fixed(m_stored.density, 3, 8));
-    mu_ed->setText(flow_fixed(m_user.mu, 4, 8));
-    mu_ed1->setText(flow_fixed(m_venturiMu, 4, 8));
-    mu_ed2->setText(flow_fixed(m_thomsonMu, 4, 8));
+    redraw(mu_ed, flow_fixed(m_user.mu, 4, 8));
+    redraw(mu_ed1, flow_fixed(m_venturiMu, 4, 8));
+    redraw(mu_ed2, flow_fixed(m_thomsonMu, 4, 8));
     setText("original_form_factor", flow_fixed(m_stored.mu, 4, 8));
     show_pressure_values();
 }
@@ -572,7 +624,10 @@ void Toverstort_Form::show_pressure_values()
         valu1_ed_2->setText(inPress(d->device_info.RecVal1));
         valu2_ed_2->setText(inPress(d->device_info.RecVal2));
     }
-    valu3_ed->setText(inPress(m_user.value3));
+    if (!valu3_ed->isModified()) {
+        valu3_ed->setText(inPress(m_user.value3));
+        m_shown_press_factor = pf;
+    }
     if (auto* l = findChild<QLabel*>(QStringLiteral("original_val3")))
         l->setText(inPress(m_stored.value3));
 }
@@ -639,11 +694,15 @@ void Toverstort_Form::read_edit(QLineEdit* e)
             m_user.value3 = number() / pressure_factor();
         }
     } else if (e == density_ed || e == density_ed1 || e == density_ed2) {
+        // Taken: the text is the density now, and every page shows it.
+        e->setModified(false);
         apply_density(e);
+        show_density_beside(e);
         return;
     } else {
         return;
     }
+    e->setModified(false);
     apply_install_params();
 }
 
@@ -997,7 +1056,7 @@ bool Toverstort_Form::event(QEvent* e)
     if (e->type() == platform::MessageEvent::type()) {
         if (static_cast<platform::MessageEvent*>(e)->message().msg == platform::WM_UPDATE_MSG)
             guarded([this] {
-                recalculate_WL_install_params();
+                show_in_new_units();
                 if (m_calculated && _MeasuredData()) {
                     calc_flow_segments();
                     generate_report();

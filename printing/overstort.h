@@ -90,6 +90,14 @@ private:
     void translate_gui();
     void show_method_status();
     void sync_density(QLineEdit* edit);
+    void show_density_beside(QLineEdit* edit);
+    std::array<QLineEdit*, 11> parameter_edits() const;
+    // Shows `text` unless the user typed in the edit and has not confirmed it.
+    void redraw(QLineEdit* edit, const QString& text);
+    // Typed text gives way: a new recording or the stored values are shown whole.
+    void forget_typed();
+    // After a unit change: every value again, typed ones converted.
+    void show_in_new_units();
     void read_edit(QLineEdit* edit);
     // The form width as it is typed, taken at every key while it reads as a number.
     void take_typed_width();
@@ -111,6 +119,8 @@ private:
     // Each page keeps the μ and width it shows.
     double m_thomsonMu = 0, m_venturiMu = 0, m_venturiB = 0;
     double m_g = 9.80665, m_sqrt2g = 0, m_threshold = 0;
+    // The factors of the units the lengths and value 3 were last shown in.
+    double m_shown_len_factor = 1, m_shown_press_factor = 1;
     std::vector<T_Flow_Segement> m_segments;
     // The method and angle text the segments were computed with, and the
     // logger's description as the calculation used it: the report and its

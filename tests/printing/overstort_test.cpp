@@ -701,3 +701,58 @@ TEST_F(FlowWindow, CalculateTakesEachParameterAsShown)
         }
     }
 }
+
+// Value 3 typed as 0.1 bar without Enter is the one "Calculate" uses, whatever happens between:
+// an Enter in a density edit, a density taken on another method's page (shown then on all three),
+// a page switch, a unit change (shown then as 100.0 mbar). With density 1012.5 the levels
+// 0.9/1.2/1.5/0.8 m over 998.2 kg/m3 are 0.88729/1.18305/1.47881/0.78870 m, the threshold
+// 10000 / (9.80665 · 1012.5) = 1.00713 m, and the Poleni flows (μ 0.6, b 1 m) give 2114.245 m³.
+TEST_F(FlowWindow, ValueThreeTypedWithoutEnterIsTheOneCalculated)
+{
+    auto* pages = form->findChild<QTabWidget*>("CalcPageControl");
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    const T_UNIT bar = press;
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString d1012 = "1012" + habit.sep + "5";
+        const struct {
+            const char* name;
+            QString density; // taken on the Poleni page before value 3 is typed
+            std::function<void()> between;
+            QString value3;  // shown at "Calculate"
+        } cases[] = {
+            {"Enter in the density edit", d1012, [&] { enter("density_ed", d1012); }, "0" + habit.sep + "1"},
+            {"the density taken on the Venturi page", QStringLiteral("1000"),
+             [&] {
+                 pages->setCurrentIndex(2);
+                 enter("density_ed1", d1012);
+                 pages->setCurrentIndex(0);
+                 for (const char* other : {"density_ed", "density_ed2"})
+                     EXPECT_EQ(edit(other)->text(), "1012" + habit.sep + "500") << other;
+             },
+             "0" + habit.sep + "1"},
+            {"a page switch", d1012, [&] { pages->setCurrentIndex(1), pages->setCurrentIndex(0); }, "0" + habit.sep + "1"},
+            {"a unit change", d1012,
+             [&] {
+                 press = T_UNIT(QStringLiteral("mbar"), 1000.0, 1);
+                 platform::postMessage(form.get(), platform::WM_UPDATE_MSG, 0, 0);
+                 QCoreApplication::processEvents();
+             },
+             "100" + habit.sep + "0"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name, habit.sep).toStdString());
+            press = bar;
+            form->_MeasuredData(rec);
+            form->findChild<QTabWidget*>("main_PageControl")->setCurrentIndex(0);
+            pages->setCurrentIndex(0);
+            enter("density_ed", c.density);
+            testenv::typeOver(edit("valu3_ed"), "0" + habit.sep + "1"); // no Enter
+            c.between();
+            EXPECT_EQ(edit("valu3_ed")->text(), c.value3);
+            calculate();
+            EXPECT_NEAR(total_volume(*form), 2114.245, 0.01);
+        }
+    }
+    press = bar;
+}
