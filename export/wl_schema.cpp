@@ -622,6 +622,7 @@ void Tany_WL_form::take_value3()
         }
         f_user_calc_val = *v / pressure_factor();
     }
+    valu3_ed->setModified(false);
     apply_user_values();
     recalculate_WL_install_params();
 }
@@ -640,35 +641,58 @@ void Tany_WL_form::write_user_fields()
 void Tany_WL_form::recalculate_WL_install_params()
 {
     const T_UNIT& len = wl_length_unit();
+    const T_UNIT& press = pressure_unit();
+    const double pf = pressure_factor();
+    // Text the user typed and has not confirmed stays the user's: a number in it follows a
+    // change of its unit, still unconfirmed, and any other text is left as typed.
+    const auto show = [](QLineEdit* e, const QString& text) {
+        if (!e->isModified())
+            e->setText(text);
+    };
+    const auto show_in = [](QLineEdit* e, double value, double factor, double shownFactor, const T_UNIT& unit) {
+        if (!e->isModified()) {
+            e->setText(in_unit(value, factor, unit));
+        } else if (factor != shownFactor) {
+            if (const std::optional<double> v = EditValue(e->text())) {
+                e->setText(in_unit(*v / shownFactor, factor, unit));
+                e->setModified(true);
+            }
+        }
+    };
     const double user[3] = {f_user_B, f_user_A, f_user_offset};
     const double orig[3] = {f_orig_B, f_orig_A, f_orig_offset};
     for (int f = 0; f < 3; ++f) {
-        fields[f]->setText(in_unit(user[f], len));
+        show_in(fields[f], user[f], len._factor(), f_shown_len_factor, len);
         originals[f]->setText(in_unit(orig[f], len));
         unit_labels[f]->setText(len._namen());
     }
-    fields[fDensity]->setText(density_text(f_user_density));
+    show(fields[fDensity], density_text(f_user_density));
     originals[fDensity]->setText(density_text(f_orig_density));
-
-    const T_UNIT& press = pressure_unit();
     for (QLabel* u : overflow_length_units)
         u->setText(len._namen());
     for (QLabel* u : overflow_press_units)
         u->setText(press._namen());
     form_width_ed->setText(in_unit(f_user_from_width, len));
-    offset_ed2->setText(in_unit(f_user_offset, len));
-    density_ed2->setText(density_text(f_user_density));
+    show_in(offset_ed2, f_user_offset, len._factor(), f_shown_len_factor, len);
+    show(density_ed2, density_text(f_user_density));
     formfactor_ed->setText(FloatToStrFixed(f_user_form_factor, 15, 4));
     original_form_factor->setText(FloatToStrFixed(f_orig_form_factor, 15, 4));
     original_form_width_lbl->setText(in_unit(f_orig_from_width, len));
     original_offset_lbl->setText(in_unit(f_orig_offset, len));
     original_density_lbl->setText(density_text(f_orig_density));
-    const double pf = pressure_factor();
     original_val3->setText(in_unit(f_orig_calc_val, pf, press));
     // Trigger values are stored in bar.
     valu1_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal1), pf, press));
     valu2_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal2), pf, press));
-    valu3_ed->setText(in_unit(f_user_calc_val, pf, press));
+    show_in(valu3_ed, f_user_calc_val, pf, f_shown_press_factor, press);
+    f_shown_len_factor = len._factor();
+    f_shown_press_factor = pf;
+}
+
+void Tany_WL_form::forget_typed()
+{
+    for (QLineEdit* e : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], offset_ed2, density_ed2, valu3_ed})
+        e->setModified(false);
 }
 
 void Tany_WL_form::take_field(int which, QLineEdit* from)
@@ -694,6 +718,7 @@ void Tany_WL_form::take_field(int which, QLineEdit* from)
     }
     if (which == fDensity && (f_user_density == 0 || std::isnan(f_user_density)))
         f_user_density = kDefaultDensity;
+    edit->setModified(false);
     apply_user_values();
     recalculate_WL_install_params();
 }
@@ -728,6 +753,7 @@ void Tany_WL_form::conversion_comboChange(int index)
 void Tany_WL_form::use_original_btnClick()
 {
     reset_user_values();
+    forget_typed();
     conversion_combo->setCurrentIndex(f_user_conversion);
     conversion_comboChange(f_user_conversion);
     recalculate_WL_install_params();

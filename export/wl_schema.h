@@ -92,6 +92,8 @@ protected:
 private:
     void reset_user_values();
     void take_recording_user_values();
+    // The device's values replace what the user typed and did not confirm.
+    void forget_typed();
     // The recording's user fields feed its water-level series, tables and flow window.
     void write_user_fields();
     // Reads a length field (viewer length unit) or the density; empty restores the device value.
@@ -111,6 +113,8 @@ private:
     double f_orig_form_factor = 0, f_orig_from_width = 0, f_user_form_factor = 0, f_user_from_width = 0;
     int f_orig_form_factor_index = 0, f_user_form_factor_index = 0;
     bool f_refusing = false;
+    // The factors of the length unit and of value 3's pressure unit the fields were last shown in.
+    double f_shown_len_factor = 1, f_shown_press_factor = 1;
 
     QComboBox* conversion_combo = nullptr;
     QGroupBox* standard_WL_group = nullptr;

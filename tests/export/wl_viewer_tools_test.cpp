@@ -2,6 +2,7 @@
 // windows and their channel panel.
 
 #include "export_fixture.h"
+#include "habits.h"
 #include "key_edits.h"
 
 #include "core/FormatSettings.h"
@@ -642,6 +643,78 @@ TEST_F(WlViewerTools, UntouchedFieldsKeepTheExactValueBehindTheirRoundedText)
     testenv::retype(b, shown);
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_length_B, float(8.344 / 3.28084));
+}
+
+// Text typed in one field and not confirmed stays as typed through an Enter in another field and
+// through a unit change (a number in it then shown in the new unit, 6 m as 600 cm); confirmed at
+// last, it is the value taken: offset 1.5 m (device 0.5), B 6 m (device 12.5), value 3 0.5 bar.
+TEST_F(WlViewerTools, TextTypedInOneFieldOutlivesAnEnterInAnotherAndAUnitChange)
+{
+    T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
+    const T_UNIT metres = len;
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const struct {
+            const char* name;
+            bool overflow;
+            const char* typedIn;
+            QString typed;
+            std::function<void(Tany_WL_form&)> between;
+            QString shown; // in the typed field, before its Enter
+            float T_Device_Info::*field;
+            float taken;
+        } cases[] = {
+            {"offset, then Enter in the density", false, "offset_ed", "1" + habit.sep + "5",
+             [](Tany_WL_form& f) {
+                 testenv::retype(f.findChild<QLineEdit*>("density_ed"), "1000");
+                 QTest::keyClick(f.findChild<QLineEdit*>("density_ed"), Qt::Key_Return);
+             },
+             "1" + habit.sep + "5", &T_Device_Info::user_offset, 1.5f},
+            {"B, then Enter in the offset", false, "length_B_ed", "6",
+             [&](Tany_WL_form& f) {
+                 testenv::retype(f.findChild<QLineEdit*>("offset_ed"), "0" + habit.sep + "25");
+                 QTest::keyClick(f.findChild<QLineEdit*>("offset_ed"), Qt::Key_Return);
+             },
+             "6", &T_Device_Info::user_length_B, 6.0f},
+            {"B, then a length unit change", false, "length_B_ed", "6",
+             [](Tany_WL_form& f) {
+                 T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit() = T_UNIT("cm", 100.0, 1);
+                 platform::postMessage(&f, platform::WM_UPDATE_MSG, 0, 0);
+                 QCoreApplication::sendPostedEvents(&f);
+             },
+             "600" + habit.sep + "0", &T_Device_Info::user_length_B, 6.0f},
+            {"value 3, then Enter in the overflow's density", true, "valu3_ed", "0" + habit.sep + "5",
+             [](Tany_WL_form& f) {
+                 testenv::retype(f.findChild<QLineEdit*>("density_ed2"), "1000");
+                 QTest::keyClick(f.findChild<QLineEdit*>("density_ed2"), Qt::Key_Return);
+             },
+             "0" + habit.sep + "5", &T_Device_Info::user_calc_value, 0.5f},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name, habit.sep).toStdString());
+            resetAll();
+            len = metres;
+            T_MesuredData& a = add("A1", P1 | P2);
+            if (c.overflow) {
+                a.device_info.conversion_index = 3;
+                a.device_info.UserValArr[6] = 0.25f;
+                a.device_info.user_values_from_device();
+            }
+            T_WLGenerator::getInstance().add_WL_Form(0, nullptr);
+            Tany_WL_form* f = T_WLGenerator::getInstance().form_of(a);
+            ASSERT_NE(f, nullptr);
+            const float before = a.device_info.*c.field;
+            auto* typed = f->findChild<QLineEdit*>(QLatin1String(c.typedIn));
+            testenv::retype(typed, c.typed); // no Enter
+            c.between(*f);
+            EXPECT_EQ(typed->text(), c.shown);
+            EXPECT_EQ(a.device_info.*c.field, before) << "not confirmed yet";
+            QTest::keyClick(typed, Qt::Key_Return);
+            EXPECT_FLOAT_EQ(a.device_info.*c.field, c.taken);
+        }
+    }
+    len = metres;
+    resetAll();
 }
 
 // Answers the one-channel question window by clicking one of its buttons once it runs.
