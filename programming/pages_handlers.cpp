@@ -377,11 +377,12 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
     if (value == TPageValue::Density) {
         if (!f_density_before_edit)
             f_density_before_edit = density;
-        // Nothing computes with a density that will be refused: the one before the typing holds.
-        if (typed && !TIniHandler::keeps_density(*typed)) {
+        // Nothing computes with a density that will be refused or that has no value, never with
+        // the density of the first keys: the one before the typing holds.
+        if (typed && !TIniHandler::keeps_density(*typed))
             typed.reset();
+        if (!typed)
             density = float(*f_density_before_edit);
-        }
     }
     if (!typed) {
         f_unreadable[value] = text;
@@ -392,24 +393,29 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
     for (const auto& [other, v] : f_bound)
         if (v == value && other != edit)
             other->setText(text);
-    if (value == TPageValue::Density)
-        density_changed();
 }
 
-void TProgramming_Pages::density_edit_left()
+// The mWs factor (and what is shown, sent or kept in it) follows a density only once its
+// edit is left or confirmed, never a half-typed one.
+bool TProgramming_Pages::density_edit_left()
 {
     const std::optional<double> before = std::exchange(f_density_before_edit, std::nullopt);
+    if (!before)
+        return true;
     const auto held = f_unreadable.find(TPageValue::Density);
-    if (!before || held == f_unreadable.end())
-        return;
+    if (held == f_unreadable.end()) {
+        density_changed();
+        return true;
+    }
     // Text that is no number stays as typed, and the write names it; a number is refused here.
     const QString text = held->second.trimmed();
     if (!EditValue(text))
-        return;
+        return true;
     // The edits show the density that holds before the message, so a second end of the edit finds nothing to refuse.
     set_page_value(TPageValue::Density, *before);
     density_changed();
     refuse_density(text);
+    return false;
 }
 
 bool TProgramming_Pages::take_density(double rho, const QString& text)
@@ -470,8 +476,9 @@ bool TProgramming_Pages::take_typed_text()
         for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
             if (!qobject_cast<QDateTimeEdit*>(box))
                 box->interpretText();
+    // A density typed without leaving its edit is taken as leaving it would.
+    bool taken = density_edit_left();
     // Every picker of the window, the wizard's too, whose start or interval this write may take.
-    bool taken = true;
     for (QWidget* root : {static_cast<QWidget*>(this), static_cast<QWidget*>(dev_page_control), window()})
         for (QDateTimeEdit* picker : root->findChildren<QDateTimeEdit*>())
             taken = TakeTypedDateTime(picker) && taken;

@@ -283,7 +283,8 @@ private:
     // The density before the typing in a density edit began; the edit's end refuses a
     // density out of range and brings this one back.
     std::optional<double> f_density_before_edit;
-    void density_edit_left();
+    // False when a density out of range was refused.
+    bool density_edit_left();
     void refuse_density(const QString& text);
 public:
     // A density handed over by another window, taken when the configuration could keep it;

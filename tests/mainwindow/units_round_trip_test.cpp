@@ -868,6 +868,15 @@ public:
         EXPECT_TRUE(calib && calib->isVisible());
         return calib;
     }
+    // The density logger connected, pressure in mWs, and its zero window opened while P1 reads 1.25 bar.
+    QWidget* zeroWindowInMws()
+    {
+        connectLogger(densityLogger);
+        if (HasFatalFailure())
+            return nullptr;
+        changeUnits({{"pressure_combo", "mWs"}}, false);
+        return openZeroWindow(1.25f);
+    }
     // The calibration commands the logger received.
     std::vector<std::pair<std::uint8_t, float>> calibrations()
     {
@@ -1096,11 +1105,7 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsADensityTypedOnThePage)
     for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
         SCOPED_TRACE(QString(separator).toStdString());
         useSeparator(separator);
-        connectLogger(densityLogger);
-        if (HasFatalFailure())
-            return;
-        changeUnits({{"pressure_combo", "mWs"}}, false);
-        QWidget* calib = openZeroWindow(1.25f);
+        QWidget* calib = zeroWindowInMws();
         ASSERT_NE(calib, nullptr);
         const QString sep = separator;
         EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), QStringLiteral("12") + sep + QStringLiteral("497"));
@@ -1122,6 +1127,46 @@ TEST_F(WindowsRoundTrip, ThePressureZeroWindowFollowsADensityTypedOnThePage)
         EXPECT_EQ(commands[0].first, 0); // adjust P1
         EXPECT_NEAR(commands[0].second, 1.25f, 5e-5f);
         click(*calib, "close_btn");
+        close();
+        sim.reset();
+        resetUnits();
+    }
+}
+
+// With the logger's density 1020 held, "1.000" typed as the page's density under a decimal comma
+// ("1,000" under a point) has two readings and no value: the mWs factor stays 100000 / (9.80665 ·
+// 1020) = 9.99722 in the program and in quarlo5.ini, P1 1.25 bar stays 12.497 mWs, a zero of
+// 12.5 mWs adjusts P1 to 12.5 · 9.80665 · 1020 / 100000 = 1.2503479 bar (3F A0 0B 66), and 5 mWs
+// typed as value 1 meanwhile is written as 0.50013915 bar (3F 00 09 1F) once the density is 1020 again.
+TEST_F(WindowsRoundTrip, ADensityWithTwoReadingsOnThePageMovesNoZeroAndNoTrigger)
+{
+    for (const QChar separator : testenv::bothSeparators) {
+        SCOPED_TRACE(QString(separator).toStdString());
+        useSeparator(separator);
+        const QString sep = separator;
+        const QString other = separator == QChar(u',') ? QStringLiteral(".") : QStringLiteral(",");
+        QWidget* calib = zeroWindowInMws();
+        ASSERT_NE(calib, nullptr);
+        auto* density = find<QLineEdit>("density_ed");
+        testenv::typeOver(density, "1" + other + "000");
+        EXPECT_EQ(ctl<QLineEdit>(*calib, "p1_curr")->text(), "12" + sep + "497");
+        for (const auto& [name, unit] : TIniHandler::getInstance().unit_factors(TUnitKind::Pressure))
+            if (name == QLatin1String("mWs"))
+                EXPECT_NEAR(unit->_factor(), 9.99722, 1e-5) << "quarlo5.ini";
+
+        testenv::typeOver(ctl<QLineEdit>(*calib, "new_p1"), "12" + sep + "5");
+        click(*calib, "adjust_p1");
+        const auto commands = calibrations();
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].second, std::bit_cast<float>(0x3FA00B66u)) << "3F A0 0B 66";
+        click(*calib, "close_btn");
+
+        testenv::typeOver(find<QLineEdit>("valu1_ed"), QStringLiteral("5"));
+        testenv::typeOver(density, QStringLiteral("1020"));
+        QTest::keyClick(density, Qt::Key_Return);
+        const std::map<int, Bytes4> got = write();
+        ASSERT_TRUE(got.count(trigger1));
+        EXPECT_EQ(hexBytes(got.at(trigger1)), "3F 00 09 1F");
         close();
         sim.reset();
         resetUnits();
