@@ -622,6 +622,8 @@ void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitNa
 void Twaterlevel_graf_Form::closeEvent(QCloseEvent* e)
 {
     blink->stop();
+    // The measurement ends with the window: an "Accept" after it opens again waits for a reading of the next one.
+    f_last_p1 = f_last_p2 = f_last_delta_p = kNoValue;
     TIniHandler::getInstance().save_Form(*this);
     QDialog::closeEvent(e);
 }

@@ -385,6 +385,39 @@ TEST(WaterLevel, AnAcceptAfterTheCaseChangedWaitsForAReadingOfTheNewCase)
     platform::setPromptService(nullptr);
 }
 
+// Closed and opened again, the graph starts a new measurement: an "Accept" before its first
+// reading is refused aloud, never worked from the pressures of the measurement before.
+TEST(WaterLevel, AnAcceptAfterTheGraphWasReopenedWaitsForAReadingOfTheNewMeasurement)
+{
+    auto prompts = std::make_shared<platform::ScriptedPrompts>();
+    platform::setPromptService(prompts);
+    for (const int measured : {0, 2}) { // a differential logger; P1 with the air typed
+        SCOPED_TRACE(measured);
+        prompts->requests.clear();
+        Twaterlevel_graf_Form form;
+        std::optional<double> handedB, handedOffset;
+        air_in_bar(form, handedB, handedOffset);
+        form.set_case(measured);
+        form.show();
+        testenv::typeOver(form.handmessung_F, "2");
+        testenv::typeOver(form.ref_meas_ed, "3");
+        testenv::typeOver(form.ambiente_p_ed, "1");
+        form._p1 = 1.5;
+        form._delta_p = 0.5;
+        form.calc_level();
+
+        form.close();
+        form.show();
+        form.accept_inst_length->click();
+        form.accept_btn->click();
+        EXPECT_FALSE(handedB) << "B handed on: " << handedB.value_or(0);
+        EXPECT_FALSE(handedOffset) << "offset handed on: " << handedOffset.value_or(0);
+        EXPECT_EQ(prompts->requests.empty() ? QString() : prompts->requests.back().text,
+                  "No reading of the logger has given a level yet: wait for the next one");
+    }
+    platform::setPromptService(nullptr);
+}
+
 // The user's zoom and typed limits hold while values arrive, until "auto";
 // number edits take no letters; the captions are the window's own.
 TEST(WaterLevel, ZoomAndTypedLimitsHoldUntilAutoAndEditsTakeNumbersOnly)
