@@ -355,15 +355,21 @@ TEST(WaterLevel, AnAcceptBetweenReadingsUsesTheAirPressureTypedNow)
     platform::setPromptService(nullptr);
 }
 
-// The pressures of a reading belong to the case they were read in: once the table of contents of
-// a differential logger (0) or of one with P1 and P2 (1) sets the window's case, an "Accept" before
-// that logger's first reading is refused aloud, never worked from the P1 and air of the case before.
-TEST(WaterLevel, AnAcceptAfterTheCaseChangedWaitsForAReadingOfTheNewCase)
+// The pressures of a reading belong to the case and the measurement they were read in: once the
+// table of contents of a differential logger (0) or of one with P1 and P2 (1) sets the window's
+// case, or the graph was closed and opened again for a new measurement, an "Accept" before the
+// next reading is refused aloud, never worked from the P1 and air read before.
+TEST(WaterLevel, AnAcceptAfterTheCaseChangedOrTheGraphReopenedWaitsForANewReading)
 {
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
     platform::setPromptService(prompts);
-    for (const int next : {0, 1}) {
-        SCOPED_TRACE(next);
+    const std::pair<const char*, std::function<void(Twaterlevel_graf_Form&)>> betweens[] = {
+        {"case 0", [](Twaterlevel_graf_Form& f) { f.set_case(0); }},
+        {"case 1", [](Twaterlevel_graf_Form& f) { f.set_case(1); }},
+        {"closed and opened again", [](Twaterlevel_graf_Form& f) { f.close(), f.show(); }},
+    };
+    for (const auto& [name, between] : betweens) {
+        SCOPED_TRACE(name);
         prompts->requests.clear();
         Twaterlevel_graf_Form form;
         std::optional<double> handedB, handedOffset;
@@ -374,40 +380,7 @@ TEST(WaterLevel, AnAcceptAfterTheCaseChangedWaitsForAReadingOfTheNewCase)
         form._p1 = 1.5;
         form.calc_level();
 
-        form.set_case(next);
-        form.accept_inst_length->click();
-        form.accept_btn->click();
-        EXPECT_FALSE(handedB) << "B handed on: " << handedB.value_or(0);
-        EXPECT_FALSE(handedOffset) << "offset handed on: " << handedOffset.value_or(0);
-        EXPECT_EQ(prompts->requests.empty() ? QString() : prompts->requests.back().text,
-                  "No reading of the logger has given a level yet: wait for the next one");
-    }
-    platform::setPromptService(nullptr);
-}
-
-// Closed and opened again, the graph starts a new measurement: an "Accept" before its first
-// reading is refused aloud, never worked from the pressures of the measurement before.
-TEST(WaterLevel, AnAcceptAfterTheGraphWasReopenedWaitsForAReadingOfTheNewMeasurement)
-{
-    auto prompts = std::make_shared<platform::ScriptedPrompts>();
-    platform::setPromptService(prompts);
-    for (const int measured : {0, 2}) { // a differential logger; P1 with the air typed
-        SCOPED_TRACE(measured);
-        prompts->requests.clear();
-        Twaterlevel_graf_Form form;
-        std::optional<double> handedB, handedOffset;
-        air_in_bar(form, handedB, handedOffset);
-        form.set_case(measured);
-        form.show();
-        testenv::typeOver(form.handmessung_F, "2");
-        testenv::typeOver(form.ref_meas_ed, "3");
-        testenv::typeOver(form.ambiente_p_ed, "1");
-        form._p1 = 1.5;
-        form._delta_p = 0.5;
-        form.calc_level();
-
-        form.close();
-        form.show();
+        between(form);
         form.accept_inst_length->click();
         form.accept_btn->click();
         EXPECT_FALSE(handedB) << "B handed on: " << handedB.value_or(0);
