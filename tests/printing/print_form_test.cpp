@@ -1589,6 +1589,19 @@ TEST_F(PrintForm, TheKeypadEnterMovesTheChosenElementAsEnterDoes)
     EXPECT_EQ(form->element("Text_0")->_y, 300);
 }
 
+// A refusal answered by Return as a keyboard sends it (the box closes on the press, the release
+// lands in the edit again) comes once.
+TEST_F(PrintForm, APlaceRefusalAnsweredByReturnComesOnce)
+{
+    platform::setPromptService(nullptr);
+    click("new_text_btn");
+    doubleClick("Text_0");
+    QLineEdit* y = edit("y_ed");
+    testenv::retype(y, QStringLiteral("130") + FormatSettings().DecimalSeparator + QStringLiteral("5"));
+    EXPECT_EQ(testenv::boxesAnsweredByKey(y), 1);
+    EXPECT_EQ(form->elements()[0]->_y, 50);
+}
+
 // Under either separator the position edits keep the decimal mark typed, so "130,5" is refused as
 // typed, never read as 1305, and "1.000" under a decimal comma is told it has two readings; a place or size that puts the element beyond the page, typed or
 // stepped by an arrow, is refused by name and the element stays where it was.
