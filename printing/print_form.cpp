@@ -626,13 +626,12 @@ void Tprinting_form::set_page_size(int w, int h)
     m_layout->setGeometry(kPageOffset, kPageOffset, w, h);
     m_shadow->setGeometry(kShadowOffset, kShadowOffset, w, h);
     m_canvas->resize(w + kScrollExtra, h + kScrollExtra);
-    keep_elements_on_page(w, h);
 }
 
 void Tprinting_form::keep_elements_on_page(int w, int h)
 {
-    // An element off a narrower or shorter page would print nowhere: it moves onto the page, whole
-    // where the page holds it, and the user is told which moved.
+    // An element off the narrower or shorter page of another printer setting would print nowhere:
+    // it moves onto the page, whole where the page holds it, and the user is told which moved.
     const auto onto = [w, h](const T_print_element& e) {
         T_print_element placed = e;
         placed._w = std::min(placed._w, w);
@@ -1622,6 +1621,7 @@ void Tprinting_form::fit_layout_to_printer()
 {
     m_preview->ReadPrinterConfig();
     set_page_size(m_preview->PageWidth(), m_preview->PageHeight());
+    keep_elements_on_page(m_preview->PageWidth(), m_preview->PageHeight());
 }
 
 void Tprinting_form::printer_setup()

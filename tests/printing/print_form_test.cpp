@@ -1109,15 +1109,15 @@ TEST_F(PrintForm, EveryChangeOfAnElementAsksTheReadersBound)
     };
     const auto text = [&] { click("new_text_btn"); };
     const Case cases[] = {
-        // The position edits hold the page's own range: X 0 to 1000, Y, W and H 0 to 1500.
+        // The position edits hold the page's own range: X 0 to 1000, Y 0 to 1500, W and H 1 to 1500.
         {"x edit", text, typed("x_ed"), 1000, 1001, [](auto& e) { return e._x; },
          "X: '1001' is no whole number from 0 to 1000"},
         {"y edit", text, typed("y_ed"), 1500, 1501, [](auto& e) { return e._y; },
          "Y: '1501' is no whole number from 0 to 1500"},
         {"w edit", text, typed("w_ed"), 1500, 1501, [](auto& e) { return e._w; },
-         "W: '1501' is no whole number from 0 to 1500"},
+         "W: '1501' is no whole number from 1 to 1500"},
         {"h edit", text, typed("h_ed"), 1500, 99999, [](auto& e) { return e._h; },
-         "H: '99999' is no whole number from 0 to 1500"},
+         "H: '99999' is no whole number from 1 to 1500"},
         {"handles moving the box",
          text,
          [this](int v) {
