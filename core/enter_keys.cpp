@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QPointer>
 #include <QWidget>
+
+#include <map>
 
 namespace enter_keys {
 namespace {
@@ -43,11 +46,50 @@ bool pressed_focused_button(QObject* watched, const QKeyEvent& key)
     return true;
 }
 
+// Which control each key's press went to. A release that lands elsewhere (a box closed on the
+// press, and the focus went back to an edit) is none of that control's business: a key acts
+// once, on its press or on the release of its own press.
+class KeyPresses {
+public:
+    // False for a release whose press went to another control.
+    bool take(QWidget& receiver, QKeyEvent& key)
+    {
+        // Qt hands an event nobody took on to the parent: the same event, one step up.
+        const bool handed_up = &key == f_last && key.type() == f_last_type && f_last_receiver
+                               && f_last_receiver->parentWidget() == &receiver;
+        f_last = &key;
+        f_last_type = key.type();
+        f_last_receiver = &receiver;
+        if (handed_up)
+            return true;
+        if (key.type() == QEvent::KeyPress) {
+            f_pressed[key.key()] = &receiver;
+            return true;
+        }
+        const auto pressed = f_pressed.find(key.key());
+        const bool own = pressed != f_pressed.end() && pressed->second == &receiver;
+        if (pressed != f_pressed.end())
+            f_pressed.erase(pressed);
+        return own;
+    }
+
+private:
+    std::map<int, QPointer<QWidget>> f_pressed;
+    const QEvent* f_last = nullptr;
+    QEvent::Type f_last_type = QEvent::None;
+    QPointer<QWidget> f_last_receiver;
+};
+
 class EnterKeySettler : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched->isWidgetType()
+            && !f_presses.take(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
         if (e->type() == QEvent::KeyPress)
             return pressed_focused_button(watched, *static_cast<QKeyEvent*>(e));
         if ((e->type() != QEvent::Show && e->type() != QEvent::Polish) || !watched->isWidgetType())
@@ -63,6 +105,9 @@ public:
         }
         return false;
     }
+
+private:
+    KeyPresses f_presses;
 };
 // Key presses reach the window's filter only after every control inside left them untaken.
 class EscapeCloser : public QObject {
@@ -111,6 +156,13 @@ void no_chosen_default(QDialog& dialog)
             continue;
         b->setAutoDefault(false);
     }
+}
+
+void start_on(QWidget& first)
+{
+    first.setFocus(Qt::OtherFocusReason);
+    // Qt draws the focus frame only once a key moved the focus in the window.
+    first.window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void settle_enter_in_every_dialog(QCoreApplication& app)

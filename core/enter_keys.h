@@ -21,8 +21,12 @@ namespace enter_keys {
 void no_chosen_default(QDialog& dialog);
 // From now on every dialog of the program is set so as it is shown, and a
 // focused push button takes Enter. The one place where a window's Enter key
-// is settled.
+// is settled. A key release reaches only the control its press went to: a box
+// closed by a key's press never sees the release land in the edit behind it.
 void settle_enter_in_every_dialog(QCoreApplication& app);
+// A question shown again starts as at its first showing: the focus on `first`,
+// drawn as focused, never on the button that answered it last. Call as it is shown.
+void start_on(QWidget& first);
 // Escape that no control of the window took for itself (a half-typed date, an
 // open list) closes a window that is not a dialog, as a dialog's Escape does:
 // by `close`, the window's own Close command, else by closing it. Not while the

@@ -1,6 +1,7 @@
 #include "ask_wl_calculation_form.h"
 
 #include "core/Translator.h"
+#include "core/enter_keys.h"
 #include "core/tr.h"
 #include "platform/prompt.h"
 
@@ -73,6 +74,7 @@ int Task_wl_calc_form::show_modal()
 void Task_wl_calc_form::showEvent(QShowEvent* e)
 {
     rename_gui();
+    enter_keys::start_on(*no_btn);
     QDialog::showEvent(e);
 }
 

@@ -212,12 +212,28 @@ int messageBox(QWidget* parent, const QString& title, const QString& text, Promp
     return messageBoxDefault(parent, title, text, icon, std::move(buttons), mrNone);
 }
 
+static QString& program_title()
+{
+    static QString title;
+    return title;
+}
+
+void setProgramTitle(const QString& title)
+{
+    program_title() = title;
+}
+
+QString programTitle()
+{
+    return program_title();
+}
+
 int messageBoxDefault(QWidget* parent, const QString& title, const QString& text, PromptIcon icon,
                       QList<ModalResult> buttons, ModalResult default_button)
 {
     PromptRequest r;
     r.kind = PromptRequest::Kind::Message;
-    r.title = title;
+    r.title = title.isEmpty() ? program_title() : title;
     r.text = text;
     r.icon = icon;
     r.buttons = std::move(buttons);

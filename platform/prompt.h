@@ -73,6 +73,9 @@ PromptService& prompts();
 // Installs a service for tests; nullptr restores the real dialogs.
 void setPromptService(std::shared_ptr<PromptService> service);
 
+// The program's title, set at start: a message box given no title of its own carries it.
+void setProgramTitle(const QString& title);
+QString programTitle();
 // Convenience calls over prompts().
 int messageBox(QWidget* parent, const QString& title, const QString& text, PromptIcon icon = PromptIcon::Information,
                QList<ModalResult> buttons = {});

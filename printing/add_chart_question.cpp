@@ -2,6 +2,7 @@
 
 #include "print_common.h"
 #include "core/Translator.h"
+#include "core/enter_keys.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
 
@@ -55,5 +56,6 @@ void Tquestion_add_chart_form::showEvent(QShowEvent* e)
     m_no->setText(tr_("no", "No"));
     m_yes->setText(tr_("yes", "Yes"));
     m_replace->setText(tr_("clear_and_add", "Clear and add new Chart"));
+    enter_keys::start_on(*m_yes);
     QDialog::showEvent(e);
 }

@@ -342,6 +342,7 @@ void Tprinting_form::buildUi()
 
     auto* pos = new QGroupBox(side);
     pos->setObjectName(QStringLiteral("position_panel"));
+    m_position = pos;
     auto* pg = new QGridLayout(pos);
     const char* names[4] = {"x_ed", "y_ed", "w_ed", "h_ed"};
     const char* const* labels = kPositionNames;
@@ -625,6 +626,38 @@ void Tprinting_form::set_page_size(int w, int h)
     m_layout->setGeometry(kPageOffset, kPageOffset, w, h);
     m_shadow->setGeometry(kShadowOffset, kShadowOffset, w, h);
     m_canvas->resize(w + kScrollExtra, h + kScrollExtra);
+}
+
+void Tprinting_form::keep_elements_on_page(int w, int h)
+{
+    // An element off the narrower or shorter page of another printer setting would print nowhere:
+    // it moves onto the page, whole where the page holds it, and the user is told which moved.
+    const auto onto = [w, h](const T_print_element& e) {
+        T_print_element placed = e;
+        placed._w = std::min(placed._w, w);
+        placed._h = std::min(placed._h, h);
+        placed._x = std::clamp(placed._x, 0, w - placed._w);
+        placed._y = std::clamp(placed._y, 0, h - placed._h);
+        return placed;
+    };
+    const auto off = [&](const std::unique_ptr<T_print_element>& e) {
+        const T_print_element placed = onto(*e);
+        return placed._x != e->_x || placed._y != e->_y || placed._w != e->_w || placed._h != e->_h;
+    };
+    if (std::none_of(f_element_list.begin(), f_element_list.end(), off))
+        return;
+    end_selection();
+    QStringList moved;
+    for (auto& e : f_element_list)
+        if (off(e)) {
+            commit(*e, onto(*e));
+            moved << e->_name;
+        }
+    build_layout();
+    platform::showMessage(this, QStringLiteral("%1 moved onto the page, which is now %2 x %3 pixels")
+                                    .arg(moved.join(QStringLiteral(", ")))
+                                    .arg(w)
+                                    .arg(h));
 }
 
 QString Tprinting_form::unique_name(const QString& prefix, int& counter) const
@@ -997,6 +1030,7 @@ void Tprinting_form::hide_panels()
 void Tprinting_form::show_element(const T_print_element& e)
 {
     m_list->setCurrentRow(index_of(e._name));
+    m_position->setEnabled(true);
     m_x->setText(QString::number(e._x));
     m_y->setText(QString::number(e._y));
     m_w->setText(QString::number(e._w));
@@ -1175,27 +1209,41 @@ void Tprinting_form::apply_edit(int which)
 
 void Tprinting_form::apply_position(int which)
 {
-    switch (which) {
-    case 0: apply_x(); break;
-    case 1: apply_y(); break;
-    case 2: apply_w(); break;
-    default: apply_h(); break;
+    try {
+        switch (which) {
+        case 0: apply_x(); break;
+        case 1: apply_y(); break;
+        case 2: apply_w(); break;
+        default: apply_h(); break;
+        }
+    } catch (const std::exception&) {
+        // A refused place or size leaves the element where it was, and the edits show where that is.
+        if (const T_print_element* e = element(m_act_name))
+            show_element(*e);
+        throw;
     }
 }
 
 namespace {
-// A place or size typed in pixels of the page; nothing outside the page's range is taken.
-int editNumber(const QLineEdit* ed, const char* name, int most)
+// A place or size typed in pixels of the page; nothing outside the page's range is taken, and a
+// width or height is at least 1.
+int editNumber(const QLineEdit* ed, const char* name, int least, int most)
 {
     bool ok = false;
     const int v = ed->text().toInt(&ok);
-    if (ok && v >= 0 && v <= most)
+    if (ok && v >= least && v <= most)
         return v;
     // "1.000" is 1 in one habit and 1000 in the other: the user is told that, not a range.
-    const QString why = EditTwoReadings(ed->text()) ? QStringLiteral("has two readings: type a whole number from 0 to %1")
-                                                    : QStringLiteral("is no whole number from 0 to %1");
+    const QString why = EditTwoReadings(ed->text()) ? QStringLiteral("has two readings: type a whole number from %1 to %2")
+                                                    : QStringLiteral("is no whole number from %1 to %2");
     throw std::runtime_error(
-        QStringLiteral("%1: '%2' ").arg(QLatin1String(name), ed->text()).append(why.arg(most)).toStdString());
+        QStringLiteral("%1: '%2' ").arg(QLatin1String(name), ed->text()).append(why.arg(least).arg(most)).toStdString());
+}
+
+// The least of each place edit: X and Y from 0, W and H from 1.
+int leastOf(int which)
+{
+    return which < 2 ? 0 : 1;
 }
 } // namespace
 
@@ -1210,10 +1258,10 @@ void Tprinting_form::apply_bound(int which, int value)
     switch (which) {
     case 0: placed._x = value; break;
     case 1: placed._y = value; break;
-    case 2: placed._w = std::max(1, value); break;
-    default: placed._h = std::max(1, value); break;
+    case 2: placed._w = value; break;
+    default: placed._h = value; break;
     }
-    try {
+    {
         // The changed place or size keeps the element on the page, or it would print nowhere.
         const bool across = which == 0 || which == 2;
         const int reach = across ? placed._x + placed._w : placed._y + placed._h;
@@ -1227,9 +1275,6 @@ void Tprinting_form::apply_bound(int which, int value)
                                          .arg(across ? QStringLiteral("wide") : QStringLiteral("high"))
                                          .toStdString());
         commit(*e, placed);
-    } catch (const std::exception&) {
-        show_element(*e); // the edits show the place and size kept
-        throw;
     }
     c->setGeometry(e->_x, e->_y, e->_w, e->_h);
     if (m_handles)
@@ -1243,27 +1288,27 @@ void Tprinting_form::step_position(int which, int delta)
     const int most = which == 0 ? kMostX : kMostYWH;
     guarded([&] {
         // An arrow steps from the number shown; a text that is none is refused, not taken as 0.
-        const int v = editNumber(edits[which], kPositionNames[which], most);
-        edits[which]->setText(QString::number(std::clamp(v + delta, 0, most)));
+        const int v = editNumber(edits[which], kPositionNames[which], leastOf(which), most);
+        edits[which]->setText(QString::number(std::clamp(v + delta, leastOf(which), most)));
         apply_position(which);
     });
 }
 
 void Tprinting_form::apply_x()
 {
-    apply_bound(0, editNumber(m_x, kPositionNames[0], kMostX));
+    apply_bound(0, editNumber(m_x, kPositionNames[0], leastOf(0), kMostX));
 }
 void Tprinting_form::apply_y()
 {
-    apply_bound(1, editNumber(m_y, kPositionNames[1], kMostYWH));
+    apply_bound(1, editNumber(m_y, kPositionNames[1], leastOf(1), kMostYWH));
 }
 void Tprinting_form::apply_w()
 {
-    apply_bound(2, editNumber(m_w, kPositionNames[2], kMostYWH));
+    apply_bound(2, editNumber(m_w, kPositionNames[2], leastOf(2), kMostYWH));
 }
 void Tprinting_form::apply_h()
 {
-    apply_bound(3, editNumber(m_h, kPositionNames[3], kMostYWH));
+    apply_bound(3, editNumber(m_h, kPositionNames[3], leastOf(3), kMostYWH));
 }
 
 void Tprinting_form::align(int how)
@@ -1303,6 +1348,12 @@ void Tprinting_form::delete_element()
     f_element_list.erase(f_element_list.begin() + row);
     refill_list();
     build_layout();
+    // No element is chosen now: the list marks none, and the place edits show and take no place.
+    m_list->setCurrentRow(-1);
+    m_list->clearSelection();
+    for (QLineEdit* e : {m_x, m_y, m_w, m_h})
+        e->clear();
+    m_position->setEnabled(false);
 }
 
 void Tprinting_form::toggle_border()
@@ -1570,6 +1621,7 @@ void Tprinting_form::fit_layout_to_printer()
 {
     m_preview->ReadPrinterConfig();
     set_page_size(m_preview->PageWidth(), m_preview->PageHeight());
+    keep_elements_on_page(m_preview->PageWidth(), m_preview->PageHeight());
 }
 
 void Tprinting_form::printer_setup()

@@ -131,6 +131,7 @@ private:
     void take_pressed_place(QWidget* control, QPoint onSurface);
     void hide_panels();
     void set_page_size(int w, int h);
+    void keep_elements_on_page(int w, int h);
     QString unique_name(const QString& prefix, int& counter) const;
     int index_of(const QString& name) const;
     QWidget* make_control(T_print_element& e);
@@ -215,6 +216,7 @@ private:
     QLineEdit* m_y = nullptr;
     QLineEdit* m_w = nullptr;
     QLineEdit* m_h = nullptr;
+    QWidget* m_position = nullptr; // the place edits and their arrows
     QGroupBox* m_structure = nullptr;
     QTextEdit* m_structureView = nullptr;
     QListWidget* m_structureList = nullptr;

@@ -537,8 +537,9 @@ void Tevent_explanation_Form::showEvent(QShowEvent* e)
 
 void Tevent_explanation_Form::done(int r)
 {
-    // The window hands its density back when it closes: a text that is no density keeps it open.
-    if (refuse_density_text())
+    // Leaving (Escape, the close box) discards a text that is no density, as a cancel does: the
+    // caller takes no density of it. Only taking the window's density refuses such a text.
+    if (r != QDialog::Rejected && refuse_density_text())
         return;
     TIniHandler& ini = TIniHandler::getInstance();
     ini.trigger_on_color(f_on_colour);

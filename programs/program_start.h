@@ -76,6 +76,7 @@ public:
         : QApplication(argc, argv), m_caption(std::move(caption))
     {
         numbersInC();
+        platform::setProgramTitle(m_caption);
         window_place::pull_windows_onto_their_screens(*this);
         enter_keys::settle_enter_in_every_dialog(*this);
     }

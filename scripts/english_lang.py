@@ -122,17 +122,34 @@ def read_lines():
     return raw[2:].decode("utf-16-le").split("\r\n") if len(raw) > 2 else []
 
 
+PLACEHOLDER = re.compile(r"%(\d+)")
+
+
+def placeholders(text):
+    return sorted(set(PLACEHOLDER.findall(text)))
+
+
 def main():
     lines = read_lines()
+    texts = {line.split("=", 1)[0].casefold(): line.split("=", 1)[1] for line in lines if "=" in line}
     present = {line.split("=", 1)[0].casefold() for line in lines}
-    missing = [kd for k, kd in used_keys().items() if k not in present]
+    used = used_keys()
+    missing = [kd for k, kd in used.items() if k not in present]
+    # A text without the placeholders the code fills shows its old numbers, never the ones filled in.
+    stale = [(key, default) for k, (key, default) in used.items()
+             if k in texts and default is not None and placeholders(default) != placeholders(texts[k])]
     if "--check" in sys.argv:
         for key, default in missing:
             print(f"{key}={default if default is not None else ''}")
         if missing:
             print(f"{len(missing)} key(s) used in the code are missing from {LANG.relative_to(ROOT)}; "
                   "run scripts/english_lang.py to add them", file=sys.stderr)
-        return 1 if missing else 0
+        for key, default in stale:
+            print(f"{key}: the text lacks the placeholders of the code's default: {default}")
+        if stale:
+            print(f"{len(stale)} text(s) of {LANG.relative_to(ROOT)} lack the placeholders the code fills",
+                  file=sys.stderr)
+        return 1 if missing or stale else 0
     lines += [f"{key}={default}" for key, default in missing if default is not None]
     LANG.write_bytes(b"\xff\xfe" + "\r\n".join(lines).encode("utf-16-le"))
     for key, default in missing:

@@ -59,9 +59,6 @@ QPointer<Tnew_viewer_form>& the_viewer()
 constexpr int kOverviewWidth = 256;
 // The least the tool panel gives way to when the plot needs the room: its page then scrolls.
 constexpr int kToolsLeast = 40;
-// On a small screen the plot gives way to whole chart tools down to this width
-// (two time labels still fit); below it the tools give way and scroll.
-constexpr int kPlotBesideWholeTools = 160;
 const QString kTableControl = QStringLiteral("any_table_from");
 
 
@@ -756,8 +753,8 @@ void Tnew_viewer_form::keep_room_for_chart()
     // The plot's least size comes first: the chart asks for it and for what
     // its labels, titles and legend take around it; the table (through the
     // splitter) gives way, and the window grows for the rest as far as its
-    // screen lets it. Where the screen is too small for that, whole chart
-    // tools come before the plot's least width, down to a narrower plot.
+    // screen lets it. Where the screen is too small for that, the chart tools
+    // give way and scroll, never the plot.
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen* s = screen())
         room = s->availableGeometry().size() - (frameGeometry().size() - geometry().size());
@@ -772,12 +769,14 @@ void Tnew_viewer_form::keep_room_for_chart()
         if (auto* tools = chart_tool_panel->findChild<QScrollArea*>(QStringLiteral("chart_tool_scroll"))) {
             // The width that shows the tabs and the pages whole, with a scroll bar where they are taller than the room.
             const QSize pages = graph_control->sizeHint();
-            int wanted = std::max(pages.width(), graph_control->tabBar()->sizeHint().width()) + 2 * tools->frameWidth();
+            const int whole = std::max(pages.width(), graph_control->tabBar()->sizeHint().width());
+            // Narrower than that, the pages scroll with every tab whole rather than the tabs scroll.
+            graph_control->setMinimumWidth(whole);
+            int wanted = whole + 2 * tools->frameWidth();
             if (pages.height() > std::min(height(), room.height()) - above)
                 wanted += tools->verticalScrollBar()->sizeHint().width();
-            // The tools are whole where the screen leaves the plot some room beside them: the time labels'
-            // wish for a wider plot and the plot's own least width give way to them first.
-            const int spare = room.width() - beside - spacing - kPlotBesideWholeTools - Chart->plot_overhead().width();
+            // What the plot's least size (wider where the time labels ask for it) leaves beside it.
+            const int spare = room.width() - beside - spacing - Chart->plot_least().width() - Chart->plot_overhead().width();
             tools->setMinimumWidth(std::clamp(spare, kToolsLeast, wanted));
             tools->setMaximumWidth(wanted);
         }

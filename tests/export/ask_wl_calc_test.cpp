@@ -2,6 +2,8 @@
 
 #include "export/ask_wl_calculation_form.h"
 
+#include "common/modal.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -96,4 +98,26 @@ TEST_F(AskWlCalcTest, TheWindowTheQuestionStandsOverGoingAwayLeavesTheQuestionTo
     EXPECT_NE(answer, platform::mrYes);
     EXPECT_EQ(form->parentWidget(), &mainWindow);
     EXPECT_FALSE(form->isVisible());
+}
+
+// Two level files loaded together ask twice: each showing starts on the same button, drawn as
+// focused, so Tab and Return give the same answer both times.
+TEST_F(AskWlCalcTest, EachShowingStartsOnTheSameButton)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    Task_wl_calc_form form(&mainWindow);
+    platform::setPromptService(std::make_shared<CustomPrompts>());
+    QStringList starts;
+    QList<int> answers;
+    for (int k = 0; k < 2; ++k) {
+        testenv::onNextModal([&](QWidget* w) {
+            starts << testenv::startingFocus(w);
+            testenv::pressKeyIn(w, Qt::Key_Tab);
+            testenv::pressKeyIn(w, Qt::Key_Return);
+        });
+        answers << form.show_modal();
+    }
+    EXPECT_EQ(starts, QStringList({"no_btn", "no_btn"}));
+    EXPECT_EQ(answers, QList<int>({platform::mrYes, platform::mrYes}));
 }

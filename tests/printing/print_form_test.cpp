@@ -191,7 +191,7 @@ TEST_F(PrintForm, SelectingShowsOnlyThePanelOfItsKindAndPositionEditsMoveIt)
     EXPECT_EQ(form->_text_index(), 0);
 
     setEdit("x_ed", 120);
-    setEdit("w_ed", 0); // sizes stay at least 1
+    setEdit("w_ed", 1);
     EXPECT_EQ(form->control("Text_0")->geometry(), QRect(120, 50, 1, 100));
     EXPECT_EQ(form->elements()[0]->_x, 120);
     EXPECT_EQ(form->elements()[0]->_w, 1);
@@ -288,6 +288,53 @@ TEST_F(PrintForm, DeleteKeyActsOnlyFromTheListOrThePage)
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(form->elements().size(), 0u);
+}
+
+// After Del no element is chosen: the list marks none, and the place edits show no place and take
+// none until an element is chosen again.
+TEST_F(PrintForm, AfterDelThePlaceEditsShowNoPlace)
+{
+    click("new_text_btn");
+    click("new_text_btn");
+    doubleClick("Text_0");
+    auto* list = form->findChild<QListWidget*>(QStringLiteral("element_list"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(form->elements().size(), 1u);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(list->currentRow(), -1);
+    for (const char* name : {"x_ed", "y_ed", "w_ed", "h_ed"}) {
+        EXPECT_EQ(edit(name)->text(), "") << name;
+        EXPECT_FALSE(edit(name)->isEnabled()) << name;
+    }
+    doubleClick("Text_1");
+    EXPECT_EQ(edit("w_ed")->text(), "200");
+    EXPECT_TRUE(edit("w_ed")->isEnabled());
+}
+
+// A landscape page is shorter: an element low on the portrait page moves up onto it, whole, and the
+// user is told which; the PDF holds it.
+TEST_F(PrintForm, AnElementOffAShorterPageMovesOntoItAndIsNamed)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    const QWidget* layout = form->findChild<QWidget*>("layout");
+    const QSize portrait = layout->size();
+    setEdit("y_ed", portrait.height() - 100);
+    form->end_selection();
+    prompts->requests.clear();
+    form->preview()._orientation(QStringLiteral("Landscape"));
+    form->fit_layout_to_printer();
+    const QSize landscape = layout->size();
+    ASSERT_LT(landscape.height(), portrait.height());
+    EXPECT_EQ(form->elements()[0]->_y, landscape.height() - 100);
+    EXPECT_EQ(form->control("Text_0")->geometry(), QRect(50, landscape.height() - 100, 200, 100));
+    ASSERT_EQ(prompts->requests.size(), 1u);
+    EXPECT_TRUE(prompts->requests[0].text.contains("Text_0")) << prompts->requests[0].text.toStdString();
+    // As the page was before, nothing moves and nothing is said.
+    prompts->requests.clear();
+    form->fit_layout_to_printer();
+    EXPECT_TRUE(prompts->requests.isEmpty());
 }
 
 TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
@@ -1062,15 +1109,15 @@ TEST_F(PrintForm, EveryChangeOfAnElementAsksTheReadersBound)
     };
     const auto text = [&] { click("new_text_btn"); };
     const Case cases[] = {
-        // The position edits hold the page's own range: X 0 to 1000, Y, W and H 0 to 1500.
+        // The position edits hold the page's own range: X 0 to 1000, Y 0 to 1500, W and H 1 to 1500.
         {"x edit", text, typed("x_ed"), 1000, 1001, [](auto& e) { return e._x; },
          "X: '1001' is no whole number from 0 to 1000"},
         {"y edit", text, typed("y_ed"), 1500, 1501, [](auto& e) { return e._y; },
          "Y: '1501' is no whole number from 0 to 1500"},
         {"w edit", text, typed("w_ed"), 1500, 1501, [](auto& e) { return e._w; },
-         "W: '1501' is no whole number from 0 to 1500"},
+         "W: '1501' is no whole number from 1 to 1500"},
         {"h edit", text, typed("h_ed"), 1500, 99999, [](auto& e) { return e._h; },
-         "H: '99999' is no whole number from 0 to 1500"},
+         "H: '99999' is no whole number from 1 to 1500"},
         {"handles moving the box",
          text,
          [this](int v) {
@@ -1589,11 +1636,27 @@ TEST_F(PrintForm, TheKeypadEnterMovesTheChosenElementAsEnterDoes)
     EXPECT_EQ(form->element("Text_0")->_y, 300);
 }
 
+// A refusal answered by Return as a keyboard sends it (the box closes on the press, the release
+// lands in the edit again) comes once.
+TEST_F(PrintForm, APlaceRefusalAnsweredByReturnComesOnce)
+{
+    platform::setPromptService(nullptr);
+    click("new_text_btn");
+    doubleClick("Text_0");
+    QLineEdit* y = edit("y_ed");
+    testenv::retype(y, QStringLiteral("130") + FormatSettings().DecimalSeparator + QStringLiteral("5"));
+    EXPECT_EQ(testenv::boxesAnsweredByKey(y), 1);
+    EXPECT_EQ(form->elements()[0]->_y, 50);
+}
+
 // Under either separator the position edits keep the decimal mark typed, so "130,5" is refused as
 // typed, never read as 1305, and "1.000" under a decimal comma is told it has two readings; a place or size that puts the element beyond the page, typed or
-// stepped by an arrow, is refused by name and the element stays where it was.
+// stepped by an arrow, is refused by name, as a width or height of 0 is; the element stays where it
+// was, the edits show where that is, and the box carries the program's title.
 TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
 {
+    platform::setProgramTitle(QStringLiteral("QUARLO 5 XE2"));
+    const std::shared_ptr<void> untitled(nullptr, [](void*) { platform::setProgramTitle(QString()); });
     click("new_text_btn");
     doubleClick("Text_0");
     const QRect kept(50, 50, 200, 100);
@@ -1620,6 +1683,7 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
              "Y: " + QString::number(page.height() - 99) + " puts Text_0 beyond the page, which is " + high},
             {"h_ed", QString::number(page.height() - 49),
              "H: " + QString::number(page.height() - 49) + " puts Text_0 beyond the page, which is " + high},
+            {"w_ed", "0", "W: '0' is no whole number from 1 to "},
         };
         for (const auto& r : rows) {
             SCOPED_TRACE(r.typed.toStdString());
@@ -1630,7 +1694,10 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
             QTest::keyClick(e, Qt::Key_Return);
             ASSERT_EQ(prompts->requests.size(), 1u);
             EXPECT_TRUE(prompts->requests[0].text.startsWith(r.told)) << prompts->requests[0].text.toStdString();
+            EXPECT_EQ(prompts->requests[0].title, "QUARLO 5 XE2");
             EXPECT_EQ(form->control("Text_0")->geometry(), kept);
+            const int shown[] = {kept.x(), kept.y(), kept.width(), kept.height()};
+            EXPECT_EQ(e->text(), QString::number(shown[QByteArray("xywh").indexOf(r.edit[0])]));
             EXPECT_EQ(form->elements()[0]->_y, 50);
         }
     }

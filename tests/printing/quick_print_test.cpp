@@ -102,6 +102,26 @@ TEST_F(QuickPrint, AddChartQuestionAnswers)
     EXPECT_EQ(quick.ask_add_chart(), platform::mrCancel);
 }
 
+// Each showing starts on the same button, drawn as focused, whichever button answered the last:
+// Tab and Return give the same answer every time.
+TEST_F(QuickPrint, AddChartStartsEachShowingOnTheSameButton)
+{
+    QStringList starts;
+    QList<int> answers;
+    for (const bool by_keys : {true, false, true}) {
+        testenv::onNextModal([&](QWidget* w) {
+            starts << testenv::startingFocus(w);
+            if (!by_keys)
+                return QTest::mouseClick(w->findChild<QPushButton*>("clear_and_add_btn"), Qt::LeftButton);
+            testenv::pressKeyIn(w, Qt::Key_Tab);
+            testenv::pressKeyIn(w, Qt::Key_Return);
+        });
+        answers << quick.ask_add_chart();
+    }
+    EXPECT_EQ(starts, QStringList({"yes_btn", "yes_btn", "yes_btn"}));
+    EXPECT_EQ(answers, QList<int>({platform::mrNo, platform::mrOk, platform::mrNo}));
+}
+
 TEST_F(QuickPrint, HandOverAddsReplacesOrLeavesTheCharts)
 {
     const QString exportDir = testenv::freshDir("qexport");

@@ -150,7 +150,7 @@ TEST_F(EventExplanation, StoreValueWritesTheDensityAndTheMwsFactor)
 // The threshold, the trigger levels and the density are each the whole text typed or no value,
 // in either habit: a text the reader refuses ("1.255" or "1.000" under a decimal comma, "1,255"
 // under a point) shows "no value" where a proposal or a pressure stood, never the number of an
-// earlier text or of a prefix; "Store Value" and closing refuse it by name and keep the window.
+// earlier text or of a prefix; "Store Value" refuses it by name, and leaving discards it.
 TEST_F(EventExplanation, ATextThatCannotBeReadGivesNoValueAndIsRefusedWhereItIsUsed)
 {
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
@@ -200,19 +200,31 @@ TEST_F(EventExplanation, ATextThatCannotBeReadGivesNoValueAndIsRefusedWhereItIsU
         ASSERT_EQ(prompts->requests.size(), 1);
         EXPECT_EQ(prompts->requests[0].text, said);
         EXPECT_DOUBLE_EQ(ini.density(), stored);
-        QTest::keyClick(form.get(), Qt::Key_Escape);
-        EXPECT_TRUE(form->isVisible()) << "closing refused";
-        ASSERT_EQ(prompts->requests.size(), 2);
-        EXPECT_EQ(prompts->requests[1].text, said);
-        EXPECT_EQ(form->typed_density(), std::nullopt);
+        // Escape and the close box leave the window without a word, the text discarded as a cancel
+        // discards it: no density comes of it.
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(escape ? "Escape" : "close box");
+            form->show();
+            testenv::typeOver(form->density_ed, "1" + other + "000");
+            if (escape)
+                QTest::keyClick(form.get(), Qt::Key_Escape);
+            else
+                form->close();
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(prompts->requests.size(), 1);
+            EXPECT_EQ(form->typed_density(), std::nullopt);
+            EXPECT_DOUBLE_EQ(ini.density(), stored);
+        }
 
         // "1.012,5" has one reading: 1012.5 is the density, and the pressures follow it.
+        form->show();
+        testenv::typeOver(form->trigger_on_ed, "1" + other + "25");
         testenv::typeOver(form->density_ed, "1" + other + "012" + sep + "5");
         EXPECT_EQ(form->typed_density(), 1012.5);
         EXPECT_EQ(form->press_on_bar_lbl->text(), bar(1012.5, 1.25));
         QTest::keyClick(form.get(), Qt::Key_Escape);
         EXPECT_FALSE(form->isVisible());
-        EXPECT_EQ(prompts->requests.size(), 2);
+        EXPECT_EQ(prompts->requests.size(), 1);
     }
     platform::setPromptService(nullptr);
 }

@@ -1,7 +1,7 @@
 // The viewer maximised on a 1024x768 screen with the record list, a long
-// legend beside the plot of three axes and the chart tools open: the plot gives
-// way to the tools down to a narrower least width, the tools scroll for the
-// rest, and the legend's page turner lies inside the chart.
+// legend beside the plot of three axes and the chart tools open: the plot keeps
+// its least size, the tools give way and scroll, and the legend's page turner
+// lies inside the chart.
 
 #include "viewer/viewer_fixture.h"
 
@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,8 +27,6 @@ namespace {
 
 constexpr QRect kSmallScreen{0, 0, 1024, 768};
 constexpr QSize kLeastPlot{340, 280};
-// What the plot keeps beside the chart tools on the small screen.
-constexpr int kPlotBesideTools = 160;
 
 class ViewerRoomTest : public viewertest::ViewerTest {
 protected:
@@ -46,12 +45,35 @@ protected:
             v.chart()->replot();
         }
     }
-    // The tabs with their whole titles and no page wider than the panel; what is cut, named.
+    // The titles of the shown axes with fewer than two different labels in their range.
+    static QStringList axes_with_one_label(Tnew_viewer_form& v)
+    {
+        QStringList few;
+        for (QCPAxis* axis : {v.chart()->bottom(), v.chart()->left(), v.chart()->right(), v.chart()->custom1()}) {
+            if (!axis->visible())
+                continue;
+            QSet<QString> shown;
+            for (int i = 0; i < axis->tickVector().size(); ++i)
+                if (axis->range().contains(axis->tickVector()[i]))
+                    shown.insert(axis->tickVectorLabels().value(i));
+            if (shown.size() < 2)
+                few << axis->label();
+        }
+        return few;
+    }
+    // The tabs with their whole titles and the pages whole, scrolled to where the panel is narrower
+    // than they are; what is cut, named.
     static QStringList cut_tools(Tnew_viewer_form& v)
     {
         QStringList cut;
-        if (v.findChild<QScrollArea*>("chart_tool_scroll")->horizontalScrollBar()->isVisible())
-            cut << "a page";
+        const auto* tools = v.findChild<QScrollArea*>("chart_tool_scroll");
+        const QWidget* pages = tools->widget();
+        if (pages->width() < pages->minimumSizeHint().width())
+            cut << "a page squeezed";
+        if (pages->width() > tools->viewport()->width() && !tools->horizontalScrollBar()->isVisible())
+            cut << "a page without a scroll bar";
+        if (!v.rect().contains(QRect(tools->mapTo(&v, QPoint()), tools->size())))
+            cut << "the panel beyond the window";
         const QTabBar* bar = v.findChild<QTabWidget*>("graph_control")->tabBar();
         for (int i = 0; i < bar->count(); ++i) {
             const QRect tab = bar->tabRect(i);
@@ -78,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsNarrowLeastOnA1024x768Screen)
+TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsLeastOnA1024x768Screen)
 {
     Tnew_viewer_form v;
     open(v, 20);
@@ -91,8 +113,9 @@ TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsNarrowLeastOnA1024x
         ASSERT_TRUE(v.findChild<QWidget*>("record_overview_carrier_panel")->isVisibleTo(&v));
         EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()));
         const QRect plot = v.chart()->axisRect()->rect();
-        EXPECT_GE(plot.width(), kPlotBesideTools) << "plot " << plot.width() << "x" << plot.height();
+        EXPECT_GE(plot.width(), kLeastPlot.width()) << "plot " << plot.width() << "x" << plot.height();
         EXPECT_GE(plot.height(), kLeastPlot.height()) << "plot " << plot.width() << "x" << plot.height();
+        EXPECT_EQ(cut_tools(v), QStringList());
         // Sixty entries beside the plot turn pages; the turner lies inside the chart.
         ASSERT_TRUE(v.chart()->legend_pager());
         EXPECT_TRUE(v.chart()->rect().contains(v.chart()->legend_pager()->outerRect()))
@@ -100,13 +123,10 @@ TEST_F(ViewerRoomTest, ToolsAndALongSideLegendLeaveThePlotItsNarrowLeastOnA1024x
     }
 }
 
-// On the small screen the chart tools show every tab and their pages whole;
-// the plot gives way to them, but no further than its narrower least width
-// (which only a legend of three axes' recordings beside it and the record
-// list together reach), and keeps its whole least width where the screen has
-// the room. Readings across midnight give the longest time labels, which ask
-// for a wider plot than its least.
-TEST_F(ViewerRoomTest, TheChartToolsAreWholeOnA1024x768ScreenAndThePlotGivesWay)
+// On the small screen the plot keeps its least size, wider where the time
+// labels ask for it (readings across midnight give the longest); the chart
+// tools give way to it and scroll, every tab and page whole.
+TEST_F(ViewerRoomTest, TheChartToolsGiveWayOnA1024x768ScreenAndScrollWhole)
 {
     Tnew_viewer_form v;
     open(v, 20, false, 46357.0 - 10 / 1440.0);
@@ -126,25 +146,21 @@ TEST_F(ViewerRoomTest, TheChartToolsAreWholeOnA1024x768ScreenAndThePlotGivesWay)
                 ASSERT_TRUE(v.findChild<QWidget*>("chart_tool_panel")->isVisibleTo(&v));
                 EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()));
                 const QRect plot = v.chart()->axisRect()->rect();
-                const QStringList cut = cut_tools(v);
-                if (legend == 0 && overview)
-                    EXPECT_LE(plot.width(), kPlotBesideTools + 2) << "tools cut beside a wider plot";
-                else
-                    EXPECT_EQ(cut, QStringList()) << "beside a plot of " << plot.width();
-                EXPECT_GE(plot.width(), kPlotBesideTools);
+                EXPECT_EQ(cut_tools(v), QStringList()) << "beside a plot of " << plot.width();
+                EXPECT_GE(plot.width(), kLeastPlot.width());
+                // Beside a legend and the record list the screen has no room for two such labels.
+                if (legend == 1 || !overview)
+                    EXPECT_EQ(axes_with_one_label(v), QStringList());
                 EXPECT_GE(plot.height(), kLeastPlot.height());
-                // Without the record list the screen has room for the tools and the whole least plot.
-                if (!overview && legend == 1)
-                    EXPECT_GE(plot.width(), kLeastPlot.width());
             }
         }
     }
 }
 
 // The viewer with the record list and the tools open on the 1366x768 screen,
-// moved onto the 1024x768 one: the plot gives way there as it does for a
+// moved onto the 1024x768 one: the tools give way there as they do for a
 // viewer opened on it, so the window lies on its screen whole with the tools
-// whole.
+// whole and the plot at its least size.
 TEST_F(ViewerRoomTest, AViewerMovedOntoTheSmallScreenFitsIt)
 {
     Tnew_viewer_form v;
@@ -167,8 +183,58 @@ TEST_F(ViewerRoomTest, AViewerMovedOntoTheSmallScreenFitsIt)
         << "frame " << v.frameGeometry().width() << "x" << v.frameGeometry().height();
     EXPECT_EQ(cut_tools(v), QStringList());
     const QRect plot = v.chart()->axisRect()->rect();
-    EXPECT_GE(plot.width(), kPlotBesideTools);
+    EXPECT_GE(plot.width(), kLeastPlot.width());
     EXPECT_GE(plot.height(), kLeastPlot.height());
+}
+
+// Both screens of a laptop-sized display, the viewer maximised with Measuring Data, Chart Tools
+// and the docked table open, the legend on top: the plot keeps its least size with two labels on
+// every axis, for one recording and for twenty, over hours and over a month. The panels give way:
+// the tools scroll, whole, inside the window.
+TEST_F(ViewerRoomTest, ThePlotKeepsItsLeastSizeWithEveryPanelOpen)
+{
+    const QRect laptop(1024, 0, 1366, 768);
+    for (const QRect& screen : {kSmallScreen, laptop}) {
+        for (const int n : {1, 20}) {
+            viewertest::reset_singletons();
+            Tnew_viewer_form v;
+            v.setGeometry(screen.adjusted(50, 50, -50, -50));
+            v.showMaximized();
+            QApplication::processEvents();
+            ASSERT_EQ(v.screen()->geometry(), screen);
+            const double start = 46357.0;
+            for (int k = 0; k < n; ++k) {
+                T_MesuredData r = viewertest::three_channel_recording(k, start, 20);
+                const QString path = folder + QString("/least%1.WZ5").arg(k);
+                wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+                v.load_file_from_main(path);
+            }
+            v._legend_position(3);
+            const auto open = [&](const char* panel, const char* button) {
+                if (!v.findChild<QWidget*>(panel)->isVisibleTo(&v))
+                    v.findChild<QAbstractButton*>(button)->click();
+            };
+            open("chart_tool_panel", "chart_tool_SpeedButton");
+            open("record_overview_carrier_panel", "record_overview_SpeedButton");
+            open("table_ScrollBox", "table_view_SpeedButton");
+            for (const double span : {3 / 24.0, 31.0}) {
+                SCOPED_TRACE(QString("%1x%2, %3 recordings, %4 days")
+                                 .arg(screen.width()).arg(screen.height()).arg(n).arg(span).toStdString());
+                v.chart()->bottom()->setRange(start, start + span);
+                settle(v);
+                ASSERT_TRUE(v.findChild<QWidget*>("table_ScrollBox")->isVisibleTo(&v));
+                EXPECT_TRUE(screen.contains(v.frameGeometry()))
+                    << "frame " << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+                const QRect plot = v.chart()->axisRect()->rect();
+                EXPECT_GE(plot.width(), kLeastPlot.width()) << "plot " << plot.width() << "x" << plot.height();
+                EXPECT_GE(plot.height(), kLeastPlot.height()) << "plot " << plot.width() << "x" << plot.height();
+                EXPECT_EQ(axes_with_one_label(v), QStringList());
+                EXPECT_EQ(cut_tools(v), QStringList());
+                if (const QString shots = qEnvironmentVariable("QUARLO_SWEEP_SHOTS"); !shots.isEmpty())
+                    v.grab().save(shots + QString("/least_%1_%2_%3.png").arg(screen.width()).arg(n).arg(span));
+            }
+        }
+    }
 }
 
 // Water levels beside the plot: titles that begin with "WL " are shortened

@@ -3,6 +3,7 @@
 #include "common/enter_table.h"
 #include "common/habits.h"
 #include "common/key_edits.h"
+#include "common/modal.h"
 #include "common/user_numbers.h"
 
 #include "core/FormatSettings.h"
@@ -249,4 +250,24 @@ TEST_F(ViewerPromptTest, TheAxisEditorRefusesATextWithTwoReadingsAtEnterAndAtOk)
     v.set_axis_range(viewer::ValueAxis::Left, f._minimum(), f._maximum());
     EXPECT_EQ(v.stored_ranges().left_min, -3);
     EXPECT_EQ(v.stored_ranges().left_max, 7);
+}
+
+// A refusal answered by Return as a keyboard sends it (the box closes on the press, the release
+// lands in the edit again) comes once, in the axis page's range and increment edits and in the
+// axis editor.
+TEST_F(ViewerTest, ARefusalAnsweredByReturnComesOnce)
+{
+    Tnew_viewer_form v;
+    v.show();
+    Taxis_edit_form editor(v);
+    editor._kind(0);
+    editor.show();
+    for (const char* name : {"left_max", "increment_left"}) {
+        auto* e = v.findChild<QLineEdit*>(name);
+        retype(e, two_readings());
+        EXPECT_EQ(testenv::boxesAnsweredByKey(e), 1) << name;
+    }
+    auto* max = editor.findChild<QLineEdit*>("max_ed");
+    retype(max, two_readings());
+    EXPECT_EQ(testenv::boxesAnsweredByKey(max), 1);
 }
