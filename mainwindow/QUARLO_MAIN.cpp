@@ -35,6 +35,7 @@
 #include "platform/known_folders.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "programming/online_time_ticker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -388,8 +389,7 @@ QWidget* Tmain_Form::build_wizard()
     wiz_online_bat_cap_gauge = gauge("wiz_online_bat_cap_gauge");
     wiz_Chart = named(new QCustomPlot, "wiz_Chart");
     wiz_Chart->yAxis2->setVisible(true);
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    const QSharedPointer<QCPAxisTicker> ticker = online_time_ticker();
     wiz_Chart->xAxis->setTicker(ticker);
     wiz_dp_Chart = named(new QCustomPlot, "wiz_dp_Chart");
     wiz_dp_Chart->xAxis->setTicker(ticker);
