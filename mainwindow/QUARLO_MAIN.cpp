@@ -819,7 +819,12 @@ void Tmain_Form::build_device_range_view()
 void Tmain_Form::toggle_device_range_view()
 {
     a_device_range_view->_visible(!a_device_range_view->_visible());
-    if (more_dev_info_btn)
+    show_device_range_caption();
+}
+
+void Tmain_Form::show_device_range_caption()
+{
+    if (more_dev_info_btn && a_device_range_view)
         more_dev_info_btn->setText(a_device_range_view->_visible() ? tr_("hide_dev_range", "Hide device ranges")
                                                                    : tr_("dev_range", "show device ranges"));
 }

@@ -207,6 +207,8 @@ public:
     // ---- online measurement, channel lists and ranges
     bool set_online_mode(bool on);
     bool press_online_btn();
+    // The online buttons (the wizard's and the large display's too) pressed and captioned for `on`.
+    void show_online_captions(bool on);
     // Ends a running online measurement as its button does (captions, display, port); true when one ran.
     bool stop_online_measurement();
     // The same, and the status line says so; true when one ran.
@@ -226,6 +228,8 @@ public:
     void build_channel_lists();
     void build_channel_ranges();
     void toggle_device_range_view();
+    // The device-range button names what its press does now.
+    void show_device_range_caption();
     void init_online_graf();
     // A change of the programming pressure unit's factor (a unit or a density): the online
     // charts and the live water-level graph show their readings in it from now on.
