@@ -607,8 +607,16 @@ void Tmain_Form::build_gui()
         guarded("read_btnClick", [this] { read_btnClick(); });
     });
     connect(select_all_btn, &QPushButton::clicked, this, [this] { select_all_records(); });
-    for (QPushButton* b : {online_btn, wiz_start_meas_btn})
-        connect(b, &QPushButton::clicked, this, [this] { guarded("online_btnClick", [this] { press_online_btn(); }); });
+    connect(online_btn, &QPushButton::clicked, this,
+            [this] { guarded("online_btnClick", [this] { press_online_btn(); }); });
+    // The wizard's online page shows an ordinary logger's channels and charts.
+    connect(wiz_start_meas_btn, &QPushButton::clicked, this, [this] {
+        guarded("online_btnClick", [this] {
+            if (!online_mode && refused_in_talv2(wiz_start_meas_btn->text()))
+                return;
+            press_online_btn();
+        });
+    });
     for (QTreeWidget* list : {Record_overview1, Record_overview2}) {
         connect(list, &QTreeWidget::itemChanged, this, [this, list] { record_list_changed(list); });
     }
