@@ -35,6 +35,7 @@
 #include "platform/known_folders.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "programming/online_time_ticker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -388,8 +389,7 @@ QWidget* Tmain_Form::build_wizard()
     wiz_online_bat_cap_gauge = gauge("wiz_online_bat_cap_gauge");
     wiz_Chart = named(new QCustomPlot, "wiz_Chart");
     wiz_Chart->yAxis2->setVisible(true);
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    const QSharedPointer<QCPAxisTicker> ticker = online_time_ticker();
     wiz_Chart->xAxis->setTicker(ticker);
     wiz_dp_Chart = named(new QCustomPlot, "wiz_dp_Chart");
     wiz_dp_Chart->xAxis->setTicker(ticker);
@@ -607,8 +607,16 @@ void Tmain_Form::build_gui()
         guarded("read_btnClick", [this] { read_btnClick(); });
     });
     connect(select_all_btn, &QPushButton::clicked, this, [this] { select_all_records(); });
-    for (QPushButton* b : {online_btn, wiz_start_meas_btn})
-        connect(b, &QPushButton::clicked, this, [this] { guarded("online_btnClick", [this] { press_online_btn(); }); });
+    connect(online_btn, &QPushButton::clicked, this,
+            [this] { guarded("online_btnClick", [this] { press_online_btn(); }); });
+    // The wizard's online page shows an ordinary logger's channels and charts.
+    connect(wiz_start_meas_btn, &QPushButton::clicked, this, [this] {
+        guarded("online_btnClick", [this] {
+            if (!online_mode && refused_in_talv2(wiz_start_meas_btn->text()))
+                return;
+            press_online_btn();
+        });
+    });
     for (QTreeWidget* list : {Record_overview1, Record_overview2}) {
         connect(list, &QTreeWidget::itemChanged, this, [this, list] { record_list_changed(list); });
     }
@@ -819,7 +827,12 @@ void Tmain_Form::build_device_range_view()
 void Tmain_Form::toggle_device_range_view()
 {
     a_device_range_view->_visible(!a_device_range_view->_visible());
-    if (more_dev_info_btn)
+    show_device_range_caption();
+}
+
+void Tmain_Form::show_device_range_caption()
+{
+    if (more_dev_info_btn && a_device_range_view)
         more_dev_info_btn->setText(a_device_range_view->_visible() ? tr_("hide_dev_range", "Hide device ranges")
                                                                    : tr_("dev_range", "show device ranges"));
 }

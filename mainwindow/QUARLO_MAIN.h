@@ -77,6 +77,8 @@ constexpr int slideStep = 10;
 constexpr int statusPanelHeight = 115;
 constexpr int progressMargin = 120;
 constexpr int talv2Address = 254;
+// The TALV2 logger identifies as class 9 group 5.
+constexpr bool is_talv2_logger(int device_class, int group) { return device_class == 9 && group == 5; }
 constexpr int storedBusAddress = 250;
 constexpr int noPort = -1;
 // Device status codes of WM_DEVICE_STATUS.
@@ -123,7 +125,7 @@ struct T_Found_Device {
     int year = 0;
     int week = 0;
     int serial = 0;
-    bool is_talv2() const { return device_class == 9 && group == 5; }
+    bool is_talv2() const { return main_const::is_talv2_logger(device_class, group); }
     bool is_norda() const { return device_class == 5 && group == 1; }
 };
 
@@ -165,6 +167,11 @@ public:
     // ---- frame: status line, busy state, inbox
     void show_status(const QString& stat, const QString& msg);
     void enable_gui(bool on);
+    // TALV2 mode's locks, asked by every change of pages and menus: "Read Data" shown, the wizard,
+    // Programming and Chart Viewer tabs hidden, the Programming and Graph menus off.
+    void keep_talv2_locks();
+    // In TALV2 mode a command meant for ordinary loggers does nothing and says why; true then.
+    bool refused_in_talv2(const QString& command);
     // The control that has the keyboard as the window goes busy, and the keyboard back on it after.
     void remember_focus();
     void give_focus_back();
@@ -207,6 +214,8 @@ public:
     // ---- online measurement, channel lists and ranges
     bool set_online_mode(bool on);
     bool press_online_btn();
+    // The online buttons (the wizard's and the large display's too) pressed and captioned for `on`.
+    void show_online_captions(bool on);
     // Ends a running online measurement as its button does (captions, display, port); true when one ran.
     bool stop_online_measurement();
     // The same, and the status line says so; true when one ran.
@@ -226,6 +235,8 @@ public:
     void build_channel_lists();
     void build_channel_ranges();
     void toggle_device_range_view();
+    // The device-range button names what its press does now.
+    void show_device_range_caption();
     void init_online_graf();
     // A change of the programming pressure unit's factor (a unit or a density): the online
     // charts and the live water-level graph show their readings in it from now on.
@@ -346,6 +357,8 @@ public:
     std::function<bool()> settings_on_folder_page;
     // The device clock is off the PC clock (the programming page ticks its clock synchronisation).
     std::vector<std::function<void()>> on_clock_off;
+    // TALV2 mode has no wizard: its task page and simple mode end.
+    std::function<void()> leave_wizard;
     // Run at the end of every busy-state change (the wizard keeps its simple mode).
     std::vector<std::function<void(bool on)>> on_enable_gui;
     // The wizard's online chart: series for a new device's channels, and each reading in display units.

@@ -139,13 +139,7 @@ void Tmain_Form::enable_gui(bool on)
     mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), on);
     mainPageControl->setTabVisible(mainPageControl->indexOf(dummy_viewer_sheet), on);
     mainPageControl->tabBar()->setStyleSheet(on ? QStringLiteral("color:black") : QStringLiteral("color:gray"));
-    if (is_TALV2) {
-        for (QWidget* page : {write_Tab, dummy_viewer_sheet})
-            mainPageControl->setTabVisible(mainPageControl->indexOf(page), false);
-        mainPageControl->setCurrentWidget(read_Tab);
-        for (QMenu* m : {Programming1, Graph1})
-            m->menuAction()->setEnabled(false);
-    }
+    keep_talv2_locks();
     enable_display_online();
     for (const auto& hook : on_enable_gui)
         hook(on);
@@ -160,6 +154,31 @@ void Tmain_Form::enable_gui(bool on)
         f_programming_page_before_busy = nullptr;
         QTimer::singleShot(0, this, [this] { give_focus_back(); });
     }
+}
+
+void Tmain_Form::keep_talv2_locks()
+{
+    if (!is_TALV2)
+        return;
+    QTabWidget* tabs = mainPageControl;
+    tabs->setTabVisible(tabs->indexOf(read_Tab), true);
+    for (QWidget* page : {wizard_tab, write_Tab, dummy_viewer_sheet})
+        tabs->setTabVisible(tabs->indexOf(page), false);
+    tabs->setCurrentWidget(read_Tab);
+    for (QMenu* m : {Programming1, Graph1})
+        m->menuAction()->setEnabled(false);
+    ShowLargeDisplay1->setEnabled(false);
+}
+
+bool Tmain_Form::refused_in_talv2(const QString& command)
+{
+    if (!is_TALV2)
+        return false;
+    const QString why = tr_("not_in_talv2", "%1: not available in TALV2 mode").arg(command_text(command));
+    log(catCore, lNormal, why);
+    show_status(tr_("Com", "Com"), why);
+    platform::messageBox(this, QString(), why, platform::PromptIcon::Information);
+    return true;
 }
 
 void Tmain_Form::remember_focus()
@@ -283,6 +302,9 @@ void Tmain_Form::take_other_logger()
     // Told once its contents have ended, as after a refresh: a box closed over a window that goes busy
     // at once could leave the window without the activation, and the user's next click lost.
     f_other_logger_box = std::move(box);
+    // A TALV2 logger put on the cable is served in TALV2 mode, as if chosen in the device list.
+    if (!is_TALV2 && is_talv2_logger(dev.Class, dev.Group))
+        enter_talv2_mode(true);
     read_table_of_contents();
     if (!f_exchange)
         tell_other_logger();

@@ -60,7 +60,7 @@ void Tmain_Form::build_menu_commands()
     options->addAction(DeviceCalibration1);
     item(options, "ConductivityMeasuringRange1", QStringLiteral("Conductivity Measuring Range"));
     auto show_page = [this](QWidget* page) {
-        if (!page || !dev_page_control)
+        if (!page || !dev_page_control || refused_in_talv2(Programming1->title()))
             return;
         mainPageControl->setCurrentWidget(write_Tab);
         dev_page_control->setTabVisible(dev_page_control->indexOf(page), true);
@@ -173,6 +173,8 @@ void Tmain_Form::build_menu_commands()
 
 void Tmain_Form::DeviceCalibration1Click()
 {
+    if (refused_in_talv2(DeviceCalibration1->text()))
+        return;
     if (read_contents_first([this] { DeviceCalibration1Click(); }, command_text(DeviceCalibration1->text())))
         return;
     const int answer = platform::messageBox(

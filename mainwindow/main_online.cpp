@@ -164,7 +164,7 @@ bool Tmain_Form::set_online_mode(bool on)
     return ok;
 }
 
-bool Tmain_Form::switch_online_mode(bool on)
+void Tmain_Form::show_online_captions(bool on)
 {
     for (QPushButton* b : {online_btn, wiz_start_meas_btn}) {
         b->setCheckable(true);
@@ -173,6 +173,11 @@ bool Tmain_Form::switch_online_mode(bool on)
     }
     if (display_form)
         display_form->show_online_state(on);
+}
+
+bool Tmain_Form::switch_online_mode(bool on)
+{
+    show_online_captions(on);
     f_meas_counter = 0;
     if (!A_Device_Handler)
         return !on;
@@ -207,12 +212,7 @@ bool Tmain_Form::press_online_btn()
         // Another logger answered: the line is fine, and the window names that logger next.
         if (!A_Device_Handler || A_Device_Handler->other_loggers_met() == met_before)
             show_status(tr_("Com", "Com"), tr_("error_online_deactivated", "COM ERROR  Online Mode deactivated"));
-        for (QPushButton* b : {online_btn, wiz_start_meas_btn}) {
-            b->setChecked(false);
-            b->setText(tr_("Start Online Meas", "Start Online Meas"));
-        }
-        if (display_form)
-            display_form->show_online_state(false);
+        show_online_captions(false);
         led_index = ledOff;
     } else if (!online_mode) {
         show_status(tr_("Com", "Com"),

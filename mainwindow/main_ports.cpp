@@ -303,6 +303,10 @@ void Tmain_Form::scan_ports()
     QApplication::processEvents();
     if (!f_cancel_scan) {
         f_scanning = false;
+        // A TALV2 logger found on the active port is served in TALV2 mode, however the scan was started.
+        for (const T_Found_Device& d : f_found)
+            if (d.port_number == act_port_no && d.is_talv2() && !is_TALV2)
+                enter_talv2_mode(true);
         read_table_of_contents();
         fill_port_lists();
     } else {
@@ -517,22 +521,24 @@ void Tmain_Form::enter_talv2_mode(bool on)
     is_TALV2 = on;
     treatdeviceasTALV2Logger1->setChecked(on);
     bus_adresse = on ? talv2Address : TIniHandler::getInstance().Bus_Addr();
-    for (QWidget* page : {write_Tab, dummy_viewer_sheet})
-        mainPageControl->setTabVisible(mainPageControl->indexOf(page), !on);
+    // The wizard serves ordinary loggers only, whichever way or from whichever page a TALV2 logger
+    // is chosen: its task page and simple mode end before the locks are set.
+    if (on && leave_wizard)
+        leave_wizard();
+    for (QWidget* page : {write_Tab, dummy_viewer_sheet, wizard_tab})
+        mainPageControl->setTabVisible(mainPageControl->indexOf(page), true);
     mainPageControl->setCurrentWidget(read_Tab);
-    Graph1->menuAction()->setEnabled(!on);
-    Programming1->menuAction()->setEnabled(!on);
+    Graph1->menuAction()->setEnabled(true);
+    Programming1->menuAction()->setEnabled(true);
     channel_group_box->setVisible(!on);
     voltage_lbl->setVisible(on);
-    // The wizard serves ordinary loggers only, whichever way a TALV2 logger is chosen.
-    mainPageControl->setTabVisible(mainPageControl->indexOf(wizard_tab), !on);
     gsm_img->setVisible(on);
     ShowDataTable1->setEnabled(on);
     if (on) {
         // The large display shows an ordinary logger's channels: it has nothing to show a TALV2 logger.
-        ShowLargeDisplay1->setEnabled(false);
         if (display_form)
             display_form->close();
+        keep_talv2_locks();
         show_progress();
     }
 }

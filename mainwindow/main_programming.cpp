@@ -38,8 +38,10 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     main.page_cup_size = [kept = QPointer<TProgramming_Pages>(pages)] {
         return kept ? kept->rain_catch_cup_size : config_record::cupStandard;
     };
-    QObject::connect(main.Writeconfiguration1, &QAction::triggered, pages,
-                     [pages] { pages->writeconfiguration1Click(); });
+    QObject::connect(main.Writeconfiguration1, &QAction::triggered, pages, [&main, pages] {
+        if (!main.refused_in_talv2(main.Writeconfiguration1->text()))
+            pages->writeconfiguration1Click();
+    });
     QMenu* configuration = main.Programming1->addMenu(translated("Configuration1", "Configuration"));
     configuration->setObjectName(QStringLiteral("Configuration1"));
     SaveConfiguration1 = configuration->addAction(translated("SaveConfiguration1", "Save Configuration"));

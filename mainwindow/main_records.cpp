@@ -258,6 +258,8 @@ int Tmain_Form::ask_set_a_mark()
 
 void Tmain_Form::StopRecord1Click()
 {
+    if (refused_in_talv2(StopRecord1->text()))
+        return;
     if (read_contents_first([this] { StopRecord1Click(); }, command_text(StopRecord1->text())))
         return;
     stop_online_measurement();

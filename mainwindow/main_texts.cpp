@@ -80,8 +80,6 @@ const TextRow kRows[] = {
     {"refresh_btn", "refresh", "Refresh table of content", TextRow::Kind::Text},
     {"sel_all_btn", "sel records", nullptr, TextRow::Kind::Text},
     {"read_btn", "read", "read (F4)", TextRow::Kind::Text},
-    {"online_btn", "Start Online Meas", "Start Online Meas", TextRow::Kind::Text},
-    {"wiz_start_meas_btn", "Start Online Meas", "Start Online Meas", TextRow::Kind::Text},
     {"read_Tab", "Read Data", "Read Data", TextRow::Kind::Text},
     {"write_Tab", "Programming", "Programming", TextRow::Kind::Text},
     {"dev_info_tab", "Device Identity", "Device Identity", TextRow::Kind::Text},
@@ -91,7 +89,6 @@ const TextRow kRows[] = {
     {"dev_id_groupbox", "Device Identity", "Device Identity", TextRow::Kind::Text},
     {"edit_dev_ID", "edit_dev_id", "Edit Device Identity", TextRow::Kind::Text},
     {"dev_comment_group_box", "Comment", "Device Comment", TextRow::Kind::Text},
-    {"more_dev_info_btn", "dev_range", "show device ranges", TextRow::Kind::Text},
     {"dummy_viewer_sheet", "graph_viewer_start", "Chart Viewer", TextRow::Kind::Text},
     {"auto_viewer_check", "auto_viewer_check", "Start Viewer after reading completed", TextRow::Kind::Text},
     // Programming pages
@@ -607,6 +604,9 @@ void rename_gui(Tmain_Form& f)
             grid->item(r, 1)->setText(text);
         }
     }
+    // A toggle's caption names what a press does now, in the new language.
+    f.show_online_captions(f.online_mode);
+    f.show_device_range_caption();
     register_tips(f.A_btn_observer.get(), f, kTileTips, std::size(kTileTips));
     register_tips(f.conductivity_btn_observer.get(), f, kConductivityTips, std::size(kConductivityTips));
     for (const char* name : widened)

@@ -165,6 +165,7 @@ T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObj
             f_main.mainPageControl->currentWidget() == f_main.wizard_tab)
             set_step(1);
     });
+    main.leave_wizard = [this] { guarded([this] { back_to_menu(); }); };
     // The frame ends every busy state with all pages and menus: a task page
     // opened from a tile keeps simple mode, the menu page is advanced mode.
     main.on_enable_gui.push_back([this](bool on) {
@@ -240,7 +241,10 @@ bool T_Main_Wizard::eventFilter(QObject* watched, QEvent* event)
 
 void T_Main_Wizard::show_advanced_pages(int flag)
 {
-    const bool all = flag == 1;
+    // In TALV2 mode there is no wizard to keep: the window stays in advanced mode under the mode's locks.
+    const bool all = flag == 1 || f_main.is_TALV2;
+    if (f_main.is_TALV2)
+        wiz_show_page(0);
     f_simple = !all;
     QTabWidget* tabs = f_main.mainPageControl;
     tabs->setTabVisible(tabs->indexOf(f_main.wizard_tab), true);
@@ -253,6 +257,7 @@ void T_Main_Wizard::show_advanced_pages(int flag)
                         f_main.TALV21})
         if (menu)
             menu->menuAction()->setEnabled(all);
+    f_main.keep_talv2_locks();
 }
 
 void T_Main_Wizard::wiz_show_page(int index)

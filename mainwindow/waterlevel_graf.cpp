@@ -9,6 +9,7 @@
 #include "core/physical_units.h"
 #include "data/wl_calculation.h"
 #include "platform/prompt.h"
+#include "programming/online_time_ticker.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -117,9 +118,7 @@ void Twaterlevel_graf_Form::build()
     Chart->graph(0)->setName(QStringLiteral("Level"));
     Chart->graph(0)->setPen(QPen(QColor(0, 255, 255), 2));
     Chart->graph(0)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCross, 5));
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
-    Chart->xAxis->setTicker(ticker);
+    Chart->xAxis->setTicker(online_time_ticker());
     Chart->plotLayout()->insertRow(0);
     title = new QCPTextElement(Chart, QStringLiteral("Level"));
     Chart->plotLayout()->addElement(0, 0, title);

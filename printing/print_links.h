@@ -90,13 +90,14 @@ inline Quick_Print_Link*& quick_print_slot()
 inline Page_Layout_Link* page_layout() { return page_layout_slot(); }
 inline Quick_Print_Link* quick_print() { return quick_print_slot(); }
 
-// The identities of all loaded recordings joined by one blank, for "Print".
+// The identities of the loaded recordings, each named once, joined by one blank, for "Print".
 inline QString identity_line()
 {
     const auto& list = T_Mesured_Data_List::getInstance();
     QStringList ids;
     for (int i = 0; i < list.count(); ++i)
-        ids << list.at(i)->device_info.Identity;
+        if (const QString& id = list.at(i)->device_info.Identity; !ids.contains(id))
+            ids << id;
     return ids.join(QLatin1Char(' '));
 }
 

@@ -6,6 +6,7 @@
 #include "data/channel_names.h"
 #include "device/Channel_List_Observer.h"
 #include "device/mess_werte.h"
+#include "programming/online_time_ticker.h"
 
 #include <qcustomplot.h>
 
@@ -38,9 +39,7 @@ Tconductivity_chart_Form::Tconductivity_chart_Form(QWidget* parent) : QWidget(pa
     wiz_Conductivity_Chart->setBackground(Qt::white);
     wiz_Conductivity_Chart->legend->setVisible(false);
     wiz_Conductivity_Chart->xAxis2->setVisible(false);
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
-    wiz_Conductivity_Chart->xAxis->setTicker(ticker);
+    wiz_Conductivity_Chart->xAxis->setTicker(online_time_ticker());
     wiz_Conductivity_Chart->yAxis->setNumberFormat(QStringLiteral("g"));
     show_unit();
     l->addWidget(wiz_Conductivity_Chart);

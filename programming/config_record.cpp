@@ -495,12 +495,16 @@ std::optional<QString> apply_loaded_configuration(const T_Device_Configuration& 
     for (float u : f.UserValArr)
         if (std::isinf(u))
             return QStringLiteral("The file holds a user value that is not finite.");
-    if (auto refusal = identity_refusal(f.Identity))
-        return refusal;
-    // The logger's own identity, memory, channels, ranges and sensor stay: the file only configures.
-    d.set_Identity(f.Identity);
-    d.Comment = f.Comment;
-    d.Comment.append(char(endOfComment));
+    // A file saved from another logger configures this one: its name and comment stay its own, as
+    // its serial number, memory, channels, ranges and sensor do.
+    const bool own_file = f.SN == d.SN();
+    if (own_file) {
+        if (auto refusal = identity_refusal(f.Identity))
+            return refusal;
+        d.set_Identity(f.Identity);
+        d.Comment = f.Comment;
+        d.Comment.append(char(endOfComment));
+    }
     d.Ringbuffer = f.Ringbuffer;
     d.ActiveChannels = f.ActiveChannels & d.AvailableChannels;
     d.UserValArr = f.UserValArr;

@@ -166,7 +166,8 @@ QStringList comment_lines(const QByteArray& stream);
 T_Device_Configuration configuration_of(const T_Device& device);
 // Takes a loaded file into the connected device: refuses a file of another
 // class or group, keeps the device's hardware identity and conductivity
-// fields, pads the logging table to 15 items. Nothing changes on a refusal.
+// fields, and its identity text and comment unless the file was saved from
+// it; pads the logging table to 15 items. Nothing changes on a refusal.
 std::optional<QString> apply_loaded_configuration(const T_Device_Configuration& file, T_Device& device);
 
 } // namespace config_record

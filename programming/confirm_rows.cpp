@@ -172,6 +172,10 @@ T_Confirm_Rows confirmation_rows(const T_Confirm_Input& in)
 {
     Rows r;
     T_Confirm_Rows out;
+    // The logger's name first: the user sees which name the logger will carry without scrolling.
+    r.title(in.id_caption);
+    r.item(in.id_caption, in.id_text);
+    r.spacer();
     startRows(r, in);
     out.ok_enabled = intervalRows(r, in);
     r.title(in.memory_caption);
@@ -191,9 +195,6 @@ T_Confirm_Rows confirmation_rows(const T_Confirm_Input& in)
         r.spacer();
     eventRows(r, in);
     waterLevelRows(r, in);
-    r.title(in.id_caption);
-    r.item(in.id_caption, in.id_text);
-    r.spacer();
     r.title(in.comment_caption);
     r.item(in.comment_caption, in.comment_text);
     r.spacer();

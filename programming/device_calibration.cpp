@@ -13,6 +13,7 @@
 #include "device/Device_Handler.h"
 #include "platform/prompt.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,6 +58,62 @@ std::optional<double> typed_bar(const QString& text)
 QString pressure_text(double bar, const T_UNIT& unit)
 {
     return FloatToStrFixed(value_in_unit(bar, pressure, unit), calibrationValuePrecision, unit._decimal());
+}
+
+// Eats the keys and clicks meant for one window while it is let through them.
+class CalibrationInputEater : public QObject {
+public:
+    explicit CalibrationInputEater(QWidget& window) : f_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            return w && (w == &f_window || f_window.isAncestorOf(w));
+        }
+        default: return false;
+        }
+    }
+
+private:
+    QWidget& f_window;
+};
+
+constexpr int mostTargetDecimals = 9;
+
+// Half a step of the last digit a typed target needs, in bar: how near its text in another unit must come.
+double typed_tolerance_bar(const QString& text)
+{
+    const std::optional<double> typed = EditValue(text);
+    if (!typed || !std::isfinite(*typed))
+        return 0;
+    int decimals = 0;
+    while (decimals < mostTargetDecimals &&
+           std::abs(std::round(*typed * std::pow(10.0, decimals)) / std::pow(10.0, decimals) - *typed) >
+               1e-12 * std::max(1.0, std::abs(*typed)))
+        ++decimals;
+    const T_UNIT& unit = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    const double half_step = 0.49 * std::pow(10.0, -decimals);
+    return std::abs(value_from_unit(*typed + half_step, pressure, unit) - value_from_unit(*typed, pressure, unit));
+}
+
+// A typed target in another unit: the unit's decimals, and more where they would show another pressure.
+QString target_text(double bar, double tolerance_bar, const T_UNIT& unit)
+{
+    const double shown = value_in_unit(bar, pressure, unit);
+    QString text;
+    for (int decimals = unit._decimal(); decimals <= mostTargetDecimals; ++decimals) {
+        text = FloatToStrFixed(shown, calibrationValuePrecision, decimals);
+        const std::optional<double> back = EditValue(text);
+        if (back && std::abs(value_from_unit(*back, pressure, unit) - bar) <= tolerance_bar)
+            break;
+    }
+    return text;
 }
 
 } // namespace
@@ -128,7 +185,10 @@ Tcalib_form::Tcalib_form(HandlerSource handler, BusyReason busy, QWidget* parent
         f_targets[i].edit = std::array{new_p1, new_p2, new_p1_p2}[i];
         f_targets[i].bar = 0.0;
         connect(f_targets[i].edit, &QLineEdit::textChanged, this,
-                [this, i](const QString& text) { f_targets[i].bar = typed_bar(text); });
+                [this, i](const QString& text) {
+                    f_targets[i].bar = typed_bar(text);
+                    f_targets[i].tolerance_bar = typed_tolerance_bar(text);
+                });
     }
     connect(close_btn, &QPushButton::clicked, this, &QWidget::close);
     // Close is disabled while a command runs, and so is Escape.
@@ -148,6 +208,12 @@ void Tcalib_form::guarded(const std::function<void()>& fn)
         platform::messageBox(this, translated("ERROR", "ERROR"), QString::fromUtf8(e.what()),
                              platform::PromptIcon::Error);
     }
+    // Keys and clicks given while the command held the window (Escape among them, with Close off)
+    // arrive only now: they were given to a busy window and do nothing.
+    CalibrationInputEater eater(*this);
+    QCoreApplication::instance()->installEventFilter(&eater);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&eater);
     close_btn->setEnabled(true);
 }
 
@@ -357,8 +423,10 @@ void Tcalib_form::follow_unit_change(const T_UnitChange& change)
     // A typed target keeps the pressure it was typed as; text that is no number stays as typed.
     for (Target& t : f_targets)
         if (const std::optional<double> bar = t.bar) {
-            t.edit->setText(pressure_text(*bar, now));
+            const double tolerance = t.tolerance_bar;
+            t.edit->setText(target_text(*bar, tolerance, now));
             t.bar = bar;
+            t.tolerance_bar = tolerance;
         }
 }
 

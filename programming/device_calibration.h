@@ -103,6 +103,7 @@ private:
     struct Target {
         QLineEdit* edit = nullptr;
         std::optional<double> bar; // what was typed, in bar; none while the text is no number
+        double tolerance_bar = 0;  // half a step of the last digit typed, in bar
     };
     std::array<Target, 3> f_targets; // P1, P2, both
 };

@@ -857,6 +857,32 @@ TEST_F(OnlineTest, ALostLineOrTheViewerEndsOnlineMeasurementWhole)
     EXPECT_TRUE(status().endsWith("Online Mode deactivated")) << qPrintable(status());
 }
 
+// Settings › OK renames every text of the window: a toggle keeps naming what its next press does.
+TEST_F(OnlineTest, ATogglesCaptionFollowsItsStateThroughSettingsOk)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    w->scan_button->click();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+    w->ShowLargeDisplay1->trigger();
+    ASSERT_TRUE(w->press_online_btn());
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    w->dev_page_control->setCurrentWidget(windows->programming->pages().dev_info_tab);
+    w->more_dev_info_btn->click();
+    ASSERT_EQ(w->more_dev_info_btn->text(), QStringLiteral("Hide device ranges"));
+    testenv::onNextModal([](QWidget* settings) {
+        if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
+            ok->click();
+    });
+    w->links.show_settings();
+    EXPECT_TRUE(w->online_mode);
+    for (QPushButton* b : {w->online_btn, w->wiz_start_meas_btn, w->display_form->online_btn})
+        EXPECT_EQ(b->text(), QStringLiteral("Stop Online Meas")) << b->objectName().toStdString();
+    EXPECT_EQ(w->more_dev_info_btn->text(), QStringLiteral("Hide device ranges"));
+    ASSERT_FALSE(w->press_online_btn());
+    EXPECT_EQ(w->online_btn->text(), QStringLiteral("Start Online Meas"));
+}
+
 TEST(Accumulator, FlagsOfParameterZeroAndTheVoltageChooseTheAnimation)
 {
     struct Case {

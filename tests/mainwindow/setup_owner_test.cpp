@@ -219,7 +219,9 @@ TEST_P(SetupReachesNoRecording, TheStoredFileAndTheMarkAreTheLoggers)
     case Setup::Loaded:
         prompts->pushPath(standard_file());
         press(windows->programming->LoadConfiguration1);
-        ASSERT_EQ(pages().dev_id_ed->text(), QStringLiteral("STANDARD 7"));
+        // The file's set-up is on the pages; the logger keeps its own name.
+        ASSERT_TRUE(pages().length_B_ed->text().startsWith(number(12.5))) << pages().length_B_ed->text().toStdString();
+        ASSERT_EQ(pages().dev_id_ed->text(), a.identity());
         break;
     case Setup::TypedAndSaved:
         ASSERT_NO_FATAL_FAILURE(type_setup());
@@ -610,6 +612,59 @@ TEST_F(SetupOwner, TheDeviceRowFollowsAnotherTalv2Logger)
 
 namespace setup_owner {
 
+// A configuration file saved from logger A ("SIMULATED LOGGER") and written to logger B ("Pegel B")
+// configures B and leaves it its own name: the confirmation shows that name in its first rows, B holds
+// it after the write, and its next recording is stored under it.
+TEST_F(SetupOwner, AFileSavedFromAnotherLoggerLeavesTheLoggerItsName)
+{
+    const auto name_logger = [&](const char* identity) {
+        sims.front()->withLogger([identity](quarlo_sim::SimLogger& s) {
+            s.memory().setIdentity(identity);
+            return 0;
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    name_logger("SIMULATED LOGGER");
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && pages().dev_id_ed->text() == QStringLiteral("SIMULATED LOGGER"); }));
+    const QString file = cfg->base + QStringLiteral("/from A.XML");
+    prompts->pushPath(file);
+    press(windows->programming->SaveConfiguration1);
+
+    const Logger b = loggerB();
+    plug_in(b, false);
+    name_logger("Pegel B");
+    press(w->Refreshtableofcontent1);
+    ASSERT_TRUE(waitUntil([&] {
+        return quiet() && w->A_Device_Handler->device().SN() == b.serial && pages().dev_id_ed->text() == "Pegel B";
+    })) << status().toStdString();
+    QApplication::processEvents();
+    prompts->pushPath(file);
+    press(windows->programming->LoadConfiguration1);
+    EXPECT_EQ(pages().dev_id_ed->text(), QStringLiteral("Pegel B"));
+
+    sims.front()->clearRequests();
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !writes().empty(); })) << told().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->A_Device_Handler->device().ConfigurationRead; }));
+    const auto& rows = pages().confirm_form().zeilen();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[1]._value, QStringLiteral("Pegel B"));
+    // A's level set-up came with the file (B had none).
+    const float held_B = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    EXPECT_FLOAT_EQ(held_B, 10.0f);
+    EXPECT_EQ(w->A_Device_Handler->device().Identity(), QStringLiteral("Pegel B"));
+    EXPECT_EQ(w->device_listview->topLevelItem(0)->text(main_const::dcIdentity), QStringLiteral("Pegel B"));
+
+    const QString stored = read_new_file();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("Pegel B_"))) << stored.toStdString();
+}
+
+} // namespace setup_owner
+
+namespace setup_owner {
+
 // Answers like the fixture's prompts; while the window titled (or saying) `title` is open, `during` runs first.
 class PromptHook : public platform::PromptService {
 public:
@@ -990,9 +1045,10 @@ TEST_F(SetupOwner, AnotherLoggersChannelsAreNoSetUpOfTheUsers)
     Logger group = loggerB();
     group.group = 7;
     group.available = 0x03;
-    // B's own: no level set-up, a record every 30 s; what was loaded: 12.5 m every 10 s.
+    // B's own: no level set-up, a record every 30 s; what was loaded: 12.5 m every 10 s, under B's own name
+    // (the file was saved from another logger).
     const Written own{{0, 0, 0, 0}, {0, 0, 0, 30}, "CHOICE 2002"};
-    const Written loaded{{0x41, 0x48, 0x00, 0x00}, {0, 0, 0, 10}, "STANDARD 7"};
+    const Written loaded{{0x41, 0x48, 0x00, 0x00}, {0, 0, 0, 10}, "CHOICE 2002"};
     const int yes = platform::mrYes, no = platform::mrNo;
     const Row rows[] = {
         {"fewer, nothing, F3", 0x07, fewer, What::Nothing, Meet::F3, yes, 0, false, own},
@@ -1330,7 +1386,7 @@ TEST_F(UnitsBetween, ALoadedSetUpIsWrittenInTheLoggersUnitsAfterAUnitChangeAndAR
         ASSERT_NO_FATAL_FAILURE(back_to_A(r.name == rows[0].name));
         prompts->pushPath(file);
         press(windows->programming->LoadConfiguration1);
-        ASSERT_EQ(pages().dev_id_ed->text(), QStringLiteral("STANDARD 7"));
+        ASSERT_EQ(pages().dev_id_ed->text(), loggerA().identity());
         ASSERT_NO_FATAL_FAILURE(choose_unit(r.selector, r.unit));
         prompts->requests.clear();
         sims.front()->clearRequests();

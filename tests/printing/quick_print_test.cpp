@@ -56,6 +56,7 @@ TEST_F(QuickPrint, AnnotationShowsStoredTextsAndStoresThemOnOk)
 {
     addRecording("North");
     addRecording("South");
+    addRecording("North"); // a second recording of a logger shown: its name once
     TIniHandler::getInstance()._title("Stored title");
     testenv::onNextModal([](QWidget* w) {
         auto* dlg = qobject_cast<Teasy_print_form*>(w);

@@ -515,8 +515,12 @@ TEST(ConfigRecord, LoadingKeepsTheLoggerAndRefusesAnotherKind)
     other.set_write_logging_table(true);
     const T_Device_Configuration file = configuration_of(other);
 
-    // A file whose identity the logger cannot hold is refused, naming the character, and changes nothing.
+    d.set_Identity("Pegel B");
+    d.Comment = "own\r\n\xFF";
+    // A file saved from this logger whose identity it cannot hold is refused, naming the character,
+    // and changes nothing.
     T_Device_Configuration unheld = file;
+    unheld.SN = 4711;
     unheld.Identity = QString::fromUtf8("Pegel \u03C9");
     const T_Device kept = d;
     EXPECT_EQ(apply_loaded_configuration(unheld, d),
@@ -532,8 +536,9 @@ TEST(ConfigRecord, LoadingKeepsTheLoggerAndRefusesAnotherKind)
     EXPECT_FLOAT_EQ(d.P1Max, 2.0f);
     EXPECT_FLOAT_EQ(d.ConductivityMax, 5.0f);
     EXPECT_EQ(d.ActiveChannels, 0x0003);
-    EXPECT_EQ(d.Identity(), "Copy <me>");
-    EXPECT_EQ(comment_lines(d.Comment), QStringList{"line"});
+    // Saved from logger 12, the file leaves logger 4711 its own name and comment.
+    EXPECT_EQ(d.Identity(), "Pegel B");
+    EXPECT_EQ(comment_lines(d.Comment), QStringList{"own"});
     EXPECT_EQ(d.RecFixCounter, 300u);
     EXPECT_TRUE(d.ConfigWaterLevel);
     EXPECT_EQ(d.conversion_index, 1);
@@ -543,6 +548,13 @@ TEST(ConfigRecord, LoadingKeepsTheLoggerAndRefusesAnotherKind)
     EXPECT_EQ(d.LoggingTable[2].intervall(), 30);
     EXPECT_EQ(d.LoggingTable[14].count(), 0);
     EXPECT_TRUE(d.write_logging_table());
+
+    // Saved from this logger, the file brings back the name and comment it was saved with.
+    T_Device_Configuration own = file;
+    own.SN = 4711;
+    ASSERT_FALSE(apply_loaded_configuration(own, d));
+    EXPECT_EQ(d.Identity(), "Copy <me>");
+    EXPECT_EQ(comment_lines(d.Comment), QStringList{"line"});
 
     T_Device_Configuration foreign = file;
     foreign.Group = 8;

@@ -15,6 +15,7 @@
 #include "user_numbers.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +83,50 @@ TEST_F(PressureZero, AdjustSendsTheValueInBar)
     EXPECT_EQ(all[3], (std::pair<std::uint8_t, float>{3, 0.0f}));
     EXPECT_TRUE(prompts->requests.isEmpty());
     EXPECT_TRUE(form->close_btn->isEnabled());
+}
+
+// A target typed in one unit and shown in another keeps every digit it needs: shown in the unit's
+// decimals where they tell the same pressure, with more where they would round it away.
+TEST_F(PressureZero, ATargetShownInAnotherUnitIsTheValueTyped)
+{
+    const T_UNIT bar("bar", 1, 3), mbar("mbar", 1000, 1), psi("psi", 14.5037738, 2);
+    const struct {
+        T_UNIT typed_in;
+        const char* typed;
+        T_UNIT shown_in;
+        const char* shown; // worked by hand: 1.2345 bar = 17.904909 psi; 17.90 psi would be 1.23416 bar
+    } cases[] = {
+        {mbar, "1234.5", bar, "1.2345"},
+        {bar, "1.2345", psi, "17.905"},
+        {bar, "1.2", mbar, "1200.0"},
+        {bar, "1.5", psi, "21.76"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, c.typed_in);
+        testenv::typeOver(form->new_p1, testenv::userNumbers(c.typed));
+        T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, c.shown_in);
+        form->follow_unit_change(T_UnitChange{TUnitKind::Pressure, c.typed_in, c.shown_in});
+        EXPECT_EQ(form->new_p1->text(), testenv::userNumbers(c.shown));
+    }
+}
+
+// Escape given while a command holds the window (Close is off then) closes nothing once the
+// command has ended; given to the idle window, it closes it.
+TEST_F(PressureZero, EscapeGivenWhileACommandRunsClosesNothing)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->wait_ms = [this](int) {
+        QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    testenv::typeOver(form->new_p1, testenv::userNumbers("0.5"));
+    form->adjust_p1->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calibrations().size(), 1u);
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 // With either decimal separator as the user's, a target typed with "." or "," is the number

@@ -1,0 +1,23 @@
+// The live charts' time axis: in a chart's first seconds no clock time is labelled twice.
+
+#include "programming/online_time_ticker.h"
+
+#include <qcustomplot.h>
+
+#include <QDateTime>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+TEST(OnlineTimeTicker, EachLabelOfTheFirstSecondsNamesAnotherSecond)
+{
+    const double start = double(QDateTime(QDate(2026, 12, 17), QTime(12, 33, 54)).toSecsSinceEpoch());
+    for (const double span : {0.4, 1.5, 3.0, 8.0, 120.0}) {
+        QVector<double> ticks;
+        QVector<QString> labels;
+        online_time_ticker()->generate(QCPRange(start, start + span), QLocale::c(), QLatin1Char('g'), 6, ticks,
+                                       nullptr, &labels);
+        const QSet<QString> distinct(labels.begin(), labels.end());
+        EXPECT_EQ(distinct.size(), labels.size()) << span << ": " << QStringList(labels).join(", ").toStdString();
+    }
+}
