@@ -8,6 +8,7 @@
 #include "core/input_fields.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "key_edits.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,62 @@ TEST_F(TimeFrame, TypedValuesAreLimitedAndADayChangeClearsTheTime)
     frame.set_day_enabled(false);
     EXPECT_FALSE(day->isVisible());
     EXPECT_EQ(child<QLineEdit>("hour_ed")->x(), 9);
+}
+
+// One click into the middle of a field, nothing selected, then digits as a keyboard sends them:
+// the number typed is the field's, never mixed with the zeros the click left there.
+TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
+{
+    struct Case {
+        quint32 before;
+        const char* field;
+        const char* keys; // digits; "\b" is Backspace
+        quint32 after;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {60, "min_ed", "15", 900, "15"},         // "01" shown
+        {0, "min_ed", "15", 900, "15"},          // "00" shown
+        {60, "hour_ed", "12", 43260, "12"},      // "00" shown, one minute kept
+        {0, "sec_ed", "30", 30, "30"},
+        {0, "sec_ed", "\b45", 45, "45"},        // a Backspace first clears the field
+        {3600, "min_ed", "75", 3600 + 59 * 60, "59"}, // above the largest: the clamp is shown
+    };
+    const testenv::RealKeys keys;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " typed " + c.keys);
+        frame.set_zeit_longword(c.before);
+        auto* ed = child<QLineEdit>(c.field);
+        frame.setFocus();
+        testenv::clickIntoMiddle(ed);
+        ASSERT_TRUE(ed->hasFocus());
+        ASSERT_FALSE(ed->hasSelectedText());
+        for (QChar k : QString::fromLatin1(c.keys))
+            if (k == QLatin1Char('\b'))
+                QTest::keyClick(ed, Qt::Key_Backspace);
+            else
+                keys.type(ed, QString(k));
+        EXPECT_EQ(ed->text(), c.shows);
+        EXPECT_EQ(frame.zeit_longword(), c.after);
+    }
+
+    // A second click into a field typed before: what follows replaces it too.
+    frame.set_zeit_longword(0);
+    auto* min = child<QLineEdit>("min_ed");
+    testenv::clickIntoMiddle(min);
+    keys.type(min, "4");
+    testenv::clickInto(min, 0);
+    keys.type(min, "20");
+    EXPECT_EQ(frame.zeit_longword(), 20u * 60);
+
+    // A field emptied and left shows the value a read returns.
+    testenv::clickIntoMiddle(min);
+    QTest::keyClick(min, Qt::Key_Backspace);
+    child<QLineEdit>("sec_ed")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(min->text(), "20");
+    EXPECT_EQ(frame.zeit_longword(), 20u * 60);
 }
 
 TEST_F(TimeFrame, HoldingAStepButtonRepeatsAndWraps)
