@@ -197,6 +197,14 @@ inline void clickBefore(QLineEdit* edit, int at)
     QTest::mouseClick(edit, Qt::LeftButton, {}, place);
 }
 
+// A click into the middle of a short field's text, nothing selected; the focus comes with it.
+inline void clickIntoMiddle(QLineEdit* edit)
+{
+    if (!edit->hasFocus())
+        edit->setFocus(Qt::MouseFocusReason);
+    clickBefore(edit, int(edit->text().size() / 2));
+}
+
 // Clicks into `edit`, selects all it holds and types `text` over it, as a keyboard does.
 inline void typeOver(QLineEdit* edit, const QString& text)
 {
@@ -204,29 +212,6 @@ inline void typeOver(QLineEdit* edit, const QString& text)
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     typeKeys(edit, text);
-}
-
-} // namespace testenv
-
-namespace testenv {
-
-// One left click into a line edit between the characters before and at `position`, as a user
-// points at a field: the focus comes with the click and nothing is selected.
-inline void clickInto(QLineEdit* edit, int position)
-{
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) < position)
-        ++x;
-    if (!edit->hasFocus())
-        edit->setFocus(Qt::MouseFocusReason);
-    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-}
-
-// A click into the middle of a short field's text.
-inline void clickIntoMiddle(QLineEdit* edit)
-{
-    clickInto(edit, int(edit->text().size() / 2));
 }
 
 } // namespace testenv

@@ -127,7 +127,7 @@ TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
     auto* min = child<QLineEdit>("min_ed");
     testenv::clickIntoMiddle(min);
     keys.type(min, "4");
-    testenv::clickInto(min, 0);
+    testenv::clickBefore(min, 0);
     keys.type(min, "20");
     EXPECT_EQ(frame.zeit_longword(), 20u * 60);
 
