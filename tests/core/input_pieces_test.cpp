@@ -5,6 +5,7 @@
 #include "core/OrveltTimeFrame.h"
 #include "core/choose_dir.h"
 #include "core/info_liste.h"
+#include "core/spin_edit.h"
 #include "core/input_fields.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
@@ -22,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -280,6 +283,69 @@ TEST(KeyFilterRules, CtrlCVXCopyPasteAndCutOnce)
     edit.end(false);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), "231");
+}
+
+// A number typed into a spin box after a click at the end of its text, then the box left: a number
+// above the largest is shown as the largest, never a key dropped ("300" staying "30"); one below the
+// smallest is raised at once where the box's rule says so, else refused aloud on leaving with the
+// value kept shown.
+TEST(SpinEdit, ATypedNumberOutsideTheRangeIsShownClampedOrRefusedAloud)
+{
+    struct Case {
+        int min, max;
+        TSpinEdit::Below below;
+        int before;
+        const char* keys; // "\b" is Backspace
+        const char* shows;
+        int value;
+        const char* said; // part of the word shown, empty for none
+    };
+    const Case cases[] = {
+        {1, 100, TSpinEdit::Below::Refuse, 30, "0", "100", 100, "300 is more than 100"},
+        {0, 5, TSpinEdit::Below::Refuse, 2, "\b7", "5", 5, "7 is more than 5"},
+        {1, 100, TSpinEdit::Below::Raise, 5, "\b0", "1", 1, "0 is less than 1"},
+        {1, 255, TSpinEdit::Below::Refuse, 5, "\b0", "5", 5, "\"0\" is not from 1 to 255: 5 is kept"},
+        {1, 255, TSpinEdit::Below::Refuse, 5, "\b", "5", 5, "No number is typed: 5 is kept"},
+        {1, 255, TSpinEdit::Below::Refuse, 5, "\b12", "12", 12, ""},
+    };
+    QWidget window;
+    auto* box = new TSpinEdit(&window);
+    auto* other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* edit = box->findChild<QLineEdit*>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QToolTip::hideText();
+        auto* rebuilt = new TSpinEdit(&window, c.below);
+        layout->replaceWidget(box, rebuilt);
+        delete box;
+        box = rebuilt;
+        box->show();
+        edit = box->findChild<QLineEdit*>();
+        box->setRange(c.min, c.max);
+        box->setValue(c.before);
+        box->setFocus(Qt::MouseFocusReason);
+        testenv::clickBefore(edit, int(edit->text().size()));
+        ASSERT_TRUE(box->hasFocus());
+        ASSERT_FALSE(edit->hasSelectedText());
+        for (const QChar k : QString::fromLatin1(c.keys))
+            if (k == QLatin1Char('\b'))
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else
+                testenv::RealKeys{}.type(box, QString(k));
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit->text(), c.shows);
+        EXPECT_EQ(box->value(), c.value);
+        if (*c.said)
+            EXPECT_TRUE(QToolTip::text().contains(QLatin1String(c.said))) << QToolTip::text().toStdString();
+        else
+            EXPECT_TRUE(QToolTip::text().isEmpty()) << QToolTip::text().toStdString();
+    }
 }
 
 TEST(ChooseDir, StartsInTheGivenFolderOrTheProgramFolder)
