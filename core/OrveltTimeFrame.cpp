@@ -146,6 +146,7 @@ void TOrveltTimeFrame::showValue(Field f)
 {
     const int digits = f == Day ? f_tage_stellen : 2;
     TEdit* ed = f_cols[f].ed;
+    f_held[f] = true;
     if (digits == 2 || digits == 3)
         ed->setText(QStringLiteral("%1").arg(f_values[f], digits, 10, QLatin1Char('0')));
     else
@@ -279,10 +280,43 @@ bool TOrveltTimeFrame::eventFilter(QObject* watched, QEvent* event)
             showArrows(event->type() == QEvent::Enter ? b : nullptr);
         return false;
     }
-    if (event->type() == QEvent::KeyRelease) {
-        for (int i = 0; i < FieldCount; ++i)
-            if (watched == f_cols[std::size_t(i)].ed)
-                typed(static_cast<Field>(i));
+    int i = 0;
+    while (i < FieldCount && watched != f_cols[std::size_t(i)].ed)
+        ++i;
+    if (i == FieldCount)
+        return false;
+    const auto f = static_cast<Field>(i);
+    TEdit* ed = f_cols[f].ed;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: f_held[f] = true; break;
+    case QEvent::FocusIn: {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+            f_held[f] = true;
+        break;
+    }
+    case QEvent::FocusOut:
+        // A field emptied and left shows again the value it holds, the one a read returns.
+        if (ed->text().isEmpty())
+            showValue(f);
+        break;
+    case QEvent::KeyPress: {
+        // A typed digit never joins the zeros a click left in the field: the first one after a
+        // click replaces the field's text, as Backspace or Delete there clears it.
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const QString text = ke->text();
+        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        const bool erase = ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete;
+        if (f_held[f] && (digit || erase)) {
+            f_held[f] = false;
+            ed->clear();
+            if (erase)
+                return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: typed(f); break;
+    default: break;
     }
     return false;
 }

@@ -78,6 +78,9 @@ private:
 
     std::array<Column, FieldCount> f_cols;
     std::array<int, FieldCount> f_values{0, 12, 0, 0};
+    // The field shows a value the user has not begun to type over since the click or the
+    // focus that brought him there: his first digit replaces it whole.
+    std::array<bool, FieldCount> f_held{true, true, true, true};
     QLabel* sep_1 = nullptr;
     QLabel* sep_2 = nullptr;
     int f_tage_stellen = 2;

@@ -744,7 +744,13 @@ std::optional<double> Tsite_info_form::coordinate(int which, bool degree, QStrin
     const QString field = caption_field(which == 0 ? latitude_lbl : longitude_lbl);
     if (degree) {
         try {
-            return YCoordinate(edit->text(), l.n, l.s, l.e, l.w).FloatingValue();
+            const YCoordinate read(edit->text(), l.n, l.s, l.e, l.w);
+            // 75 minutes would carry into the degrees: a degree other than the one typed.
+            if (read.Minute() > 59 || read.Second() >= 60) {
+                refusal = site_info_view::sexagesimal_refusal(field, edit->text());
+                return std::nullopt;
+            }
+            return read.FloatingValue();
         } catch (const EConvertError&) {
             refusal = EditRefusal(field, edit->text(), site_info_view::degree_initial(which == 0 ? l.n : l.e));
             return std::nullopt;
@@ -1282,6 +1288,58 @@ void Tsite_info_form::closeEvent(QCloseEvent* event)
     TSaveForm::closeEvent(event);
 }
 
+bool Tsite_info_form::degree_key(QLineEdit* edit, const QKeyEvent& key)
+{
+    DegreeEntry& entry = f_degree_entry;
+    if (entry.edit != edit || edit->cursorPosition() != entry.cursor || edit->hasSelectedText())
+        entry = {};
+    // The digits a field shows are the ones typed since the cursor came there, never mixed with
+    // those it held: "12" at the start of 008° is 012°, not 128°.
+    const auto show = [&] {
+        edit->setSelection(entry.start, entry.length);
+        edit->insert(site_info_view::degree_field_digits({entry.start, entry.length, QString()}, entry.digits));
+        entry.cursor = edit->cursorPosition();
+        if (entry.digits.size() >= entry.length)
+            entry = {};
+    };
+    const QString text = key.text();
+    if (entry.edit && key.key() == Qt::Key_Backspace && !entry.digits.isEmpty()) {
+        entry.digits.chop(1);
+        show();
+        return true;
+    }
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.front();
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        if (!entry.edit) {
+            const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            const std::optional<site_info_view::TDegreeField> field = site_info_view::degree_field_at(at);
+            if (!field)
+                return false;
+            if (edit->hasSelectedText())
+                edit->del();
+            entry = {edit, field->start, field->length, -1, QString()};
+        }
+        entry.digits += c;
+        show();
+        return true;
+    }
+    if (entry.edit) {
+        const bool closing = site_info_view::closes_degree_field({entry.start, entry.length, QString()}, c);
+        entry = {};
+        // The mark that ends the field typed: the cursor already stands after it.
+        if (closing)
+            return true;
+    }
+    const auto field = site_info_view::closed_degree_field(edit->displayText(), edit->cursorPosition(), c);
+    if (!field)
+        return false;
+    edit->setSelection(field->start, field->length);
+    edit->insert(field->digits);
+    return true;
+}
+
 bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Image1) {
@@ -1303,18 +1361,12 @@ bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
         img_ScrollBox->horizontalScrollBar()->setValue(img_ScrollBox->horizontalScrollBar()->value() + dx);
         return false;
     }
-    if (event->type() == QEvent::KeyPress && (watched == latitudeDegree_edit || watched == longitudeDegree_edit)) {
-        auto* edit = static_cast<QLineEdit*>(watched);
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() != 1)
-            return false;
-        const auto field =
-            site_info_view::closed_degree_field(edit->displayText(), edit->cursorPosition(), text.front());
-        if (!field)
-            return false;
-        edit->setSelection(field->start, field->length);
-        edit->insert(field->digits);
-        return true;
+    if (watched == latitudeDegree_edit || watched == longitudeDegree_edit) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::FocusIn || t == QEvent::FocusOut)
+            f_degree_entry = {};
+        if (t == QEvent::KeyPress)
+            return degree_key(static_cast<QLineEdit*>(watched), *static_cast<QKeyEvent*>(event));
     }
     if (event->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -93,6 +94,8 @@ private:
     // Drops the text typed into the note shown, and the note when it was never confirmed.
     void drop_typed_note();
     void mark_unsaved(unsigned group) { f_unsaved |= group; }
+    // A key typed into a degree edit; true when it was taken here.
+    bool degree_key(QLineEdit* edit, const QKeyEvent& key);
     // Forgets everything of the shown serial number; saving stays off until
     // another is shown.
     void forget_site();
@@ -155,6 +158,13 @@ private:
     bool f_note_new = false; // the note shown was added and not yet confirmed
     bool f_putting_note = false; // the memo is being given a note's text, which is no edit
     unsigned f_unsaved = 0; // groups of edits not yet saved
+    // The degree field the user is typing a number into since the click or the mark that brought
+    // him there, and the digits typed so far; the cursor stood at `cursor` after the last one.
+    struct DegreeEntry {
+        QLineEdit* edit = nullptr;
+        int start = 0, length = 0, cursor = -1;
+        QString digits;
+    } f_degree_entry;
     QString f_image_path;
     QPointer<QLabel> fHintWindow;
     int xs = 0, ys = 0;

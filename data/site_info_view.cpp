@@ -127,9 +127,58 @@ QString degree_initial(const QString& hemisphere)
            hemisphere;
 }
 
+namespace {
+// The degree edit's text with a "0" at every place of a digit.
+QString degreeShape()
+{
+    return degree_initial(QStringLiteral("N"));
+}
+
+bool isFraction(const QString& shape, int start)
+{
+    return start > 0 && shape[start - 1] == FormatSettings().DecimalSeparator;
+}
+} // namespace
+
+std::optional<TDegreeField> degree_field_at(int cursor)
+{
+    const QString shape = degreeShape();
+    const auto digit = [&shape](int i) { return shape[i] == QLatin1Char('0'); };
+    int at = std::max(cursor, 0);
+    while (at < shape.size() && !digit(at) && shape[at] != QLatin1Char('N'))
+        ++at;
+    if (at >= shape.size() || !digit(at))
+        return std::nullopt;
+    int start = at;
+    while (start > 0 && digit(start - 1))
+        --start;
+    int end = at;
+    while (end < shape.size() && digit(end))
+        ++end;
+    return TDegreeField{start, end - start, QString()};
+}
+
+QString degree_field_digits(const TDegreeField& field, const QString& typed)
+{
+    const QString digits = typed.left(field.length);
+    return isFraction(degreeShape(), field.start) ? digits.leftJustified(field.length, QLatin1Char('0'))
+                                                  : digits.rightJustified(field.length, QLatin1Char('0'));
+}
+
+bool closes_degree_field(const TDegreeField& field, QChar typed)
+{
+    const QString shape = degreeShape();
+    const int end = field.start + field.length;
+    if (end >= shape.size())
+        return false;
+    const QChar closer = shape[end];
+    const bool decimalMark = typed == QLatin1Char('.') || typed == QLatin1Char(',');
+    return typed == closer || (closer == FormatSettings().DecimalSeparator && decimalMark);
+}
+
 std::optional<TDegreeField> closed_degree_field(const QString& text, int cursor, QChar typed)
 {
-    const QString shape = degree_initial(QStringLiteral("N"));
+    const QString shape = degreeShape();
     const auto digit = [&shape](int i) { return shape[i] == QLatin1Char('0'); };
     // With the cursor at a field's first place the mark belongs to the field before, which is full.
     if (text.size() != shape.size() || cursor <= 0 || cursor >= shape.size() || !digit(cursor) || !digit(cursor - 1))
@@ -140,25 +189,24 @@ std::optional<TDegreeField> closed_degree_field(const QString& text, int cursor,
     int end = cursor;
     while (end < shape.size() && digit(end))
         ++end;
-    const QChar sep = FormatSettings().DecimalSeparator;
-    const QChar closer = shape[end];
-    const bool decimalMark = typed == QLatin1Char('.') || typed == QLatin1Char(',');
-    if (typed != closer && !(closer == sep && decimalMark))
+    const TDegreeField field{start, end - start, QString()};
+    if (!closes_degree_field(field, typed))
         return std::nullopt;
     QString digits;
     for (const QChar c : QStringView(text).mid(start, cursor - start))
         if (c.isDigit())
             digits += c;
-    const int width = end - start;
-    const bool fraction = start > 0 && shape[start - 1] == sep;
-    return TDegreeField{start, width,
-                        fraction ? digits.leftJustified(width, QLatin1Char('0'))
-                                 : digits.rightJustified(width, QLatin1Char('0'))};
+    return TDegreeField{start, field.length, degree_field_digits(field, digits)};
 }
 
 QString coordinate_range_refusal(const QString& field, const QString& text, double limit)
 {
     return QStringLiteral("%1: '%2' is not from -%3 to %3 degrees").arg(field, text.trimmed()).arg(limit);
+}
+
+QString sexagesimal_refusal(const QString& field, const QString& text)
+{
+    return QStringLiteral("%1: '%2' has minutes or seconds beyond 59").arg(field, text.trimmed());
 }
 
 QString xml_hint(const QString& notAllowed, const QString& entityReference)

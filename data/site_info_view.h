@@ -58,11 +58,23 @@ struct TDegreeField {
 // it. Nothing for any other key.
 std::optional<TDegreeField> closed_degree_field(const QString& text, int cursor, QChar typed);
 
+// The number field of a degree edit a digit typed at `cursor` goes into: the one the cursor is in,
+// or the next one when it stands on a mark; nothing at the hemisphere letter. `digits` is empty.
+std::optional<TDegreeField> degree_field_at(int cursor);
+// The places of `field` for the digits typed into it since the cursor came there, in place of all it
+// held: a number right-aligned ("12" of the degrees is 012), the fraction left-aligned.
+QString degree_field_digits(const TDegreeField& field, const QString& typed);
+// Whether `typed` is the mark that ends `field` (for the seconds also the other habit's mark).
+bool closes_degree_field(const TDegreeField& field, QChar typed);
+
 // A latitude lies within ±90°, a longitude within ±180°.
 inline constexpr double kLatitudeLimit = 90;
 inline constexpr double kLongitudeLimit = 180;
 // The refusal of a coordinate outside its range.
 QString coordinate_range_refusal(const QString& field, const QString& text, double limit);
+
+// The refusal of a degree text with minutes or seconds of 60 or more.
+QString sexagesimal_refusal(const QString& field, const QString& text);
 
 // The warning shown when a character that XML reserves is typed.
 QString xml_hint(const QString& notAllowed, const QString& entityReference);

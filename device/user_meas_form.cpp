@@ -6,6 +6,7 @@
 #include "core/Translator.h"
 #include "core/tr.h"
 #include "core/logFile.h"
+#include "core/spin_edit.h"
 #include "data/measured_Data.h"
 #include "device/user_meas_captions.h"
 #include "platform/prompt.h"
@@ -172,10 +173,10 @@ void Tmeas_Form::build()
     meas_title = named(new QLabel(QStringLiteral("Measurements")), "meas_title");
     rows_lbl = named(new QLabel(QStringLiteral("Rows")), "rows_lbl");
     colums_lbl = named(new QLabel(QStringLiteral("Colums")), "colums_lbl");
-    row_cnt = named(new QSpinBox, "row_cnt");
+    row_cnt = named(new TSpinEdit, "row_cnt");
     row_cnt->setRange(minRows, maxRows);
     row_cnt->setValue(initialRows);
-    col_cnt = named(new QSpinBox, "col_cnt");
+    col_cnt = named(new TSpinEdit, "col_cnt");
     col_cnt->setRange(minCols, maxCols);
     col_cnt->setValue(initialCols);
     clear_btn = named(new QPushButton(QStringLiteral("Clear")), "clear_btn");

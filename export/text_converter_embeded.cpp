@@ -11,6 +11,7 @@
 #include "core/input_fields.h"
 #include "core/logFile.h"
 #include "core/YUtils.h"
+#include "core/spin_edit.h"
 #include "data/channel_names.h"
 #include "data/site_manager.h"
 #include "platform/opener.h"
@@ -254,8 +255,8 @@ void Tembeded_text_converter::build()
             }
             missval_ed->setText(QStringLiteral("-999"));
         } else if (f == f_Hydras) {
-            dp_ed = named(new QSpinBox, "dp_ed");
-            dt_ed = named(new QSpinBox, "dt_ed");
+            dp_ed = named(new TSpinEdit, "dp_ed");
+            dt_ed = named(new TSpinEdit, "dt_ed");
             for (QSpinBox* sb : {dp_ed, dt_ed})
                 sb->setRange(0, 5);
             dp_ed->setValue(2);

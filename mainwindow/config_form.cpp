@@ -7,6 +7,7 @@
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
 #include "core/logFile.h"
+#include "core/spin_edit.h"
 #include "data/db_handler.h"
 #include "data/stored_recording.h"
 #include "data/sqlite_catalogue.h"
@@ -266,9 +267,9 @@ void Tconfig_Form::build()
     // 9 Online Measurement
     pages->addWidget(page_with(l));
     filter_lbl = new QLabel(this);
-    filter_val_count = static_cast<QSpinBox*>(named(new QSpinBox(this), "filter_val_count"));
-    // Wider than the allowed 1..100, so that a typed 0 or 150 arrives and is corrected to the limit.
-    filter_val_count->setRange(0, 999);
+    // A typed 0 or 150 is shown corrected to the limit at once.
+    filter_val_count = static_cast<QSpinBox*>(named(new TSpinEdit(this, TSpinEdit::Below::Raise), "filter_val_count"));
+    filter_val_count->setRange(1, 100);
     filtercomment_lbl = new QLabel(this);
     l->addWidget(filter_lbl);
     l->addWidget(filter_val_count);
@@ -370,10 +371,6 @@ void Tconfig_Form::build()
         const auto& found = T_FTDI_DETECT::getInstance()._detected;
         if (row >= 0 && std::size_t(row) < found.size())
             drv_detail_Memo->setPlainText(found[std::size_t(row)].second.ToString());
-    });
-    connect(filter_val_count, &QSpinBox::valueChanged, this, [this](int v) {
-        if (v < 1 || v > 100)
-            filter_val_count->setValue(std::clamp(v, 1, 100));
     });
     filter_val_count->findChild<QLineEdit*>()->installEventFilter(this);
     connect(choose_dir_btn, &QPushButton::clicked, this, [this] {

@@ -18,6 +18,7 @@
 #include "core/OrveltTimeFrame.h"
 #include "core/YUtils.h"
 #include "core/physical_units.h"
+#include "core/spin_edit.h"
 #include "data/channel_names.h"
 #include "data/wl_pictures.h"
 #include "device/Device_Handler.h"
@@ -829,7 +830,7 @@ void T_Main_Wizard::build_steps()
     row(body[7], WIZ_event_type_combo = make<QComboBox>(page(7), "WIZ_event_type_combo"),
         WIZ_trigger_CH_Combo = make<QComboBox>(page(7), "WIZ_trigger_CH_Combo"));
     row(body[7], WIZ_valu1_ed = make<QLineEdit>(page(7), "WIZ_valu1_ed"), WIZ_valu2_ed = make<QLineEdit>(page(7), "WIZ_valu2_ed"));
-    row(body[7], wiz_mean_value_spinED = make<QSpinBox>(page(7), "wiz_mean_value_spinED"));
+    row(body[7], wiz_mean_value_spinED = make<TSpinEdit>(page(7), "wiz_mean_value_spinED"));
     wiz_mean_value_spinED->setRange(1, 255);
 
     // 8: recording interval after an event.

@@ -3,17 +3,19 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
+#include "core/spin_edit.h"
+
 #include <QSpinBox>
 
 Ttable_define_form::Ttable_define_form(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("table_define_form"));
     setWindowTitle(QStringLiteral("Insert New Table"));
-    m_cols = new QSpinBox(this);
+    m_cols = new TSpinEdit(this);
     m_cols->setObjectName(QStringLiteral("col_spin"));
     m_cols->setRange(1, 64);
     m_cols->setValue(2);
-    m_rows = new QSpinBox(this);
+    m_rows = new TSpinEdit(this);
     m_rows->setObjectName(QStringLiteral("row_spin"));
     m_rows->setRange(1, 1000);
     m_rows->setValue(2);

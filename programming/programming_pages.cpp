@@ -15,6 +15,7 @@
 #include "programming/texts.h"
 #include "core/input_fields.h"
 #include "core/physical_units.h"
+#include "core/spin_edit.h"
 #include "data/wl_pictures.h"
 #include "device/Device_Handler.h"
 
@@ -378,7 +379,7 @@ void TProgramming_Pages::buildEventPage()
 
     meanvalue_Group = makeGroup(p, "meanvalue_Group", translated("meanvalue_Group", "Mean Value"));
     auto* mean = new QHBoxLayout(meanvalue_Group);
-    mean_value_spinED = make<QSpinBox>(meanvalue_Group, "mean_value_spinED");
+    mean_value_spinED = make<TSpinEdit>(meanvalue_Group, "mean_value_spinED");
     mean_value_spinED->setRange(1, meanMax);
     mean_value_lbl = makeLabel(meanvalue_Group, "mean_value_lbl", {});
     mean->addWidget(mean_value_spinED);

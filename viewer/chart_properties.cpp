@@ -7,6 +7,7 @@
 #include "core/Translator.h"
 #include "core/tr.h"
 #include "core/color_dialog.h"
+#include "core/spin_edit.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -248,7 +249,7 @@ Tchart_properties::Tchart_properties(QWidget* parent) : TSaveFormBase<QDialog>(p
     m_line_color = swatch(line_group, QStringLiteral("line_color"));
     choose_fill(m_line_color);
     line_form->addRow(label(line_group, nullptr, "linecolor", "Line Color"), row(m_line_color));
-    line_width_edit = new QSpinBox(line_group);
+    line_width_edit = new TSpinEdit(line_group, TSpinEdit::Below::Raise);
     line_width_edit->setObjectName(QStringLiteral("line_width_edit"));
     line_width_edit->setRange(1, 100);
     line_form->addRow(label(line_group, nullptr, "linewidth", "Line Widht"), line_width_edit);
@@ -263,7 +264,7 @@ Tchart_properties::Tchart_properties(QWidget* parent) : TSaveFormBase<QDialog>(p
     symbol_combo->setObjectName(QStringLiteral("symbol_combo"));
     symbol_combo->setIconSize(QSize(11, 11));
     marker_form->addRow(label(marker_group, nullptr, "symbol", "Symbol"), symbol_combo);
-    marker_size_edit = new QSpinBox(marker_group);
+    marker_size_edit = new TSpinEdit(marker_group, TSpinEdit::Below::Raise);
     marker_size_edit->setObjectName(QStringLiteral("marker_size_edit"));
     marker_size_edit->setRange(1, 100);
     marker_form->addRow(label(marker_group, nullptr, "markersize", "Marker Size"), marker_size_edit);
@@ -303,7 +304,7 @@ Tchart_properties::Tchart_properties(QWidget* parent) : TSaveFormBase<QDialog>(p
         auto* form = new QFormLayout(g);
         AxisControls& a = m_axes[i];
         a.axis = swatch(g, stem + QStringLiteral("_axis_color"));
-        a.width = new QSpinBox(g);
+        a.width = new TSpinEdit(g, TSpinEdit::Below::Raise);
         a.width->setObjectName(stem + QStringLiteral("_axis_width_edit"));
         a.width->setRange(1, 20);
         a.tick = swatch(g, stem + QStringLiteral("_tick_color"));

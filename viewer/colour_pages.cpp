@@ -8,6 +8,7 @@
 
 #include "core/IniHandler.h"
 #include "core/color_dialog.h"
+#include "core/spin_edit.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -210,7 +211,7 @@ void Tnew_viewer_form::build_colour_pages()
             add_field(box, bl, int(k / 2), int(k % 2) * 3 + 1, QString::fromStdString(shape),
                       QString::fromStdString(button), false);
         }
-        auto* spin = new QSpinBox(box);
+        auto* spin = new TSpinEdit(box);
         spin->setObjectName(QLatin1String(n.spin));
         spin->setRange(1, 20);
         bl->addWidget(new QLabel(QStringLiteral("Width"), box), 2, 0);

@@ -11,6 +11,7 @@
 #include "core/Translator.h"
 #include "core/tr.h"
 #include "core/YUtils.h"
+#include "core/spin_edit.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -103,7 +104,7 @@ void Tnew_viewer_form::build_axis_pages()
         set_min->setObjectName(QLatin1String(n.min_btn));
         auto* reset = new QPushButton(QStringLiteral("reset"), box);
         reset->setObjectName(QLatin1String(n.reset));
-        auto* dec = new QSpinBox(box);
+        auto* dec = new TSpinEdit(box);
         dec->setObjectName(QLatin1String(n.decimals));
         dec->setRange(0, 10);
         // The unit labels beside the edits are named after them ("left_max_unit").

@@ -197,6 +197,14 @@ inline void clickBefore(QLineEdit* edit, int at)
     QTest::mouseClick(edit, Qt::LeftButton, {}, place);
 }
 
+// A click into the middle of a short field's text, nothing selected; the focus comes with it.
+inline void clickIntoMiddle(QLineEdit* edit)
+{
+    if (!edit->hasFocus())
+        edit->setFocus(Qt::MouseFocusReason);
+    clickBefore(edit, int(edit->text().size() / 2));
+}
+
 // Clicks into `edit`, selects all it holds and types `text` over it, as a keyboard does.
 inline void typeOver(QLineEdit* edit, const QString& text)
 {

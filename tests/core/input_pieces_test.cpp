@@ -5,9 +5,11 @@
 #include "core/OrveltTimeFrame.h"
 #include "core/choose_dir.h"
 #include "core/info_liste.h"
+#include "core/spin_edit.h"
 #include "core/input_fields.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "key_edits.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -80,6 +84,62 @@ TEST_F(TimeFrame, TypedValuesAreLimitedAndADayChangeClearsTheTime)
     frame.set_day_enabled(false);
     EXPECT_FALSE(day->isVisible());
     EXPECT_EQ(child<QLineEdit>("hour_ed")->x(), 9);
+}
+
+// One click into the middle of a field, nothing selected, then digits as a keyboard sends them:
+// the number typed is the field's, never mixed with the zeros the click left there.
+TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
+{
+    struct Case {
+        quint32 before;
+        const char* field;
+        const char* keys; // digits; "\b" is Backspace
+        quint32 after;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {60, "min_ed", "15", 900, "15"},         // "01" shown
+        {0, "min_ed", "15", 900, "15"},          // "00" shown
+        {60, "hour_ed", "12", 43260, "12"},      // "00" shown, one minute kept
+        {0, "sec_ed", "30", 30, "30"},
+        {0, "sec_ed", "\b45", 45, "45"},        // a Backspace first clears the field
+        {3600, "min_ed", "75", 3600 + 59 * 60, "59"}, // above the largest: the clamp is shown
+    };
+    const testenv::RealKeys keys;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " typed " + c.keys);
+        frame.set_zeit_longword(c.before);
+        auto* ed = child<QLineEdit>(c.field);
+        frame.setFocus();
+        testenv::clickIntoMiddle(ed);
+        ASSERT_TRUE(ed->hasFocus());
+        ASSERT_FALSE(ed->hasSelectedText());
+        for (QChar k : QString::fromLatin1(c.keys))
+            if (k == QLatin1Char('\b'))
+                QTest::keyClick(ed, Qt::Key_Backspace);
+            else
+                keys.type(ed, QString(k));
+        EXPECT_EQ(ed->text(), c.shows);
+        EXPECT_EQ(frame.zeit_longword(), c.after);
+    }
+
+    // A second click into a field typed before: what follows replaces it too.
+    frame.set_zeit_longword(0);
+    auto* min = child<QLineEdit>("min_ed");
+    testenv::clickIntoMiddle(min);
+    keys.type(min, "4");
+    testenv::clickBefore(min, 0);
+    keys.type(min, "20");
+    EXPECT_EQ(frame.zeit_longword(), 20u * 60);
+
+    // A field emptied and left shows the value a read returns.
+    testenv::clickIntoMiddle(min);
+    QTest::keyClick(min, Qt::Key_Backspace);
+    child<QLineEdit>("sec_ed")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(min->text(), "20");
+    EXPECT_EQ(frame.zeit_longword(), 20u * 60);
 }
 
 TEST_F(TimeFrame, HoldingAStepButtonRepeatsAndWraps)
@@ -223,6 +283,69 @@ TEST(KeyFilterRules, CtrlCVXCopyPasteAndCutOnce)
     edit.end(false);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), "231");
+}
+
+// A number typed into a spin box after a click at the end of its text, then the box left: a number
+// above the largest is shown as the largest, never a key dropped ("300" staying "30"); one below the
+// smallest is raised at once where the box's rule says so, else refused aloud on leaving with the
+// value kept shown.
+TEST(SpinEdit, ATypedNumberOutsideTheRangeIsShownClampedOrRefusedAloud)
+{
+    struct Case {
+        int min, max;
+        TSpinEdit::Below below;
+        int before;
+        const char* keys; // "\b" is Backspace
+        const char* shows;
+        int value;
+        const char* said; // part of the word shown, empty for none
+    };
+    const Case cases[] = {
+        {1, 100, TSpinEdit::Below::Refuse, 30, "0", "100", 100, "300 is more than 100"},
+        {0, 5, TSpinEdit::Below::Refuse, 2, "\b7", "5", 5, "7 is more than 5"},
+        {1, 100, TSpinEdit::Below::Raise, 5, "\b0", "1", 1, "0 is less than 1"},
+        {1, 255, TSpinEdit::Below::Refuse, 5, "\b0", "5", 5, "\"0\" is not from 1 to 255: 5 is kept"},
+        {1, 255, TSpinEdit::Below::Refuse, 5, "\b", "5", 5, "No number is typed: 5 is kept"},
+        {1, 255, TSpinEdit::Below::Refuse, 5, "\b12", "12", 12, ""},
+    };
+    QWidget window;
+    auto* box = new TSpinEdit(&window);
+    auto* other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* edit = box->findChild<QLineEdit*>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QToolTip::hideText();
+        auto* rebuilt = new TSpinEdit(&window, c.below);
+        layout->replaceWidget(box, rebuilt);
+        delete box;
+        box = rebuilt;
+        box->show();
+        edit = box->findChild<QLineEdit*>();
+        box->setRange(c.min, c.max);
+        box->setValue(c.before);
+        box->setFocus(Qt::MouseFocusReason);
+        testenv::clickBefore(edit, int(edit->text().size()));
+        ASSERT_TRUE(box->hasFocus());
+        ASSERT_FALSE(edit->hasSelectedText());
+        for (const QChar k : QString::fromLatin1(c.keys))
+            if (k == QLatin1Char('\b'))
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else
+                testenv::RealKeys{}.type(box, QString(k));
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit->text(), c.shows);
+        EXPECT_EQ(box->value(), c.value);
+        if (*c.said)
+            EXPECT_TRUE(QToolTip::text().contains(QLatin1String(c.said))) << QToolTip::text().toStdString();
+        else
+            EXPECT_TRUE(QToolTip::text().isEmpty()) << QToolTip::text().toStdString();
+    }
 }
 
 TEST(ChooseDir, StartsInTheGivenFolderOrTheProgramFolder)

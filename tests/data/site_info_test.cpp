@@ -679,6 +679,62 @@ TEST_F(LocaleRoad, DegreesTypedByKeysAreTakenAsTypedAndOutOfRangeIsRefused)
     }
 }
 
+// One click into a degree field showing 048° 30' N / 008° 15' E, nothing selected, and digits typed:
+// the field holds the digits typed, never mixed with those it showed (by hand: 12° 15' = 12.25,
+// 8° 3' = 8.05, 8° 15' 5" = 8.251389); minutes beyond 59 are refused by name and nothing is stored.
+TEST_F(LocaleRoad, DigitsTypedAfterAClickReplaceWhatTheDegreeFieldHeld)
+{
+    const QString sep = FormatSettings().DecimalSeparator;
+    const QString stored =
+        QStringLiteral("select round(latitude, 6) || '|' || round(longitude, 6) from location_info where sn_id = "
+                       "(select sn_id from serials where sn = 1234)");
+    form->set_sn(1234);
+    const struct {
+        const char* edit;
+        int at;           // the click: before this character
+        const char* keys; // "\b" is Backspace
+        const char* want; // stored latitude|longitude, or empty for a refusal
+    } cases[] = {
+        {"longitudeDegree_edit", 0, "12", "48.5|12.25"},
+        {"longitudeDegree_edit", 1, "12", "48.5|12.25"},
+        {"latitudeDegree_edit", 0, "47", "47.5|8.25"},
+        {"longitudeDegree_edit", 5, "3", "48.5|8.05"},
+        {"longitudeDegree_edit", 6, "45", "48.5|8.75"},
+        {"longitudeDegree_edit", 9, "5", "48.5|8.251389"},
+        {"latitudeDegree_edit", 1, "1\b2", "2.5|8.25"},
+        {"latitudeDegree_edit", 5, "75", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " at " + std::to_string(c.at) + " typed " + c.keys);
+        chooseFormat(Tsite_info_form::kFloatFormat);
+        w<QLineEdit>("latitudeFloat_edit")->setText(QStringLiteral("48") + sep + QStringLiteral("5"));
+        w<QLineEdit>("longitudeFloat_edit")->setText(QStringLiteral("8") + sep + QStringLiteral("25"));
+        chooseFormat(Tsite_info_form::kDegreeFormat);
+        cli("update location_info set latitude = 1, longitude = 2");
+        auto* edit = w<QLineEdit>(c.edit);
+        edit->setFocus(Qt::MouseFocusReason);
+        testenv::clickBefore(edit, c.at);
+        ASSERT_FALSE(edit->hasSelectedText());
+        for (const QChar k : QString::fromLatin1(c.keys))
+            if (k == QLatin1Char('\b'))
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                testenv::typeKeys(edit, QString(k));
+        prompts->requests.clear();
+        click("save_btn");
+        if (*c.want) {
+            for (const auto& r : prompts->requests)
+                ADD_FAILURE() << "a box: " << r.text.toStdString();
+            EXPECT_EQ(cli(stored), QLatin1String(c.want));
+        } else {
+            ASSERT_EQ(prompts->requests.size(), 1u);
+            EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("Latitude: '048\u00B0 75'")))
+                << prompts->requests[0].text.toStdString();
+            EXPECT_EQ(cli(stored), QStringLiteral("1.0|2.0"));
+        }
+    }
+}
+
 // In the decimal form a coordinate in the other habit has one reading that is a coordinate
 // ("47.123" under a decimal comma, "8,123" under a decimal point): that one is stored; a
 // coordinate outside its range is refused by name.

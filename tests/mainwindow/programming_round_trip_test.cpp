@@ -194,7 +194,8 @@ public:
         emit c->activated(index);
     }
     void frame(const char* name, std::uint32_t seconds) { find<TOrveltTimeFrame>(name)->set_zeit_longword(seconds); }
-    // Types an interval of less than a day into a frame's hour, minute and second fields, as a user does.
+    // Types an interval of less than a day into a frame's hour, minute and second fields, as a user
+    // does: a click into the middle of each field, nothing selected, then the digits.
     void typeInterval(const char* name, std::uint32_t seconds)
     {
         auto* f = find<TOrveltTimeFrame>(name);
@@ -203,8 +204,8 @@ public:
         for (const auto& [field, value] : fields) {
             auto* e = f->findChild<QLineEdit*>(QLatin1String(field));
             ASSERT_TRUE(e && e->isEnabled()) << name << " " << field;
-            e->selectAll();
-            QTest::keyClicks(e, QString::number(value));
+            testenv::clickIntoMiddle(e);
+            testenv::RealKeys{}.type(e, QString::number(value));
         }
         ASSERT_EQ(f->zeit_longword(), seconds) << name;
     }
@@ -401,6 +402,16 @@ std::vector<Case> pageCases()
                          EXPECT_TRUE(t.find<QCheckBox>("Fix_saveInterval_check")->isChecked());
                          EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 600u);
                          EXPECT_TRUE(t.find<QRadioButton>("dev_mem_group_0")->isChecked());
+                     }});
+    // 15 minutes typed after a click into the minutes showing "01": 900 s, never 59 minutes.
+    cases.push_back({"fixed interval typed", {}, [](RoundTrip& t) {
+                         t.tick("Fix_saveInterval_check", true);
+                         t.frame("fixed_intervall", 60);
+                         t.typeInterval("fixed_intervall", 900);
+                     },
+                     "write_2_btn", standard({{7, word(1)}, {9, longword(900)}}), {}, {{"0 days", "00:15:00"}},
+                     [](RoundTrip& t) {
+                         EXPECT_EQ(t.find<TOrveltTimeFrame>("fixed_intervall")->zeit_longword(), 900u);
                      }});
     // The 16-bit limit of parameter 5 on a class 5 group 6 logger: 18:12:15 is the largest interval.
     cases.push_back({"fixed interval at the 16-bit limit", {6}, [](RoundTrip& t) {

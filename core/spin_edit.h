@@ -1,0 +1,30 @@
+#pragma once
+// Spin box for a whole number the user types. A number typed above the largest is shown as the
+// largest at once, with a word, never dropped key by key ("300" into 1..100 is 100, not 30). A
+// text below the smallest, or none, is refused with a word when the user leaves the box or
+// presses Enter, and the box shows the value it keeps; where the window's rule says so it is
+// raised to the smallest at once instead.
+
+#include <QSpinBox>
+
+#include <optional>
+
+class TSpinEdit : public QSpinBox {
+public:
+    enum class Below { Refuse, Raise };
+    explicit TSpinEdit(QWidget* parent = nullptr, Below below = Below::Refuse);
+
+    QValidator::State validate(QString& input, int& pos) const override;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The typed text without prefix and suffix read as a whole number.
+    std::optional<qlonglong> typedNumber(const QString& input) const;
+    void say(const QString& text) const;
+    void refuseUnread() const;
+
+    Below m_below;
+};
