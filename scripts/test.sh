@@ -35,7 +35,8 @@ tsan_pids=()
 tsan_bins=()
 if [ "${QUARLO_TSAN:-1}" = "1" ]; then
   cmake -S . -B build-tsan "${common[@]}" -DQUARLO_TSAN=ON
-  # Only the test binaries that hold thread suites are built here.
+  # Only the test binaries that hold thread suites are built here, each of
+  # the sources that hold one (cmake/Quarlo.cmake).
   for d in tests/*/; do
     name=$(basename "$d")
     grep -rqs "Threads" "$d" --include='*.cpp' && tsan_bins+=("test_$name")
@@ -100,8 +101,16 @@ fi
 tests_rc=0
 ctest --test-dir build-test --output-on-failure -j "$test_jobs" --timeout 600 || tests_rc=$?
 if [ "$tests_rc" -ne 0 ]; then
-  # The first thing a failed test said, again at the very end, where a short
-  # view of the log still shows it.
+  # Again at the very end, where a short view of the log still shows them:
+  # each failed test of each failed shard, the test a shard stopped in (a
+  # crash, a time-out), and the first thing a failed test said.
+  echo "== Failed:"
+  awk '/^[0-9]+\/[0-9]+ Test: / { shard = $3; running = "" }
+       /^\[ RUN      \] / { running = $4 }
+       /^\[       OK \] |^\[  SKIPPED \] / { running = "" }
+       /^\[  FAILED  \] [^ ]+(, where| \()/ { sub(/,$/, "", $4); print "  " shard ": " $4; running = "" }
+       /^Test Failed/ && running != "" { print "  " shard ": stopped in " running; running = "" }' \
+    build-test/Testing/Temporary/LastTest.log 2>/dev/null || true
   echo "== The first failure:"
   grep -m1 -A9 -E ': Failure$|ERROR: AddressSanitizer|runtime error:' \
     build-test/Testing/Temporary/LastTest.log 2>/dev/null | cut -c1-300 || true
