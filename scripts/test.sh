@@ -88,10 +88,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 # Most tests wait (on a simulated logger, a timer, the disk) more than they
-# compute: at least eight run at once however few the processors (on two, the
-# whole suite in some 18 minutes), one per processor on larger machines (more
-# than that crowds the tests that answer within a time), and no more than the
-# free memory holds at some 400 MB a test.
+# compute: at least eight run at once however few the processors (on two busy
+# ones, the whole suite in some 22 minutes), one per processor on larger
+# machines (more than that crowds the tests that answer within a time), and no
+# more than the free memory holds at some 400 MB a test.
 test_jobs=$(( jobs > 8 ? jobs : 8 ))
 free_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || true)
 if [ -n "$free_kb" ] && [ $((free_kb / 400000)) -lt "$test_jobs" ]; then
