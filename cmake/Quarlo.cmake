@@ -37,15 +37,39 @@ function(quarlo_library name)
   endif()
 endfunction()
 
-# quarlo_test(<folder> [DEPS <targets...>] [PLATFORM <offscreen platform text>])
+# quarlo_test(<folder> [DEPS <targets...>] [PLATFORM <offscreen platform text>] [SHARDS <n>] [TZ <zone>])
 # One test binary per folder of tests/, named test_<folder>; PLATFORM gives
-# its tests another QT_QPA_PLATFORM (a screen of another size, say).
+# its tests another QT_QPA_PLATFORM (a screen of another size, say), TZ the
+# desktop's clock (else the machine's).
+# Its tests run as SHARDS processes (test_<folder>_0 ...), each a share of the
+# binary's tests in one process: a sanitized Qt program takes about a second
+# to start on a busy machine, which one process per test paid some 1,600
+# times. Each shard prints every test it starts, so a crash or a time-out
+# names the test it stopped in; run that binary with --gtest_filter to see it
+# alone.
 function(quarlo_test folder)
-  cmake_parse_arguments(Q "" "PLATFORM" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "PLATFORM;SHARDS;TZ" "DEPS" ${ARGN})
   if(NOT Q_PLATFORM)
     set(Q_PLATFORM offscreen)
   endif()
+  if(NOT Q_SHARDS)
+    set(Q_SHARDS 1)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(QUARLO_TSAN)
+    # The ThreadSanitizer build runs only the thread suites (*Threads*): it
+    # compiles the sources that hold one and the folder's helpers (sources
+    # without tests), not the folder's other suites.
+    set(_kept)
+    foreach(_src ${_srcs})
+      file(STRINGS ${_src} _threads REGEX "Threads")
+      file(STRINGS ${_src} _tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      if(_threads OR NOT _tests)
+        list(APPEND _kept ${_src})
+      endif()
+    endforeach()
+    set(_srcs ${_kept})
+  endif()
   if(NOT _srcs)
     return()
   endif()
@@ -56,8 +80,14 @@ function(quarlo_test folder)
   quarlo_pch(test_${folder})
   # Kept for the runs of the whole binary under a desktop locale (tests/CMakeLists.txt).
   set_target_properties(test_${folder} PROPERTIES QUARLO_TEST_PLATFORM "${Q_PLATFORM}")
-  gtest_discover_tests(test_${folder}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${Q_PLATFORM}" TIMEOUT 600)
+  set(_env "QT_QPA_PLATFORM=${Q_PLATFORM}")
+  if(Q_TZ)
+    list(APPEND _env "TZ=${Q_TZ}")
+  endif()
+  math(EXPR _last "${Q_SHARDS} - 1")
+  foreach(i RANGE ${_last})
+    add_test(NAME test_${folder}_${i} COMMAND test_${folder})
+    set_tests_properties(test_${folder}_${i} PROPERTIES
+      ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${Q_SHARDS};GTEST_SHARD_INDEX=${i}" TIMEOUT 600)
+  endforeach()
 endfunction()

@@ -35,7 +35,8 @@ tsan_pids=()
 tsan_bins=()
 if [ "${QUARLO_TSAN:-1}" = "1" ]; then
   cmake -S . -B build-tsan "${common[@]}" -DQUARLO_TSAN=ON
-  # Only the test binaries that hold thread suites are built here.
+  # Only the test binaries that hold thread suites are built here, each of
+  # the sources that hold one (cmake/Quarlo.cmake).
   for d in tests/*/; do
     name=$(basename "$d")
     grep -rqs "Threads" "$d" --include='*.cpp' && tsan_bins+=("test_$name")
@@ -87,10 +88,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 # Most tests wait (on a simulated logger, a timer, the disk) more than they
-# compute: at least eight run at once however few the processors (on two, the
-# whole suite in some 18 minutes), one per processor on larger machines (more
-# than that crowds the tests that answer within a time), and no more than the
-# free memory holds at some 400 MB a test.
+# compute: at least eight run at once however few the processors (on two busy
+# ones, the whole suite in some 22 minutes), one per processor on larger
+# machines (more than that crowds the tests that answer within a time), and no
+# more than the free memory holds at some 400 MB a test.
 test_jobs=$(( jobs > 8 ? jobs : 8 ))
 free_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || true)
 if [ -n "$free_kb" ] && [ $((free_kb / 400000)) -lt "$test_jobs" ]; then
@@ -100,8 +101,16 @@ fi
 tests_rc=0
 ctest --test-dir build-test --output-on-failure -j "$test_jobs" --timeout 600 || tests_rc=$?
 if [ "$tests_rc" -ne 0 ]; then
-  # The first thing a failed test said, again at the very end, where a short
-  # view of the log still shows it.
+  # Again at the very end, where a short view of the log still shows them:
+  # each failed test of each failed shard, the test a shard stopped in (a
+  # crash, a time-out), and the first thing a failed test said.
+  echo "== Failed:"
+  awk '/^[0-9]+\/[0-9]+ Test: / { shard = $3; running = "" }
+       /^\[ RUN      \] / { running = $4 }
+       /^\[       OK \] |^\[  SKIPPED \] / { running = "" }
+       /^\[  FAILED  \] [^ ]+(, where| \()/ { sub(/,$/, "", $4); print "  " shard ": " $4; running = "" }
+       /^Test Failed/ && running != "" { print "  " shard ": stopped in " running; running = "" }' \
+    build-test/Testing/Temporary/LastTest.log 2>/dev/null || true
   echo "== The first failure:"
   grep -m1 -A9 -E ': Failure$|ERROR: AddressSanitizer|runtime error:' \
     build-test/Testing/Temporary/LastTest.log 2>/dev/null | cut -c1-300 || true

@@ -324,7 +324,9 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
             }();
             if (list_index != old_index) {
                 old_index = list_index;
-                generate_graf(tag);
+                // Another series of the recording already highlighted: the chart would be built the same.
+                if (tag != f_high_index)
+                    generate_graf(tag);
             }
             act_highlight = tag;
             highlight_panel(tag);

@@ -99,8 +99,11 @@ void Tnew_viewer_form::colour_panel(QFrame* panel, bool lowered, const QColor& c
     panel->setFrameShadow(lowered ? QFrame::Sunken : QFrame::Raised);
     panel->setProperty(kLoweredProperty, lowered);
     panel->setProperty("colour", colour);
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; }")
-                             .arg(panel->objectName(), colour.name()));
+    // Each mouse move over the chart colours every panel again: a style sheet is
+    // parsed and the panel restyled only when its colour changes.
+    const QString sheet = QStringLiteral("QFrame#%1 { background-color: %2; }").arg(panel->objectName(), colour.name());
+    if (panel->styleSheet() != sheet)
+        panel->setStyleSheet(sheet);
 }
 
 void Tnew_viewer_form::set_selection_image(int index, bool on)

@@ -499,9 +499,21 @@ bool TLegendEntry::set_text_width(int width)
     return true;
 }
 
+const TLegendEntry::Measure& TLegendEntry::measure(Measure& cache, const QString& text) const
+{
+    const QFont font = getFont();
+    const int height = mParentLegend->iconSize().height();
+    if (cache.height != height || cache.text != text || cache.font != font) {
+        const QFontMetrics fm(font);
+        cache = {font, text, height, fm.horizontalAdvance(text),
+                 fm.boundingRect(0, 0, 0, height, Qt::TextDontClip, text).size()};
+    }
+    return cache;
+}
+
 int TLegendEntry::full_text_width() const
 {
-    return QFontMetrics(getFont()).horizontalAdvance(full_text());
+    return measure(m_full_measure, full_text()).advance;
 }
 
 int TLegendEntry::width_beside_text() const
@@ -511,9 +523,8 @@ int TLegendEntry::width_beside_text() const
 
 QSize TLegendEntry::minimumOuterSizeHint() const
 {
-    const QFontMetrics fm(getFont());
     const QSize icon = mParentLegend->iconSize();
-    const QRect text = fm.boundingRect(0, 0, 0, icon.height(), Qt::TextDontClip, shown_text());
+    const QSize text = measure(m_shown_measure, shown_text()).box;
     return {width_beside_text() + text.width(),
             std::max(text.height(), icon.height()) + mMargins.top() + mMargins.bottom()};
 }

@@ -148,8 +148,20 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
+    // A text's measures in a font: every layout of the chart (each replot, each
+    // mouse move over it) asks for them, and they change only with the text and the font.
+    struct Measure {
+        QFont font;
+        QString text;
+        int height = -1; // the icon's height the box was laid out in; -1 nothing measured yet
+        int advance = 0;
+        QSize box;
+    };
+    const Measure& measure(Measure& cache, const QString& text) const;
+
     TClippedGraph* m_graph;
     QString m_shown; // null while the title shows whole
+    mutable Measure m_full_measure, m_shown_measure;
 };
 
 // The last cell of a legend with more entries than its share of the chart

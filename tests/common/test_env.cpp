@@ -46,6 +46,14 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
+QString readUtf16File(const QString& path)
+{
+    const QByteArray bytes = readFile(path);
+    if (bytes.size() < 2)
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
 QString systemText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));

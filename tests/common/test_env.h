@@ -26,6 +26,9 @@ QString binDir();
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// The text of a UTF-16 (little-endian) file after its byte-order mark: exactly
+// the file's bytes, never what lies in memory after them.
+QString readUtf16File(const QString& path);
 // The system's words for an error number in this process's language, as the
 // programs show them to the user.
 QString systemText(int error);

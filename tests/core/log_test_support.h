@@ -73,6 +73,8 @@ class LogFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A log an earlier test of this process opened keeps its own settings and folder.
+        TLogFile::destroyInstance();
         source->settings.dir = dir;
         TLogFile::setSettingsSource(source);
         TLogFile::setClock([] { return may17(); });

@@ -8,6 +8,7 @@
 #include "test_env.h"
 
 #include "core/IniHandler.h"
+#include "core/Translator.h"
 #include "core/logFile.h"
 #include "data/measurement_list.h"
 #include "data/sqlite_catalogue.h"
@@ -87,6 +88,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each test is a run of its own: the texts come from no language an earlier test loaded.
+        TTranslator::resetInstance();
         cfg = std::make_unique<testenv::ScopedConfig>();
         QFile::copy(testenv::binDir() + QStringLiteral("/cfg/quarlo5.sql"),
                     cfg->programFolder + QStringLiteral("/cfg/quarlo5.sql"));

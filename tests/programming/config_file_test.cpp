@@ -69,7 +69,7 @@ TEST_F(ConfigurationFiles, UserValuesSurviveBitForBitAndTextsAreEscaped)
     EXPECT_EQ(TIniHandler::getInstance().config_Dir(), dir);
     const std::array<float, 12> saved = setup().UserValArr;
     EXPECT_EQ(bytes_of(saved[1]), (Bytes4{0, 1, 0, 32}));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(testenv::readFile(path).constData() + 2));
+    const QString text = testenv::readUtf16File(path);
     EXPECT_TRUE(text.contains("Well &lt;A&gt; &amp; B"));
     EXPECT_TRUE(text.contains("north &amp; south"));
 

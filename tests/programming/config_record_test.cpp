@@ -361,7 +361,7 @@ TEST(ConfigRecord, AConfigurationFileWhoseCommentTheLoggerCannotHoldIsRefusedAtT
     file.Comment = "Brunnen PLACEHOLDER\r\n";
     T_Short_Names names;
     wz5::write_config_file(path, file, names);
-    QString xml = QString::fromUtf16(reinterpret_cast<const char16_t*>(testenv::readFile(path).constData() + 2));
+    QString xml = testenv::readUtf16File(path);
     ASSERT_TRUE(xml.contains("PLACEHOLDER"));
     xml.replace("PLACEHOLDER", QString::fromUtf8("\u03c9"));
     QByteArray bytes("\xFF\xFE");
