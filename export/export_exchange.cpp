@@ -92,7 +92,8 @@ void T_Export_Engine::layout_zrxp(Build& b)
     out << QString();
     // An empty station name stands for this recording's identity, for this export only.
     const QString station = delimited::field(f_SName.isEmpty() ? d.Identity : f_SName, QLatin1String(kZrxpField));
-    out << QStringLiteral("#SNAME") + station + QStringLiteral("|*|#SWATER") + f_SWater + QStringLiteral("|*|");
+    out << QStringLiteral("#SNAME") + station + QStringLiteral("|*|#SWATER") +
+               delimited::field(f_SWater, QLatin1String(kZrxpField)) + QStringLiteral("|*|");
 
     b.times = T_Time_Texts(QLatin1String(kZrxpDate), QLatin1String(kZrxpTime));
     auto data = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level) {

@@ -167,6 +167,20 @@ TEST_F(ExportTest, HydrasAndBnaFileNamesAreCleanAndFitTheFileSystem)
     }
 }
 
+// An identity or a water name ending in part of the keyword separator
+// would end its field early.
+TEST_F(ExportTest, ZrxpStationAndWaterNamesNeverSplitTheirLine)
+{
+    T_MesuredData rec = march("/data/z.WZ5", {1.25});
+    rec.device_info.Identity = QStringLiteral("AB|*");
+    T_Export_Engine e;
+    e.messung1(&rec);
+    e._SWater("/swater=Rhein|*");
+    e._format("/f=WSK");
+    e.convert_file();
+    EXPECT_TRUE(e.output().contains("#SNAMEAB *|*|#SWATERRhein *|*|")) << e.output().join('\n').toStdString();
+}
+
 TEST_F(ExportTest, HydrasGivesADistinctlyNamedFilePerChannel)
 {
     T_MesuredData rec = march("/data/h.WZ5", {1.23456, 2.5});
