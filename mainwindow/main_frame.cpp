@@ -700,10 +700,8 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         f_read_found_logger = true;
         // The read found the record's logger at the port: its connection is booked with its battery.
         catalogue_step("site information", [this, &dev, lParam] {
-            if (links.site_sn)
-                links.site_sn(dev.SN());
             if (links.site_add_history)
-                links.site_add_history(double(lParam));
+                links.site_add_history(dev.SN(), double(lParam));
         });
         break;
     case stNotSupported:

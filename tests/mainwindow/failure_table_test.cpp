@@ -415,9 +415,13 @@ TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
         EXPECT_TRUE(told(QStringLiteral("catalogue")));
         locker.exec(QStringLiteral("COMMIT"));
     }
-    // Once the lock has gone, the window works on.
+    // Once the lock has gone, the window works on, and the read's entry in
+    // the read history is written as its file is.
     w->refresh_btn->click();
     EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+    auto history = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from read_connect"));
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->int_field(0), 1);
 }
 
 // The disk is full when the read stores: the recording is not stored, the user
