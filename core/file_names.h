@@ -8,6 +8,8 @@ namespace file_names {
 
 // The longest file name the file systems take, in bytes of its UTF-8 form.
 inline constexpr int kMaxNameBytes = 255;
+// Room kept after a stem for a number that keeps two files apart ("_12").
+inline constexpr int kNumberBytes = 8;
 
 // `text` as (part of) a file name: nothing is left of a character a path
 // could misread (separators, drive and wildcard marks, quotes), of control

@@ -217,7 +217,7 @@ QString T_Data_Handler::get_filename(bool name_convention, const QString& rec_no
     // A name of nothing would name the folder itself.
     if (stem.isEmpty())
         stem = file_names::clean(rec_no);
-    return file_names::fit(stem, int(extension.toUtf8().size())) + extension;
+    return file_names::fit(stem, int(extension.toUtf8().size()) + file_names::kNumberBytes) + extension;
 }
 
 QStringList T_Data_Handler::write_single_file(bool convert, const QString& rec_no, const QString& name)

@@ -60,7 +60,7 @@ QString clean_name_part(const QString& s)
 }
 
 // Room left after a part's name for its extension and a number that keeps it apart.
-constexpr int kPartTailBytes = 16;
+constexpr int kPartTailBytes = 8 + file_names::kNumberBytes;
 } // namespace
 
 // ---------------------------------------------------------------- ZRXP

@@ -99,6 +99,12 @@ TEST_F(DataHandler, FileNamesByPrototypeAndByIdentity)
         ini.name_prototype(c.prototype);
         EXPECT_EQ(handler.get_filename(c.byIdentity, c.rec_no), c.expected);
     }
+    // A name the file system takes, with room for a number that keeps two apart.
+    ini.user_text_1(QString(300, QChar(0x00E4)));
+    ini.name_prototype("&user_text_1;");
+    const QString longName = handler.get_filename(false, "5_1_2014");
+    EXPECT_TRUE(longName.endsWith(QString(QChar(0x00E4)) + ".WZ5")) << longName.toStdString();
+    EXPECT_LE(longName.toUtf8().size() + 8, 255);
 }
 
 TEST_F(DataHandler, ReorganizeTurnsPagesIntoRecordingsOnce)
