@@ -120,7 +120,8 @@ void T_File_List::setDirectory(const QString& dir)
     clear();
     // Masks match without regard to case, as file names do on the loggers' side.
     QStringList names;
-    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+    // A recording saved under a name that begins with a dot is listed like any other.
+    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
         for (const QString& mask : m_masks)
             if (QDir::match(mask, fi.fileName())) {
                 names << fi.fileName();

@@ -9,8 +9,17 @@ QString field(const QString& text, const QString& separator)
 {
     const QChar blank = separator.contains(QLatin1Char(' ')) ? QLatin1Char('_') : QLatin1Char(' ');
     QString out = one_line(text);
-    if (!separator.isEmpty())
+    if (!separator.isEmpty()) {
         out.replace(separator, QString(blank));
+        // A field ending in the start of the separator ("|*" before "|*|") would end early.
+        for (qsizetype at = (out + separator).indexOf(separator); at < out.size();
+             at = (out + separator).indexOf(separator)) {
+            if (out.at(at) == blank)
+                out.remove(at, 1);
+            else
+                out[at] = blank;
+        }
+    }
     // A field that begins with a quote opens a quoted field for readers that honour quotes.
     out.replace(QLatin1Char('"'), QLatin1Char('\''));
     return out;

@@ -9,7 +9,8 @@ namespace delimited {
 
 // The text as one field of a row cut at `separator`: the separator, line breaks, tabs
 // and other control characters become a blank (an underscore where the separator holds
-// a blank), a double quote a single one.
+// a blank), a double quote a single one; the separator that follows the field is never
+// found earlier.
 QString field(const QString& text, const QString& separator);
 // The fields, each made a field, joined with the separator.
 QString row(const QStringList& fields, const QString& separator);

@@ -666,7 +666,8 @@ void Tdb_Form::eplore_btnClick()
 
 bool Tdb_Form::open_in_viewer(int row)
 {
-    if (row <= 0 || row >= row_count(file_grid))
+    // A row whose entry is gone since the list was made names no file.
+    if (row <= 0 || row >= row_count(file_grid) || cell(file_grid, colName, row).isEmpty())
         return false;
     const QString shown = cell(file_grid, colPath, row) + QLatin1Char('/') + cell(file_grid, colName, row);
     // A file that holds another recording now is not opened as this row.

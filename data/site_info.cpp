@@ -635,6 +635,7 @@ void Tsite_info_form::forget_site()
 void Tsite_info_form::load_sn(int v)
 {
     f_sn = v;
+    A_Site_Manager.write_booked();
     A_Site_Manager._SN(v);
     clear_fields();
     load_serials();
@@ -1131,14 +1132,11 @@ void Tsite_info_form::close_hint()
 
 // ------------------------------------------------------------------ history
 
-void Tsite_info_form::add_connect_history_item(double batt)
+void Tsite_info_form::add_connect_history_item(int sn, double batt)
 {
-    A_Site_Manager.add_connect_history_item(batt);
-    try {
-        A_Site_Manager.store_connect_history();
-    } catch (const std::exception& e) {
-        platform::messageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
-    }
+    // Booked before the catalogue is asked: one held by another program takes it at the next look.
+    A_Site_Manager.book_connect(sn, batt);
+    set_sn(sn);
     draw_history();
 }
 

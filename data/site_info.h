@@ -47,8 +47,10 @@ public:
     void set_sn(int v);
     // Edits of the site page or an export-settings group not yet saved.
     bool has_unsaved_edits() const { return f_unsaved != 0; }
-    // A read of the logger with its battery level in percent, stored at once.
-    void add_connect_history_item(double batt);
+    // A read of logger `sn` with its battery level in percent: its site is
+    // shown and the read stored, at once or, while another program holds
+    // the catalogue (then it throws), at the next site shown.
+    void add_connect_history_item(int sn, double batt);
     // Clears the fields (not the picture strip) and reloads the serial list.
     void restart_gui();
     void rename_gui();

@@ -120,13 +120,40 @@ void T_Site_Manager::store_connect_history()
     A_DB().set_connect_history_by_SN(f_sn, Read_Connect_History);
 }
 
-void T_Site_Manager::add_connect_history_item(double batt)
+namespace {
+T_ReadConnect read_now(int sn_id, double batt)
 {
     const TDateTime now = Now();
     T_ReadConnect r;
-    r.f_sn_id = f_sn_id;
+    r.f_sn_id = sn_id;
     r.f_Date = std::trunc(now);
     r.f_Time = now - std::trunc(now);
     r.f_Battery = batt;
-    Read_Connect_History.add_hsitory_entry(r);
+    return r;
+}
+} // namespace
+
+void T_Site_Manager::add_connect_history_item(double batt)
+{
+    Read_Connect_History.add_hsitory_entry(read_now(f_sn_id, batt));
+}
+
+void T_Site_Manager::book_connect(int sn, double batt)
+{
+    f_booked.emplace_back(sn, read_now(-1, batt));
+}
+
+void T_Site_Manager::write_booked()
+{
+    while (!f_booked.empty()) {
+        const int sn = f_booked.front().first;
+        _SN(sn);
+        T_ReadConnect r = f_booked.front().second;
+        r.f_sn_id = f_sn_id;
+        T_Read_Connect_History history = Read_Connect_History;
+        history.add_hsitory_entry(r);
+        A_DB().set_connect_history_by_SN(sn, history);
+        Read_Connect_History = std::move(history);
+        f_booked.erase(f_booked.begin());
+    }
 }

@@ -1,6 +1,7 @@
 #include "device/Data_Handler.h"
 
 #include "core/FormatSettings.h"
+#include "core/file_names.h"
 #include "core/foreign_text.h"
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
@@ -31,7 +32,6 @@ constexpr int noChannel = -1;
 constexpr int wlChannel = 0;
 constexpr char gsmPrefix[] = "GSM-Typ";
 // Characters a file name never keeps: path separators, wildcards, quotes and the fill byte.
-const QString removedFromNames = QStringLiteral("\"*/<>?|\\:\u00FF");
 
 std::unique_ptr<T_Data_Handler>& dataHandlerHolder()
 {
@@ -55,15 +55,6 @@ bool same_moments(const T_MesuredData& a, const T_MesuredData& b)
 }
 
 } // namespace
-
-QString data_handler::clean_file_name(const QString& name)
-{
-    QString out;
-    for (QChar c : name)
-        if (!removedFromNames.contains(c) && c.unicode() >= 32 && c.unicode() != 127)
-            out += c;
-    return out;
-}
 
 T_Data_Handler& T_Data_Handler::getInstance(QObject* hWnd)
 {
@@ -199,9 +190,6 @@ QString T_Data_Handler::get_filename(bool name_convention, const QString& rec_no
     if (!rec)
         return {};
     const TIniHandler& ini = TIniHandler::getInstance();
-    QString ext = ini.ext();
-    if (!ext.startsWith(QLatin1Char('.')))
-        ext.prepend(QLatin1Char('.'));
     const T_Device_Info& info = rec->device_info;
     const QString sn = QString::number(info.SN);
     const QString date = FormatDateTime(dateFormat, rec->start_time);
@@ -224,11 +212,12 @@ QString T_Data_Handler::get_filename(bool name_convention, const QString& rec_no
         stem = gsmPrefix + QString::number(info.GSMTyp) + QStringLiteral("-SN") + sn + QLatin1Char('-') + date +
                QLatin1Char('-') + time;
     }
-    stem = clean_file_name(stem);
-    // A name of nothing, "." or ".." would name the folder itself.
-    if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String(".."))
-        stem = clean_file_name(rec_no);
-    return stem + clean_file_name(ext);
+    const QString extension = QLatin1Char('.') + file_names::clean(ini.ext());
+    stem = file_names::clean(stem);
+    // A name of nothing would name the folder itself.
+    if (stem.isEmpty())
+        stem = file_names::clean(rec_no);
+    return file_names::fit(stem, int(extension.toUtf8().size()) + file_names::kNumberBytes) + extension;
 }
 
 QStringList T_Data_Handler::write_single_file(bool convert, const QString& rec_no, const QString& name)

@@ -32,9 +32,6 @@ inline const QString userText1Token = QStringLiteral("&user_text_1;");
 inline const QString userText2Token = QStringLiteral("&user_text_2;");
 inline const QString dateFormat = QStringLiteral("dd_mm_yyyy");
 inline const QString timeFormat = QStringLiteral("hh_nn_ss");
-// Cleans a file name built from device data or settings; nothing is left of a
-// character a path could misread, and "." or ".." never stand alone.
-QString clean_file_name(const QString& name);
 } // namespace data_handler
 
 class T_Data_Handler : public T_Recordings_Source {

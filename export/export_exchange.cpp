@@ -7,6 +7,7 @@
 #include "core/IniHandler.h"
 #include "core/YUtils.h"
 #include "core/delimited_text.h"
+#include "core/file_names.h"
 #include "data/YWEZ_file.h"
 #include "data/channel_names.h"
 #include "data/recording_kind.h"
@@ -48,15 +49,18 @@ bool listed(const std::vector<int>& list, int ch)
     return std::find(list.begin(), list.end(), ch) != list.end();
 }
 
-// A part of a file name: no path, drive or wildcard characters, and no dot,
-// which the extension rule would take for the start of an extension.
-QString clean_name_part(QString s)
+// A part of a file name, cleaned as every name from a logger's text is, and
+// without a dot, which the extension rule would take for the start of an
+// extension. Short enough that the identity, the sensor and the times all fit.
+QString clean_name_part(const QString& s)
 {
-    for (QChar& c : s)
-        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|.").contains(c))
-            c = QLatin1Char('_');
-    return s;
+    constexpr int kPartBytes = 100;
+    return file_names::fit(file_names::clean(s).replace(QLatin1Char('.'), QLatin1Char('_')),
+                           file_names::kMaxNameBytes - kPartBytes);
 }
+
+// Room left after a part's name for its extension and a number that keeps it apart.
+constexpr int kPartTailBytes = 8 + file_names::kNumberBytes;
 } // namespace
 
 // ---------------------------------------------------------------- ZRXP
@@ -88,7 +92,8 @@ void T_Export_Engine::layout_zrxp(Build& b)
     out << QString();
     // An empty station name stands for this recording's identity, for this export only.
     const QString station = delimited::field(f_SName.isEmpty() ? d.Identity : f_SName, QLatin1String(kZrxpField));
-    out << QStringLiteral("#SNAME") + station + QStringLiteral("|*|#SWATER") + f_SWater + QStringLiteral("|*|");
+    out << QStringLiteral("#SNAME") + station + QStringLiteral("|*|#SWATER") +
+               delimited::field(f_SWater, QLatin1String(kZrxpField)) + QStringLiteral("|*|");
 
     b.times = T_Time_Texts(QLatin1String(kZrxpDate), QLatin1String(kZrxpTime));
     auto data = [&](const T_MesuredData& rec, const T_TimeList& marks, int ch, bool level) {
@@ -138,10 +143,11 @@ void T_Export_Engine::layout_zrxp(Build& b)
 
 void T_Export_Engine::save_part(Build& b, const QString& folder, const QString& name)
 {
-    // Every file of the export keeps a name of its own.
-    QString unique = name;
+    // Every file of the export keeps a name of its own, one the file system takes.
+    const QString fitted = file_names::fit(name, kPartTailBytes);
+    QString unique = fitted;
     for (int n = 2; b.part_names.contains(unique, Qt::CaseInsensitive); ++n)
-        unique = name + QLatin1Char('_') + QString::number(n);
+        unique = fitted + QLatin1Char('_') + QString::number(n);
     b.part_names << unique;
     f_output_file = folder.isEmpty() ? unique : folder + QLatin1Char('/') + unique;
     if (!save_file())

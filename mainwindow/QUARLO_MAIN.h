@@ -596,6 +596,7 @@ private:
     bool f_device_controls_on = true;
     bool f_configuration_fits = true;
     bool f_exchange_is_read = false;  // ... and it is the record read
+    bool f_read_found_logger = false; // ... which found its logger at the port: what it read is its own
     bool f_exchange_is_write = false; // ... and it is the configuration write
     bool f_exchange_is_contents = false; // ... and it is the table of contents
     bool f_contents_asked = false;       // the user asked for this table of contents (F3, or a read first)

@@ -261,6 +261,7 @@ void Tmain_Form::leave_exchange_busy()
 {
     f_exchange = false;
     f_exchange_is_read = false;
+    f_read_found_logger = false;
     f_exchange_is_write = false;
     f_exchange_is_contents = false;
     f_contents_asked = false;
@@ -642,7 +643,8 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             if (f_set_mark_stop)
                 show_record_stopped_warning();
         }
-        const bool was_read = f_exchange_is_read;
+        // Only a read that found its logger read anything: the memory of one that did not is the last read's.
+        const bool was_read = f_exchange_is_read && f_read_found_logger;
         const bool was_contents = f_exchange_is_contents;
         // A command the user gave that waited for these contents is not done: he hears it, and why;
         // contents cut by closing the window were not unanswered, and nothing is told after it.
@@ -717,12 +719,11 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
         }
         break;
     case stReadingRecords:
+        f_read_found_logger = true;
         // The read found the record's logger at the port: its connection is booked with its battery.
         catalogue_step("site information", [this, &dev, lParam] {
-            if (links.site_sn)
-                links.site_sn(dev.SN());
             if (links.site_add_history)
-                links.site_add_history(double(lParam));
+                links.site_add_history(dev.SN(), double(lParam));
         });
         break;
     case stNotSupported:

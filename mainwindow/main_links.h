@@ -22,7 +22,7 @@ struct TMainWindowLinks {
     std::function<void()> viewer_rename_gui;
     // The site window: the logger just read and its battery at the read.
     std::function<void(int sn)> site_sn;
-    std::function<void(double battery)> site_add_history;
+    std::function<void(int sn, double battery)> site_add_history;
     std::function<void()> site_restart_gui;
     // Before the program closes: the site window's edits not yet saved are
     // saved or dropped as the user answers; false when the user cancelled.

@@ -219,6 +219,7 @@ void Tmain_Form::read_btnClick()
     }
     f_set_mark_stop = false;
     f_exchange_is_read = true;
+    f_read_found_logger = false;
     if (A_Data_Handler->Start_Data_Exchange(data_handler::cmdReadRecords)) {
         exchange_started();
         f_exchange_is_read = true;

@@ -149,7 +149,9 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
 
     main.online_table_Form = online_table_Form;
     main.links.site_sn = [this](int sn) { site_info_form->set_sn(sn); };
-    main.links.site_add_history = [this](double battery) { site_info_form->add_connect_history_item(battery); };
+    main.links.site_add_history = [this](int sn, double battery) {
+        site_info_form->add_connect_history_item(sn, battery);
+    };
     main.links.site_restart_gui = [this] { site_info_form->restart_gui(); };
     main.links.site_settle_before_close = [this] { return site_info_form->close(); };
     main.links.show_site_info = [this] { site_info_form->show(); };

@@ -94,6 +94,45 @@ bool isRecording(const QString& name)
     return ext == QLatin1String("WZ5") || ext == QLatin1String("EJU");
 }
 
+// The extensions the exports and the saved pictures are written with.
+const QStringList kExportSuffixes{QStringLiteral("XLS"), QStringLiteral("XL"),  QStringLiteral("CSV"),
+                                  QStringLiteral("XML"), QStringLiteral("TXT"), QStringLiteral("TUF"),
+                                  QStringLiteral("ZRX"), QStringLiteral("ASC")};
+const QStringList kPictureSuffixes{QStringLiteral("BMP"), QStringLiteral("SVG"),  QStringLiteral("PNG"),
+                                   QStringLiteral("JPG"), QStringLiteral("JPEG"), QStringLiteral("GIF"),
+                                   QStringLiteral("WMF"), QStringLiteral("EMF")};
+const QStringList kHelpSuffixes{QStringLiteral("HTM"), QStringLiteral("HTML"), QStringLiteral("CHM"),
+                                QStringLiteral("PDF")};
+
+// The category whose kind the file is, told by its content, its name or its
+// extension, in that order; 0 when no category can tell it as its own.
+int kind_of(const QString& path)
+{
+    if (is_catalogue_file(path))
+        return 9;
+    if (TLogFile::isLogFileName(QFileInfo(path).fileName()))
+        return kLogCategory;
+    if (is_program_named_file(path))
+        return kRootCategory;
+    const QString ext = suffixOf(path);
+    if (ext == QLatin1String("EJU"))
+        return 7;
+    if (isRecording(path))
+        return 3;
+    switch (xml_kind(path)) {
+    case T_Xml_Kind::Configuration: return 2;
+    case T_Xml_Kind::PrintTemplate: return 10;
+    case T_Xml_Kind::Other: break;
+    }
+    if (kPictureSuffixes.contains(ext))
+        return 5;
+    if (kExportSuffixes.contains(ext))
+        return 4;
+    if (kHelpSuffixes.contains(ext))
+        return 6;
+    return 0;
+}
+
 T_Found_File found(const QString& dir, const platform::FolderEntry& e)
 {
     T_File_Info info;
@@ -111,27 +150,31 @@ struct T_Walk {
     const std::function<void(const QString& folder)>& progress;
     T_Category_Data& data;
 
-    // Whether the category takes `path` from `dir`. The data root's never takes
-    // the catalogue. A folder another setting names as well holds that
-    // setting's files (the user's): there the data root's and the log
-    // folder's categories take only what the programs keep under their own names.
-    bool takes(const QString& dir, const QString& path) const
+    // Whether `dir` is, or lies in, a folder another setting names (the data
+    // root aside, which holds every folder): its files are that setting's and the user's.
+    bool shared(const QString& dir) const
+    {
+        const QString c = canonical(dir);
+        for (const QString& o : others)
+            if (c == o || (o != guard.real_root() && isInside(c, o)))
+                return true;
+        return false;
+    }
+
+    // Whether the category takes `path`. The data root's never takes the
+    // catalogue; in a shared folder each category takes only its own kind.
+    bool takes(bool sharedDir, const QString& path) const
     {
         if (!category_takes(tag, path) || (tag == kRootCategory && is_catalogue_file(path)))
             return false;
-        if (!others.contains(canonical(dir)))
-            return true;
-        switch (tag) {
-        case kRootCategory: return is_program_named_file(path);
-        case kLogCategory: return TLogFile::isLogFileName(QFileInfo(path).fileName());
-        default: return true;
-        }
+        return !sharedDir || kind_of(path) == tag;
     }
 
     void files_of(const QString& dir, const std::vector<platform::FolderEntry>& entries, bool own) const
     {
         // In a folder without write permission no entry can be deleted.
         const bool writable = QFileInfo(dir).isWritable();
+        const bool sharedDir = shared(dir);
         // The settings and the user's own files beside them go with category 1 alone.
         const bool rootFiles = tag != kRootCategory && !guard.real_root().isEmpty() && canonical(dir) == guard.real_root();
         for (const platform::FolderEntry& e : entries) {
@@ -143,7 +186,7 @@ struct T_Walk {
             }
             // A link to a folder is no file of any kind; it goes with the folder holding it when that is the category's own.
             const bool folderLink = e.kind == platform::FolderEntry::Kind::Link && QFileInfo(dir + e.name).isDir();
-            if (!(folderLink ? own : takes(dir, dir + e.name)))
+            if (!(folderLink ? own : takes(sharedDir, dir + e.name)))
                 data.kept.push_back({dir + e.name, T_Keep_Reason::OtherKind});
             else if (e.readOnly || !writable)
                 data.kept.push_back({dir + e.name, T_Keep_Reason::ReadOnly});

@@ -97,9 +97,8 @@ bool category_takes(int tag, const QString& path);
 // (links as entries of their own) and walks each subfolder depth first
 // (hidden ones and links not); `progress` is told each folder entry met on
 // that walk. A folder in `others` (another category's or an output's) is
-// neither entered nor removed; a category folder that is one of them gives
-// only its own files, the data root's and the log folder's only those the
-// programs keep there under their own names. The files directly in the data
+// neither entered nor removed; in a category folder that is one of them, or
+// lies inside one, the category takes only its own kind of files. The files directly in the data
 // root go only with category 1, whatever another category's folder names. Folders the guard does not let
 // go, read-only files and files of another kind are kept apart with the reason.
 T_Category_Data scan_category(int tag, const QStringList& folders, const T_Removal_Guard& guard,

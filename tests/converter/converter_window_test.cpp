@@ -88,6 +88,20 @@ TEST_F(ConverterWindow, FirstStartShowsTheDefaults)
     EXPECT_FALSE(ctl<QProgressBar>("Gauge")->isVisible());
 }
 
+// A recording saved under a name that begins with a dot (a logger named
+// "..") is listed and chosen like any other.
+TEST_F(ConverterWindow, AHiddenRecordingIsListedAndChosen)
+{
+    const QString dir = testenv::freshDir("hidden");
+    for (const char* name : {".._06_05_2014-07_08_09.WZ5", ".notes.txt"})
+        testenv::writeFile(dir + "/" + name, "x");
+    open();
+    pick(dir, {".._06_05_2014-07_08_09.WZ5"});
+    EXPECT_EQ(ctl<QListWidget>("input_FileListBox")->count(), 1);
+    ctl<QToolButton>("add_btn")->click();
+    EXPECT_EQ(win->file_list_to_convert(), QStringList{dir + "/.._06_05_2014-07_08_09.WZ5"});
+}
+
 TEST_F(ConverterWindow, TheSelectionKeepsEachFileOnce)
 {
     const QString dir = testenv::freshDir("in");

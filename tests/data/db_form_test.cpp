@@ -49,7 +49,7 @@ public:
         auto* files = static_cast<QStandardItemModel*>(file_grid->model());
         files->clear();
         files->setColumnCount(12);
-        files->setRowCount(std::max<int>(1, static_cast<int>(entries.size())));
+        files->setRowCount(static_cast<int>(entries.size()));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const QFileInfo fi(entries[i].file_path);
             const int r = static_cast<int>(i);
@@ -153,20 +153,27 @@ protected:
     QStringList held;
 };
 
-TEST_F(DataWindowTest, EmptyCatalogueShowsOneEmptyFileRowThatIsNotFound)
+// A catalogue without files, or a logger that was programmed and never
+// read, lists no row: nothing to open, and no "File not found" for a path of nothing.
+TEST_F(DataWindowTest, ALoggerWithoutFilesListsNoRow)
 {
     form->show();
     EXPECT_EQ(grid("serial_grid")->rowCount(), 0);
-    ASSERT_EQ(rows(files("file_grid")), 1);
-    EXPECT_TRUE(text(files("file_grid"), 0, 7).isEmpty());
-    EXPECT_EQ(form->sel_file(), 1);
+    EXPECT_EQ(rows(files("file_grid")), 0);
     EXPECT_TRUE(form->windowTitle().startsWith("Data ")) << form->windowTitle().toStdString();
     EXPECT_TRUE(form->windowTitle().endsWith(" -> quarlo5.db3"));
-
     form->shw_viewClick();
-    ASSERT_EQ(prompts->requests.size(), 1);
-    EXPECT_EQ(prompts->requests[0].text, "File not found\n\r/");
-    EXPECT_EQ(prompts->requests[0].icon, platform::PromptIcon::Warning);
+    EXPECT_TRUE(prompts->requests.isEmpty());
+
+    db().add_SN("77"); // programmed, never read
+    form = std::make_unique<Tdb_Form>();
+    form->show();
+    ASSERT_EQ(grid("serial_grid")->rowCount(), 1);
+    EXPECT_EQ(rows(files("file_grid")), 0);
+    QTableView* view = files("file_grid");
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    form->file_gridDblClick();
+    EXPECT_TRUE(prompts->requests.isEmpty());
     EXPECT_TRUE(loaded.isEmpty());
 }
 
@@ -337,10 +344,9 @@ TEST_F(DataWindowCatalogueTest, EmptyRowIsNotFoundAndADeletedRowKeepsItsFile)
     form = std::make_unique<Tdb_Form>();
     form->show();
     auto* files = form->findChild<QTableView*>("file_grid");
-    ASSERT_EQ(files->model()->rowCount(), 1);
+    ASSERT_EQ(files->model()->rowCount(), 0);
     form->shw_viewClick();
-    ASSERT_EQ(prompts->requests.size(), 1);
-    EXPECT_EQ(prompts->requests[0].text, "File not found\n\r/");
+    EXPECT_TRUE(prompts->requests.isEmpty());
 
     const QString dir = testenv::freshDir("stored");
     for (const char* name : {"a.WZ5", "b.WZ5"})

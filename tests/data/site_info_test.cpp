@@ -344,8 +344,7 @@ TEST_F(SiteInfoWindow, DelftFewsEditsRefuseXmlCharactersWithAHint)
 
 TEST_F(SiteInfoWindow, ReadsAreListedAndDrawnAsBars)
 {
-    form->set_sn(1234);
-    form->add_connect_history_item(87.5);
+    form->add_connect_history_item(1234, 87.5);
     const QString line = w<QPlainTextEdit>("connect_memo")->toPlainText();
     EXPECT_TRUE(line.endsWith("\t: " + testenv::userNumbers("87.5") + " %")) << line.toStdString();
     auto* chart = w<QCustomPlot>("connect_Chart");
@@ -492,7 +491,7 @@ TEST_F(SiteInfoWindow, AReadAddedAfterOneStampedInTheFutureIsLabelled)
     form->set_sn(1234);
     form->set_sn(4321);
     const QString today = FormatDateTime(FormatSettings().ShortDateFormat, std::trunc(Now()));
-    form->add_connect_history_item(55);
+    form->add_connect_history_item(4321, 55);
     auto* chart = w<QCustomPlot>("connect_Chart");
     ASSERT_TRUE(chart->xAxis->range().contains(Now()));
     const auto labelledToday = [&] {

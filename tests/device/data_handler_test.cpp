@@ -70,6 +70,8 @@ TEST_F(DataHandler, FileNamesByPrototypeAndByIdentity)
     addRecording("123_1_2014_05_06_07_08_09", start, 123, "AB C");
     addRecording("9_1_x", start, 9, "x", 3);
     addRecording("5_1_2014", start, 5, "a?b|c\\d:e\x01");
+    addRecording("6_1_2014", start, 6, "..");
+    addRecording("7_1_2014", start, 7, ".\u202Eab\u200B c\u0085");
     struct Case {
         QString prototype;
         bool byIdentity;
@@ -86,6 +88,10 @@ TEST_F(DataHandler, FileNamesByPrototypeAndByIdentity)
         {"..", false, "5_1_2014", "5_1_2014.WZ5"},               // never the folder itself
         {"&user_text_2;", false, "5_1_2014", "user2.WZ5"},
         {"?", false, "5_1_2014", "5_1_2014.WZ5"},
+        // Never a hidden file, and no invisible or reordering character.
+        {"", true, "6_1_2014", "_06_05_2014-07_08_09.WZ5"},
+        {"&DeviceID;", false, "6_1_2014", "6_1_2014.WZ5"},
+        {"", true, "7_1_2014", "ab c_06_05_2014-07_08_09.WZ5"},
         {"&SN;", false, "not loaded", ""},
     };
     for (const Case& c : cases) {
@@ -93,6 +99,12 @@ TEST_F(DataHandler, FileNamesByPrototypeAndByIdentity)
         ini.name_prototype(c.prototype);
         EXPECT_EQ(handler.get_filename(c.byIdentity, c.rec_no), c.expected);
     }
+    // A name the file system takes, with room for a number that keeps two apart.
+    ini.user_text_1(QString(300, QChar(0x00E4)));
+    ini.name_prototype("&user_text_1;");
+    const QString longName = handler.get_filename(false, "5_1_2014");
+    EXPECT_TRUE(longName.endsWith(QString(QChar(0x00E4)) + ".WZ5")) << longName.toStdString();
+    EXPECT_LE(longName.toUtf8().size() + 8, 255);
 }
 
 TEST_F(DataHandler, ReorganizeTurnsPagesIntoRecordingsOnce)

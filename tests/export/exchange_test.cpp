@@ -128,6 +128,59 @@ TEST_F(ExportTest, BnaFileNamesStayApartWhenChannelNamesAgree)
     EXPECT_EQ(QDir(TIniHandler::getInstance().BNA_Dir()).entryList(QDir::Files).size(), 2);
 }
 
+// An identity made to deceive (a right-to-left override, invisible
+// characters, a leading dot) or far too long gives plain, visible file names
+// that the file system takes.
+TEST_F(ExportTest, HydrasAndBnaFileNamesAreCleanAndFitTheFileSystem)
+{
+    const QString longIdentity = QString(200, QChar(0x00E4)); // 400 bytes in UTF-8
+    const struct {
+        const char* format;
+        QString identity;
+        QString p1; // the name of channel 1's file, "" when only its length is checked
+    } cases[] = {
+        {"/f=HYD", QStringLiteral(".\u202Egel\u200B.WZ5\u0085"), "gel_WZ5_CH1_2013,03,05_14,30,00.TXT"},
+        {"/f=BNA", QStringLiteral(".\u202Egel\u200B.WZ5\u0085"), "gel_WZ5_Pressure Sensor1_2013,03,05_14,30,00.TXT"},
+        {"/f=HYD", longIdentity, ""},
+        {"/f=BNA", longIdentity, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.identity.left(8).toStdString());
+        T_MesuredData rec = march("/data/n.WZ5", {1.0});
+        rec.device_info.Identity = c.identity;
+        T_Export_Engine e;
+        e._visual(true);
+        e.messung1(&rec);
+        e._format(c.format);
+        ASSERT_TRUE(e.execute_and_save().written);
+        QDir dir(QString(c.format) == "/f=HYD" ? TIniHandler::getInstance().HYD_Dir()
+                                               : TIniHandler::getInstance().BNA_Dir());
+        const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+        if (!c.p1.isEmpty())
+            EXPECT_TRUE(files.contains(c.p1)) << files.join(' ').toStdString();
+        for (const QString& f : files) {
+            EXPECT_LE(f.toUtf8().size(), 255) << f.toStdString();
+            EXPECT_TRUE(f.endsWith(".TXT")) << f.toStdString();
+        }
+        dir.removeRecursively();
+    }
+}
+
+// An identity or a water name ending in part of the keyword separator
+// would end its field early.
+TEST_F(ExportTest, ZrxpStationAndWaterNamesNeverSplitTheirLine)
+{
+    T_MesuredData rec = march("/data/z.WZ5", {1.25});
+    rec.device_info.Identity = QStringLiteral("AB|*");
+    T_Export_Engine e;
+    e.messung1(&rec);
+    e._SWater("/swater=Rhein|*");
+    e._format("/f=WSK");
+    e.convert_file();
+    EXPECT_TRUE(e.output().contains("#SNAMEAB *|*|#SWATERRhein *|*|")) << e.output().join('\n').toStdString();
+}
+
 TEST_F(ExportTest, HydrasGivesADistinctlyNamedFilePerChannel)
 {
     T_MesuredData rec = march("/data/h.WZ5", {1.23456, 2.5});
@@ -156,7 +209,7 @@ TEST_F(ExportTest, HydrasGivesADistinctlyNamedFilePerChannel)
 
     T_Channel_names::getInstance().set_alternative_CH_Name_by_Index(1, "Pegel/1");
     e.convert_file();
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Pegel_7_Pegel_1_2013,03,05_14,30,00.TXT")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Pegel_7_Pegel1_2013,03,05_14,30,00.TXT")));
     EXPECT_THROW(e._dp("/dp=2.5"), EConvertError);
 }
 

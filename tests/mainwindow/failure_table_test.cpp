@@ -13,11 +13,13 @@
 #include "sim_server.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -300,6 +302,30 @@ TEST_F(FailureTable, ALoggerFallingSilentDuringAReadFreesTheWindow)
     }
 }
 
+// F4 with the cable pulled after a read: the logger is asked first, and all
+// the user hears is that it does not answer, not that the recording read
+// before is stored already, nor that this read was cut.
+TEST_F(FailureTable, F4WithTheCablePulledSaysOnlyThatTheLoggerDoesNotAnswer)
+{
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString();
+    prompts->requests.clear();
+    sim->clearRequests();
+    sim->setSilentFrom(1);
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_F4);
+    ASSERT_FALSE(idle()) << "F4 starts the read";
+    ASSERT_TRUE(waitUntil([&] { return !writeRequests().empty() && idle(); })) << status().toStdString();
+    sim->setSilentFrom(0);
+    EXPECT_TRUE(status().contains(QStringLiteral("Com ERROR"))) << status().toStdString();
+    EXPECT_FALSE(told(QStringLiteral("Already stored")));
+    EXPECT_FALSE(told(QStringLiteral("incomplete")));
+    EXPECT_EQ(storedFiles().size(), 1);
+}
+
 // A catalogue that is not a database: the read still stores the recording as
 // a file and the window comes back; at the next start the user may set the
 // damaged file aside and begin a new catalogue from the stored recordings.
@@ -389,9 +415,13 @@ TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
         EXPECT_TRUE(told(QStringLiteral("catalogue")));
         locker.exec(QStringLiteral("COMMIT"));
     }
-    // Once the lock has gone, the window works on.
+    // Once the lock has gone, the window works on, and the read's entry in
+    // the read history is written as its file is.
     w->refresh_btn->click();
     EXPECT_TRUE(waitUntil([&] { return idle() && w->Record_overview1->topLevelItemCount() == 1; }));
+    auto history = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from read_connect"));
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->int_field(0), 1);
 }
 
 // The disk is full when the read stores: the recording is not stored, the user

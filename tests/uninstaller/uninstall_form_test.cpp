@@ -770,6 +770,54 @@ TEST_F(Uninstall, StandardProceedLeavesTheUserFilesOfAFolderASettingNames)
     }
 }
 
+// A category whose setting names another category's folder, or one inside
+// it, takes there only its own kind: the recordings, the exports, the pictures or the
+// catalogue; the configurations, templates, logs and the catalogue of the
+// other categories stay, and so does what no category can tell as its own.
+TEST_F(Uninstall, ACategoryPointedAtAnotherCategorysFolderTakesOnlyItsOwnKindThere)
+{
+    const struct {
+        int tag;
+        const char* section;
+        const char* key;
+        const char* own;  // its default folder, below the root
+        const char* kind; // the one placed file of its kind
+    } settings[] = {{3, "general", "exportdir", "data", "rec.WZ5"},
+                    {4, "Text_Converter", "CSV1", "data_export/CSV1", "exp.csv"},
+                    {5, "general", "GraphicsDir", "graphics", "pic.png"},
+                    {9, "dbconfig", "sqlitePath", "SQLite", "quarlo5.db3"}};
+    const QStringList targets{"configurations", "configurations/sub", "data", "data_export/CSV1", "graphics",
+                              "logs",           "SQLite",             "templates", "templates/sub",  "EJU"};
+    const QList<std::pair<QString, QByteArray>> placed{
+        {"cfg.xml", kConfiguration}, {"tpl.xml", kTemplate}, {"log.txt", "x"},     {"pic.png", "x"},
+        {"exp.csv", "x"},            {"rec.WZ5", "x"},       {"quarlo5.db3", "x"}, {"notes.odt", "x"}};
+    const auto all = [&] {
+        QSet<QString> out;
+        for (const QString& p : tree(root))
+            if (QFileInfo(root + "/" + p).isFile())
+                out.insert(p);
+        return out;
+    };
+    for (const auto& s : settings) {
+        for (const QString& target : targets) {
+            if (target == s.own)
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(s.key, target).toStdString());
+            repopulate();
+            for (const auto& [name, bytes] : placed)
+                file(target + "/" + name, bytes);
+            TIniHandler::getInstance().file().writeString(s.section, s.key, root + "/" + target);
+            const QSet<QString> before = all();
+            open();
+            ctl<QRadioButton>("cust_radio")->click();
+            box(s.tag)->click();
+            prompts->pushResult(platform::mrYes);
+            ctl<QPushButton>("unistallButton")->click();
+            EXPECT_EQ(before - all(), QSet<QString>{target + "/" + s.kind});
+        }
+    }
+}
+
 // All ten still remove the data root with the user's files a setting put
 // in the logs folder, but the question names them first.
 TEST_F(Uninstall, AllTenNameTheUserFilesOfTheLogsFolderBeforeTheQuestion)
