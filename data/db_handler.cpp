@@ -155,7 +155,7 @@ void TFileGridModel::set_titles(const QStringList& titles, const std::vector<QIc
 
 int TFileGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
+    return parent.isValid() ? 0 : std::max(1, static_cast<int>(m_ids.size()));
 }
 
 int TFileGridModel::columnCount(const QModelIndex& parent) const

@@ -52,7 +52,7 @@ inline constexpr int kRecSizeRole = Qt::UserRole + 1;
 // in the order shown and makes the texts of a row only when the view asks for
 // it, a block of rows at a time, keeping a few blocks: a list of thousands of
 // files costs no more than the rows in view. A serial number without files
-// (a logger programmed, never read) shows no row.
+// (a logger programmed, never read) shows one empty row, which opens nothing.
 class TFileGridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;

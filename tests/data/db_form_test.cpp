@@ -49,7 +49,7 @@ public:
         auto* files = static_cast<QStandardItemModel*>(file_grid->model());
         files->clear();
         files->setColumnCount(12);
-        files->setRowCount(static_cast<int>(entries.size()));
+        files->setRowCount(std::max<int>(1, static_cast<int>(entries.size())));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const QFileInfo fi(entries[i].file_path);
             const int r = static_cast<int>(i);
@@ -154,12 +154,13 @@ protected:
 };
 
 // A catalogue without files, or a logger that was programmed and never
-// read, lists no row: nothing to open, and no "File not found" for a path of nothing.
-TEST_F(DataWindowTest, ALoggerWithoutFilesListsNoRow)
+// read, lists one empty row: nothing to open, and no "File not found" for a path of nothing.
+TEST_F(DataWindowTest, ALoggerWithoutFilesListsOneEmptyRowThatOpensNothing)
 {
     form->show();
     EXPECT_EQ(grid("serial_grid")->rowCount(), 0);
-    EXPECT_EQ(rows(files("file_grid")), 0);
+    ASSERT_EQ(rows(files("file_grid")), 1);
+    EXPECT_TRUE(text(files("file_grid"), 0, 7).isEmpty());
     EXPECT_TRUE(form->windowTitle().startsWith("Data ")) << form->windowTitle().toStdString();
     EXPECT_TRUE(form->windowTitle().endsWith(" -> quarlo5.db3"));
     form->shw_viewClick();
@@ -169,7 +170,7 @@ TEST_F(DataWindowTest, ALoggerWithoutFilesListsNoRow)
     form = std::make_unique<Tdb_Form>();
     form->show();
     ASSERT_EQ(grid("serial_grid")->rowCount(), 1);
-    EXPECT_EQ(rows(files("file_grid")), 0);
+    EXPECT_EQ(rows(files("file_grid")), 1);
     QTableView* view = files("file_grid");
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     form->file_gridDblClick();
@@ -339,12 +340,12 @@ protected:
     std::unique_ptr<Tdb_Form> form;
 };
 
-TEST_F(DataWindowCatalogueTest, EmptyRowIsNotFoundAndADeletedRowKeepsItsFile)
+TEST_F(DataWindowCatalogueTest, AnEmptyRowOpensNothingAndADeletedRowKeepsItsFile)
 {
     form = std::make_unique<Tdb_Form>();
     form->show();
     auto* files = form->findChild<QTableView*>("file_grid");
-    ASSERT_EQ(files->model()->rowCount(), 0);
+    ASSERT_EQ(files->model()->rowCount(), 1);
     form->shw_viewClick();
     EXPECT_TRUE(prompts->requests.isEmpty());
 

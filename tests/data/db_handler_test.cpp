@@ -238,7 +238,7 @@ TEST_F(DbGridTest, TitleClicksSortByTheMappedCatalogueColumn)
     EXPECT_EQ(handler().order_col(), 2);
 }
 
-TEST_F(DbGridTest, RowsShowTheirTextsAndAnEmptySerialNone)
+TEST_F(DbGridTest, RowsShowTheirTextsAndAnEmptySerialOneEmptyRow)
 {
     TFormatSettings comma;
     comma.DecimalSeparator = ',';
@@ -260,7 +260,8 @@ TEST_F(DbGridTest, RowsShowTheirTextsAndAnEmptySerialNone)
     EXPECT_EQ(opener->opened[0].toLocalFile(), "/e");
 
     select("600");
-    EXPECT_EQ(files.model()->rowCount(), 0);
+    EXPECT_EQ(files.model()->rowCount(), 1);
+    EXPECT_EQ(column(1), QStringList{""});
 }
 
 TEST_F(DbGridTest, DeleteRemovesTheRowShownEvenAfterAnotherGridResorted)
