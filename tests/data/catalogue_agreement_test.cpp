@@ -1594,8 +1594,8 @@ protected:
         return move([after](int handled) { return handled < after; });
     }
     static QString key(int sn, double start) { return QStringLiteral("%1@%2").arg(sn).arg(std::llround(start * 86400)); }
-    // Each recording with the one file whose header holds it, and with the one row naming that file.
-    void expectOneFileAndOneRowEach()
+    // The files whose header holds each recording, backup copies left out.
+    QMap<QString, QStringList> filesByRecording() const
     {
         QMap<QString, QStringList> files;
         for (QDirIterator it(base, {"*.WZ5"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -1605,6 +1605,13 @@ protected:
             for (const T_OverviewElement& e : read_overview_entries(file_info_of(path)))
                 files[key(e.SN, e.StartTime)] << path;
         }
+        for (QStringList& f : files)
+            f.sort();
+        return files;
+    }
+    // The files the catalogue's rows name for each recording.
+    static QMap<QString, QStringList> rowsByRecording()
+    {
         QMap<QString, QStringList> rows;
         for (const QString& line :
              cli("select s.sn || '|' || d.start_time || '|' || d.file_path || '|' || d.file_name from devices d "
@@ -1613,6 +1620,15 @@ protected:
             const QStringList f = line.split('|');
             rows[key(f[0].toInt(), f[1].toDouble())] << QDir::cleanPath(f[2] + "/" + f[3]);
         }
+        for (QStringList& r : rows)
+            r.sort();
+        return rows;
+    }
+    bool inWorkingFolder(const QString& path) const { return path.startsWith(exportDir + "/"); }
+    // Each recording with the one file whose header holds it, and with the one row naming that file.
+    void expectOneFileAndOneRowEach()
+    {
+        const QMap<QString, QStringList> files = filesByRecording(), rows = rowsByRecording();
         for (int i = 0; i < kRecordings; ++i) {
             const T_MesuredData rec = recording(i);
             const QString k = key(rec.device_info.SN, rec.start_time);
@@ -1622,37 +1638,64 @@ protected:
         EXPECT_EQ(files.size(), kRecordings);
     }
     // Every recording as the table of contents asks for it, then read again:
-    // each is where its one file lies, and the read stores none of them.
+    // one in a file below the working folder is stored there and the read
+    // stores none of them; one held only elsewhere (the half a stopped move
+    // took along) is not stored, and the read stores it below the working
+    // folder, naming the other copy. Rows and files agree after each door.
     void expectEveryDoorFindsEach()
     {
         restart();
+        const QMap<QString, QStringList> before = filesByRecording();
         stored_recording::Listing listing;
         for (int i = 0; i < kRecordings; ++i) {
             const T_MesuredData rec = recording(i);
+            const QString at = before.value(key(rec.device_info.SN, rec.start_time)).value(0);
             const QString w = stored_recording::where({rec.device_info.SN, rec.start_time, std::nullopt}, {}, &listing);
-            EXPECT_FALSE(w.isEmpty()) << name(i).toStdString();
-            EXPECT_TRUE(w.endsWith("/" + name(i))) << w.toStdString();
+            EXPECT_EQ(w, inWorkingFolder(at) ? at : QString()) << name(i).toStdString();
         }
         expectOneFileAndOneRowEach();
         // A read of some of them from every site folder and either half.
         prompts->requests.clear();
         restart();
-        int reads = 0;
-        for (int i = 0; i < kRecordings; i += kReadStride, ++reads) {
+        QStringList already, also;
+        for (int i = 0; i < kRecordings; i += kReadStride) {
             auto rec = std::make_unique<T_MesuredData>(recording(i));
+            const QString at = before.value(key(rec->device_info.SN, rec->start_time)).value(0);
+            (inWorkingFolder(at) ? already : also) << at;
             rec->record_number = name(i);
-            source.names[name(i)] = name(i);
+            // A copy stored anew lies in the working folder itself.
+            source.names[name(i)] = QFileInfo(name(i)).fileName();
             T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
         }
         view->show_file_content();
-        ASSERT_EQ(prompts->requests.size(), 1) << lastQuestion().left(400).toStdString();
-        EXPECT_TRUE(lastQuestion().startsWith("Already stored"));
-        EXPECT_EQ(lastQuestion().split('\n').size(), reads + 1);
-        expectOneFileAndOneRowEach();
+        QString said;
+        for (const auto& r : prompts->requests)
+            said += r.text + "\n";
+        ASSERT_EQ(prompts->requests.size(), (already.isEmpty() ? 0 : 1) + (also.isEmpty() ? 0 : 1))
+            << said.toStdString();
+        if (!already.isEmpty())
+            EXPECT_TRUE(said.startsWith("Already stored"));
+        for (const QString& other : also)
+            EXPECT_TRUE(said.contains("also held by " + other)) << other.toStdString();
+        const auto expectAgree = [&] {
+            const QMap<QString, QStringList> files = filesByRecording(), rows = rowsByRecording();
+            for (int i = 0; i < kRecordings; ++i) {
+                const T_MesuredData rec = recording(i);
+                const QString k = key(rec.device_info.SN, rec.start_time);
+                const bool read = i % kReadStride == 0;
+                const QStringList below = files.value(k).filter(QRegularExpression("^" + QRegularExpression::escape(exportDir + "/")));
+                if (read)
+                    EXPECT_EQ(below.size(), 1) << name(i).toStdString() << ": " << files.value(k).join(", ").toStdString();
+                else
+                    EXPECT_EQ(files.value(k), before.value(k)) << name(i).toStdString();
+                EXPECT_EQ(rows.value(k), files.value(k)) << name(i).toStdString();
+            }
+        };
+        expectAgree();
         // The scan of the data folder.
         prompts->requests.clear();
         scan();
-        expectOneFileAndOneRowEach();
+        expectAgree();
         restart();
     }
     // The working folder set in Settings, as its edit does.
@@ -1679,10 +1722,15 @@ TEST_F(ArchiveMove, AStoppedMoveThenNoYesOrEitherHalfAsWorkingFolderStoresNothin
         SCOPED_TRACE(what);
         // The archive as it was before the move.
         for (QDirIterator it(docs + "/data", {"*.WZ5"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString from = it.next();
-            ASSERT_TRUE(QFile::rename(from, root + "/data/" + QDir(docs + "/data").relativeFilePath(from)));
+            const QString from = it.next(), rel = QDir(docs + "/data").relativeFilePath(from);
+            // The copies the last reads stored anew (and their backups) go.
+            if (rel.startsWith("Pegel "))
+                ASSERT_TRUE(QFile::rename(from, root + "/data/" + rel));
         }
         QDir(docs).removeRecursively();
+        for (const QString& copy : QDir(root + "/data").entryList({"*.WZ5"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(root + "/data/" + copy));
+        QDir(root + "/data/back").removeRecursively();
         exportDir = root + "/data";
         TIniHandler::getInstance().ExportDir(exportDir);
         TIniHandler::getInstance().set(IniKeys::use_documents_folder_decision_made, false);
@@ -1741,6 +1789,11 @@ TEST_F(ArchiveMove, FilesThatCannotMoveKeepTheSettingAndAreOfferedAgain)
     EXPECT_EQ(TIniHandler::getInstance().ExportDir(), root + "/data");
     EXPECT_FALSE(TIniHandler::getInstance().get(IniKeys::use_documents_folder_decision_made));
     expectEveryDoorFindsEach();
+    // Told that the recordings read meanwhile are also held in the new folder, the user deletes those copies.
+    for (const QString& copy : QDir(root + "/data").entryList({"*.WZ5"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(root + "/data/" + copy));
+    QDir(root + "/data/back").removeRecursively();
+    scan();
 
     const move_data::Outcome again = move();
     EXPECT_EQ(again.moved, kRecordings / 5);
