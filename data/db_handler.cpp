@@ -583,6 +583,13 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
         result.unread << u.folder + QStringLiteral(": ") + u.why;
         TLogFile::getInstance().addEvent(catDB, lError, QStringLiteral("Folder not read by the scan: ") + result.unread.back());
     }
+    {
+        // A site folder of the data folder on a disk of its own is remembered with it.
+        QSet<QString> found_in;
+        for (const T_File_Info& f : files)
+            found_in.insert(f.pfad);
+        stored_folders::remember_disks_below(data_folder_path(), QStringList(found_in.begin(), found_in.end()));
+    }
     result.files = static_cast<int>(files.size());
     if (bar && !files.empty()) {
         bar->setRange(0, result.files - 1);

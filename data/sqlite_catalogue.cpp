@@ -175,8 +175,6 @@ void ensure_indexes(TSQLiteDatabasePlus& db)
         if (!db.query(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'devices'")).eof()) {
             db.exec(QStringLiteral("create index if not exists devices_file on devices (file_name, file_path)"));
             db.exec(QStringLiteral("create index if not exists devices_sn_start on devices (sn_id, start_time)"));
-            db.exec(QStringLiteral("create table if not exists stored_folders (folder text primary key, "
-                                   "mount_root text not null, disk text not null)"));
         }
     } catch (const ESQLiteException& e) {
         TLogFile::getInstance().addEvent(catDB, lError, e.text());
@@ -800,36 +798,6 @@ bool T_SQLite::names_files_below(const QString& folder)
     return !m_db->query(QStringLiteral("select 1 from devices where file_path = ? or substr(file_path, 1, ?) = ? limit 1"),
                         {root, std::int64_t{prefix.size()}, prefix})
                 .eof();
-}
-
-void T_SQLite::remember_stored_folder(const StoredFolder& f)
-{
-    std::lock_guard guard(m_lock);
-    m_db->exec(QStringLiteral("insert or replace into stored_folders (folder, mount_root, disk) values (?, ?, ?)"),
-               {f.folder, f.mount_root, f.disk});
-}
-
-std::vector<T_SQLite::StoredFolder> T_SQLite::stored_folders()
-{
-    std::lock_guard guard(m_lock);
-    std::vector<StoredFolder> out;
-    // A catalogue that could not take the table (read only) remembers nothing.
-    if (m_db->query(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'stored_folders'")).eof())
-        return out;
-    for (TSQLiteQuery q = m_db->query(QStringLiteral("select folder, mount_root, disk from stored_folders")); !q.eof();
-         q.next())
-        out.push_back({q.text_field(0), q.text_field(1), q.text_field(2)});
-    return out;
-}
-
-void T_SQLite::forget_stored_folders(const QString& folder)
-{
-    const QString root = QDir::cleanPath(folder);
-    std::lock_guard guard(m_lock);
-    if (m_db->query(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'stored_folders'")).eof())
-        return;
-    m_db->exec(QStringLiteral("delete from stored_folders where folder = ?1 or substr(folder, 1, ?2) = ?3"),
-               {root, std::int64_t{root.size() + 1}, root + QLatin1Char('/')});
 }
 
 std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QString& folder, const QString& except)

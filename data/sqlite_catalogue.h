@@ -173,18 +173,6 @@ public:
     // Adds or updates the reads of the list, deleting none; throws.
     void set_connect_history_by_SN(int n_SN, const T_Read_Connect_History& history);
 
-    // The folders recordings were stored into, each with the folder where its
-    // disk began ("/" for the system's own) and what the mount table named there
-    // then: a disk taken away leaves an empty folder of the disk below, which
-    // must not take recordings. All throw ESQLiteException.
-    struct StoredFolder {
-        QString folder, mount_root, disk;
-    };
-    void remember_stored_folder(const StoredFolder& f);
-    std::vector<StoredFolder> stored_folders();
-    // Those at or below `folder` are forgotten (its files were deleted on purpose).
-    void forget_stored_folders(const QString& folder);
-
     // Statements made while a Batch lives form one transaction (a scan pass);
     // what was done is kept when it ends, also after an error.
     class Batch {

@@ -1,6 +1,6 @@
 #pragma once
 // The folders the program stored recordings into, remembered across runs in
-// the catalogue with the disk they lay on. A disk taken away (mounted by hand,
+// the settings with the disk they lay on. A disk taken away (mounted by hand,
 // unplugged while the program was closed) leaves an empty folder of the disk
 // below, where nothing may be stored; and a folder's backup copies stay
 // backup copies whatever folder the settings name later.
@@ -18,6 +18,10 @@ QString mount_root(const QString& folder);
 
 // Recordings are stored into `folder` now (it exists): it is remembered with its disk.
 void remember(const QString& folder);
+
+// Of the folders below `data_folder` where recordings were found, those on a
+// disk of their own (a site folder on another disk) are remembered with it.
+void remember_disks_below(const QString& data_folder, const QStringList& found_in);
 
 // The disk a remembered `folder` (or a remembered folder above it) lay on,
 // when that disk is away now: where it began is no mount point any more (or

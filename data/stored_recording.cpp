@@ -202,10 +202,12 @@ std::vector<T_OverviewElement> look(const QString& folder, QStringList& unread_n
     std::vector<T_OverviewElement> out;
     std::vector<T_Unread_Folder> unread;
     const QStringList backup = backup_folders();
+    QSet<QString> found_in;
     for (T_File_Info& f : find_files(folder, QStringLiteral("*.") + ext, true, nullptr, {}, &unread)) {
         if (is_backup_folder(f.pfad, backup))
             continue;
         const QString path = QDir::cleanPath(f.pfad + f.name);
+        found_in.insert(f.pfad);
         if (seen)
             seen->insert(path);
         const auto rows = registered.constFind(path);
@@ -216,6 +218,10 @@ std::vector<T_OverviewElement> look(const QString& folder, QStringList& unread_n
         }
         files.push_back(std::move(f));
     }
+    // A site folder on a disk of its own is remembered, so its files are not
+    // taken for gone when the disk leaves while the program is closed.
+    if (is_data_folder)
+        stored_folders::remember_disks_below(folder, QStringList(found_in.begin(), found_in.end()));
     for (const T_Unread_Folder& u : unread)
         if (!is_backup_folder(u.folder, backup))
             unread_names << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
@@ -433,6 +439,9 @@ int forget_left_behind(const QString& searched)
 int follow_data_folder(const QString& was, QString* why)
 {
     const QString now = data_folder();
+    // Its backup copies stay backup copies whatever folder is named next.
+    if (QFileInfo(was + QLatin1Char('/') + QLatin1String(kBackFolder)).isDir())
+        stored_folders::remember(was);
     // Rows name the old folder as it was resolved, or as it was typed (written before it was resolved).
     QStringList names{QDir::cleanPath(was)};
     if (const QString real = QFileInfo(was).canonicalFilePath(); !real.isEmpty() && real != names.front())
@@ -453,6 +462,10 @@ int follow_data_folder(const QString& was, QString* why)
             *why = QString::fromStdString(e.what());
         return 0;
     }
+    // What stayed in the old folder (sorted by hand into a site folder since
+    // the last look) gets its rows, so a read names where each old copy lies.
+    if (QDir::cleanPath(was) != QDir::cleanPath(TIniHandler::getInstance().ExportDir()))
+        settle_folder(was);
     return moved;
 }
 

@@ -109,7 +109,8 @@ int forget_left_behind(const QString& searched);
 
 // The data folder was set from `was` (as the settings named it) to the one
 // they name now: each row of a file gone from below `was` that lies at the
-// same place below the new folder names it there, all in one transaction.
+// same place below the new folder names it there, all in one transaction;
+// then `was` is settled against its files (settle_folder).
 // The number of rows changed; none (logged, and the catalogue's reason in
 // `why`) when the catalogue fails.
 int follow_data_folder(const QString& was, QString* why = nullptr);

@@ -8,8 +8,6 @@
 #include "core/YFile.h"
 #include "core/logFile.h"
 #include "data/db_handler.h"
-#include "data/overview.h"
-#include "data/stored_folders.h"
 #include "data/stored_recording.h"
 #include "data/sqlite_catalogue.h"
 #include "device/FTDI_DETECT.h"
@@ -783,18 +781,11 @@ void Tconfig_Form::apply_data_path()
         if (show_status)
             show_status(QStringLiteral("Working Dir"), p);
         const QString was = TIniHandler::getInstance().ExportDir();
-        // Its backup copies stay backup copies whatever folder is named next.
-        if (QFileInfo(was + QLatin1Char('/') + QLatin1String(kBackFolder)).isDir())
-            stored_folders::remember(was);
         TIniHandler::getInstance().ExportDir(p);
         // The archive moved with its working folder: its rows follow it now, not one logger at a time.
         // Rows that cannot follow stay as they were; the look or a scan finds their files later.
         QString why;
         stored_recording::follow_data_folder(was, &why);
-        // What stayed in the old folder (sorted by hand into a site folder since the
-        // last look) gets its rows, so a read names where each old copy lies.
-        if (QDir::cleanPath(was) != QDir::cleanPath(p))
-            stored_recording::settle_folder(was);
         if (!why.isEmpty())
             platform::messageBox(this, QStringLiteral("WARNING"),
                                  tr_("data_folder_rows_kept",

@@ -1358,6 +1358,245 @@ TEST_F(Agreement, ADataFolderOnADriveAwayIsLeftAlone)
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
 }
 
+// Recordings sorted by hand into a site folder, then the working folder
+// changed in Settings (with or without a look between): a read stores each
+// once below the new folder and names the old copy; rows and files agree.
+TEST_F(Agreement, AChangedWorkingFolderStoresAnewAndNamesTheOldCopies)
+{
+    for (const bool look_between : {false, true}) {
+        SCOPED_TRACE(look_between ? "a look between the sort and the change" : "no look between");
+        const QString old = testenv::freshDir("sorted_old"), now = testenv::freshDir("sorted_new");
+        const QString was = exportDir;
+        TIniHandler::getInstance().ExportDir(old);
+        exportDir = old;
+        stored_recording::follow_data_folder(was);
+        cli("delete from devices");
+        for (int h = 0; h < 3; ++h)
+            read(QStringLiteral("r%1.WZ5").arg(h), h, 4711);
+        ASSERT_TRUE(QDir(old).mkpath("Pegel B"));
+        for (int h = 0; h < 3; ++h)
+            ASSERT_TRUE(QFile::rename(old + QStringLiteral("/r%1.WZ5").arg(h), old + QStringLiteral("/Pegel B/r%1.WZ5").arg(h)));
+        restart();
+        if (look_between)
+            stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt});
+        TIniHandler::getInstance().ExportDir(now);
+        exportDir = now;
+        stored_recording::follow_data_folder(old);
+        for (int h = 0; h < 3; ++h)
+            EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time + h / 24.0, std::nullopt}), QString());
+        prompts->requests.clear();
+        for (int h = 0; h < 3; ++h)
+            read(QStringLiteral("r%1.WZ5").arg(h), h, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "r0.WZ5\nr1.WZ5\nr2.WZ5");
+        QString said;
+        for (const auto& r : prompts->requests)
+            said += r.text + "\n";
+        for (int h = 0; h < 3; ++h)
+            EXPECT_TRUE(said.contains(QStringLiteral("also held by %1/Pegel B/r%2.WZ5").arg(old).arg(h))) << said.toStdString();
+        EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"),
+                  QStringLiteral("%1/r0.WZ5\n%1/r1.WZ5\n%1/r2.WZ5\n%2/Pegel B/r0.WZ5\n%2/Pegel B/r1.WZ5\n%2/Pegel B/r2.WZ5")
+                      .arg(now, old));
+        restart();
+    }
+}
+
+// A colleague's stick scanned in the Data window lists its recordings, but
+// never stores one: the read stores it into the working folder and says the
+// stick holds it too.
+TEST_F(Agreement, AScannedStickNeverKeepsARecordingOutOfTheWorkingFolder)
+{
+    read("a.WZ5", 0, 4711);
+    const QString stick = testenv::freshDir("colleague_stick");
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", stick + "/a.WZ5"));
+    QDir(exportDir + "/back").removeRecursively();
+    restart();
+    data->show();
+    prompts->pushPath(stick);
+    data->Scan1Click();
+    EXPECT_TRUE(cli("select file_path || '/' || file_name from devices").contains(stick + "/a.WZ5"));
+    EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}), QString());
+    prompts->requests.clear();
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "a.WZ5");
+    EXPECT_TRUE(lastQuestion().contains("also held by " + stick + "/a.WZ5")) << lastQuestion().toStdString();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), exportDir + "/a.WZ5\n" + stick + "/a.WZ5");
+}
+
+// With the working folder set to the parent of the one the recordings were
+// stored in, the scan registers no backup copy.
+TEST_F(Agreement, BackupCopiesAreNoRecordingsWhicheverFolderIsTheWorkingFolder)
+{
+    const QString parent = testenv::freshDir("backup_parent");
+    const QString was = exportDir;
+    exportDir = parent + "/data";
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    TIniHandler::getInstance().ExportDir(exportDir);
+    stored_recording::follow_data_folder(was);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    ASSERT_TRUE(QFileInfo::exists(exportDir + "/back/a.WZ5"));
+    TIniHandler::getInstance().ExportDir(parent);
+    stored_recording::follow_data_folder(exportDir);
+    exportDir = parent;
+    scan();
+    EXPECT_EQ(rowsInCatalogue(), "data/a.WZ5\ndata/b.WZ5");
+    // A recording whose file the user deletes is not stored in its backup copy.
+    ASSERT_TRUE(QFile::remove(parent + "/data/a.WZ5"));
+    restart();
+    EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}), QString());
+}
+
+namespace {
+// A disk mounted by hand on a folder of the user's: the folder lies on a
+// device of its own while `mounted`, on the parent's otherwise.
+struct FakeDisk {
+    QString point;
+    bool mounted = true;
+    FakeDisk(const QString& p) : point(p)
+    {
+        platform::set_device_probe([this](const QString& folder) -> std::optional<std::uint64_t> {
+            const QString f = QDir::cleanPath(folder);
+            if (!QFileInfo::exists(f))
+                return std::nullopt;
+            return mounted && (f == point || f.startsWith(point + "/")) ? 2 : 1;
+        });
+    }
+    ~FakeDisk() { platform::set_device_probe({}); }
+};
+} // namespace
+
+// The working folder's disk, mounted by hand, is away at the next start: its
+// mount point is an empty folder of the disk below. The read stores nothing
+// there and says why, naming the folder; the recordings stay stored as their
+// rows say; the scan asks whether the files were deleted on purpose. Mounted
+// again, everything is where it was; Yes lets the plain folder take recordings.
+TEST_F(Agreement, AWorkingFolderWhoseHandMountedDiskIsAwayTakesNothing)
+{
+    const QString point = testenv::freshDir("hand_mount") + "/disk", away = point + "_elsewhere";
+    ASSERT_TRUE(QDir().mkpath(point));
+    const QString was = exportDir;
+    exportDir = point;
+    TIniHandler::getInstance().ExportDir(point);
+    stored_recording::follow_data_folder(was);
+    FakeDisk disk(point);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    const QString rows = cli("select file_path || '/' || file_name from devices order by 1");
+
+    // Taken away while the program was closed.
+    ASSERT_TRUE(QDir().rename(point, away));
+    ASSERT_TRUE(QDir().mkpath(point));
+    disk.mounted = false;
+    T_SQLite::resetInstance();
+    restart();
+    prompts->requests.clear();
+    read("c.WZ5", 2, 4711);
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    EXPECT_FALSE(QFileInfo::exists(point + "/back"));
+    ASSERT_GE(prompts->requests.size(), 2);
+    const QString refused = prompts->requests[0].text;
+    EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(point) &&
+                refused.contains("is empty, though recordings are stored in it"))
+        << refused.toStdString();
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(point + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    prompts->requests.clear();
+    data->show();
+    prompts->pushPath(exportDir);
+    prompts->pushResult(platform::mrNo);
+    data->Scan1Click();
+    EXPECT_TRUE(lastQuestion().contains("deleted on purpose")) << lastQuestion().toStdString();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
+
+    // Mounted again.
+    ASSERT_TRUE(QDir(point).removeRecursively());
+    ASSERT_TRUE(QDir().rename(away, point));
+    disk.mounted = true;
+    restart();
+    prompts->requests.clear();
+    read("a.WZ5", 0, 4711);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored")) << lastQuestion().toStdString();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+
+    // Away again, and the user says the files were deleted on purpose: the plain folder takes recordings.
+    ASSERT_TRUE(QDir().rename(point, away));
+    ASSERT_TRUE(QDir().mkpath(point));
+    disk.mounted = false;
+    restart();
+    prompts->requests.clear();
+    prompts->pushPath(exportDir);
+    prompts->pushResult(platform::mrYes);
+    data->Scan1Click();
+    read("d.WZ5", 3, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "d.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+}
+
+// A site folder on a disk of its own, unplugged while the program was closed:
+// its recording stays stored where it lies, and the read writes no second copy.
+TEST_F(Agreement, ASiteFolderWhoseDiskLeftWhileClosedKeepsItsRecordings)
+{
+    const QString site = exportDir + "/Pegel B", away = exportDir + "_site_disk";
+    read("a.WZ5", 0, 4711);
+    ASSERT_TRUE(QDir(exportDir).mkpath("Pegel B"));
+    FakeDisk disk(site);
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", site + "/a.WZ5"));
+    restart();
+    EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}), site + "/a.WZ5");
+
+    ASSERT_TRUE(QDir().rename(site, away));
+    ASSERT_TRUE(QDir(exportDir).mkpath("Pegel B"));
+    disk.mounted = false;
+    T_SQLite::resetInstance();
+    restart();
+    prompts->requests.clear();
+    read("a.WZ5", 0, 4711);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_EQ(recordingsOnDisk(), "");
+    EXPECT_EQ(rowsInCatalogue(), "Pegel B/a.WZ5");
+}
+
+// The same with a real file system mounted on the folder (needs root).
+TEST_F(Agreement, AWorkingFolderOnATmpfsUnmountedTakesNothing)
+{
+    const QString point = testenv::freshDir("tmpfs_mount") + "/disk";
+    ASSERT_TRUE(QDir().mkpath(point));
+    const auto mount = [&] {
+        return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "quarlo_test_disk", point}) == 0;
+    };
+    if (!mount())
+        GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    const QString was = exportDir;
+    exportDir = point;
+    TIniHandler::getInstance().ExportDir(point);
+    stored_recording::follow_data_folder(was);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    const QString keep = testenv::freshDir("tmpfs_keep");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", point + "/.", keep}), 0);
+    ASSERT_EQ(QProcess::execute("umount", {point}), 0);
+    T_SQLite::resetInstance();
+    restart();
+    prompts->requests.clear();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests[0].text.contains("is empty, though recordings are stored in it") &&
+                prompts->requests[0].text.contains(point) && prompts->requests[0].text.contains("quarlo_test_disk"))
+        << prompts->requests[0].text.toStdString();
+    ASSERT_TRUE(mount());
+    ASSERT_EQ(QProcess::execute("cp", {"-a", keep + "/.", point}), 0);
+    restart();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+    QProcess::execute("umount", {point});
+}
+
 // A site folder, and a folder the archive left, that the user cannot read:
 // their recordings may still be there, so no door forgets their rows nor
 // stores them again, and the scan and the Data window name the folder.
