@@ -147,6 +147,18 @@ public:
         T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
         view->show_file_content();
     }
+    // After a read of a new recording (c.WZ5) and an old one (a.WZ5) while the
+    // data folder's disk is away: the new one refused for `why`, naming the
+    // folder; the old one stored as its row says.
+    void expectNewRefusedOldStored(const QString& why)
+    {
+        ASSERT_GE(prompts->requests.size(), 2);
+        const QString refused = prompts->requests[0].text;
+        EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir) && refused.contains(why))
+            << refused.toStdString();
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a.WZ5"))
+            << lastQuestion().toStdString();
+    }
     // The program started again: nothing read is held.
     void restart() { T_Mesured_Data_List::resetInstance(); }
     void scan()
@@ -1325,13 +1337,7 @@ TEST_F(Agreement, ADataFolderOnADriveAwayIsLeftAlone)
     read("a.WZ5", 0, 4711);
     EXPECT_EQ(recordingsOnDisk(), "");
     // The old one is stored as the catalogue says; the new one is not stored into the mount point.
-    ASSERT_GE(prompts->requests.size(), 2);
-    const QString refused = prompts->requests[0].text;
-    EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir) &&
-                refused.contains("not mounted"))
-        << refused.toStdString();
-    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a.WZ5"))
-        << lastQuestion().toStdString();
+    expectNewRefusedOldStored("not mounted");
     // The table of contents keeps the catalogue's word.
     EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}),
               exportDir + "/a.WZ5");
@@ -1494,13 +1500,7 @@ TEST_F(Agreement, AWorkingFolderWhoseHandMountedDiskIsAwayTakesNothing)
     read("a.WZ5", 0, 4711);
     EXPECT_EQ(recordingsOnDisk(), "");
     EXPECT_FALSE(QFileInfo::exists(point + "/back"));
-    ASSERT_GE(prompts->requests.size(), 2);
-    const QString refused = prompts->requests[0].text;
-    EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(point) &&
-                refused.contains("is empty, though recordings are stored in it"))
-        << refused.toStdString();
-    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(point + "/a.WZ5"))
-        << lastQuestion().toStdString();
+    expectNewRefusedOldStored("is empty, though recordings are stored in it");
     prompts->requests.clear();
     data->show();
     prompts->pushPath(exportDir);
