@@ -2,6 +2,7 @@
 
 #include "catalogue_repair.h"
 #include "sqlite_catalogue.h"
+#include "stored_folders.h"
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -579,6 +580,8 @@ bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
                                                          "entries."),
                              platform::PromptIcon::Warning, {platform::mrYes, platform::mrNo}) == platform::mrYes) {
         const int gone = T_SQLite::get_instance().drop_missing_below(result.folder, {}, true);
+        // Its disk is no more: the folder may take recordings as it is.
+        stored_folders::forget(result.folder);
         forgotten = gone > 0;
         if (label)
             label->setText(summary + QStringLiteral(", ") +

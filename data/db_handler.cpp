@@ -4,6 +4,7 @@
 #include "file_view.h"
 #include "overview.h"
 #include "sqlite_catalogue.h"
+#include "stored_folders.h"
 #include "stored_recording.h"
 
 #include "core/FormatSettings.h"
@@ -567,7 +568,7 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
     };
     std::vector<T_File_Info> files;
     QSet<QString> seen; // every file the walk found, for the rows of files that are gone
-    const QString backup = backup_folder();
+    const QStringList backup = backup_folders();
     std::vector<T_Unread_Folder> unread;
     for (T_File_Info& f : find_files(directory, QStringLiteral("*.") + ext, true, &abbruch, entering, &unread)) {
         seen.insert(QDir::cleanPath(f.pfad + f.name));
@@ -581,6 +582,13 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
     for (const T_Unread_Folder& u : unread) {
         result.unread << u.folder + QStringLiteral(": ") + u.why;
         TLogFile::getInstance().addEvent(catDB, lError, QStringLiteral("Folder not read by the scan: ") + result.unread.back());
+    }
+    {
+        // A site folder of the data folder on a disk of its own is remembered with it.
+        QSet<QString> found_in;
+        for (const T_File_Info& f : files)
+            found_in.insert(f.pfad);
+        stored_folders::remember_disks_below(data_folder_path(), QStringList(found_in.begin(), found_in.end()));
     }
     result.files = static_cast<int>(files.size());
     if (bar && !files.empty()) {
@@ -646,7 +654,8 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
                     cat.drop_missing_below(directory, seen);
                     stored_recording::forget_left_behind(directory);
                 } else
-                    result.unreachable = cat.names_files_below(directory);
+                    result.unreachable =
+                        cat.names_files_below(directory) || stored_folders::disk_away(directory).has_value();
                 result.folder = directory;
             } catch (const std::exception& ex) {
                 if (result.catalogue_error.isEmpty())

@@ -4,6 +4,7 @@
 #include "measured_Data.h"
 #include "overview.h"
 #include "recordings_source.h"
+#include "stored_folders.h"
 #include "stored_recording.h"
 
 #include "core/FormatSettings.h"
@@ -90,7 +91,7 @@ T_FileView::~T_FileView()
 }
 
 QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStringList& already,
-                              stored_recording::Listing& listing)
+                              QStringList& also, stored_recording::Listing& listing)
 {
     T_Recordings_Source* source = current_recordings_source();
     TIniHandler& ini = TIniHandler::getInstance();
@@ -117,12 +118,19 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
     const QString mainName = safe_unique_name(named, ext);
     QStringList problems = T_File_Handler::get_instance().store_new_recording(rec, backName, mainName);
     rec.has_table = false;
+    if (QFileInfo(mainName).isFile()) {
+        stored_folders::remember(exportDir);
+        // Held elsewhere too (an old working folder, a stick): the user hears where.
+        if (const QStringList others = stored_recording::other_copies(recording_key(rec)); !others.isEmpty())
+            also << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(mainName) + QLatin1Char('\n') +
+                        stored_recording::also_held_by(others);
+    }
     return problems;
 }
 
 QStringList T_FileView::show_file_content()
 {
-    QStringList problems, already;
+    QStringList problems, already, also;
     T_Recordings_Source* source = current_recordings_source();
     if (!f_scroll_box || !source)
         return problems;
@@ -141,7 +149,7 @@ QStringList T_FileView::show_file_content()
         if (!rec.stored2file) {
             // One recording that cannot be stored never keeps the others from it.
             try {
-                problems += store(rec, exportDir, already, listing);
+                problems += store(rec, exportDir, already, also, listing);
             } catch (const std::exception& e) {
                 const QString text =
                     TTranslator::getInstance().translate(QStringLiteral("store_failed"),
@@ -164,6 +172,12 @@ QStringList T_FileView::show_file_content()
             TTranslator::getInstance().translate(QStringLiteral("already_stored"),
                                                  QStringLiteral("Already stored, no new file written:")) +
                 QLatin1Char('\n') + already.join(QLatin1Char('\n')));
+    if (!also.isEmpty())
+        platform::messageBox(f_scroll_box, QString(),
+                             TTranslator::getInstance().translate(QStringLiteral("stored_also_held"),
+                                                                  QStringLiteral("Stored; the same recording is also "
+                                                                                 "held elsewhere:")) +
+                                 QLatin1Char('\n') + also.join(QLatin1Char('\n')));
     return problems;
 }
 

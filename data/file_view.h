@@ -48,8 +48,9 @@ public:
 
 private:
     // The problems of storing one recording; throws when the main copy cannot
-    // be written. A recording found stored already is listed in `already`.
-    QStringList store(T_MesuredData& rec, const QString& exportDir, QStringList& already,
+    // be written. A recording found stored already is listed in `already`;
+    // one stored that other files hold too, in `also`, with those files.
+    QStringList store(T_MesuredData& rec, const QString& exportDir, QStringList& already, QStringList& also,
                       stored_recording::Listing& listing);
     void add_panel(const T_MesuredData& rec, int index);
 

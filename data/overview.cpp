@@ -3,6 +3,7 @@
 #include "YWEZ_file.h"
 #include "logger_file.h"
 #include "wz5_xml.h"
+#include "stored_folders.h"
 #include "xml_entities.h"
 
 #include "core/FormatSettings.h"
@@ -108,8 +109,10 @@ namespace {
 struct PinnedName {
     QString named, real;
     int depth = 0;
+    int generation = 0;
 };
 thread_local PinnedName pinned;
+thread_local int pins_made = 0;
 
 QString resolved(const QString& named)
 {
@@ -121,6 +124,7 @@ QString resolved(const QString& named)
 DataFolderPinned::DataFolderPinned()
 {
     if (pinned.depth++ == 0) {
+        pinned.generation = ++pins_made;
         pinned.named = QDir::cleanPath(TIniHandler::getInstance().ExportDir());
         pinned.real = resolved(pinned.named);
     }
@@ -129,6 +133,11 @@ DataFolderPinned::DataFolderPinned()
 DataFolderPinned::~DataFolderPinned()
 {
     --pinned.depth;
+}
+
+int data_folder_pin_generation()
+{
+    return pinned.depth > 0 ? pinned.generation : 0;
 }
 
 namespace {
@@ -162,7 +171,8 @@ bool behind_away_drive(const QString& path)
     // whose target is missing is a disk away, not files deleted; so is a
     // folder the system names as a mount point with nothing mounted. An
     // ordinary folder, empty or not, says its files are gone.
-    for (QString p = QFileInfo(QDir::cleanPath(path)).path(); !p.isEmpty(); p = QFileInfo(p).path()) {
+    const QString folder = QFileInfo(QDir::cleanPath(path)).path();
+    for (QString p = folder; !p.isEmpty(); p = QFileInfo(p).path()) {
         const QFileInfo fi(p);
         if (fi.exists()) {
             for (QString up = fi.canonicalFilePath(); !up.isEmpty(); up = QFileInfo(up).path()) {
@@ -171,7 +181,7 @@ bool behind_away_drive(const QString& path)
                 if (up == QLatin1String("/"))
                     break;
             }
-            return false;
+            return stored_folders::disk_away(folder).has_value();
         }
         // A link whose target is missing, or a mount point the desktop took
         // away with its drive.
@@ -188,14 +198,30 @@ QString backup_folder()
     return data_folder_path() + QLatin1Char('/') + QLatin1String(kBackFolder);
 }
 
-bool is_backup_folder(const QString& folder, const QString& backup)
+QStringList backup_folders()
 {
-    return QDir::cleanPath(folder) == backup;
+    QStringList out{backup_folder()};
+    for (const QString& f : stored_folders::folders())
+        out << f + QLatin1Char('/') + QLatin1String(kBackFolder);
+    return out;
+}
+
+namespace {
+bool named_as_backup(const QString& clean)
+{
+    return clean.endsWith(QLatin1Char('/') + QLatin1String(kBackFolder));
+}
+} // namespace
+
+bool is_backup_folder(const QString& folder, const QStringList& backups)
+{
+    const QString clean = QDir::cleanPath(folder);
+    return named_as_backup(clean) && (backups.contains(clean) || backups.contains(data_folder_form(clean)));
 }
 
 bool is_backup_folder(const QString& folder)
 {
-    return is_backup_folder(data_folder_form(folder), backup_folder());
+    return named_as_backup(QDir::cleanPath(folder)) && is_backup_folder(folder, backup_folders());
 }
 
 T_File_Info file_info_of(const QString& path)
@@ -315,7 +341,7 @@ int T_Overview::generate_overview(const QString& pfad, const QString& ext)
 {
     std::vector<T_File_Info> files = find_files(pfad, ext, true, &abbruch);
     // A backup copy is no stored recording: the original may have been deleted.
-    const QString backup = backup_folder();
+    const QStringList backup = backup_folders();
     std::erase_if(files, [&](const T_File_Info& f) { return is_backup_folder(f.pfad, backup); });
     m_file_list.clear();
     for (const T_File_Info& f : files)

@@ -50,22 +50,28 @@ public:
     DataFolderPinned(const DataFolderPinned&) = delete;
     DataFolderPinned& operator=(const DataFolderPinned&) = delete;
 };
+// Which pin holds now on this thread (each outermost pin has its own number); 0 when none.
+int data_folder_pin_generation();
 
 // Whether the file lies behind a linked folder whose target is missing, or
-// below a mount point the system names with nothing mounted (a site folder
-// on another disk that is away): its files are not gone. An ordinary empty
-// folder is one whose files are gone.
+// below a mount point the system names with nothing mounted, or in a folder
+// recordings were stored into on a disk of its own that is away now (a site
+// folder on another disk): its files are not gone. An ordinary empty folder
+// is one whose files are gone.
 bool behind_away_drive(const QString& path);
 
 // The folder beside the stored recordings that holds their backup copies.
 inline constexpr char kBackFolder[] = "back";
-// The backup folder is "back" in the data folder; a user's own folder of
-// that name elsewhere is not one.
+// A backup folder is "back" in the data folder or in any folder recordings
+// were stored into before (the settings may name its parent now); a user's
+// own folder of that name elsewhere is not one.
 bool is_backup_folder(const QString& folder);
-// That backup folder, cleaned: a search through many folders compares with
-// it, so the settings are read once.
+// The data folder's backup folder, cleaned.
 QString backup_folder();
-bool is_backup_folder(const QString& folder, const QString& backup);
+// Every backup folder, cleaned: a search through many folders compares with
+// them, so the settings and the catalogue are read once.
+QStringList backup_folders();
+bool is_backup_folder(const QString& folder, const QStringList& backups);
 
 // One file's size and time stamp, as a folder search gives them.
 T_File_Info file_info_of(const QString& path);

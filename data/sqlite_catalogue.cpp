@@ -828,6 +828,8 @@ std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QS
 
 int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen, bool deleted_on_purpose)
 {
+    // Each gone file asks whether its disk is away: the settings are read once.
+    const DataFolderPinned pin;
     const QString root = data_folder_form(folder);
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     std::lock_guard guard(m_lock);

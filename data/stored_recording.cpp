@@ -3,6 +3,7 @@
 #include "measured_Data.h"
 #include "overview.h"
 #include "sqlite_catalogue.h"
+#include "stored_folders.h"
 #include "wz5_header.h"
 
 #include "core/IniHandler.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QHash>
+#include <QSet>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -173,52 +175,57 @@ T_Recording_Key recording_key(const T_MesuredData& rec)
     return {rec.device_info.SN, rec.start_time, size, last_reading_time(rec.time_list())};
 }
 
-namespace stored_recording {
-const std::vector<T_OverviewElement>& Listing::now()
+namespace {
+// The native files below `folder` (its backup copies excepted), each file
+// without its rows (or with rows it no longer agrees with) registered, so the
+// next look reads its header no more. `unread` gets each folder that could
+// not be listed; `seen`, when set, every file found.
+std::vector<T_OverviewElement> look(const QString& folder, QStringList& unread_names, QSet<QString>* seen)
 {
-    if (m_now)
-        return *m_now;
-    const DataFolderPinned pin;
     QString ext = TIniHandler::getInstance().ext();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
-    const QStringList folders{data_folder()};
+    const bool is_data_folder = folder == data_folder();
     // A file unchanged since it was registered holds what its rows say: only
     // the others' headers are read (a file moved by hand is one of them).
     QHash<QString, std::vector<T_OverviewElement>> registered;
     try {
         // Rows written under another name of the data folder name it as the look does.
-        T_SQLite::get_instance().repoint_below(TIniHandler::getInstance().ExportDir(), data_folder());
-        for (const QString& folder : folders)
-            for (T_OverviewElement& e : T_SQLite::get_instance().files_below(folder))
-                registered[e.file_path].push_back(std::move(e));
+        if (is_data_folder)
+            T_SQLite::get_instance().repoint_below(TIniHandler::getInstance().ExportDir(), data_folder());
+        for (T_OverviewElement& e : T_SQLite::get_instance().files_below(folder))
+            registered[e.file_path].push_back(std::move(e));
     } catch (const std::exception& e) {
-        log_failure(data_folder(), e);
+        log_failure(folder, e);
     }
     std::vector<T_File_Info> files;
     std::vector<T_OverviewElement> out;
     std::vector<T_Unread_Folder> unread;
-    for (const QString& folder : folders) {
-        const QString backup = folder + QLatin1Char('/') + QLatin1String(kBackFolder);
-        for (T_File_Info& f : find_files(folder, QStringLiteral("*.") + ext, true, nullptr, {}, &unread)) {
-            if (is_backup_folder(f.pfad, backup))
-                continue;
-            const auto rows = registered.constFind(QDir::cleanPath(f.pfad + f.name));
-            if (rows != registered.cend() && !rows->empty() && rows->front().size == f.size &&
-                std::abs(rows->front().time_stamp - f.time_stamp) < kHalfMillisecond) {
-                out.insert(out.end(), rows->begin(), rows->end());
-                continue;
-            }
-            files.push_back(std::move(f));
+    const QStringList backup = backup_folders();
+    QSet<QString> found_in;
+    for (T_File_Info& f : find_files(folder, QStringLiteral("*.") + ext, true, nullptr, {}, &unread)) {
+        if (is_backup_folder(f.pfad, backup))
+            continue;
+        const QString path = QDir::cleanPath(f.pfad + f.name);
+        found_in.insert(f.pfad);
+        if (seen)
+            seen->insert(path);
+        const auto rows = registered.constFind(path);
+        if (rows != registered.cend() && !rows->empty() && rows->front().size == f.size &&
+            std::abs(rows->front().time_stamp - f.time_stamp) < kHalfMillisecond) {
+            out.insert(out.end(), rows->begin(), rows->end());
+            continue;
         }
+        files.push_back(std::move(f));
     }
-    const QString backup = backup_folder();
+    // A site folder on a disk of its own is remembered, so its files are not
+    // taken for gone when the disk leaves while the program is closed.
+    if (is_data_folder)
+        stored_folders::remember_disks_below(folder, QStringList(found_in.begin(), found_in.end()));
     for (const T_Unread_Folder& u : unread)
         if (!is_backup_folder(u.folder, backup))
-            m_unread << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
+            unread_names << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
     std::vector<T_Header_Read> reads = read_headers(files);
-    // A file found without its rows (or with rows it no longer agrees with)
-    // gets them, so the next look reads its header no more.
     try {
         T_SQLite& cat = T_SQLite::get_instance();
         T_SQLite::Batch batch(cat);
@@ -229,17 +236,75 @@ const std::vector<T_OverviewElement>& Listing::now()
             if (reads[k].error.isEmpty())
                 added += cat.register_file_entries(files[k].pfad + files[k].name, reads[k].entries);
         // The archive moved with the working folder: the rows of the place it left go.
-        if (added > 0)
-            forget_left_behind(data_folder());
+        if (added > 0 && is_data_folder)
+            stored_recording::forget_left_behind(data_folder());
     } catch (const std::exception& e) {
-        log_failure(data_folder(), e);
+        log_failure(folder, e);
     }
     for (std::size_t k = 0; k < reads.size(); ++k) {
         if (!reads[k].error.isEmpty())
             log_failure(files[k].pfad + files[k].name, std::runtime_error(reads[k].error.toStdString()));
         std::move(reads[k].entries.begin(), reads[k].entries.end(), std::back_inserter(out));
     }
-    return *(m_now = std::move(out));
+    return out;
+}
+} // namespace
+
+namespace stored_recording {
+const std::vector<T_OverviewElement>& Listing::now()
+{
+    if (m_now)
+        return *m_now;
+    const DataFolderPinned pin;
+    return *(m_now = look(data_folder(), m_unread, nullptr));
+}
+
+QString also_held_by(const QStringList& others)
+{
+    return TTranslator::getInstance()
+        .translate(QStringLiteral("also_held_by"), QStringLiteral("also held by %1"))
+        .arg(others.join(QStringLiteral(", ")));
+}
+
+void settle_folder(const QString& folder)
+{
+    const DataFolderPinned pin;
+    const QString clean = QFileInfo(folder).canonicalFilePath();
+    if (clean.isEmpty() || drive_away(clean))
+        return;
+    QStringList unread;
+    QSet<QString> seen;
+    look(clean, unread, &seen);
+    try {
+        // A file that cannot be looked at keeps its row.
+        T_SQLite::get_instance().drop_missing_below(clean, seen);
+    } catch (const std::exception& e) {
+        log_failure(clean, e);
+    }
+}
+
+QStringList other_copies(const T_Recording_Key& key)
+{
+    const DataFolderPinned pin;
+    QStringList paths;
+    try {
+        const std::optional<double> size =
+            key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
+        paths = T_SQLite::get_instance().find_recording(QString::number(key.sn), key.start_time, size);
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
+        return {};
+    }
+    QStringList out;
+    for (const QString& p : paths) {
+        if (in_data_folder(p) || is_backup_folder(QFileInfo(p).path()))
+            continue;
+        // A copy on a stick that is away now is still where the user keeps it.
+        const Header h = header_of(p);
+        if (h.unknown || (h.held && holds(*h.held, key)))
+            out << QDir::toNativeSeparators(p);
+    }
+    return out;
 }
 
 bool drive_away(const QString& folder)
@@ -268,6 +333,15 @@ QString why_not_stored(const Listing* listing)
             .arg(listing->unread().join(QStringLiteral(", ")));
     if (!data_folder_away())
         return {};
+    // The folder took recordings on a disk of its own; empty on the disk below,
+    // it would take this one where the disk hides it once it is back.
+    if (const std::optional<QString> disk = stored_folders::disk_away(data_folder()))
+        return TTranslator::getInstance()
+            .translate(QStringLiteral("data_folder_unreachable"),
+                       QStringLiteral("not stored: the data folder %1 is empty, though recordings are stored in it (a "
+                                      "drive not mounted? They lay on %2). If their files were deleted on purpose, "
+                                      "Scan Harddisc in the Data window forgets them."))
+            .arg(QDir::toNativeSeparators(data_folder()), *disk);
     // Stored on the mount point, it would hide under the drive once mounted,
     // and the drive's own recordings would be stored a second time.
     return TTranslator::getInstance()
@@ -296,13 +370,13 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
         // Without the catalogue only the files themselves can tell.
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
     }
-    // A row counts while its file holds this recording, wherever it lies; a
-    // row whose file is gone or holds another recording now is corrected here.
+    // A row counts while its file holds this recording; a row whose file is
+    // gone or holds another recording now is corrected here.
     const bool folder_away = data_folder_away();
     if (listing)
         listing->set_missed(false);
-    // A file of the data folder first: that is where the user looks.
-    std::stable_partition(paths.begin(), paths.end(), [](const QString& p) { return in_data_folder(p); });
+    // Only a file below the data folder stores it; the others are other copies.
+    paths.removeIf([](const QString& p) { return !in_data_folder(p); });
     QString unsettled, found;
     QStringList gone;
     for (const QString& p : paths) {
@@ -325,15 +399,15 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
             settle(p, *h.held);
     }
     // Stored under its own name, e.g. by another catalogue on this data folder.
-    if (found.isEmpty() && !named.isEmpty() && !paths.contains(named))
+    if (found.isEmpty() && !named.isEmpty() && !paths.contains(named) && in_data_folder(named))
         found = confirmed(named, key);
     // The catalogue's word stands while the file cannot be looked at.
     if (found.isEmpty() && !unsettled.isEmpty())
         return unsettled;
     Listing own;
     Listing& looked = listing ? *listing : own;
-    // Stored means a file holds it, whatever rows this catalogue has (another
-    // PC's catalogue, a new one, a locked one): moved or renamed in the data folder.
+    // Stored means a file of the data folder holds it, whatever rows this
+    // catalogue has (another PC's catalogue, a new one, a locked one).
     if (found.isEmpty() && !folder_away) {
         found = search_moved(key, looked);
         looked.set_missed(found.isEmpty());
@@ -365,6 +439,9 @@ int forget_left_behind(const QString& searched)
 int follow_data_folder(const QString& was, QString* why)
 {
     const QString now = data_folder();
+    // Its backup copies stay backup copies whatever folder is named next.
+    if (QFileInfo(was + QLatin1Char('/') + QLatin1String(kBackFolder)).isDir())
+        stored_folders::remember(was);
     // Rows name the old folder as it was resolved, or as it was typed (written before it was resolved).
     QStringList names{QDir::cleanPath(was)};
     if (const QString real = QFileInfo(was).canonicalFilePath(); !real.isEmpty() && real != names.front())
@@ -385,6 +462,10 @@ int follow_data_folder(const QString& was, QString* why)
             *why = QString::fromStdString(e.what());
         return 0;
     }
+    // What stayed in the old folder (sorted by hand into a site folder since
+    // the last look) gets its rows, so a read names where each old copy lies.
+    if (QDir::cleanPath(was) != QDir::cleanPath(TIniHandler::getInstance().ExportDir()))
+        settle_folder(was);
     return moved;
 }
 

@@ -58,23 +58,39 @@ private:
 // header rounds it.
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key);
 
-// The file that holds this recording (its header names it and, for a key
-// with a last moment, its samples reach that moment), empty when none. The
-// catalogue's rows name the files, wherever they lie (a folder the settings
-// named before, a move stopped halfway): the first whose file holds it, a
-// file of the data folder first; else `named`, when its header holds it;
-// else, when no row's file holds it, a file of the data folder (its backup
-// copies excepted) that does, found in `listing` (one of its own when none
-// is given): the recording moved or renamed there.
-// A file found is registered; every row met is made to agree with the file
-// it names (the row of a gone file goes). A row whose file cannot be looked
-// at (a folder on the way that cannot be read, a drive the system names as
-// away) stands and still names where the recording is stored.
+// The file below the data folder (the folder the settings name, with its
+// site folders; its backup copies excepted) that holds this recording (its
+// header names it and, for a key with a last moment, its samples reach that
+// moment), empty when none: the first of the catalogue's rows there whose
+// file holds it; else `named`, when it lies there and its header holds it;
+// else a file there that holds it, found in `listing` (one of its own when
+// none is given): the recording moved or renamed by hand. Rows of files
+// anywhere else (a stick scanned, a folder the settings named before) never
+// make a recording stored: other_copies names them.
+// A file found is registered; every row met there is made to agree with the
+// file it names (the row of a gone file goes). A row whose file cannot be
+// looked at (a folder on the way that cannot be read, a site disk away)
+// stands and still names where the recording is stored.
 QString where(const T_Recording_Key& key, const QString& named = {}, Listing* listing = nullptr);
+
+// The files outside the data folder that the catalogue's rows name for this
+// recording and that hold it (or cannot be looked at now): the copies a read
+// that stores it names, so nothing is stored a second time without a word.
+QStringList other_copies(const T_Recording_Key& key);
+// "also held by …" with those files, as the user reads it.
+QString also_held_by(const QStringList& others);
+
+// A folder the settings named before, settled against its files: a file
+// found there without its rows (sorted by hand into a site folder) is
+// registered, and the rows of its gone files go, so a read can name where
+// each old copy lies. A folder whose drive is away settles nothing.
+void settle_folder(const QString& folder);
 
 // Whether the system says the drive `folder` lies on is away: the folder
 // is, or lies below, a mount point with nothing mounted, or behind a link
-// whose target is missing. An ordinary folder, empty or not, never is.
+// whose target is missing, or the folder (or one above it) took recordings
+// on a disk of its own that is away now, leaving it empty. An ordinary
+// folder, empty or not, never is.
 bool drive_away(const QString& folder);
 // The data folder's drive is away: nothing is stored into it nor settled.
 bool data_folder_away();
@@ -93,7 +109,8 @@ int forget_left_behind(const QString& searched);
 
 // The data folder was set from `was` (as the settings named it) to the one
 // they name now: each row of a file gone from below `was` that lies at the
-// same place below the new folder names it there, all in one transaction.
+// same place below the new folder names it there, all in one transaction;
+// then `was` is settled against its files (settle_folder).
 // The number of rows changed; none (logged, and the catalogue's reason in
 // `why`) when the catalogue fails.
 int follow_data_folder(const QString& was, QString* why = nullptr);

@@ -18,6 +18,7 @@
 #include "core/logFile.h"
 #include "core/logForm.h"
 #include "core/physical_units.h"
+#include "data/stored_recording.h"
 #include "data/channel_names.h"
 #include "data/catalogue_repair.h"
 #include "data/sqlite_catalogue.h"
@@ -889,7 +890,8 @@ void Tmain_Form::FormShow()
     const QString exportDir = ini.ExportDir();
     arbeitsverz_lbl->setText(exportDir);
     const QString back = exportDir + QStringLiteral("/back");
-    if (!QDir(back).exists() && !QDir().mkpath(back)) {
+    // Nothing is made under a data folder whose disk is away: it would lie on the disk below.
+    if (!stored_recording::data_folder_away() && !QDir(back).exists() && !QDir().mkpath(back)) {
         platform::messageBox(this, QString(), QStringLiteral("Cannot create working directory ") + back,
                              platform::PromptIcon::Error);
         enable_gui(true);

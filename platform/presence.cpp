@@ -169,4 +169,47 @@ void set_mount_tables(const QString& mountinfo, const QString& fstab)
         t.seen_mounted.clear();
 }
 
+namespace {
+DeviceProbe& device_probe()
+{
+    static DeviceProbe probe;
+    return probe;
+}
+} // namespace
+
+std::optional<std::uint64_t> device_of(const QString& folder)
+{
+    if (const DeviceProbe& probe = device_probe())
+        return probe(folder);
+    struct stat st {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_dev);
+}
+
+void set_device_probe(DeviceProbe probe)
+{
+    device_probe() = std::move(probe);
+}
+
+QString mounted_disk(const QString& point)
+{
+    QString mountinfo;
+    {
+        const std::lock_guard guard(tables_lock());
+        mountinfo = tables().mountinfo;
+    }
+    const QString wanted = QDir::cleanPath(point);
+    QString disk;
+    // Later lines mount over earlier ones on the same point.
+    for (const QByteArray& line : lines_of(mountinfo)) {
+        const QList<QByteArray> f = line.split(' ');
+        const qsizetype dash = f.indexOf("-");
+        if (f.size() < 5 || dash < 0 || dash + 2 >= f.size() || unescaped(f[4]) != wanted)
+            continue;
+        disk = unescaped(f[dash + 2]) + QStringLiteral(", ") + QString::fromUtf8(f[dash + 1]);
+    }
+    return disk;
+}
+
 } // namespace platform

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+
 namespace platform {
 
 enum class Presence { There, Gone, Unknown };
@@ -27,5 +31,13 @@ bool unmounted_mount_point(const QString& folder);
 // Tests name tables of their own in place of /proc/self/mountinfo and
 // /etc/fstab; empty names restore the system's and forget the points seen.
 void set_mount_tables(const QString& mountinfo, const QString& fstab);
+
+// Which device holds `folder` (links followed); none when it cannot be looked at.
+std::optional<std::uint64_t> device_of(const QString& folder);
+// Tests name which device a folder lies on; an empty probe restores the system's.
+using DeviceProbe = std::function<std::optional<std::uint64_t>(const QString& folder)>;
+void set_device_probe(DeviceProbe probe);
+// What the mount table says is mounted on `point` ("source, type"); empty when nothing.
+QString mounted_disk(const QString& point);
 
 } // namespace platform

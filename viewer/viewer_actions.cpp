@@ -23,6 +23,7 @@
 #include "core/open_saved_file.h"
 #include "core/physical_units.h"
 #include "data/file_handler.h"
+#include "data/stored_folders.h"
 #include "data/stored_recording.h"
 #include "data/wz5_header.h"
 #include "data/output_target.h"
@@ -354,7 +355,7 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
         if (T_MesuredData* r = records().at(i); r && r->is_EJU)
             snapshot.push_back(r);
     const QString folder = TIniHandler::getInstance().ExportDir();
-    QStringList problems, already;
+    QStringList problems, already, also;
     T_Output_Run run;
     stored_recording::Listing listing;
     for (T_MesuredData* rec : snapshot) {
@@ -380,6 +381,10 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             problems << T_File_Handler::get_instance().write_single_file(false, rec->record_number, path, *rec);
             run.note_written(path, rec->file_name);
             problems << T_File_Handler::get_instance().register_file(path);
+            stored_folders::remember(folder);
+            // Held elsewhere too (an old working folder, a stick): the user hears where.
+            if (const QStringList others = stored_recording::other_copies(recording_key(*rec)); !others.isEmpty())
+                also << QDir::toNativeSeparators(path) + QLatin1Char('\n') + stored_recording::also_held_by(others);
         } catch (const std::exception& e) {
             problems << viewer::refusal_line(path, QString::fromUtf8(e.what()));
         }
@@ -391,6 +396,10 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
         platform::messageBox(this, QString(),
                              tr_("already_stored", "Already stored, no new file written:") + QLatin1Char('\n') +
                                  already.join(QLatin1Char('\n')));
+    if (!also.isEmpty())
+        platform::messageBox(this, QString(),
+                             tr_("stored_also_held", "Stored; the same recording is also held elsewhere:") +
+                                 QLatin1Char('\n') + also.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- units and colours

@@ -147,6 +147,18 @@ public:
         T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
         view->show_file_content();
     }
+    // After a read of a new recording (c.WZ5) and an old one (a.WZ5) while the
+    // data folder's disk is away: the new one refused for `why`, naming the
+    // folder; the old one stored as its row says.
+    void expectNewRefusedOldStored(const QString& why)
+    {
+        ASSERT_GE(prompts->requests.size(), 2);
+        const QString refused = prompts->requests[0].text;
+        EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir) && refused.contains(why))
+            << refused.toStdString();
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a.WZ5"))
+            << lastQuestion().toStdString();
+    }
     // The program started again: nothing read is held.
     void restart() { T_Mesured_Data_List::resetInstance(); }
     void scan()
@@ -1325,13 +1337,7 @@ TEST_F(Agreement, ADataFolderOnADriveAwayIsLeftAlone)
     read("a.WZ5", 0, 4711);
     EXPECT_EQ(recordingsOnDisk(), "");
     // The old one is stored as the catalogue says; the new one is not stored into the mount point.
-    ASSERT_GE(prompts->requests.size(), 2);
-    const QString refused = prompts->requests[0].text;
-    EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir) &&
-                refused.contains("not mounted"))
-        << refused.toStdString();
-    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a.WZ5"))
-        << lastQuestion().toStdString();
+    expectNewRefusedOldStored("not mounted");
     // The table of contents keeps the catalogue's word.
     EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}),
               exportDir + "/a.WZ5");
@@ -1356,6 +1362,239 @@ TEST_F(Agreement, ADataFolderOnADriveAwayIsLeftAlone)
     read("c.WZ5", 2, 4711);
     EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+}
+
+// Recordings sorted by hand into a site folder, then the working folder
+// changed in Settings (with or without a look between): a read stores each
+// once below the new folder and names the old copy; rows and files agree.
+TEST_F(Agreement, AChangedWorkingFolderStoresAnewAndNamesTheOldCopies)
+{
+    for (const bool look_between : {false, true}) {
+        SCOPED_TRACE(look_between ? "a look between the sort and the change" : "no look between");
+        const QString old = testenv::freshDir("sorted_old"), now = testenv::freshDir("sorted_new");
+        const QString was = exportDir;
+        TIniHandler::getInstance().ExportDir(old);
+        exportDir = old;
+        stored_recording::follow_data_folder(was);
+        cli("delete from devices");
+        for (int h = 0; h < 3; ++h)
+            read(QStringLiteral("r%1.WZ5").arg(h), h, 4711);
+        ASSERT_TRUE(QDir(old).mkpath("Pegel B"));
+        for (int h = 0; h < 3; ++h)
+            ASSERT_TRUE(QFile::rename(old + QStringLiteral("/r%1.WZ5").arg(h), old + QStringLiteral("/Pegel B/r%1.WZ5").arg(h)));
+        restart();
+        if (look_between)
+            stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt});
+        TIniHandler::getInstance().ExportDir(now);
+        exportDir = now;
+        stored_recording::follow_data_folder(old);
+        for (int h = 0; h < 3; ++h)
+            EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time + h / 24.0, std::nullopt}), QString());
+        prompts->requests.clear();
+        for (int h = 0; h < 3; ++h)
+            read(QStringLiteral("r%1.WZ5").arg(h), h, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "r0.WZ5\nr1.WZ5\nr2.WZ5");
+        QString said;
+        for (const auto& r : prompts->requests)
+            said += r.text + "\n";
+        for (int h = 0; h < 3; ++h)
+            EXPECT_TRUE(said.contains(QStringLiteral("also held by %1/Pegel B/r%2.WZ5").arg(old).arg(h))) << said.toStdString();
+        EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"),
+                  QStringLiteral("%1/r0.WZ5\n%1/r1.WZ5\n%1/r2.WZ5\n%2/Pegel B/r0.WZ5\n%2/Pegel B/r1.WZ5\n%2/Pegel B/r2.WZ5")
+                      .arg(now, old));
+        restart();
+    }
+}
+
+// A colleague's stick scanned in the Data window lists its recordings, but
+// never stores one: the read stores it into the working folder and says the
+// stick holds it too.
+TEST_F(Agreement, AScannedStickNeverKeepsARecordingOutOfTheWorkingFolder)
+{
+    read("a.WZ5", 0, 4711);
+    const QString stick = testenv::freshDir("colleague_stick");
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", stick + "/a.WZ5"));
+    QDir(exportDir + "/back").removeRecursively();
+    restart();
+    data->show();
+    prompts->pushPath(stick);
+    data->Scan1Click();
+    EXPECT_TRUE(cli("select file_path || '/' || file_name from devices").contains(stick + "/a.WZ5"));
+    EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}), QString());
+    prompts->requests.clear();
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "a.WZ5");
+    EXPECT_TRUE(lastQuestion().contains("also held by " + stick + "/a.WZ5")) << lastQuestion().toStdString();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), exportDir + "/a.WZ5\n" + stick + "/a.WZ5");
+}
+
+// With the working folder set to the parent of the one the recordings were
+// stored in, the scan registers no backup copy.
+TEST_F(Agreement, BackupCopiesAreNoRecordingsWhicheverFolderIsTheWorkingFolder)
+{
+    const QString parent = testenv::freshDir("backup_parent");
+    const QString was = exportDir;
+    exportDir = parent + "/data";
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    TIniHandler::getInstance().ExportDir(exportDir);
+    stored_recording::follow_data_folder(was);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    ASSERT_TRUE(QFileInfo::exists(exportDir + "/back/a.WZ5"));
+    TIniHandler::getInstance().ExportDir(parent);
+    stored_recording::follow_data_folder(exportDir);
+    exportDir = parent;
+    scan();
+    EXPECT_EQ(rowsInCatalogue(), "data/a.WZ5\ndata/b.WZ5");
+    // A recording whose file the user deletes is not stored in its backup copy.
+    ASSERT_TRUE(QFile::remove(parent + "/data/a.WZ5"));
+    restart();
+    EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}), QString());
+}
+
+namespace {
+// A disk mounted by hand on a folder of the user's: the folder lies on a
+// device of its own while `mounted`, on the parent's otherwise.
+struct FakeDisk {
+    QString point;
+    bool mounted = true;
+    FakeDisk(const QString& p) : point(p)
+    {
+        platform::set_device_probe([this](const QString& folder) -> std::optional<std::uint64_t> {
+            const QString f = QDir::cleanPath(folder);
+            if (!QFileInfo::exists(f))
+                return std::nullopt;
+            return mounted && (f == point || f.startsWith(point + "/")) ? 2 : 1;
+        });
+    }
+    ~FakeDisk() { platform::set_device_probe({}); }
+};
+} // namespace
+
+// The working folder's disk, mounted by hand, is away at the next start: its
+// mount point is an empty folder of the disk below. The read stores nothing
+// there and says why, naming the folder; the recordings stay stored as their
+// rows say; the scan asks whether the files were deleted on purpose. Mounted
+// again, everything is where it was; Yes lets the plain folder take recordings.
+TEST_F(Agreement, AWorkingFolderWhoseHandMountedDiskIsAwayTakesNothing)
+{
+    const QString point = testenv::freshDir("hand_mount") + "/disk", away = point + "_elsewhere";
+    ASSERT_TRUE(QDir().mkpath(point));
+    const QString was = exportDir;
+    exportDir = point;
+    TIniHandler::getInstance().ExportDir(point);
+    stored_recording::follow_data_folder(was);
+    FakeDisk disk(point);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    const QString rows = cli("select file_path || '/' || file_name from devices order by 1");
+
+    // Taken away while the program was closed.
+    ASSERT_TRUE(QDir().rename(point, away));
+    ASSERT_TRUE(QDir().mkpath(point));
+    disk.mounted = false;
+    T_SQLite::resetInstance();
+    restart();
+    prompts->requests.clear();
+    read("c.WZ5", 2, 4711);
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    EXPECT_FALSE(QFileInfo::exists(point + "/back"));
+    expectNewRefusedOldStored("is empty, though recordings are stored in it");
+    prompts->requests.clear();
+    data->show();
+    prompts->pushPath(exportDir);
+    prompts->pushResult(platform::mrNo);
+    data->Scan1Click();
+    EXPECT_TRUE(lastQuestion().contains("deleted on purpose")) << lastQuestion().toStdString();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
+
+    // Mounted again.
+    ASSERT_TRUE(QDir(point).removeRecursively());
+    ASSERT_TRUE(QDir().rename(away, point));
+    disk.mounted = true;
+    restart();
+    prompts->requests.clear();
+    read("a.WZ5", 0, 4711);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored")) << lastQuestion().toStdString();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+
+    // Away again, and the user says the files were deleted on purpose: the plain folder takes recordings.
+    ASSERT_TRUE(QDir().rename(point, away));
+    ASSERT_TRUE(QDir().mkpath(point));
+    disk.mounted = false;
+    restart();
+    prompts->requests.clear();
+    prompts->pushPath(exportDir);
+    prompts->pushResult(platform::mrYes);
+    data->Scan1Click();
+    read("d.WZ5", 3, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "d.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+}
+
+// A site folder on a disk of its own, unplugged while the program was closed:
+// its recording stays stored where it lies, and the read writes no second copy.
+TEST_F(Agreement, ASiteFolderWhoseDiskLeftWhileClosedKeepsItsRecordings)
+{
+    const QString site = exportDir + "/Pegel B", away = exportDir + "_site_disk";
+    read("a.WZ5", 0, 4711);
+    ASSERT_TRUE(QDir(exportDir).mkpath("Pegel B"));
+    FakeDisk disk(site);
+    ASSERT_TRUE(QFile::rename(exportDir + "/a.WZ5", site + "/a.WZ5"));
+    restart();
+    EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt}), site + "/a.WZ5");
+
+    ASSERT_TRUE(QDir().rename(site, away));
+    ASSERT_TRUE(QDir(exportDir).mkpath("Pegel B"));
+    disk.mounted = false;
+    T_SQLite::resetInstance();
+    restart();
+    prompts->requests.clear();
+    read("a.WZ5", 0, 4711);
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/a.WZ5"))
+        << lastQuestion().toStdString();
+    EXPECT_EQ(recordingsOnDisk(), "");
+    EXPECT_EQ(rowsInCatalogue(), "Pegel B/a.WZ5");
+}
+
+// The same with a real file system mounted on the folder (needs root).
+TEST_F(Agreement, AWorkingFolderOnATmpfsUnmountedTakesNothing)
+{
+    const QString point = testenv::freshDir("tmpfs_mount") + "/disk";
+    ASSERT_TRUE(QDir().mkpath(point));
+    const auto mount = [&] {
+        return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "quarlo_test_disk", point}) == 0;
+    };
+    if (!mount())
+        GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    const QString was = exportDir;
+    exportDir = point;
+    TIniHandler::getInstance().ExportDir(point);
+    stored_recording::follow_data_folder(was);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    const QString keep = testenv::freshDir("tmpfs_keep");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", point + "/.", keep}), 0);
+    ASSERT_EQ(QProcess::execute("umount", {point}), 0);
+    T_SQLite::resetInstance();
+    restart();
+    prompts->requests.clear();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests[0].text.contains("is empty, though recordings are stored in it") &&
+                prompts->requests[0].text.contains(point) && prompts->requests[0].text.contains("quarlo_test_disk"))
+        << prompts->requests[0].text.toStdString();
+    ASSERT_TRUE(mount());
+    ASSERT_EQ(QProcess::execute("cp", {"-a", keep + "/.", point}), 0);
+    restart();
+    read("c.WZ5", 2, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+    QProcess::execute("umount", {point});
 }
 
 // A site folder, and a folder the archive left, that the user cannot read:
@@ -1594,8 +1833,8 @@ protected:
         return move([after](int handled) { return handled < after; });
     }
     static QString key(int sn, double start) { return QStringLiteral("%1@%2").arg(sn).arg(std::llround(start * 86400)); }
-    // Each recording with the one file whose header holds it, and with the one row naming that file.
-    void expectOneFileAndOneRowEach()
+    // The files whose header holds each recording, backup copies left out.
+    QMap<QString, QStringList> filesByRecording() const
     {
         QMap<QString, QStringList> files;
         for (QDirIterator it(base, {"*.WZ5"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -1605,6 +1844,13 @@ protected:
             for (const T_OverviewElement& e : read_overview_entries(file_info_of(path)))
                 files[key(e.SN, e.StartTime)] << path;
         }
+        for (QStringList& f : files)
+            f.sort();
+        return files;
+    }
+    // The files the catalogue's rows name for each recording.
+    static QMap<QString, QStringList> rowsByRecording()
+    {
         QMap<QString, QStringList> rows;
         for (const QString& line :
              cli("select s.sn || '|' || d.start_time || '|' || d.file_path || '|' || d.file_name from devices d "
@@ -1613,6 +1859,15 @@ protected:
             const QStringList f = line.split('|');
             rows[key(f[0].toInt(), f[1].toDouble())] << QDir::cleanPath(f[2] + "/" + f[3]);
         }
+        for (QStringList& r : rows)
+            r.sort();
+        return rows;
+    }
+    bool inWorkingFolder(const QString& path) const { return path.startsWith(exportDir + "/"); }
+    // Each recording with the one file whose header holds it, and with the one row naming that file.
+    void expectOneFileAndOneRowEach()
+    {
+        const QMap<QString, QStringList> files = filesByRecording(), rows = rowsByRecording();
         for (int i = 0; i < kRecordings; ++i) {
             const T_MesuredData rec = recording(i);
             const QString k = key(rec.device_info.SN, rec.start_time);
@@ -1622,37 +1877,64 @@ protected:
         EXPECT_EQ(files.size(), kRecordings);
     }
     // Every recording as the table of contents asks for it, then read again:
-    // each is where its one file lies, and the read stores none of them.
+    // one in a file below the working folder is stored there and the read
+    // stores none of them; one held only elsewhere (the half a stopped move
+    // took along) is not stored, and the read stores it below the working
+    // folder, naming the other copy. Rows and files agree after each door.
     void expectEveryDoorFindsEach()
     {
         restart();
+        const QMap<QString, QStringList> before = filesByRecording();
         stored_recording::Listing listing;
         for (int i = 0; i < kRecordings; ++i) {
             const T_MesuredData rec = recording(i);
+            const QString at = before.value(key(rec.device_info.SN, rec.start_time)).value(0);
             const QString w = stored_recording::where({rec.device_info.SN, rec.start_time, std::nullopt}, {}, &listing);
-            EXPECT_FALSE(w.isEmpty()) << name(i).toStdString();
-            EXPECT_TRUE(w.endsWith("/" + name(i))) << w.toStdString();
+            EXPECT_EQ(w, inWorkingFolder(at) ? at : QString()) << name(i).toStdString();
         }
         expectOneFileAndOneRowEach();
         // A read of some of them from every site folder and either half.
         prompts->requests.clear();
         restart();
-        int reads = 0;
-        for (int i = 0; i < kRecordings; i += kReadStride, ++reads) {
+        QStringList already, also;
+        for (int i = 0; i < kRecordings; i += kReadStride) {
             auto rec = std::make_unique<T_MesuredData>(recording(i));
+            const QString at = before.value(key(rec->device_info.SN, rec->start_time)).value(0);
+            (inWorkingFolder(at) ? already : also) << at;
             rec->record_number = name(i);
-            source.names[name(i)] = name(i);
+            // A copy stored anew lies in the working folder itself.
+            source.names[name(i)] = QFileInfo(name(i)).fileName();
             T_Mesured_Data_List::getInstance().add_measured_data(std::move(rec));
         }
         view->show_file_content();
-        ASSERT_EQ(prompts->requests.size(), 1) << lastQuestion().left(400).toStdString();
-        EXPECT_TRUE(lastQuestion().startsWith("Already stored"));
-        EXPECT_EQ(lastQuestion().split('\n').size(), reads + 1);
-        expectOneFileAndOneRowEach();
+        QString said;
+        for (const auto& r : prompts->requests)
+            said += r.text + "\n";
+        ASSERT_EQ(prompts->requests.size(), (already.isEmpty() ? 0 : 1) + (also.isEmpty() ? 0 : 1))
+            << said.toStdString();
+        if (!already.isEmpty())
+            EXPECT_TRUE(said.startsWith("Already stored"));
+        for (const QString& other : also)
+            EXPECT_TRUE(said.contains("also held by " + other)) << other.toStdString();
+        const auto expectAgree = [&] {
+            const QMap<QString, QStringList> files = filesByRecording(), rows = rowsByRecording();
+            for (int i = 0; i < kRecordings; ++i) {
+                const T_MesuredData rec = recording(i);
+                const QString k = key(rec.device_info.SN, rec.start_time);
+                const bool read = i % kReadStride == 0;
+                const QStringList below = files.value(k).filter(QRegularExpression("^" + QRegularExpression::escape(exportDir + "/")));
+                if (read)
+                    EXPECT_EQ(below.size(), 1) << name(i).toStdString() << ": " << files.value(k).join(", ").toStdString();
+                else
+                    EXPECT_EQ(files.value(k), before.value(k)) << name(i).toStdString();
+                EXPECT_EQ(rows.value(k), files.value(k)) << name(i).toStdString();
+            }
+        };
+        expectAgree();
         // The scan of the data folder.
         prompts->requests.clear();
         scan();
-        expectOneFileAndOneRowEach();
+        expectAgree();
         restart();
     }
     // The working folder set in Settings, as its edit does.
@@ -1679,10 +1961,15 @@ TEST_F(ArchiveMove, AStoppedMoveThenNoYesOrEitherHalfAsWorkingFolderStoresNothin
         SCOPED_TRACE(what);
         // The archive as it was before the move.
         for (QDirIterator it(docs + "/data", {"*.WZ5"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString from = it.next();
-            ASSERT_TRUE(QFile::rename(from, root + "/data/" + QDir(docs + "/data").relativeFilePath(from)));
+            const QString from = it.next(), rel = QDir(docs + "/data").relativeFilePath(from);
+            // The copies the last reads stored anew (and their backups) go.
+            if (rel.startsWith("Pegel "))
+                ASSERT_TRUE(QFile::rename(from, root + "/data/" + rel));
         }
         QDir(docs).removeRecursively();
+        for (const QString& copy : QDir(root + "/data").entryList({"*.WZ5"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(root + "/data/" + copy));
+        QDir(root + "/data/back").removeRecursively();
         exportDir = root + "/data";
         TIniHandler::getInstance().ExportDir(exportDir);
         TIniHandler::getInstance().set(IniKeys::use_documents_folder_decision_made, false);
@@ -1741,6 +2028,11 @@ TEST_F(ArchiveMove, FilesThatCannotMoveKeepTheSettingAndAreOfferedAgain)
     EXPECT_EQ(TIniHandler::getInstance().ExportDir(), root + "/data");
     EXPECT_FALSE(TIniHandler::getInstance().get(IniKeys::use_documents_folder_decision_made));
     expectEveryDoorFindsEach();
+    // Told that the recordings read meanwhile are also held in the new folder, the user deletes those copies.
+    for (const QString& copy : QDir(root + "/data").entryList({"*.WZ5"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(root + "/data/" + copy));
+    QDir(root + "/data/back").removeRecursively();
+    scan();
 
     const move_data::Outcome again = move();
     EXPECT_EQ(again.moved, kRecordings / 5);

@@ -488,9 +488,9 @@ TEST_F(MoveData, AFileDeletedSinceTheSearchIsToldAsGone)
     EXPECT_EQ(out.not_moved[0].second, "it is no longer there");
 }
 
-// A move stopped, cut off, or declined at the next start: every recording
-// is found where it lies, so no read stores it again, and the rows name the
-// file that holds each.
+// A move stopped, cut off, or declined at the next start: the rows name the
+// file that holds each recording; one still below the working folder is
+// stored there, one the move took along is not, and is named as another copy.
 TEST_F(MoveData, RecordingsOfAMoveNotFinishedAreFoundWhereTheyLie)
 {
     TIniHandler& ini = TIniHandler::getInstance();
@@ -540,7 +540,10 @@ TEST_F(MoveData, RecordingsOfAMoveNotFinishedAreFoundWhereTheyLie)
         for (int i = 0; i < names.size(); ++i) {
             const QString place = (i < 2 ? docs : local) + "/data/" + names[i];
             ASSERT_TRUE(QFileInfo(place).isFile()) << place.toStdString();
-            EXPECT_EQ(stored_recording::where({4711, start + i, std::nullopt}), place);
+            const bool moved = i < 2;
+            EXPECT_EQ(stored_recording::where({4711, start + i, std::nullopt}), moved ? QString() : place);
+            EXPECT_EQ(stored_recording::other_copies({4711, start + i, std::nullopt}),
+                      moved ? QStringList{place} : QStringList());
             lies << place;
         }
         EXPECT_EQ(rowsText(), lies.join('\n'));

@@ -7,6 +7,10 @@
 #include "data/db_handler.h"
 #include "data/sqlite_catalogue.h"
 #include "data/sqlite_wrap.h"
+#include "data/overview.h"
+#include "data/stored_recording.h"
+#include "data/wz5_fixture.h"
+#include "data/wz5_header.h"
 #include "device/FTDI_DETECT.h"
 
 #include <QCheckBox>
@@ -219,8 +223,9 @@ TEST_F(ConfigFormTest, ATypedWorkingFolderIsMadeAbsoluteOnceAndShownSo)
 }
 
 // The data folder set to where its archive moved: each row whose file lies at
-// the same place there names it there at once; a row whose file is not there,
-// and one whose file still lies at the old place, stay as they are.
+// the same place there names it there at once; one whose file still lies at
+// the old place stays as it is; the old folder settled, a row whose file is
+// nowhere goes.
 TEST_F(ConfigFormTest, ADataFolderSetToWhereTheArchiveMovedTakesItsRowsAtOnce)
 {
     const QString old = cfg->base + "/export", moved = cfg->base + "/archive";
@@ -251,8 +256,7 @@ TEST_F(ConfigFormTest, ADataFolderSetToWhereTheArchiveMovedTakesItsRowsAtOnce)
     for (auto q = cat.run_query("select file_path, file_name from devices order by start_time"); q && !q->eof();
          q->next())
         rows << QDir::cleanPath(q->text_field(0) + "/" + q->text_field(1));
-    EXPECT_EQ(rows, QStringList({movedReal + "/a.WZ5", movedReal + "/Pegel B/b.WZ5", oldReal + "/gone.WZ5",
-                                 oldReal + "/stays.WZ5"}));
+    EXPECT_EQ(rows, QStringList({movedReal + "/a.WZ5", movedReal + "/Pegel B/b.WZ5", oldReal + "/stays.WZ5"}));
 }
 
 // Rows that cannot follow the new data folder (another program holds the
@@ -281,6 +285,35 @@ TEST_F(ConfigFormTest, ADataFolderWhoseRowsCannotFollowItIsToldAndKeepsEveryRow)
     auto q = cat.run_query("select file_path || '/' || file_name from devices");
     ASSERT_TRUE(q && !q->eof());
     EXPECT_EQ(q->text_field(0), oldReal + "/a.WZ5");
+}
+
+// A recording the user sorted by hand into a site folder of the old working
+// folder, no look since: OK on a new folder settles the old one against its
+// files, so its row names where the old copy lies, which a read then names;
+// it does not count as stored in the new folder.
+TEST_F(ConfigFormTest, ANewWorkingFolderSettlesTheOldOneFirst)
+{
+    const QString old = cfg->base + "/export", now = cfg->base + "/new";
+    ASSERT_TRUE(QDir().mkpath(old + "/Pegel B"));
+    TIniHandler::getInstance().ExportDir(old);
+    T_MesuredData rec = wz5test::recording(0x0002);
+    rec.device_info.SN = 5150;
+    wz5::write_native_file(old + "/a.WZ5", rec, wz5test::shortNames());
+    T_SQLite& cat = T_SQLite::get_instance();
+    cat.Create_new_database();
+    cat.register_file_entries(old + "/a.WZ5", read_overview_entries(file_info_of(old + "/a.WZ5")));
+    ASSERT_TRUE(QFile::rename(old + "/a.WZ5", old + "/Pegel B/a.WZ5"));
+
+    auto f = data_folder_typed(now);
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), now);
+    const QString sorted = QFileInfo(old + "/Pegel B/a.WZ5").canonicalFilePath();
+    auto q = cat.run_query("select file_path || '/' || file_name from devices");
+    ASSERT_TRUE(q && !q->eof());
+    EXPECT_EQ(QDir::cleanPath(q->text_field(0)), sorted);
+    const T_Recording_Key key{5150, rec.start_time, std::nullopt};
+    EXPECT_EQ(stored_recording::where(key), QString());
+    EXPECT_EQ(stored_recording::other_copies(key), QStringList{sorted});
 }
 
 TEST_F(ConfigFormTest, SelectionBusAddressAndPortChoice)

@@ -10,6 +10,7 @@
 
 #include "data/catalogue_fixture.h"
 #include "data/db_form_links.h"
+#include "data/db_handler.h"
 #include "data/site_info.h"
 #include "data/wz5_fixture.h"
 #include "mainwindow/main_programming.h"
@@ -60,6 +61,8 @@ enum class Step {
     WizardScanSiteOpen, // another logger's file put in the data folder, the wizard scans with Site Info open
     DataWindowLists,   // a stored file overwritten by another logger's recording, then the Data window lists it
     DataWindowOpens,   // the Data window lists, the file is overwritten, then the row is opened
+    StickScanned,      // the files taken onto a stick, the stick scanned in the Data window, then connected and read
+    HandMountAway,     // the data folder's disk, mounted by hand, away at the next start, then connected and read
 };
 
 struct RoadCase {
@@ -350,6 +353,65 @@ TEST_P(ContentsRoad, FilesCatalogueAndHistoryAgreeAfterEachStep)
         EXPECT_EQ(rows(a.serial), first);
         break;
     }
+    case Step::StickScanned: {
+        // A colleague takes the files; the stick is scanned in the Data window before it goes back.
+        const QString stick = testenv::freshDir("road_stick");
+        QStringList on_stick;
+        for (const QString& f : first) {
+            on_stick << stick + QLatin1Char('/') + QFileInfo(f).fileName();
+            ASSERT_TRUE(QFile::rename(f, on_stick.back()));
+        }
+        EXPECT_EQ(T_DB_Handler::getInstance().scan(stick, nullptr, nullptr, nullptr).registered, 3);
+        ASSERT_NO_FATAL_FAILURE(restart());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(stored_shown(i)) << i;
+        ASSERT_NO_FATAL_FAILURE(read_all());
+        // Stored again in the working folder, the stick's copies named.
+        EXPECT_EQ(stored_files().size(), 3) << told().toStdString();
+        for (const QString& f : on_stick)
+            EXPECT_TRUE(told().contains(QDir::toNativeSeparators(f))) << told().toStdString();
+        QStringList both = stored_files() + on_stick;
+        both.sort();
+        EXPECT_EQ(rows(a.serial), both);
+        break;
+    }
+    case Step::HandMountAway: {
+        // Mounted by hand, no line in the table of file systems: only the devices tell.
+        const QString point = QDir::cleanPath(folder());
+        bool mounted = true;
+        platform::set_device_probe([&](const QString& f) -> std::optional<std::uint64_t> {
+            const QString c = QDir::cleanPath(f);
+            if (!QFileInfo::exists(c))
+                return std::nullopt;
+            return mounted && (c == point || c.startsWith(point + QLatin1Char('/'))) ? 2 : 1;
+        });
+        const std::shared_ptr<void> probe_back(nullptr, [](void*) { platform::set_device_probe({}); });
+        // A recording stored while it is mounted (its file deleted, read again).
+        ASSERT_TRUE(QFile::remove(first[2]));
+        ASSERT_NO_FATAL_FAILURE(restart());
+        ASSERT_NO_FATAL_FAILURE(read_all());
+        ASSERT_EQ(stored_files(), first);
+        const QString away = point + QStringLiteral(".mounted");
+        ASSERT_TRUE(QDir().rename(point, away));
+        ASSERT_TRUE(QDir().mkpath(point));
+        mounted = false;
+        ASSERT_NO_FATAL_FAILURE(restart());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(stored_shown(i)) << i;
+        ASSERT_NO_FATAL_FAILURE(read_all());
+        QStringList under;
+        for (QDirIterator it(point, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            under << it.next();
+        EXPECT_EQ(under, QStringList()) << told().toStdString();
+        EXPECT_EQ(rows(a.serial), first);
+        EXPECT_TRUE(told().contains(QStringLiteral("Already stored"))) << told().toStdString();
+        ASSERT_TRUE(QDir(point).removeRecursively());
+        ASSERT_TRUE(QDir().rename(away, point));
+        mounted = true;
+        EXPECT_EQ(stored_files(), first);
+        EXPECT_EQ(rows(a.serial), first);
+        break;
+    }
     case Step::ContentsFailed: {
         // The logger's memory was cleared and it records anew; the table of contents then fails.
         Logger again = a;
@@ -596,6 +658,8 @@ const RoadCase roadCases[] = {
     {"OtherFileThenWizardScanWithSiteInfoOpen", Step::WizardScanSiteOpen},
     {"FileOverwrittenThenDataWindowLists", Step::DataWindowLists},
     {"DataWindowListsThenFileOverwrittenThenOpened", Step::DataWindowOpens},
+    {"StickScannedThenConnectAndRead", Step::StickScanned},
+    {"HandMountedDiskAwayAtStartThenConnectAndRead", Step::HandMountAway},
 };
 
 INSTANTIATE_TEST_SUITE_P(Road, ContentsRoad, ::testing::ValuesIn(roadCases),

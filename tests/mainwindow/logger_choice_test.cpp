@@ -293,12 +293,14 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
     };
     ASSERT_FALSE(told_stored(first));
 
-    // Where the one file of the recording lies; a read that stores none names it.
+    // Where the one file of the recording lies below the export folder; a read
+    // that stores none names it, one that stores it beside a copy elsewhere names that.
     QString stored = TIniHandler::getInstance().ExportDir() + '/' + first;
     struct Step {
         const char* what;
         std::function<void()> before;
         bool stores; // a new file, else the message naming the stored one
+        bool names_old = false; // the copy below the folder the settings named before
     };
     const QString second_folder = cfg->base + QStringLiteral("/export2");
     const Step steps[] = {
@@ -309,7 +311,7 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
              ASSERT_TRUE(QDir().mkpath(second_folder));
              TIniHandler::getInstance().ExportDir(second_folder);
          },
-         false},
+         true, true},
         {"read again in the new folder", [] {}, false},
     };
     for (const Step& step : steps) {
@@ -318,10 +320,16 @@ TEST_F(LoggerWindowTest, ARecordReadAgainIsStoredAgainOrSaidToBeStored)
         const QString dir = TIniHandler::getInstance().ExportDir();
         prompts->requests.clear();
         if (step.stores) {
+            const QString was = stored;
             const QString name = read_new_file();
             expect_file_of(name, own);
             stored = dir + '/' + name;
-            EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests.front().text.toStdString();
+            if (step.names_old)
+                EXPECT_TRUE(std::any_of(prompts->requests.begin(), prompts->requests.end(), [&](const auto& r) {
+                    return r.text.contains("also held by " + QDir::toNativeSeparators(was));
+                }));
+            else
+                EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests.front().text.toStdString();
             continue;
         }
         const QStringList before = QDir(dir).entryList({QStringLiteral("*.WZ5")}, QDir::Files);

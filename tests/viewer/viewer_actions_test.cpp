@@ -410,6 +410,19 @@ TEST_F(ActionsTest, SavingARecordingStoredUnderAnotherNameTellsWhereItIs)
     v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
     EXPECT_TRUE(QFile::exists(export_dir + "/b.WZ5")) << messages().back().text.toStdString();
     EXPECT_EQ(cli("select file_path || '/' || file_name from devices"), export_dir + "/b.WZ5");
+    // Its one copy taken onto a stick that was scanned: the stick stores nothing, the
+    // copy saved into the data folder names it.
+    const QString stick = testenv::freshDir("viewer_stick");
+    ASSERT_TRUE(QFile::rename(export_dir + "/b.WZ5", stick + "/b.WZ5"));
+    T_File_Handler::get_instance().register_file(stick + "/b.WZ5");
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_TRUE(QFile::exists(export_dir + "/b.WZ5"));
+    EXPECT_TRUE(messages().back().text.contains("also held by " + stick + "/b.WZ5")) << messages().back().text.toStdString();
+    QStringList rows = cli("select file_path || '/' || file_name from devices").split('\n');
+    rows.sort();
+    QStringList files{export_dir + "/b.WZ5", stick + "/b.WZ5"};
+    files.sort();
+    EXPECT_EQ(rows, files);
 }
 
 // The data folder's drive not mounted (an empty mount point the table of

@@ -1,0 +1,183 @@
+#include "stored_folders.h"
+
+#include "overview.h"
+
+#include "core/IniHandler.h"
+#include "core/logFile.h"
+#include "platform/presence.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+namespace stored_folders {
+namespace {
+// The settings keep them, not the catalogue: a new or another catalogue
+// must not make a disk that is away look like an empty folder to store into.
+constexpr char kSection[] = "stored_folders";
+constexpr QChar kSeparator = QLatin1Char('\t');
+
+struct StoredFolder {
+    QString folder, mount_root, disk;
+    bool operator==(const StoredFolder&) const = default;
+};
+using Remembered = std::vector<StoredFolder>;
+
+Remembered read_settings()
+{
+    Remembered out;
+    for (const auto& [key, value] : TIniHandler::getInstance().file().readSectionValues(QLatin1String(kSection))) {
+        const QStringList f = value.split(kSeparator);
+        if (f.size() >= 2 && f[0].startsWith(QLatin1Char('/')))
+            out.push_back({f[0], f[1], f.value(2)});
+    }
+    return out;
+}
+
+void write_settings(const Remembered& rows)
+{
+    platform::IniFile& ini = TIniHandler::getInstance().file();
+    ini.eraseSection(QLatin1String(kSection));
+    int n = 0;
+    for (const StoredFolder& r : rows)
+        ini.writeString(QLatin1String(kSection), QStringLiteral("folder%1").arg(++n),
+                        r.folder + kSeparator + r.mount_root + kSeparator + r.disk);
+}
+
+// One look at the catalogue per pinned action (a scan asks for every file);
+// outside one, each question reads the few rows again.
+struct Cache {
+    int generation = 0;
+    Remembered rows;
+};
+thread_local Cache cache;
+
+Remembered remembered()
+{
+    const int generation = data_folder_pin_generation();
+    if (generation != 0 && generation == cache.generation)
+        return cache.rows;
+    Remembered rows = read_settings();
+    cache = {generation, rows};
+    return rows;
+}
+
+QString clean(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(folder) : real;
+}
+
+bool at_or_below(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/')) || folder == QLatin1String("/");
+}
+
+// Whether `point`, where a disk began, still is where one begins.
+bool still_mounted(const QString& point)
+{
+    const std::optional<std::uint64_t> here = platform::device_of(point);
+    const QString parent = QFileInfo(point).path();
+    return here && (parent == point || here != platform::device_of(parent));
+}
+
+bool holds_a_file(const QString& folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+} // namespace
+
+QString mount_root(const QString& folder)
+{
+    QString at = clean(folder);
+    for (std::optional<std::uint64_t> dev = platform::device_of(at); dev;) {
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        const std::optional<std::uint64_t> up = platform::device_of(parent);
+        if (up != dev)
+            return at;
+        at = parent;
+    }
+    return QStringLiteral("/");
+}
+
+void remember(const QString& folder)
+{
+    const QString f = clean(folder);
+    const QString root = mount_root(f);
+    const StoredFolder now{f, root, root == QLatin1String("/") ? QString() : platform::mounted_disk(root)};
+    Remembered rows = remembered();
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const StoredFolder& r) { return r.folder == f; });
+    if (same != rows.end() && *same == now)
+        return;
+    if (same != rows.end())
+        *same = now;
+    else
+        rows.push_back(now);
+    cache = {};
+    try {
+        write_settings(rows);
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catCore, lError, f + QStringLiteral(": ") + QString::fromStdString(e.what()));
+    }
+}
+
+void remember_disks_below(const QString& data_folder, const QStringList& found_in)
+{
+    const QString data = clean(data_folder), data_root = mount_root(data);
+    QSet<QString> roots;
+    for (const QString& folder : found_in) {
+        const QString root = mount_root(folder);
+        if (root != data_root && root.startsWith(data + QLatin1Char('/')))
+            roots.insert(root);
+    }
+    for (const QString& root : std::as_const(roots))
+        remember(root);
+}
+
+std::optional<QString> disk_away(const QString& folder)
+{
+    const QString f = clean(folder);
+    for (const StoredFolder& r : remembered()) {
+        if (r.mount_root == QLatin1String("/") || !at_or_below(f, r.folder) || still_mounted(r.mount_root))
+            continue;
+        // Files there now were put there by someone on purpose: the folder is in use as it is.
+        if (holds_a_file(r.folder))
+            continue;
+        return r.disk.isEmpty() ? QDir::toNativeSeparators(r.mount_root)
+                                : QDir::toNativeSeparators(r.mount_root) + QStringLiteral(" (") + r.disk +
+                                      QLatin1Char(')');
+    }
+    return std::nullopt;
+}
+
+QStringList folders()
+{
+    QStringList out;
+    for (const StoredFolder& r : remembered())
+        out << r.folder;
+    return out;
+}
+
+void forget(const QString& folder)
+{
+    const QString f = clean(folder);
+    Remembered rows = remembered();
+    cache = {};
+    if (std::erase_if(rows, [&](const StoredFolder& r) { return r.folder == f || r.folder.startsWith(f + QLatin1Char('/')); }) == 0)
+        return;
+    try {
+        write_settings(rows);
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catCore, lError, f + QStringLiteral(": ") + QString::fromStdString(e.what()));
+    }
+}
+
+} // namespace stored_folders
