@@ -1157,7 +1157,18 @@ TEST_F(RoundTrip, WhatTheLoggerCannotTakeIsRefusedAndNothingIsSent)
 // Run by ctest under de_DE, fr_FR, de_CH and en_US (QUARLO_TEST_LOCALE): typed with the
 // separator the user's settings show, or with "." where the hand or the keypad types it.
 
-class LocaleRoad : public RoundTrip {};
+class LocaleRoad : public RoundTrip {
+protected:
+    // A logger at the port, a fixed interval of a minute and a start at a date and time.
+    void startAtADate()
+    {
+        connectLogger({});
+        ASSERT_FALSE(HasFatalFailure());
+        tick("Fix_saveInterval_check", true);
+        frame("fixed_intervall", 60);
+        find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
+    }
+};
 
 // A decimal as the user types it under the locale in force.
 QString typed(const char* whole, const char* fraction)
@@ -1489,11 +1500,8 @@ TEST_F(LocaleRoad, StartsTypedAsAKeyboardSendsThemReachTheLoggerAsTyped)
 // refusal stands, then the date the mended text shows. 2036-12-13 08:00:00 is 45 81 04 80.
 TEST_F(LocaleRoad, ARefusedStartMendedByAClickIsTheStartWritten)
 {
-    connectLogger({});
+    startAtADate();
     ASSERT_FALSE(HasFatalFailure());
-    tick("Fix_saveInterval_check", true);
-    frame("fixed_intervall", 60);
-    find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
     auto* date = find<QDateEdit>("start_date");
     auto* time = find<QTimeEdit>("start_time");
     date->setDate(QDate(2036, 11, 20));
@@ -1522,11 +1530,8 @@ TEST_F(LocaleRoad, ARefusedStartMendedByAClickIsTheStartWritten)
 // A start already past is written only once the confirmation, which says so, is answered OK.
 TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
 {
-    connectLogger({});
+    startAtADate();
     ASSERT_FALSE(HasFatalFailure());
-    tick("Fix_saveInterval_check", true);
-    frame("fixed_intervall", 60);
-    find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
     auto* date = find<QDateEdit>("start_date");
     date->setDate(QDate(2027, 5, 5));
     testenv::typeWhole(date, testenv::writtenDate(18, 12, 2001, false));
