@@ -309,6 +309,8 @@ private:
 
     int last() const { return std::max(0, int(m_layout.fields.size()) - 1); }
 
+    bool isDatePicker() const { return m_picker->displayedSections() & QDateTimeEdit::DateSections_Mask; }
+
     int fieldStart(int index) const
     {
         qsizetype pos = m_layout.literals[0].size();
@@ -577,7 +579,7 @@ private:
     // writing "/"): shown as typed and read whole in the orders of that mark.
     bool isForeignMark(QChar c) const
     {
-        if (!(m_picker->displayedSections() & QDateTimeEdit::DateSections_Mask) || m_layout.literals.size() < 2)
+        if (!isDatePicker() || m_layout.literals.size() < 2)
             return false;
         const QString own = m_layout.literals[1].trimmed();
         return QStringLiteral("./-").contains(c) && own != QString(c);
@@ -604,8 +606,6 @@ private:
         m_fresh = false;
         show();
     }
-
-    bool isDatePicker() const { return m_picker->displayedSections() & QDateTimeEdit::DateSections_Mask; }
 
     // The whole text shown, read as a date or a time, in the picker's own time spec: the
     // wall-clock value typed, with what the format does not show kept as the picker holds it.
