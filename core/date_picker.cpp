@@ -7,8 +7,11 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QToolTip>
@@ -78,6 +81,100 @@ Layout layoutOf(const QString& format)
     return out;
 }
 
+enum class Order { DayFirst, MonthFirst, YearFirst };
+
+// The common ways of writing a date, by the mark between its fields.
+const std::pair<char, Order> commonOrders[] = {{'.', Order::DayFirst},   {'/', Order::MonthFirst},
+                                               {'/', Order::DayFirst},   {'-', Order::YearFirst},
+                                               {'-', Order::DayFirst}};
+
+// The digit groups of a text and the one mark between them; nothing where the marks differ,
+// a group is empty or the text holds anything else.
+struct Groups {
+    QStringList digits;
+    QChar mark;
+};
+
+std::optional<Groups> groupsOf(const QString& text)
+{
+    Groups g;
+    QString run;
+    for (const QChar c : text.trimmed()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            run += c;
+            continue;
+        }
+        if (run.isEmpty() || (!g.mark.isNull() && c != g.mark))
+            return std::nullopt;
+        g.mark = c;
+        g.digits << std::exchange(run, QString());
+    }
+    if (run.isEmpty())
+        return std::nullopt;
+    g.digits << run;
+    return g;
+}
+
+// Day, month and year in `order`; a year of one or two digits only where `shortYear` is set.
+std::optional<QDate> dateIn(const QStringList& g, Order order, bool shortYear)
+{
+    if (g.size() != 3)
+        return std::nullopt;
+    const int y = order == Order::YearFirst ? 0 : 2;
+    const int m = order == Order::MonthFirst ? 0 : 1;
+    const int d = order == Order::DayFirst ? 0 : order == Order::MonthFirst ? 1 : 2;
+    if (g[d].size() > 2 || g[m].size() > 2)
+        return std::nullopt;
+    int year = 0;
+    if (g[y].size() == 4)
+        year = g[y].toInt();
+    else if (shortYear && g[y].size() <= 2)
+        year = 2000 + g[y].toInt(); // the logger's clock starts in 2000
+    else
+        return std::nullopt;
+    const QDate date(year, g[m].toInt(), g[d].toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// Every date a typed text can be, read against a picker's display format: its own order
+// alone where that reads it, else the common orders of the mark typed, with the whole year.
+std::vector<QDate> readingsOf(const QString& text, const QString& displayFormat)
+{
+    const Layout layout = layoutOf(displayFormat);
+    std::vector<QDateTimeEdit::Section> sections;
+    for (const Field& f : layout.fields)
+        sections.push_back(f.section);
+    const auto at = [&](QDateTimeEdit::Section s) { return std::find(sections.begin(), sections.end(), s) - sections.begin(); };
+    const Order own = at(QDateTimeEdit::YearSection) == 0 ? Order::YearFirst
+                      : at(QDateTimeEdit::MonthSection) < at(QDateTimeEdit::DaySection) ? Order::MonthFirst
+                                                                                          : Order::DayFirst;
+    const QString ownMark = layout.literals.size() > 1 ? layout.literals[1].trimmed() : QString();
+
+    // Text the format puts before the first field or after the last stays out of the reading.
+    QString t = text.trimmed();
+    const QString head = layout.literals.front().trimmed(), tail = layout.literals.back().trimmed();
+    if (!head.isEmpty() && t.startsWith(head))
+        t.remove(0, head.size());
+    if (!tail.isEmpty() && t.endsWith(tail))
+        t.chop(tail.size());
+    const std::optional<Groups> g = groupsOf(t);
+    if (!g)
+        return {};
+    const bool ownWay = ownMark.size() == 1 && g->mark == ownMark[0];
+    if (ownWay)
+        if (const std::optional<QDate> d = dateIn(g->digits, own, true))
+            return {*d};
+    std::vector<QDate> out;
+    for (const auto& [mark, order] : commonOrders) {
+        if (g->mark != QLatin1Char(mark) || (ownWay && order == own))
+            continue;
+        const std::optional<QDate> d = dateIn(g->digits, order, false);
+        if (d && std::find(out.begin(), out.end(), *d) == out.end())
+            out.push_back(*d);
+    }
+    return out;
+}
+
 bool isModifierKey(int key)
 {
     switch (key) {
@@ -117,21 +214,59 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_edit)
+        if (!m_edit || m_passing)
             return false;
+        const QEvent::Type type = event->type();
         if (watched == m_edit) {
-            if (event->type() == QEvent::MouseButtonRelease &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                selectClickedField();
+            // While a typed text is shown the picker never reads the click: it would put its
+            // own value (or its lowest date) in place of the text being mended.
+            switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (!pending())
+                    return false;
+                clickWhileTyping(static_cast<QMouseEvent*>(event)->position().toPoint());
+                return true;
+            case QEvent::MouseMove:
+                return pending();
+            case QEvent::Wheel:
+                return wheel();
+            case QEvent::MouseButtonRelease:
+                if (pending())
+                    return true;
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                    selectClickedField();
+                return false;
+            default:
+                return false;
+            }
+        }
+        if (watched != m_picker)
+            return false;
+        switch (type) {
+        case QEvent::FocusOut:
+            return leave(event);
+        case QEvent::FocusIn:
+            return enter(event);
+        case QEvent::KeyPress:
+            return key(static_cast<QKeyEvent*>(event));
+        case QEvent::Wheel:
+            return wheel();
+        case QEvent::MouseButtonPress:
+            // The step buttons likewise; the calendar's button stays for the mouse.
+            return !m_picker->calendarPopup() && pending() && !commit();
+        default:
             return false;
         }
-        if (watched != m_picker || m_passing)
+    }
+
+    // A notch over a typed text takes it or refuses it; it never steps a value unseen.
+    bool wheel()
+    {
+        if (!pending())
             return false;
-        if (event->type() == QEvent::FocusOut)
-            return leave(event);
-        if (event->type() == QEvent::KeyPress)
-            return key(static_cast<QKeyEvent*>(event));
-        return false;
+        commit();
+        return true;
     }
 
     bool take()
@@ -159,6 +294,8 @@ private:
         m_fresh = true;
         m_stepped = false;
         m_typing = true;
+        m_whole = false;
+        m_raw = false;
         startRun();
     }
 
@@ -171,6 +308,8 @@ private:
     }
 
     int last() const { return std::max(0, int(m_layout.fields.size()) - 1); }
+
+    bool isDatePicker() const { return m_picker->displayedSections() & QDateTimeEdit::DateSections_Mask; }
 
     int fieldStart(int index) const
     {
@@ -191,24 +330,78 @@ private:
     // Where the user put the cursor or the selection since the last key.
     int mark() const { return m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition(); }
 
-    void show()
+    QString composed() const
     {
+        if (m_raw)
+            return m_rawText;
         QString text = m_layout.literals[0];
         for (size_t i = 0; i < m_text.size(); ++i)
             text += m_text[i] + m_layout.literals[int(i) + 1];
+        return text;
+    }
+
+    void show()
+    {
+        const QString text = composed();
         const QSignalBlocker blocker(m_edit);
         // The picker's validator would mend the text into a date it can hold.
         const QValidator* validator = m_edit->validator();
         m_edit->setValidator(nullptr);
         m_edit->setText(text);
         m_edit->setValidator(validator);
-        const int start = fieldStart(m_current);
-        if (m_fresh)
+        const int start = m_raw ? 0 : fieldStart(m_current);
+        if (m_raw)
+            m_edit->setCursorPosition(int(text.size()));
+        else if (m_fresh)
             m_edit->setSelection(start, int(m_text[m_current].size()));
         else
             m_edit->setCursorPosition(start + int(m_text[m_current].size()));
         m_shown = text;
         m_mark = mark();
+    }
+
+    // All of the text selected: the next key types a whole new date or time over it.
+    void selectWhole()
+    {
+        m_whole = true;
+        m_current = 0;
+        show();
+        m_edit->selectAll();
+        m_mark = mark();
+    }
+
+    // A text typed in another order, laid back into the picker's fields to be mended there.
+    void unraw()
+    {
+        if (!std::exchange(m_raw, false))
+            return;
+        const std::optional<Groups> g = groupsOf(m_rawText);
+        for (size_t i = 0; i < m_text.size(); ++i)
+            m_text[i] = g && int(i) < g->digits.size() ? g->digits[int(i)] : QString();
+    }
+
+    void clickWhileTyping(QPoint at)
+    {
+        if (!m_picker->hasFocus())
+            m_picker->setFocus(Qt::MouseFocusReason);
+        unraw();
+        m_whole = false;
+        m_stepped = false;
+        m_current = fieldAt(m_edit->cursorPositionAt(at));
+        startRun();
+        moveTo(m_current);
+    }
+
+    // Coming back to a typed text: the picker's own focus handling would show its value.
+    bool enter(QEvent* event)
+    {
+        if (!pending())
+            return false;
+        m_passing = true;
+        QCoreApplication::sendEvent(m_picker, event);
+        m_passing = false;
+        m_whole ? selectWhole() : show();
+        return true;
     }
 
     void moveTo(int index)
@@ -241,10 +434,25 @@ private:
         const QString text = e->text();
         const bool typed = text.size() == 1 && text[0].isPrint() &&
                            !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
+        if (e->matches(QKeySequence::SelectAll)) {
+            if (!pending())
+                begin();
+            selectWhole();
+            return true;
+        }
         if (typed || k == Qt::Key_Backspace || k == Qt::Key_Delete) {
             if (!pending())
                 begin();
-            else if (mark() != m_mark) {
+            if (std::exchange(m_whole, false)) {
+                m_raw = false;
+                for (QString& field : m_text)
+                    field.clear();
+                m_current = 0;
+                m_fresh = true;
+                m_stepped = false;
+                startRun();
+            } else if (mark() != m_mark) {
+                unraw();
                 m_current = fieldAt(mark());
                 m_fresh = true;
                 m_stepped = false;
@@ -266,13 +474,18 @@ private:
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            unraw();
+            m_whole = false;
             m_stepped = false;
-            moveTo(m_current + (k == Qt::Key_Right ? 1 : -1));
+            moveTo(k == Qt::Key_Home ? 0 : k == Qt::Key_End ? last() : m_current + (k == Qt::Key_Right ? 1 : -1));
             startRun();
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            if ((k == Qt::Key_Tab && m_current < last()) || (k == Qt::Key_Backtab && m_current > 0)) {
+            if (!m_raw && !m_whole &&
+                ((k == Qt::Key_Tab && m_current < last()) || (k == Qt::Key_Backtab && m_current > 0))) {
                 m_stepped = false;
                 moveTo(m_current + (k == Qt::Key_Tab ? 1 : -1));
                 startRun();
@@ -287,6 +500,15 @@ private:
 
     void digit(QChar d)
     {
+        if (m_raw) {
+            m_rawText += d;
+            show();
+            // A whole year typed last ends the date, as in the picker's own order.
+            const std::optional<Groups> g = groupsOf(m_rawText);
+            if (g && g->digits.size() == 3 && g->digits.back().size() == 4)
+                commit();
+            return;
+        }
         QString& field = m_text[m_current];
         const Field& f = m_layout.fields[m_current];
         m_run += d;
@@ -318,6 +540,14 @@ private:
     // and a year typed whole after a click on it is that year, which a separator only ends.
     void separator(QChar c)
     {
+        if (m_raw || (m_runStart == 0 && isForeignMark(c))) {
+            if (!m_raw)
+                m_rawText = m_run;
+            m_raw = true;
+            m_rawText += c;
+            show();
+            return;
+        }
         const Field& f = m_layout.fields[m_current];
         const bool yearTyped = m_runStart == m_current && f.width > 2 && m_text[m_current].size() >= f.width;
         if (m_current == last() && m_runStart > 0 && !m_run.isEmpty() && !m_stepped && !yearTyped) {
@@ -345,10 +575,25 @@ private:
             show();
     }
 
+    // A date typed from its first field with the mark of another order ("." on a desktop
+    // writing "/"): shown as typed and read whole in the orders of that mark.
+    bool isForeignMark(QChar c) const
+    {
+        if (!isDatePicker() || m_layout.literals.size() < 2)
+            return false;
+        const QString own = m_layout.literals[1].trimmed();
+        return QStringLiteral("./-").contains(c) && own != QString(c);
+    }
+
     void erase(bool backspace)
     {
         m_stepped = false;
         m_run.chop(1);
+        if (m_raw) {
+            m_rawText.chop(1);
+            show();
+            return;
+        }
         QString& field = m_text[m_current];
         if (m_fresh || !backspace) {
             field.clear();
@@ -362,57 +607,62 @@ private:
         show();
     }
 
-    // The moment typed, with the fields the format does not show taken from the picker.
+    // The whole text shown, read as a date or a time, in the picker's own time spec: the
+    // wall-clock value typed, with what the format does not show kept as the picker holds it.
     std::optional<QDateTime> typedValue(QString& why) const
     {
-        const QDateTime held = m_picker->dateTime();
-        int y = held.date().year(), mo = held.date().month(), d = held.date().day();
-        int h = held.time().hour(), mi = held.time().minute(), s = held.time().second();
-        for (size_t i = 0; i < m_text.size(); ++i) {
-            bool ok = false;
-            const int v = m_text[i].toInt(&ok);
-            if (!ok)
+        const QString text = composed();
+        QDateTime typed = m_picker->dateTime();
+        if (isDatePicker()) {
+            const std::vector<QDate> dates = readingsOf(text, m_picker->displayFormat());
+            if (dates.size() != 1) {
+                why = dates.empty() ? tr_("typed_no_date", "\"%1\" is no date.").arg(text)
+                                    : tr_("typed_two_dates", "\"%1\" has two readings: type %2.")
+                                          .arg(text, m_picker->displayFormat().toLower());
                 return std::nullopt;
-            switch (m_layout.fields[i].section) {
-            // A year typed with one or two digits is of this century (the logger's clock starts in 2000).
-            case QDateTimeEdit::YearSection: y = m_text[i].size() <= 2 ? 2000 + v : v; break;
-            case QDateTimeEdit::MonthSection: mo = v; break;
-            case QDateTimeEdit::DaySection: d = v; break;
-            case QDateTimeEdit::HourSection: h = v; break;
-            case QDateTimeEdit::MinuteSection: mi = v; break;
-            case QDateTimeEdit::SecondSection: s = v; break;
-            default: break;
             }
+            typed.setDate(dates.front());
+        } else {
+            const std::optional<QTime> time = TypedTime(text);
+            if (!time) {
+                why = tr_("typed_no_time", "\"%1\" is no time.").arg(text);
+                return std::nullopt;
+            }
+            typed.setTime(*time);
         }
-        if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, s))
-            return std::nullopt;
-        const QDateTime typed(QDate(y, mo, d), QTime(h, mi, s));
         const QDateTime lo = m_picker->minimumDateTime(), hi = m_picker->maximumDateTime();
         if (typed < lo || typed > hi) {
             const QString format = m_picker->displayFormat();
-            why = tr_("typed_outside", "\"%1\" lies outside %2 to %3.")
-                      .arg(m_shown, lo.toString(format), hi.toString(format));
+            why = tr_("typed_outside", "\"%1\" lies outside %2 to %3.").arg(text, lo.toString(format), hi.toString(format));
             return std::nullopt;
         }
         return typed;
     }
 
-    // The value typed becomes the picker's; what is no date or time stays shown with a word.
+    // The name of the field on the label that stands for the picker, where one does.
+    QString fieldName() const
+    {
+        for (const QLabel* label : m_picker->window()->findChildren<QLabel*>())
+            if (label->buddy() == m_picker)
+                return label->text().remove(QLatin1Char('&')).trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+        return m_picker->accessibleName();
+    }
+
+    // The value typed becomes the picker's; what is no date or time stays shown with a word,
+    // all of it selected so that what is typed next is read whole.
     bool commit()
     {
         QString why;
         const std::optional<QDateTime> typed = typedValue(why);
         if (!typed) {
-            if (why.isEmpty()) {
-                const bool date = m_picker->displayedSections() & QDateTimeEdit::DateSections_Mask;
-                why = date ? tr_("typed_no_date", "\"%1\" is no date.").arg(m_shown)
-                           : tr_("typed_no_time", "\"%1\" is no time.").arg(m_shown);
-            }
+            if (const QString name = fieldName(); !name.isEmpty())
+                why = name + QStringLiteral(": ") + why;
             QToolTip::showText(m_picker->mapToGlobal(QPoint(0, m_picker->height())), why, m_picker);
-            show();
+            selectWhole();
             return false;
         }
         m_typing = false;
+        m_raw = false;
         QToolTip::hideText();
         m_picker->setDateTime(*typed);
         m_picker->setSelectedSection(m_layout.fields[m_current].section);
@@ -456,6 +706,9 @@ private:
     QString m_run;          // the digits and separators typed since the cursor was put
     int m_runStart = 0;     // the field the run started in
     bool m_passing = false; // the picker's own leaving runs
+    bool m_whole = false;   // all of the text is selected: the next key retypes it whole
+    bool m_raw = false;     // a date typed in another order, shown as typed
+    QString m_rawText;
 };
 
 TypedPicker* typing(QDateTimeEdit* picker)
@@ -468,6 +721,16 @@ TypedPicker* typing(QDateTimeEdit* picker)
 // Enter then takes the value once; the picker's own reading of each key is never used.
 void takeWhenDone(QDateTimeEdit* picker)
 {
+    // A picker keeps the wall-clock value in UTC, where every day has all its hours: in local
+    // time a start typed into the hour a clock skips in spring would not exist.
+    if (picker->timeSpec() != Qt::UTC) {
+        const auto wall = [](const QDateTime& v) { return QDateTime(v.date(), v.time(), Qt::UTC); };
+        const QDateTime value = wall(picker->dateTime()), lo = wall(picker->minimumDateTime()),
+                        hi = wall(picker->maximumDateTime());
+        picker->setTimeSpec(Qt::UTC);
+        picker->setDateTimeRange(lo, hi);
+        picker->setDateTime(value);
+    }
     picker->setKeyboardTracking(false);
     if (!typing(picker))
         new TypedPicker(picker);
@@ -492,4 +755,27 @@ bool TakeTypedDateTime(QDateTimeEdit* picker)
 {
     TypedPicker* t = typing(picker);
     return !t || t->take();
+}
+
+std::optional<QDate> TypedDate(const QString& text, const TFormatSettings& fs)
+{
+    const std::vector<QDate> dates = readingsOf(text, PickerDateFormat(fs));
+    return dates.size() == 1 ? std::optional<QDate>(dates.front()) : std::nullopt;
+}
+
+bool TypedDateTwoReadings(const QString& text, const TFormatSettings& fs)
+{
+    return readingsOf(text, PickerDateFormat(fs)).size() > 1;
+}
+
+std::optional<QTime> TypedTime(const QString& text)
+{
+    const std::optional<Groups> g = groupsOf(text);
+    if (!g || g->mark != QLatin1Char(':') || g->digits.size() != 3)
+        return std::nullopt;
+    for (const QString& field : g->digits)
+        if (field.size() > 2)
+            return std::nullopt;
+    const QTime t(g->digits[0].toInt(), g->digits[1].toInt(), g->digits[2].toInt());
+    return t.isValid() ? std::optional<QTime>(t) : std::nullopt;
 }

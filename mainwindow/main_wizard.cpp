@@ -790,6 +790,9 @@ void T_Main_Wizard::build_steps()
     sp->addWidget(wiz_now_btn = makeText<QPushButton>(wiz_start_panel, "wiz_now_btn", QStringLiteral("now")));
     SetUpDatePicker(wiz_start_date);
     SetUpTimePicker(wiz_start_time);
+    // A refused date or time names its field by these.
+    wiz_start_date->setAccessibleName(QStringLiteral("Date"));
+    wiz_start_time->setAccessibleName(QStringLiteral("Time"));
     body[2]->addWidget(wiz_start_panel);
     body[2]->addWidget(wiz_warn_time = makeText<QLabel>(page(2), "wiz_warn_time", QStringLiteral("StartTime is in the past !")));
     wiz_warn_time->setStyleSheet(QStringLiteral("color:red"));

@@ -153,7 +153,9 @@ void TProgramming_Pages::buildTablePage()
     total_time_lbl = make<QLabel>(selected_item_group, "total_time_lbl");
     sg->addWidget(makeText<QLabel>(selected_item_group, "count_lbl", translated("count_title", "Count")), 0, 0);
     sg->addWidget(count_edit, 0, 1);
-    sg->addWidget(makeText<QLabel>(selected_item_group, "intervall_lbl", translated("intervall_title", "Interval")), 1, 0);
+    auto* intervall_lbl = makeText<QLabel>(selected_item_group, "intervall_lbl", translated("intervall_title", "Interval"));
+    intervall_lbl->setBuddy(intervall_display);
+    sg->addWidget(intervall_lbl, 1, 0);
     sg->addWidget(intervall_display, 1, 1);
     sg->addWidget(Loggingtable_item_intervall_tracker, 2, 0, 1, 2);
     sg->addWidget(makeText<QLabel>(selected_item_group, "total_lbl", translated("total_time_title", "Total Time")), 3, 0);
@@ -190,6 +192,8 @@ void TProgramming_Pages::buildTablePage()
     SetUpDatePicker(start_date2);
     time_lbl2 = makeText<QLabel>(startPage, "time_lbl2", translated("time", "Time"));
     start_time2 = makeTime(startPage, "start_time2", QTime(0, 0));
+    date_lbl2->setBuddy(start_date2);
+    time_lbl2->setBuddy(start_time2);
     set_strt_time_btn2 = makeText<QPushButton>(startPage, "set_strt_time_btn2", translated("now", "now"));
     warn_time2 = makeText<QLabel>(startPage, "warn_time2", translated("warn_time", "StartTime is in the past !"));
     warn_time2->setStyleSheet(QStringLiteral("background-color: yellow; padding: 2px"));
@@ -199,6 +203,7 @@ void TProgramming_Pages::buildTablePage()
     enable_delay_check_table_logging =
         makeText<QCheckBox>(startPage, "enable_delay_check_table_logging", translated("enable_delay", "Enable Delay"));
     hand_start_delay_table_logging = makeTime(startPage, "hand_start_delay_table_logging", QTime(0, 5, 0));
+    hand_start_delay_table_logging->setAccessibleName(enable_delay_check_table_logging->text());
     table_logging_channel_GroupBox = make<QGroupBox>(startPage, "table_logging_channel_GroupBox");
     table_logging_channel_GroupBox->setTitle(translated("channel_group_box2", "Channels"));
     table_logging_channel_GroupBox->setMinimumHeight(120);
@@ -287,6 +292,8 @@ void TProgramming_Pages::buildLogPage(QWidget* page)
     controls->addWidget(makeText<QLabel>(page, "target_intervall_lbl", translated("target_intervall", "Target Intervall")));
     controls->addWidget(target_intervall);
     controls->addWidget(makeText<QLabel>(page, "target_time_lbl", translated("target_time", "Target Time")));
+    for (auto [label, picker] : {std::pair{"target_intervall_lbl", target_intervall}, std::pair{"target_time_lbl", target_time}})
+        page->findChild<QLabel*>(QLatin1String(label))->setBuddy(picker);
     controls->addWidget(target_time);
     controls->addWidget(calc_btn);
     controls->addStretch(1);

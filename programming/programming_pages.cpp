@@ -220,6 +220,9 @@ void TProgramming_Pages::buildSimplePage()
     const QDateTime now = QDateTime::currentDateTime();
     start_date->setDate(now.date());
     start_time->setTime(QTime(now.time().hour(), now.time().minute()));
+    // A refused date or time names its field by these.
+    date_lbl->setBuddy(start_date);
+    time_lbl->setBuddy(start_time);
     set_strt_time_btn = makeButton<QPushButton>(start, "set_strt_time_btn", translated("now", "now"));
     warn_time = makeLabel(start, "warn_time", translated("warn_time", "StartTime is in the past !"));
     warn_time->setStyleSheet(QStringLiteral("background-color: yellow; padding: 2px"));
@@ -235,6 +238,7 @@ void TProgramming_Pages::buildSimplePage()
     hand_start_delay_simple_logging = make<QTimeEdit>(hand_start_panel, "hand_start_delay_simple_logging");
     SetUpTimePicker(hand_start_delay_simple_logging);
     hand_start_delay_simple_logging->setTime(QTime(0, 5, 0));
+    hand_start_delay_simple_logging->setAccessibleName(enable_delay_check_simple_logging->text());
     hp->addWidget(enable_delay_check_simple_logging);
     hp->addWidget(hand_start_delay_simple_logging);
     s->addWidget(start_meas_ComboBox, 0, 0, 1, 3);

@@ -72,6 +72,12 @@ void Tnew_viewer_form::build_time_axis_page()
         SetUpDatePicker(d);
     for (QTimeEdit* t : {max_time, min_time})
         SetUpTimePicker(t);
+    // A refused date or time names its field by these.
+    for (auto [name, pickers] : {std::pair{"Max", std::pair<QDateTimeEdit*, QDateTimeEdit*>{max_date, max_time}},
+                                 std::pair{"Min", std::pair<QDateTimeEdit*, QDateTimeEdit*>{min_date, min_time}}}) {
+        pickers.first->setAccessibleName(QLatin1String(name));
+        pickers.second->setAccessibleName(QLatin1String(name));
+    }
 
     caption(QStringLiteral("Increment"));
     auto* increment = named<QComboBox>(page, "increment_bottom");

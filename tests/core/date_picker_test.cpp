@@ -13,13 +13,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimeEdit>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,7 +50,10 @@ struct Pickers {
         : formats(TFormatSettings::fromLocale(QLocale(QLatin1String(desktop.locale)))), keys{desktop.keyboard}
     {
         auto* layout = new QVBoxLayout(&window);
+        auto* label = new QLabel(QStringLiteral("&Start date:"));
+        layout->addWidget(label);
         layout->addWidget(date = new QDateEdit);
+        label->setBuddy(date);
         layout->addWidget(time = new QTimeEdit);
         layout->addWidget(other = new QLineEdit);
         SetUpDatePicker(date);
@@ -275,6 +281,133 @@ TEST_P(DatePickerTyping, AFieldTypedAfterAnArrowABackspaceOrAFullFieldStaysInIts
     }
 }
 
+// The field of the desktop's date order holding the day, the month or the year (0 the first).
+int fieldOf(char which)
+{
+    const QString order = FormatSettings().ShortDateFormat.toLower();
+    int index = 0;
+    for (const char c : {'d', 'm', 'y'})
+        if (c != which && order.indexOf(QLatin1Char(c)) < order.indexOf(QLatin1Char(which)))
+            ++index;
+    return index;
+}
+
+// Days a clock changes (Berlin in March and October, New York a fortnight apart), winter and
+// summer, and times near midnight and in the hour a clock skips: the picker holds the wall-clock
+// value typed on whatever clock the desktop keeps, and taking it again never moves it.
+TEST_P(DatePickerTyping, AValueTypedIsHeldAsTypedOnTheDesktopsClock)
+{
+    Pickers p(GetParam());
+    for (const QDate& d : {QDate(2026, 12, 31), QDate(2027, 3, 28), QDate(2027, 3, 14), QDate(2027, 7, 15),
+                           QDate(2027, 10, 31), QDate(2027, 11, 7), QDate(2027, 1, 1)}) {
+        const QString text = testenv::writtenDate(d.day(), d.month(), d.year());
+        p.keys.clickField(p.date, 0);
+        p.keys.type(p.date, text);
+        QTest::keyClick(p.date, Qt::Key_Return);
+        p.other->setFocus();
+        EXPECT_EQ(p.date->date(), d) << text.toStdString();
+        EXPECT_EQ(p.date->text(), text);
+    }
+    for (const QTime& t : {QTime(0, 0, 0), QTime(0, 30, 0), QTime(2, 30, 0), QTime(8, 30, 15), QTime(19, 0, 0),
+                           QTime(23, 59, 59)}) {
+        const QString text = t.toString(QStringLiteral("HH:mm:ss"));
+        p.keys.clickField(p.time, 0);
+        p.keys.type(p.time, text);
+        QTest::keyClick(p.time, Qt::Key_Return);
+        EXPECT_TRUE(QToolTip::text().isEmpty()) << QToolTip::text().toStdString();
+        p.other->setFocus();
+        EXPECT_EQ(p.time->time(), t) << text.toStdString();
+        EXPECT_EQ(p.time->text(), text);
+    }
+}
+
+// A date refused and then mended as people mend it: the wrong field clicked and typed again, the
+// whole date typed again at once, after Home, after Ctrl+A, or after leaving and clicking back.
+// The click shows the text typed, and the date taken is the one the mended text shows.
+TEST_P(DatePickerTyping, ARefusedDateMendedIsReadWholeAgain)
+{
+    const ScopedFormatSettings desktop(TFormatSettings::fromLocale(QLocale(QLatin1String(GetParam().locale))));
+    const QString month13 = testenv::writtenDate(13, 13, 2036, true);
+    const QString year209 = testenv::writtenDate(13, 2, 209, true);
+    const QString whole = testenv::writtenDate(13, 2, 2098);
+    using Mend = std::function<void(Pickers&)>;
+    const auto retype = [&](const QString& field, char which) {
+        return Mend([field, which](Pickers& p) {
+            const QString refused = p.date->text();
+            p.keys.clickField(p.date, fieldOf(which));
+            EXPECT_EQ(p.date->text(), refused) << "the click shows the text typed";
+            p.keys.type(p.date, field);
+            QTest::keyClick(p.date, Qt::Key_Return);
+        });
+    };
+    const auto typeWhole = [&](Qt::Key first, Qt::KeyboardModifiers mods) {
+        return Mend([whole, first, mods](Pickers& p) {
+            if (first != Qt::Key_unknown)
+                QTest::keyClick(p.date, first, mods);
+            p.keys.type(p.date, whole);
+        });
+    };
+    struct Case {
+        const char* what;
+        QString refused;
+        Mend mend;
+        QDate wanted;
+    };
+    const Case cases[] = {
+        {"month 13, the month clicked and typed again", month13, retype(QStringLiteral("12"), 'm'), {2036, 12, 13}},
+        {"a year of three digits, the year clicked and typed again", year209, retype(QStringLiteral("2098"), 'y'), {2098, 2, 13}},
+        {"the whole date typed again", year209, typeWhole(Qt::Key_unknown, {}), {2098, 2, 13}},
+        {"Home and the whole date", year209, typeWhole(Qt::Key_Home, {}), {2098, 2, 13}},
+        {"Ctrl+A and the whole date", year209, typeWhole(Qt::Key_A, Qt::ControlModifier), {2098, 2, 13}},
+        {"left, then the year clicked and typed again", year209,
+         [&](Pickers& p) {
+             p.other->setFocus();
+             retype(QStringLiteral("2098"), 'y')(p);
+         },
+         {2098, 2, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pickers p(GetParam());
+        p.date->setDate(QDate(2036, 11, 20));
+        QSignalSpy changes(p.date, &QDateEdit::dateChanged);
+        p.keys.clickField(p.date, 0);
+        p.keys.type(p.date, c.refused);
+        QTest::keyClick(p.date, Qt::Key_Return);
+        EXPECT_EQ(p.date->text(), c.refused);
+        EXPECT_TRUE(QToolTip::text().startsWith(QLatin1String("Start date: \"") + c.refused))
+            << QToolTip::text().toStdString();
+        EXPECT_FALSE(TakeTypedDateTime(p.date));
+        c.mend(p);
+        EXPECT_EQ(p.date->date().toString(Qt::ISODate), c.wanted.toString(Qt::ISODate)) << p.date->text().toStdString();
+        EXPECT_EQ(p.date->text(), c.wanted.toString(PickerDateFormat()));
+        for (const QList<QVariant>& change : changes)
+            EXPECT_EQ(change.at(0).toDate(), c.wanted);
+    }
+}
+
+// A wheel notch over a date half typed takes what the picker shows, or refuses it with a word;
+// it never drops the typed text for a step of the value held.
+TEST_P(DatePickerTyping, AWheelNotchOverAHalfTypedDateTakesItOrRefusesIt)
+{
+    const ScopedFormatSettings desktop(TFormatSettings::fromLocale(QLocale(QLatin1String(GetParam().locale))));
+    for (const auto& [d, wanted] : {std::pair{18, QDate(2026, 12, 18)}, std::pair{31, QDate()}}) {
+        SCOPED_TRACE(d);
+        Pickers p(GetParam());
+        p.date->setDate(QDate(2026, 11, 20));
+        const QString typed = testenv::writtenDate(d, wanted.isValid() ? 12 : 11, 2026).left(6);
+        p.keys.clickField(p.date, 0);
+        p.keys.type(p.date, typed);
+        auto* edit = p.date->findChild<QLineEdit*>();
+        const QPoint at = edit->rect().center();
+        QWheelEvent notch(at, edit->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit, &notch);
+        EXPECT_EQ(p.date->date(), wanted.isValid() ? wanted : QDate(2026, 11, 20));
+        EXPECT_TRUE(p.date->text().startsWith(typed)) << p.date->text().toStdString();
+        EXPECT_EQ(TakeTypedDateTime(p.date), wanted.isValid());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, DatePickerTyping, ::testing::ValuesIn(desktops),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              std::string name = named(info.param);
@@ -327,6 +460,87 @@ TEST(DatePickerYears, ATwoDigitYearIsOfThisCentury)
     testenv::typeWhole(p.date, QStringLiteral("3.4.7"));
     QTest::keyClick(p.date, Qt::Key_Return);
     EXPECT_EQ(p.date->date(), QDate(2007, 4, 3));
+}
+
+// The one reader of a typed date: the user's order first; a text written the way of another
+// order is taken only where one order reads it, with its whole year.
+TEST(TypedDateReader, TheUsersOrderFirstOtherOrdersOnlyWithOneReading)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        QDate wanted; // null: refused
+        bool twoReadings;
+    };
+    const Case cases[] = {
+        {"de_DE", "31.12.2026", {2026, 12, 31}, false},
+        {"de_DE", "1.3.27", {2027, 3, 1}, false},
+        {"de_DE", "12/31/2026", {2026, 12, 31}, false},
+        {"de_DE", "2026-12-31", {2026, 12, 31}, false},
+        {"de_DE", "05/06/2026", {}, true},
+        {"de_DE", "05/05/2026", {2026, 5, 5}, false},
+        {"de_DE", "12/31/26", {}, false},
+        {"de_DE", "31.11.2026", {}, false},
+        {"de_DE", "13.2.209", {}, false},
+        {"de_DE", "1.13.2036", {}, false},
+        {"de_DE", "31.12.", {}, false},
+        {"de_DE", "31.12.2026 1", {}, false},
+        {"de_DE", "31.12/2026", {}, false},
+        {"en_US", "12/31/2026", {2026, 12, 31}, false},
+        {"en_US", "05/06/2026", {2026, 5, 6}, false},
+        {"en_US", "31.12.2026", {2026, 12, 31}, false},
+        {"en_US", "31/12/2026", {2026, 12, 31}, false},
+        {"en_US", "2/30/2026", {}, false},
+        {"fr_FR", "31/12/2026", {2026, 12, 31}, false},
+        {"fr_FR", "12/31/2026", {2026, 12, 31}, false},
+        {"fr_FR", "05/06/2026", {2026, 6, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        const TFormatSettings fs = TFormatSettings::fromLocale(QLocale(QLatin1String(c.locale)));
+        const std::optional<QDate> read = TypedDate(QLatin1String(c.text), fs);
+        EXPECT_EQ(read.value_or(QDate()).toString(Qt::ISODate), c.wanted.toString(Qt::ISODate));
+        EXPECT_EQ(TypedDateTwoReadings(QLatin1String(c.text), fs), c.twoReadings);
+    }
+    for (const auto& [text, wanted] : {std::pair{"08:30:15", QTime(8, 30, 15)}, std::pair{"8:5:3", QTime(8, 5, 3)},
+                                       std::pair{"00:00:00", QTime(0, 0)}, std::pair{"24:00:00", QTime()},
+                                       std::pair{"08:60:00", QTime()}, std::pair{"08:30", QTime()},
+                                       std::pair{"08.30.15", QTime()}, std::pair{"008:30:15", QTime()}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(TypedTime(QLatin1String(text)).value_or(QTime()), wanted);
+    }
+}
+
+// A date typed into a picker in the other desktop's order is the date it reads as, or refused
+// with its two readings named; the picker then shows it in the user's order.
+TEST(TypedDateReader, ADateTypedInAnotherOrderIsTakenOnlyWhereItHasOneReading)
+{
+    struct Case {
+        Desktop desktop;
+        const char* text;
+        QDate wanted;
+    };
+    const Case cases[] = {
+        {{"en_US", Keyboard::Us}, "31.12.2026", {2026, 12, 31}},
+        {{"de_DE", Keyboard::German}, "12/31/2026", {2026, 12, 31}},
+        {{"de_DE", Keyboard::German}, "05/06/2026", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Pickers p(c.desktop);
+        p.date->setDate(QDate(2030, 1, 2));
+        p.keys.clickField(p.date, 0);
+        p.keys.type(p.date, QLatin1String(c.text));
+        QTest::keyClick(p.date, Qt::Key_Return);
+        if (c.wanted.isValid()) {
+            EXPECT_EQ(p.date->date(), c.wanted);
+            EXPECT_EQ(p.date->text(), c.wanted.toString(PickerDateFormat()));
+            continue;
+        }
+        EXPECT_EQ(p.date->date(), QDate(2030, 1, 2));
+        EXPECT_EQ(p.date->text(), QLatin1String(c.text));
+        EXPECT_TRUE(QToolTip::text().contains(QLatin1String("two readings"))) << QToolTip::text().toStdString();
+    }
 }
 
 } // namespace

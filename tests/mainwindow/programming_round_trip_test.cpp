@@ -1168,7 +1168,18 @@ TEST_F(RoundTrip, WhatTheLoggerCannotTakeIsRefusedAndNothingIsSent)
 // Run by ctest under de_DE, fr_FR, de_CH and en_US (QUARLO_TEST_LOCALE): typed with the
 // separator the user's settings show, or with "." where the hand or the keypad types it.
 
-class LocaleRoad : public RoundTrip {};
+class LocaleRoad : public RoundTrip {
+protected:
+    // A logger at the port, a fixed interval of a minute and a start at a date and time.
+    void startAtADate()
+    {
+        connectLogger({});
+        ASSERT_FALSE(HasFatalFailure());
+        tick("Fix_saveInterval_check", true);
+        frame("fixed_intervall", 60);
+        find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
+    }
+};
 
 // A decimal as the user types it under the locale in force.
 QString typed(const char* whole, const char* fraction)
@@ -1436,6 +1447,15 @@ TEST_F(LocaleRoad, StartsTypedAsAKeyboardSendsThemReachTheLoggerAsTyped)
         {"29 Feb of a leap year over a 31-day month", "start_date", {2027, 1, 15}, 29, 2, 2028, true, desk, "23:59:59", {0x34, 0xF9, 0xF6, 0x7F, 0}},
         {"31 Jan over a leap February, in the wizard", "wiz_start_date", {2028, 2, 29}, 31, 1, 2029, false, desk, "7:5:3", {0x36, 0xB5, 0x52, 0x1F, 0}},
     };
+    // Winter and summer, after midnight, and the hours Berlin's and New York's clocks skip or
+    // repeat: the logger keeps the wall-clock time typed, whatever the desktop's zone.
+    cases.insert(cases.end(), {
+        {"15 Mar 2027 08:30:15, winter", "start_date", {2027, 3, 10}, 15, 3, 2027, false, desk, "08:30:15", {0x33, 0x2A, 0x5E, 0x17, 0}},
+        {"15 Jul 2027 00:30:00, summer after midnight", "start_date", {2027, 7, 20}, 15, 7, 2027, false, desk, "00:30:00", {0x33, 0xCA, 0xC4, 0x88, 0}},
+        {"28 Mar 2027 02:30:00, the hour Berlin skips", "start_date", {2027, 3, 1}, 28, 3, 2027, false, desk, "02:30:00", {0x33, 0x3B, 0x2D, 0x28, 0}},
+        {"14 Mar 2027 02:30:00, the hour New York skips, in the wizard", "wiz_start_date", {2027, 2, 1}, 14, 3, 2027, false, desk, "02:30:00", {0x33, 0x28, 0xB8, 0x28, 0}},
+        {"7 Nov 2027 23:59:59, the day New York's clock falls back", "start_date", {2027, 11, 30}, 7, 11, 2027, false, desk, "23:59:59", {0x34, 0x63, 0xAB, 0x7F, 0}},
+    });
     if (desk == testenv::Keyboard::German)
         cases.push_back({"18 Jan on the keypad over a 31-day month", "start_date", {2027, 12, 18}, 18, 1, 2028, true,
                          testenv::Keyboard::GermanKeypad, "08:00:00", {0x34, 0xC1, 0xB6, 0x80, 0}});
@@ -1487,14 +1507,42 @@ TEST_F(LocaleRoad, StartsTypedAsAKeyboardSendsThemReachTheLoggerAsTyped)
     EXPECT_TRUE(nothingWritten());
 }
 
+// A start date refused and mended by a click on its wrong field: Write sends nothing while the
+// refusal stands, then the date the mended text shows. 2036-12-13 08:00:00 is 45 81 04 80.
+TEST_F(LocaleRoad, ARefusedStartMendedByAClickIsTheStartWritten)
+{
+    startAtADate();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* date = find<QDateEdit>("start_date");
+    auto* time = find<QTimeEdit>("start_time");
+    date->setDate(QDate(2036, 11, 20));
+    const testenv::RealKeys keys;
+    testenv::typeWhole(time, QStringLiteral("08:00:00"));
+    const QString refused = testenv::writtenDate(13, 13, 2036, true);
+    testenv::typeWhole(date, refused);
+    QTest::keyClick(date, Qt::Key_Return);
+    press("write_2_btn");
+    QTest::qWait(200);
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Date: \"") + refused)) << QToolTip::text().toStdString();
+    EXPECT_TRUE(nothingWritten());
+    keys.clickField(date, FormatSettings().ShortDateFormat.startsWith(QLatin1Char('m')) ? 0 : 1);
+    EXPECT_EQ(date->text(), refused);
+    keys.type(date, QStringLiteral("12"));
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(date->date(), QDate(2036, 12, 13));
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(4));
+    EXPECT_EQ(hex(got.parameters.at(4).back()), hex(Item5{0x45, 0x81, 0x04, 0x80, 0}));
+}
+
 // A start already past is written only once the confirmation, which says so, is answered OK.
 TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
 {
-    connectLogger({});
+    startAtADate();
     ASSERT_FALSE(HasFatalFailure());
-    tick("Fix_saveInterval_check", true);
-    frame("fixed_intervall", 60);
-    find<QComboBox>("start_meas_ComboBox")->setCurrentIndex(1);
     auto* date = find<QDateEdit>("start_date");
     date->setDate(QDate(2027, 5, 5));
     testenv::typeWhole(date, testenv::writtenDate(18, 12, 2001, false));

@@ -411,6 +411,39 @@ TEST_F(LoggingModes, GeneratedBarsAreDraggedAndAccepted)
     EXPECT_EQ(prompts->requests.size(), 1);
 }
 
+// Times typed into the table page as the desktop's keyboard sends them, after a click into their
+// first field: the segment's interval, the manual start's delay, the generator's targets and the
+// start are what was typed, after midnight too, on whatever clock the desktop keeps.
+TEST_F(LoggingModes, TimesTypedIntoTheTablePageAreTheTimesTaken)
+{
+    connectDevice(5, 8);
+    device().table_logging_supported = true;
+    fillTable(3);
+    device().set_write_logging_table(true);
+    pages->apply_device_logging_options();
+    pages->select_table_row(2);
+    find<QCheckBox>("hand_start_check_table_logging")->click();
+    find<QCheckBox>("enable_delay_check_table_logging")->setEnabled(true);
+    find<QCheckBox>("enable_delay_check_table_logging")->click();
+    const auto type = [this](const char* name, const QString& text) {
+        auto* picker = find<QDateTimeEdit>(name);
+        testenv::typeWhole(picker, text);
+        QTest::keyClick(picker, Qt::Key_Return);
+    };
+    type("intervall_display", QStringLiteral("01:30:00"));
+    EXPECT_EQ(device().LoggingTable[std::size_t(pages->f_selected_logging_table_row)].intervall(), 5400);
+    type("hand_start_delay_table_logging", QStringLiteral("00:01:30"));
+    EXPECT_EQ(find<QTimeEdit>("hand_start_delay_simple_logging")->time(), QTime(0, 1, 30));
+    for (const char* target : {"target_intervall", "target_time"}) {
+        type(target, QStringLiteral("00:45:00"));
+        EXPECT_EQ(find<QTimeEdit>(target)->time(), QTime(0, 45)) << target;
+    }
+    type("start_date2", testenv::writtenDate(15, 3, 2027));
+    type("start_time2", QStringLiteral("00:30:15"));
+    EXPECT_EQ(find<QDateEdit>("start_date")->date(), QDate(2027, 3, 15));
+    EXPECT_EQ(find<QTimeEdit>("start_time")->time(), QTime(0, 30, 15));
+}
+
 TEST_F(LoggingModes, WaterLevelPageUnitsAndOverflow)
 {
     connectDevice(5, 8);
