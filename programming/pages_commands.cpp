@@ -161,10 +161,11 @@ bool TProgramming_Pages::build_device_configuration(bool write)
         TLogFile::getInstance().addEvent(catNone, lNormal,
                                          QStringLiteral("Programming device SN :") + QString::number(logger.SN()));
     }
+    const T_Device shown = d;
     pack_configuration_values(v, d);
     if (!write)
         return true;
-    f_unwritten = T_Held_Setup{configuration_of(d)};
+    f_unwritten = held_of(shown, d);
     f_keep_unwritten = false;
     f_host.show_progress_panel();
     f_host.show_after_write_started(f_wizard_programming);
@@ -537,7 +538,18 @@ std::optional<TProgramming_Pages::T_Held_Setup> TProgramming_Pages::held_setup(c
     T_Device d = base;
     if (config_record::pack_configuration(v, d))
         return std::nullopt;
-    held.packed = configuration_of(d);
+    const T_Held_Setup texts = held_of(base, d);
+    held.packed = texts.packed;
+    held.identity_typed = texts.identity_typed;
+    held.comment_typed = texts.comment_typed;
+    return held;
+}
+
+TProgramming_Pages::T_Held_Setup TProgramming_Pages::held_of(const T_Device& base, const T_Device& packed)
+{
+    T_Held_Setup held{configuration_of(packed)};
+    held.identity_typed = packed.Identity() != base.Identity();
+    held.comment_typed = comment_lines(packed.Comment) != comment_lines(base.Comment);
     return held;
 }
 
@@ -635,7 +647,15 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
 void TProgramming_Pages::show_kept_setup(const T_Held_Setup& setup)
 {
     // The pages show the configuration kept over the logger's own; the device record is not touched.
-    if (apply_loaded_configuration(setup.packed, device()))
+    // Its name and comment stay the logger's unless the user typed them.
+    T_Device_Configuration kept = setup.packed;
+    const T_Device_Configuration own = configuration_of(device());
+    if (!setup.identity_typed)
+        kept.Identity = own.Identity;
+    if (!setup.comment_typed)
+        kept.Comment = own.Comment;
+    kept.SN = own.SN;
+    if (apply_loaded_configuration(kept, device()))
         return;
     show_device_configuration();
     // Then what the packing could not carry, as it stood on the pages.

@@ -314,8 +314,13 @@ private:
         std::map<TPageValue, std::pair<double, QString>> unfit; // a number beyond a logger's float, and its text
         std::optional<QString> cup_text;                        // a custom cup volume out of range
         std::optional<QDateTime> start;                         // a start before 2000
+        // The name and comment typed on the pages: only these go with the set-up to another logger.
+        bool identity_typed = false;
+        bool comment_typed = false;
         bool operator==(const T_Held_Setup&) const = default;
     };
+    // The set-up packed on `base`, knowing which of its texts the user typed over the base's own.
+    static T_Held_Setup held_of(const T_Device& base, const T_Device& packed);
     std::optional<T_Held_Setup> f_unwritten; // what the write running or last run was to write
     bool f_keep_unwritten = false;
     // The pages' set-up held; `compared`: as a comparison needs it, the moment of packing left out.

@@ -367,6 +367,8 @@ TEST_P(NoLoggerIsAnyLogger, TheUserIsToldAndNothingReachesTheOtherLogger)
         // What was typed for A stays on the pages, for a logger of the same kind, and the user hears so.
         EXPECT_TRUE(told().contains(QStringLiteral("was not written; the pages keep it"))) << told().toStdString();
         EXPECT_EQ(pages().dev_comment->toPlainText(), QStringLiteral("STANDARD 7"));
+        // The name was not typed: A's goes with nothing, B keeps its own.
+        EXPECT_EQ(pages().dev_id_ed->text(), b.identity());
     }
 }
 
