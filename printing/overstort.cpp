@@ -624,10 +624,9 @@ void Toverstort_Form::show_pressure_values()
         valu1_ed_2->setText(inPress(d->device_info.RecVal1));
         valu2_ed_2->setText(inPress(d->device_info.RecVal2));
     }
-    if (!valu3_ed->isModified()) {
-        valu3_ed->setText(inPress(m_user.value3));
-        m_shown_press_factor = pf;
-    }
+    // Typed or redrawn, value 3's text is read in the unit it is shown in now.
+    redraw(valu3_ed, inPress(m_user.value3));
+    m_shown_press_factor = pf;
     if (auto* l = findChild<QLabel*>(QStringLiteral("original_val3")))
         l->setText(inPress(m_stored.value3));
 }
