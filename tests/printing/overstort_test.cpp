@@ -765,3 +765,28 @@ TEST_F(FlowWindow, ValueThreeTypedWithoutEnterIsTheOneCalculated)
     }
     press = bar;
 }
+
+// Value 3 in mWs is metres of the water the density field shows: 0.6 mWs typed beside a density
+// of 1012.5 typed too, neither confirmed, is a threshold of 0.6 m of that water at "Calculate"
+// (the Poleni, Thomson and Venturi pages alike), and the field still shows 0.6 after it.
+TEST_F(FlowWindow, ValueThreeInMwsIsReadInTheWaterItsDensityFieldShows)
+{
+    auto* pages = form->findChild<QTabWidget*>("CalcPageControl");
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    const T_UNIT bar = press;
+    press = T_UNIT(QStringLiteral("mWs"), 10.1972, 3);
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        for (const auto& [page, density] : {std::pair{0, "density_ed"}, {1, "density_ed2"}, {2, "density_ed1"}}) {
+            SCOPED_TRACE(QStringLiteral("page %1 %2").arg(page).arg(habit.sep).toStdString());
+            form->_MeasuredData(rec);
+            pages->setCurrentIndex(page);
+            testenv::typeOver(edit(density), "1012" + habit.sep + "5");
+            testenv::typeOver(edit("valu3_ed"), "0" + habit.sep + "6");
+            calculate();
+            EXPECT_NEAR(form->threshold(), 0.6, 1e-6);
+            EXPECT_EQ(edit("valu3_ed")->text(), "0" + habit.sep + "6");
+        }
+    }
+    press = bar;
+}
