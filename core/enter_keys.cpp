@@ -46,14 +46,17 @@ bool pressed_focused_button(QObject* watched, const QKeyEvent& key)
     return true;
 }
 
-// Which control each key's press went to. A release that lands elsewhere (a box closed on the
-// press, and the focus went back to an edit) is none of that control's business: a key acts
-// once, on its press or on the release of its own press.
+// Which control each Enter key's press went to. A release that lands elsewhere (a box closed on
+// the press, and the focus went back to an edit) is none of that control's business: Enter acts
+// once, on its press or on the release of its own press. Other keys' releases pass: a letter still
+// down as Tab moves on was typed, and a field that keeps its text at each release must see it.
 class KeyPresses {
 public:
-    // False for a release whose press went to another control.
+    // False for an Enter key's release whose press went to another control.
     bool take(QWidget& receiver, QKeyEvent& key)
     {
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+            return true;
         // Qt hands an event nobody took on to the parent: the same event, one step up.
         const bool handed_up = &key == f_last && key.type() == f_last_type && f_last_receiver
                                && f_last_receiver->parentWidget() == &receiver;

@@ -21,8 +21,8 @@ namespace enter_keys {
 void no_chosen_default(QDialog& dialog);
 // From now on every dialog of the program is set so as it is shown, and a
 // focused push button takes Enter. The one place where a window's Enter key
-// is settled. A key release reaches only the control its press went to: a box
-// closed by a key's press never sees the release land in the edit behind it.
+// is settled. An Enter key's release reaches only the control its press went to:
+// a box closed by Enter's press never sees the release land in the edit behind it.
 void settle_enter_in_every_dialog(QCoreApplication& app);
 // A question shown again starts as at its first showing: the focus on `first`,
 // drawn as focused, never on the button that answered it last. Call as it is shown.

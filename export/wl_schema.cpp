@@ -684,9 +684,12 @@ void Tany_WL_form::recalculate_WL_install_params()
     // Trigger values are stored in bar.
     valu1_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal1), pf, press));
     valu2_ed_2->setText(in_unit(from_float(f_rec.device_info.RecVal2), pf, press));
-    show_in(valu3_ed, f_user_calc_val, pf, f_shown_press_factor, press);
+    // Value 3 typed in mWs stays so many metres when only the water changes: its unit did not.
+    const double typedPressFactor = press._namen() == f_shown_press_name ? pf : f_shown_press_factor;
+    show_in(valu3_ed, f_user_calc_val, pf, typedPressFactor, press);
     f_shown_len_factor = len._factor();
     f_shown_press_factor = pf;
+    f_shown_press_name = press._namen();
 }
 
 void Tany_WL_form::forget_typed()

@@ -115,6 +115,7 @@ private:
     bool f_refusing = false;
     // The factors of the length unit and of value 3's pressure unit the fields were last shown in.
     double f_shown_len_factor = 1, f_shown_press_factor = 1;
+    QString f_shown_press_name;
 
     QComboBox* conversion_combo = nullptr;
     QGroupBox* standard_WL_group = nullptr;

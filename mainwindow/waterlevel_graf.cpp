@@ -11,7 +11,7 @@
 #include "platform/prompt.h"
 #include "programming/online_time_ticker.h"
 
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -618,11 +618,14 @@ void Twaterlevel_graf_Form::set_length_unit(double factor, const QString& unitNa
         unit->setText(unitName);
 }
 
-void Twaterlevel_graf_Form::closeEvent(QCloseEvent* e)
+void Twaterlevel_graf_Form::hideEvent(QHideEvent* e)
 {
-    blink->stop();
-    // The measurement ends with the window: an "Accept" after it opens again waits for a reading of the next one.
-    f_last_p1 = f_last_p2 = f_last_delta_p = kNoValue;
-    TIniHandler::getInstance().save_Form(*this);
-    QDialog::closeEvent(e);
+    // Closed by any road (its close box, Escape, the program's end), not minimised: the measurement
+    // ends with the window, and an "Accept" after it opens again waits for a reading of the next one.
+    if (!e->spontaneous()) {
+        blink->stop();
+        f_last_p1 = f_last_p2 = f_last_delta_p = kNoValue;
+        TIniHandler::getInstance().save_Form(*this);
+    }
+    QDialog::hideEvent(e);
 }

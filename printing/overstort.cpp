@@ -624,10 +624,9 @@ void Toverstort_Form::show_pressure_values()
         valu1_ed_2->setText(inPress(d->device_info.RecVal1));
         valu2_ed_2->setText(inPress(d->device_info.RecVal2));
     }
-    if (!valu3_ed->isModified()) {
-        valu3_ed->setText(inPress(m_user.value3));
-        m_shown_press_factor = pf;
-    }
+    // Typed or redrawn, value 3's text is read in the unit it is shown in now.
+    redraw(valu3_ed, inPress(m_user.value3));
+    m_shown_press_factor = pf;
     if (auto* l = findChild<QLabel*>(QStringLiteral("original_val3")))
         l->setText(inPress(m_stored.value3));
 }
@@ -818,12 +817,13 @@ void Toverstort_Form::calculate()
 {
     // Every parameter as the window shows it now, taken by Enter or not, so the report is what the
     // screen says; a text that is no number is refused by name before anything is taken.
-    // Offset and value 3 count for every method; the density last, as it shows value 3 again.
+    // Offset and value 3 count for every method; the density first, as value 3 in "mWs" is metres
+    // of the water it names.
     std::vector<QLineEdit*> shown;
     switch (method()) {
-    case FlowMethod::Poleni: shown = {mu_ed, form_widt_ed, offset_ed, valu3_ed, density_ed}; break;
-    case FlowMethod::Thomson: shown = {mu_ed2, offset_ed, valu3_ed, density_ed2}; break;
-    case FlowMethod::Venturi: shown = {mu_ed1, form_widt_ed1, offset_ed, valu3_ed, density_ed1}; break;
+    case FlowMethod::Poleni: shown = {density_ed, mu_ed, form_widt_ed, offset_ed, valu3_ed}; break;
+    case FlowMethod::Thomson: shown = {density_ed2, mu_ed2, offset_ed, valu3_ed}; break;
+    case FlowMethod::Venturi: shown = {density_ed1, mu_ed1, form_widt_ed1, offset_ed, valu3_ed}; break;
     }
     for (QLineEdit* e : shown)
         if (e->isModified() && !e->text().isEmpty())

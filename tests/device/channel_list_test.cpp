@@ -169,6 +169,23 @@ TEST_F(ChannelLists, TypedLongNameIsStoredAndShownInTheOtherLists)
     EXPECT_EQ(T_Channel_names::getInstance().get_longname_by_index(1), "Well 7");
 }
 
+// A quick typist's last letter is still down when Tab (or a click) takes the focus on: its release
+// lands in the next field, and the name typed is kept all the same.
+TEST_F(ChannelLists, ALongNameWhoseLastKeyIsReleasedInTheNextFieldIsStored)
+{
+    QLineEdit* edit = control<QLineEdit>(1, "_channel_longname", 1);
+    QLineEdit* next = control<QLineEdit>(1, "_channel_longname", 3);
+    edit->window()->activateWindow();
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, "Well ");
+    QTest::keyPress(edit, Qt::Key_7, Qt::NoModifier);
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyRelease(next, Qt::Key_7, Qt::NoModifier);
+    EXPECT_EQ(edit->text(), "Well 7");
+    EXPECT_EQ(T_Channel_names::getInstance().get_longname_by_index(1), "Well 7");
+}
+
 TEST_F(ChannelLists, CleanKeepsToolButtonsAndTaggedControls)
 {
     auto* keep = new QLabel(parents[0]);

@@ -647,11 +647,14 @@ TEST_F(WlViewerTools, UntouchedFieldsKeepTheExactValueBehindTheirRoundedText)
 
 // Text typed in one field and not confirmed stays as typed through an Enter in another field and
 // through a unit change (a number in it then shown in the new unit, 6 m as 600 cm); confirmed at
-// last, it is the value taken: offset 1.5 m (device 0.5), B 6 m (device 12.5), value 3 0.5 bar.
+// last, it is the value taken: offset 1.5 m (device 0.5), B 6 m (device 12.5), value 3 0.5 bar;
+// value 3 typed in mWs stays as typed when a new density changes only the water the unit stands for.
 TEST_F(WlViewerTools, TextTypedInOneFieldOutlivesAnEnterInAnotherAndAUnitChange)
 {
     T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
     const T_UNIT metres = len;
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    const T_UNIT bar = press;
     for (const QChar separator : testenv::bothSeparators) {
         const testenv::Habit habit(separator);
         const struct {
@@ -663,6 +666,7 @@ TEST_F(WlViewerTools, TextTypedInOneFieldOutlivesAnEnterInAnotherAndAUnitChange)
             QString shown; // in the typed field, before its Enter
             float T_Device_Info::*field;
             float taken;
+            bool inMws = false; // value 3 shown in metres of the window's water
         } cases[] = {
             {"offset, then Enter in the density", false, "offset_ed", "1" + habit.sep + "5",
              [](Tany_WL_form& f) {
@@ -689,11 +693,19 @@ TEST_F(WlViewerTools, TextTypedInOneFieldOutlivesAnEnterInAnotherAndAUnitChange)
                  QTest::keyClick(f.findChild<QLineEdit*>("density_ed2"), Qt::Key_Return);
              },
              "0" + habit.sep + "5", &T_Device_Info::user_calc_value, 0.5f},
+            // 0.5 m of water of 1000 kg/m3: 0.5 · 1000 · 9.80665 / 100000 bar.
+            {"value 3 in mWs, then Enter in the overflow's density", true, "valu3_ed", "0" + habit.sep + "5",
+             [](Tany_WL_form& f) {
+                 testenv::retype(f.findChild<QLineEdit*>("density_ed2"), "1000");
+                 QTest::keyClick(f.findChild<QLineEdit*>("density_ed2"), Qt::Key_Return);
+             },
+             "0" + habit.sep + "5", &T_Device_Info::user_calc_value, 0.04903325f, true},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name, habit.sep).toStdString());
             resetAll();
             len = metres;
+            press = c.inMws ? T_UNIT(QStringLiteral("mWs"), 10.1972, 3) : bar;
             T_MesuredData& a = add("A1", P1 | P2);
             if (c.overflow) {
                 a.device_info.conversion_index = 3;
@@ -714,6 +726,7 @@ TEST_F(WlViewerTools, TextTypedInOneFieldOutlivesAnEnterInAnotherAndAUnitChange)
         }
     }
     len = metres;
+    press = bar;
     resetAll();
 }
 

@@ -357,7 +357,7 @@ TEST(WaterLevel, AnAcceptBetweenReadingsUsesTheAirPressureTypedNow)
 
 // The pressures of a reading belong to the case and the measurement they were read in: once the
 // table of contents of a differential logger (0) or of one with P1 and P2 (1) sets the window's
-// case, or the graph was closed and opened again for a new measurement, an "Accept" before the
+// case, or the graph was closed (its close box, Escape) and opened again for a new measurement, an "Accept" before the
 // next reading is refused aloud, never worked from the P1 and air read before.
 TEST(WaterLevel, AnAcceptAfterTheCaseChangedOrTheGraphReopenedWaitsForANewReading)
 {
@@ -367,6 +367,12 @@ TEST(WaterLevel, AnAcceptAfterTheCaseChangedOrTheGraphReopenedWaitsForANewReadin
         {"case 0", [](Twaterlevel_graf_Form& f) { f.set_case(0); }},
         {"case 1", [](Twaterlevel_graf_Form& f) { f.set_case(1); }},
         {"closed and opened again", [](Twaterlevel_graf_Form& f) { f.close(), f.show(); }},
+        {"left by Escape and opened again", [](Twaterlevel_graf_Form& f) {
+             f.show();
+             testenv::pressKeyIn(&f, Qt::Key_Escape);
+             EXPECT_FALSE(f.isVisible());
+             f.show();
+         }},
     };
     for (const auto& [name, between] : betweens) {
         SCOPED_TRACE(name);

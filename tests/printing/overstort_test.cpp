@@ -704,7 +704,7 @@ TEST_F(FlowWindow, CalculateTakesEachParameterAsShown)
 
 // Value 3 typed as 0.1 bar without Enter is the one "Calculate" uses, whatever happens between:
 // an Enter in a density edit, a density taken on another method's page (shown then on all three),
-// a page switch, a unit change (shown then as 100.0 mbar). With density 1012.5 the levels
+// a page switch, a unit change (shown then as 100.0 mbar, and after a second one as 10.00 kPa). With density 1012.5 the levels
 // 0.9/1.2/1.5/0.8 m over 998.2 kg/m3 are 0.88729/1.18305/1.47881/0.78870 m, the threshold
 // 10000 / (9.80665 · 1012.5) = 1.00713 m, and the Poleni flows (μ 0.6, b 1 m) give 2114.245 m³.
 TEST_F(FlowWindow, ValueThreeTypedWithoutEnterIsTheOneCalculated)
@@ -739,6 +739,15 @@ TEST_F(FlowWindow, ValueThreeTypedWithoutEnterIsTheOneCalculated)
                  QCoreApplication::processEvents();
              },
              "100" + habit.sep + "0"},
+            {"two unit changes", d1012,
+             [&] {
+                 for (const T_UNIT& to : {T_UNIT(QStringLiteral("mbar"), 1000.0, 1), T_UNIT(QStringLiteral("kPa"), 100.0, 2)}) {
+                     press = to;
+                     platform::postMessage(form.get(), platform::WM_UPDATE_MSG, 0, 0);
+                     QCoreApplication::processEvents();
+                 }
+             },
+             "10" + habit.sep + "00"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.name, habit.sep).toStdString());
@@ -752,6 +761,31 @@ TEST_F(FlowWindow, ValueThreeTypedWithoutEnterIsTheOneCalculated)
             EXPECT_EQ(edit("valu3_ed")->text(), c.value3);
             calculate();
             EXPECT_NEAR(total_volume(*form), 2114.245, 0.01);
+        }
+    }
+    press = bar;
+}
+
+// Value 3 in mWs is metres of the water the density field shows: 0.6 mWs typed beside a density
+// of 1012.5 typed too, neither confirmed, is a threshold of 0.6 m of that water at "Calculate"
+// (the Poleni, Thomson and Venturi pages alike), and the field still shows 0.6 after it.
+TEST_F(FlowWindow, ValueThreeInMwsIsReadInTheWaterItsDensityFieldShows)
+{
+    auto* pages = form->findChild<QTabWidget*>("CalcPageControl");
+    T_UNIT& press = T_PHYSICAL_UNITS::getInstance()._viewer_selected_press_Unit();
+    const T_UNIT bar = press;
+    press = T_UNIT(QStringLiteral("mWs"), 10.1972, 3);
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        for (const auto& [page, density] : {std::pair{0, "density_ed"}, {1, "density_ed2"}, {2, "density_ed1"}}) {
+            SCOPED_TRACE(QStringLiteral("page %1 %2").arg(page).arg(habit.sep).toStdString());
+            form->_MeasuredData(rec);
+            pages->setCurrentIndex(page);
+            testenv::typeOver(edit(density), "1012" + habit.sep + "5");
+            testenv::typeOver(edit("valu3_ed"), "0" + habit.sep + "6");
+            calculate();
+            EXPECT_NEAR(form->threshold(), 0.6, 1e-6);
+            EXPECT_EQ(edit("valu3_ed")->text(), "0" + habit.sep + "6");
         }
     }
     press = bar;
