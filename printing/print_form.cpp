@@ -654,7 +654,7 @@ void Tprinting_form::keep_elements_on_page(int w, int h)
             moved << e->_name;
         }
     build_layout();
-    platform::showMessage(this, QStringLiteral("%1 moved onto the page, which is now %2 x %3 pixels")
+    platform::showMessage(this, tr_("moved_onto_page", "%1 moved onto the page, which is now %2 x %3 pixels")
                                     .arg(moved.join(QStringLiteral(", ")))
                                     .arg(w)
                                     .arg(h));

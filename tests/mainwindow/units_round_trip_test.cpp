@@ -35,6 +35,7 @@
 
 #include <bit>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -996,9 +997,9 @@ TEST_F(WindowsRoundTrip, ADensityTheConfigurationCannotKeepIsRefusedByTheExplana
 }
 
 // A density of "1.000" under a decimal comma ("1,000" under a point) in the explanation is 1 in one
-// habit and 1000 in the other: closing the window refuses it by name and keeps the window open, so
-// nothing reaches the pages or the logger from it. Typed again as "1.012,5" the logger gets 1012.5
-// (44 7D 20 00); emptied, the logger keeps its 1020 (44 7F 00 00); in either habit.
+// habit and 1000 in the other: leaving the window by Escape discards it without a word, so nothing
+// reaches the pages or the logger from it and the logger keeps its 1020 (44 7F 00 00). Typed again
+// as "1.012,5" before leaving, the logger gets 1012.5 (44 7D 20 00); emptied, it keeps its 1020.
 TEST_F(WindowsRoundTrip, ADensityWithTwoReadingsInTheExplanationNeverReachesTheLogger)
 {
     for (const QChar separator : {QChar(u','), QChar(u'.')}) {
@@ -1007,9 +1008,10 @@ TEST_F(WindowsRoundTrip, ADensityWithTwoReadingsInTheExplanationNeverReachesTheL
         const QString other = separator == QChar(u',') ? QStringLiteral(".") : QStringLiteral(",");
         const struct {
             const char* name;
-            QString retyped;
+            std::optional<QString> retyped;
             Bytes4 written;
-        } cases[] = {{"typed again", "1" + other + "012" + sep + "5", {0x44, 0x7D, 0x20, 0x00}},
+        } cases[] = {{"left as typed", std::nullopt, {0x44, 0x7F, 0x00, 0x00}},
+                     {"typed again", "1" + other + "012" + sep + "5", {0x44, 0x7D, 0x20, 0x00}},
                      {"emptied", QString(), {0x44, 0x7F, 0x00, 0x00}}};
         for (const auto& c : cases) {
             SCOPED_TRACE(QString(sep + QStringLiteral(" ") + QLatin1String(c.name)).toStdString());
@@ -1020,12 +1022,13 @@ TEST_F(WindowsRoundTrip, ADensityWithTwoReadingsInTheExplanationNeverReachesTheL
             driving->actors.push_back([&](QDialog& d) {
                 auto* e = ctl<QLineEdit>(d, "density_ed");
                 testenv::typeOver(e, "1" + other + "000");
+                if (c.retyped) {
+                    testenv::typeOver(e, *c.retyped);
+                    if (c.retyped->isEmpty())
+                        QTest::keyClick(e, Qt::Key_Backspace);
+                }
                 QTest::keyClick(&d, Qt::Key_Escape);
-                EXPECT_TRUE(d.isVisible()) << "closing refused";
-                testenv::typeOver(e, c.retyped);
-                if (c.retyped.isEmpty())
-                    QTest::keyClick(e, Qt::Key_Backspace);
-                QTest::keyClick(&d, Qt::Key_Escape);
+                EXPECT_FALSE(d.isVisible()) << "Escape left the window";
             });
             w->dev_page_control->setCurrentWidget(windows->programming->pages().event_log_tab);
             click(*w, "explain_event_btn");
@@ -1034,7 +1037,7 @@ TEST_F(WindowsRoundTrip, ADensityWithTwoReadingsInTheExplanationNeverReachesTheL
             for (const platform::PromptRequest& r : driving->requests)
                 if (r.kind == platform::PromptRequest::Kind::Message)
                     told << r.text;
-            EXPECT_EQ(told, QStringList{"Density: '1" + other + "000' has two readings: type 1234" + sep + "5"});
+            EXPECT_EQ(told, QStringList{});
             const std::map<int, Bytes4> got = write();
             ASSERT_TRUE(got.count(105));
             EXPECT_EQ(hexBytes(got.at(105)), hexBytes(c.written));
