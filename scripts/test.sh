@@ -80,7 +80,9 @@ tsan_result || { echo "ThreadSanitizer thread suites failed"; exit 1; }
 step "ThreadSanitizer thread suites (after the build)"
 [ "$status" -eq 0 ] || exit "$status"
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+# Eight frames of where a block was allocated and freed: enough to find it in a
+# report, and a tenth less processor time than the default thirty on every malloc.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:malloc_context_size=8
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The longest tests first, so that no long one starts near the end: a new
 # folder starts from the figures of a run on a two-core machine (names that
