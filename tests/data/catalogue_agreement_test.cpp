@@ -161,6 +161,14 @@ public:
     }
     // The program started again: nothing read is held.
     void restart() { T_Mesured_Data_List::resetInstance(); }
+    // The working folder set in Settings, as its edit does.
+    void setWorkingFolder(const QString& folder)
+    {
+        const QString was = TIniHandler::getInstance().ExportDir();
+        TIniHandler::getInstance().ExportDir(folder);
+        exportDir = folder;
+        stored_recording::follow_data_folder(was);
+    }
     void scan()
     {
         data->show();
@@ -1480,10 +1488,7 @@ TEST_F(Agreement, AWorkingFolderWhoseHandMountedDiskIsAwayTakesNothing)
 {
     const QString point = testenv::freshDir("hand_mount") + "/disk", away = point + "_elsewhere";
     ASSERT_TRUE(QDir().mkpath(point));
-    const QString was = exportDir;
-    exportDir = point;
-    TIniHandler::getInstance().ExportDir(point);
-    stored_recording::follow_data_folder(was);
+    setWorkingFolder(point);
     FakeDisk disk(point);
     read("a.WZ5", 0, 4711);
     read("b.WZ5", 1, 4711);
@@ -1535,6 +1540,37 @@ TEST_F(Agreement, AWorkingFolderWhoseHandMountedDiskIsAwayTakesNothing)
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
 }
 
+// The disk away at start, its mount point on the disk below is not quite
+// empty: a file manager's view file, a note, or backup copies left there
+// before the disk was first mounted. None of them is a recording stored
+// there, so the folder still takes nothing.
+TEST_F(Agreement, AWorkingFolderWhoseDiskIsAwayTakesNothingBesideAStrayFile)
+{
+    const char* strays[] = {".directory", "notes.txt", "back/old.WZ5"};
+    for (const char* stray : strays) {
+        SCOPED_TRACE(stray);
+        const QString point = testenv::freshDir("stray_mount") + "/disk", away = point + "_elsewhere";
+        ASSERT_TRUE(QDir().mkpath(point));
+        setWorkingFolder(point);
+        FakeDisk disk(point);
+        restart();
+        read("a.WZ5", 0, 4711);
+
+        ASSERT_TRUE(QDir().rename(point, away));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(point + "/" + stray).path()));
+        QFile f(point + "/" + stray);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        disk.mounted = false;
+        restart();
+        prompts->requests.clear();
+        read("c.WZ5", 2, 4711);
+        read("a.WZ5", 0, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "");
+        expectNewRefusedOldStored("is empty, though recordings are stored in it");
+    }
+}
+
 // A site folder on a disk of its own, unplugged while the program was closed:
 // its recording stays stored where it lies, and the read writes no second copy.
 TEST_F(Agreement, ASiteFolderWhoseDiskLeftWhileClosedKeepsItsRecordings)
@@ -1570,10 +1606,7 @@ TEST_F(Agreement, AWorkingFolderOnATmpfsUnmountedTakesNothing)
     };
     if (!mount())
         GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
-    const QString was = exportDir;
-    exportDir = point;
-    TIniHandler::getInstance().ExportDir(point);
-    stored_recording::follow_data_folder(was);
+    setWorkingFolder(point);
     read("a.WZ5", 0, 4711);
     read("b.WZ5", 1, 4711);
     const QString keep = testenv::freshDir("tmpfs_keep");
@@ -1936,14 +1969,6 @@ protected:
         scan();
         expectAgree();
         restart();
-    }
-    // The working folder set in Settings, as its edit does.
-    void setWorkingFolder(const QString& folder)
-    {
-        const QString was = TIniHandler::getInstance().ExportDir();
-        TIniHandler::getInstance().ExportDir(folder);
-        exportDir = folder;
-        stored_recording::follow_data_folder(was);
     }
 
     QString base, root, docs;
