@@ -1373,29 +1373,35 @@ TEST_F(Agreement, ADataFolderOnADriveAwayIsLeftAlone)
 }
 
 // Recordings sorted by hand into a site folder, then the working folder
-// changed in Settings (with or without a look between): a read stores each
-// once below the new folder and names the old copy; rows and files agree.
+// changed in Settings (with or without a look between), or sorted in the old
+// folder after the change: a read stores each once below the new folder and
+// names the old copy; rows and files agree.
 TEST_F(Agreement, AChangedWorkingFolderStoresAnewAndNamesTheOldCopies)
 {
-    for (const bool look_between : {false, true}) {
-        SCOPED_TRACE(look_between ? "a look between the sort and the change" : "no look between");
+    enum class Sort { BeforeNoLook, BeforeLook, AfterChange };
+    const std::pair<Sort, const char*> sorts[] = {{Sort::BeforeNoLook, "no look between the sort and the change"},
+                                                  {Sort::BeforeLook, "a look between the sort and the change"},
+                                                  {Sort::AfterChange, "sorted in the old folder after the change"}};
+    for (const auto& [sort, what] : sorts) {
+        SCOPED_TRACE(what);
         const QString old = testenv::freshDir("sorted_old"), now = testenv::freshDir("sorted_new");
-        const QString was = exportDir;
-        TIniHandler::getInstance().ExportDir(old);
-        exportDir = old;
-        stored_recording::follow_data_folder(was);
+        setWorkingFolder(old);
         cli("delete from devices");
         for (int h = 0; h < 3; ++h)
             read(QStringLiteral("r%1.WZ5").arg(h), h, 4711);
-        ASSERT_TRUE(QDir(old).mkpath("Pegel B"));
-        for (int h = 0; h < 3; ++h)
-            ASSERT_TRUE(QFile::rename(old + QStringLiteral("/r%1.WZ5").arg(h), old + QStringLiteral("/Pegel B/r%1.WZ5").arg(h)));
+        const auto sort_by_hand = [&] {
+            ASSERT_TRUE(QDir(old).mkpath("Pegel B"));
+            for (int h = 0; h < 3; ++h)
+                ASSERT_TRUE(QFile::rename(old + QStringLiteral("/r%1.WZ5").arg(h), old + QStringLiteral("/Pegel B/r%1.WZ5").arg(h)));
+        };
+        if (sort != Sort::AfterChange)
+            sort_by_hand();
         restart();
-        if (look_between)
+        if (sort == Sort::BeforeLook)
             stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt});
-        TIniHandler::getInstance().ExportDir(now);
-        exportDir = now;
-        stored_recording::follow_data_folder(old);
+        setWorkingFolder(now);
+        if (sort == Sort::AfterChange)
+            sort_by_hand();
         for (int h = 0; h < 3; ++h)
             EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time + h / 24.0, std::nullopt}), QString());
         prompts->requests.clear();
