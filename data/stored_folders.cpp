@@ -85,11 +85,19 @@ bool still_mounted(const QString& point)
     return here && (parent == point || here != platform::device_of(parent));
 }
 
-bool holds_a_file(const QString& folder)
+// Only a recording put there makes the folder one in use: a file manager's
+// view file, a note or backup copies left on the disk below are none.
+bool holds_a_recording(const QString& folder)
 {
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QString ext = TIniHandler::getInstance().ext();
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    QDirIterator it(folder, {QStringLiteral("*.") + ext}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
-    return it.hasNext();
+    while (it.hasNext())
+        if (!is_backup_folder(it.nextFileInfo().path()))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -149,7 +157,7 @@ std::optional<QString> disk_away(const QString& folder)
         if (r.mount_root == QLatin1String("/") || !at_or_below(f, r.folder) || still_mounted(r.mount_root))
             continue;
         // Files there now were put there by someone on purpose: the folder is in use as it is.
-        if (holds_a_file(r.folder))
+        if (holds_a_recording(r.folder))
             continue;
         return r.disk.isEmpty() ? QDir::toNativeSeparators(r.mount_root)
                                 : QDir::toNativeSeparators(r.mount_root) + QStringLiteral(" (") + r.disk +

@@ -286,11 +286,27 @@ void settle_folder(const QString& folder)
 QStringList other_copies(const T_Recording_Key& key)
 {
     const DataFolderPinned pin;
-    QStringList paths;
-    try {
+    const auto rows = [&] {
         const std::optional<double> size =
             key.size ? std::optional<double>(wz5::header_record_size(*key.size)) : std::nullopt;
-        paths = T_SQLite::get_instance().find_recording(QString::number(key.sn), key.start_time, size);
+        return T_SQLite::get_instance().find_recording(QString::number(key.sn), key.start_time, size);
+    };
+    QStringList paths;
+    try {
+        paths = rows();
+        // A copy moved by hand in a folder recordings went into before (an old
+        // working folder) since its last look: that folder is settled once, so
+        // the row names where the copy lies now.
+        QStringList settled;
+        for (const QString& p : std::as_const(paths))
+            if (!in_data_folder(p) && file_gone(p))
+                for (const QString& f : stored_folders::folders())
+                    if (at_or_below(p, f) && f != data_folder() && !settled.contains(f)) {
+                        settle_folder(f);
+                        settled << f;
+                    }
+        if (!settled.isEmpty())
+            paths = rows();
     } catch (const std::exception& e) {
         TLogFile::getInstance().addEvent(catDB, lError, QString::fromStdString(e.what()));
         return {};

@@ -161,6 +161,14 @@ public:
     }
     // The program started again: nothing read is held.
     void restart() { T_Mesured_Data_List::resetInstance(); }
+    // The working folder set in Settings, as its edit does.
+    void setWorkingFolder(const QString& folder)
+    {
+        const QString was = TIniHandler::getInstance().ExportDir();
+        TIniHandler::getInstance().ExportDir(folder);
+        exportDir = folder;
+        stored_recording::follow_data_folder(was);
+    }
     void scan()
     {
         data->show();
@@ -1365,29 +1373,35 @@ TEST_F(Agreement, ADataFolderOnADriveAwayIsLeftAlone)
 }
 
 // Recordings sorted by hand into a site folder, then the working folder
-// changed in Settings (with or without a look between): a read stores each
-// once below the new folder and names the old copy; rows and files agree.
+// changed in Settings (with or without a look between), or sorted in the old
+// folder after the change: a read stores each once below the new folder and
+// names the old copy; rows and files agree.
 TEST_F(Agreement, AChangedWorkingFolderStoresAnewAndNamesTheOldCopies)
 {
-    for (const bool look_between : {false, true}) {
-        SCOPED_TRACE(look_between ? "a look between the sort and the change" : "no look between");
+    enum class Sort { BeforeNoLook, BeforeLook, AfterChange };
+    const std::pair<Sort, const char*> sorts[] = {{Sort::BeforeNoLook, "no look between the sort and the change"},
+                                                  {Sort::BeforeLook, "a look between the sort and the change"},
+                                                  {Sort::AfterChange, "sorted in the old folder after the change"}};
+    for (const auto& [sort, what] : sorts) {
+        SCOPED_TRACE(what);
         const QString old = testenv::freshDir("sorted_old"), now = testenv::freshDir("sorted_new");
-        const QString was = exportDir;
-        TIniHandler::getInstance().ExportDir(old);
-        exportDir = old;
-        stored_recording::follow_data_folder(was);
+        setWorkingFolder(old);
         cli("delete from devices");
         for (int h = 0; h < 3; ++h)
             read(QStringLiteral("r%1.WZ5").arg(h), h, 4711);
-        ASSERT_TRUE(QDir(old).mkpath("Pegel B"));
-        for (int h = 0; h < 3; ++h)
-            ASSERT_TRUE(QFile::rename(old + QStringLiteral("/r%1.WZ5").arg(h), old + QStringLiteral("/Pegel B/r%1.WZ5").arg(h)));
+        const auto sort_by_hand = [&] {
+            ASSERT_TRUE(QDir(old).mkpath("Pegel B"));
+            for (int h = 0; h < 3; ++h)
+                ASSERT_TRUE(QFile::rename(old + QStringLiteral("/r%1.WZ5").arg(h), old + QStringLiteral("/Pegel B/r%1.WZ5").arg(h)));
+        };
+        if (sort != Sort::AfterChange)
+            sort_by_hand();
         restart();
-        if (look_between)
+        if (sort == Sort::BeforeLook)
             stored_recording::where({4711, wz5test::recording(0x0006).start_time, std::nullopt});
-        TIniHandler::getInstance().ExportDir(now);
-        exportDir = now;
-        stored_recording::follow_data_folder(old);
+        setWorkingFolder(now);
+        if (sort == Sort::AfterChange)
+            sort_by_hand();
         for (int h = 0; h < 3; ++h)
             EXPECT_EQ(stored_recording::where({4711, wz5test::recording(0x0006).start_time + h / 24.0, std::nullopt}), QString());
         prompts->requests.clear();
@@ -1480,10 +1494,7 @@ TEST_F(Agreement, AWorkingFolderWhoseHandMountedDiskIsAwayTakesNothing)
 {
     const QString point = testenv::freshDir("hand_mount") + "/disk", away = point + "_elsewhere";
     ASSERT_TRUE(QDir().mkpath(point));
-    const QString was = exportDir;
-    exportDir = point;
-    TIniHandler::getInstance().ExportDir(point);
-    stored_recording::follow_data_folder(was);
+    setWorkingFolder(point);
     FakeDisk disk(point);
     read("a.WZ5", 0, 4711);
     read("b.WZ5", 1, 4711);
@@ -1535,6 +1546,37 @@ TEST_F(Agreement, AWorkingFolderWhoseHandMountedDiskIsAwayTakesNothing)
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
 }
 
+// The disk away at start, its mount point on the disk below is not quite
+// empty: a file manager's view file, a note, or backup copies left there
+// before the disk was first mounted. None of them is a recording stored
+// there, so the folder still takes nothing.
+TEST_F(Agreement, AWorkingFolderWhoseDiskIsAwayTakesNothingBesideAStrayFile)
+{
+    const char* strays[] = {".directory", "notes.txt", "back/old.WZ5"};
+    for (const char* stray : strays) {
+        SCOPED_TRACE(stray);
+        const QString point = testenv::freshDir("stray_mount") + "/disk", away = point + "_elsewhere";
+        ASSERT_TRUE(QDir().mkpath(point));
+        setWorkingFolder(point);
+        FakeDisk disk(point);
+        restart();
+        read("a.WZ5", 0, 4711);
+
+        ASSERT_TRUE(QDir().rename(point, away));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(point + "/" + stray).path()));
+        QFile f(point + "/" + stray);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        disk.mounted = false;
+        restart();
+        prompts->requests.clear();
+        read("c.WZ5", 2, 4711);
+        read("a.WZ5", 0, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "");
+        expectNewRefusedOldStored("is empty, though recordings are stored in it");
+    }
+}
+
 // A site folder on a disk of its own, unplugged while the program was closed:
 // its recording stays stored where it lies, and the read writes no second copy.
 TEST_F(Agreement, ASiteFolderWhoseDiskLeftWhileClosedKeepsItsRecordings)
@@ -1570,10 +1612,7 @@ TEST_F(Agreement, AWorkingFolderOnATmpfsUnmountedTakesNothing)
     };
     if (!mount())
         GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
-    const QString was = exportDir;
-    exportDir = point;
-    TIniHandler::getInstance().ExportDir(point);
-    stored_recording::follow_data_folder(was);
+    setWorkingFolder(point);
     read("a.WZ5", 0, 4711);
     read("b.WZ5", 1, 4711);
     const QString keep = testenv::freshDir("tmpfs_keep");
@@ -1936,14 +1975,6 @@ protected:
         scan();
         expectAgree();
         restart();
-    }
-    // The working folder set in Settings, as its edit does.
-    void setWorkingFolder(const QString& folder)
-    {
-        const QString was = TIniHandler::getInstance().ExportDir();
-        TIniHandler::getInstance().ExportDir(folder);
-        exportDir = folder;
-        stored_recording::follow_data_folder(was);
     }
 
     QString base, root, docs;
