@@ -133,6 +133,13 @@ int kind_of(const QString& path)
     return 0;
 }
 
+// The measuring data, the pictures, the EJU files and the catalogue are
+// listed with their subfolders; the other categories only by their folder's own files.
+bool lists_subfolders(int tag)
+{
+    return tag == 3 || tag == 5 || tag == 7 || tag == 9;
+}
+
 T_Found_File found(const QString& dir, const platform::FolderEntry& e)
 {
     T_File_Info info;
@@ -174,7 +181,8 @@ struct T_Walk {
     {
         // In a folder without write permission no entry can be deleted.
         const bool writable = QFileInfo(dir).isWritable();
-        const bool sharedDir = shared(dir);
+        // Below a shared folder every folder is shared; the data root's own files are category 1's rule.
+        const bool sharedDir = (!own && tag != kRootCategory) || shared(dir);
         // The settings and the user's own files beside them go with category 1 alone.
         const bool rootFiles = tag != kRootCategory && !guard.real_root().isEmpty() && canonical(dir) == guard.real_root();
         for (const platform::FolderEntry& e : entries) {
@@ -195,11 +203,13 @@ struct T_Walk {
         }
     }
 
-    void folder(const QString& folder, bool walk) const
+    // `own`: the folder is the category's alone; it goes as a tree, each
+    // folder emptied with it. Otherwise only the category's kind is taken and every folder stays.
+    void folder(const QString& folder, bool walk, bool own) const
     {
         const QString dir = withSlash(folder);
         const std::vector<platform::FolderEntry> entries = platform::listFolder(dir);
-        files_of(dir, entries, walk);
+        files_of(dir, entries, own);
         if (!walk)
             return;
         for (const platform::FolderEntry& e : entries) {
@@ -216,8 +226,9 @@ struct T_Walk {
                 data.kept.push_back({sub, *reason});
                 continue;
             }
-            this->folder(sub, true);
-            data.emptied << sub;
+            this->folder(sub, true, own);
+            if (own)
+                data.emptied << sub;
         }
     }
 };
@@ -257,9 +268,10 @@ T_Category_Data scan_category(int tag, const QStringList& folders, const T_Remov
         }
         data.removable = true;
         // The data root (category 1's) and a folder another category's
-        // setting names as well give their own files only and stay.
+        // setting names as well give their own kind only and stay; a category
+        // listed with subfolders takes its kind from theirs too (the recordings of the site folders).
         const bool own = tag != kRootCategory && !others.contains(canonical(folder));
-        walk.folder(folder, own);
+        walk.folder(folder, own || lists_subfolders(tag), own);
         if (own && !data.emptied.contains(folder))
             data.emptied << folder;
     }

@@ -98,7 +98,8 @@ bool category_takes(int tag, const QString& path);
 // (hidden ones and links not); `progress` is told each folder entry met on
 // that walk. A folder in `others` (another category's or an output's) is
 // neither entered nor removed; in a category folder that is one of them, or
-// lies inside one, the category takes only its own kind of files. The files directly in the data
+// lies inside one, the category takes only its own kind of files, from its
+// subfolders too when it is listed with them, and leaves every folder. The files directly in the data
 // root go only with category 1, whatever another category's folder names. Folders the guard does not let
 // go, read-only files and files of another kind are kept apart with the reason.
 T_Category_Data scan_category(int tag, const QStringList& folders, const T_Removal_Guard& guard,
