@@ -865,6 +865,45 @@ TEST_F(Uninstall, MeasuringDataTakesTheSiteFoldersRecordingsWhereverItsFolderIsS
     }
 }
 
+// An output no category owns (the GWBase and AquaInfo exports, the batch
+// converter's files) written into a category's folder stays when that category goes.
+TEST_F(Uninstall, ACategorysFolderThatAnOutputNamesGivesUpOnlyTheCategorysKind)
+{
+    const struct {
+        int tag;
+        const char* key; // of section "general" or "dbconfig"
+        const char* own; // the category's file in that folder
+        const char* outputSection;
+        const char* outputKey;
+        bool tilde; // the output's folder typed from the home folder on, with a closing slash
+    } cases[] = {
+        {3, "exportdir", "rec.WZ5", "Text_Converter", "GWBase", false},
+        {5, "GraphicsDir", "pic.png", "Text_Converter", "AquaInfo", false},
+        {9, "sqlitePath", "quarlo5.db3", "quarlo_converter", "output_directory", false},
+        {5, "GraphicsDir", "pic.png", "general", "EJUExportdir", false},
+        {3, "exportdir", "rec.WZ5", "Text_Converter", "GWBase", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1%2").arg(c.outputKey, c.tilde ? " with ~" : "").toStdString());
+        repopulate();
+        const QString folder = root + "/shared";
+        file("shared/" + QString(c.own));
+        file("shared/out.txt");
+        file("shared/sub/out2.txt");
+        TIniHandler::getInstance().file().writeString(c.tag == 9 ? "dbconfig" : "general", c.key, folder);
+        TIniHandler::getInstance().file().writeString(
+            c.outputSection, c.outputKey, c.tilde ? "~/" + QDir::home().relativeFilePath(folder) + "/" : folder);
+        open();
+        ctl<QRadioButton>("cust_radio")->click();
+        box(c.tag)->click();
+        prompts->pushResult(platform::mrYes);
+        ctl<QPushButton>("unistallButton")->click();
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + c.own));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/out.txt"));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/sub/out2.txt"));
+    }
+}
+
 // All ten still remove the data root with the user's files a setting put
 // in the logs folder, but the question names them first.
 TEST_F(Uninstall, AllTenNameTheUserFilesOfTheLogsFolderBeforeTheQuestion)
