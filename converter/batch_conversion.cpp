@@ -6,6 +6,7 @@
 #include "core/YFile.h"
 #include "core/codepage1252.h"
 #include "core/delimited_text.h"
+#include "core/file_names.h"
 #include "data/channel_names.h"
 #include "data/file_handler.h"
 #include "data/measurement_list.h"
@@ -107,11 +108,11 @@ QString output_file_name(const QString& inputPath, const QString& extension)
     const QString ext = clean_extension(extension);
     const QString name = QFileInfo(inputPath).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? name : name.left(dot);
-    const QString out = base + (ext.contains(QLatin1Char('.')) ? ext : QStringLiteral(".") + ext);
-    if (out == QLatin1String(".") || out == QLatin1String(".."))
+    // Cleaned as a recording's name is: an input hidden by a leading dot gives an output the user sees.
+    const QString base = file_names::clean(dot < 0 ? name : name.left(dot));
+    if (base.isEmpty())
         return {};
-    return out;
+    return base + (ext.contains(QLatin1Char('.')) ? ext : QStringLiteral(".") + ext);
 }
 
 std::optional<double> mark_pressure(const T_TimeMark& mark, std::uint16_t activeChannels)

@@ -56,9 +56,9 @@ QString column_separator(const QString& setting);
 // The extension without the characters a file name cannot hold ("/" and
 // "\" among them).
 QString clean_extension(const QString& extension);
-// The input's file name with its extension replaced: an extension holding a
-// "." is taken as it is, else "." is put before it. Empty when no usable
-// name remains.
+// The input's file name, cleaned as every name from a logger's text is (no
+// leading dot), with its extension replaced: an extension holding a "." is
+// taken as it is, else "." is put before it. Empty when no usable name remains.
 QString output_file_name(const QString& inputPath, const QString& extension);
 // The pressure (bar) a time mark gives for the active-channel mask, from the
 // channel the recording's level comes from (level_pressure). Nothing when

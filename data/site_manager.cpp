@@ -3,6 +3,7 @@
 #include "sqlite_catalogue.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,22 +139,55 @@ void T_Site_Manager::add_connect_history_item(double batt)
     Read_Connect_History.add_hsitory_entry(read_now(f_sn_id, batt));
 }
 
+namespace {
+// Reads booked and not yet in the catalogue live in the settings file, so a
+// program that ends while another holds the catalogue keeps them for its next start.
+const QString kBookedSection = QStringLiteral("booked_reads");
+
+platform::IniFile& booked_file()
+{
+    return TIniHandler::getInstance().file();
+}
+
+// The booked reads by their number, oldest first: logger, date, time of day, battery.
+std::vector<std::pair<int, QStringList>> booked_reads()
+{
+    std::vector<std::pair<int, QStringList>> out;
+    for (const auto& [key, value] : booked_file().readSectionValues(kBookedSection))
+        out.emplace_back(key.toInt(), value.split(QLatin1Char(';')));
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+} // namespace
+
 void T_Site_Manager::book_connect(int sn, double batt)
 {
-    f_booked.emplace_back(sn, read_now(-1, batt));
+    const std::vector<std::pair<int, QStringList>> booked = booked_reads();
+    const int next = booked.empty() ? 1 : booked.back().first + 1;
+    const T_ReadConnect r = read_now(-1, batt);
+    // Written as the program reads it back, whatever the desktop's number format.
+    const auto text = [](double v) { return QString::number(v, 'g', 17); };
+    booked_file().writeString(kBookedSection, QString::number(next),
+                              QStringList{QString::number(sn), text(r.f_Date), text(r.f_Time), text(r.f_Battery)}
+                                  .join(QLatin1Char(';')));
 }
 
 void T_Site_Manager::write_booked()
 {
-    while (!f_booked.empty()) {
-        const int sn = f_booked.front().first;
-        _SN(sn);
-        T_ReadConnect r = f_booked.front().second;
-        r.f_sn_id = f_sn_id;
-        T_Read_Connect_History history = Read_Connect_History;
-        history.add_hsitory_entry(r);
-        A_DB().set_connect_history_by_SN(sn, history);
-        Read_Connect_History = std::move(history);
-        f_booked.erase(f_booked.begin());
+    for (const auto& [key, fields] : booked_reads()) {
+        if (fields.size() == 4) {
+            const int sn = fields[0].toInt();
+            _SN(sn);
+            T_ReadConnect r;
+            r.f_sn_id = f_sn_id;
+            r.f_Date = fields[1].toDouble();
+            r.f_Time = fields[2].toDouble();
+            r.f_Battery = fields[3].toDouble();
+            T_Read_Connect_History history = Read_Connect_History;
+            history.add_hsitory_entry(r);
+            A_DB().set_connect_history_by_SN(sn, history);
+            Read_Connect_History = std::move(history);
+        }
+        booked_file().deleteKey(kBookedSection, QString::number(key));
     }
 }

@@ -50,8 +50,8 @@ public:
     void store_connect_history();
     // A read of today at the present time; stored by store_connect_history.
     void add_connect_history_item(double batt);
-    // A read of logger `sn` at the present time, kept until the catalogue
-    // takes it: a catalogue another program holds gets it later.
+    // A read of logger `sn` at the present time, kept (across the program's
+    // end too) until the catalogue takes it: a catalogue another program holds gets it later.
     void book_connect(int sn, double batt);
     // Writes the reads booked, oldest first, and loads the site of the last
     // one. Throws when the catalogue refuses: what is not written stays booked.
@@ -61,5 +61,4 @@ private:
     int f_sn = 0;
     int f_sn_id = -1;
     QStringList f_serials;
-    std::vector<std::pair<int, T_ReadConnect>> f_booked;
 };

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstring>
+
 namespace {
 
 QString withSlash(const QString& folder)
@@ -43,6 +45,33 @@ QString tr(const char* key, const char* def)
 
 } // namespace
 
+namespace {
+
+// The eight export folders of the "Data Exports" category, in its order.
+const std::array<IniKeys::FolderKey, 8> kExportKeys{IniKeys::CSV1_Dir, IniKeys::CSV2_Dir, IniKeys::XL_Dir,
+                                                    IniKeys::XML_Dir,  IniKeys::WSK_Dir,  IniKeys::TNO_Dir,
+                                                    IniKeys::BNA_Dir,  IniKeys::HYD_Dir};
+
+bool sameKey(const IniKeys::FolderKey& a, const IniKeys::FolderKey& b)
+{
+    return std::strcmp(a.section, b.section) == 0 && std::strcmp(a.key, b.key) == 0;
+}
+
+// The category whose kind of files an output writes; 0 for one no category owns.
+int output_kind(const IniKeys::FolderKey& key)
+{
+    if (sameKey(key, IniKeys::ExportDir))
+        return 3;
+    if (sameKey(key, IniKeys::EJU_ExportDir))
+        return 7;
+    for (const IniKeys::FolderKey& k : kExportKeys)
+        if (sameKey(key, k))
+            return 4;
+    return 0;
+}
+
+} // namespace
+
 QStringList category_folders(int tag, const TIniHandler& ini)
 {
     const QString root = ini.userdirectory();
@@ -52,8 +81,8 @@ QStringList category_folders(int tag, const TIniHandler& ini)
     case 2: folders << ini.config_Dir(); break;
     case 3: folders << ini.ExportDir(); break;
     case 4:
-        folders << ini.CSV1_Dir() << ini.CSV2_Dir() << ini.XL_Dir() << ini.XML_Dir() << ini.WSK_Dir() << ini.TNO_Dir()
-                << ini.BNA_Dir() << ini.HYD_Dir();
+        for (const IniKeys::FolderKey& k : kExportKeys)
+            folders << ini.get(k);
         break;
     case 5: folders << ini.GrafikDir(); break;
     case 6: folders << root + QStringLiteral("/help"); break;
@@ -68,15 +97,18 @@ QStringList category_folders(int tag, const TIniHandler& ini)
     return folders;
 }
 
-QStringList output_folders(const TIniHandler& ini)
+std::vector<T_Output_Folder> output_folders(const TIniHandler& ini)
 {
     // A default lies below the data root's parent, as the data root itself does.
     const QString base = QFileInfo(ini.userdirectory()).path();
-    QStringList folders;
+    std::vector<T_Output_Folder> folders;
     for (const IniKeys::FolderKey& key : output_folder_keys()) {
         const QString stored =
             ini.file().readString(QString::fromLatin1(key.section), QString::fromLatin1(key.key), {});
-        folders << noSlash(stored.trimmed().isEmpty() ? base + QString::fromLatin1(key.subpath) : stored);
+        // Made absolute as the programs read it: "~" and a relative path lie below the home folder.
+        folders.push_back({noSlash(stored.trimmed().isEmpty() ? base + QString::fromLatin1(key.subpath)
+                                                              : IniKeys::absolute_folder(stored)),
+                           output_kind(key)});
     }
     return folders;
 }
@@ -133,6 +165,13 @@ int kind_of(const QString& path)
     return 0;
 }
 
+// The measuring data, the pictures, the EJU files and the catalogue are
+// listed with their subfolders; the other categories only by their folder's own files.
+bool lists_subfolders(int tag)
+{
+    return tag == 3 || tag == 5 || tag == 7 || tag == 9;
+}
+
 T_Found_File found(const QString& dir, const platform::FolderEntry& e)
 {
     T_File_Info info;
@@ -174,7 +213,8 @@ struct T_Walk {
     {
         // In a folder without write permission no entry can be deleted.
         const bool writable = QFileInfo(dir).isWritable();
-        const bool sharedDir = shared(dir);
+        // Below a shared folder every folder is shared; the data root's own files are category 1's rule.
+        const bool sharedDir = (!own && tag != kRootCategory) || shared(dir);
         // The settings and the user's own files beside them go with category 1 alone.
         const bool rootFiles = tag != kRootCategory && !guard.real_root().isEmpty() && canonical(dir) == guard.real_root();
         for (const platform::FolderEntry& e : entries) {
@@ -195,11 +235,13 @@ struct T_Walk {
         }
     }
 
-    void folder(const QString& folder, bool walk) const
+    // `own`: the folder is the category's alone; it goes as a tree, each
+    // folder emptied with it. Otherwise only the category's kind is taken and every folder stays.
+    void folder(const QString& folder, bool walk, bool own) const
     {
         const QString dir = withSlash(folder);
         const std::vector<platform::FolderEntry> entries = platform::listFolder(dir);
-        files_of(dir, entries, walk);
+        files_of(dir, entries, own);
         if (!walk)
             return;
         for (const platform::FolderEntry& e : entries) {
@@ -216,8 +258,9 @@ struct T_Walk {
                 data.kept.push_back({sub, *reason});
                 continue;
             }
-            this->folder(sub, true);
-            data.emptied << sub;
+            this->folder(sub, true, own);
+            if (own)
+                data.emptied << sub;
         }
     }
 };
@@ -257,9 +300,10 @@ T_Category_Data scan_category(int tag, const QStringList& folders, const T_Remov
         }
         data.removable = true;
         // The data root (category 1's) and a folder another category's
-        // setting names as well give their own files only and stay.
+        // setting names as well give their own kind only and stay; a category
+        // listed with subfolders takes its kind from theirs too (the recordings of the site folders).
         const bool own = tag != kRootCategory && !others.contains(canonical(folder));
-        walk.folder(folder, own);
+        walk.folder(folder, own || lists_subfolders(tag), own);
         if (own && !data.emptied.contains(folder))
             data.emptied << folder;
     }
@@ -267,7 +311,7 @@ T_Category_Data scan_category(int tag, const QStringList& folders, const T_Remov
 }
 
 std::array<T_Category_Data, kCategoryCount>
-scan_categories(const std::array<QStringList, kCategoryCount>& folders, const QStringList& outputs,
+scan_categories(const std::array<QStringList, kCategoryCount>& folders, const std::vector<T_Output_Folder>& outputs,
                 const T_Removal_Guard& guard, const std::function<void(const QString& folder)>& progress)
 {
     std::array<T_Category_Data, kCategoryCount> data;
@@ -278,12 +322,11 @@ scan_categories(const std::array<QStringList, kCategoryCount>& folders, const QS
                 for (const QString& f : folders[o.tag - 1])
                     if (const QString canon = canonical(f); !canon.isEmpty())
                         others << canon;
-        // The data root and the log folder hold only the programs' own files,
-        // known by name; an output setting naming them makes the rest the user's.
-        if (c.tag == kRootCategory || c.tag == kLogCategory)
-            for (const QString& f : outputs)
-                if (const QString canon = canonical(f); !canon.isEmpty())
-                    others << canon;
+        // What an output writes into a folder (the GWBase, AquaInfo or converter
+        // files too, which no category owns) is no category's there but the output's own.
+        for (const T_Output_Folder& o : outputs)
+            if (const QString canon = canonical(o.folder); !canon.isEmpty() && o.kind != c.tag)
+                others << canon;
         data[c.tag - 1] = scan_category(c.tag, folders[c.tag - 1], guard, others, progress);
     }
     return data;

@@ -82,9 +82,14 @@ class T_Removal_Guard;
 // The folders of category `tag` (1 to 10) from the configuration store;
 // reading a folder setting creates its default folder.
 QStringList category_folders(int tag, const TIniHandler& ini);
-// The folders the output settings name (some of them in no category), as
-// stored or their defaults; none is created.
-QStringList output_folders(const TIniHandler& ini);
+// A folder an output setting names, and the category whose kind of files
+// that output writes (0: none, as for the GWBase, AquaInfo and converter files).
+struct T_Output_Folder {
+    QString folder;
+    int kind = 0;
+};
+// The folders the output settings name, as stored or their defaults; none is created.
+std::vector<T_Output_Folder> output_folders(const TIniHandler& ini);
 
 // Whether category `tag` takes the file at `path`. Each takes only its own
 // kind: configurations and templates the files whose root element is theirs
@@ -98,16 +103,17 @@ bool category_takes(int tag, const QString& path);
 // (hidden ones and links not); `progress` is told each folder entry met on
 // that walk. A folder in `others` (another category's or an output's) is
 // neither entered nor removed; in a category folder that is one of them, or
-// lies inside one, the category takes only its own kind of files. The files directly in the data
+// lies inside one, the category takes only its own kind of files, from its
+// subfolders too when it is listed with them, and leaves every folder. The files directly in the data
 // root go only with category 1, whatever another category's folder names. Folders the guard does not let
 // go, read-only files and files of another kind are kept apart with the reason.
 T_Category_Data scan_category(int tag, const QStringList& folders, const T_Removal_Guard& guard,
                               const QStringList& others = {},
                               const std::function<void(const QString& folder)>& progress = {});
-// All ten, each given the folders of the other nine as `others`, the data
-// root's and the log folder's categories also the `outputs`.
+// All ten, each given as `others` the folders of the other nine and those of
+// the `outputs` that write no file of its kind.
 std::array<T_Category_Data, kCategoryCount>
-scan_categories(const std::array<QStringList, kCategoryCount>& folders, const QStringList& outputs,
+scan_categories(const std::array<QStringList, kCategoryCount>& folders, const std::vector<T_Output_Folder>& outputs,
                 const T_Removal_Guard& guard, const std::function<void(const QString& folder)>& progress = {});
 
 // The grid's texts for one category: headings, one row per file that goes

@@ -229,7 +229,7 @@ void Tunistall_form::scan_categories()
     std::array<QStringList, kCategoryCount> folders;
     for (const T_Uninstall_Category& c : kCategories)
         guarded([&] { folders[c.tag - 1] = category_folders(c.tag, ini); });
-    QStringList outputs;
+    std::vector<T_Output_Folder> outputs;
     guarded([&] { outputs = output_folders(ini); });
     f_lists = ::scan_categories(folders, outputs, guard, progress);
     for (const T_Uninstall_Category& c : kCategories)

@@ -77,6 +77,9 @@ TEST(OutputName, ExtensionRulesAndNoPathInTheExtension)
         {"/in/a.WZ5", "CSV", "a.CSV"},     {"/in/a.WZ5", ".CSV", "a.CSV"},       {"/in/a.b.EJU", "txt", "a.b.txt"},
         {"/in/a", "CSV", "a.CSV"},         {"/in/a.WZ5", "_wl.csv", "a_wl.csv"}, {"/in/a.WZ5", "../../x", "a....x"},
         {"/in/a.WZ5", "/etc/x", "a.etcx"}, {"/in/a.WZ5", "c:\\x", "a.cx"},
+        // A hidden recording gives an output the user sees; nothing is left of a name of dots.
+        {"/in/.._06_05_2014-07_08_09.WZ5", "CSV", "_06_05_2014-07_08_09.CSV"},
+        {"/in/.a\u202Eb.WZ5", "CSV", "ab.CSV"},  {"/in/.WZ5", "CSV", ""},  {"/in/...", "CSV", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(output_file_name(c.input, c.ext), c.expected) << c.input << " " << c.ext;

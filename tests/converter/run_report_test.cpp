@@ -82,14 +82,13 @@ TEST_F(RunReport, ProgramFilesAndInputsStayAndTheReportNamesEveryFileLeftOrMoved
           "File : %I/quarlo5.WZ5 not converted: its output would replace " + root +
               "/quarlo5.ini, a file of the program"},
          {}},
+        // An output never begins with a dot: the lock stays, the output is seen.
         {"the settings' lock",
          {{".quarlo5.WZ5", Kind::Wz5}},
          root,
          ".ini.lock",
-         0,
-         {"0  Files successfully converted", "",
-          "File : %I/.quarlo5.WZ5 not converted: its output would replace " + root +
-              "/.quarlo5.ini.lock, a file of the program"},
+         1,
+         {"Converting Files:", "", "1  Files successfully converted"},
          {}},
         {"the catalogue",
          {{"quarlo5.WZ5", Kind::Wz5}},

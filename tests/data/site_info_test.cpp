@@ -10,6 +10,7 @@
 #include "data/site_info.h"
 #include "data/site_info_view.h"
 #include "data/site_manager.h"
+#include "data/sqlite_wrap.h"
 #include "key_edits.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
@@ -352,6 +353,34 @@ TEST_F(SiteInfoWindow, ReadsAreListedAndDrawnAsBars)
     ASSERT_EQ(bars->data()->size(), 1);
     EXPECT_EQ(bars->data()->at(0)->value, 87.5);
     EXPECT_EQ(cli("select battery from read_connect"), QStringLiteral("87.5"));
+}
+
+// A read while another program holds the catalogue, and the program ends
+// before it lets go: the read's entry is written at the next start's first look.
+TEST_F(SiteInfoWindow, AReadBookedWhileTheCatalogueIsHeldOutlivesTheProgram)
+{
+    db().add_SN("1234");
+    TSQLiteDatabase::set_busy_wait_ms(50);
+    {
+        TSQLiteDatabase other(path());
+        other.exec("begin exclusive");
+        try {
+            form->add_connect_history_item(1234, 87.5);
+        } catch (const std::exception&) {
+            // the window's caller tells the user
+        }
+        form.reset();
+        T_Site_Manager::resetInstance();
+        other.exec("commit");
+    }
+    EXPECT_EQ(cli("select count(*) from read_connect"), QStringLiteral("0"));
+    form = std::make_unique<Tsite_info_form>();
+    form->show();
+    form->set_sn(1234);
+    EXPECT_EQ(cli("select battery from read_connect"), QStringLiteral("87.5"));
+    // Written once: a further look writes it no second time.
+    form->set_sn(1234);
+    EXPECT_EQ(cli("select count(*) from read_connect"), QStringLiteral("1"));
 }
 
 // A bar as the chart draws it: the columns of yellow just above the axis,

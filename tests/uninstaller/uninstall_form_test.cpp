@@ -679,7 +679,8 @@ TEST_F(Uninstall, NoCategoryButTheDataRootsTakesTheFilesDirectlyInIt)
             prompts->pushResult(platform::mrYes);
             ctl<QPushButton>("unistallButton")->click();
             EXPECT_EQ(direct(), before);
-            EXPECT_TRUE(QFileInfo::exists(root + "/data/rec.WZ5"));
+            // With the measuring data at the root, "data" is one of its site folders.
+            EXPECT_EQ(QFileInfo::exists(root + "/data/rec.WZ5"), s.tag != 3 || target != root);
         }
     }
     // The data root's own category still takes the programs' files there; the
@@ -815,6 +816,91 @@ TEST_F(Uninstall, ACategoryPointedAtAnotherCategorysFolderTakesOnlyItsOwnKindThe
             ctl<QPushButton>("unistallButton")->click();
             EXPECT_EQ(before - all(), QSet<QString>{target + "/" + s.kind});
         }
+    }
+}
+
+// "Measuring Data" takes the recordings of the site folders below its folder
+// also when that folder is the data root or another category's as well;
+// there it takes nothing but the recordings, and nothing directly in the root.
+TEST_F(Uninstall, MeasuringDataTakesTheSiteFoldersRecordingsWhereverItsFolderIsShared)
+{
+    const struct {
+        const char* what;
+        const char* exportdir;  // below the root ("" the root itself)
+        const char* graphics;   // the pictures' setting, below the root; nullptr its own
+        bool slash;             // the setting typed with a closing slash
+    } cases[] = {
+        {"its own folder", "data", nullptr, false},
+        {"the data root", "", nullptr, false},
+        {"the data root, typed with a slash", "", nullptr, true},
+        {"the pictures' folder", "graphics", nullptr, false},
+        {"one folder for the recordings and the pictures", "data", "data", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        repopulate();
+        const QString wf = QString(c.exportdir).isEmpty() ? QString() : QString(c.exportdir) + "/";
+        const QStringList recordings{wf + "Pegel B/r1.WZ5", wf + "Pegel B/deep/r2.WZ5", wf + "back/r1.WZ5"};
+        for (const QString& r : recordings)
+            file(r);
+        file(wf + "Pegel B/site.png");
+        file("root.WZ5");
+        TIniHandler::getInstance().file().writeString(
+            "general", "exportdir", QDir::cleanPath(root + "/" + c.exportdir) + (c.slash ? "/" : ""));
+        if (c.graphics)
+            TIniHandler::getInstance().file().writeString("general", "GraphicsDir", root + "/" + c.graphics);
+        open();
+        ctl<QRadioButton>("cust_radio")->click();
+        box(3)->click();
+        prompts->pushResult(platform::mrYes);
+        ctl<QPushButton>("unistallButton")->click();
+        for (const QString& r : recordings)
+            EXPECT_FALSE(QFileInfo::exists(root + "/" + r)) << r.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(root + "/root.WZ5"));
+        EXPECT_TRUE(QFileInfo::exists(root + "/quarlo5.ini"));
+        for (const char* other : {"configurations/a.xml", "templates/t.xml", "logs/log.txt", "graphics/g.bmp",
+                                  "SQLite/quarlo5.db3", "data_export/GWBase/gw.txt", "EJU/e.EJU"})
+            EXPECT_TRUE(QFileInfo::exists(root + "/" + other)) << other;
+        EXPECT_EQ(QFileInfo::exists(root + "/" + wf + "Pegel B/site.png"), c.graphics || wf != "data/");
+    }
+}
+
+// An output no category owns (the GWBase and AquaInfo exports, the batch
+// converter's files) written into a category's folder stays when that category goes.
+TEST_F(Uninstall, ACategorysFolderThatAnOutputNamesGivesUpOnlyTheCategorysKind)
+{
+    const struct {
+        int tag;
+        const char* key; // of section "general" or "dbconfig"
+        const char* own; // the category's file in that folder
+        const char* outputSection;
+        const char* outputKey;
+        bool tilde; // the output's folder typed from the home folder on, with a closing slash
+    } cases[] = {
+        {3, "exportdir", "rec.WZ5", "Text_Converter", "GWBase", false},
+        {5, "GraphicsDir", "pic.png", "Text_Converter", "AquaInfo", false},
+        {9, "sqlitePath", "quarlo5.db3", "quarlo_converter", "output_directory", false},
+        {5, "GraphicsDir", "pic.png", "general", "EJUExportdir", false},
+        {3, "exportdir", "rec.WZ5", "Text_Converter", "GWBase", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1%2").arg(c.outputKey, c.tilde ? " with ~" : "").toStdString());
+        repopulate();
+        const QString folder = root + "/shared";
+        file("shared/" + QString(c.own));
+        file("shared/out.txt");
+        file("shared/sub/out2.txt");
+        TIniHandler::getInstance().file().writeString(c.tag == 9 ? "dbconfig" : "general", c.key, folder);
+        TIniHandler::getInstance().file().writeString(
+            c.outputSection, c.outputKey, c.tilde ? "~/" + QDir::home().relativeFilePath(folder) + "/" : folder);
+        open();
+        ctl<QRadioButton>("cust_radio")->click();
+        box(c.tag)->click();
+        prompts->pushResult(platform::mrYes);
+        ctl<QPushButton>("unistallButton")->click();
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + c.own));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/out.txt"));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/sub/out2.txt"));
     }
 }
 
