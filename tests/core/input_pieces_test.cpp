@@ -14,16 +14,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,7 +75,7 @@ TEST_F(TimeFrame, TypedValuesAreLimitedAndADayChangeClearsTheTime)
     QTest::keyClicks(min, "7x5");
     EXPECT_EQ(min->text(), "59");
     EXPECT_EQ(frame.zeit_longword(), 3600u + 59 * 60);
-    EXPECT_EQ(changes.count(), 3);  // one per key released
+    EXPECT_EQ(changes.count(), 2);  // one per key that changed the field
 
     frame.set_day_enabled(true);
     auto* day = child<QLineEdit>("day_ed");
@@ -140,6 +146,69 @@ TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
     child<QLineEdit>("sec_ed")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(min->text(), "20");
     EXPECT_EQ(frame.zeit_longword(), 20u * 60);
+}
+
+// The other roads a mouse user takes into a field after a click: a paste by Ctrl+V or by the
+// field's menu gives the number pasted, the value a read returns included; a part the user
+// selected himself is what the digits replace; the keypad's digits and a Home first type as the
+// main block's do.
+TEST_F(TimeFrame, PastedOrSelectedDigitsAfterAClickAreTheNumberMeant)
+{
+    const auto menuPaste = [](QLineEdit* ed) {
+        const QPoint at(ed->width() / 2, ed->height() / 2);
+        QTest::mouseClick(ed, Qt::RightButton, {}, at);
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, ed->mapToGlobal(at));
+        QApplication::sendEvent(ed, &menuAsked);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        // The menu's paste is the entry that names the paste keys.
+        const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().endsWith(QLatin1Char('\t') + keys))
+                paste = a;
+        ASSERT_TRUE(paste && paste->isEnabled());
+        menu->close();
+        paste->trigger();
+    };
+    const struct {
+        const char* road;
+        quint32 before; // minutes shown
+        std::function<void(QLineEdit*)> after_click;
+        quint32 after;
+        const char* shows;
+    } cases[] = {
+        {"Ctrl+V", 60, [](QLineEdit* ed) { QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier); }, 900, "15"},
+        {"menu paste", 60, menuPaste, 900, "15"},
+        {"the 5 selected, 0 typed", 900,
+         [](QLineEdit* ed) {
+             testenv::clickBefore(ed, 1);
+             QTest::keyClick(ed, Qt::Key_End, Qt::ShiftModifier);
+             testenv::RealKeys{}.type(ed, "0");
+         },
+         600, "10"},
+        {"keypad 15", 60, [](QLineEdit* ed) { testenv::RealKeys{testenv::Keyboard::GermanKeypad}.type(ed, "15"); },
+         900, "15"},
+        {"Home, 12", 60,
+         [](QLineEdit* ed) {
+             QTest::keyClick(ed, Qt::Key_Home);
+             testenv::RealKeys{}.type(ed, "12");
+         },
+         720, "12"},
+    };
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* min = child<QLineEdit>("min_ed");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        QGuiApplication::clipboard()->setText(QStringLiteral("15"));
+        frame.set_zeit_longword(c.before);
+        frame.setFocus();
+        testenv::clickIntoMiddle(min);
+        c.after_click(min);
+        EXPECT_EQ(min->text(), c.shows);
+        EXPECT_EQ(frame.zeit_longword(), c.after);
+    }
 }
 
 TEST_F(TimeFrame, HoldingAStepButtonRepeatsAndWraps)
