@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,10 @@ TOrveltTimeFrame::TOrveltTimeFrame(QWidget* parent) : QFrame(parent)
         c.ed->setObjectName(name + QStringLiteral("_ed"));
         c.ed->setText(QStringLiteral("00"));
         input_fields::attach(c.ed, input_fields::digits_KeyPress);
+        // A paste of anything but digits changes nothing, as a typed letter does.
+        c.ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), c.ed));
         c.ed->installEventFilter(this);
+        connect(c.ed, &QLineEdit::textEdited, this, [this, i] { edited(static_cast<Field>(i)); });
         c.up = new QToolButton(this);
         c.up->setObjectName(name + QStringLiteral("_up_btn"));
         c.up->setProperty("tag", 1);
@@ -98,7 +102,8 @@ TOrveltTimeFrame::TOrveltTimeFrame(QWidget* parent) : QFrame(parent)
     f_repeat.setInterval(kRepeatMs);
     connect(&f_repeat, &QTimer::timeout, this, [this] { step(f_repeatField, f_repeatDelta); });
     // The edits show what a read returns, also before the first write.
-    showValue(Hour);
+    for (Field f : {Day, Hour, Min, Sec})
+        showValue(f);
     showArrows(nullptr);
     layoutColumns();
 }
@@ -146,11 +151,34 @@ void TOrveltTimeFrame::showValue(Field f)
 {
     const int digits = f == Day ? f_tage_stellen : 2;
     TEdit* ed = f_cols[f].ed;
-    f_held[f] = true;
     if (digits == 2 || digits == 3)
         ed->setText(QStringLiteral("%1").arg(f_values[f], digits, 10, QLatin1Char('0')));
     else
         ed->clear();
+    hold(f);
+}
+
+void TOrveltTimeFrame::hold(Field f)
+{
+    f_held[f] = true;
+    f_heldText[f] = f_cols[f].ed->text();
+}
+
+void TOrveltTimeFrame::edited(Field f)
+{
+    TEdit* ed = f_cols[f].ed;
+    if (f_held[f]) {
+        // Text put in by a paste (keys, menu, a drop) at the cursor of a field the user had not
+        // begun to type over: what he brought is the field's, as typed digits are.
+        f_held[f] = false;
+        const QString now = ed->text();
+        const QString& was = f_heldText[f];
+        const qsizetype n = now.size() - was.size();
+        const qsizetype end = ed->cursorPosition();
+        if (n > 0 && end >= n && now.left(end - n) + now.mid(end) == was)
+            ed->setText(now.mid(end - n, n));
+    }
+    typed(f);
 }
 
 void TOrveltTimeFrame::resetTime()
@@ -288,11 +316,11 @@ bool TOrveltTimeFrame::eventFilter(QObject* watched, QEvent* event)
     const auto f = static_cast<Field>(i);
     TEdit* ed = f_cols[f].ed;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: f_held[f] = true; break;
+    case QEvent::MouseButtonPress: hold(f); break;
     case QEvent::FocusIn: {
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            f_held[f] = true;
+            hold(f);
         break;
     }
     case QEvent::FocusOut:
@@ -302,20 +330,22 @@ bool TOrveltTimeFrame::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         // A typed digit never joins the zeros a click left in the field: the first one after a
-        // click replaces the field's text, as Backspace or Delete there clears it.
+        // click replaces the field's text, as Backspace or Delete there clears it. A part the
+        // user selected is what his key replaces.
         const auto* ke = static_cast<QKeyEvent*>(event);
         const QString text = ke->text();
         const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
         const bool erase = ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete;
         if (f_held[f] && (digit || erase)) {
             f_held[f] = false;
+            if (ed->hasSelectedText())
+                break;
             ed->clear();
             if (erase)
                 return true;
         }
         break;
     }
-    case QEvent::KeyRelease: typed(f); break;
     default: break;
     }
     return false;

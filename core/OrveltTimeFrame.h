@@ -71,6 +71,9 @@ private:
     void showValue(Field f);
     void resetTime();
     void typed(Field f);
+    // The user changed the field's text, by a key or a paste.
+    void edited(Field f);
+    void hold(Field f);
     void step(Field f, int delta);
     void layoutColumns();
     void applyRadius();
@@ -81,6 +84,7 @@ private:
     // The field shows a value the user has not begun to type over since the click or the
     // focus that brought him there: his first digit replaces it whole.
     std::array<bool, FieldCount> f_held{true, true, true, true};
+    std::array<QString, FieldCount> f_heldText; // the text it showed then
     QLabel* sep_1 = nullptr;
     QLabel* sep_2 = nullptr;
     int f_tage_stellen = 2;

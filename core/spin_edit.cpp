@@ -3,12 +3,23 @@
 #include "tr.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolTip>
 
 #include <optional>
 
-TSpinEdit::TSpinEdit(QWidget* parent, Below below) : QSpinBox(parent), m_below(below) {}
+namespace {
+// As long as a tip stays for a sentence of this length.
+constexpr int kSaidMs = 10000;
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent, Below below) : QSpinBox(parent), m_below(below)
+{
+    m_unsay.setSingleShot(true);
+    m_unsay.setInterval(kSaidMs);
+    connect(&m_unsay, &QTimer::timeout, this, [this] { unsay(); });
+}
 
 std::optional<qlonglong> TSpinEdit::typedNumber(const QString& input) const
 {
@@ -46,16 +57,37 @@ QValidator::State TSpinEdit::validate(QString& input, int& pos) const
 
 void TSpinEdit::say(const QString& text) const
 {
+    // A tip window of its own: Qt's tool tip goes at the next click or focus change, which is the
+    // very moment a refusal on leaving is said.
     auto* self = const_cast<TSpinEdit*>(this);
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, self);
+    if (!m_said) {
+        self->m_said = new QLabel(self, Qt::ToolTip);
+        m_said->setObjectName(QStringLiteral("spin_said"));
+        m_said->setPalette(QToolTip::palette());
+        m_said->setFont(QToolTip::font());
+        m_said->setMargin(3);
+        m_said->setFrameStyle(QFrame::Box | QFrame::Plain);
+    }
+    m_said->setText(text);
+    m_said->adjustSize();
+    m_said->move(mapToGlobal(QPoint(0, height())));
+    m_said->show();
+    self->m_unsay.start();
 }
 
-void TSpinEdit::refuseUnread() const
+void TSpinEdit::unsay()
+{
+    m_unsay.stop();
+    if (m_said)
+        m_said->hide();
+}
+
+bool TSpinEdit::refuseUnread() const
 {
     QString text = lineEdit()->text();
     int pos = lineEdit()->cursorPosition();
     if (QSpinBox::validate(text, pos) == QValidator::Acceptable)
-        return;
+        return false;
     const QString shown = cleanText().trimmed();
     if (shown.isEmpty())
         say(tr_("spin_none", "No number is typed: %1 is kept.").arg(value()));
@@ -65,6 +97,13 @@ void TSpinEdit::refuseUnread() const
                 .arg(minimum())
                 .arg(maximum())
                 .arg(value()));
+    return true;
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event)
+{
+    unsay();
+    QSpinBox::focusInEvent(event);
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event)
@@ -73,9 +112,23 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
     QSpinBox::focusOutEvent(event);
 }
 
+void TSpinEdit::hideEvent(QHideEvent* event)
+{
+    unsay();
+    QSpinBox::hideEvent(event);
+}
+
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        refuseUnread();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        unsay();
+        QSpinBox::keyPressEvent(event);
+        return;
+    }
+    const bool refused = refuseUnread();
     QSpinBox::keyPressEvent(event);
+    // Enter on a refused number ends here: no button of the window acts on the value kept.
+    if (refused)
+        event->accept();
 }

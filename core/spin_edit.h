@@ -5,9 +5,13 @@
 // presses Enter, and the box shows the value it keeps; where the window's rule says so it is
 // raised to the smallest at once instead.
 
+#include <QPointer>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <optional>
+
+class QLabel;
 
 class TSpinEdit : public QSpinBox {
 public:
@@ -17,14 +21,21 @@ public:
     QValidator::State validate(QString& input, int& pos) const override;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The typed text without prefix and suffix read as a whole number.
     std::optional<qlonglong> typedNumber(const QString& input) const;
+    // The word shown under the box until the user types there again or a while has passed.
     void say(const QString& text) const;
-    void refuseUnread() const;
+    void unsay();
+    // True when the text typed is no number of the box, which keeps its value and says so.
+    bool refuseUnread() const;
 
     Below m_below;
+    QPointer<QLabel> m_said;
+    QTimer m_unsay;
 };

@@ -19,10 +19,12 @@
 #include "platform/prompt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -746,6 +748,13 @@ std::optional<double> Tsite_info_form::coordinate(int which, bool degree, QStrin
     if (degree) {
         try {
             const YCoordinate read(edit->text(), l.n, l.s, l.e, l.w);
+            // The letter is the sign: one the reader does not know would be taken as north or east.
+            const QString one = which == 0 ? l.n : l.e, other = which == 0 ? l.s : l.w;
+            const QString letter = edit->text().right(1);
+            if (letter != one && letter != other) {
+                refusal = site_info_view::hemisphere_refusal(field, edit->text(), one, other);
+                return std::nullopt;
+            }
             // 75 minutes would carry into the degrees: a degree other than the one typed.
             if (read.Minute() > 59 || read.Second() >= 60) {
                 refusal = site_info_view::sexagesimal_refusal(field, edit->text());
@@ -1300,6 +1309,15 @@ bool Tsite_info_form::degree_key(QLineEdit* edit, const QKeyEvent& key)
         if (entry.digits.size() >= entry.length)
             entry = {};
     };
+    if (key.matches(QKeySequence::Paste)) {
+        // A paste is read as the same characters typed, so it fills the fields as keys do.
+        const QString pasted = QGuiApplication::clipboard()->text();
+        for (const QChar c : pasted) {
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &typed);
+        }
+        return true;
+    }
     const QString text = key.text();
     if (entry.edit && key.key() == Qt::Key_Backspace && !entry.digits.isEmpty()) {
         entry.digits.chop(1);

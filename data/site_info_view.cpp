@@ -117,8 +117,9 @@ QString delete_question(const T_Site_Notes& note)
 
 QString degree_mask()
 {
-    // Every position is required, as the fixed-width text the coordinate parser reads.
-    return QStringLiteral("999\u00B0 99' 99") + FormatSettings().DecimalSeparator + QStringLiteral("999999\" N");
+    // Every position is required, as the fixed-width text the coordinate parser reads; the
+    // hemisphere takes a letter only, shown upper case however it is typed.
+    return QStringLiteral("999\u00B0 99' 99") + FormatSettings().DecimalSeparator + QStringLiteral("999999\" >A");
 }
 
 QString degree_initial(const QString& hemisphere)
@@ -202,6 +203,11 @@ std::optional<TDegreeField> closed_degree_field(const QString& text, int cursor,
 QString coordinate_range_refusal(const QString& field, const QString& text, double limit)
 {
     return QStringLiteral("%1: '%2' is not from -%3 to %3 degrees").arg(field, text.trimmed()).arg(limit);
+}
+
+QString hemisphere_refusal(const QString& field, const QString& text, const QString& one, const QString& other)
+{
+    return QStringLiteral("%1: '%2' names no hemisphere of it: type %3 or %4").arg(field, text.trimmed(), one, other);
 }
 
 QString sexagesimal_refusal(const QString& field, const QString& text)

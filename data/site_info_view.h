@@ -73,6 +73,8 @@ inline constexpr double kLongitudeLimit = 180;
 // The refusal of a coordinate outside its range.
 QString coordinate_range_refusal(const QString& field, const QString& text, double limit);
 
+// The refusal of a degree text whose letter is no hemisphere of its axis (`one` or `other`).
+QString hemisphere_refusal(const QString& field, const QString& text, const QString& one, const QString& other);
 // The refusal of a degree text with minutes or seconds of 60 or more.
 QString sexagesimal_refusal(const QString& field, const QString& text);
 

@@ -14,16 +14,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,7 +75,7 @@ TEST_F(TimeFrame, TypedValuesAreLimitedAndADayChangeClearsTheTime)
     QTest::keyClicks(min, "7x5");
     EXPECT_EQ(min->text(), "59");
     EXPECT_EQ(frame.zeit_longword(), 3600u + 59 * 60);
-    EXPECT_EQ(changes.count(), 3);  // one per key released
+    EXPECT_EQ(changes.count(), 2);  // one per key that changed the field
 
     frame.set_day_enabled(true);
     auto* day = child<QLineEdit>("day_ed");
@@ -140,6 +146,69 @@ TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
     child<QLineEdit>("sec_ed")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(min->text(), "20");
     EXPECT_EQ(frame.zeit_longword(), 20u * 60);
+}
+
+// The other roads a mouse user takes into a field after a click: a paste by Ctrl+V or by the
+// field's menu gives the number pasted, the value a read returns included; a part the user
+// selected himself is what the digits replace; the keypad's digits and a Home first type as the
+// main block's do.
+TEST_F(TimeFrame, PastedOrSelectedDigitsAfterAClickAreTheNumberMeant)
+{
+    const auto menuPaste = [](QLineEdit* ed) {
+        const QPoint at(ed->width() / 2, ed->height() / 2);
+        QTest::mouseClick(ed, Qt::RightButton, {}, at);
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, at, ed->mapToGlobal(at));
+        QApplication::sendEvent(ed, &menuAsked);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        // The menu's paste is the entry that names the paste keys.
+        const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().endsWith(QLatin1Char('\t') + keys))
+                paste = a;
+        ASSERT_TRUE(paste && paste->isEnabled());
+        menu->close();
+        paste->trigger();
+    };
+    const struct {
+        const char* road;
+        quint32 before; // minutes shown
+        std::function<void(QLineEdit*)> after_click;
+        quint32 after;
+        const char* shows;
+    } cases[] = {
+        {"Ctrl+V", 60, [](QLineEdit* ed) { QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier); }, 900, "15"},
+        {"menu paste", 60, menuPaste, 900, "15"},
+        {"the 5 selected, 0 typed", 900,
+         [](QLineEdit* ed) {
+             testenv::clickBefore(ed, 1);
+             QTest::keyClick(ed, Qt::Key_End, Qt::ShiftModifier);
+             testenv::RealKeys{}.type(ed, "0");
+         },
+         600, "10"},
+        {"keypad 15", 60, [](QLineEdit* ed) { testenv::RealKeys{testenv::Keyboard::GermanKeypad}.type(ed, "15"); },
+         900, "15"},
+        {"Home, 12", 60,
+         [](QLineEdit* ed) {
+             QTest::keyClick(ed, Qt::Key_Home);
+             testenv::RealKeys{}.type(ed, "12");
+         },
+         720, "12"},
+    };
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* min = child<QLineEdit>("min_ed");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        QGuiApplication::clipboard()->setText(QStringLiteral("15"));
+        frame.set_zeit_longword(c.before);
+        frame.setFocus();
+        testenv::clickIntoMiddle(min);
+        c.after_click(min);
+        EXPECT_EQ(min->text(), c.shows);
+        EXPECT_EQ(frame.zeit_longword(), c.after);
+    }
 }
 
 TEST_F(TimeFrame, HoldingAStepButtonRepeatsAndWraps)
@@ -285,6 +354,16 @@ TEST(KeyFilterRules, CtrlCVXCopyPasteAndCutOnce)
     EXPECT_EQ(edit.text(), "231");
 }
 
+// The words the user can read beside the controls: every tip window on the screen.
+QString wordsInSight()
+{
+    QStringList words;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* tip = qobject_cast<QLabel*>(w); tip && tip->windowType() == Qt::ToolTip && tip->isVisible())
+            words << tip->text();
+    return words.join(QLatin1Char('\n'));
+}
+
 // A number typed into a spin box after a click at the end of its text, then the box left: a number
 // above the largest is shown as the largest, never a key dropped ("300" staying "30"); one below the
 // smallest is raised at once where the box's rule says so, else refused aloud on leaving with the
@@ -320,7 +399,6 @@ TEST(SpinEdit, ATypedNumberOutsideTheRangeIsShownClampedOrRefusedAloud)
     auto* edit = box->findChild<QLineEdit*>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        QToolTip::hideText();
         auto* rebuilt = new TSpinEdit(&window, c.below);
         layout->replaceWidget(box, rebuilt);
         delete box;
@@ -342,9 +420,65 @@ TEST(SpinEdit, ATypedNumberOutsideTheRangeIsShownClampedOrRefusedAloud)
         EXPECT_EQ(edit->text(), c.shows);
         EXPECT_EQ(box->value(), c.value);
         if (*c.said)
-            EXPECT_TRUE(QToolTip::text().contains(QLatin1String(c.said))) << QToolTip::text().toStdString();
+            EXPECT_TRUE(wordsInSight().contains(QLatin1String(c.said))) << wordsInSight().toStdString();
         else
-            EXPECT_TRUE(QToolTip::text().isEmpty()) << QToolTip::text().toStdString();
+            EXPECT_TRUE(wordsInSight().isEmpty()) << wordsInSight().toStdString();
+    }
+}
+
+// In a dialog with an OK that Enter presses: a refused number is said where the user is still
+// looking when he leaves the box by a click or presses Enter, and Enter on a refused number
+// presses no OK; a number above the largest, shown as the largest while typed, is what Enter takes.
+TEST(SpinEdit, ARefusalStaysInSightAndEnterOnItPressesNothing)
+{
+    const struct {
+        const char* road;
+        int max;
+        const char* keys; // typed after a click at the end of "5"; "\b" is Backspace
+        bool enter;       // else the box is left by a click into the next field
+        int value;
+        bool accepted;
+        const char* said;
+    } cases[] = {
+        {"0, a click away", 255, "\b0", false, 5, false, "\"0\" is not from 1 to 255: 5 is kept"},
+        {"emptied, a click away", 255, "\b", false, 5, false, "No number is typed: 5 is kept"},
+        {"0, Enter", 255, "\b0", true, 5, false, "\"0\" is not from 1 to 255: 5 is kept"},
+        {"500, Enter", 100, "00", true, 100, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        QDialog dialog;
+        auto* box = new TSpinEdit(&dialog);
+        box->setRange(1, c.max);
+        box->setValue(5);
+        auto* next = new QLineEdit(&dialog);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        layout->addWidget(buttons);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* edit = box->findChild<QLineEdit*>();
+        box->setFocus(Qt::MouseFocusReason);
+        testenv::clickBefore(edit, int(edit->text().size()));
+        for (const QChar k : QString::fromLatin1(c.keys))
+            if (k == QLatin1Char('\b'))
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else
+                testenv::RealKeys{}.type(box, QString(k));
+        if (c.enter) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(next, Qt::LeftButton);
+            ASSERT_TRUE(next->hasFocus());
+        }
+        EXPECT_EQ(box->value(), c.value);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        if (*c.said)
+            EXPECT_TRUE(wordsInSight().contains(QLatin1String(c.said))) << wordsInSight().toStdString();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/prompt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
@@ -757,6 +758,65 @@ TEST_F(LocaleRoad, DigitsTypedAfterAClickReplaceWhatTheDegreeFieldHeld)
         } else {
             ASSERT_EQ(prompts->requests.size(), 1u);
             EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("Latitude: '048\u00B0 75'")))
+                << prompts->requests[0].text.toStdString();
+            EXPECT_EQ(cli(stored), QStringLiteral("1.0|2.0"));
+        }
+    }
+}
+
+// The other roads into a degree field showing 048° 30' N / 008° 15' E: a paste after a click is
+// taken as the same digits typed (12° 15' = 12.25); the hemisphere letter is typed with or without
+// Shift, a west longitude or south latitude is negative, the poles and the date line are in
+// range (by hand: 90° 00' N = 90, 180° W = -180); a digit typed past the seconds never takes the
+// letter's place; a letter of the other axis is refused aloud and nothing is stored.
+TEST_F(LocaleRoad, PastedDigitsAndTheHemisphereLetterAreTheDegreeTypedOrRefused)
+{
+    const QString sep = FormatSettings().DecimalSeparator;
+    const QString stored =
+        QStringLiteral("select round(latitude, 6) || '|' || round(longitude, 6) from location_info where sn_id = "
+                       "(select sn_id from serials where sn = 1234)");
+    form->set_sn(1234);
+    const int letter = int(site_info_view::degree_initial(QStringLiteral("N")).size()) - 1;
+    const struct {
+        const char* edit;
+        int at;            // the click: before this character
+        const char* keys;  // typed by keys; "^V" is Ctrl+V with "12" on the clipboard
+        const char* want;  // stored latitude|longitude, or empty for a refusal
+    } cases[] = {
+        {"longitudeDegree_edit", 0, "^V", "48.5|12.25"},
+        {"longitudeDegree_edit", letter, "w", "48.5|-8.25"},
+        {"latitudeDegree_edit", letter, "s", "-48.5|8.25"},
+        {"latitudeDegree_edit", 0, "0900000000000", "90.0|8.25"},
+        {"longitudeDegree_edit", 0, "1800000000000W", "48.5|-180.0"},
+        {"longitudeDegree_edit", 0, "18000000000000", "48.5|180.0"}, // the last digit has no place
+        {"latitudeDegree_edit", letter, "W", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " at " + std::to_string(c.at) + " typed " + c.keys);
+        chooseFormat(Tsite_info_form::kFloatFormat);
+        w<QLineEdit>("latitudeFloat_edit")->setText(QStringLiteral("48") + sep + QStringLiteral("5"));
+        w<QLineEdit>("longitudeFloat_edit")->setText(QStringLiteral("8") + sep + QStringLiteral("25"));
+        chooseFormat(Tsite_info_form::kDegreeFormat);
+        cli("update location_info set latitude = 1, longitude = 2");
+        auto* edit = w<QLineEdit>(c.edit);
+        edit->setFocus(Qt::MouseFocusReason);
+        testenv::clickBefore(edit, c.at);
+        ASSERT_FALSE(edit->hasSelectedText());
+        if (QLatin1String(c.keys) == QLatin1String("^V")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            testenv::typeKeys(edit, QString::fromLatin1(c.keys));
+        }
+        prompts->requests.clear();
+        click("save_btn");
+        if (*c.want) {
+            for (const auto& r : prompts->requests)
+                ADD_FAILURE() << "a box: " << r.text.toStdString();
+            EXPECT_EQ(cli(stored), QLatin1String(c.want)) << edit->text().toStdString();
+        } else {
+            ASSERT_EQ(prompts->requests.size(), 1u) << edit->text().toStdString();
+            EXPECT_TRUE(prompts->requests[0].text.startsWith(QStringLiteral("Latitude: ")))
                 << prompts->requests[0].text.toStdString();
             EXPECT_EQ(cli(stored), QStringLiteral("1.0|2.0"));
         }
