@@ -274,6 +274,8 @@ public:
         return !pending() || commit();
     }
 
+    bool showsTyped() { return pending() && m_edit->text() != valueText(); }
+
 private:
     // Typing is pending while the picker shows what this filter put there; a value set
     // by the program since (a refresh, a load) ends it.
@@ -306,6 +308,8 @@ private:
         m_run.clear();
         m_runStart = m_current;
     }
+
+    QString valueText() const { return m_picker->locale().toString(m_picker->dateTime(), m_picker->displayFormat()); }
 
     int last() const { return std::max(0, int(m_layout.fields.size()) - 1); }
 
@@ -613,6 +617,9 @@ private:
     {
         const QString text = composed();
         QDateTime typed = m_picker->dateTime();
+        // The text of the value held is that value, to the part of a second the text does not show.
+        if (text == valueText())
+            return typed;
         if (isDatePicker()) {
             const std::vector<QDate> dates = readingsOf(text, m_picker->displayFormat());
             if (dates.size() != 1) {
@@ -755,6 +762,12 @@ bool TakeTypedDateTime(QDateTimeEdit* picker)
 {
     TypedPicker* t = typing(picker);
     return !t || t->take();
+}
+
+bool ShowsTypedText(QDateTimeEdit* picker)
+{
+    TypedPicker* t = typing(picker);
+    return t && t->showsTyped();
 }
 
 std::optional<QDate> TypedDate(const QString& text, const TFormatSettings& fs)

@@ -36,3 +36,6 @@ void SetUpTimePicker(QDateTimeEdit* picker);
 // picker while it still has the focus). False, with the word shown at the picker, while
 // the picker shows a typed text that is no date or time: it then has no value to give.
 bool TakeTypedDateTime(QDateTimeEdit* picker);
+// True while the picker shows keys typed into it that are not its value: a refresh by the
+// program leaves such a picker alone, and any other picker shows the value it is given.
+bool ShowsTypedText(QDateTimeEdit* picker);

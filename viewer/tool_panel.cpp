@@ -133,12 +133,13 @@ void Tnew_viewer_form::build_time_axis_page()
 void Tnew_viewer_form::show_bottom_range(double lo, double hi)
 {
     const bool was = std::exchange(bottom_axis_auto_check, true);
-    // A picker the user is typing into is left alone; it shows the range once it is left.
+    // A picker showing what the user types is left alone; it shows the range once it is left.
+    // One that merely keeps the focus shows the range, so an arrow on it steps the range shown.
     for (auto [d, t, v] : {std::tuple{"bottom_max_date", "bottom_max_time", hi},
                            std::tuple{"bottom_min_date", "bottom_min_time", lo}}) {
-        if (auto* date = findChild<QDateEdit*>(QLatin1String(d)); !date->hasFocus())
+        if (auto* date = findChild<QDateEdit*>(QLatin1String(d)); !ShowsTypedText(date))
             date->setDate(date_of(v));
-        if (auto* time = findChild<QTimeEdit*>(QLatin1String(t)); !time->hasFocus())
+        if (auto* time = findChild<QTimeEdit*>(QLatin1String(t)); !ShowsTypedText(time))
             time->setTime(time_of(v));
     }
     bottom_axis_auto_check = was;

@@ -230,6 +230,42 @@ TEST_F(ToolPanelTest, ARangeTypedIntoTheTimeAxisIsTheRangeShown)
     }
 }
 
+// A zoom while a Time Axis field keeps the focus after Enter: every field shows the range the
+// chart shows, and an arrow on the hour steps that range; only a half-typed field is left alone.
+TEST_F(ToolPanelTest, AZoomIsTheRangeTheTimeAxisFieldsShowWhereverTheFocusIs)
+{
+    Tnew_viewer_form v;
+    v.resize(1200, 800);
+    v.show();
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A)); // 31.05.2012 14:05:00 to 14:07:00
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    viewer::TViewerChart* chart = v.chart();
+    const auto picker = [&](const char* name) { return v.findChild<QDateTimeEdit*>(QLatin1String(name)); };
+    const testenv::RealKeys keys;
+    keys.clickField(picker("bottom_min_date"), 0);
+    keys.type(picker("bottom_min_date"), QStringLiteral("3"));
+    const QString halfTyped = picker("bottom_min_date")->text();
+    wheel(chart, 120);
+    EXPECT_EQ(picker("bottom_min_date")->text(), halfTyped);
+    QTest::keyClick(picker("bottom_min_date"), Qt::Key_Escape);
+
+    keys.clickField(picker("bottom_max_time"), 0);
+    keys.type(picker("bottom_max_time"), QStringLiteral("14:06:00"));
+    QTest::keyClick(picker("bottom_max_time"), Qt::Key_Return);
+    wheel(chart, 120);
+    const QCPRange zoomed = chart->bottom()->range();
+    ASSERT_LT(zoomed.upper, EncodeDate(2012, 5, 31) + EncodeTime(14, 6, 0, 0));
+    for (const auto& [name, at, format] : {std::tuple{"bottom_max_time", zoomed.upper, "HH:mm:ss"},
+                                           std::tuple{"bottom_min_time", zoomed.lower, "HH:mm:ss"},
+                                           std::tuple{"bottom_min_date", zoomed.lower, ""}})
+        EXPECT_EQ(picker(name)->text(), FromTDateTime(at).toString(*format ? QString::fromLatin1(format) : PickerDateFormat()))
+            << name;
+    keys.clickField(picker("bottom_max_time"), 0);
+    QTest::keyClick(picker("bottom_max_time"), Qt::Key_Up);
+    EXPECT_NEAR(chart->bottom()->range().upper, zoomed.upper + 1.0 / 24, 1e-3 / 86400);
+}
+
 TEST_F(ToolPanelTest, AxisClicksOpenTheEditorOnlyWhereOneBelongs)
 {
     const QString a = wz5("a.WZ5", 111, 0x0002);
