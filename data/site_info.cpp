@@ -22,6 +22,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -1356,6 +1359,25 @@ bool Tsite_info_form::degree_key(QLineEdit* edit, const QKeyEvent& key)
     return true;
 }
 
+// The field's own menu, whose Paste is read as the paste key is: the same characters typed, so
+// digits pasted at the start of 008° never mix with those it held.
+void Tsite_info_form::degree_menu(QLineEdit* edit, const QPoint& at)
+{
+    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (!action->text().endsWith(pasteKey))
+            continue;
+        action->setObjectName(QStringLiteral("edit-paste"));
+        action->disconnect(edit);
+        connect(action, &QAction::triggered, edit, [edit] {
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::sendEvent(edit, &paste);
+        });
+    }
+    menu->exec(at);
+}
+
 bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Image1) {
@@ -1383,6 +1405,10 @@ bool Tsite_info_form::eventFilter(QObject* watched, QEvent* event)
             f_degree_entry = {};
         if (t == QEvent::KeyPress)
             return degree_key(static_cast<QLineEdit*>(watched), *static_cast<QKeyEvent*>(event));
+        if (t == QEvent::ContextMenu) {
+            degree_menu(static_cast<QLineEdit*>(watched), static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* edit = qobject_cast<QLineEdit*>(watched);

@@ -97,6 +97,7 @@ private:
     void drop_typed_note();
     void mark_unsaved(unsigned group) { f_unsaved |= group; }
     // A key typed into a degree edit; true when it was taken here.
+    void degree_menu(QLineEdit* edit, const QPoint& at);
     bool degree_key(QLineEdit* edit, const QKeyEvent& key);
     // Forgets everything of the shown serial number; saving stays off until
     // another is shown.

@@ -21,6 +21,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QTimer>
+#include <QMenu>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -780,10 +783,11 @@ TEST_F(LocaleRoad, PastedDigitsAndTheHemisphereLetterAreTheDegreeTypedOrRefused)
     const struct {
         const char* edit;
         int at;            // the click: before this character
-        const char* keys;  // typed by keys; "^V" is Ctrl+V with "12" on the clipboard
+        const char* keys;  // typed by keys; "^V" is Ctrl+V and "^M" the field's menu's Paste, with "12" on the clipboard
         const char* want;  // stored latitude|longitude, or empty for a refusal
     } cases[] = {
         {"longitudeDegree_edit", 0, "^V", "48.5|12.25"},
+        {"longitudeDegree_edit", 0, "^M", "48.5|12.25"},
         {"longitudeDegree_edit", letter, "w", "48.5|-8.25"},
         {"latitudeDegree_edit", letter, "s", "-48.5|8.25"},
         {"latitudeDegree_edit", 0, "0900000000000", "90.0|8.25"},
@@ -805,6 +809,22 @@ TEST_F(LocaleRoad, PastedDigitsAndTheHemisphereLetterAreTheDegreeTypedOrRefused)
         if (QLatin1String(c.keys) == QLatin1String("^V")) {
             QGuiApplication::clipboard()->setText(QStringLiteral("12"));
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (QLatin1String(c.keys) == QLatin1String("^M")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+            bool pasted = false;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QAction* paste = menu ? menu->findChild<QAction*>(QStringLiteral("edit-paste")) : nullptr;
+                if (paste) {
+                    pasted = true;
+                    paste->trigger();
+                }
+                if (menu)
+                    menu->close();
+            });
+            QContextMenuEvent opened(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(edit, &opened);
+            ASSERT_TRUE(pasted) << "the field's menu has no Paste";
         } else {
             testenv::typeKeys(edit, QString::fromLatin1(c.keys));
         }
