@@ -159,6 +159,10 @@ Tnew_viewer_form::Tnew_viewer_form(QWidget* parent) : QMainWindow(parent)
 
 Tnew_viewer_form::~Tnew_viewer_form()
 {
+    // The children go after this part of the viewer: a picker that loses the focus on the way,
+    // or any other child's signal, must reach no handler of a viewer that is no more.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     // Floating tables are windows of their own; they go with the viewer.
     if (A_TableGenerator)
         A_TableGenerator->close_all_tables();
