@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
@@ -273,35 +275,85 @@ FileText readText(const QString& fileName)
     return t;
 }
 
-// The lines of a file's text. Reading the file is cheap, splitting and
-// decoding it is not, and most reads find the bytes read the time before: the
-// lines of the last bytes of each file are kept and used while its bytes are
-// those.
-QStringList linesOf(const QString& fileName)
+// What reads look in: each section's entries, first occurrences only, by
+// folded name. Reading the file is cheap, splitting, decoding and searching
+// it at every read is not, and most reads find the bytes read the time
+// before: the index of the last bytes of each file is kept and used while
+// its bytes are those.
+struct IniIndex {
+    struct Section {
+        std::vector<Entry> entries;       // in file order
+        QHash<QString, qsizetype> byKey;  // folded key -> entries
+    };
+    QStringList names;                    // first spelling of each section, in file order
+    std::vector<Section> sections;        // in the order of `names`
+    QHash<QString, qsizetype> bySection;  // folded name -> sections
+
+    const Section* section(const QString& name) const
+    {
+        const auto it = bySection.constFind(name.toCaseFolded());
+        return it == bySection.constEnd() ? nullptr : &sections[static_cast<std::size_t>(*it)];
+    }
+};
+
+// The same answers as findSection and findKey over the lines: a section's body
+// runs to the next header of any name, a later section of the same name and a
+// later key of the same name are not seen.
+IniIndex indexOf(const QStringList& lines)
 {
+    IniIndex index;
+    IniIndex::Section* current = nullptr;
+    for (const QString& line : lines) {
+        if (const auto name = sectionOf(line)) {
+            current = nullptr;
+            const QString folded = name->toCaseFolded();
+            if (index.bySection.contains(folded))
+                continue;
+            index.bySection.insert(folded, static_cast<qsizetype>(index.sections.size()));
+            index.names << *name;
+            current = &index.sections.emplace_back();
+            continue;
+        }
+        if (!current)
+            continue;
+        auto e = entryOf(line);
+        if (!e)
+            continue;
+        const QString folded = e->key.toCaseFolded();
+        if (current->byKey.contains(folded))
+            continue;
+        current->byKey.insert(folded, static_cast<qsizetype>(current->entries.size()));
+        current->entries.push_back(std::move(*e));
+    }
+    return index;
+}
+
+std::shared_ptr<const IniIndex> indexOfFile(const QString& fileName)
+{
+    static const auto none = std::make_shared<const IniIndex>();
     QString unread;
     std::optional<QByteArray> bytes = readBytes(fileName, &unread);
     if (!bytes)
-        return {};
-    struct Split {
+        return none;
+    struct Kept {
         QByteArray bytes;
-        QStringList lines;
+        std::shared_ptr<const IniIndex> index;
     };
     static std::mutex mutex;
-    static std::map<QString, Split> kept;
+    static std::map<QString, Kept> kept;
     {
         const std::lock_guard lock(mutex);
         const auto k = kept.find(fileName);
         if (k != kept.end() && k->second.bytes == *bytes)
-            return k->second.lines;
+            return k->second.index;
     }
-    QStringList lines = textOf(*bytes).texts();
+    auto index = std::make_shared<const IniIndex>(indexOf(textOf(*bytes).texts()));
     const std::lock_guard lock(mutex);
     // A program reads a handful of files; one that reads many keeps the latest.
     if (kept.size() >= 32)
         kept.clear();
-    kept[fileName] = Split{std::move(*bytes), lines};
-    return lines;
+    kept[fileName] = Kept{std::move(*bytes), index};
+    return index;
 }
 
 QByteArray encodeLine(const QString& text, Encoding encoding)
@@ -413,21 +465,16 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName))
 {
 }
 
-QStringList IniFile::loadLines() const
-{
-    return linesOf(m_fileName);
-}
-
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
 {
-    const QStringList lines = loadLines();
-    const Range r = findSection(lines, section);
-    if (r.header < 0)
+    const auto index = indexOfFile(m_fileName);
+    const IniIndex::Section* s = index->section(section);
+    if (!s)
         return std::nullopt;
-    const qsizetype i = findKey(lines, r, key);
-    if (i < 0)
+    const auto it = s->byKey.constFind(key.toCaseFolded());
+    if (it == s->byKey.constEnd())
         return std::nullopt;
-    return entryOf(lines[i])->value;
+    return s->entries[static_cast<std::size_t>(*it)].value;
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
@@ -450,7 +497,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 bool IniFile::sectionExists(const QString& section) const
 {
-    return findSection(loadLines(), section).header >= 0;
+    return indexOfFile(m_fileName)->section(section) != nullptr;
 }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
@@ -461,19 +508,10 @@ bool IniFile::valueExists(const QString& section, const QString& key) const
 std::vector<std::pair<QString, QString>> IniFile::readSectionValues(const QString& section) const
 {
     std::vector<std::pair<QString, QString>> out;
-    const QStringList lines = loadLines();
-    const Range r = findSection(lines, section);
-    if (r.header < 0)
-        return out;
-    for (qsizetype i = r.begin; i < r.end; ++i) {
-        const auto e = entryOf(lines[i]);
-        if (!e)
-            continue;
-        const bool seen =
-            std::any_of(out.begin(), out.end(), [&](const auto& kv) { return sameName(kv.first, e->key); });
-        if (!seen)
-            out.emplace_back(e->key, e->value);
-    }
+    const auto index = indexOfFile(m_fileName);
+    if (const IniIndex::Section* s = index->section(section))
+        for (const Entry& e : s->entries)
+            out.emplace_back(e.key, e.value);
     return out;
 }
 
@@ -487,13 +525,7 @@ QStringList IniFile::readSection(const QString& section) const
 
 QStringList IniFile::readSections() const
 {
-    QStringList names;
-    for (const QString& line : loadLines()) {
-        const auto name = sectionOf(line);
-        if (name && !names.contains(*name, Qt::CaseInsensitive))
-            names << *name;
-    }
-    return names;
+    return indexOfFile(m_fileName)->names;
 }
 
 template <class Edit> void IniFile::update(Edit edit)
@@ -530,7 +562,11 @@ void IniFile::writeString(const QString& sectionName, const QString& keyName, co
         }
         const qsizetype i = findKey(lines, r, key);
         if (i >= 0) {
-            edit.replace(i, entryOf(lines[i])->key + QLatin1Char('=') + value);
+            const Entry held = *entryOf(lines[i]);
+            // A value the file holds already is not written again: nothing to replace and sync.
+            if (held.value == value)
+                return false;
+            edit.replace(i, held.key + QLatin1Char('=') + value);
             return true;
         }
         qsizetype last = r.header; // after the section's last non-blank line

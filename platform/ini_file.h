@@ -2,10 +2,10 @@
 // Our ini engine with the semantics of the Windows profile functions: section
 // and key names compared without regard to case, the first occurrence wins,
 // values trimmed. Nothing is cached: every read reads the file afresh (only
-// bytes read before are not split into lines again), every write rewrites it
-// at once into a temporary file that replaces the old one, under an exclusive
-// lock on a side file, so several programs can share one file without losing
-// each other's writes. A file is read as UTF-16LE after its byte-order mark,
+// bytes read before are not split and searched again), every write of a new
+// value rewrites it at once into a temporary file that replaces the old one,
+// under an exclusive lock on a side file, so several programs can share one
+// file without losing each other's writes. A file is read as UTF-16LE after its byte-order mark,
 // else line by line as UTF-8 or, where a line is no UTF-8, as Windows-1252; a
 // write keeps every line it does not change byte for byte and writes the
 // others in the file's own encoding.
@@ -63,7 +63,6 @@ public:
     void deleteKey(const QString& section, const QString& key);
 
 private:
-    QStringList loadLines() const;
     template <class Edit> void update(Edit edit);
 
     QString m_fileName;

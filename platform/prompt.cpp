@@ -143,10 +143,9 @@ public:
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
             if (!focus)
                 return;
-            const auto tops = QApplication::topLevelWidgets();
-            for (QWidget* w : tops)
-                if (w->windowHandle() == focus)
-                    note(w);
+            // The window's own widget, found by its id: a scan of every top-level
+            // widget at each activation grows with every window the program made.
+            note(QWidget::find(focus->winId()));
         });
     }
     QWidget* latest() const

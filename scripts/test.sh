@@ -80,9 +80,11 @@ tsan_result || { echo "ThreadSanitizer thread suites failed"; exit 1; }
 step "ThreadSanitizer thread suites (after the build)"
 [ "$status" -eq 0 ] || exit "$status"
 
-# Eight frames of where a block was allocated and freed: enough to find it in a
-# report, and a tenth less processor time than the default thirty on every malloc.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:malloc_context_size=8
+# No record of where each block was allocated and freed: keeping one costs every
+# malloc of the run an eighth more processor time. A report still names the bad
+# access and where it happened; rerun that test with
+# ASAN_OPTIONS=malloc_context_size=30 to see where the block came from and went.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:malloc_context_size=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The longest tests first, so that no long one starts near the end: a new
 # folder starts from the figures of a run on a two-core machine (names that
@@ -113,7 +115,8 @@ if [ "$tests_rc" -ne 0 ]; then
        /^\[  FAILED  \] [^ ]+(, where| \()/ { sub(/,$/, "", $4); print "  " shard ": " $4; running = "" }
        /^Test Failed/ && running != "" { print "  " shard ": stopped in " running; running = "" }' \
     build-test/Testing/Temporary/LastTest.log 2>/dev/null || true
-  echo "== The first failure:"
+  echo "== The first failure (an AddressSanitizer report names where its block was allocated"
+  echo "   and freed when the test is run again with ASAN_OPTIONS=malloc_context_size=30):"
   grep -m1 -A9 -E ': Failure$|ERROR: AddressSanitizer|runtime error:' \
     build-test/Testing/Temporary/LastTest.log 2>/dev/null | cut -c1-300 || true
   exit "$tests_rc"

@@ -100,6 +100,23 @@ TEST(IniFile, UpdatesInPlaceAppendsNewKeysToTheirSectionAndNewSectionsAtTheEnd)
     EXPECT_EQ(ini.readString(QStringLiteral("s"), QStringLiteral("new"), {}), QStringLiteral("x=y;z\\"));
 }
 
+// Saving settings writes every key; one the file holds already leaves the file
+// as it is, not replaced and synced once more.
+TEST(IniFile, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    const QString path = fileWith("[s]\nK = 1\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1"));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[s]\nK = 1\n"));
+    ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("2"));
+    EXPECT_EQ(testenv::readFile(path), QByteArray("[s]\nK=2\n"));
+}
+
 TEST(IniFile, KeepsCrLfLinesAndTheByteOrderMark)
 {
     const QString path = fileWith("\xEF\xBB\xBF[s]\r\nk=1\r\n");
