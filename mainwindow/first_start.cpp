@@ -61,7 +61,7 @@ bool run_dialogs(QWidget* parent, bool with_admin)
     // Its answers are kept in the settings alone: a file that takes no write (read-only, a
     // link to a place that is gone) is said, and this start runs on the defaults.
     try {
-        TIniHandler::getInstance().first_start(true);
+        TIniHandler::getInstance().file().rewrite();
     } catch (const platform::IniWriteError& e) {
         TLogFile::getInstance().addEvent(catCore, lError, QString::fromUtf8(e.what()));
         platform::messageBox(parent, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Warning);

@@ -599,6 +599,11 @@ void IniFile::eraseSection(const QString& section)
     });
 }
 
+void IniFile::rewrite()
+{
+    update([](EditLines&) { return true; });
+}
+
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
     update([&](EditLines& edit) {

@@ -61,6 +61,9 @@ public:
     void writeBool(const QString& section, const QString& key, bool value);
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
+    // Writes the file as it stands (a missing one empty): a write of a value the
+    // file holds writes nothing, this learns whether the file takes writes at all.
+    void rewrite();
 
 private:
     template <class Edit> void update(Edit edit);

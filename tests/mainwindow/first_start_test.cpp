@@ -11,6 +11,7 @@
 #include "device/FTDI_DETECT.h"
 #include "mainwindow/first_start.h"
 #include "mainwindow/first_start_dialogs.h"
+#include "platform/atomic_file.h"
 #include "platform/codepage1252.h"
 
 #include <QComboBox>
@@ -22,6 +23,9 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+#include <cerrno>
+#include <cstring>
 
 
 namespace {
@@ -221,6 +225,26 @@ TEST_F(FirstStartTest, WithoutAdministratorNoUserDataDialogAndWdIniUntouched)
     // A second start asks nothing.
     EXPECT_TRUE(first_start::run_dialogs(nullptr, true));
     EXPECT_EQ(driving->shown.size(), 4);
+}
+
+// A settings file that takes no write, holding the flag as the shipped file
+// does: the start says so once and runs on the defaults, no dialog asks for
+// choices that could not be kept.
+TEST_F(FirstStartTest, ASettingsFileThatTakesNoWriteIsToldAndNoDialogIsShown)
+{
+    const QByteArray before = testenv::readFile(ini().fileName());
+    ASSERT_TRUE(before.contains("first_start=1")) << before.toStdString();
+    driving->scriptedWhenNoActor = true;
+    platform::setDiskGate(std::make_shared<platform::RefusingDisk>(EROFS));
+    const std::shared_ptr<void> diskBack(nullptr, [](void*) { platform::setDiskGate(nullptr); });
+    EXPECT_TRUE(first_start::run_dialogs(nullptr, false));
+    EXPECT_TRUE(driving->shown.isEmpty()) << driving->shown.join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(driving->requests.size(), 1);
+    EXPECT_EQ(driving->requests[0].icon, platform::PromptIcon::Warning);
+    EXPECT_TRUE(driving->requests[0].text.contains(ini().fileName())) << driving->requests[0].text.toStdString();
+    EXPECT_TRUE(driving->requests[0].text.contains(QString::fromLocal8Bit(std::strerror(EROFS))))
+        << driving->requests[0].text.toStdString();
+    EXPECT_EQ(testenv::readFile(ini().fileName()), before);
 }
 
 TEST_F(FirstStartTest, DatabaseDialogKeepsAnExistingCatalogueAndAsksBeforeEmptyingOne)
