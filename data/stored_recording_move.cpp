@@ -514,7 +514,7 @@ Outcome run(const Plan& plan, const std::function<QDateTime()>& now, const Progr
     // Settings that cannot be written (a full disk) would leave the moved
     // files where no setting names them: they are tried before any file moves.
     try {
-        ini.set(IniKeys::use_documents_folder_decision_made, ini.get(IniKeys::use_documents_folder_decision_made));
+        ini.file().rewrite();
     } catch (const std::exception& e) {
         logFile.close();
         QFile::remove(out.log_file);
