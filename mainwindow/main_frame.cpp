@@ -138,7 +138,10 @@ void Tmain_Form::enable_gui(bool on)
     device_listview->setEnabled(on);
     mainPageControl->setTabVisible(mainPageControl->indexOf(write_Tab), on);
     mainPageControl->setTabVisible(mainPageControl->indexOf(dummy_viewer_sheet), on);
-    mainPageControl->tabBar()->setStyleSheet(on ? QStringLiteral("color:black") : QStringLiteral("color:gray"));
+    // Setting a style sheet polishes the tab bar again even when it is the same one.
+    const QString tab_look = on ? QStringLiteral("color:black") : QStringLiteral("color:gray");
+    if (mainPageControl->tabBar()->styleSheet() != tab_look)
+        mainPageControl->tabBar()->setStyleSheet(tab_look);
     keep_talv2_locks();
     enable_display_online();
     for (const auto& hook : on_enable_gui)

@@ -9,8 +9,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -393,23 +395,38 @@ template <std::size_t N> QStringList texts(const ListItem (&items)[N])
     return out;
 }
 
-QList<QObject*> controls(Tmain_Form& f, const char* name)
-{
-    QList<QObject*> out;
-    for (QObject* o : f.findChildren<QObject*>(QLatin1String(name)))
-        if (of_window(o, f))
-            out.append(o);
-    return out;
-}
+// The window's objects by name, gathered in one walk of its tree: a walk per caption cost the
+// captions times the objects at each showing of the window and each change of language.
+class Controls {
+public:
+    explicit Controls(Tmain_Form& f)
+        : f_window(f)
+    {
+        for (QObject* o : f.findChildren<QObject*>())
+            if (!o->objectName().isEmpty())
+                f_named[o->objectName()].append(o);
+    }
+    QList<QObject*> operator()(const char* name) const
+    {
+        QList<QObject*> out;
+        for (const QPointer<QObject>& o : f_named.value(QLatin1String(name)))
+            if (o && of_window(o, f_window))
+                out.append(o);
+        return out;
+    }
+    template <typename T> QList<T*> of(const char* name) const
+    {
+        QList<T*> out;
+        for (QObject* o : (*this)(name))
+            if (auto* t = qobject_cast<T*>(o))
+                out.append(t);
+        return out;
+    }
 
-template <typename T> QList<T*> controls_of(Tmain_Form& f, const char* name)
-{
-    QList<T*> out;
-    for (QObject* o : controls(f, name))
-        if (auto* t = qobject_cast<T*>(o))
-            out.append(t);
-    return out;
-}
+private:
+    const QWidget& f_window;
+    QHash<QString, QList<QPointer<QObject>>> f_named;
+};
 
 // Refills a combo box; `keep` restores the selected entry (none: the first), else none stays selected.
 // As a programmed change of a list, the refill runs no change handler of the page.
@@ -437,12 +454,12 @@ void refill(QGroupBox* group, const QStringList& items, bool clear)
     }
 }
 
-void register_tips(T_btn_observer* observer, Tmain_Form& f, const Tip* tips, std::size_t n)
+void register_tips(T_btn_observer* observer, const Controls& controls, const Tip* tips, std::size_t n)
 {
     if (!observer)
         return;
     for (std::size_t i = 0; i < n; ++i)
-        for (QWidget* picture : controls_of<QWidget>(f, tips[i].picture)) {
+        for (QWidget* picture : controls.of<QWidget>(tips[i].picture)) {
             // Registering again replaces the texts of the language before.
             observer->un_register_btn(picture);
             observer->register_btn(picture, 1, tr_(tips[i].tip_key, tips[i].tip_def),
@@ -522,16 +539,17 @@ void rename_gui(Tmain_Form& f)
     TIniHandler& ini = TIniHandler::getInstance();
     TTranslator& tr = TTranslator::getInstance();
     tr.setLanguage(ini.Language());
+    const Controls controls(f);
     // The lists with long entries are widened again once they hold the new texts.
     const char* const widened[] = {"event_type_combo", "WIZ_event_type_combo", "conversion_combo", "WIZ_conversion_combo"};
     T_ComboBox_Observer& combos = T_ComboBox_Observer::getInstance();
     for (const char* name : widened)
-        for (QComboBox* c : controls_of<QComboBox>(f, name))
+        for (QComboBox* c : controls.of<QComboBox>(name))
             combos.un_register_combobox(c);
     f.setWindowTitle(QStringLiteral("Quarlo ") + main_const::version);
 
     for (const TextRow& row : kRows)
-        for (QObject* o : controls(f, row.control)) {
+        for (QObject* o : controls(row.control)) {
             // The caption a control was built with is its English default.
             const char* property = row.kind == TextRow::Kind::Hint ? "quarlo_design_hint" : "quarlo_design_text";
             if (!o->property(property).isValid())
@@ -542,40 +560,40 @@ void rename_gui(Tmain_Form& f)
             set_caption(o, row.kind, tr.translate(QString::fromLatin1(row.key), def));
         }
     for (const Composed& c : kComposed)
-        for (QObject* o : controls(f, c.control)) {
+        for (QObject* o : controls(c.control)) {
             QString text = QString::fromUtf8(c.before) + tr_(c.key, c.def) + QString::fromUtf8(c.after);
             if (qstrcmp(c.control, "Data1") == 0)
                 text = tr_("Data stored", "Data") + QStringLiteral(" / ") + tr_(c.key, c.def);
             set_caption(o, TextRow::Kind::Text, text);
         }
-    for (QObject* o : controls(f, "About1"))
+    for (QObject* o : controls("About1"))
         set_caption(o, TextRow::Kind::Text,
                     tr_("about", "About") + QLatin1Char(' ') + ini.manufact() + QStringLiteral(" Quarlo ") + main_const::version);
-    for (QObject* o : controls(f, "channel_start_Sheet"))
+    for (QObject* o : controls("channel_start_Sheet"))
         set_caption(o, TextRow::Kind::Text, tr_("Channels", "Channels") + QStringLiteral(" / ") + tr_("Start Record", "Start Record"));
-    for (QObject* o : controls(f, "online_graph_title"))
+    for (QObject* o : controls("online_graph_title"))
         set_caption(o, TextRow::Kind::Text,
                     tr_("FilterFloatingAverage", "Online Graph -> Filter Floating Average") + QStringLiteral(" = ") +
                         QString::number(ini.filter()));
 
     // The fixed lists: memory modes and event types lose their selection, the others keep it.
     for (const char* name : {"dev_mem_group", "wiz_dev_mem_group"})
-        for (QGroupBox* g : controls_of<QGroupBox>(f, name))
+        for (QGroupBox* g : controls.of<QGroupBox>(name))
             refill(g, texts(kMemoryModes), true);
     for (const char* name : {"autoprobe_Group", "device_change_Group"})
-        for (QGroupBox* g : controls_of<QGroupBox>(f, name))
+        for (QGroupBox* g : controls.of<QGroupBox>(name))
             refill(g, texts(kYesNo), false);
     for (const char* name : {"start_meas_ComboBox", "start_meas_ComboBox2"})
-        for (QComboBox* c : controls_of<QComboBox>(f, name))
+        for (QComboBox* c : controls.of<QComboBox>(name))
             refill(c, texts(kStartModes), true);
     for (const char* name : {"event_type_combo", "WIZ_event_type_combo", "event_type_combo2"})
-        for (QComboBox* c : controls_of<QComboBox>(f, name))
+        for (QComboBox* c : controls.of<QComboBox>(name))
             refill(c, texts(kEventTypes), false);
     // Both conversion lists take the entry of the programming page's list.
-    const QList<QComboBox*> conversion = controls_of<QComboBox>(f, "conversion_combo");
+    const QList<QComboBox*> conversion = controls.of<QComboBox>("conversion_combo");
     const int conversion_index = conversion.isEmpty() ? 0 : std::max(conversion.first()->currentIndex(), 0);
     for (const char* name : {"conversion_combo", "WIZ_conversion_combo"})
-        for (QComboBox* c : controls_of<QComboBox>(f, name)) {
+        for (QComboBox* c : controls.of<QComboBox>(name)) {
             const QSignalBlocker quiet(c);
             c->clear();
             c->addItems(texts(kConversions));
@@ -592,7 +610,7 @@ void rename_gui(Tmain_Form& f)
     if (f.device_listview)
         f.device_listview->setHeaderLabels({tr_("COM_Port", "COM Port"), tr_("device", "device"), tr_("Identity", "Identity"),
                                             tr_("device detected", "device detected"), tr_("Activate", "Activate")});
-    for (QTableWidget* grid : controls_of<QTableWidget>(f, "pgm_grid")) {
+    for (QTableWidget* grid : controls.of<QTableWidget>("pgm_grid")) {
         grid->setColumnWidth(0, 50);
         grid->setColumnWidth(1, 250);
         for (int r = 0; r < int(std::size(kSteps)) && r < grid->rowCount(); ++r) {
@@ -607,10 +625,10 @@ void rename_gui(Tmain_Form& f)
     // A toggle's caption names what a press does now, in the new language.
     f.show_online_captions(f.online_mode);
     f.show_device_range_caption();
-    register_tips(f.A_btn_observer.get(), f, kTileTips, std::size(kTileTips));
-    register_tips(f.conductivity_btn_observer.get(), f, kConductivityTips, std::size(kConductivityTips));
+    register_tips(f.A_btn_observer.get(), controls, kTileTips, std::size(kTileTips));
+    register_tips(f.conductivity_btn_observer.get(), controls, kConductivityTips, std::size(kConductivityTips));
     for (const char* name : widened)
-        for (QComboBox* c : controls_of<QComboBox>(f, name))
+        for (QComboBox* c : controls.of<QComboBox>(name))
             combos.register_combobox(c);
     combos.check_all_boxes();
 }

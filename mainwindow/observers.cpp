@@ -117,7 +117,10 @@ void T_btn_observer::set_hover(QWidget* image, bool on)
     if (!image->property("restStyle").isValid())
         image->setProperty("restStyle", image->styleSheet());
     const QString rest = image->property("restStyle").toString();
-    image->setStyleSheet(look.isEmpty() || rest.isEmpty() ? rest + look : rest + QLatin1Char(';') + look);
+    const QString sheet = look.isEmpty() || rest.isEmpty() ? rest + look : rest + QLatin1Char(';') + look;
+    // Each change of language takes the hover off every picture: one already at rest is not polished again.
+    if (image->styleSheet() != sheet)
+        image->setStyleSheet(sheet);
     image->update();
 }
 

@@ -75,7 +75,11 @@ QPixmap picture(const QString& name)
 void setActive(QWidget* w, bool on)
 {
     w->setEnabled(on);
-    w->setStyleSheet(on ? QString() : QStringLiteral("background-color: palette(button); color: palette(mid)"));
+    // Setting a style sheet polishes the widget again even when it is the same: the pages set
+    // these at every table of contents, on controls that mostly keep their state.
+    const QString look = on ? QString() : QStringLiteral("background-color: palette(button); color: palette(mid)");
+    if (w->styleSheet() != look)
+        w->setStyleSheet(look);
 }
 
 QTime qtimeOf(std::uint32_t seconds)
