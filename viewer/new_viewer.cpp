@@ -43,6 +43,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTableWidget>
 #include <QToolButton>
@@ -909,7 +910,11 @@ void Tnew_viewer_form::generate_graf(int highlight)
         _GSM_DATA(*f_model.gsm_data);
     Chart->show_model(f_model);
     Chart->time_ticker().format = f_bottom_axis_time_format;
-    apply_axes_after_build();
+    {
+        f_building_chart = true;
+        const auto built = qScopeGuard([this] { f_building_chart = false; });
+        apply_axes_after_build();
+    }
     // The axes shown may have changed with the recordings.
     enable_axis_controls();
     Chart->replot();

@@ -402,6 +402,8 @@ private:
     bool f_static_hint = false;
     bool f_expand_status = true;
     bool f_first_load = true;
+    // While the chart is being rebuilt, the axes' steps lay it out; the rebuild draws it once at its end.
+    bool f_building_chart = false;
     QColor p_color, t_color, c_color, p_h_color, t_h_color, c_h_color;
     std::array<QColor, 15> gsm_colors{};
     bool gsm_colors_loaded = false;
