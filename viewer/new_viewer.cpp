@@ -685,8 +685,8 @@ void Tnew_viewer_form::_legend_position(int pos)
     Chart->set_legend_side(pos);
     TIniHandler::getInstance().legenden_position(pos);
     // The ticks are laid out before the new margins are known: the second
-    // drawing gives the labels the room the plot has after the move.
-    Chart->replot();
+    // layout gives the labels the room the plot has after the move.
+    Chart->lay_out();
     Chart->replot();
 }
 
