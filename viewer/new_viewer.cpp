@@ -43,6 +43,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTableWidget>
 #include <QToolButton>
@@ -684,8 +685,8 @@ void Tnew_viewer_form::_legend_position(int pos)
     Chart->set_legend_side(pos);
     TIniHandler::getInstance().legenden_position(pos);
     // The ticks are laid out before the new margins are known: the second
-    // drawing gives the labels the room the plot has after the move.
-    Chart->replot();
+    // layout gives the labels the room the plot has after the move.
+    Chart->lay_out();
     Chart->replot();
 }
 
@@ -909,7 +910,11 @@ void Tnew_viewer_form::generate_graf(int highlight)
         _GSM_DATA(*f_model.gsm_data);
     Chart->show_model(f_model);
     Chart->time_ticker().format = f_bottom_axis_time_format;
-    apply_axes_after_build();
+    {
+        f_building_chart = true;
+        const auto built = qScopeGuard([this] { f_building_chart = false; });
+        apply_axes_after_build();
+    }
     // The axes shown may have changed with the recordings.
     enable_axis_controls();
     Chart->replot();

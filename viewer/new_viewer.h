@@ -68,7 +68,8 @@ public:
     void update_viewer() { show_record_overview(); }
     // Record overview: one panel per loaded recording, device reads above, files below.
     void show_record_overview();
-    void clean_record_overview();
+    // Takes the panels from the one of recording `from` on out of the lists.
+    void clean_record_overview(std::size_t from = 0);
     void expand_collapse_all_record_overview(QScrollArea* list, bool expanded);
     void enable_all_measurements();
     void disable_all_measurements();
@@ -311,7 +312,29 @@ private:
     void refresh_after_load();
     void apply_axes_after_build();
     void update_highlight_image();
-    void build_record_panel(int index, T_MesuredData& r);
+    // What a record panel shows of its recording, in the language of the moment.
+    struct RecordPanelTexts {
+        struct Channel {
+            int channel = 0;
+            bool logged = false;
+            QString text;
+            bool operator==(const Channel&) const = default;
+        };
+        bool from_device = false, levels = false, exportable = false;
+        QString header, file_name, identity, start, serial;
+        QString expand_hint, highlight_hint, table_hint, levels_hint, export_hint, flow_hint, remove_hint;
+        std::vector<Channel> channels;
+        bool operator==(const RecordPanelTexts&) const = default;
+    };
+    struct ShownRecordPanel {
+        QPointer<QFrame> panel;
+        QPointer<QWidget> spacer;
+        RecordPanelTexts texts;
+    };
+    static RecordPanelTexts record_panel_texts(const T_MesuredData& r);
+    void build_record_panel(int index, T_MesuredData& r, const RecordPanelTexts& texts);
+    // Clicks, hovers and expansions undone: the panel as it is built.
+    void show_panel_as_built(int index, const T_MesuredData& r);
     void build_axis_pages();
     void axis_edit_entered(viewer::ValueAxis axis, bool maximum);
     QFrame* record_panel(int index) const;
@@ -402,6 +425,8 @@ private:
     bool f_static_hint = false;
     bool f_expand_status = true;
     bool f_first_load = true;
+    // While the chart is being rebuilt, the axes' steps lay it out; the rebuild draws it once at its end.
+    bool f_building_chart = false;
     QColor p_color, t_color, c_color, p_h_color, t_h_color, c_h_color;
     std::array<QColor, 15> gsm_colors{};
     bool gsm_colors_loaded = false;
@@ -429,6 +454,8 @@ private:
     bool f_cleaning = false;
     // Panels taken down while one of their buttons may still be in its click; freed later.
     QList<QPointer<QWidget>> f_retired_panels;
+    // The record overview's panels, one per recording in the list's order.
+    std::vector<ShownRecordPanel> f_shown_panels;
     bool NO_COLOR_CHANGES_allowed = false;
 
     // Actions, markers, tool panel and chart events.

@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
 
@@ -114,17 +115,23 @@ void Tnew_viewer_form::set_selection_image(int index, bool on)
     }
 }
 
-void Tnew_viewer_form::clean_record_overview()
+void Tnew_viewer_form::clean_record_overview(std::size_t from)
 {
     // Panels being freed send events of their own; they are not the user's.
     f_cleaning = true;
     const auto done = qScopeGuard([this] { f_cleaning = false; });
     f_retired_panels.removeAll(nullptr);
+    f_shown_panels.resize(std::min(from, f_shown_panels.size()));
+    QSet<QWidget*> kept;
+    for (const ShownRecordPanel& s : f_shown_panels)
+        kept << s.panel << s.spacer;
     for (QScrollArea* list : {f_dev_scroll_box, f_file_scroll_box}) {
         QWidget* content = list_content(list);
         // The panels go out of the lists now but are freed later: the button whose
         // click rebuilt the lists is still handling that click.
         for (QWidget* w : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (kept.contains(w))
+                continue;
             w->setParent(nullptr);
             w->deleteLater();
             f_retired_panels.append(w);
@@ -134,15 +141,32 @@ void Tnew_viewer_form::clean_record_overview()
 
 void Tnew_viewer_form::show_record_overview()
 {
-    clean_record_overview();
     renameGUI();
     T_Mesured_Data_List& list = records();
+    std::vector<RecordPanelTexts> texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.push_back(record_panel_texts(*list.at(i)));
+    // A panel that would be built showing the same as before stays, as built;
+    // one the hand is on or that has the focus is built anew, as the others after it.
+    std::size_t same = 0;
+    const QWidget* focus = QApplication::focusWidget();
+    while (same < f_shown_panels.size() && same < texts.size()) {
+        const ShownRecordPanel& s = f_shown_panels[same];
+        if (!s.panel || !s.spacer || !(s.texts == texts[same]) || s.panel->underMouse()
+            || (focus && s.panel->isAncestorOf(focus)))
+            break;
+        ++same;
+    }
+    clean_record_overview(same);
     bool any_eju = false;
     bool any_wl = false;
     for (int i = 0; i < list.count(); ++i) {
         T_MesuredData& r = *list.at(i);
         r.selected = true;
-        build_record_panel(i, r);
+        if (std::size_t(i) < same)
+            show_panel_as_built(i, r);
+        else
+            build_record_panel(i, r, texts[std::size_t(i)]);
         any_wl = any_wl || level_source(r.device_info).levels_from_setup;
         any_eju = any_eju || r.is_EJU;
     }
@@ -164,30 +188,58 @@ void Tnew_viewer_form::show_record_overview()
     zeige_tabellen_on_load();
 }
 
-void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
+Tnew_viewer_form::RecordPanelTexts Tnew_viewer_form::record_panel_texts(const T_MesuredData& r)
 {
-    QScrollArea* list = r.source ? f_dev_scroll_box : f_file_scroll_box;
+    RecordPanelTexts t;
+    t.from_device = r.source;
+    t.levels = level_source(r.device_info).levels_from_setup;
+    t.exportable = bool(viewer_links().export_record);
+    t.header = r.record_number;
+    t.file_name = r.file_name;
+    t.identity = tr_("dev_id", "DeviceID") + QStringLiteral(": ") + r.device_info.Identity;
+    t.start = tr_("start", "Start") + QStringLiteral(": ") + start_text(r.start_time);
+    t.serial = QStringLiteral("SN : ") + QString::number(r.device_info.SN);
+    t.expand_hint = tr_("expand_collapse", "Expand/Collapse Channel Tree-View");
+    t.highlight_hint = tr_("high_light", "Highlight corresponding Chart");
+    t.table_hint = tr_("shw_data_table", "Show Data in Table");
+    t.levels_hint = tr_("disp_wl", "Display Water-Level Configuration");
+    t.export_hint = tr_("export_data", "Export Data");
+    t.flow_hint = tr_("flow_calc", "Flow Calculation");
+    t.remove_hint = tr_("remove_chart", "Remove Data from Chart and Memory");
+    T_Channel_names& names = T_Channel_names::getInstance();
+    names.set_gsmTyp(r.device_info.GSMTyp);
+    // A channel the recording logged is listed even where its header leaves it out of the available ones,
+    // since the chart plots it.
+    const unsigned listed = r.device_info.AvailableChannels | r.device_info.ActiveChannels;
+    for (int ch = 0; ch < 15; ++ch)
+        if (listed & (1u << ch))
+            t.channels.push_back({ch, bool(r.device_info.ActiveChannels & (1u << ch)),
+                                  names.get_shortname_by_index(ch) + QStringLiteral(" | ") + names.get_longname_by_index(ch)});
+    return t;
+}
+
+void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r, const RecordPanelTexts& t)
+{
+    QScrollArea* list = t.from_device ? f_dev_scroll_box : f_file_scroll_box;
     QWidget* content = list_content(list);
     auto* layout = static_cast<QVBoxLayout*>(content->layout());
     auto* panel = new QFrame(content);
     panel->setObjectName(QStringLiteral("record_panel_") + QString::number(i));
     panel->setProperty(kIndexProperty, i);
     panel->setFrameShape(QFrame::Panel);
-    panel->setFixedHeight(kCollapsed);
     panel->setToolTip(QStringLiteral("click panel to enable/disable record"));
     panel->installEventFilter(this);
-    colour_panel(panel, true, kBuilt);
     const int width = list->viewport()->width() > 40 ? list->viewport()->width() : 230;
-    auto* header = new QLabel(r.record_number, panel);
-    header->setToolTip(r.file_name);
+    auto* header = new QLabel(t.header, panel);
+    header->setToolTip(t.file_name);
     header->setGeometry(10, 5, width - 20, 20);
     header->setProperty(kSpansPanel, true);
     header->setFrameShape(QFrame::Panel);
     header->setFrameShadow(QFrame::Sunken);
     header->setStyleSheet(QStringLiteral("background-color: #EAECF2"));
-    auto* identity = new QLabel(tr_("dev_id", "DeviceID") + QStringLiteral(": ") + r.device_info.Identity, panel);
+    auto* identity = new QLabel(t.identity, panel);
     identity->move(10, 26);
-    auto* start = new QLabel(tr_("start", "Start") + QStringLiteral(": ") + start_text(r.start_time), panel);
+    auto* start = new QLabel(t.start, panel);
     start->move(10, 40);
     for (QLabel* l : {header, identity, start})
         l->installEventFilter(this), l->setProperty(kIndexProperty, i);
@@ -203,40 +255,31 @@ void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
         return b;
     };
     const QString idx = QString::number(i);
-    QToolButton* expand = button(QStringLiteral("Expand_") + r.record_number, QStringLiteral("+"),
-                                 tr_("expand_collapse", "Expand/Collapse Channel Tree-View"), 10);
-    QToolButton* high = button(QStringLiteral("h_") + idx, QStringLiteral("o"),
-                               tr_("high_light", "Highlight corresponding Chart"), 35);
-    QToolButton* table = button(QStringLiteral("t_") + idx, QStringLiteral("T"),
-                                tr_("shw_data_table", "Show Data in Table"), 60);
+    QToolButton* expand = button(QStringLiteral("Expand_") + r.record_number, QStringLiteral("+"), t.expand_hint, 10);
+    QToolButton* high = button(QStringLiteral("h_") + idx, QStringLiteral("o"), t.highlight_hint, 35);
+    QToolButton* table = button(QStringLiteral("t_") + idx, QStringLiteral("T"), t.table_hint, 60);
     // The level buttons only where the recording's levels are computed.
-    const bool wl_config = level_source(r.device_info).levels_from_setup;
-    if (wl_config) {
-        QToolButton* wl = button(QStringLiteral("wl_") + idx, QStringLiteral("W"),
-                                 tr_("disp_wl", "Display Water-Level Configuration"), 85);
+    if (t.levels) {
+        QToolButton* wl = button(QStringLiteral("wl_") + idx, QStringLiteral("W"), t.levels_hint, 85);
         connect(wl, &QToolButton::clicked, this, [this, i] { guarded([&] { wl_btn_click(i); }); });
     }
-    QToolButton* ex = button(QStringLiteral("ex_") + idx, QStringLiteral("E"), tr_("export_data", "Export Data"), 110);
-    ex->setEnabled(bool(viewer_links().export_record));
+    QToolButton* ex = button(QStringLiteral("ex_") + idx, QStringLiteral("E"), t.export_hint, 110);
+    ex->setEnabled(t.exportable);
     connect(ex, &QToolButton::clicked, this, [i] {
         if (valid(i) && viewer_links().export_record)
             viewer_links().export_record(i);
     });
-    if (wl_config) {
-        QToolButton* flow = button(QStringLiteral("over_") + idx, QStringLiteral("F"),
-                                   tr_("flow_calc", "Flow Calculation"), 135);
+    if (t.levels) {
+        QToolButton* flow = button(QStringLiteral("over_") + idx, QStringLiteral("F"), t.flow_hint, 135);
         connect(flow, &QToolButton::clicked, this, [i] {
             if (valid(i) && viewer_links().show_flow)
                 viewer_links().show_flow(i);
         });
     }
-    QToolButton* remove = button(QStringLiteral("remove_record_btn_") + idx, QStringLiteral("X"),
-                                 tr_("remove_chart", "Remove Data from Chart and Memory"), 160);
+    QToolButton* remove = button(QStringLiteral("remove_record_btn_") + idx, QStringLiteral("X"), t.remove_hint, 160);
     auto* img = new QLabel(panel);
     img->setObjectName(QStringLiteral("shw_active_img_") + idx);
     img->setGeometry(185, top, 20, 20);
-    set_selection_image(i, r.selected);
-    img->setObjectName(QStringLiteral("shw_active_img_") + idx);
 
     connect(expand, &QToolButton::clicked, this, [panel, expand] {
         const bool grow = panel->height() <= kCollapsed;
@@ -254,24 +297,12 @@ void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
     tree->setGeometry(10, kCollapsed + 5, width - 20, 175);
     tree->setProperty(kSpansPanel, true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    T_Channel_names& names = T_Channel_names::getInstance();
-    names.set_gsmTyp(r.device_info.GSMTyp);
-    auto* root = new QTreeWidgetItem(tree, {QStringLiteral("SN : ") + QString::number(r.device_info.SN)});
-    // A channel the recording logged is listed even where its header leaves it out of the available ones,
-    // since the chart plots it.
-    const unsigned listed = r.device_info.AvailableChannels | r.device_info.ActiveChannels;
-    for (int ch = 0; ch < 15; ++ch) {
-        if (!(listed & (1u << ch)))
-            continue;
-        auto* node = new QTreeWidgetItem(root, {names.get_shortname_by_index(ch) + QStringLiteral(" | ")
-                                                + names.get_longname_by_index(ch)});
-        node->setData(0, kChannelRole, ch);
-        const bool logged = r.device_info.ActiveChannels & (1u << ch);
-        node->setData(0, kLoggedRole, logged);
-        set_node_icon(node, !logged ? 0 : (r.viewer_options.selected_channels & (1u << ch)) ? 1 : 2);
+    auto* root = new QTreeWidgetItem(tree, {t.serial});
+    for (const RecordPanelTexts::Channel& c : t.channels) {
+        auto* node = new QTreeWidgetItem(root, {c.text});
+        node->setData(0, kChannelRole, c.channel);
+        node->setData(0, kLoggedRole, c.logged);
     }
-    tree->expandAll();
-    tree->setCurrentItem(root);
     tree->viewport()->installEventFilter(this);
     tree->viewport()->setProperty(kIndexProperty, i);
     layout->insertWidget(layout->count() - 1, panel);
@@ -279,6 +310,37 @@ void Tnew_viewer_form::build_record_panel(int i, T_MesuredData& r)
     spacer->setFixedHeight(10);
     spacer->setProperty(kIndexProperty, -1);
     layout->insertWidget(layout->count() - 1, spacer);
+    f_shown_panels.push_back({panel, spacer, t});
+    show_panel_as_built(i, r);
+}
+
+void Tnew_viewer_form::show_panel_as_built(int i, const T_MesuredData& r)
+{
+    QFrame* panel = f_shown_panels[std::size_t(i)].panel;
+    const QString idx = QString::number(i);
+    panel->setFixedHeight(kCollapsed);
+    panel->setProperty("after_double_click", QVariant());
+    colour_panel(panel, true, kBuilt);
+    if (auto* expand = panel->findChild<QToolButton*>(QStringLiteral("Expand_") + r.record_number))
+        expand->setText(QStringLiteral("+"));
+    if (auto* high = panel->findChild<QToolButton*>(QStringLiteral("h_") + idx)) {
+        high->setText(QStringLiteral("o"));
+        high->setProperty("glyph", QVariant());
+    }
+    set_selection_image(i, r.selected);
+    auto* tree = panel->findChild<QTreeWidget*>(QStringLiteral("channel_tree_") + idx);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    for (int k = 0; k < root->childCount(); ++k) {
+        QTreeWidgetItem* node = root->child(k);
+        const int ch = node->data(0, kChannelRole).toInt();
+        set_node_icon(node, !node->data(0, kLoggedRole).toBool()                  ? 0
+                            : (r.viewer_options.selected_channels & (1u << ch)) ? 1
+                                                                                : 2);
+    }
+    tree->expandAll();
+    tree->setCurrentItem(root);
+    tree->verticalScrollBar()->setValue(0);
+    tree->horizontalScrollBar()->setValue(0);
 }
 
 bool Tnew_viewer_form::eventFilter(QObject* watched, QEvent* e)

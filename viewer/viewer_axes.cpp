@@ -444,7 +444,10 @@ void Tnew_viewer_form::apply_axis_state()
         Chart->bottom()->setRange(f_axes.ranges.bottom_min, f_axes.ranges.bottom_max);
     if (auto* c = findChild<QCheckBox*>(QStringLiteral("bottom_automatic")))
         c->setChecked(f_axes.is_automatic(viewer::ChartAxis::Bottom));
-    Chart->replot();
+    if (f_building_chart)
+        Chart->lay_out();
+    else
+        Chart->replot();
 }
 
 void Tnew_viewer_form::take_axis_extrema()

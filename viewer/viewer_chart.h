@@ -209,6 +209,9 @@ public:
     QColor background_color() const { return mBackgroundBrush.color(); }
     const QBrush& background() const { return mBackgroundBrush; }
 
+    // Lays the plot out (ticks, margins, legend) as a replot would, drawing nothing:
+    // for the steps of one change whose last step replots.
+    void lay_out() { updateLayout(); }
     // Replaces every series by the model's and lays the axes out as it says.
     void show_model(const ChartModel& model);
     // Autoscales the value axes that are automatic and the time axis; the bands apply.
