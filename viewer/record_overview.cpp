@@ -147,9 +147,10 @@ void Tnew_viewer_form::show_record_overview()
     for (int i = 0; i < list.count(); ++i)
         texts.push_back(record_panel_texts(*list.at(i)));
     // A panel that would be built showing the same as before stays, as built;
-    // one the hand is on or that has the focus is built anew, as the others after it.
+    // one the hand is on or that has the viewer's focus (also while a load from the main window
+    // has that window active) is built anew, as the others after it.
     std::size_t same = 0;
-    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* focus = focusWidget();
     while (same < f_shown_panels.size() && same < texts.size()) {
         const ShownRecordPanel& s = f_shown_panels[same];
         if (!s.panel || !s.spacer || !(s.texts == texts[same]) || s.panel->underMouse()

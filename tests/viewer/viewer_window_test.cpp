@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -220,6 +221,35 @@ TEST_F(ViewerTest, TheChannelTreeListsEveryLoggedChannelEvenWhereTheHeaderLeaves
     ASSERT_EQ(root->childCount(), 4);
     const QString t = T_Channel_names::getInstance().get_shortname_by_index(3);
     EXPECT_TRUE(root->child(3)->text(0).startsWith(t + " | ")) << qPrintable(root->child(3)->text(0));
+}
+
+// A channel tree clicked last keeps the viewer's focus while the user turns to the main window; a
+// recording loaded from there builds that panel anew, as it does while the viewer is active, so
+// the keys do not come back to a tree of before the load.
+TEST_F(ViewerTest, ALoadFromTheMainWindowBuildsTheFocusedPanelAnew)
+{
+    const QString first = three_channel_file(0, 20), second = three_channel_file(1, 20);
+    Tnew_viewer_form v;
+    v.show();
+    v.load_file_from_main(first);
+    QWidget main_window;
+    main_window.show();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    auto* tree = v.findChild<QTreeWidget*>("channel_tree_0");
+    ASSERT_TRUE(tree && tree->isVisible());
+    QTreeWidgetItem* p1 = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(p1).center());
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    main_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main_window));
+    v.load_file_from_main(second);
+    QApplication::processEvents();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    ASSERT_EQ(loaded().count(), 2);
+    EXPECT_NE(v.findChild<QTreeWidget*>("channel_tree_0"), tree);
+    EXPECT_FALSE(v.findChild<QScrollArea*>("f_file_scroll_box")->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgramWhileTheViewerIsOpen)
