@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace testenv {
@@ -36,9 +38,19 @@ inline QPointer<QTimer> onNextModal(std::function<void(QWidget*)> act, int timeo
     return timer;
 }
 
+// A question is modal a moment before it is the active window; until then it has
+// no focus to start on, and keys sent to it reach no button (on a busy machine the
+// moment is long enough for a test to act in it).
+inline void awaitActive(QWidget* window)
+{
+    if (!QTest::qWaitForWindowActive(window))
+        ADD_FAILURE() << "the window " << window->objectName().toStdString() << " did not become active";
+}
+
 // `key` pressed and released as a keyboard sends it, to the control that has the focus in `window`.
 inline void pressKeyIn(QWidget* window, int key)
 {
+    awaitActive(window);
     QWidget* at = window->focusWidget() ? window->focusWidget() : window;
     const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : key == Qt::Key_Tab ? QStringLiteral("\t") : QString();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -51,6 +63,7 @@ inline void pressKeyIn(QWidget* window, int key)
 // (a focus frame shows only after a key moved the focus in its window).
 inline QString startingFocus(QWidget* window)
 {
+    awaitActive(window);
     const QWidget* f = window->focusWidget();
     if (!f)
         return QStringLiteral("(none)");
@@ -76,6 +89,7 @@ inline int boxesAnsweredByKey(QWidget* field, int key = Qt::Key_Return)
                 box->close();
             return;
         }
+        awaitActive(box); // before the watch for the next box, which would take this one again
         QPointer<QTimer> next = onNextModal(answer);
         send(box->focusWidget() ? box->focusWidget() : box, QEvent::KeyPress);
         send(field, QEvent::KeyRelease);

@@ -112,9 +112,6 @@ TEST_F(AskWlCalcTest, EachShowingStartsOnTheSameButton)
     QList<int> answers;
     for (int k = 0; k < 2; ++k) {
         testenv::onNextModal([&](QWidget* w) {
-            // Keys go where the focus is once the question is the active window: on a busy
-            // machine it is modal a moment before that, and keys sent then reach no button.
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
             starts << testenv::startingFocus(w);
             testenv::pressKeyIn(w, Qt::Key_Tab);
             testenv::pressKeyIn(w, Qt::Key_Return);
