@@ -101,7 +101,7 @@ mkdir -p build-test/Testing/Temporary
 [ -f build-test/Testing/Temporary/CTestCostData.txt ] || cp tests/ctest_costs.txt build-test/Testing/Temporary/CTestCostData.txt
 # Most tests wait (on a simulated logger, a timer, the disk) more than they
 # compute: at least eight run at once however few the processors (on two busy
-# ones, the whole suite in some 14 minutes), one per processor on larger
+# ones, the whole suite in some 11 minutes), one per processor on larger
 # machines (more than that crowds the tests that answer within a time), and no
 # more than the free memory holds at some 400 MB a test.
 test_jobs=$(( jobs > 8 ? jobs : 8 ))
