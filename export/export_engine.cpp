@@ -339,14 +339,15 @@ void T_Export_Engine::messung1(std::shared_ptr<T_MesuredData> rec)
         T_Channel_names::getInstance().set_gsmTyp(A_MeasuredData->device_info.GSMTyp);
     report(f_input_file);
     m_listener->file_shown(f_input_file, nullptr);
+    // The window shows every format's: a format picked there next must not name a site read earlier.
     if (A_MeasuredData)
-        load_site_settings(false);
+        load_site_settings(false, true);
 }
 
-void T_Export_Engine::load_site_settings(bool all_formats)
+void T_Export_Engine::load_site_settings(bool all_formats, bool show_all_formats)
 {
     auto wanted = [&](TFormat f) { return all_formats || f_format == f; };
-    if (!wanted(f_XML) && !wanted(f_TNO) && !wanted(f_Wiski))
+    if (!show_all_formats && !wanted(f_XML) && !wanted(f_TNO) && !wanted(f_Wiski))
         return;
     // Without the site records a logger has none: an earlier logger's names must not go out under its own.
     T_Site_Export site_export;
@@ -363,6 +364,8 @@ void T_Export_Engine::load_site_settings(bool all_formats)
         log().addEvent(catConverter, lError, QString::fromStdString(e.what()));
     }
     if (wanted(f_XML)) {
+        // The missing value as the converter last stored it: a level export does not pass its edit.
+        _missVal(QStringLiteral("/m=") + TIniHandler::getInstance().DelftFEWS_miss_val());
         _longName(QStringLiteral("/l=") + fews.f_longname);
         _stationName(QStringLiteral("/n=") + fews.f_station_name);
         _sourceOrganisation(QStringLiteral("/src=") + fews.f_source_organisation);
@@ -377,7 +380,7 @@ void T_Export_Engine::load_site_settings(bool all_formats)
         _SName(QLatin1String(kSNameSwitch) + wiski.f_sname);
         _SWater(QLatin1String(kSWaterSwitch) + wiski.f_swater);
     }
-    m_listener->site_settings(site_export, all_formats);
+    m_listener->site_settings(site_export, all_formats || show_all_formats);
 }
 
 int T_Export_Engine::catalogue_id(const T_MesuredData& rec) const

@@ -183,8 +183,9 @@ private:
     int catalogue_id(const T_MesuredData& rec) const;
     // The Delft-FEWS, TNO and WISKI switches from the site records of the
     // recording's logger (of the last selected one without a recording): of
-    // every format, or of the selected one when it has some.
-    void load_site_settings(bool all_formats);
+    // every format, or of the selected one when it has some. The window is
+    // shown those of every format when `show_all_formats`.
+    void load_site_settings(bool all_formats, bool show_all_formats = false);
     // After the files: the pending format token into the recording's row.
     void mark_catalogue();
     void begin_layout(Build& b);

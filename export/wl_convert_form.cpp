@@ -1200,6 +1200,15 @@ void Twl_converter::convert_clicked()
             if (answer == platform::mrYes)
                 apply_stored_selection(two_files_involved);
         }
+        const int mode =
+            selection_mode(delta_p_check->isChecked(), p1_check->isChecked(), p2_check->isChecked(), method());
+        // No pressure channel chosen (as a reopened window shows it): no level, so no file.
+        if (!two_files_involved && mode == kModeUndefined) {
+            platform::messageBox(
+                this, tr_("information", "Information"),
+                tr_("sel_p_channel", "Please select the appropriate Pressure Channel for the Water Level"));
+            return;
+        }
         progress->setVisible(true);
         f_ch_list1.clear();
         f_ch_list2.clear();
@@ -1222,10 +1231,7 @@ void Twl_converter::convert_clicked()
                 if (single_checks[std::size_t(ch)]->isChecked() && YWord::readBit(active1, ch))
                     f_ch_list1 << QString::number(ch);
             engine.messung1(A_MeasuredData);
-            single_file_calculation(
-                *A_MeasuredData,
-                selection_mode(delta_p_check->isChecked(), p1_check->isChecked(), p2_check->isChecked(), method()), p,
-                g);
+            single_file_calculation(*A_MeasuredData, mode, p, g);
             log_memo->appendPlainText(QString());
             log_memo->appendPlainText(tr_("wl_succ", "Water Level succesfully calculated") + QLatin1Char(' ') +
                                       tr_("data_from1", "Pressure Data retrieved from File 1"));

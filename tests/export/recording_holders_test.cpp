@@ -18,6 +18,7 @@
 #include "platform/prompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -206,6 +207,7 @@ TEST_F(RecordingHoldersTest, ALevelExportCarriesItsOwnLoggersSite)
     site(777, "Spring", "Other Weir", "Other River", true);
     T_Site_Manager::resetInstance();
     TIniHandler& ini = TIniHandler::getInstance();
+    ini.DelftFEWS_miss_val("-9999"); // the user's missing value, whichever window exports
     const QString levels = stored(12345, "north.WZ5");
     auto other = std::make_shared<T_MesuredData>(pressure(777, stored(777, "spring.WZ5")));
     const struct {
@@ -218,6 +220,7 @@ TEST_F(RecordingHoldersTest, ALevelExportCarriesItsOwnLoggersSite)
              EXPECT_TRUE(text.contains("<longName>Long North</longName>")) << text.toStdString();
              EXPECT_TRUE(text.contains("<stationName>North</stationName>"));
              EXPECT_TRUE(text.contains("<sourceOrganisation>Org North</sourceOrganisation>"));
+             EXPECT_TRUE(text.contains("<missVal>-9999</missVal>"));
          }},
         {"WSK", ini.WSK_Dir(),
          [](const QString& text) { EXPECT_TRUE(text.contains("#SNAMEWeir 2|*|#SWATERRiver X|*|")) << text.toStdString(); }},
@@ -295,6 +298,91 @@ TEST_F(RecordingHoldersTest, TheLevelWindowShowsThePreferredFormatAgainOnActivat
         emit tree->itemClicked(root->child(f_CSV1), 0);
         act();
         EXPECT_EQ(tree->currentItem(), root->child(f_Wiski));
+    }
+}
+
+// A recording handed over by the viewer or the level window and then exported
+// from the converter in a format picked in its tree: the file names that
+// logger's own site (here none), not the site of a file opened there before.
+TEST_F(RecordingHoldersTest, AFormatPickedInTheConverterNamesTheHandedLoggersOwnSite)
+{
+    site(777, "Spring", "Other Weir", "Other River", true);
+    T_Site_Manager::resetInstance();
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString spring = stored(777, "spring.WZ5");
+    const QString north = stored(12345, "north.WZ5");
+    auto pickAndConvert = [](QWidget& w, TFormat f) {
+        auto* tree = w.findChild<QTreeWidget*>("format_tree");
+        QTreeWidgetItem* node = tree->topLevelItem(0)->child(f);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        QTest::mouseClick(w.findChild<QPushButton*>("conv_btn"), Qt::LeftButton);
+    };
+    const std::pair<const char*, std::function<void(TFormat)>> roads[] = {
+        {"viewer's export button",
+         [&](TFormat f) {
+             testenv::onNextModal([&](QWidget* modal) {
+                 pickAndConvert(*modal, f);
+                 modal->close();
+             });
+             converter->show_for_recording(std::make_shared<T_MesuredData>(pressure(12345, north)));
+         }},
+        {"level window's Convert, then File Converter",
+         [&](TFormat f) {
+             openLevel(north);
+             convertLevel();
+             QFile::remove(ini.CSV2_Dir() + "/north.CSV");
+             fromMenu([&](QWidget& w) { pickAndConvert(w, f); });
+         }},
+    };
+    const struct {
+        TFormat format;
+        QString folder;
+    } formats[] = {{f_XML, ini.XML_Dir()}, {f_Wiski, ini.WSK_Dir()}};
+    for (const auto& [road, give] : roads)
+        for (const auto& f : formats) {
+            SCOPED_TRACE(std::string(road) + ", format " + std::to_string(f.format));
+            ini.favourite_format("CSV2");
+            // Logger 777's file opened in the converter: its site shows on every format page.
+            fromMenu([&](QWidget& w) {
+                prompts->pushPath(spring);
+                QTest::mouseClick(w.findChild<QPushButton*>("open_btn"), Qt::LeftButton);
+            });
+            give(f.format);
+            const QString text = take(f.folder, "north");
+            EXPECT_TRUE(text.contains("Well 7")) << text.toStdString();
+            for (const char* other : {"Spring", "Other Weir", "Other River"})
+                EXPECT_FALSE(text.contains(other)) << other;
+        }
+}
+
+// Reopened, the level window shows no pressure channel chosen; unchecked by the
+// user, none is either: Convert then computes no level and writes no file, and says why.
+TEST_F(RecordingHoldersTest, TheLevelWindowsConvertWithoutAPressureChannelWritesNothing)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString path = stored(12345, "north.WZ5");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"window reopened",
+         [&] {
+             level->close();
+             level->show();
+             prompts->pushResult(platform::mrYes); // the shown parameters differ from the loaded ones
+         }},
+        {"difference box unchecked",
+         [&] { QTest::mouseClick(child<QCheckBox>(*level, "delta_p_check"), Qt::LeftButton); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        openLevel(path);
+        convertLevel();
+        ASSERT_TRUE(take(ini.CSV2_Dir(), "north").contains("1.275"));
+        act();
+        const int boxes = prompts->requests.size();
+        QTest::mouseClick(child<QPushButton>(*level, "convert_btn"), Qt::LeftButton);
+        EXPECT_FALSE(QFileInfo::exists(ini.CSV2_Dir() + "/north.CSV"));
+        ASSERT_GT(prompts->requests.size(), boxes);
+        EXPECT_TRUE(prompts->requests.back().text.contains("Pressure Channel"))
+            << prompts->requests.back().text.toStdString();
     }
 }
 

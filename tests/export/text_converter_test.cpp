@@ -300,7 +300,7 @@ TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
 }
 
 // Choosing Delft-FEWS, TNO or WISKI again takes the site's settings as the
-// catalogue holds them now; another format and a recording handed over for another format leave them.
+// catalogue holds them now; another format leaves them.
 TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
 {
     T_Site_Manager::resetInstance();
@@ -329,7 +329,8 @@ TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
     w.set_format("/f=XML");
     EXPECT_EQ(text("station_name_ed"), "Gauge <3>");
 
-    // A recording handed over brings its logger's settings, for the selected format only.
+    // A recording handed over brings its logger's settings, of every format: a
+    // format picked next shows none of another logger's.
     site.WISKI_Settings.f_sname = "changed in memory";
     auto other = std::make_shared<T_MesuredData>(wz5test::recording(0x000A));
     other->device_info.SN = 777;
@@ -340,7 +341,7 @@ TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
     w.engine().messung1(other);
     EXPECT_EQ(site._SN(), 777);
     EXPECT_EQ(text("station_name_ed"), "Spring");
-    EXPECT_EQ(text("sname_ed"), "Weir 2");
+    EXPECT_EQ(text("sname_ed"), "");
     T_Site_Manager::resetInstance();
 }
 
