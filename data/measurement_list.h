@@ -19,6 +19,8 @@ public:
     int count() const { return static_cast<int>(m_list.size()); }
     const QString& key(int i) const { return m_list[static_cast<std::size_t>(i)].first; }
     T_MesuredData* at(int i) const { return m_list[static_cast<std::size_t>(i)].second.get(); }
+    // For a window that keeps the recording: it lives on when the list lets it go.
+    std::shared_ptr<T_MesuredData> shared_at(int i) const { return m_list[static_cast<std::size_t>(i)].second; }
 
     // Files the recording under its record number as it is now; later changes
     // of the number do not re-key it.
@@ -35,5 +37,5 @@ public:
 private:
     int index_of(const QString& rcNo) const;
 
-    std::vector<std::pair<QString, std::unique_ptr<T_MesuredData>>> m_list;
+    std::vector<std::pair<QString, std::shared_ptr<T_MesuredData>>> m_list;
 };

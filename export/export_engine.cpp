@@ -14,6 +14,7 @@
 #include "data/file_handler.h"
 #include "data/overview_element.h"
 #include "data/recording_kind.h"
+#include "data/site_manager.h"
 #include "data/sqlite_catalogue.h"
 #include "data/wz5_header.h"
 #include "platform/atomic_file.h"
@@ -139,7 +140,7 @@ void T_Export_Engine::_format(const QString& text)
     if (select_format(a_format)) {
         tell_format(a_format);
         m_listener->convert_enabled(true);
-        m_listener->site_settings(false);
+        load_site_settings(false);
         return;
     }
     a_format = TIniHandler::getInstance().favourite_format();
@@ -155,8 +156,7 @@ void T_Export_Engine::_input_file(const QString& text)
 {
     f_input_file = get_switch_value(text, QLatin1String(kInputSwitch));
     report(f_input_file);
-    A_MeasuredData = nullptr;
-    m_own.reset();
+    A_MeasuredData.reset();
     const QString ext = QFileInfo(f_input_file).suffix().toUpper();
     if (ext != QLatin1String("EJU") && ext != QLatin1String("WZ5")) {
         status(QStringLiteral("ERROR"), QStringLiteral("ERROR"), QStringLiteral("not_correct_extension"),
@@ -170,8 +170,7 @@ void T_Export_Engine::_input_file(const QString& text)
             const bool wz5 = ext == QLatin1String("WZ5");
             log().addEvent(catConverter, lNormal,
                            (wz5 ? QStringLiteral("load WZ5-File:") : QStringLiteral("load EJU-File:")) + f_input_file);
-            m_own = wz5 ? files.read_file(f_input_file) : files.read_EJUFile(f_input_file);
-            A_MeasuredData = m_own.get();
+            A_MeasuredData = wz5 ? files.read_file(f_input_file) : files.read_EJUFile(f_input_file);
             if (A_MeasuredData && !A_MeasuredData->read_damage.isEmpty()) {
                 const QString text = wz5::damaged_file_text(f_input_file, A_MeasuredData->read_damage);
                 log().addEvent(catConverter, lError, text);
@@ -184,7 +183,7 @@ void T_Export_Engine::_input_file(const QString& text)
             }
         } catch (const std::exception& e) {
             // A damaged file leaves the converter without a recording.
-            m_own.reset();
+            A_MeasuredData.reset();
             log().addEvent(catConverter, lError, QString::fromStdString(e.what()));
             m_listener->status(TTranslator::getInstance().translate(QStringLiteral("ERROR"), QStringLiteral("ERROR")),
                                QString::fromStdString(e.what()));
@@ -194,11 +193,11 @@ void T_Export_Engine::_input_file(const QString& text)
         T_Channel_names::getInstance().set_gsmTyp(A_MeasuredData->device_info.GSMTyp);
     // A refused extension leaves the file information as it was.
     if (ext == QLatin1String("EJU") || ext == QLatin1String("WZ5"))
-        m_listener->file_info(A_MeasuredData);
-    m_listener->file_shown(f_input_file, A_MeasuredData);
+        m_listener->file_info(A_MeasuredData.get());
+    m_listener->file_shown(f_input_file, A_MeasuredData.get());
     m_listener->convert_enabled(A_MeasuredData != nullptr);
     if (A_MeasuredData)
-        m_listener->site_settings(true);
+        load_site_settings(true);
 }
 
 void T_Export_Engine::_output_file(const QString& text)
@@ -332,18 +331,56 @@ void T_Export_Engine::_SWater(const QString& text)
     f_SWater = get_switch_value(text, QLatin1String(kSWaterSwitch));
 }
 
-void T_Export_Engine::messung1(T_MesuredData* rec)
+void T_Export_Engine::messung1(std::shared_ptr<T_MesuredData> rec)
 {
-    A_MeasuredData = rec;
-    if (rec != m_own.get())
-        m_own.reset();
-    f_input_file = rec ? rec->file_name : QString();
-    if (rec)
-        T_Channel_names::getInstance().set_gsmTyp(rec->device_info.GSMTyp);
+    A_MeasuredData = std::move(rec);
+    f_input_file = A_MeasuredData ? A_MeasuredData->file_name : QString();
+    if (A_MeasuredData)
+        T_Channel_names::getInstance().set_gsmTyp(A_MeasuredData->device_info.GSMTyp);
     report(f_input_file);
     m_listener->file_shown(f_input_file, nullptr);
-    if (rec)
-        m_listener->site_settings(false);
+    // The window shows every format's: a format picked there next must not name a site read earlier.
+    if (A_MeasuredData)
+        load_site_settings(false, true);
+}
+
+void T_Export_Engine::load_site_settings(bool all_formats, bool show_all_formats)
+{
+    auto wanted = [&](TFormat f) { return all_formats || f_format == f; };
+    if (!show_all_formats && !wanted(f_XML) && !wanted(f_TNO) && !wanted(f_Wiski))
+        return;
+    // Without the site records a logger has none: an earlier logger's names must not go out under its own.
+    T_Site_Export site_export;
+    auto& [fews, tno, wiski] = site_export;
+    try {
+        // As the catalogue holds them now: the site window may have saved others since.
+        T_Site_Manager& site = T_Site_Manager::get_instance();
+        if (A_MeasuredData)
+            site._SN(A_MeasuredData->device_info.SN);
+        fews = site.DelftFEWS_Settings;
+        tno = site.TNO_Settings;
+        wiski = site.WISKI_Settings;
+    } catch (const std::exception& e) {
+        log().addEvent(catConverter, lError, QString::fromStdString(e.what()));
+    }
+    if (wanted(f_XML)) {
+        // The missing value as the converter last stored it: a level export does not pass its edit.
+        _missVal(QStringLiteral("/m=") + TIniHandler::getInstance().DelftFEWS_miss_val());
+        _longName(QStringLiteral("/l=") + fews.f_longname);
+        _stationName(QStringLiteral("/n=") + fews.f_station_name);
+        _sourceOrganisation(QStringLiteral("/src=") + fews.f_source_organisation);
+        _sourceSystem(QStringLiteral("/sys=") + fews.f_source_system);
+        _region(QStringLiteral("/rgn=") + fews.f_Region);
+    }
+    if (wanted(f_TNO)) {
+        _header(QLatin1String(kHeaderSwitch) + QLatin1String(tno.f_header_Include ? "1" : "0"));
+        _treshold(QLatin1String(kTresholdSwitch) + FloatToStr(tno.f_Treshold_Value));
+    }
+    if (wanted(f_Wiski)) {
+        _SName(QLatin1String(kSNameSwitch) + wiski.f_sname);
+        _SWater(QLatin1String(kSWaterSwitch) + wiski.f_swater);
+    }
+    m_listener->site_settings(site_export, all_formats || show_all_formats);
 }
 
 int T_Export_Engine::catalogue_id(const T_MesuredData& rec) const
@@ -442,7 +479,7 @@ void T_Export_Engine::convert_file()
         return;
     Build b;
     b.format = f_format;
-    b.rec = A_MeasuredData;
+    b.rec = A_MeasuredData.get();
     b.out = &m_output;
     const T_Recording_Kind kind = recording_kind(b.rec->device_info);
     b.gsm = kind == T_Recording_Kind::Gsm;
@@ -474,7 +511,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
         return;
     // Levels come from pressure: a recording that holds levels already, or a
     // GSM logger's quantities, never pass for it.
-    for (const T_MesuredData* r : {A_MeasuredData, raw_channel_list2.isEmpty() ? nullptr : aux_MeasuredData})
+    for (const T_MesuredData* r : {A_MeasuredData.get(), raw_channel_list2.isEmpty() ? nullptr : aux_MeasuredData.get()})
         if (r)
             if (const QString why = level_source(r->device_info).refusal; !why.isEmpty())
                 throw std::runtime_error((r->file_name + QLatin1Char(' ') + why).toStdString());
@@ -486,7 +523,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
     f_input_file = A_MeasuredData->file_name;
     f_output_file.clear();
     GaugeScope gauge(*m_listener);
-    b.rec = A_MeasuredData;
+    b.rec = A_MeasuredData.get();
     b.out = &m_output;
     b.load_units();
     b.catalogue_id = catalogue_id(*b.rec);
@@ -495,7 +532,7 @@ void T_Export_Engine::convert_WL_file(int conversion, const QStringList& raw_cha
     if (!b.ch2.empty()) {
         if (!aux_MeasuredData)
             throw std::runtime_error("second recording missing for its channels");
-        b.rec2 = aux_MeasuredData;
+        b.rec2 = aux_MeasuredData.get();
     }
     b.wl_case = b.ch1.empty() ? (b.ch2.empty() ? 1 : 0) : (b.ch2.empty() ? 2 : 3);
     // The table and GWBase rows walk the first recording's chosen channels: without one they hold nothing.

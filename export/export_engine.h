@@ -9,6 +9,7 @@
 #include "data/export_converter.h"
 #include "data/measured_Data.h"
 #include "data/output_target.h"
+#include "data/siteinfo_struct.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,13 @@ struct T_Export_Options {
     void load_hydras();
 };
 
+// A logger's site records that an export names it by.
+struct T_Site_Export {
+    T_DelftFEWS_Settings fews;
+    T_TNO_Settings tno;
+    T_WISKI_Settings wiski;
+};
+
 // What the window shows of the engine; every call has a default that does nothing.
 class T_Export_Listener {
 public:
@@ -63,9 +71,9 @@ public:
     // A file was read (or tried): its recording, or none when it is missing
     // or damaged. Not called for a file refused by its extension.
     virtual void file_info(const T_MesuredData* loaded) {}
-    // The site's export settings are wanted: of every format after a file was
-    // read, else of the selected format (Delft-FEWS, TNO and WISKI have some).
-    virtual void site_settings(bool all_formats) {}
+    // The engine took a site's export settings: of every format after a file
+    // was read, else of the selected format (Delft-FEWS, TNO and WISKI have some).
+    virtual void site_settings(const T_Site_Export& site, bool all_formats) {}
 };
 
 class T_Export_Engine {
@@ -136,10 +144,11 @@ public:
     T_Codierung codec() const { return f_codec; }
     void set_codec(T_Codierung c) { f_codec = c; }
 
-    // The recording to export; it stays owned by its list.
-    void messung1(T_MesuredData* rec);
-    void messung2(T_MesuredData* rec) { aux_MeasuredData = rec; }
-    const T_MesuredData* recording() const { return A_MeasuredData; }
+    // The recording to export, and the second of a two-file level export. The
+    // engine holds them with the window that gave them: either may let go first.
+    void messung1(std::shared_ptr<T_MesuredData> rec);
+    void messung2(std::shared_ptr<T_MesuredData> rec) { aux_MeasuredData = std::move(rec); }
+    const T_MesuredData* recording() const { return A_MeasuredData.get(); }
 
     // Converts the recording into the selected format and writes its file(s).
     T_Export_Result execute_and_save();
@@ -172,6 +181,11 @@ private:
                 const QString& detail = {});
     void report(const QString& line);
     int catalogue_id(const T_MesuredData& rec) const;
+    // The Delft-FEWS, TNO and WISKI switches from the site records of the
+    // recording's logger (of the last selected one without a recording): of
+    // every format, or of the selected one when it has some. The window is
+    // shown those of every format when `show_all_formats`.
+    void load_site_settings(bool all_formats, bool show_all_formats = false);
     // After the files: the pending format token into the recording's row.
     void mark_catalogue();
     void begin_layout(Build& b);
@@ -202,9 +216,8 @@ private:
     QString m_format_told;
     T_Export_Options m_options;
 
-    std::unique_ptr<T_MesuredData> m_own; // a recording read through _input_file
-    T_MesuredData* A_MeasuredData = nullptr;
-    T_MesuredData* aux_MeasuredData = nullptr;
+    std::shared_ptr<T_MesuredData> A_MeasuredData;
+    std::shared_ptr<T_MesuredData> aux_MeasuredData;
     bool f_visual = false;
     bool f_use_dir = false;
     QString f_input_file;

@@ -13,7 +13,6 @@
 #include "core/YUtils.h"
 #include "core/spin_edit.h"
 #include "data/channel_names.h"
-#include "data/site_manager.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
 
@@ -565,11 +564,10 @@ void Tembeded_text_converter::save_options()
     names.write_alternative_channel_names();
 }
 
-void Tembeded_text_converter::load_site_settings(std::optional<TFormat> only)
+void Tembeded_text_converter::load_site_settings(const T_Site_Export& site, std::optional<TFormat> only)
 {
-    const T_Site_Manager& site = T_Site_Manager::get_instance();
     if (!only || *only == f_XML) {
-        const T_DelftFEWS_Settings& x = site.DelftFEWS_Settings;
+        const T_DelftFEWS_Settings& x = site.fews;
         long_name_ed->setText(x.f_longname);
         station_name_ed->setText(x.f_station_name);
         source_organisation_ed->setText(x.f_source_organisation);
@@ -577,31 +575,18 @@ void Tembeded_text_converter::load_site_settings(std::optional<TFormat> only)
         region_ed->setText(x.f_Region);
     }
     if (!only || *only == f_TNO) {
-        header_check->setChecked(site.TNO_Settings.f_header_Include);
-        treshold_ed->setText(FloatToStr(site.TNO_Settings.f_Treshold_Value));
+        header_check->setChecked(site.tno.f_header_Include);
+        treshold_ed->setText(FloatToStr(site.tno.f_Treshold_Value));
     }
     if (!only || *only == f_Wiski) {
-        sname_ed->setText(site.WISKI_Settings.f_sname);
-        swater_ed->setText(site.WISKI_Settings.f_swater);
+        sname_ed->setText(site.wiski.f_sname);
+        swater_ed->setText(site.wiski.f_swater);
     }
 }
 
-void Tembeded_text_converter::site_settings(bool all_formats)
+void Tembeded_text_converter::site_settings(const T_Site_Export& site, bool all_formats)
 {
-    const TFormat f = m_engine.format();
-    if (!all_formats && f != f_XML && f != f_TNO && f != f_Wiski)
-        return;
-    try {
-        // The recording's site settings as the catalogue holds them now: the
-        // site window may have saved others since they were last loaded.
-        T_Site_Manager& site = T_Site_Manager::get_instance();
-        if (const T_MesuredData* rec = m_engine.recording())
-            site._SN(rec->device_info.SN);
-        load_site_settings(all_formats ? std::nullopt : std::optional<TFormat>(f));
-    } catch (const std::exception& e) {
-        // Without the site records the edits keep what they show.
-        TLogFile::getInstance().addEvent(catConverter, lError, QString::fromStdString(e.what()));
-    }
+    load_site_settings(site, all_formats ? std::nullopt : std::optional<TFormat>(m_engine.format()));
 }
 
 void Tembeded_text_converter::apply_page_options()
@@ -699,19 +684,19 @@ void Tembeded_text_converter::show_from_menu()
     exec();
 }
 
-void Tembeded_text_converter::show_for_recording(T_MesuredData* rec)
+void Tembeded_text_converter::show_for_recording(std::shared_ptr<T_MesuredData> rec)
 {
     m_engine._visual(true);
     m_engine._format(QStringLiteral("/f=") + TIniHandler::getInstance().favourite_format());
     if (rec)
-        m_engine.messung1(rec);
+        m_engine.messung1(std::move(rec));
     {
         ViewerExportScope scope(*this);
         exec();
     }
 }
 
-QStringList Tembeded_text_converter::export_recordings(const std::vector<T_MesuredData*>& recordings)
+QStringList Tembeded_text_converter::export_recordings(const std::vector<std::shared_ptr<T_MesuredData>>& recordings)
 {
     m_engine._visual(true);
     m_engine._format(QStringLiteral("/f=") + TIniHandler::getInstance().favourite_format());
@@ -721,7 +706,7 @@ QStringList Tembeded_text_converter::export_recordings(const std::vector<T_Mesur
         disable_controls(false);
         m_engine.begin_run();
         const auto run = qScopeGuard([this] { m_engine.end_run(); });
-        for (T_MesuredData* rec : recordings) {
+        for (const std::shared_ptr<T_MesuredData>& rec : recordings) {
             m_engine.messung1(rec);
             const T_Export_Result r = m_engine.execute_and_save();
             if (!r.written)

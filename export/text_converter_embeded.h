@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,10 +53,10 @@ public:
     // Main window, "File Converter": the favourite format, shown modally.
     void show_from_menu();
     // Viewer, one recording's export button: that recording, shown modally.
-    void show_for_recording(T_MesuredData* rec);
+    void show_for_recording(std::shared_ptr<T_MesuredData> rec);
     // Viewer, export of all recordings: each in turn with the controls
     // disabled, then the window shown modally. Returns the failures' texts.
-    QStringList export_recordings(const std::vector<T_MesuredData*>& recordings);
+    QStringList export_recordings(const std::vector<std::shared_ptr<T_MesuredData>>& recordings);
 
     void disable_controls(bool enab);
     // A folder button: the chosen folder goes into its edit and its key at once.
@@ -89,15 +90,14 @@ private:
     void controls_enabled(bool enabled) override { disable_controls(enabled); }
     void file_shown(const QString& path, const T_MesuredData* loaded) override;
     void file_info(const T_MesuredData* loaded) override;
-    void site_settings(bool all_formats) override;
+    void site_settings(const T_Site_Export& site, bool all_formats) override;
 
     void build();
     void rename_gui();
     void load_options();
     void save_options();
-    // The XML, TNO and WISKI edits from the site records in hand: of one
-    // format, or of all three.
-    void load_site_settings(std::optional<TFormat> only);
+    // The XML, TNO and WISKI edits from a site's records: of one format, or of all three.
+    void load_site_settings(const T_Site_Export& site, std::optional<TFormat> only);
     // The four File Info labels; "......" without a recording.
     void show_file_info(const T_MesuredData* rec);
     void set_info_tab_stops();

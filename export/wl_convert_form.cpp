@@ -423,13 +423,16 @@ void Twl_converter::build()
     connect(convert_btn, &QPushButton::clicked, this, [this] { convert_clicked(); });
     connect(convert2_btn, &QPushButton::clicked, this, [this] { convert_clicked(); });
     connect(unlock_btn, &QPushButton::clicked, this, [this] { lock_parameters(true); });
-    connect(converter_btn, &QPushButton::clicked, this, [this] { f_converter.exec(); });
+    connect(converter_btn, &QPushButton::clicked, this, [this] { f_converter.show_from_menu(); });
     connect(load_2nd_btn, &QPushButton::clicked, this, [this] { load_second_file(); });
     connect(load_diff_btn, &QPushButton::clicked, this, [this] { load_second_file(); });
     connect(save_single_btn, &QPushButton::clicked, this, [this] { store_selection(false); });
     connect(save_double_btn, &QPushButton::clicked, this, [this] { store_selection(true); });
     connect(copy_btn, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(result_memo->toPlainText()); });
+    // The export runs in the preferred format: a page changed shows it again in the tree.
+    connect(pages, &QTabWidget::currentChanged, this,
+            [this] { select_format(TIniHandler::getInstance().favourite_format()); });
     connect(conversion_list, &QComboBox::activated, this, [this](int) { conversion_changed(); });
     for (std::size_t i = 0; i < f_text_is_value.size(); ++i) {
         QLineEdit* e = std::array{length_B_ed, height_A_ed, offset_ed, density_ed}[i];
@@ -615,6 +618,13 @@ void Twl_converter::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
 }
 
+void Twl_converter::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        select_format(TIniHandler::getInstance().favourite_format());
+}
+
 void Twl_converter::done(int r)
 {
     try {
@@ -653,7 +663,7 @@ void Twl_converter::load_file(int which, const QString& switch_text)
     f_input_file = path;
     log_memo->appendPlainText(path);
     const QString ext = QFileInfo(path).suffix().toUpper();
-    std::unique_ptr<T_MesuredData>& slot = which == 1 ? A_MeasuredData : aux_MeasuredData;
+    std::shared_ptr<T_MesuredData>& slot = which == 1 ? A_MeasuredData : aux_MeasuredData;
     auto drop = [this] {
         A_MeasuredData.reset();
         aux_MeasuredData.reset();
@@ -1190,6 +1200,15 @@ void Twl_converter::convert_clicked()
             if (answer == platform::mrYes)
                 apply_stored_selection(two_files_involved);
         }
+        const int mode =
+            selection_mode(delta_p_check->isChecked(), p1_check->isChecked(), p2_check->isChecked(), method());
+        // No pressure channel chosen (as a reopened window shows it): no level, so no file.
+        if (!two_files_involved && mode == kModeUndefined) {
+            platform::messageBox(
+                this, tr_("information", "Information"),
+                tr_("sel_p_channel", "Please select the appropriate Pressure Channel for the Water Level"));
+            return;
+        }
         progress->setVisible(true);
         f_ch_list1.clear();
         f_ch_list2.clear();
@@ -1211,11 +1230,8 @@ void Twl_converter::convert_clicked()
             for (int ch = 0; ch < kChannels; ++ch)
                 if (single_checks[std::size_t(ch)]->isChecked() && YWord::readBit(active1, ch))
                     f_ch_list1 << QString::number(ch);
-            engine.messung1(A_MeasuredData.get());
-            single_file_calculation(
-                *A_MeasuredData,
-                selection_mode(delta_p_check->isChecked(), p1_check->isChecked(), p2_check->isChecked(), method()), p,
-                g);
+            engine.messung1(A_MeasuredData);
+            single_file_calculation(*A_MeasuredData, mode, p, g);
             log_memo->appendPlainText(QString());
             log_memo->appendPlainText(tr_("wl_succ", "Water Level succesfully calculated") + QLatin1Char(' ') +
                                       tr_("data_from1", "Pressure Data retrieved from File 1"));
@@ -1236,8 +1252,8 @@ void Twl_converter::convert_clicked()
                 if (double_checks_dev2[std::size_t(ch)]->isChecked() && YWord::readBit(active2, ch))
                     f_ch_list2 << QString::number(ch);
             }
-            engine.messung1(A_MeasuredData.get());
-            engine.messung2(aux_MeasuredData.get());
+            engine.messung1(A_MeasuredData);
+            engine.messung2(aux_MeasuredData);
             const int count = two_files_calculation(*A_MeasuredData, pressure_channel(file1_checks), *aux_MeasuredData,
                                                     pressure_channel(file2_checks), p, g);
             log_memo->appendPlainText(QString());

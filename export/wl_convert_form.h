@@ -58,6 +58,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Becoming the active window shows the preferred format in the tree again.
+    void changeEvent(QEvent* e) override;
     void done(int r) override;
 
 private:
@@ -99,8 +101,9 @@ private:
     Tembeded_text_converter& f_converter;
     std::function<int()> f_selection_question;
     std::function<void()> f_explanation;
-    std::unique_ptr<T_MesuredData> A_MeasuredData;
-    std::unique_ptr<T_MesuredData> aux_MeasuredData;
+    // Shared with the export converter, which keeps those of the last Convert.
+    std::shared_ptr<T_MesuredData> A_MeasuredData;
+    std::shared_ptr<T_MesuredData> aux_MeasuredData;
     QString f_input_file;
     bool two_files_involved = false;
     bool temp_disable_checkbox_activity = false;

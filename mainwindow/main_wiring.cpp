@@ -93,14 +93,14 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     // The viewer's export button: the converter on that recording, shown modally.
     viewer_links().export_record = [converter_window](int index) {
         T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
-        converter_window->show_for_recording(index >= 0 && index < list.count() ? list.at(index) : nullptr);
+        converter_window->show_for_recording(index >= 0 && index < list.count() ? list.shared_at(index) : nullptr);
     };
     viewer_links().export_all = [converter_window] {
         T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
-        std::vector<T_MesuredData*> recordings;
+        std::vector<std::shared_ptr<T_MesuredData>> recordings;
         for (int i = 0; i < list.count(); ++i)
-            if (T_MesuredData* rec = list.at(i))
-                recordings.push_back(rec);
+            if (std::shared_ptr<T_MesuredData> rec = list.shared_at(i))
+                recordings.push_back(std::move(rec));
         // Visible while the batch runs, then modal so the user reads its result.
         converter_window->show();
         converter_window->export_recordings(recordings);
@@ -112,16 +112,16 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         converter_window->show_from_menu();
         T_HelpHandler::get_instance().set_Form(m);
     };
-    main.links.show_wl_converter = [m, converter_window] {
-        Twl_converter form(*converter_window, m);
-        form.set_explanation([] { print_links::show_trigger_explanation(); });
-        form.set_selection_question([m] {
-            platform::PromptRequest request;
-            request.custom = [m](QWidget*) { return m->selection_check_form->exec(); };
-            return platform::prompts().ask(m, request).result;
-        });
-        form.exec();
-    };
+    // One level window for the program's life: it keeps its recordings from one use to the next.
+    f_wl_converter = std::make_unique<Twl_converter>(*converter_window);
+    Twl_converter* wl = f_wl_converter.get();
+    wl->set_explanation([] { print_links::show_trigger_explanation(); });
+    wl->set_selection_question([m] {
+        platform::PromptRequest request;
+        request.custom = [m](QWidget*) { return m->selection_check_form->exec(); };
+        return platform::prompts().ask(m, request).result;
+    });
+    main.links.show_wl_converter = [wl] { wl->exec(); };
 
     TDbFormLinks links;
     links.logic = catalogue_grid_logic();

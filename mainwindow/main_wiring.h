@@ -18,6 +18,7 @@ class Tsite_info_form;
 class Ttalv2_data_table;
 class T_Conversion_Question;
 class T_Export_Converter;
+class Twl_converter;
 class T_Main_Programming;
 class T_Main_Wizard;
 
@@ -47,6 +48,8 @@ private:
     Tmain_Form& f_main;
     std::unique_ptr<T_Conversion_Question> f_question;
     std::unique_ptr<T_Export_Converter> f_converter;
+    // Uses the converter: goes first.
+    std::unique_ptr<Twl_converter> f_wl_converter;
 };
 
 } // namespace main_wiring

@@ -42,9 +42,9 @@ TEST_F(ExportTest, ZrxpGoldenFileInUtf8ForThisExportOnly)
     const int row = registerFile(rec);
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
+    e._format("/f=WSK"); // takes the site's names, which the switch then replaces
     e._SWater("/swater=Rhein");
-    e._format("/f=WSK");
     ASSERT_TRUE(e.execute_and_save().written);
     EXPECT_EQ(e._output_file(), TIniHandler::getInstance().WSK_Dir() + "/three.ZRX");
     exporttest::expectGolden(e._output_file(), "three.ZRX");
@@ -64,7 +64,7 @@ TEST_F(ExportTest, ZrxpDataLinesAndGsmUnits)
     rec.device_info.GSMTyp = 1;
     rec.device_info.ActiveChannels = 0x004A;
     T_Export_Engine e;
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=WSK");
     e.convert_file();
     const QStringList& out = e.output();
@@ -86,7 +86,7 @@ TEST_F(ExportTest, BnaWritesOneFilePerChannelWithTheValueTable)
     T_Export_Engine e;
     e._visual(true);
     e._codec("/c=ASCII");
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=BNA");
     ASSERT_TRUE(e.execute_and_save().written);
     QDir dir(TIniHandler::getInstance().BNA_Dir());
@@ -122,7 +122,7 @@ TEST_F(ExportTest, BnaFileNamesStayApartWhenChannelNamesAgree)
     T_Channel_names::getInstance().set_long_name("Same", 2);
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=BNA");
     ASSERT_TRUE(e.execute_and_save().written);
     EXPECT_EQ(QDir(TIniHandler::getInstance().BNA_Dir()).entryList(QDir::Files).size(), 2);
@@ -150,7 +150,7 @@ TEST_F(ExportTest, HydrasAndBnaFileNamesAreCleanAndFitTheFileSystem)
         rec.device_info.Identity = c.identity;
         T_Export_Engine e;
         e._visual(true);
-        e.messung1(&rec);
+        e.messung1(exporttest::held(rec));
         e._format(c.format);
         ASSERT_TRUE(e.execute_and_save().written);
         QDir dir(QString(c.format) == "/f=HYD" ? TIniHandler::getInstance().HYD_Dir()
@@ -174,9 +174,9 @@ TEST_F(ExportTest, ZrxpStationAndWaterNamesNeverSplitTheirLine)
     T_MesuredData rec = march("/data/z.WZ5", {1.25});
     rec.device_info.Identity = QStringLiteral("AB|*");
     T_Export_Engine e;
-    e.messung1(&rec);
-    e._SWater("/swater=Rhein|*");
+    e.messung1(exporttest::held(rec));
     e._format("/f=WSK");
+    e._SWater("/swater=Rhein|*");
     e.convert_file();
     EXPECT_TRUE(e.output().contains("#SNAMEAB *|*|#SWATERRhein *|*|")) << e.output().join('\n').toStdString();
 }
@@ -192,7 +192,7 @@ TEST_F(ExportTest, HydrasGivesADistinctlyNamedFilePerChannel)
     T_Export_Engine e;
     e._visual(true);
     e._codec("/c=ASCII");
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=HYD");
     e.options().load_hydras();
     ASSERT_TRUE(e.execute_and_save().written);
@@ -258,7 +258,7 @@ TEST_F(ExportTest, TnoHeaderAndTheStoredLevelsOfChannel0)
         rec.time_list().at(i).add_ch_and_val({0, stored[i]});
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=TNO<?separ>/trs=-0.05");
     e._treshold("/f=TNO<?separ>/trs=-0.05");
     EXPECT_EQ(e._treshold(), "-0.05");
@@ -323,7 +323,7 @@ TEST_F(ExportTest, ALevelWithoutValueIsWrittenInEachFormatsMissingValueForm)
         {"BNA", "-9999.00  14:31:00  03/05/13", "00100.00  14:30:00  03/05/13  \"SYS ID Pegel.7\""},
     };
     T_Export_Engine e;
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
         e._format(QStringLiteral("/f=") + c.token);
@@ -357,7 +357,7 @@ TEST_F(ExportTest, PiXmlReadsBackInEveryEncoding)
     ScopedFormatSettings scoped(comma);
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=XML");
     e._longName("/l=Grund & Boden €");
     e._missVal("/m=-777");

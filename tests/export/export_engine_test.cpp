@@ -128,7 +128,7 @@ TEST_F(ExportTest, ThreeMarksGiveTheGoldenTables)
     const int row = registerFile(rec);
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     const struct {
         const char* format;
         const char* golden;
@@ -158,7 +158,7 @@ TEST_F(ExportTest, TableValuesFollowTheViewerUnitsAndTheLocale)
     u._viewer_selected_temp_unit() = T_UNIT("K", 1, 2);
     T_Export_Engine e;
     e._format("/f=CSV2");
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     TFormatSettings comma;
     comma.DecimalSeparator = ',';
     ScopedFormatSettings scoped(comma);
@@ -177,7 +177,7 @@ TEST_F(ExportTest, GsmRecordingsAreWrittenUnconvertedWithoutUnits)
     rec.device_info.ActiveChannels = 0x004A;
     T_Export_Engine e;
     e._format("/f=XL");
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e.convert_file();
     const QStringList& out = e.output();
     ASSERT_EQ(out.size(), 8 + 3) << "no units line";
@@ -191,7 +191,7 @@ TEST_F(ExportTest, GWBaseAndAquaInfoRows)
     for (int i = 0; i < rec.time_list().count(); ++i)
         rec.time_list().at(i).add_ch_and_val({4, 10.0 + i});
     T_Export_Engine e;
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
 
     e._format("/f=GWBASE");
     e.options().gw_insert_tag = true;
@@ -228,8 +228,8 @@ TEST_F(ExportTest, AquaInfoWithASecondRecordingWritesTheFirstRecordingsColumns)
     T_MesuredData second = exporttest::three_marks("/data/two.WZ5");
     T_Export_Engine e;
     e._format("/f=AQUAINFO");
-    e.messung1(&rec);
-    e.messung2(&second);
+    e.messung1(exporttest::held(rec));
+    e.messung2(exporttest::held(second));
     // Both lists: the rows of the first recording, as with its channels alone.
     e.convert_WL_file(0, {"1"}, {"1"});
     EXPECT_EQ(e.output(), (QStringList{"MestID;Datum;Uhrzeit;Abst;Temp", "Well 7;31.05.2012;12:00:00;1.500;10.00",
@@ -256,8 +256,8 @@ TEST_F(ExportTest, WaterLevelTablesJoinTheSecondRecordingBesideTheFirst)
     }
     T_Export_Engine e;
     e._format("/f=XL");
-    e.messung1(&rec);
-    e.messung2(&second);
+    e.messung1(exporttest::held(rec));
+    e.messung2(exporttest::held(second));
     e.convert_WL_file(0, {"1", "3"}, {"1"});
     const QStringList& out = e.output();
     ASSERT_EQ(out.size(), 9 + 5);
@@ -303,7 +303,7 @@ TEST_F(ExportTest, EmptyRecordingsGiveHeaderLinesOrARefusal)
     e._visual(true);
     e._format("/f=XL");
     EXPECT_FALSE(e.execute_and_save().written) << "no recording";
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     // The table, GWBase and AquaInfo layouts write their header lines; the
     // others need a first time for their series or file names, and TNO levels.
     const struct {
@@ -335,7 +335,7 @@ TEST_F(ExportTest, AnXlsExportLeavesTheChosenCodecForTheNext)
     T_MesuredData rec = exporttest::three_marks("/data/three.WZ5");
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._codec("/c=UTF8");
     e._format("/f=XLS");
     ASSERT_TRUE(e.execute_and_save().written);
@@ -353,7 +353,7 @@ TEST_F(ExportTest, AFolderThatCannotBeMadeWritesNothingAndMarksNothing)
     TIniHandler::getInstance().CSV1_Dir(blocked + "/csv");
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=CSV1");
     const T_Export_Result r = e.execute_and_save();
     EXPECT_FALSE(r.written);
@@ -367,7 +367,7 @@ TEST_F(ExportTest, TheWorkbookOpensInXlrdWithTheCellsOfTheXlLines)
     rec.device_info.Identity = QString(300, 'w');
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=XL");
     ASSERT_TRUE(e.execute_and_save().written);
     const QStringList xl = e.output();
@@ -424,7 +424,7 @@ TEST_F(ExportTest, AnXlsExportBeyondOneSheetIsRefusedAndWritesNothing)
     }
     T_Export_Engine e;
     e._visual(true);
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format("/f=XLS");
     const T_Export_Result r = e.execute_and_save();
     EXPECT_FALSE(r.written);
@@ -452,7 +452,7 @@ TEST_F(ExportTest, NoFreeTextSplitsARowOfADelimitedLayout)
         rec.device_info.Identity = identity;
         rec.device_info.Comment = comment;
         T_Export_Engine e;
-        e.messung1(&rec);
+        e.messung1(exporttest::held(rec));
         e._format(QStringLiteral("/f=") + token);
         e.options().aqua_id_from_comment = fromComment;
         e.convert_file();

@@ -48,6 +48,13 @@ inline void expectGolden(const QString& written, const QString& golden)
     EXPECT_EQ(bytes, testenv::readFile(kGolden + golden)) << golden.toStdString();
 }
 
+// A recording of the test's own handed to the engine, which holds it no longer
+// than the test keeps it: the engine and window of a test go before it.
+inline std::shared_ptr<T_MesuredData> held(T_MesuredData& rec)
+{
+    return std::shared_ptr<T_MesuredData>(std::shared_ptr<void>{}, &rec);
+}
+
 // The float a device stores as these 32 bits.
 inline float from_bits(std::uint32_t b)
 {

@@ -79,7 +79,7 @@ QStringList export_and_read(T_MesuredData& rec, const FormatLines& f, const char
     T_Export_Engine e;
     e._visual(true);
     e._codec("/c=ASCII");
-    e.messung1(&rec);
+    e.messung1(exporttest::held(rec));
     e._format(QStringLiteral("/f=") + f.token);
     const T_Export_Result r = e.execute_and_save();
     EXPECT_EQ(r.written, !refusal);

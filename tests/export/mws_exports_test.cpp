@@ -67,7 +67,7 @@ protected:
     static QString exported(T_MesuredData& rec, const char* token)
     {
         T_Export_Engine e;
-        e.messung1(&rec);
+        e.messung1(exporttest::held(rec));
         e._format(QStringLiteral("/f=") + QLatin1String(token));
         e.convert_file();
         return e.output().join('\n');

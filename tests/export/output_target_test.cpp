@@ -55,7 +55,7 @@ TEST_F(ExportTest, AGWBaseExportWithTheUsersExtensionNeverReplacesAKeptFile)
         const QByteArray before = testenv::readFile(target);
         T_Export_Engine e;
         e._visual(true);
-        e.messung1(&rec);
+        e.messung1(exporttest::held(rec));
         e._format("/f=GWBASE");
         e.options().gw_extension = t.suffix();
         const T_Export_Result r = e.execute_and_save();
@@ -98,7 +98,7 @@ TEST_F(ExportTest, AnExportOfAllRecordingsKeepsEveryRecordingsOutput)
         e._format(QStringLiteral("/f=") + cs.token);
         e.begin_run();
         for (T_MesuredData* r : cs.recs) {
-            e.messung1(r);
+            e.messung1(exporttest::held(*r));
             ASSERT_TRUE(e.execute_and_save().written);
         }
         e.end_run();
@@ -124,10 +124,10 @@ TEST_F(ExportTest, TheViewersExportOfAllRecordingsIsOneRun)
     T_MesuredData b = exporttest::three_marks("/data/B/WELL.WZ5");
     TIniHandler::getInstance().favourite_format("CSV2");
     Tembeded_text_converter w;
-    EXPECT_TRUE(w.export_recordings({&a, &b}).isEmpty());
+    EXPECT_TRUE(w.export_recordings({exporttest::held(a), exporttest::held(b)}).isEmpty());
     EXPECT_EQ(QDir(TIniHandler::getInstance().CSV2_Dir()).entryList(QDir::Files).size(), 2);
     // Alone, each export is a run of its own: the same name is written again.
-    w.engine().messung1(&a);
+    w.engine().messung1(exporttest::held(a));
     ASSERT_TRUE(w.engine().execute_and_save().written);
     EXPECT_EQ(QDir(TIniHandler::getInstance().CSV2_Dir()).entryList(QDir::Files).size(), 2);
 }

@@ -221,11 +221,11 @@ TEST_F(ConverterWindowTest, ExportingAllRecordingsResetsTheViewerFlagAndTheContr
     empty.file_name = "/data/empty.WZ5";
     TIniHandler::getInstance().favourite_format("CSV1");
     Tembeded_text_converter w;
-    EXPECT_TRUE(w.export_recordings({&a, &empty}).isEmpty());
+    EXPECT_TRUE(w.export_recordings({exporttest::held(a), exporttest::held(empty)}).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/a.CSV"));
     EXPECT_TRUE(QFileInfo::exists(TIniHandler::getInstance().CSV1_Dir() + "/empty.CSV")) << "its header lines";
     TIniHandler::getInstance().favourite_format("XML");
-    const QStringList failures = w.export_recordings({&a, &empty});
+    const QStringList failures = w.export_recordings({exporttest::held(a), exporttest::held(empty)});
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains("empty.WZ5"));
     EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
@@ -242,7 +242,7 @@ TEST_F(ConverterWindowTest, ExportingAllReportsEachRecordingsOwnOutcome)
     T_MesuredData other = exporttest::three_marks("/data/other.WZ5");
     TIniHandler::getInstance().favourite_format("TNO");
     Tembeded_text_converter w;
-    EXPECT_EQ(w.export_recordings({&plain, &levels, &other}).size(), 2);
+    EXPECT_EQ(w.export_recordings({exporttest::held(plain), exporttest::held(levels), exporttest::held(other)}).size(), 2);
     const QStringList report = child<QPlainTextEdit>(w, "Memo")->toPlainText().split('\n');
     const auto under = [&](const QString& file) {
         const qsizetype at = report.indexOf(file);
@@ -300,7 +300,7 @@ TEST_F(ConverterWindowTest, PageOptionsAndSiteRecordsGoIntoTheExport)
 }
 
 // Choosing Delft-FEWS, TNO or WISKI again takes the site's settings as the
-// catalogue holds them now; another format and a recording handed over for another format leave them.
+// catalogue holds them now; another format leaves them.
 TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
 {
     T_Site_Manager::resetInstance();
@@ -329,18 +329,19 @@ TEST_F(ConverterWindowTest, ChoosingASiteFormatReloadsItsSiteSettings)
     w.set_format("/f=XML");
     EXPECT_EQ(text("station_name_ed"), "Gauge <3>");
 
-    // A recording handed over brings its logger's settings, for the selected format only.
+    // A recording handed over brings its logger's settings, of every format: a
+    // format picked next shows none of another logger's.
     site.WISKI_Settings.f_sname = "changed in memory";
-    T_MesuredData other = wz5test::recording(0x000A);
-    other.device_info.SN = 777;
+    auto other = std::make_shared<T_MesuredData>(wz5test::recording(0x000A));
+    other->device_info.SN = 777;
     T_Site_Manager::get_instance()._SN(777);
     site.DelftFEWS_Settings.f_station_name = "Spring";
     site.store_delftFEWS_settings();
     site._SN(12345);
-    w.engine().messung1(&other);
+    w.engine().messung1(other);
     EXPECT_EQ(site._SN(), 777);
     EXPECT_EQ(text("station_name_ed"), "Spring");
-    EXPECT_EQ(text("sname_ed"), "Weir 2");
+    EXPECT_EQ(text("sname_ed"), "");
     T_Site_Manager::resetInstance();
 }
 
@@ -626,7 +627,7 @@ TEST_F(ConverterWindowTest, APickedFormatIsNamedOnceAndMovesNoButton)
         EXPECT_EQ(places(), opened);
         w.reject();
     });
-    w.show_for_recording(&rec);
+    w.show_for_recording(exporttest::held(rec));
     EXPECT_TRUE(acted);
 }
 } // namespace

@@ -346,7 +346,7 @@ TEST_F(WlConverterTest, ARecordingThatIsNoPressureIsRefusedWithItsReason)
     T_MesuredData levels = wz5test::recording(0x0002);
     levels.device_info.file_status = 1;
     T_Export_Engine engine;
-    engine.messung1(&levels);
+    engine.messung1(exporttest::held(levels));
     EXPECT_THROW(engine.convert_WL_file(0, {"1"}, {}), std::runtime_error);
     EXPECT_TRUE(levels.WL_time_list().empty());
 }

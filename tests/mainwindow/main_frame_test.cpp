@@ -20,6 +20,9 @@
 #include "platform/program_folder.h"
 #include "viewer/viewer_links.h"
 #include "data/site_info.h"
+#include "data/file_handler.h"
+#include "data/wz5_fixture.h"
+#include "device/Data_Handler.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -540,6 +543,54 @@ TEST_F(MainWindowTest, ToolsMenuAndViewerExportShowTheConverters)
     viewer_links().export_all();
     EXPECT_EQ(seen, QStringLiteral("embeded_text_converter"));
     EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
+}
+
+// The level window keeps its recordings from one use to the next, and the
+// converter what it was handed: after the level window's Convert and close, and
+// after the viewer's export and the recording's removal, File Converter converts it.
+TEST_F(MainWindowTest, TheConvertersKeepTheRecordingsTheyWereHanded)
+{
+    start();
+    ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
+    TIniHandler& ini = TIniHandler::getInstance();
+    ini.favourite_format("CSV2");
+    const QString folder = testenv::freshDir("handed");
+    for (const char* name : {"levels.WZ5", "viewed.WZ5"}) {
+        T_MesuredData rec = wz5test::recording(0x0007); // P1-P2, P1, P2: no second file asked for
+        rec.device_info.AvailableChannels = 0x003F;
+        T_File_Handler::get_instance().write_single_file(false, "", folder + "/" + name, rec);
+    }
+    auto inModal = [](const std::function<void()>& open, const std::function<void(QWidget&)>& act) {
+        testenv::onNextModal([act](QWidget* modal) {
+            act(*modal);
+            modal->close();
+        });
+        open();
+    };
+    auto menu = [this](const char* action) { return [this, action] { w->findChild<QAction*>(action)->trigger(); }; };
+    auto button = [](QWidget& m, const char* name) { return m.findChild<QPushButton*>(name); };
+    auto convertInFileConverter = [&](const QString& base) {
+        QFile::remove(ini.CSV2_Dir() + "/" + base + ".CSV");
+        inModal(menu("FileConverter1"), [&](QWidget& m) { QTest::mouseClick(button(m, "conv_btn"), Qt::LeftButton); });
+        EXPECT_TRUE(QFileInfo::exists(ini.CSV2_Dir() + "/" + base + ".CSV")) << base.toStdString();
+    };
+
+    inModal(menu("WaterLevelConverter1"), [&](QWidget& m) {
+        prompts->pushPath(folder + "/levels.WZ5");
+        QTest::mouseClick(button(m, "open_btn"), Qt::LeftButton);
+        QTest::mouseClick(button(m, "convert_btn"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(QFileInfo::exists(ini.CSV2_Dir() + "/levels.CSV"));
+    bool again = false;
+    inModal(menu("WaterLevelConverter1"), [&](QWidget& m) { again = button(m, "convert_btn")->isEnabled(); });
+    EXPECT_TRUE(again) << "reopened, it converts its last recording";
+    convertInFileConverter("levels");
+
+    T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
+    list.add_measured_data(T_File_Handler::get_instance().read_file(folder + "/viewed.WZ5"));
+    inModal([] { viewer_links().export_record(0); }, [](QWidget&) {});
+    list.clean_measurement_list();
+    convertInFileConverter("viewed");
 }
 
 } // namespace
