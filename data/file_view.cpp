@@ -101,7 +101,7 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
         exportDir + QLatin1Char('/') + source->get_filename(ini.naming_convention(), rec.record_number);
     if (const QString stored = stored_recording::where(recording_key(rec), safe_name(named), &listing);
         !stored.isEmpty()) {
-        already << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(stored);
+        already << rec.record_number + QStringLiteral(": ") + stored_recording::stored_at(stored);
         rec.file_name = stored;
         rec.stored2file = true;
         rec.has_table = false;

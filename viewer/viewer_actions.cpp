@@ -370,7 +370,7 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
         QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".WZ5");
         // A recording stored already gets no second file; the user is told where it is.
         if (const QString stored = stored_recording::where(recording_key(*rec), path, &listing); !stored.isEmpty()) {
-            already << QDir::toNativeSeparators(stored);
+            already << stored_recording::stored_at(stored);
             continue;
         }
         if (const QString why = stored_recording::why_not_stored(&listing); !why.isEmpty()) {
