@@ -136,11 +136,17 @@ public:
     static T_SQLite& cat() { return db(); }
     static QString sql(const QString& q) { return cli(q); }
     // A recording read from the logger `hours` after the fixture's start, stored under `name`.
-    void read(const QString& name, int hours = 0, int sn = 12345)
+    // `more`: moments recorded after the fixture's three (a running recording read again).
+    void read(const QString& name, int hours = 0, int sn = 12345, int more = 0)
     {
         auto rec = std::make_unique<T_MesuredData>(wz5test::recording(0x0006));
         rec->device_info.SN = sn;
         rec->start_time += hours / 24.0;
+        for (int i = 3; i < 3 + more; ++i) {
+            auto m = std::make_unique<T_TimeMark>(rec->start_time + i / 1440.0);
+            m->add_ch_and_val({1, 10.0 + i});
+            rec->add_time_mark(std::move(m));
+        }
         // As a read gives it: more digits than the file header keeps.
         rec->size = kReadSize;
         rec->record_number = name;
@@ -1750,6 +1756,27 @@ TEST_F(Agreement, AnotherInstallationsArchiveOnAHandMountedDiskAwayTakesNothing)
         EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
         EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
     }
+}
+
+// A running recording read again after it grew on the logger is stored
+// once more, and the user hears which file keeps the shorter one; read
+// again unchanged, it is stored already.
+TEST_F(Agreement, ARecordingThatGrewIsStoredAndTheShorterFileNamed)
+{
+    read("a.WZ5", 0, 4711);
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711, 2);
+    EXPECT_EQ(recordingsOnDisk(), "a-0.WZ5\na.WZ5");
+    EXPECT_TRUE(lastQuestion().contains(exportDir + "/a-0.WZ5") &&
+                lastQuestion().contains("grew since an earlier read; " + exportDir + "/a.WZ5 keeps it shorter"))
+        << lastQuestion().toStdString();
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711, 2);
+    EXPECT_EQ(recordingsOnDisk(), "a-0.WZ5\na.WZ5");
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a-0.WZ5"))
+        << lastQuestion().toStdString();
 }
 
 // A site folder, and a folder the archive left, that the user cannot read:
