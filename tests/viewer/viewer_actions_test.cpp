@@ -361,6 +361,20 @@ TEST_F(ActionsTest, SavingImportsAsNativeFilesAsksBeforeReplacing)
     EXPECT_TRUE(T_File_Handler::get_instance().read_file(export_dir + "/d.WZ5"));
 }
 
+// An imported file handed over by a file manager's "open with" is opened as
+// the drop opens it, not read as a native file.
+TEST_F(ActionsTest, AnImportedFileOpenedWithTheProgramIsShown)
+{
+    const QString b = eju("b.eju", 222, 0x0002);
+    Tnew_viewer_form v;
+    prompts->requests.clear();
+    v.load_file_from_main(b);
+    ASSERT_EQ(loaded().count(), 1);
+    EXPECT_TRUE(loaded().at(0)->is_EJU);
+    EXPECT_EQ(loaded().at(0)->device_info.SN, 222);
+    EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests[0].text.toStdString();
+}
+
 // Imported files whose names would make a hidden or unreadable native file
 // are stored under their visible name, or refused with a word naming them.
 TEST_F(ActionsTest, SavingImportsAsNativeFilesGivesEveryFileAVisibleName)
