@@ -1639,8 +1639,8 @@ TEST_F(Agreement, AWorkingFolderOnATmpfsUnmountedTakesNothing)
     const auto mount = [&] {
         return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "quarlo_test_disk", point}) == 0;
     };
-    if (!mount())
-        GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    if (!testenv::mountsArePrivate() || !mount())
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
     setWorkingFolder(point);
     read("a.WZ5", 0, 4711);
     read("b.WZ5", 1, 4711);
@@ -1732,8 +1732,8 @@ TEST_F(Agreement, AnotherInstallationsArchiveOnAHandMountedDiskAwayTakesNothing)
                     return false;
             return true;
         };
-        if (!mount())
-            GTEST_SKIP() << "cannot mount here (not root?)";
+        if (!testenv::mountsArePrivate() || !mount())
+            GTEST_SKIP() << "no mount namespace of its own here (not root?)";
         const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute("umount", {point}); });
         ASSERT_TRUE(archive());
         TIniHandler::getInstance().file().eraseSection("stored_folders");

@@ -116,8 +116,8 @@ TEST(Presence, AMountAndAnUnmountAreSeenAtOnce)
         return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "quarlo_presence_disk", point}) == 0;
     };
     platform::set_mount_tables({}, {});
-    if (!mount())
-        GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    if (!testenv::mountsArePrivate() || !mount())
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
     const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute("umount", {point}); });
     for (int round = 0; round < 3; ++round) {
         EXPECT_FALSE(platform::unmounted_mount_point(point));
