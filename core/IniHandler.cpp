@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <mutex>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -192,14 +194,31 @@ void TIniHandler::set(const TextKey& k, const QString& v)
     fFile.writeString(q(k.section), q(k.key), v);
 }
 
-QString IniKeys::absolute_folder(const QString& typed)
+QString IniKeys::absolute_folder(const QString& typed_as)
 {
+    // The settings file trims what it reads: a blank at either end would make
+    // a folder that no later read names.
+    const QString typed = typed_as.trimmed();
     const QString home = QDir::homePath();
     if (typed == QLatin1String("~"))
         return home;
     if (typed.startsWith(QLatin1String("~/")))
         return QDir::cleanPath(home + typed.mid(1));
     return QDir::cleanPath(QDir(home).absoluteFilePath(typed));
+}
+
+void IniKeys::ignored_line(const QString& section, const QString& key, const QString& value)
+{
+    static std::mutex lock;
+    static QSet<QString> told;
+    const QString line = QStringLiteral("[%1] %2=%3").arg(section, key, value);
+    {
+        const std::lock_guard guard(lock);
+        if (told.contains(line))
+            return;
+        told.insert(line);
+    }
+    logError(QStringLiteral("Settings line ignored, not as the program writes it: ") + line);
 }
 
 QString TIniHandler::folderValue(const FolderKey& k, const FolderResult& def) const

@@ -80,8 +80,12 @@ struct FolderKey {
     const char* subpath;
 };
 // A folder setting as typed or stored, made absolute: "~" is the home folder, and a relative
-// path lies below it, never below the folder the program was started from.
+// path lies below it, never below the folder the program was started from; blanks at
+// either end are no part of it.
 QString absolute_folder(const QString& typed);
+// A line of the settings file that the program would not write (made by hand
+// or by another program) is ignored; the log says so once a run.
+void ignored_line(const QString& section, const QString& key, const QString& value);
 struct ColorKey {
     const char* section;
     const char* key;

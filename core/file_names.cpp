@@ -6,9 +6,10 @@ namespace {
 // 0xFF is the fill byte of a logger's text fields.
 const QString kRemoved = QStringLiteral("\"*/<>?|\\:\u00FF");
 
-bool unseen(QChar c)
+bool unseen(char32_t c)
 {
-    switch (c.category()) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Surrogate: // alone: no character at all
     case QChar::Other_Control:
     case QChar::Other_Format:
     case QChar::Separator_Line:
@@ -22,9 +23,17 @@ QString clean(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text)
-        if (!kRemoved.contains(c) && !unseen(c))
+    // By whole characters: tag characters outside the basic plane are invisible too.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, text.at(++i));
+            if (!unseen(u))
+                out += QString::fromUcs4(&u, 1);
+        } else if (!kRemoved.contains(c) && !unseen(c.unicode())) {
             out += c;
+        }
+    }
     qsizetype dots = 0;
     while (dots < out.size() && out.at(dots) == QLatin1Char('.'))
         ++dots;

@@ -584,11 +584,12 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
         TLogFile::getInstance().addEvent(catDB, lError, QStringLiteral("Folder not read by the scan: ") + result.unread.back());
     }
     {
-        // A site folder of the data folder on a disk of its own is remembered with it.
+        // The data folder seen holding recordings is remembered with its disk, and so is
+        // a site folder on a disk of its own: away later, they are not taken for emptied.
         QSet<QString> found_in;
         for (const T_File_Info& f : files)
             found_in.insert(f.pfad);
-        stored_folders::remember_disks_below(data_folder_path(), QStringList(found_in.begin(), found_in.end()));
+        stored_folders::saw_recordings(data_folder_path(), QStringList(found_in.begin(), found_in.end()));
     }
     result.files = static_cast<int>(files.size());
     if (bar && !files.empty()) {

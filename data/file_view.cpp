@@ -101,7 +101,7 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
         exportDir + QLatin1Char('/') + source->get_filename(ini.naming_convention(), rec.record_number);
     if (const QString stored = stored_recording::where(recording_key(rec), safe_name(named), &listing);
         !stored.isEmpty()) {
-        already << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(stored);
+        already << rec.record_number + QStringLiteral(": ") + stored_recording::stored_at(stored);
         rec.file_name = stored;
         rec.stored2file = true;
         rec.has_table = false;
@@ -116,10 +116,22 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
                                                   source->get_filename(true, rec.record_number),
                                               ext);
     const QString mainName = safe_unique_name(named, ext);
+    // Stored before with fewer moments (a running recording read again): the
+    // user hears which file keeps the shorter one.
+    T_Recording_Key earlier = recording_key(rec);
+    earlier.size.reset();
+    earlier.last_time.reset();
+    const QString shorter = stored_recording::where(earlier, {}, &listing);
     QStringList problems = T_File_Handler::get_instance().store_new_recording(rec, backName, mainName);
     rec.has_table = false;
     if (QFileInfo(mainName).isFile()) {
         stored_folders::remember(exportDir);
+        if (!shorter.isEmpty())
+            also << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(mainName) + QLatin1Char('\n') +
+                        TTranslator::getInstance()
+                            .translate(QStringLiteral("stored_grew"),
+                                       QStringLiteral("it grew since an earlier read; %1 keeps it shorter"))
+                            .arg(QDir::toNativeSeparators(shorter));
         // Held elsewhere too (an old working folder, a stick): the user hears where.
         if (const QStringList others = stored_recording::other_copies(recording_key(rec)); !others.isEmpty())
             also << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(mainName) + QLatin1Char('\n') +

@@ -143,6 +143,8 @@ namespace {
 // Reads booked and not yet in the catalogue live in the settings file, so a
 // program that ends while another holds the catalogue keeps them for its next start.
 const QString kBookedSection = QStringLiteral("booked_reads");
+// Far more reads than one settings file ever books; the next number still fits.
+constexpr int kMaxBooked = 1'000'000'000;
 
 platform::IniFile& booked_file()
 {
@@ -153,8 +155,22 @@ platform::IniFile& booked_file()
 std::vector<std::pair<int, QStringList>> booked_reads()
 {
     std::vector<std::pair<int, QStringList>> out;
-    for (const auto& [key, value] : booked_file().readSectionValues(kBookedSection))
-        out.emplace_back(key.toInt(), value.split(QLatin1Char(';')));
+    for (const auto& [key, value] : booked_file().readSectionValues(kBookedSection)) {
+        // Only lines as book_connect writes them: a number counted from 1, a
+        // logger and three finite numbers; any other would fail every write.
+        bool ok = false;
+        const int number = key.toInt(&ok);
+        const QStringList fields = value.split(QLatin1Char(';'));
+        bool sound = ok && number >= 1 && number < kMaxBooked && fields.size() == 4;
+        for (int i = 0; sound && i < fields.size(); ++i) {
+            const double v = fields[i].toDouble(&ok);
+            sound = ok && std::isfinite(v) && (i != 0 || fields[0].toInt(&ok) > 0);
+        }
+        if (sound)
+            out.emplace_back(number, fields);
+        else
+            IniKeys::ignored_line(kBookedSection, key, value);
+    }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

@@ -32,8 +32,13 @@ Remembered read_settings()
     Remembered out;
     for (const auto& [key, value] : TIniHandler::getInstance().file().readSectionValues(QLatin1String(kSection))) {
         const QStringList f = value.split(kSeparator);
-        if (f.size() >= 2 && f[0].startsWith(QLatin1Char('/')))
-            out.push_back({f[0], f[1], f.value(2)});
+        // The program remembers folders that took recordings with where their disk
+        // begins; the system's root is never one (it would make every look walk the disk).
+        if (f.size() >= 2 && f[0].startsWith(QLatin1Char('/')) && QDir::cleanPath(f[0]) != QLatin1String("/") &&
+            f[1].startsWith(QLatin1Char('/')))
+            out.push_back({QDir::cleanPath(f[0]), QDir::cleanPath(f[1]), f.value(2)});
+        else
+            IniKeys::ignored_line(QLatin1String(kSection), key, value);
     }
     return out;
 }
@@ -82,7 +87,7 @@ bool still_mounted(const QString& point)
 {
     const std::optional<std::uint64_t> here = platform::device_of(point);
     const QString parent = QFileInfo(point).path();
-    return here && (parent == point || here != platform::device_of(parent));
+    return here && (parent == point || here != platform::device_of(parent) || platform::mounted_on(point));
 }
 
 // Only a recording put there makes the folder one in use: a file manager's
@@ -109,7 +114,7 @@ QString mount_root(const QString& folder)
         if (parent == at)
             break;
         const std::optional<std::uint64_t> up = platform::device_of(parent);
-        if (up != dev)
+        if (up != dev || platform::mounted_on(at))
             return at;
         at = parent;
     }
@@ -137,17 +142,41 @@ void remember(const QString& folder)
     }
 }
 
-void remember_disks_below(const QString& data_folder, const QStringList& found_in)
+void saw_recordings(const QString& data_folder, const QStringList& found_in)
 {
-    const QString data = clean(data_folder), data_root = mount_root(data);
-    QSet<QString> roots;
-    for (const QString& folder : found_in) {
-        const QString root = mount_root(folder);
-        if (root != data_root && root.startsWith(data + QLatin1Char('/')))
-            roots.insert(root);
+    const QString data = clean(data_folder);
+    // One action (a table of contents, a scan) sees the same folders again and again.
+    thread_local int seen_generation = 0;
+    thread_local QSet<QString> seen;
+    const int generation = data_folder_pin_generation();
+    if (generation == 0 || generation != seen_generation) {
+        seen.clear();
+        seen_generation = generation;
     }
+    QSet<QString> folders;
+    for (const QString& folder : found_in) {
+        const QString f = clean(folder);
+        if (f == data || f.startsWith(data + QLatin1Char('/')))
+            folders.insert(f);
+    }
+    if (folders.isEmpty())
+        return;
+    QSet<QString> roots{data};
+    for (const QString& f : std::as_const(folders))
+        if (const QString root = mount_root(f); root.startsWith(data + QLatin1Char('/')))
+            roots.insert(root);
     for (const QString& root : std::as_const(roots))
-        remember(root);
+        if (!seen.contains(root)) {
+            remember(root);
+            if (generation != 0)
+                seen.insert(root);
+        }
+}
+
+void named(const QString& folder)
+{
+    if (QFileInfo(folder).isDir() && holds_a_recording(folder))
+        remember(folder);
 }
 
 std::optional<QString> disk_away(const QString& folder)

@@ -13,15 +13,22 @@
 namespace stored_folders {
 
 // Where the disk holding `folder` begins: the folder at or above it whose
-// parent lies on another device; "/" for the system's own disk.
+// parent lies on another device, or that something is mounted on (a bind
+// mount); "/" for the system's own disk.
 QString mount_root(const QString& folder);
 
 // Recordings are stored into `folder` now (it exists): it is remembered with its disk.
 void remember(const QString& folder);
 
-// Of the folders below `data_folder` where recordings were found, those on a
-// disk of their own (a site folder on another disk) are remembered with it.
-void remember_disks_below(const QString& data_folder, const QStringList& found_in);
+// Recordings were seen in `found_in` (a read found them stored, a look or a
+// scan listed them): when one lies at or below `data_folder`, the data folder
+// is remembered with its disk, and so is each site folder on a disk of its own.
+// Not only a write: an archive another installation wrote is as much at stake.
+void saw_recordings(const QString& data_folder, const QStringList& found_in);
+
+// The settings name `folder` as the data folder: when it holds a recording,
+// it is remembered with its disk.
+void named(const QString& folder);
 
 // The disk a remembered `folder` (or a remembered folder above it) lay on,
 // when that disk is away now: where it began is no mount point any more (or

@@ -218,10 +218,11 @@ std::vector<T_OverviewElement> look(const QString& folder, QStringList& unread_n
         }
         files.push_back(std::move(f));
     }
-    // A site folder on a disk of its own is remembered, so its files are not
-    // taken for gone when the disk leaves while the program is closed.
+    // The data folder and a site folder on a disk of its own are remembered
+    // with their disks, so their files are not taken for gone when a disk
+    // leaves while the program is closed.
     if (is_data_folder)
-        stored_folders::remember_disks_below(folder, QStringList(found_in.begin(), found_in.end()));
+        stored_folders::saw_recordings(folder, QStringList(found_in.begin(), found_in.end()));
     for (const T_Unread_Folder& u : unread)
         if (!is_backup_folder(u.folder, backup))
             unread_names << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
@@ -257,6 +258,16 @@ const std::vector<T_OverviewElement>& Listing::now()
         return *m_now;
     const DataFolderPinned pin;
     return *(m_now = look(data_folder(), m_unread, nullptr));
+}
+
+QString stored_at(const QString& stored)
+{
+    const QString shown = QDir::toNativeSeparators(stored);
+    if (platform::presence(stored) == platform::Presence::There || !behind_away_drive(stored))
+        return shown;
+    return TTranslator::getInstance()
+        .translate(QStringLiteral("stored_drive_away"), QStringLiteral("%1 (not there now: its drive is not mounted)"))
+        .arg(shown);
 }
 
 QString also_held_by(const QStringList& others)
@@ -428,6 +439,10 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
         found = search_moved(key, looked);
         looked.set_missed(found.isEmpty());
     }
+    // Seen stored, the folder's disk is remembered: away at the next start, its
+    // empty mount point must not take this recording again.
+    if (!found.isEmpty())
+        stored_folders::saw_recordings(data_folder(), {QFileInfo(found).path()});
     // Missed while a folder could not be listed, the recording may lie there:
     // the row of its gone file stands and still says it is stored.
     if (!found.isEmpty() || !looked.missed_in_unread())
@@ -478,6 +493,8 @@ int follow_data_folder(const QString& was, QString* why)
             *why = QString::fromStdString(e.what());
         return 0;
     }
+    // Named holding recordings, the new folder's disk is remembered at once.
+    stored_folders::named(now);
     // What stayed in the old folder (sorted by hand into a site folder since
     // the last look) gets its rows, so a read names where each old copy lies.
     if (QDir::cleanPath(was) != QDir::cleanPath(TIniHandler::getInstance().ExportDir()))

@@ -77,6 +77,10 @@ QString where(const T_Recording_Key& key, const QString& named = {}, Listing* li
 // recording and that hold it (or cannot be looked at now): the copies a read
 // that stores it names, so nothing is stored a second time without a word.
 QStringList other_copies(const T_Recording_Key& key);
+// Where a read says a recording is stored already, as the user reads it: a
+// file behind a drive that is away now is named so, not as if it lay there.
+QString stored_at(const QString& stored);
+
 // "also held by …" with those files, as the user reads it.
 QString also_held_by(const QStringList& others);
 

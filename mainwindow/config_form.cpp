@@ -774,6 +774,17 @@ void Tconfig_Form::apply_data_path()
     // Shown as it is kept, so the user sees where the recordings go.
     const QString p = IniKeys::absolute_folder(path_Edit->text());
     path_Edit->setText(p);
+    // Where a disk that took recordings is away, the folder is an empty one of
+    // the disk below: nothing is made there, and the setting stays as it was.
+    if (stored_recording::drive_away(p)) {
+        platform::messageBox(this, QStringLiteral("WARNING"),
+                             tr_("data_folder_away_not_set",
+                                 "The working folder %1 lies on a drive that is not mounted: it was not set. Mount "
+                                 "the drive and press OK again.")
+                                 .arg(QDir::toNativeSeparators(p)),
+                             platform::PromptIcon::Warning);
+        return;
+    }
     if (QFileInfo(p).isDir() || create_folder_path(p)) {
         if (show_status)
             show_status(QStringLiteral("Working Dir"), p);

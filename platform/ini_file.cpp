@@ -385,6 +385,19 @@ QByteArray bytesOf(const FileText& t)
     return out + t.tail;
 }
 
+// A code-page file that is to hold a letter the code page lacks goes over to
+// UTF-8 whole: the letter and every older line read back as they were.
+void widenWhereNeeded(FileText& t)
+{
+    if (t.encoding != Encoding::Ansi ||
+        std::none_of(t.lines.begin(), t.lines.end(),
+                     [](const Line& l) { return l.changed && !Cp1252::outside(l.text).isEmpty(); }))
+        return;
+    t.encoding = Encoding::Utf8;
+    for (Line& l : t.lines)
+        l.raw = l.text.toUtf8();
+}
+
 // What an edit sees: the lines' texts to search, and changes that mark the lines they touch.
 class EditLines {
 public:
@@ -540,6 +553,7 @@ template <class Edit> void IniFile::update(Edit edit)
     EditLines lines(text);
     if (!edit(lines))
         return;
+    widenWhereNeeded(text);
     QString error;
     if (!writeFileAtomic(m_fileName, bytesOf(text), &error))
         throw IniWriteError(m_fileName, error);

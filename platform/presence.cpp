@@ -6,14 +6,15 @@
 #include <QHash>
 #include <QSet>
 
-#include <chrono>
 #include <mutex>
+#include <optional>
 
 #include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,17 +66,23 @@ Presence listable(const QString& folder, QString* why)
 }
 
 namespace {
+constexpr char kSystemMountTable[] = "/proc/self/mountinfo";
+
 struct MountTables {
-    QString mountinfo = QStringLiteral("/proc/self/mountinfo");
+    QString mountinfo = QLatin1String(kSystemMountTable);
     QString fstab = QStringLiteral("/etc/fstab");
-    // Mount point -> whether something is mounted on it; read at most once a second.
+    // Mount point -> whether something is mounted on it; read again only when
+    // the system says the mount table changed (or the table of file systems did).
     QHash<QString, bool> points;
     // Points the mount table named with a file system on them during this
     // run: one that leaves the table is a drive taken away (mounted by hand
     // or by the desktop, without a line in the table of file systems).
     QSet<QString> seen_mounted;
-    std::chrono::steady_clock::time_point read;
     bool fresh = false;
+    // Open on the system's mount table: polled, it signals every mount and
+    // unmount since the last poll, so a disk mounted again is seen at once.
+    int watch = -1;
+    std::optional<struct timespec> fstab_changed;
 };
 
 MountTables& tables()
@@ -140,29 +147,70 @@ void read_tables(MountTables& t)
         if (!t.points.contains(point))
             t.points.insert(point, false);
 }
-} // namespace
 
-bool unmounted_mount_point(const QString& folder)
+std::optional<struct timespec> changed_at(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_mtim;
+}
+
+bool same_time(const std::optional<struct timespec>& a, const std::optional<struct timespec>& b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->tv_sec == b->tv_sec && a->tv_nsec == b->tv_nsec));
+}
+
+// Whether the tables may say something else than when they were last read.
+bool tables_changed(MountTables& t)
+{
+    const std::optional<struct timespec> fstab = changed_at(t.fstab);
+    bool changed = !t.fresh || !same_time(fstab, t.fstab_changed);
+    t.fstab_changed = fstab;
+    if (t.mountinfo != QLatin1String(kSystemMountTable))
+        return true; // a table named by a test: small, read each time
+    if (t.watch < 0) {
+        t.watch = ::open(kSystemMountTable, O_RDONLY | O_CLOEXEC);
+        return true;
+    }
+    struct pollfd p {t.watch, POLLPRI, 0};
+    if (::poll(&p, 1, 0) != 0)
+        changed = true; // a change, or a failure to ask: read again
+    return changed;
+}
+
+// What the tables say of `folder`: none when they name no mount point there,
+// else whether something is mounted on it now.
+std::optional<bool> mount_state(const QString& folder)
 {
     const QString real = QFileInfo(folder).canonicalFilePath();
     const QString name = real.isEmpty() ? QDir::cleanPath(folder) : real;
     const std::lock_guard guard(tables_lock());
     MountTables& t = tables();
-    const auto now = std::chrono::steady_clock::now();
-    if (!t.fresh || now - t.read > std::chrono::seconds(1)) {
+    if (tables_changed(t)) {
         read_tables(t);
-        t.read = now;
         t.fresh = true;
     }
     const auto p = t.points.constFind(name);
-    return p != t.points.cend() && !*p;
+    return p == t.points.cend() ? std::nullopt : std::optional<bool>(*p);
+}
+} // namespace
+
+bool unmounted_mount_point(const QString& folder)
+{
+    return mount_state(folder) == false;
+}
+
+bool mounted_on(const QString& folder)
+{
+    return mount_state(folder) == true;
 }
 
 void set_mount_tables(const QString& mountinfo, const QString& fstab)
 {
     const std::lock_guard guard(tables_lock());
     MountTables& t = tables();
-    t.mountinfo = mountinfo.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : mountinfo;
+    t.mountinfo = mountinfo.isEmpty() ? QLatin1String(kSystemMountTable) : mountinfo;
     t.fstab = fstab.isEmpty() ? QStringLiteral("/etc/fstab") : fstab;
     t.fresh = false;
     if (mountinfo.isEmpty() && fstab.isEmpty())

@@ -28,6 +28,9 @@ Presence listable(const QString& folder, QString* why = nullptr);
 // earlier in this run, and the mount table holds nothing on it now but an
 // automount trap. An ordinary folder, empty or not, is never one.
 bool unmounted_mount_point(const QString& folder);
+// Whether the mount table names a file system mounted on `folder` now: also
+// a bind mount of the disk the folder's parent lies on, which no device tells apart.
+bool mounted_on(const QString& folder);
 // Tests name tables of their own in place of /proc/self/mountinfo and
 // /etc/fstab; empty names restore the system's and forget the points seen.
 void set_mount_tables(const QString& mountinfo, const QString& fstab);

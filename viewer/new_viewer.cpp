@@ -817,6 +817,11 @@ void Tnew_viewer_form::refresh_after_load()
 
 void Tnew_viewer_form::load_file_from_main(const QString& name)
 {
+    // A file manager's "open with" hands over an imported file as readily as a native one.
+    if (QFileInfo(name).suffix().compare(QLatin1String("EJU"), Qt::CaseInsensitive) == 0) {
+        guarded([&] { open_files({name}, FileKind::Eju, false); });
+        return;
+    }
     guarded([&] {
         if (records().check_by_filename(name))
             return;

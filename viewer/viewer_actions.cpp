@@ -12,6 +12,7 @@
 #include "viewer_links.h"
 #include "write_failure.h"
 
+#include "core/file_names.h"
 #include "core/ColorText.h"
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
@@ -359,11 +360,17 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
     T_Output_Run run;
     stored_recording::Listing listing;
     for (T_MesuredData* rec : snapshot) {
-        QString path =
-            folder + QLatin1Char('/') + QFileInfo(rec->file_name).completeBaseName() + QStringLiteral(".WZ5");
+        const QString stem = file_names::fit(file_names::clean(QFileInfo(rec->file_name).completeBaseName()), 4);
+        if (stem.isEmpty()) {
+            problems << viewer::refusal_line(rec->file_name,
+                                             tr_("no_visible_name", "not stored: its name keeps no visible "
+                                                                    "character for a file name. Rename it first."));
+            continue;
+        }
+        QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".WZ5");
         // A recording stored already gets no second file; the user is told where it is.
         if (const QString stored = stored_recording::where(recording_key(*rec), path, &listing); !stored.isEmpty()) {
-            already << QDir::toNativeSeparators(stored);
+            already << stored_recording::stored_at(stored);
             continue;
         }
         if (const QString why = stored_recording::why_not_stored(&listing); !why.isEmpty()) {

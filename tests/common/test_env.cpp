@@ -7,13 +7,33 @@
 #include <QUuid>
 
 #include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace testenv {
 
 QString home()
 {
     return qEnvironmentVariable("HOME");
+}
+
+namespace {
+bool privateMounts = false;
+}
+
+void takePrivateMounts()
+{
+    // Unshared but not made private, a mount would still reach the machine's
+    // namespace: then no test mounts at all.
+    privateMounts = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+                    mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool mountsArePrivate()
+{
+    return privateMounts;
 }
 
 QString freshDir(const QString& name)

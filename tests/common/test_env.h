@@ -17,6 +17,13 @@ constexpr int patienceMs = 5 * 60 * 1000;
 // silence and never a slow machine. A test that expects no answer waits this out.
 constexpr int answerWaitMs = 2000;
 
+// Called first in main, before any thread: as root, the process takes a
+// mount namespace of its own whose mounts reach no other process and end
+// with it. Where the system refuses one, nothing changes.
+void takePrivateMounts();
+// Whether a test may mount a disk: only inside that namespace, so a test
+// that fails half-way leaves no mount on the machine.
+bool mountsArePrivate();
 // The temporary home of this test process.
 QString home();
 // A fresh, empty folder below the temporary home (removed at exit).

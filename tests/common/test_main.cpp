@@ -2,6 +2,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/enter_keys.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread: a thread would stay in the machine's mount namespace.
+    testenv::takePrivateMounts();
     // The time-zone state is set up before any thread exists; no test changes TZ.
     InitLocalTime();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quarlo-test-XXXXXX"));

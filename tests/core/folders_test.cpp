@@ -5,6 +5,7 @@
 #include "config_env.h"
 #include "core/WorkingDirHandler.h"
 #include "core/YFile.h"
+#include "core/file_names.h"
 #include "platform/known_folders.h"
 #include "test_env.h"
 
@@ -142,6 +143,24 @@ TEST(WorkingDirHandler, EveryCallReadsTheFileAgain)
     testenv::writeFile(wd, "[directory]\nworkingdir=roaming\n");
     EXPECT_EQ(h.working_dir_convention(), QStringLiteral("roaming"));
     EXPECT_EQ(h.folder(QStringLiteral("/QUARLO_5")), cfg.roamingData + QStringLiteral("/QUARLO_5"));
+}
+
+// A name built from someone's text keeps only what can be seen and read
+// back: characters outside the basic plane are judged whole.
+TEST(FileNames, CleaningLeavesOnlyVisibleCharacters)
+{
+    const struct {
+        QString text, clean;
+    } cases[] = {
+        {".Pegel", "Pegel"},
+        {"..", ""},
+        {"a\u202Eb\tc:d", "abcd"},
+        {QString("e") + QString::fromUcs4(U"\U000E0041\U000E007F") + "f", "ef"},
+        {QString("g") + QChar(0xD800) + "h" + QChar(0xDC00), "gh"},
+        {QString::fromUcs4(U"\U0001F600 x"), QString::fromUcs4(U"\U0001F600 x")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file_names::clean(c.text), c.clean) << c.text.toStdString();
 }
 
 } // namespace

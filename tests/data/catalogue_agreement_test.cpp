@@ -19,6 +19,7 @@
 #include "data/site_info.h"
 #include "data/site_manager.h"
 #include "data/stored_recording.h"
+#include "data/stored_folders.h"
 #include "data/stored_recording_move.h"
 #include "data/wz5_header.h"
 #include "data/overview.h"
@@ -135,11 +136,17 @@ public:
     static T_SQLite& cat() { return db(); }
     static QString sql(const QString& q) { return cli(q); }
     // A recording read from the logger `hours` after the fixture's start, stored under `name`.
-    void read(const QString& name, int hours = 0, int sn = 12345)
+    // `more`: moments recorded after the fixture's three (a running recording read again).
+    void read(const QString& name, int hours = 0, int sn = 12345, int more = 0)
     {
         auto rec = std::make_unique<T_MesuredData>(wz5test::recording(0x0006));
         rec->device_info.SN = sn;
         rec->start_time += hours / 24.0;
+        for (int i = 3; i < 3 + more; ++i) {
+            auto m = std::make_unique<T_TimeMark>(rec->start_time + i / 1440.0);
+            m->add_ch_and_val({1, 10.0 + i});
+            rec->add_time_mark(std::move(m));
+        }
         // As a read gives it: more digits than the file header keeps.
         rec->size = kReadSize;
         rec->record_number = name;
@@ -149,18 +156,40 @@ public:
     }
     // After a read of a new recording (c.WZ5) and an old one (a.WZ5) while the
     // data folder's disk is away: the new one refused for `why`, naming the
-    // folder; the old one stored as its row says.
+    // folder; the old one stored as its row says, and said to be away.
     void expectNewRefusedOldStored(const QString& why)
     {
         ASSERT_GE(prompts->requests.size(), 2);
         const QString refused = prompts->requests[0].text;
         EXPECT_TRUE(refused.startsWith("c.WZ5: not stored") && refused.contains(exportDir) && refused.contains(why))
             << refused.toStdString();
-        EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a.WZ5"))
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored") &&
+                    lastQuestion().contains(exportDir + "/a.WZ5 (not there now: its drive is not mounted)"))
             << lastQuestion().toStdString();
     }
     // The program started again: nothing read is held.
     void restart() { T_Mesured_Data_List::resetInstance(); }
+    // The working folder's disk is away at this start: a new recording read
+    // lands nowhere under the bare mount point, the refusal names the folder,
+    // and the scan (its question answered No) keeps the catalogue's `rows`.
+    void expectAwayDiskTakesNothing(const QString& point, const QString& rows)
+    {
+        const auto empty = [&] { return QDir(point).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+        T_SQLite::resetInstance();
+        restart();
+        prompts->requests.clear();
+        read("c.WZ5", 2, 4711);
+        EXPECT_TRUE(empty());
+        ASSERT_FALSE(prompts->requests.isEmpty());
+        EXPECT_TRUE(prompts->requests[0].text.startsWith("c.WZ5: not stored") && prompts->requests[0].text.contains(point))
+            << prompts->requests[0].text.toStdString();
+        prompts->pushPath(point);
+        prompts->pushResult(platform::mrNo);
+        data->show();
+        data->Scan1Click();
+        EXPECT_EQ(rowsInCatalogue(), rows);
+        EXPECT_TRUE(empty());
+    }
     // The working folder set in Settings, as its edit does.
     void setWorkingFolder(const QString& folder)
     {
@@ -1610,8 +1639,8 @@ TEST_F(Agreement, AWorkingFolderOnATmpfsUnmountedTakesNothing)
     const auto mount = [&] {
         return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "quarlo_test_disk", point}) == 0;
     };
-    if (!mount())
-        GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    if (!testenv::mountsArePrivate() || !mount())
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
     setWorkingFolder(point);
     read("a.WZ5", 0, 4711);
     read("b.WZ5", 1, 4711);
@@ -1634,6 +1663,120 @@ TEST_F(Agreement, AWorkingFolderOnATmpfsUnmountedTakesNothing)
     EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
     EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
     QProcess::execute("umount", {point});
+}
+
+// An archive another installation wrote, on a disk mounted by hand onto the
+// working folder: however the program came to see its recordings (a read
+// that found one stored, a table of contents, a scan, Settings naming the
+// folder, each with a settings file that remembers no disk), with the disk
+// away at the next start the read stores nothing under the bare mount point
+// and names the folder, and the scan keeps the rows.
+TEST_F(Agreement, AnArchiveOnlySeenOnADiskOfItsOwnIsNotWrittenUnderWhileAway)
+{
+    const QString made = testenv::freshDir("archive_made");
+    setWorkingFolder(made);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    const double start = wz5test::recording(0x0006).start_time;
+    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+        {"a read finds it stored", [&](const QString&) { read("a.WZ5", 0, 4711); }},
+        {"a table of contents", [&](const QString&) { stored_recording::where({4711, start, std::nullopt}); }},
+        {"a scan", [&](const QString&) { scan(); }},
+        {"Settings' OK", [&](const QString& point) { setWorkingFolder(point); }},
+    };
+    int n = 0;
+    for (const auto& [way, see] : ways) {
+        SCOPED_TRACE(way);
+        const QString point = testenv::freshDir(QString("archive_disk%1").arg(++n)) + "/disk";
+        ASSERT_TRUE(QDir().mkpath(point));
+        ASSERT_TRUE(QFile::copy(made + "/a.WZ5", point + "/a.WZ5") && QFile::copy(made + "/b.WZ5", point + "/b.WZ5"));
+        TIniHandler::getInstance().file().eraseSection("stored_folders");
+        cli("delete from devices");
+        FakeDisk disk(point);
+        TIniHandler::getInstance().ExportDir(point);
+        exportDir = point;
+        restart();
+        see(point);
+        const QString rows = rowsInCatalogue();
+
+        ASSERT_TRUE(QDir().rename(point, point + "_away") && QDir().mkpath(point));
+        disk.mounted = false;
+        expectAwayDiskTakesNothing(point, rows);
+    }
+}
+
+// The archive of another installation on a disk mounted by hand (a tmpfs,
+// or a bind mount of a folder of the same file system), read once ("Already
+// stored"), then away at the next start: nothing lands under the mount point,
+// the user is told, and the scan keeps the rows; with the disk back, every
+// recording lies in one visible file with one row (needs root).
+TEST_F(Agreement, AnotherInstallationsArchiveOnAHandMountedDiskAwayTakesNothing)
+{
+    const QString made = testenv::freshDir("archive_made_mounted");
+    setWorkingFolder(made);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    const QString bound = testenv::freshDir("archive_bound");
+    for (const bool bind : {false, true}) {
+        SCOPED_TRACE(bind ? "bind mount" : "tmpfs");
+        const QString point = testenv::freshDir(bind ? "bind_archive" : "tmpfs_archive") + "/disk";
+        ASSERT_TRUE(QDir().mkpath(point));
+        const auto mount = [&] {
+            const QStringList how = bind ? QStringList{"--bind", bound, point}
+                                         : QStringList{"-t", "tmpfs", "-o", "size=4m", "quarlo_archive_disk", point};
+            return QProcess::execute("mount", how) == 0;
+        };
+        const auto archive = [&] {
+            for (const char* name : {"a.WZ5", "b.WZ5"})
+                if (!QFileInfo::exists(point + "/" + name) && !QFile::copy(made + "/" + name, point + "/" + name))
+                    return false;
+            return true;
+        };
+        if (!testenv::mountsArePrivate() || !mount())
+            GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+        const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute("umount", {point}); });
+        ASSERT_TRUE(archive());
+        TIniHandler::getInstance().file().eraseSection("stored_folders");
+        cli("delete from devices");
+        TIniHandler::getInstance().ExportDir(point);
+        exportDir = point;
+        restart();
+        prompts->requests.clear();
+        read("a.WZ5", 0, 4711);
+        ASSERT_TRUE(lastQuestion().startsWith("Already stored")) << lastQuestion().toStdString();
+        const QString rows = rowsInCatalogue();
+
+        ASSERT_EQ(QProcess::execute("umount", {point}), 0);
+        expectAwayDiskTakesNothing(point, rows);
+
+        ASSERT_TRUE(mount());
+        ASSERT_TRUE(archive());
+        restart();
+        read("c.WZ5", 2, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+        EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+    }
+}
+
+// A running recording read again after it grew on the logger is stored
+// once more, and the user hears which file keeps the shorter one; read
+// again unchanged, it is stored already.
+TEST_F(Agreement, ARecordingThatGrewIsStoredAndTheShorterFileNamed)
+{
+    read("a.WZ5", 0, 4711);
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711, 2);
+    EXPECT_EQ(recordingsOnDisk(), "a-0.WZ5\na.WZ5");
+    EXPECT_TRUE(lastQuestion().contains(exportDir + "/a-0.WZ5") &&
+                lastQuestion().contains("grew since an earlier read; " + exportDir + "/a.WZ5 keeps it shorter"))
+        << lastQuestion().toStdString();
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711, 2);
+    EXPECT_EQ(recordingsOnDisk(), "a-0.WZ5\na.WZ5");
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a-0.WZ5"))
+        << lastQuestion().toStdString();
 }
 
 // A site folder, and a folder the archive left, that the user cannot read:

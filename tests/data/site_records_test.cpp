@@ -1,8 +1,14 @@
 #include "catalogue_fixture.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
+#include "core/logFile.h"
 #include "data/site_manager.h"
+#include "data/stored_folders.h"
 #include "data/siteinfo_struct.h"
+
+#include <QTest>
+#include <mutex>
 
 using cattest::CatalogueTest;
 
@@ -292,4 +298,44 @@ TEST_F(SiteManagerTest, ChronologyChangesAreDetected)
 
     sm().Site_Chronology.add_note(note(kDay + 2, 0.5, "third"));
     EXPECT_TRUE(sm().compare_chronologies());
+}
+
+// Lines of the settings file the program would not write (by hand, by
+// another program) are ignored, each named once in the log: no read walks
+// the whole disk, no booking fails for ever or counts past the last number.
+TEST_F(SiteManagerTest, SettingsLinesTheProgramWouldNotWriteAreIgnoredAloud)
+{
+    struct Lines : TLogView {
+        void addLog(const QString& str, bool) override
+        {
+            const std::lock_guard guard(lock);
+            added << str;
+        }
+        void initLog(const QStringList&) override {}
+        void newFile() override {}
+        void updateGui() override {}
+        void scrollToEnd() override {}
+        int count(const QString& part)
+        {
+            const std::lock_guard guard(lock);
+            return int(added.filter(part).size());
+        }
+        std::mutex lock;
+        QStringList added;
+    } log;
+    TLogFile::getInstance().setView(&log);
+    const std::shared_ptr<void> unset(nullptr, [](void*) { TLogFile::getInstance().setView(nullptr); });
+    platform::IniFile& ini = TIniHandler::getInstance().file();
+    ini.writeString("stored_folders", "folder1", "/\t/\t");
+    ini.writeString("booked_reads", "1", "4711;nan;0;50");
+    ini.writeString("booked_reads", "2147483647", "4711;46000;0.5;50");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(stored_folders::folders().isEmpty());
+        EXPECT_NO_THROW(sm().write_booked());
+    }
+    sm().book_connect(4711, 80);
+    sm().write_booked();
+    EXPECT_EQ(cli("select battery from read_connect"), "80.0");
+    for (const char* line : {"[stored_folders] folder1=/", "[booked_reads] 1=4711;nan", "[booked_reads] 2147483647="})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.count(line) == 1; }, 60000)) << line;
 }

@@ -8,10 +8,12 @@
 #include "data/sqlite_catalogue.h"
 #include "data/sqlite_wrap.h"
 #include "data/overview.h"
+#include "data/stored_folders.h"
 #include "data/stored_recording.h"
 #include "data/wz5_fixture.h"
 #include "data/wz5_header.h"
 #include "device/FTDI_DETECT.h"
+#include "platform/presence.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -194,6 +196,7 @@ TEST_F(ConfigFormTest, ATypedWorkingFolderIsMadeAbsoluteOnceAndShownSo)
         const char* typed;
         QString kept;
     } cases[] = {{"Messdaten", home + "/Messdaten"},
+                 {"Messdaten ", home + "/Messdaten"},
                  {"~/Messdaten", home + "/Messdaten"},
                  {"~/Daten/../Pegel", home + "/Pegel"},
                  {"~", home}};
@@ -218,6 +221,7 @@ TEST_F(ConfigFormTest, ATypedWorkingFolderIsMadeAbsoluteOnceAndShownSo)
             EXPECT_TRUE(QFileInfo(c.kept).isDir());
             EXPECT_FALSE(QFileInfo::exists(startedIn + "/Messdaten"));
             EXPECT_FALSE(QFileInfo::exists(startedIn + "/~"));
+            EXPECT_FALSE(QFileInfo::exists(c.kept + " "));
         }
     QDir::setCurrent(was);
 }
@@ -285,6 +289,34 @@ TEST_F(ConfigFormTest, ADataFolderWhoseRowsCannotFollowItIsToldAndKeepsEveryRow)
     auto q = cat.run_query("select file_path || '/' || file_name from devices");
     ASSERT_TRUE(q && !q->eof());
     EXPECT_EQ(q->text_field(0), oldReal + "/a.WZ5");
+}
+
+// A working folder on a disk mounted by hand that took recordings, the disk
+// away now: OK on that folder makes nothing on the empty mount point, keeps
+// the folder named before, and says why, naming the folder.
+TEST_F(ConfigFormTest, OkOnAWorkingFolderWhoseDiskIsAwayMakesNothing)
+{
+    const QString point = cfg->base + "/disk", folder = point + "/Messdaten";
+    ASSERT_TRUE(testenv::writeFile(folder + "/a.WZ5", "recording"));
+    bool mounted = true;
+    platform::set_device_probe([&](const QString& f) -> std::optional<std::uint64_t> {
+        if (!QFileInfo::exists(f))
+            return std::nullopt;
+        return mounted && (f == point || f.startsWith(point + "/")) ? 2 : 1;
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { platform::set_device_probe({}); });
+    stored_folders::remember(folder);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    mounted = false;
+
+    const QString before = TIniHandler::getInstance().ExportDir();
+    auto f = data_folder_typed(folder);
+    prompts->requests.clear();
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), before);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.contains(folder)) << prompts->requests[0].text.toStdString();
 }
 
 // A recording the user sorted by hand into a site folder of the old working

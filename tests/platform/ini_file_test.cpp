@@ -250,6 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WriteCase{"Latin1LineKeptCodePageForNewText", QByteArray("[u]\r\nname=M\xFCller\r\n[s]\r\nk=1\r\n"), "s", "k",
                   QStringLiteral("Z\u00FCrich"), QByteArray("[u]\r\nname=M\xFCller\r\n[s]\r\nk=Z\xFCrich\r\n")},
+        // A letter the code page cannot hold: the whole file goes over to UTF-8, the old lines with it.
+        WriteCase{"Latin1FileTakesALetterBeyondItsCodePageAsUtf8", QByteArray("[u]\r\nname=M\xFCller \x80\r\n[s]\r\nk=1\r\n"),
+                  "s", "k", QStringLiteral("\u0130\u0142\u3000"),
+                  QByteArray("[u]\r\nname=M\xC3\xBCller \xE2\x82\xAC\r\n[s]\r\nk=\xC4\xB0\xC5\x82\xE3\x80\x80\r\n")},
         WriteCase{"InvalidByteInUtf8FileKept", QByteArray("[s]\nunit=\xC2\xB0" "C\nbad=\xFF\xFE\x80\nk=1\n"), "s", "k",
                   QStringLiteral("\u00B0"), QByteArray("[s]\nunit=\xC2\xB0" "C\nbad=\xFF\xFE\x80\nk=\xC2\xB0\n")},
         WriteCase{"Utf16LeWithMark", utf16(QStringLiteral("[u]\r\nname=M\u00FCller\r\n[s]\r\nk=1\r\n")), "s", "new",
@@ -278,6 +282,13 @@ TEST(IniFile, ReadsLatin1AndUtf16LeValuesBeforeAndAfterAWrite)
     }
     EXPECT_EQ(testenv::readFile(latin), QByteArray("[u]\r\nname=M\xFCller \x80\r\n\r\n[s]\r\nk=\xE9t\xE9\r\n"));
     EXPECT_EQ(testenv::readFile(wide), utf16(QStringLiteral("[u]\r\nname=M\u00FCller \u20AC\r\n\r\n[s]\r\nk=\u00E9t\u00E9\r\n")));
+    // A path with letters beyond the code page, read back by another reader as it was typed.
+    const QString path = QStringLiteral("/home/\u0130pek/M\u0142yn\u3000Daten");
+    IniFile(latin).writeString(QStringLiteral("general"), QStringLiteral("Exportdir"), path);
+    const IniFile again(latin);
+    EXPECT_EQ(again.readString(QStringLiteral("general"), QStringLiteral("Exportdir"), {}), path);
+    EXPECT_EQ(again.readString(QStringLiteral("u"), QStringLiteral("name"), {}), QStringLiteral("M\u00FCller \u20AC"));
+    EXPECT_EQ(again.readString(QStringLiteral("s"), QStringLiteral("k"), {}), QStringLiteral("\u00E9t\u00E9"));
 }
 
 // ---------------------------------------------------------------- several writers

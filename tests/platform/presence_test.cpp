@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,27 @@ TEST(Presence, AMountPointWithNothingMountedIsWhatTheTablesSay)
                                                        "42 40 8:18 / " + root + "/auto rw - ext4 /dev/sdc1 rw\n"));
     platform::set_mount_tables(dir + "/mountinfo", dir + "/fstab");
     EXPECT_FALSE(platform::unmounted_mount_point(dir + "/auto"));
+}
+
+// A disk mounted by hand and taken away, then mounted again: each is seen at
+// once, however short the time between (needs root).
+TEST(Presence, AMountAndAnUnmountAreSeenAtOnce)
+{
+    const QString point = testenv::freshDir("mount_at_once") + "/disk";
+    ASSERT_TRUE(QDir().mkpath(point));
+    const auto mount = [&] {
+        return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "quarlo_presence_disk", point}) == 0;
+    };
+    platform::set_mount_tables({}, {});
+    if (!testenv::mountsArePrivate() || !mount())
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute("umount", {point}); });
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(platform::unmounted_mount_point(point));
+        ASSERT_EQ(QProcess::execute("umount", {point}), 0);
+        EXPECT_TRUE(platform::unmounted_mount_point(point));
+        ASSERT_TRUE(mount());
+    }
 }
 
 } // namespace

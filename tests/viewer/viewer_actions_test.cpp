@@ -361,6 +361,54 @@ TEST_F(ActionsTest, SavingImportsAsNativeFilesAsksBeforeReplacing)
     EXPECT_TRUE(T_File_Handler::get_instance().read_file(export_dir + "/d.WZ5"));
 }
 
+// An imported file handed over by a file manager's "open with" is opened as
+// the drop opens it, not read as a native file.
+TEST_F(ActionsTest, AnImportedFileOpenedWithTheProgramIsShown)
+{
+    const QString b = eju("b.eju", 222, 0x0002);
+    Tnew_viewer_form v;
+    prompts->requests.clear();
+    v.load_file_from_main(b);
+    ASSERT_EQ(loaded().count(), 1);
+    EXPECT_TRUE(loaded().at(0)->is_EJU);
+    EXPECT_EQ(loaded().at(0)->device_info.SN, 222);
+    EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests[0].text.toStdString();
+}
+
+// Imported files whose names would make a hidden or unreadable native file
+// are stored under their visible name, or refused with a word naming them.
+TEST_F(ActionsTest, SavingImportsAsNativeFilesGivesEveryFileAVisibleName)
+{
+    const struct {
+        QString eju, stored; // empty: refused
+    } cases[] = {
+        {".Pegel.EJU", "Pegel.WZ5"},
+        {"..EJU", ""},
+        {"a\u202Eb\tc:d.EJU", "abcd.WZ5"},
+        {QString("e") + QString::fromUcs4(U"\U000E0041") + "f.EJU", "ef.WZ5"},
+    };
+    QStringList files;
+    int sn = 300;
+    for (const auto& c : cases)
+        files << eju(c.eju, ++sn, 0x0002);
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop(files);
+    prompts->requests.clear();
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    QStringList expected;
+    for (const auto& c : cases)
+        if (!c.stored.isEmpty())
+            expected << c.stored;
+    QStringList stored = QDir(export_dir).entryList({"*.WZ5"}, QDir::Files | QDir::Hidden);
+    stored.sort();
+    expected.sort();
+    EXPECT_EQ(stored, expected);
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests[0].text.contains(folder + "/..EJU") &&
+                prompts->requests[0].text.contains("no visible character"))
+        << prompts->requests[0].text.toStdString();
+}
+
 // A native copy saved into the data folder is in the catalogue once, also
 // when saved again, and a copy saved over a file of another recording takes
 // over that file's row.
