@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace {
 constexpr int kRuns = 3;
@@ -63,7 +64,8 @@ int main(int argc, char* argv[])
                 {"XLS", &sheet, sheetMarks, false},
                 {"XLS", &rec, marks, marks > sheetMarks}};
     for (const auto& run : runs) {
-        engine.messung1(run.rec);
+        // The bench's recordings outlive the engine's use of them: hand them over without ownership.
+        engine.messung1(std::shared_ptr<T_MesuredData>(std::shared_ptr<T_MesuredData>{}, run.rec));
         engine._format(QStringLiteral("/f=") + run.format);
         double wall = 1e9, cpu = 1e9;
         for (int i = 0; i < kRuns; ++i) {
