@@ -327,6 +327,12 @@ void T_Main_Wizard::back_to_menu()
 
 void T_Main_Wizard::set_step(int step)
 {
+    // The answers go onto the programming pages as they are given; the pages show again what
+    // they held when the steps are left without a write.
+    if (step != 0 && f_step == 0 && !f_pages.holds_pages())
+        f_pages.hold_pages();
+    else if (step == 0 && !f_writing && f_pages.holds_pages())
+        f_pages.restore_held_pages();
     f_step = step;
     wiz_select_pgm_step();
     pgm_grid->viewport()->update();
@@ -504,6 +510,7 @@ void T_Main_Wizard::show_device_values()
         {p.Fix_saveInterval_check, wiz_Fix_saveInterval_check},
         {p.synch_clock_check, wiz_synch_clock_check},
         {p.enable_rec_intervall_check, wiz_enable_rec_intervall_check},
+        {p.enable_eventcontrol, wiz_enable_and_cfg_event_check},
         {p.wl_config_check, wiz_enable_and_cfg_WL_check}};
     for (auto [from, to] : boxes) {
         const QSignalBlocker block(to);
@@ -686,11 +693,14 @@ void T_Main_Wizard::write_from(int step)
 
 void T_Main_Wizard::start_write()
 {
+    // The write command decides whether the answers stay on the pages.
+    const bool writing = std::exchange(f_writing, true);
     f_pages.f_wizard_programming = true;
     set_step(0);
     wiz_show_page(0);
     f_main.mainPageControl->setCurrentWidget(f_main.wizard_tab);
     f_main.Writeconfiguration1->trigger();
+    f_writing = writing;
 }
 
 // ---- building ------------------------------------------------------------------

@@ -170,5 +170,6 @@ private:
     TProgramming_Pages& f_pages;
     int f_step = 0;
     bool f_simple = false;
+    bool f_writing = false; // a write from a step runs: leaving the steps keeps the answers
     QPointer<QLabel> f_hint;
 };

@@ -245,10 +245,15 @@ void TProgramming_Pages::show_event_logging()
 
 void TProgramming_Pages::show_manual_start_settings()
 {
+    // Both pages that hold the manual-start controls show the logger's.
     const T_Device& d = device();
-    hand_start_delay_simple_logging->setTime(qtimeOf(d.manual_start_delay));
-    hand_start_check_simple_logging->setChecked(d.manual_start_active());
-    enable_delay_check_simple_logging->setChecked(d.manual_start_delay != 0);
+    for (QTimeEdit* delay : {hand_start_delay_simple_logging, hand_start_delay_table_logging})
+        delay->setTime(qtimeOf(d.manual_start_delay));
+    for (QCheckBox* box : {hand_start_check_simple_logging, hand_start_check_table_logging})
+        box->setChecked(d.manual_start_active());
+    for (QCheckBox* box : {enable_delay_check_simple_logging, enable_delay_check_table_logging})
+        box->setChecked(d.manual_start_delay != 0);
+    show_manual_start_delay(d.manual_start_delay != 0);
 }
 
 QString TProgramming_Pages::value_unit_name(TPageValue value) const

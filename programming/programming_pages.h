@@ -158,6 +158,12 @@ public:
     void keep_setup_through_contents();
     // The set-up the pages hold (what a write would write once packed), apart from the device record.
     const T_Device& setup() const { return *f_setup; }
+    // Another window puts its answers on the pages (the wizard): what they hold now is kept, and
+    // shown again when those answers are not written (left, refused or cancelled at the confirmation).
+    // A write that runs drops what was kept, as does a table of contents taken meanwhile.
+    void hold_pages();
+    void restore_held_pages();
+    bool holds_pages() const { return f_held_pages.has_value(); }
 
     // Commands.
     void writeconfiguration1Click();
@@ -322,6 +328,16 @@ private:
     // The set-up packed on `base`, knowing which of its texts the user typed over the base's own.
     static T_Held_Setup held_of(const T_Device& base, const T_Device& packed);
     std::optional<T_Held_Setup> f_unwritten; // what the write running or last run was to write
+    // The pages as hold_pages found them: the set-up, and the start as shown (an immediate start
+    // packs as the moment of packing).
+    struct T_Held_Pages {
+        std::optional<T_Held_Setup> setup;
+        int start_mode = 0;
+        QDate start_date;
+        QTime start_time;
+        unsigned setup_taken = 0;
+    };
+    std::optional<T_Held_Pages> f_held_pages;
     bool f_keep_unwritten = false;
     // The pages' set-up held; `compared`: as a comparison needs it, the moment of packing left out.
     // Nothing when it cannot be packed even so.
