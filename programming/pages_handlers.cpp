@@ -740,37 +740,36 @@ void TProgramming_Pages::event_type_comboChange()
 void TProgramming_Pages::adapt_event_controls_to_type(QComboBox* combo)
 {
     const int type = combo->currentIndex();
-    struct Set {
-        QComboBox* channel;
-        QLabel* channelLabel;
-        QLabel* l1;
-        QLineEdit* e1;
-        QLabel* l2;
-        QLineEdit* e2;
-    };
-    const Set sets[] = {{trigger_CH_Combo, trigger_CH_lbl, valu1_lbl, valu1_ed, valu2_lbl, valu2_ed},
-                        {trigger_CH_Combo2, nullptr, valu1_lbl_2, valu1_ed_2, valu2_lbl_2, valu2_ed_2}};
+    std::vector<T_Event_Set> sets{{trigger_CH_Combo, trigger_CH_lbl, valu1_lbl, valu1_ed, valu2_lbl, valu2_ed, pic_A, pic_B},
+                                  {trigger_CH_Combo2, nullptr, valu1_lbl_2, valu1_ed_2, valu2_lbl_2, valu2_ed_2}};
+    sets.insert(sets.end(), f_event_sets.begin(), f_event_sets.end());
     const bool pageOn = enable_eventcontrol->isChecked();
-    for (const Set& s : sets) {
+    for (const T_Event_Set& s : sets) {
         // The event page's controls stay off while event control is off.
         const bool allowed = s.channel != trigger_CH_Combo || pageOn;
         const bool channel = allowed && type > 0;
         const bool second = allowed && type == 1;
         setActive(s.channel, channel);
-        if (s.channelLabel)
-            s.channelLabel->setEnabled(channel);
-        s.l1->setEnabled(channel);
+        for (QLabel* label : {s.channel_label, s.l1})
+            if (label)
+                label->setEnabled(channel);
         setActive(s.e1, channel);
-        s.l2->setEnabled(second);
+        if (s.l2)
+            s.l2->setEnabled(second);
         setActive(s.e2, second);
+        // The example pictures of the type: on and off for type 1, one picture for the others.
+        if (s.pic_A) {
+            s.pic_A->setVisible(type == 1);
+            if (type == 1)
+                s.pic_A->setPixmap(picture(QStringLiteral("1_A.bmp")));
+        }
+        if (s.pic_B) {
+            s.pic_B->setVisible(type >= 1 && type < eventTypeCount);
+            if (type >= 1 && type < eventTypeCount)
+                s.pic_B->setPixmap(picture(QString::fromLatin1(eventPictures[type])));
+        }
     }
     explain_event_btn->setEnabled(pageOn && event_type_combo->currentIndex() == 1);
-    pic_A->setVisible(type == 1);
-    pic_B->setVisible(type >= 1 && type < eventTypeCount);
-    if (type == 1)
-        pic_A->setPixmap(picture(QStringLiteral("1_A.bmp")));
-    if (type >= 1 && type < eventTypeCount)
-        pic_B->setPixmap(picture(QString::fromLatin1(eventPictures[type])));
     QComboBox* other = combo == event_type_combo ? event_type_combo2 : event_type_combo;
     if (other->currentIndex() != type)
         other->setCurrentIndex(type);
@@ -792,14 +791,18 @@ void TProgramming_Pages::trigger_CH_ComboChange(QComboBox* combo)
 void TProgramming_Pages::show_mean_value_hint(int mode)
 {
     if (mode == 0) {
-        mean_value_lbl->setText(translated("calc_mean", "use X values monitored in 1 sec  interval"));
-        mean_value_lbl->setStyleSheet(QStringLiteral("color: black"));
         const int ch = trigger_CH_Combo->count() > 0 ? trigger_channel(trigger_CH_Combo) : -1;
-        if (ch != 10 && ch != 11)
-            return;
+        if (ch == 10 || ch == 11)
+            mode = 1;
     }
-    mean_value_lbl->setText(QStringLiteral("Meanvalue not available for selected trigger channel"));
-    mean_value_lbl->setStyleSheet(QStringLiteral("color: red"));
+    const QString text = mode == 0 ? translated("calc_mean", "use X values monitored in 1 sec  interval")
+                                   : QStringLiteral("Meanvalue not available for selected trigger channel");
+    std::vector<QLabel*> labels{mean_value_lbl};
+    labels.insert(labels.end(), f_mean_value_labels.begin(), f_mean_value_labels.end());
+    for (QLabel* label : labels) {
+        label->setText(text);
+        label->setStyleSheet(mode == 0 ? QStringLiteral("color: black") : QStringLiteral("color: red"));
+    }
 }
 
 void TProgramming_Pages::start_meas_ComboBoxChange()

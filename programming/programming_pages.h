@@ -186,6 +186,21 @@ public:
     void recording_intervall_trackerChange();
     void event_type_comboChange();
     void adapt_event_controls_to_type(QComboBox* combo);
+    // Another window's copy of the event controls (the wizard's two sets): they follow the event
+    // type as the pages' own do; the pictures may be missing.
+    struct T_Event_Set {
+        QComboBox* channel = nullptr;
+        QLabel* channel_label = nullptr;
+        QLabel* l1 = nullptr;
+        QLineEdit* e1 = nullptr;
+        QLabel* l2 = nullptr;
+        QLineEdit* e2 = nullptr;
+        QLabel* pic_A = nullptr;
+        QLabel* pic_B = nullptr;
+    };
+    void add_event_set(const T_Event_Set& set) { f_event_sets.push_back(set); }
+    // A label that repeats the mean-value hint.
+    void add_mean_value_label(QLabel* label) { f_mean_value_labels.push_back(label); }
     void trigger_CH_ComboChange(QComboBox* combo);
     void show_mean_value_hint(int mode);
     void start_meas_ComboBoxChange();
@@ -283,6 +298,8 @@ private:
     void value_typed(QLineEdit* edit, TPageValue value, const QString& text);
     void show_page_value(TPageValue value);
     std::vector<std::pair<QLineEdit*, TPageValue>> f_bound;
+    std::vector<T_Event_Set> f_event_sets;
+    std::vector<QLabel*> f_mean_value_labels;
     // Bound values whose edits hold text that is no number, with that text; a density the
     // configuration could not keep counts as such until its edit is left.
     std::map<TPageValue, QString> f_unreadable;

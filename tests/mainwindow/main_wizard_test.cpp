@@ -244,6 +244,49 @@ TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConvers
     EXPECT_FALSE(pages().enable_eventcontrol->isChecked());
 }
 
+// Both event sets of the wizard follow the event type as the pages' do, with the example pictures
+// on step 7, and step 7 repeats the mean-value hint.
+TEST_F(MainWizardTest, TheWizardsEventSetsFollowTheEventTypeAndRepeatTheMeanValueHint)
+{
+    open();
+    wizard().set_step(5);
+    tick("wiz_enable_and_cfg_event_check", true);
+    click("wiz_next_btn5");
+    click("wiz_next_btn6");
+    ASSERT_EQ(wizard().pgm_step(), 7);
+    struct Case {
+        int type;
+        bool channel, second, picA, picB;
+    };
+    const Case cases[] = {{0, false, false, false, false},
+                          {1, true, true, true, true},
+                          {2, true, false, false, true},
+                          {3, true, false, false, true},
+                          {4, true, false, false, true}};
+    for (const Case& c : cases)
+        for (const char* chosen : {"WIZ_event_type_combo", "wiz_event_type_combo2"}) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " chosen on " << chosen);
+            auto* combo = find<QComboBox>(chosen);
+            combo->setCurrentIndex(c.type);
+            emit combo->activated(c.type);
+            for (const char* name : {"WIZ_trigger_CH_Combo", "WIZ_trigger_CH_lbl", "WIZ_valu1_ed", "WIZ_valu1_lbl",
+                                     "wiz_trigger_CH_Combo2", "wiz_trigger_CH_lbl_2", "wiz_valu1_ed_2", "wiz_valu1_lbl_2"})
+                EXPECT_EQ(find<QWidget>(name)->isEnabled(), c.channel) << name;
+            for (const char* name : {"WIZ_valu2_ed", "WIZ_valu2_lbl", "wiz_valu2_ed_2", "wiz_valu2_lbl_2"})
+                EXPECT_EQ(find<QWidget>(name)->isEnabled(), c.second) << name;
+            EXPECT_EQ(!find<QWidget>("WIZ_pic_A")->isHidden(), c.picA);
+            EXPECT_EQ(!find<QWidget>("WIZ_pic_B")->isHidden(), c.picB);
+            EXPECT_EQ(find<QComboBox>("WIZ_event_type_combo")->currentIndex(), c.type);
+            EXPECT_EQ(find<QComboBox>("wiz_event_type_combo2")->currentIndex(), c.type);
+        }
+    // The hint of a trigger channel without mean values shows here as on the page.
+    auto* hint = find<QLabel>("wiz_mean_value_lbl");
+    pages().show_mean_value_hint(1);
+    EXPECT_EQ(hint->text(), QStringLiteral("Meanvalue not available for selected trigger channel"));
+    pages().show_mean_value_hint(0);
+    EXPECT_EQ(hint->text(), pages().mean_value_lbl->text());
+}
+
 TEST_F(MainWizardTest, IntervalOnlyWriteFromStep4ClearsEventAndWaterLevel)
 {
     open();

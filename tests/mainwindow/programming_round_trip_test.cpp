@@ -1733,3 +1733,31 @@ TEST_F(WizardRoad, ALoggersManualStartShowsOnTheTableLoggingPage)
     shown(false, QTime(0, 0));
     EXPECT_TRUE(pages().start_meas_ComboBox2->isEnabled());
 }
+
+// A logger with the long-interval firmware recording once a day: the wizard's interval shows the
+// day, takes days typed, and the write carries them.
+TEST_F(WizardRoad, ALongIntervalIsShownAndTypedWithItsDaysInTheWizard)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       s.state().parameters[7] = word(1);
+                       s.state().parameters[9] = longword(86400);
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    programmingTile();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* b : {"wiz_next_btn1", "wiz_next_btn2"})
+        click(b);
+    auto* frame = find<TOrveltTimeFrame>("wiz_fixed_intervall");
+    auto* days = frame->findChild<QLineEdit*>(QStringLiteral("day_ed"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_FALSE(days->isHidden());
+    EXPECT_EQ(frame->zeit_longword(), 86400u);
+    testenv::clickIntoMiddle(days);
+    testenv::RealKeys{}.type(days, QStringLiteral("2"));
+    ASSERT_EQ(frame->zeit_longword(), 2u * 86400u);
+    click("wiz_next_btn3");
+    confirmNextWrite();
+    click("wiz_write_btn4");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    EXPECT_EQ(received().parameters.at(9).back(), longword(2 * 86400));
+}
