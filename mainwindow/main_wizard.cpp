@@ -859,6 +859,7 @@ void T_Main_Wizard::build_steps()
                                                                          QStringLiteral("Configuring Waterlevel Parameters")));
 
     // 6: event detection interval.
+    body[6]->addWidget(makeText<QLabel>(page(6), "WIZ_Event_Detection_Intervall_Lbl", p.Event_Detection_Intervall_Lbl->text()));
     body[6]->addWidget(WIZ_event_detect_intervall = make<TOrveltTimeFrame>(page(6), "WIZ_event_detect_intervall"));
     body[6]->addWidget(WIZ_eventdetect_intervall_tracker = tracker(page(6), "WIZ_eventdetect_intervall_tracker", 14));
     add_dots(body[6], WIZ_eventdetect_intervall_tracker, "WIZ_eventdetect_intervall_tracker_dots");
@@ -893,6 +894,7 @@ void T_Main_Wizard::build_steps()
     // 8: recording interval after an event.
     body[8]->addWidget(wiz_enable_rec_intervall_check = makeText<QCheckBox>(page(8), "wiz_enable_rec_intervall_check",
                                                                             p.enable_rec_intervall_check->text()));
+    body[8]->addWidget(makeText<QLabel>(page(8), "wiz_rec_event_lbl", p.rec_event_lbl->text()));
     body[8]->addWidget(wiz_recording_intervall = make<TOrveltTimeFrame>(page(8), "wiz_recording_intervall"));
     body[8]->addWidget(wiz_recording_intervall_tracker = tracker(page(8), "wiz_recording_intervall_tracker", 14));
     add_dots(body[8], wiz_recording_intervall_tracker, "wiz_recording_intervall_tracker_dots");
@@ -956,6 +958,10 @@ void T_Main_Wizard::build_steps()
                     wiz_valu2_lbl_2, wiz_valu2_ed_2});
     of->addWidget(caption(page(11), "wiz_valu3_lbl", p.valu3_lbl), 8, 0);
     of->addWidget(wiz_valu3_ed = make<QLineEdit>(page(11), "wiz_valu3_ed"), 8, 1);
+    // The overflow's explanation, as the water-level page offers it.
+    auto* help = makeText<QPushButton>(page(11), "wiz_overstort_help_btn", p.overstort_help_btn->text());
+    QObject::connect(help, &QPushButton::clicked, this, [this, &p] { guarded([&p] { p.overstort_help_btnClick(); }); });
+    of->addWidget(help, 9, 0, Qt::AlignLeft);
     wiz_density_ed2->setText(p.density_ed2->text());
     copyItems(p.event_type_combo2, wiz_event_type_combo2);
     body[11]->addLayout(of);
