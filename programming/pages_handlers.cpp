@@ -123,6 +123,7 @@ void TProgramming_Pages::set_interval_frame(TOrveltTimeFrame* frame, std::uint32
 
 void TProgramming_Pages::take_logger_setup()
 {
+    f_typed_in_mws.clear();
     *f_setup = f_host.device_handler().device();
     ++f_setup_taken;
 }
@@ -399,6 +400,12 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
         store_page_value(value, stored_of_typed(value, *typed));
         f_unreadable.erase(value);
     }
+    const TValueSort sort = value_sort(value);
+    if (typed && sort.kind != TValueKind::Plain && sort.quantity == TUnitKind::Pressure &&
+        value_unit_name(value) == QLatin1String("mWs"))
+        f_typed_in_mws[value] = text;
+    else
+        f_typed_in_mws.erase(value);
     for (const auto& [other, v] : f_bound)
         if (v == value && other != edit)
             other->setText(text);
@@ -458,6 +465,7 @@ void TProgramming_Pages::show_page_value(TPageValue value)
 
 void TProgramming_Pages::set_page_value(TPageValue value, double v)
 {
+    f_typed_in_mws.erase(value);
     store_page_value(value, v);
     f_unreadable.erase(value);
     show_page_value(value);
@@ -465,6 +473,7 @@ void TProgramming_Pages::set_page_value(TPageValue value, double v)
 
 void TProgramming_Pages::set_page_value(TPageValue value, double v, const QString& text)
 {
+    f_typed_in_mws.erase(value);
     store_page_value(value, v);
     f_unreadable.erase(value);
     for (const auto& [edit, bound] : f_bound)
@@ -635,6 +644,9 @@ void TProgramming_Pages::show_unit_change(TUnitKind kind)
     // The change being shown already carries the mWs factor: a second change would convert twice.
     if (kind == TUnitKind::Pressure)
         take_mws_factor();
+    // Typed in mWs and now shown in another unit: converted as every other value.
+    if (kind == TUnitKind::Pressure && T_PHYSICAL_UNITS::getInstance().programming_unit(kind)._namen() != QLatin1String("mWs"))
+        f_typed_in_mws.clear();
     if (kind == TUnitKind::Length)
         show_length_values();
     else
@@ -1047,8 +1059,20 @@ bool TProgramming_Pages::take_mws_factor()
 void TProgramming_Pages::apply_mws_factor()
 {
     const T_UNIT before = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    // What the user typed in mWs is kept as typed; the pressure sent follows the new density.
+    std::map<TPageValue, QString> typed = f_typed_in_mws;
+    // Only values that are still pressures (the trigger channel may have changed since).
+    std::erase_if(typed, [this](const auto& entry) { return value_sort(entry.first).quantity != TUnitKind::Pressure; });
     if (take_mws_factor()) {
+        for (const auto& [value, text] : typed)
+            if (const std::optional<double> n = EditValue(text.trimmed()))
+                store_page_value(value, stored_of_typed(value, *n));
         calculate_trigger_values(trigger_CH_Combo);
         f_host.programming_unit_changed({TUnitKind::Pressure, before, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()});
+        for (const auto& [value, text] : typed)
+            for (const auto& [edit, bound] : f_bound)
+                if (bound == value)
+                    edit->setText(text);
+        f_typed_in_mws = typed;
     }
 }

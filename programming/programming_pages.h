@@ -303,6 +303,9 @@ private:
     // Bound values whose edits hold text that is no number, with that text; a density the
     // configuration could not keep counts as such until its edit is left.
     std::map<TPageValue, QString> f_unreadable;
+    // Pressures typed in mWs, with their text: a height of water, which keeps its number when the
+    // density moves the mWs factor.
+    std::map<TPageValue, QString> f_typed_in_mws;
     // The density before the typing in a density edit began; the edit's end refuses a
     // density out of range and brings this one back.
     std::optional<double> f_density_before_edit;
