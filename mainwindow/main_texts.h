@@ -5,6 +5,7 @@
 #include "core/Translator.h"
 #include "core/tr.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstddef>
@@ -27,6 +28,9 @@ struct TextRow {
     Kind kind;
 };
 const TextRow* text_rows(std::size_t& count);
+// The controls a caption row of `control` reaches: those of that name, or of the name the window
+// built the control under.
+QList<QObject*> caption_targets(Tmain_Form& form, const char* control);
 
 // True when `o` lies in `window` itself (menus included), not in a dialog of its own.
 bool of_window(const QObject* o, const QWidget& window);

@@ -134,6 +134,12 @@ void add_dots(QVBoxLayout* layout, QSlider* bar, const char* name)
 T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObject(&main), f_main(main), f_pages(pages)
 {
     build_steps();
+    // The wizard's event sets follow the event type and the mean-value hint as the pages' do.
+    pages.add_event_set({WIZ_trigger_CH_Combo, WIZ_trigger_CH_lbl, WIZ_valu1_lbl, WIZ_valu1_ed, WIZ_valu2_lbl,
+                         WIZ_valu2_ed, WIZ_pic_A, WIZ_pic_B});
+    pages.add_event_set({wiz_trigger_CH_Combo2, wiz_trigger_CH_lbl_2, wiz_valu1_lbl_2, wiz_valu1_ed_2, wiz_valu2_lbl_2,
+                         wiz_valu2_ed_2});
+    pages.add_mean_value_label(wiz_mean_value_lbl);
     add_unit_labels();
     connect_handlers();
     com_page = new T_Wizard_Com_Page(main, main.comport_tab);
@@ -327,6 +333,12 @@ void T_Main_Wizard::back_to_menu()
 
 void T_Main_Wizard::set_step(int step)
 {
+    // The answers go onto the programming pages as they are given; the pages show again what
+    // they held when the steps are left without a write.
+    if (step != 0 && f_step == 0 && !f_pages.holds_pages())
+        f_pages.hold_pages();
+    else if (step == 0 && !f_writing && f_pages.holds_pages())
+        f_pages.restore_held_pages();
     f_step = step;
     wiz_select_pgm_step();
     pgm_grid->viewport()->update();
@@ -504,11 +516,14 @@ void T_Main_Wizard::show_device_values()
         {p.Fix_saveInterval_check, wiz_Fix_saveInterval_check},
         {p.synch_clock_check, wiz_synch_clock_check},
         {p.enable_rec_intervall_check, wiz_enable_rec_intervall_check},
+        {p.enable_eventcontrol, wiz_enable_and_cfg_event_check},
         {p.wl_config_check, wiz_enable_and_cfg_WL_check}};
     for (auto [from, to] : boxes) {
         const QSignalBlocker block(to);
         to->setChecked(from->isChecked());
     }
+    // Days only where the logger's firmware takes them, as on the pages.
+    wiz_fixed_intervall->set_day_enabled(p.fixed_intervall->day_enabled());
     const std::pair<const TOrveltTimeFrame*, TOrveltTimeFrame*> frames[] = {
         {p.fixed_intervall, wiz_fixed_intervall},
         {p.event_detect_intervall, WIZ_event_detect_intervall},
@@ -686,14 +701,33 @@ void T_Main_Wizard::write_from(int step)
 
 void T_Main_Wizard::start_write()
 {
+    // The write command decides whether the answers stay on the pages.
+    const bool writing = std::exchange(f_writing, true);
     f_pages.f_wizard_programming = true;
     set_step(0);
     wiz_show_page(0);
     f_main.mainPageControl->setCurrentWidget(f_main.wizard_tab);
     f_main.Writeconfiguration1->trigger();
+    f_writing = writing;
 }
 
 // ---- building ------------------------------------------------------------------
+
+// The rows of an event set, each caption beside its control: type, trigger channel, values 1 and 2,
+// captioned as the event page's.
+void T_Main_Wizard::add_event_rows(QGridLayout* grid, int row, QWidget* page, const std::array<const char*, 8>& names,
+                                   const T_Event_Rows& set)
+{
+    const TProgramming_Pages& p = f_pages;
+    grid->addWidget(makeText<QLabel>(page, names[0], p.event_lbl->text()), row, 0);
+    grid->addWidget(set.type = make<QComboBox>(page, names[1]), row, 1);
+    grid->addWidget(set.channel_label = makeText<QLabel>(page, names[2], p.trigger_CH_lbl->text()), row + 1, 0);
+    grid->addWidget(set.channel = make<QComboBox>(page, names[3]), row + 1, 1);
+    grid->addWidget(set.l1 = makeText<QLabel>(page, names[4], p.valu1_lbl->text()), row + 2, 0);
+    grid->addWidget(set.e1 = make<QLineEdit>(page, names[5]), row + 2, 1);
+    grid->addWidget(set.l2 = makeText<QLabel>(page, names[6], p.valu2_lbl->text()), row + 3, 0);
+    grid->addWidget(set.e2 = make<QLineEdit>(page, names[7]), row + 3, 1);
+}
 
 void T_Main_Wizard::build_steps()
 {
@@ -825,20 +859,42 @@ void T_Main_Wizard::build_steps()
                                                                          QStringLiteral("Configuring Waterlevel Parameters")));
 
     // 6: event detection interval.
+    body[6]->addWidget(makeText<QLabel>(page(6), "WIZ_Event_Detection_Intervall_Lbl", p.Event_Detection_Intervall_Lbl->text()));
     body[6]->addWidget(WIZ_event_detect_intervall = make<TOrveltTimeFrame>(page(6), "WIZ_event_detect_intervall"));
     body[6]->addWidget(WIZ_eventdetect_intervall_tracker = tracker(page(6), "WIZ_eventdetect_intervall_tracker", 14));
     add_dots(body[6], WIZ_eventdetect_intervall_tracker, "WIZ_eventdetect_intervall_tracker_dots");
 
-    // 7: event type and trigger.
-    row(body[7], WIZ_event_type_combo = make<QComboBox>(page(7), "WIZ_event_type_combo"),
-        WIZ_trigger_CH_Combo = make<QComboBox>(page(7), "WIZ_trigger_CH_Combo"));
-    row(body[7], WIZ_valu1_ed = make<QLineEdit>(page(7), "WIZ_valu1_ed"), WIZ_valu2_ed = make<QLineEdit>(page(7), "WIZ_valu2_ed"));
-    row(body[7], wiz_mean_value_spinED = make<TSpinEdit>(page(7), "wiz_mean_value_spinED"));
+    // 7: event type and trigger, with the example pictures of the type.
+    auto* ev = new QGridLayout;
+    const auto caption = [](QWidget* parent, const char* name, const QLabel* like) {
+        return makeText<QLabel>(parent, name, like->text());
+    };
+    add_event_rows(ev, 0, page(7),
+                   {"WIZ_event_lbl", "WIZ_event_type_combo", "WIZ_trigger_CH_lbl", "WIZ_trigger_CH_Combo",
+                    "WIZ_valu1_lbl", "WIZ_valu1_ed", "WIZ_valu2_lbl", "WIZ_valu2_ed"},
+                   {WIZ_event_type_combo, WIZ_trigger_CH_Combo, WIZ_trigger_CH_lbl, WIZ_valu1_lbl, WIZ_valu1_ed,
+                    WIZ_valu2_lbl, WIZ_valu2_ed});
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(WIZ_pic_A = make<QLabel>(page(7), "WIZ_pic_A"));
+    pictures->addWidget(WIZ_pic_B = make<QLabel>(page(7), "WIZ_pic_B"));
+    WIZ_pic_A->hide();
+    WIZ_pic_B->hide();
+    ev->addLayout(pictures, 0, 2, 4, 1, Qt::AlignTop);
+    ev->setColumnStretch(3, 1);
+    body[7]->addLayout(ev);
+    auto* mean = make<QGroupBox>(page(7), "wiz_meanvalue_Group");
+    mean->setTitle(p.meanvalue_Group->title());
+    auto* mg7 = new QHBoxLayout(mean);
+    mg7->addWidget(wiz_mean_value_spinED = make<TSpinEdit>(mean, "wiz_mean_value_spinED"));
+    mg7->addWidget(wiz_mean_value_lbl = caption(mean, "wiz_mean_value_lbl", p.mean_value_lbl));
+    mg7->addStretch(1);
+    body[7]->addWidget(mean);
     wiz_mean_value_spinED->setRange(1, 255);
 
     // 8: recording interval after an event.
     body[8]->addWidget(wiz_enable_rec_intervall_check = makeText<QCheckBox>(page(8), "wiz_enable_rec_intervall_check",
                                                                             p.enable_rec_intervall_check->text()));
+    body[8]->addWidget(makeText<QLabel>(page(8), "wiz_rec_event_lbl", p.rec_event_lbl->text()));
     body[8]->addWidget(wiz_recording_intervall = make<TOrveltTimeFrame>(page(8), "wiz_recording_intervall"));
     body[8]->addWidget(wiz_recording_intervall_tracker = tracker(page(8), "wiz_recording_intervall_tracker", 14));
     add_dots(body[8], wiz_recording_intervall_tracker, "wiz_recording_intervall_tracker_dots");
@@ -855,10 +911,12 @@ void T_Main_Wizard::build_steps()
                                                            {"WIZ_height_A_ed", &WIZ_height_A_ed},
                                                            {"WIZ_offset_ed", &WIZ_offset_ed},
                                                            {"WIZ_density_ed", &WIZ_density_ed}};
-    const QString wlLabels[] = {p.install_length_B_lbl->text(), p.height_A_lbl->text(), p.offset_lbl->text(),
-                                p.density_lbl->text()};
+    const std::pair<const char*, const QLabel*> wlLabels[] = {{"WIZ_install_length_B_lbl", p.install_length_B_lbl},
+                                                             {"WIZ_height_A_lbl", p.height_A_lbl},
+                                                             {"WIZ_offset_lbl", p.offset_lbl},
+                                                             {"WIZ_density_lbl", p.density_lbl}};
     for (int i = 0; i < 4; ++i) {
-        wl->addWidget(new QLabel(wlLabels[i], page(10)), i, 0);
+        wl->addWidget(caption(page(10), wlLabels[i].first, wlLabels[i].second), i, 0);
         wl->addWidget(*wlEdits[i].second = make<QLineEdit>(page(10), wlEdits[i].first), i, 1);
     }
     // the values and their formula beside the well schema
@@ -881,22 +939,29 @@ void T_Main_Wizard::build_steps()
 
     // 11: overflow set-up.
     auto* of = new QGridLayout;
+    of->addWidget(caption(page(11), "wiz_Formfactor_lbl", p.Formfactor_lbl), 0, 0);
     copyItems(p.formfactor_combo, wiz_formfactor_combo = make<QComboBox>(page(11), "wiz_formfactor_combo"));
-    of->addWidget(wiz_formfactor_combo, 0, 0);
-    of->addWidget(wiz_form_factor_ed = make<QLineEdit>(page(11), "wiz_form_factor_ed"), 0, 1);
-    of->addWidget(wiz_form_Image = make<QLabel>(page(11), "wiz_form_Image"), 0, 2, 4, 1, Qt::AlignTop);
+    of->addWidget(wiz_formfactor_combo, 0, 1);
+    of->addWidget(wiz_form_factor_ed = make<QLineEdit>(page(11), "wiz_form_factor_ed"), 0, 2);
+    of->addWidget(wiz_form_Image = make<QLabel>(page(11), "wiz_form_Image"), 0, 3, 4, 1, Qt::AlignTop);
     wiz_form_Image->setFixedSize(97, 105);
+    of->addWidget(caption(page(11), "wiz_form_width_lbl", p.form_width_lbl), 1, 0);
     of->addWidget(wiz_form_widt_ed = make<QLineEdit>(page(11), "wiz_form_widt_ed"), 1, 1);
-    of->addWidget(new QLabel(p.form_width_lbl->text(), page(11)), 1, 0);
+    of->addWidget(caption(page(11), "wiz_offset_lbl2", p.offset_lbl), 2, 0);
     of->addWidget(wiz_offset_ed2 = make<QLineEdit>(page(11), "wiz_offset_ed2"), 2, 1);
-    of->addWidget(new QLabel(p.offset_lbl->text(), page(11)), 2, 0);
+    of->addWidget(caption(page(11), "wiz_density_lbl2", p.density_lbl), 3, 0);
     of->addWidget(wiz_density_ed2 = make<QLineEdit>(page(11), "wiz_density_ed2"), 3, 1);
-    of->addWidget(new QLabel(p.density_lbl->text(), page(11)), 3, 0);
-    of->addWidget(wiz_event_type_combo2 = make<QComboBox>(page(11), "wiz_event_type_combo2"), 4, 0);
-    of->addWidget(wiz_trigger_CH_Combo2 = make<QComboBox>(page(11), "wiz_trigger_CH_Combo2"), 4, 1);
-    of->addWidget(wiz_valu1_ed_2 = make<QLineEdit>(page(11), "wiz_valu1_ed_2"), 5, 0);
-    of->addWidget(wiz_valu2_ed_2 = make<QLineEdit>(page(11), "wiz_valu2_ed_2"), 5, 1);
-    of->addWidget(wiz_valu3_ed = make<QLineEdit>(page(11), "wiz_valu3_ed"), 6, 0);
+    add_event_rows(of, 4, page(11),
+                   {"wiz_event_lbl_2", "wiz_event_type_combo2", "wiz_trigger_CH_lbl_2", "wiz_trigger_CH_Combo2",
+                    "wiz_valu1_lbl_2", "wiz_valu1_ed_2", "wiz_valu2_lbl_2", "wiz_valu2_ed_2"},
+                   {wiz_event_type_combo2, wiz_trigger_CH_Combo2, wiz_trigger_CH_lbl_2, wiz_valu1_lbl_2, wiz_valu1_ed_2,
+                    wiz_valu2_lbl_2, wiz_valu2_ed_2});
+    of->addWidget(caption(page(11), "wiz_valu3_lbl", p.valu3_lbl), 8, 0);
+    of->addWidget(wiz_valu3_ed = make<QLineEdit>(page(11), "wiz_valu3_ed"), 8, 1);
+    // The overflow's explanation, as the water-level page offers it.
+    auto* help = makeText<QPushButton>(page(11), "wiz_overstort_help_btn", p.overstort_help_btn->text());
+    QObject::connect(help, &QPushButton::clicked, this, [this, &p] { guarded([&p] { p.overstort_help_btnClick(); }); });
+    of->addWidget(help, 9, 0, Qt::AlignLeft);
     wiz_density_ed2->setText(p.density_ed2->text());
     copyItems(p.event_type_combo2, wiz_event_type_combo2);
     body[11]->addLayout(of);
@@ -1045,7 +1110,8 @@ void T_Main_Wizard::connect_handlers()
     // The event type goes to the pages as it is chosen: it says what the typed trigger values are.
     for (QComboBox* c : {WIZ_event_type_combo, wiz_event_type_combo2})
         QObject::connect(c, &QComboBox::activated, this, [this, &p, c](int index) {
-            guarded([&p, c, index] {
+            guarded([this, &p, c, index] {
+                (c == WIZ_event_type_combo ? wiz_event_type_combo2 : WIZ_event_type_combo)->setCurrentIndex(index);
                 p.event_type_combo->setCurrentIndex(index);
                 p.adapt_event_controls_to_type(c);
             });

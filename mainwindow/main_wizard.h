@@ -16,6 +16,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -101,6 +102,15 @@ public:
     QLineEdit* WIZ_valu1_ed = nullptr;
     QLineEdit* WIZ_valu2_ed = nullptr;
     QSpinBox* wiz_mean_value_spinED = nullptr;
+    QLabel* WIZ_trigger_CH_lbl = nullptr;
+    QLabel* WIZ_valu1_lbl = nullptr;
+    QLabel* WIZ_valu2_lbl = nullptr;
+    QLabel* WIZ_pic_A = nullptr;
+    QLabel* WIZ_pic_B = nullptr;
+    QLabel* wiz_mean_value_lbl = nullptr;
+    QLabel* wiz_trigger_CH_lbl_2 = nullptr;
+    QLabel* wiz_valu1_lbl_2 = nullptr;
+    QLabel* wiz_valu2_lbl_2 = nullptr;
     QCheckBox* wiz_enable_rec_intervall_check = nullptr;
     TOrveltTimeFrame* wiz_recording_intervall = nullptr;
     QSlider* wiz_recording_intervall_tracker = nullptr;
@@ -135,6 +145,18 @@ protected:
 
 private:
     void build_steps();
+    // Where an event set's controls are kept as they are made.
+    struct T_Event_Rows {
+        QComboBox*& type;
+        QComboBox*& channel;
+        QLabel*& channel_label;
+        QLabel*& l1;
+        QLineEdit*& e1;
+        QLabel*& l2;
+        QLineEdit*& e2;
+    };
+    void add_event_rows(QGridLayout* grid, int row, QWidget* page, const std::array<const char*, 8>& names,
+                        const T_Event_Rows& set);
     void add_back_pictures();
     void make_back_key(QLabel* back);
     void com_port_tile();
@@ -170,5 +192,6 @@ private:
     TProgramming_Pages& f_pages;
     int f_step = 0;
     bool f_simple = false;
+    bool f_writing = false; // a write from a step runs: leaving the steps keeps the answers
     QPointer<QLabel> f_hint;
 };

@@ -310,6 +310,8 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
 void TProgramming_Pages::writeconfiguration1Click()
 {
     if (!take_typed_text()) {
+        if (f_wizard_programming)
+            restore_held_pages();
         f_wizard_programming = false; // this press wrote nothing
         return;
     }
@@ -375,10 +377,15 @@ void TProgramming_Pages::writeconfiguration1Click()
     }
     // OK counts only while the window lets it be pressed.
     if (result == platform::mrOk && form.ok_btn()->isEnabled() && !refilled) {
-        build_device_configuration(true);
+        const bool wizard = f_wizard_programming;
+        if (!build_device_configuration(true) && wizard)
+            restore_held_pages();
+        f_held_pages.reset();
         return;
     }
     if (f_wizard_programming) {
+        // A wizard write not confirmed leaves the pages as they were before the wizard's answers.
+        restore_held_pages();
         f_wizard_programming = false;
         f_host.return_to_wizard();
     }
@@ -642,6 +649,25 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
     if (!keep)
         return;
     show_kept_setup(*pending);
+}
+
+void TProgramming_Pages::hold_pages()
+{
+    f_held_pages = T_Held_Pages{held_setup(*f_setup, false), start_meas_ComboBox->currentIndex(), start_date->date(),
+                                start_time->time(), f_setup_taken};
+}
+
+void TProgramming_Pages::restore_held_pages()
+{
+    const std::optional<T_Held_Pages> held = std::exchange(f_held_pages, std::nullopt);
+    // After another logger's table of contents the kept pages are no longer this logger's.
+    if (!held || !held->setup || held->setup_taken != f_setup_taken)
+        return;
+    show_kept_setup(*held->setup);
+    start_meas_ComboBox->setCurrentIndex(held->start_mode);
+    start_date->setDate(held->start_date);
+    start_time->setTime(held->start_time);
+    emit configuration_shown();
 }
 
 void TProgramming_Pages::show_kept_setup(const T_Held_Setup& setup)

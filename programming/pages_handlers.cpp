@@ -123,6 +123,7 @@ void TProgramming_Pages::set_interval_frame(TOrveltTimeFrame* frame, std::uint32
 
 void TProgramming_Pages::take_logger_setup()
 {
+    f_typed_in_mws.clear();
     *f_setup = f_host.device_handler().device();
     ++f_setup_taken;
 }
@@ -245,10 +246,15 @@ void TProgramming_Pages::show_event_logging()
 
 void TProgramming_Pages::show_manual_start_settings()
 {
+    // Both pages that hold the manual-start controls show the logger's.
     const T_Device& d = device();
-    hand_start_delay_simple_logging->setTime(qtimeOf(d.manual_start_delay));
-    hand_start_check_simple_logging->setChecked(d.manual_start_active());
-    enable_delay_check_simple_logging->setChecked(d.manual_start_delay != 0);
+    for (QTimeEdit* delay : {hand_start_delay_simple_logging, hand_start_delay_table_logging})
+        delay->setTime(qtimeOf(d.manual_start_delay));
+    for (QCheckBox* box : {hand_start_check_simple_logging, hand_start_check_table_logging})
+        box->setChecked(d.manual_start_active());
+    for (QCheckBox* box : {enable_delay_check_simple_logging, enable_delay_check_table_logging})
+        box->setChecked(d.manual_start_delay != 0);
+    show_manual_start_delay(d.manual_start_delay != 0);
 }
 
 QString TProgramming_Pages::value_unit_name(TPageValue value) const
@@ -394,6 +400,12 @@ void TProgramming_Pages::value_typed(QLineEdit* edit, TPageValue value, const QS
         store_page_value(value, stored_of_typed(value, *typed));
         f_unreadable.erase(value);
     }
+    const TValueSort sort = value_sort(value);
+    if (typed && sort.kind != TValueKind::Plain && sort.quantity == TUnitKind::Pressure &&
+        value_unit_name(value) == QLatin1String("mWs"))
+        f_typed_in_mws[value] = text;
+    else
+        f_typed_in_mws.erase(value);
     for (const auto& [other, v] : f_bound)
         if (v == value && other != edit)
             other->setText(text);
@@ -453,6 +465,7 @@ void TProgramming_Pages::show_page_value(TPageValue value)
 
 void TProgramming_Pages::set_page_value(TPageValue value, double v)
 {
+    f_typed_in_mws.erase(value);
     store_page_value(value, v);
     f_unreadable.erase(value);
     show_page_value(value);
@@ -460,6 +473,7 @@ void TProgramming_Pages::set_page_value(TPageValue value, double v)
 
 void TProgramming_Pages::set_page_value(TPageValue value, double v, const QString& text)
 {
+    f_typed_in_mws.erase(value);
     store_page_value(value, v);
     f_unreadable.erase(value);
     for (const auto& [edit, bound] : f_bound)
@@ -630,6 +644,9 @@ void TProgramming_Pages::show_unit_change(TUnitKind kind)
     // The change being shown already carries the mWs factor: a second change would convert twice.
     if (kind == TUnitKind::Pressure)
         take_mws_factor();
+    // Typed in mWs and now shown in another unit: converted as every other value.
+    if (kind == TUnitKind::Pressure && T_PHYSICAL_UNITS::getInstance().programming_unit(kind)._namen() != QLatin1String("mWs"))
+        f_typed_in_mws.clear();
     if (kind == TUnitKind::Length)
         show_length_values();
     else
@@ -735,37 +752,36 @@ void TProgramming_Pages::event_type_comboChange()
 void TProgramming_Pages::adapt_event_controls_to_type(QComboBox* combo)
 {
     const int type = combo->currentIndex();
-    struct Set {
-        QComboBox* channel;
-        QLabel* channelLabel;
-        QLabel* l1;
-        QLineEdit* e1;
-        QLabel* l2;
-        QLineEdit* e2;
-    };
-    const Set sets[] = {{trigger_CH_Combo, trigger_CH_lbl, valu1_lbl, valu1_ed, valu2_lbl, valu2_ed},
-                        {trigger_CH_Combo2, nullptr, valu1_lbl_2, valu1_ed_2, valu2_lbl_2, valu2_ed_2}};
+    std::vector<T_Event_Set> sets{{trigger_CH_Combo, trigger_CH_lbl, valu1_lbl, valu1_ed, valu2_lbl, valu2_ed, pic_A, pic_B},
+                                  {trigger_CH_Combo2, nullptr, valu1_lbl_2, valu1_ed_2, valu2_lbl_2, valu2_ed_2}};
+    sets.insert(sets.end(), f_event_sets.begin(), f_event_sets.end());
     const bool pageOn = enable_eventcontrol->isChecked();
-    for (const Set& s : sets) {
+    for (const T_Event_Set& s : sets) {
         // The event page's controls stay off while event control is off.
         const bool allowed = s.channel != trigger_CH_Combo || pageOn;
         const bool channel = allowed && type > 0;
         const bool second = allowed && type == 1;
         setActive(s.channel, channel);
-        if (s.channelLabel)
-            s.channelLabel->setEnabled(channel);
-        s.l1->setEnabled(channel);
+        for (QLabel* label : {s.channel_label, s.l1})
+            if (label)
+                label->setEnabled(channel);
         setActive(s.e1, channel);
-        s.l2->setEnabled(second);
+        if (s.l2)
+            s.l2->setEnabled(second);
         setActive(s.e2, second);
+        // The example pictures of the type: on and off for type 1, one picture for the others.
+        if (s.pic_A) {
+            s.pic_A->setVisible(type == 1);
+            if (type == 1)
+                s.pic_A->setPixmap(picture(QStringLiteral("1_A.bmp")));
+        }
+        if (s.pic_B) {
+            s.pic_B->setVisible(type >= 1 && type < eventTypeCount);
+            if (type >= 1 && type < eventTypeCount)
+                s.pic_B->setPixmap(picture(QString::fromLatin1(eventPictures[type])));
+        }
     }
     explain_event_btn->setEnabled(pageOn && event_type_combo->currentIndex() == 1);
-    pic_A->setVisible(type == 1);
-    pic_B->setVisible(type >= 1 && type < eventTypeCount);
-    if (type == 1)
-        pic_A->setPixmap(picture(QStringLiteral("1_A.bmp")));
-    if (type >= 1 && type < eventTypeCount)
-        pic_B->setPixmap(picture(QString::fromLatin1(eventPictures[type])));
     QComboBox* other = combo == event_type_combo ? event_type_combo2 : event_type_combo;
     if (other->currentIndex() != type)
         other->setCurrentIndex(type);
@@ -787,14 +803,18 @@ void TProgramming_Pages::trigger_CH_ComboChange(QComboBox* combo)
 void TProgramming_Pages::show_mean_value_hint(int mode)
 {
     if (mode == 0) {
-        mean_value_lbl->setText(translated("calc_mean", "use X values monitored in 1 sec  interval"));
-        mean_value_lbl->setStyleSheet(QStringLiteral("color: black"));
         const int ch = trigger_CH_Combo->count() > 0 ? trigger_channel(trigger_CH_Combo) : -1;
-        if (ch != 10 && ch != 11)
-            return;
+        if (ch == 10 || ch == 11)
+            mode = 1;
     }
-    mean_value_lbl->setText(QStringLiteral("Meanvalue not available for selected trigger channel"));
-    mean_value_lbl->setStyleSheet(QStringLiteral("color: red"));
+    const QString text = mode == 0 ? translated("calc_mean", "use X values monitored in 1 sec  interval")
+                                   : QStringLiteral("Meanvalue not available for selected trigger channel");
+    std::vector<QLabel*> labels{mean_value_lbl};
+    labels.insert(labels.end(), f_mean_value_labels.begin(), f_mean_value_labels.end());
+    for (QLabel* label : labels) {
+        label->setText(text);
+        label->setStyleSheet(mode == 0 ? QStringLiteral("color: black") : QStringLiteral("color: red"));
+    }
 }
 
 void TProgramming_Pages::start_meas_ComboBoxChange()
@@ -1039,8 +1059,20 @@ bool TProgramming_Pages::take_mws_factor()
 void TProgramming_Pages::apply_mws_factor()
 {
     const T_UNIT before = T_PHYSICAL_UNITS::getInstance()._selected_press_Unit();
+    // What the user typed in mWs is kept as typed; the pressure sent follows the new density.
+    std::map<TPageValue, QString> typed = f_typed_in_mws;
+    // Only values that are still pressures (the trigger channel may have changed since).
+    std::erase_if(typed, [this](const auto& entry) { return value_sort(entry.first).quantity != TUnitKind::Pressure; });
     if (take_mws_factor()) {
+        for (const auto& [value, text] : typed)
+            if (const std::optional<double> n = EditValue(text.trimmed()))
+                store_page_value(value, stored_of_typed(value, *n));
         calculate_trigger_values(trigger_CH_Combo);
         f_host.programming_unit_changed({TUnitKind::Pressure, before, T_PHYSICAL_UNITS::getInstance()._selected_press_Unit()});
+        for (const auto& [value, text] : typed)
+            for (const auto& [edit, bound] : f_bound)
+                if (bound == value)
+                    edit->setText(text);
+        f_typed_in_mws = typed;
     }
 }

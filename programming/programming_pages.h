@@ -158,6 +158,12 @@ public:
     void keep_setup_through_contents();
     // The set-up the pages hold (what a write would write once packed), apart from the device record.
     const T_Device& setup() const { return *f_setup; }
+    // Another window puts its answers on the pages (the wizard): what they hold now is kept, and
+    // shown again when those answers are not written (left, refused or cancelled at the confirmation).
+    // A write that runs drops what was kept, as does a table of contents taken meanwhile.
+    void hold_pages();
+    void restore_held_pages();
+    bool holds_pages() const { return f_held_pages.has_value(); }
 
     // Commands.
     void writeconfiguration1Click();
@@ -180,6 +186,21 @@ public:
     void recording_intervall_trackerChange();
     void event_type_comboChange();
     void adapt_event_controls_to_type(QComboBox* combo);
+    // Another window's copy of the event controls (the wizard's two sets): they follow the event
+    // type as the pages' own do; the pictures may be missing.
+    struct T_Event_Set {
+        QComboBox* channel = nullptr;
+        QLabel* channel_label = nullptr;
+        QLabel* l1 = nullptr;
+        QLineEdit* e1 = nullptr;
+        QLabel* l2 = nullptr;
+        QLineEdit* e2 = nullptr;
+        QLabel* pic_A = nullptr;
+        QLabel* pic_B = nullptr;
+    };
+    void add_event_set(const T_Event_Set& set) { f_event_sets.push_back(set); }
+    // A label that repeats the mean-value hint.
+    void add_mean_value_label(QLabel* label) { f_mean_value_labels.push_back(label); }
     void trigger_CH_ComboChange(QComboBox* combo);
     void show_mean_value_hint(int mode);
     void start_meas_ComboBoxChange();
@@ -277,9 +298,14 @@ private:
     void value_typed(QLineEdit* edit, TPageValue value, const QString& text);
     void show_page_value(TPageValue value);
     std::vector<std::pair<QLineEdit*, TPageValue>> f_bound;
+    std::vector<T_Event_Set> f_event_sets;
+    std::vector<QLabel*> f_mean_value_labels;
     // Bound values whose edits hold text that is no number, with that text; a density the
     // configuration could not keep counts as such until its edit is left.
     std::map<TPageValue, QString> f_unreadable;
+    // Pressures typed in mWs, with their text: a height of water, which keeps its number when the
+    // density moves the mWs factor.
+    std::map<TPageValue, QString> f_typed_in_mws;
     // The density before the typing in a density edit began; the edit's end refuses a
     // density out of range and brings this one back.
     std::optional<double> f_density_before_edit;
@@ -322,6 +348,16 @@ private:
     // The set-up packed on `base`, knowing which of its texts the user typed over the base's own.
     static T_Held_Setup held_of(const T_Device& base, const T_Device& packed);
     std::optional<T_Held_Setup> f_unwritten; // what the write running or last run was to write
+    // The pages as hold_pages found them: the set-up, and the start as shown (an immediate start
+    // packs as the moment of packing).
+    struct T_Held_Pages {
+        std::optional<T_Held_Setup> setup;
+        int start_mode = 0;
+        QDate start_date;
+        QTime start_time;
+        unsigned setup_taken = 0;
+    };
+    std::optional<T_Held_Pages> f_held_pages;
     bool f_keep_unwritten = false;
     // The pages' set-up held; `compared`: as a comparison needs it, the moment of packing left out.
     // Nothing when it cannot be packed even so.

@@ -8,6 +8,7 @@
 #include "core/UnicodeFile.h"
 #include "mainwindow/main_texts.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -70,15 +71,24 @@ TEST_F(MainTextsTest, EveryTableControlAndMenuShowsItsKeyInThePseudoLanguage)
     for (std::size_t i = 0; i < n; ++i) {
         if (rows[i].kind != main_texts::TextRow::Kind::Text)
             continue;
-        for (QObject* o : m.findChildren<QObject*>(QLatin1String(rows[i].control))) {
-            if (!main_texts::of_window(o, m))
-                continue; // a dialog of its own with the same control name
+        for (QObject* o : main_texts::caption_targets(m, rows[i].control)) {
             // Keys are matched without regard to case: the first spelling in the file gives the text.
             EXPECT_EQ(main_texts::caption_of(o).toLower(), bracket(QLatin1String(rows[i].key)).toLower()) << rows[i].control;
             ++checked;
         }
     }
     EXPECT_GT(checked, 100);
+    // The wizard's step buttons and the texts built around a key.
+    const std::pair<const char*, QString> composed[] = {
+        {"wiz_back_btn3", QStringLiteral("< ") + bracket(QStringLiteral("back"))},
+        {"wiz_back_btn12", QStringLiteral("< ") + bracket(QStringLiteral("back"))},
+        {"wiz_next_btn1", bracket(QStringLiteral("next")) + QStringLiteral(" >")},
+        {"wiz_next_btn8", bracket(QStringLiteral("next")) + QStringLiteral(" >")}};
+    for (const auto& [name, text] : composed) {
+        auto* b = m.findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->text(), text) << name;
+    }
 
     // The menu bar: only the commands that carry no key of their own stay English.
     const QSet<QString> untranslated{QStringLiteral("Table Logging"), QStringLiteral("Conductivity Measuring Range")};
@@ -110,10 +120,7 @@ TEST_F(MainTextsTest, EveryTableRowNamesAControlWhoseKeyIsInTheEnglishFile)
     const main_texts::TextRow* rows = main_texts::text_rows(n);
     QStringList missing, absent;
     for (std::size_t i = 0; i < n; ++i) {
-        QList<QObject*> found;
-        for (QObject* o : m.findChildren<QObject*>(QLatin1String(rows[i].control)))
-            if (main_texts::of_window(o, m))
-                found << o;
+        const QList<QObject*> found = main_texts::caption_targets(m, rows[i].control);
         if (found.isEmpty())
             absent << QLatin1String(rows[i].control);
         if (keys.contains(QString::fromLatin1(rows[i].key).toLower()))
@@ -127,7 +134,10 @@ TEST_F(MainTextsTest, EveryTableRowNamesAControlWhoseKeyIsInTheEnglishFile)
     }
     EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QLatin1Char('\n')));
     for (const char* name : {"wiz_read_last_rec_btn", "wiz_read_several_records", "scan_hd_btn", "wiz_menu_read",
-                             "wiz_menu_usb", "wiz_show_wl_graph_btn"})
+                             "wiz_menu_usb", "wiz_show_wl_graph_btn", "wiz_write_simple_btn", "write_event_without_wl",
+                             "wiz_continue_advanced_settings_btn", "wiz_set_strt_time_btn", "count_title",
+                             "WIZ_trigger_CH_lbl", "wiz_meanvalue_Group", "wiz_valu3_lbl", "WIZ_density_lbl",
+                             "WIZ_Event_Detection_Intervall_Lbl", "wiz_rec_event_lbl", "wiz_overstort_help_btn"})
         EXPECT_FALSE(absent.contains(QLatin1String(name))) << name;
 }
 

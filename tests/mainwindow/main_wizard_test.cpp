@@ -11,6 +11,7 @@
 #include "mainwindow/channel_ranges.h"
 #include "core/OrveltTimeFrame.h"
 #include "mainwindow/main_wizard_tools.h"
+#include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "data/db_form_links.h"
 #include "data/file_handler.h"
@@ -18,6 +19,7 @@
 #include "data/wz5_fixture.h"
 #include "programming/config_record.h"
 #include "programming/programming_pages.h"
+#include "programming/write_config_confirm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -83,6 +85,14 @@ protected:
         w->resize(1200, 760);
         QApplication::processEvents();
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    // The last confirmation listed a row of this title (empty: any) and value.
+    bool confirmed(const QString& title, const QString& value)
+    {
+        for (const T_Zeile& z : pages().confirm_form().zeilen())
+            if ((title.isEmpty() || z._title == title) && z._value == value)
+                return true;
+        return false;
     }
     bool advanced() const
     {
@@ -220,17 +230,61 @@ TEST_F(MainWizardTest, OverflowWithoutEventLoggingAsksItsTimingThenWritesConvers
     click("wiz_write_btn12");
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_EQ(wizard().pgm_step(), 0);
-    const config_record::T_Page_Values v = pages().page_values();
-    EXPECT_TRUE(v.wl_config);
-    EXPECT_EQ(v.conversion, 3);
-    EXPECT_TRUE(v.event_control);
-    EXPECT_NE(config_record::record_modus(v.fixed_interval, v.event_control, v.event_type) &
-                  (1u << (v.event_type + 1)),
-              0u);
-    EXPECT_EQ(pages().form_widt_ed->text(), QStringLiteral("1,25"));
-    // A cancelled write returns to the wizard's menu.
+    // The confirmation listed the overflow with event logging.
+    EXPECT_TRUE(confirmed(pages().overstort_group->title(), QString()));
+    // the width as typed, or with the unit's decimals, in the user's format
+    EXPECT_TRUE(confirmed(pages().form_width_lbl->text(), QStringLiteral("1,25")) ||
+                confirmed(pages().form_width_lbl->text(), QStringLiteral("1") + FormatSettings().DecimalSeparator + QStringLiteral("250")));
+    EXPECT_TRUE(confirmed(pages().conversion_GroupBox->title(), pages().conversion_combo->itemText(3)));
+    EXPECT_TRUE(confirmed(pages().event_lbl->text(), pages().event_type_combo->itemText(1)));
+    // A cancelled write returns to the wizard's menu, and the pages show what they held before.
     EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
     EXPECT_FALSE(pages().f_wizard_programming);
+    EXPECT_FALSE(pages().wl_config_check->isChecked());
+    EXPECT_FALSE(pages().enable_eventcontrol->isChecked());
+}
+
+// Both event sets of the wizard follow the event type as the pages' do, with the example pictures
+// on step 7, and step 7 repeats the mean-value hint.
+TEST_F(MainWizardTest, TheWizardsEventSetsFollowTheEventTypeAndRepeatTheMeanValueHint)
+{
+    open();
+    wizard().set_step(5);
+    tick("wiz_enable_and_cfg_event_check", true);
+    click("wiz_next_btn5");
+    click("wiz_next_btn6");
+    ASSERT_EQ(wizard().pgm_step(), 7);
+    struct Case {
+        int type;
+        bool channel, second, picA, picB;
+    };
+    const Case cases[] = {{0, false, false, false, false},
+                          {1, true, true, true, true},
+                          {2, true, false, false, true},
+                          {3, true, false, false, true},
+                          {4, true, false, false, true}};
+    for (const Case& c : cases)
+        for (const char* chosen : {"WIZ_event_type_combo", "wiz_event_type_combo2"}) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " chosen on " << chosen);
+            auto* combo = find<QComboBox>(chosen);
+            combo->setCurrentIndex(c.type);
+            emit combo->activated(c.type);
+            for (const char* name : {"WIZ_trigger_CH_Combo", "WIZ_trigger_CH_lbl", "WIZ_valu1_ed", "WIZ_valu1_lbl",
+                                     "wiz_trigger_CH_Combo2", "wiz_trigger_CH_lbl_2", "wiz_valu1_ed_2", "wiz_valu1_lbl_2"})
+                EXPECT_EQ(find<QWidget>(name)->isEnabled(), c.channel) << name;
+            for (const char* name : {"WIZ_valu2_ed", "WIZ_valu2_lbl", "wiz_valu2_ed_2", "wiz_valu2_lbl_2"})
+                EXPECT_EQ(find<QWidget>(name)->isEnabled(), c.second) << name;
+            EXPECT_EQ(!find<QWidget>("WIZ_pic_A")->isHidden(), c.picA);
+            EXPECT_EQ(!find<QWidget>("WIZ_pic_B")->isHidden(), c.picB);
+            EXPECT_EQ(find<QComboBox>("WIZ_event_type_combo")->currentIndex(), c.type);
+            EXPECT_EQ(find<QComboBox>("wiz_event_type_combo2")->currentIndex(), c.type);
+        }
+    // The hint of a trigger channel without mean values shows here as on the page.
+    auto* hint = find<QLabel>("wiz_mean_value_lbl");
+    pages().show_mean_value_hint(1);
+    EXPECT_EQ(hint->text(), QStringLiteral("Meanvalue not available for selected trigger channel"));
+    pages().show_mean_value_hint(0);
+    EXPECT_EQ(hint->text(), pages().mean_value_lbl->text());
 }
 
 TEST_F(MainWizardTest, IntervalOnlyWriteFromStep4ClearsEventAndWaterLevel)
@@ -246,15 +300,14 @@ TEST_F(MainWizardTest, IntervalOnlyWriteFromStep4ClearsEventAndWaterLevel)
     click("wiz_next_btn3");
     tick("wiz_mem_linear", true);
     tick("wiz_synch_clock_check", true);
+    w->A_Device_Handler->device().set_SN(4711); // a logger read before
     prompts->pushResult(platform::mrCancel);
     click("wiz_write_btn4");
-    const config_record::T_Page_Values v = pages().page_values();
-    EXPECT_TRUE(v.fixed_interval);
-    EXPECT_EQ(v.fixed_seconds, 60u);
-    EXPECT_EQ(v.memory_index, 1);
-    EXPECT_TRUE(v.sync_clock);
-    EXPECT_FALSE(v.event_control);
-    EXPECT_FALSE(v.wl_config);
+    EXPECT_TRUE(confirmed(QStringLiteral("0 days"), QStringLiteral("00:01:00")));
+    EXPECT_TRUE(confirmed(QString(), pages().mem_linear->text()));
+    EXPECT_TRUE(confirmed(QString(), QStringLiteral("NOT enabled")));
+    EXPECT_FALSE(confirmed(pages().event_lbl->text(), pages().event_type_combo->currentText()));
+    EXPECT_FALSE(confirmed(pages().conversion_GroupBox->title(), pages().conversion_combo->currentText()));
 }
 
 // A tile's caption does what its picture does; "Check Device Status" scans and

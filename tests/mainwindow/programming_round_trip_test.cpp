@@ -695,16 +695,19 @@ std::vector<Case> pageCases()
     return cases;
 }
 
+// A coefficient the logger holds as four bytes, most significant first.
+void putBytes(quarlo_sim::SimLogger& s, int n, Bytes4 b)
+{
+    s.state().coefficients[std::uint8_t(n)] = std::bit_cast<float>(
+        std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3]);
+}
+
 // A logger that already holds a configuration: values the user leaves alone keep every digit.
 void holdOverflow(quarlo_sim::SimLogger& s)
 {
     auto& st = s.state();
-    const auto put = [&](int n, Bytes4 b) {
-        st.coefficients[std::uint8_t(n)] = std::bit_cast<float>(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 |
-                                                                 std::uint32_t(b[2]) << 8 | b[3]);
-    };
-    put(100, waterMark);
-    put(101, {0, 0, 1, 1}); // overflow, form factor class I
+    putBytes(s, 100, waterMark);
+    putBytes(s, 101, {0, 0, 1, 1}); // overflow, form factor class I
     st.coefficients[102] = 0.85f;
     st.coefficients[103] = 0.4f;
     st.coefficients[105] = 1000.0f;
@@ -1558,4 +1561,203 @@ TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
     prompts->pushResult(platform::mrCancel);
     press("write_2_btn");
     EXPECT_FALSE(hasRow(past, QString()));
+}
+
+// ---- the wizard beside the pages -----------------------------------------------
+
+class WizardRoad : public RoundTrip {
+protected:
+    // The programming tile, as the user clicks it: simple mode, a scan, the first step.
+    void programmingTile()
+    {
+        w->mainPageControl->setCurrentWidget(w->wizard_tab);
+        w->wizard_control->setCurrentWidget(w->wiz_menu);
+        QTest::mouseClick(find<QLabel>("wiz_menu_prog_img"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return idle() && wizard().pgm_step() == 1; })) << status().toStdString();
+    }
+    void rescan()
+    {
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }))
+            << status().toStdString();
+    }
+};
+
+// A logger with a water-level set-up and linear memory: depth to water, B 13.25 m,
+// offset 0.05 m, density 1012.5 kg/m³.
+void holdLevelLinear(quarlo_sim::SimLogger& s)
+{
+    auto& st = s.state();
+    putBytes(s, 100, waterMark);
+    putBytes(s, 101, {0, 1, 0, 32});
+    st.coefficients[102] = 13.25f;
+    st.coefficients[104] = 0.05f;
+    st.coefficients[105] = 1012.5f;
+    st.parameters[1] = word(0);
+    st.parameters[7] = word(1);
+    st.parameters[9] = longword(60);
+}
+
+// A look at the wizard, and a wizard write cancelled at its confirmation, change nothing: the
+// pages keep the logger's water level and linear memory, also through F2, and a write from them
+// keeps both on the logger.
+TEST_F(WizardRoad, ALookAndACancelledWizardWriteLeaveThePagesAsTheLoggerHoldsThem)
+{
+    connectLogger({5, 0x0007, holdLevelLinear});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto levelShown = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(find<QCheckBox>("wl_config_check")->isChecked());
+        EXPECT_EQ(pages().conversion_combo->currentIndex(), 1);
+        EXPECT_FLOAT_EQ(pages().length_b, 13.25f);
+        EXPECT_FLOAT_EQ(pages().offset, 0.05f);
+        EXPECT_FLOAT_EQ(pages().density, 1012.5f);
+        EXPECT_TRUE(pages().mem_linear->isChecked());
+        EXPECT_FALSE(pages().enable_eventcontrol->isChecked());
+    };
+    levelShown("read");
+
+    // Answers given and left by the back picture.
+    programmingTile();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+        click(b);
+    tick("wiz_mem_endless", true);
+    click("wiz_advanced_btn");
+    tick("wiz_enable_and_cfg_WL_check", false);
+    tick("wiz_enable_and_cfg_event_check", true);
+    click("wiz_next_btn5");
+    QTest::mouseClick(find<QLabel>("wiz_back_img"), Qt::LeftButton);
+    levelShown("looked at");
+
+    // The interval-only write of step 4, cancelled.
+    programmingTile();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+        click(b);
+    tick("wiz_mem_endless", true);
+    prompts->pushResult(platform::mrCancel);
+    click("wiz_write_btn4");
+    EXPECT_TRUE(hasRow(QString(), QStringLiteral("endless (circular memory)")));
+    EXPECT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+    levelShown("cancelled");
+    EXPECT_FALSE(pages().holds_unwritten_setup());
+    rescan();
+    ASSERT_FALSE(HasFatalFailure());
+    levelShown("F2");
+
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    sim->clearRequests();
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const Received got = received();
+    EXPECT_EQ(got.coefficients.at(100), waterMark);
+    EXPECT_EQ(got.coefficients.at(101), (Bytes4{0, 1, 0, 32}));
+    EXPECT_EQ(got.coefficients.at(102), single(13.25f));
+    EXPECT_EQ(got.coefficients.at(104), single(0.05f));
+    EXPECT_EQ(got.coefficients.at(105), single(1012.5f));
+    ASSERT_TRUE(got.parameters.count(1));
+    EXPECT_EQ(got.parameters.at(1).back(), word(0));
+}
+
+// A logger recording at a fixed interval and on events (record mode 5, "On @ Value1 / Off @ Value2"
+// on P1): the wizard's step 5 shows its event logging on, and a write through the event steps keeps it.
+TEST_F(WizardRoad, TheWizardKeepsTheEventLoggingALoggerHolds)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       auto& st = s.state();
+                       st.parameters[7] = {0, 5, 2, 0, 0};
+                       st.parameters[9] = longword(60);
+                       st.parameters[6] = word(10, 60, 1);
+                       st.coefficients[96] = 1.5f;
+                       st.coefficients[97] = 0.5f;
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    programmingTile();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3", "wiz_advanced_btn"})
+        click(b);
+    EXPECT_TRUE(find<QCheckBox>("wiz_enable_and_cfg_event_check")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("wiz_enable_and_cfg_WL_check")->isChecked());
+    for (const char* b : {"wiz_next_btn5", "wiz_next_btn6", "wiz_next_btn7", "wiz_next_btn8"})
+        click(b);
+    ASSERT_EQ(wizard().pgm_step(), 9);
+    confirmNextWrite();
+    click("wiz_write_btn9");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(7));
+    EXPECT_EQ(got.parameters.at(7).back(), (Item5{0, 5, 2, 0, 0}));
+    EXPECT_EQ(got.parameters.at(6).back(), word(10, 60, 1));
+    EXPECT_EQ(got.coefficients.at(trigger1), single(1.5f));
+    EXPECT_EQ(got.coefficients.at(trigger2), single(0.5f));
+}
+
+// A class 5 group 6 logger's manual start shows on both pages that have its controls; the next
+// logger without one clears them.
+TEST_F(WizardRoad, ALoggersManualStartShowsOnTheTableLoggingPage)
+{
+    connectLogger({6, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       auto& st = s.state();
+                       st.parameters[7] = word(1);
+                       st.parameters[5] = word(60, 600);
+                       putBytes(s, 107, {2, 0, 0, 0});
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto shown = [this](bool manual, QTime delay) {
+        for (const char* page : {"simple", "table"}) {
+            SCOPED_TRACE(page);
+            const QByteArray p(page);
+            EXPECT_EQ(find<QCheckBox>(("hand_start_check_" + p + "_logging").constData())->isChecked(), manual);
+            EXPECT_EQ(find<QCheckBox>(("enable_delay_check_" + p + "_logging").constData())->isChecked(),
+                      delay != QTime(0, 0));
+            EXPECT_EQ(find<QTimeEdit>(("hand_start_delay_" + p + "_logging").constData())->time(), delay);
+        }
+    };
+    {
+        SCOPED_TRACE("manual start, 10 min");
+        shown(true, QTime(0, 10));
+        // The table page's start controls are off while the logger starts by hand.
+        EXPECT_FALSE(pages().start_meas_ComboBox2->isEnabled());
+        EXPECT_TRUE(pages().enable_delay_check_table_logging->isEnabled());
+    }
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().parameters[5] = word(60, 0);
+        s.state().coefficients[107] = 0.0f;
+        return 0;
+    });
+    rescan();
+    ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE("no manual start");
+    shown(false, QTime(0, 0));
+    EXPECT_TRUE(pages().start_meas_ComboBox2->isEnabled());
+}
+
+// A logger with the long-interval firmware recording once a day: the wizard's interval shows the
+// day, takes days typed, and the write carries them.
+TEST_F(WizardRoad, ALongIntervalIsShownAndTypedWithItsDaysInTheWizard)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       s.state().parameters[7] = word(1);
+                       s.state().parameters[9] = longword(86400);
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    programmingTile();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* b : {"wiz_next_btn1", "wiz_next_btn2"})
+        click(b);
+    auto* frame = find<TOrveltTimeFrame>("wiz_fixed_intervall");
+    auto* days = frame->findChild<QLineEdit*>(QStringLiteral("day_ed"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_FALSE(days->isHidden());
+    EXPECT_EQ(frame->zeit_longword(), 86400u);
+    testenv::clickIntoMiddle(days);
+    testenv::RealKeys{}.type(days, QStringLiteral("2"));
+    ASSERT_EQ(frame->zeit_longword(), 2u * 86400u);
+    click("wiz_next_btn3");
+    confirmNextWrite();
+    click("wiz_write_btn4");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    EXPECT_EQ(received().parameters.at(9).back(), longword(2 * 86400));
 }

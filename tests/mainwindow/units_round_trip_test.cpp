@@ -482,7 +482,7 @@ struct Row {
 const Bytes4 f0_87{0x3F, 0x5E, 0xB8, 0x52}, f0_4{0x3E, 0xCC, 0xCC, 0xCD}, f0_2{0x3E, 0x4C, 0xCC, 0xCD},
     f0_9{0x3F, 0x66, 0x66, 0x66}, f0_5{0x3F, 0x00, 0x00, 0x00}, f12_3456789{0x41, 0x45, 0x87, 0xE7},
     f0_12345{0x3D, 0xFC, 0xD3, 0x5B}, f0_05432{0x3D, 0x5E, 0x7E, 0xA6}, f20_5{0x41, 0xA4, 0x00, 0x00},
-    f10{0x41, 0x20, 0x00, 0x00}, f2_5{0x40, 0x20, 0x00, 0x00}, f0_05{0x3D, 0x4C, 0xCC, 0xCD},
+    f2_5{0x40, 0x20, 0x00, 0x00}, f0_05{0x3D, 0x4C, 0xCC, 0xCD},
     f0_3{0x3E, 0x99, 0x99, 0x9A}, f0_0123456{0x3C, 0x4A, 0x45, 0x33}, f0_0{0, 0, 0, 0},
     f1020{0x44, 0x7F, 0x00, 0x00},
     // 5 mWs at 1020 kg/m³ and g 9.80665: 5 · 9.80665 · 1020 / 100000 bar = 0.50013915 bar
@@ -516,9 +516,10 @@ const std::vector<Row> kRows = {
     {"cm first, then 0.9 typed over the stored 0.85",
      &overflowLogger, Where::Page, {{"Length_combo", "cm"}}, {}, {}, {{"form_factor_ed", "0.9"}}, {}, Via::Settings,
      When::AfterLeaving, {{102, f0_9}, {103, f0_4}}, {{"Form Factor", "0.9"}}, {{"form_factor_ed", "0.9"}}},
+    // The logger's event type 3 leaves value 2 closed: the logger's 0 goes out again.
     {"wizard step 7: T typed, then mbar",
-     &temperatureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "20.5"}, {"WIZ_valu2_ed", "10"}},
-     {{"pressure_combo", "mbar"}}, Via::Settings, When::AfterLeaving, {{trigger1, f20_5}, {trigger2, f10}},
+     &temperatureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "20.5"}},
+     {{"pressure_combo", "mbar"}}, Via::Settings, When::AfterLeaving, {{trigger1, f20_5}, {trigger2, f0_0}},
      {{"Value 1", "20.5"}}, {{"valu1_ed", "20.5"}, {"WIZ_valu1_ed", "20.5"}}},
     {"wizard step 7: 0.3 bar typed, then pressure decimals 4 while the edit has focus",
      &pressureLogger, Where::Step7, {}, {}, {}, {{"WIZ_valu1_ed", "0.3"}}, {{"deciamls_pressure", "4"}},
@@ -650,6 +651,29 @@ protected:
             viewerInitEscape();
     }
 };
+
+// In mWs a trigger is a height of water: 5 typed at step 7 stays 5 when the density is typed at step 10,
+// and the logger gets 5 mWs at that density; a value the user did not type follows the factor.
+TEST_F(TypedValuesRoundTrip, APressureTypedInMwsKeepsItsNumberWhenTheDensityChanges)
+{
+    connectLogger(pressureLogger);
+    ASSERT_FALSE(HasFatalFailure());
+    changeUnits({{"pressure_combo", "mWs"}}, false);
+    windows->wizard->set_step(7);
+    const Typed value1{"WIZ_valu1_ed", "5"};
+    type(value1);
+    leave(value1);
+    windows->wizard->set_step(10);
+    const Typed density{"WIZ_density_ed", "1020"};
+    type(density);
+    leave(density);
+    EXPECT_EQ(shown(QStringLiteral("WIZ_valu1_ed")), QStringLiteral("5"));
+    EXPECT_EQ(shown(QStringLiteral("valu1_ed")), QStringLiteral("5"));
+    const std::map<int, Bytes4> got = write();
+    ASSERT_TRUE(got.count(trigger1));
+    EXPECT_EQ(hexBytes(got.at(trigger1)), hexBytes(f5mWs1020));
+    EXPECT_EQ(hexBytes(got.at(trigger2)), hexBytes(f0_05432));
+}
 
 TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
 {
