@@ -532,6 +532,8 @@ private:
     // The logger_key of a device-list row (empty when the row names no serial number).
     QString row_logger_key(int row) const;
     void leave_exchange_busy();
+    // The scan a port's arrival asked for while the window was busy or asking, once it is neither.
+    void rescan_when_idle();
     // Another logger than the device record's answered at the port: once the
     // window is idle, tells the user which logger it talks to now and reads
     // its table of contents, as choosing it by a scan does.

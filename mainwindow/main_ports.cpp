@@ -15,6 +15,7 @@
 #include "device/Data_Handler.h"
 #include "device/channel_list.h"
 #include "device/Device_Handler.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +128,13 @@ void Tmain_Form::scan_ports()
         return;
     if (A_Data_Handler && A_Data_Handler->exchange_running()) {
         f_rescan_when_idle = true;
+        return;
+    }
+    if (platform::promptOpen()) {
+        // The user is asked something (a write's confirmation): the command answered runs on the logger
+        // it was asked for, and the ports are looked at after it.
+        f_rescan_when_idle = true;
+        platform::whenNoPromptOpen(this, [this] { guarded("rescan", [this] { rescan_when_idle(); }); });
         return;
     }
     f_scanning = true;
@@ -312,6 +320,15 @@ void Tmain_Form::scan_ports()
     } else {
         enable_gui(true);
     }
+}
+
+void Tmain_Form::rescan_when_idle()
+{
+    // An exchange the answered question started ends in leave_exchange_busy, which scans then.
+    if (!f_rescan_when_idle || f_scanning || f_exchange || (A_Data_Handler && A_Data_Handler->exchange_running()))
+        return;
+    f_rescan_when_idle = false;
+    scan_ports();
 }
 
 void Tmain_Form::add_device_entry(int port_index)

@@ -225,9 +225,16 @@ void Tmain_Form::read_btnClick()
         f_exchange_is_read = true;
     } else {
         f_exchange_is_read = false;
-        hide_progress();
-        enable_gui(true);
-        enable_device_controls(true);
+        // The exchange that took the bus ends the busy state, and its messages overwrite the status line.
+        if (!A_Data_Handler->exchange_running()) {
+            hide_progress();
+            enable_gui(true);
+            enable_device_controls(true);
+        }
+        platform::messageBox(this, QString(),
+                             tr_("not_read", "The records were not read.") + QStringLiteral("\n\r") +
+                                 tr_("busy", "Please wait until the running exchange has ended."),
+                             platform::PromptIcon::Warning);
     }
 }
 

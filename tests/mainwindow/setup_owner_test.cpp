@@ -756,6 +756,30 @@ TEST_F(WhileOpen, TheSavedFileHoldsTheSetUpOnThePagesWhenSaveWasChosen)
     EXPECT_EQ(saved.SN, 1001);
 }
 
+// A port plugged while the write is confirmed is looked at after the write: OK writes what was confirmed
+// to the logger it was confirmed for, and the scan then lists both loggers.
+TEST_F(WhileOpen, APortPluggedWhileTheWriteIsConfirmedIsScannedAfterTheWrite)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    platform::setPromptService(hook);
+    hook->title = QStringLiteral("Confirm Device Configuration");
+    hook->during = [this] {
+        log.clear();
+        ASSERT_NO_FATAL_FAILURE(add_logger(b));
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("serial/parallel port device connected")); }));
+        QApplication::processEvents();
+    };
+    sims.front()->clearRequests();
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during && w->device_listview->topLevelItemCount() == 2; }))
+        << status().toStdString() << " | " << told().toStdString();
+    const float held_B = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    EXPECT_FLOAT_EQ(held_B, 12.5f) << told().toStdString();
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), 1001);
+}
+
 } // namespace setup_owner
 
 namespace setup_owner {
