@@ -544,6 +544,8 @@ private:
     QString other_logger_text(bool nothing_done) const;
     // ... that nothing was done with it, and whether its table of contents answered.
     static QString nothing_done_text(bool contents_answered);
+    // In TALV2 mode only a TALV2 logger answers: silence at a port is told with that (else empty).
+    QString talv2_silence_text() const;
     // A control's caption as a command's name in a sentence (without its mnemonic).
     static QString command_text(const QString& caption);
     void forget_contents();

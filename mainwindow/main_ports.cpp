@@ -33,6 +33,7 @@
 
 using namespace main_const;
 using main_texts::tr_;
+using main_texts::with_space;
 
 int device_picture(int device_class, int group)
 {
@@ -295,7 +296,7 @@ void Tmain_Form::scan_ports()
         // 9
         show_status(tr_("device", "device"), tr_("scan_completed", "Scanning ports completed") + QLatin1Char(' ') +
                                                  tr_("nodevice", "No device found on Port") + QStringLiteral(" :") +
-                                                 QString::number(act_port_no));
+                                                 QString::number(act_port_no) + with_space(talv2_silence_text()));
         // Nothing will be read: the gauge TALV2 mode showed for the read has nothing to count.
         hide_progress();
         enable_gui(true);
