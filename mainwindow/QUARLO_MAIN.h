@@ -532,6 +532,8 @@ private:
     // The logger_key of a device-list row (empty when the row names no serial number).
     QString row_logger_key(int row) const;
     void leave_exchange_busy();
+    // A read refused because another exchange has the bus: said in a box that stays.
+    void say_not_read();
     // The scan a port's arrival asked for while the window was busy or asking, once it is neither.
     void rescan_when_idle();
     // Another logger than the device record's answered at the port: once the

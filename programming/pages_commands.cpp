@@ -153,6 +153,12 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     }
     T_Device& d = device();
     T_Device& logger = f_host.device_handler().device();
+    if (write && f_host.data_handler().exchange_running()) {
+        // The exchange that has the bus ends the busy state, and its messages overwrite the status line.
+        say_not_programmed(translated("busy", "Please wait until the running exchange has ended."));
+        f_wizard_programming = false; // this press wrote nothing
+        return false;
+    }
     if (write) {
         f_host.end_online_mode();
         f_host.enable_gui(false);
@@ -175,14 +181,10 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     handler.Com_Port_No = handler.selected_port;
     logger.Device_Adress = std::uint8_t(f_host.bus_adresse());
     if (!f_host.data_handler().Start_Data_Exchange(data_handler::cmdWriteConfiguration)) {
-        // No exchange means no terminal message: the busy state must end here, unless the exchange
-        // that took the bus ends it. Its messages overwrite the status line: a box says it.
-        const bool other_runs = f_host.data_handler().exchange_running();
-        if (!other_runs) {
-            f_host.enable_gui(true);
-            f_host.enable_device_controls(true);
-        }
-        say_not_programmed(other_runs ? translated("busy", "Please wait until the running exchange has ended.") : QString());
+        // No exchange means no terminal message: the busy state must end here.
+        f_host.enable_gui(true);
+        f_host.enable_device_controls(true);
+        say_not_programmed(QString());
         return false;
     }
     return true;

@@ -742,6 +742,31 @@ TEST_F(WhileOpen, ALoggerFoundWhileTheWriteIsConfirmedIsNotWritten)
     EXPECT_TRUE(told().contains(QStringLiteral("Device could not be programmed with new settings"))) << told().toStdString();
 }
 
+// OK pressed while another logger's table of contents is read (the online tick met it under the open
+// confirmation): nothing is written, and a box that stays says so.
+TEST_F(WhileOpen, AWriteConfirmedWhileAnExchangeRunsIsToldInABox)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    w->online_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return w->online_mode; }));
+    platform::setPromptService(hook);
+    hook->title = QStringLiteral("Confirm Device Configuration");
+    hook->during = [this] {
+        // B answers its pages slowly: its table of contents still runs when OK is pressed.
+        sims.front()->setFault(bus::fnReadPage, {quarlo_sim::FaultKind::Delay, 0, 150});
+        sims.front()->setFault(bus::fnReadPagePart, {quarlo_sim::FaultKind::Delay, 0, 150});
+        plug_in(b, true);
+        sims.front()->clearRequests();
+        ASSERT_TRUE(happensWithin([&] { return w->A_Data_Handler->exchange_running(); }, 60000));
+    };
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during && w->A_Device_Handler->device().SN() == b.serial; }))
+        << status().toStdString();
+    EXPECT_TRUE(writes().empty()) << told().toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("Device could not be programmed with new settings"))) << told().toStdString();
+}
+
 // The file saved holds what the pages held when Save was chosen, not the set-up of a logger read meanwhile.
 TEST_F(WhileOpen, TheSavedFileHoldsTheSetUpOnThePagesWhenSaveWasChosen)
 {
