@@ -532,6 +532,10 @@ private:
     // The logger_key of a device-list row (empty when the row names no serial number).
     QString row_logger_key(int row) const;
     void leave_exchange_busy();
+    // A read refused because another exchange has the bus: said in a box that stays.
+    void say_not_read();
+    // The scan a port's arrival asked for while the window was busy or asking, once it is neither.
+    void rescan_when_idle();
     // Another logger than the device record's answered at the port: once the
     // window is idle, tells the user which logger it talks to now and reads
     // its table of contents, as choosing it by a scan does.
@@ -542,6 +546,8 @@ private:
     QString other_logger_text(bool nothing_done) const;
     // ... that nothing was done with it, and whether its table of contents answered.
     static QString nothing_done_text(bool contents_answered);
+    // In TALV2 mode only a TALV2 logger answers: silence at a port is told with that (else empty).
+    QString talv2_silence_text() const;
     // A control's caption as a command's name in a sentence (without its mnemonic).
     static QString command_text(const QString& caption);
     void forget_contents();

@@ -38,6 +38,7 @@
 
 using namespace main_const;
 using main_texts::tr_;
+using main_texts::with_space;
 
 namespace {
 
@@ -358,6 +359,13 @@ QString Tmain_Form::other_logger_text(bool nothing_done) const
     return named + QStringLiteral("\n\r") + nothing_done_text(true);
 }
 
+QString Tmain_Form::talv2_silence_text() const
+{
+    if (!is_TALV2)
+        return {};
+    return tr_("talv2_silence", "TALV2 mode: only a TALV2 logger answers; switch it off for another logger.");
+}
+
 QString Tmain_Form::nothing_done_text(bool contents_answered)
 {
     return contents_answered
@@ -640,7 +648,7 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             show_status(device_addr, f_device_error_text + not_programmed);
         else
             show_status(tr_("Com", "Com"), tr_("ComError", "Com ERROR :") + QStringLiteral("COM[") + port_text() +
-                                               QLatin1Char(']') + not_programmed);
+                                               QLatin1Char(']') + not_programmed + with_space(talv2_silence_text()));
         if (was_write) {
             log(catNone, lError, QStringLiteral("Device could not be programmed with new settings"));
             if (f_set_mark_stop)
@@ -669,10 +677,12 @@ void Tmain_Form::on_device_status(std::intptr_t code, std::intptr_t lParam)
             if (f_other_logger_box)
                 f_other_logger_box->unanswered = true;
         }
-        if (!not_done.isEmpty())
-            platform::messageBox(this, QString(),
-                                 tr_("not_done_no_answer", "%1: not done, the logger did not answer.").arg(not_done),
-                                 platform::PromptIcon::Warning);
+        if (!not_done.isEmpty()) {
+            QString text = tr_("not_done_no_answer", "%1: not done, the logger did not answer.").arg(not_done);
+            if (const QString talv2 = talv2_silence_text(); !talv2.isEmpty())
+                text += QStringLiteral("\n\r") + talv2;
+            platform::messageBox(this, QString(), text, platform::PromptIcon::Warning);
+        }
         break;
     }
     case stClock:

@@ -15,6 +15,7 @@
 #include "device/Data_Handler.h"
 #include "device/channel_list.h"
 #include "device/Device_Handler.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 
 using namespace main_const;
 using main_texts::tr_;
+using main_texts::with_space;
 
 int device_picture(int device_class, int group)
 {
@@ -127,6 +129,13 @@ void Tmain_Form::scan_ports()
         return;
     if (A_Data_Handler && A_Data_Handler->exchange_running()) {
         f_rescan_when_idle = true;
+        return;
+    }
+    if (platform::promptOpen()) {
+        // The user is asked something (a write's confirmation): the command answered runs on the logger
+        // it was asked for, and the ports are looked at after it.
+        f_rescan_when_idle = true;
+        platform::whenNoPromptOpen(this, [this] { guarded("rescan", [this] { rescan_when_idle(); }); });
         return;
     }
     f_scanning = true;
@@ -287,7 +296,7 @@ void Tmain_Form::scan_ports()
         // 9
         show_status(tr_("device", "device"), tr_("scan_completed", "Scanning ports completed") + QLatin1Char(' ') +
                                                  tr_("nodevice", "No device found on Port") + QStringLiteral(" :") +
-                                                 QString::number(act_port_no));
+                                                 QString::number(act_port_no) + with_space(talv2_silence_text()));
         // Nothing will be read: the gauge TALV2 mode showed for the read has nothing to count.
         hide_progress();
         enable_gui(true);
@@ -312,6 +321,15 @@ void Tmain_Form::scan_ports()
     } else {
         enable_gui(true);
     }
+}
+
+void Tmain_Form::rescan_when_idle()
+{
+    // An exchange the answered question started ends in leave_exchange_busy, which scans then.
+    if (!f_rescan_when_idle || f_scanning || f_exchange || (A_Data_Handler && A_Data_Handler->exchange_running()))
+        return;
+    f_rescan_when_idle = false;
+    scan_ports();
 }
 
 void Tmain_Form::add_device_entry(int port_index)

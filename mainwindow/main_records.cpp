@@ -181,6 +181,10 @@ void Tmain_Form::read_btnClick()
             },
             command_text(read_btn->text())))
         return;
+    if (A_Data_Handler->exchange_running()) {
+        say_not_read();
+        return;
+    }
     show_progress();
     online_mode = false;
     set_online_mode(false);
@@ -228,7 +232,17 @@ void Tmain_Form::read_btnClick()
         hide_progress();
         enable_gui(true);
         enable_device_controls(true);
+        say_not_read();
     }
+}
+
+void Tmain_Form::say_not_read()
+{
+    // The exchange that has the bus ends the busy state, and its messages overwrite the status line.
+    platform::messageBox(this, QString(),
+                         tr_("not_read", "The records were not read.") + QStringLiteral("\n\r") +
+                             tr_("busy", "Please wait until the running exchange has ended."),
+                         platform::PromptIcon::Warning);
 }
 
 int Tmain_Form::ask_set_a_mark()

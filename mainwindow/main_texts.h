@@ -32,6 +32,12 @@ const TextRow* text_rows(std::size_t& count);
 // built the control under.
 QList<QObject*> caption_targets(Tmain_Form& form, const char* control);
 
+// A text added to a status line: after a blank, or nothing when empty.
+inline QString with_space(const QString& text)
+{
+    return text.isEmpty() ? text : QLatin1Char(' ') + text;
+}
+
 // True when `o` lies in `window` itself (menus included), not in a dialog of its own.
 bool of_window(const QObject* o, const QWidget& window);
 // The visible caption of a control (action, menu, group, button, label, tab page).

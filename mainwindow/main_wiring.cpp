@@ -205,7 +205,9 @@ void TProgramWindows::settings_accepted(const QString& language_before)
     site_info_form->rename_gui();
     if (m.links.viewer_rename_gui)
         m.links.viewer_rename_gui();
-    programming->pages().show_max_recording_time();
+    // In TALV2 mode the programming pages are hidden: the status line stays the logger's.
+    if (!m.is_TALV2)
+        programming->pages().show_max_recording_time();
     if (wizard && wizard->com_page) {
         wizard->com_page->wiz_fill_port_list();
         wizard->com_page->wiz_load_com_port_settings();

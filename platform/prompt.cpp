@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -191,14 +194,77 @@ std::shared_ptr<PromptService>& currentPromptService()
     return service;
 }
 
+struct AfterPrompts {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+
+int& promptsOpen()
+{
+    static int open = 0;
+    return open;
+}
+
+std::vector<AfterPrompts>& afterPrompts()
+{
+    static std::vector<AfterPrompts> waiting;
+    return waiting;
+}
+
+// Every prompt passes here, whichever service answers it: the program knows when the user is being asked.
+class OpenCounting : public PromptService {
+public:
+    PromptAnswer ask(QWidget* parent, const PromptRequest& request) override
+    {
+        const Open open;
+        return service().ask(parent, request);
+    }
+    PromptAnswer askPlaced(QWidget* parent, const PromptRequest& request, const QRect& place) override
+    {
+        const Open open;
+        return service().askPlaced(parent, request, place);
+    }
+
+private:
+    struct Open {
+        Open() { ++promptsOpen(); }
+        ~Open()
+        {
+            if (--promptsOpen() > 0)
+                return;
+            for (AfterPrompts& a : std::exchange(afterPrompts(), {}))
+                if (a.context)
+                    QMetaObject::invokeMethod(a.context.data(), std::move(a.fn), Qt::QueuedConnection);
+        }
+    };
+    static PromptService& service()
+    {
+        static RealPrompts real;
+        auto& s = currentPromptService();
+        return s ? *s : static_cast<PromptService&>(real);
+    }
+};
+
 } // namespace
 
 PromptService& prompts()
 {
     acted_windows();
-    static RealPrompts real;
-    auto& s = currentPromptService();
-    return s ? *s : static_cast<PromptService&>(real);
+    static OpenCounting counting;
+    return counting;
+}
+
+bool promptOpen()
+{
+    return promptsOpen() > 0;
+}
+
+void whenNoPromptOpen(QObject* context, std::function<void()> fn)
+{
+    if (promptOpen())
+        afterPrompts().push_back({context, std::move(fn)});
+    else
+        QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
 }
 
 void setPromptService(std::shared_ptr<PromptService> service)

@@ -72,6 +72,10 @@ public:
 PromptService& prompts();
 // Installs a service for tests; nullptr restores the real dialogs.
 void setPromptService(std::shared_ptr<PromptService> service);
+// True while a prompt is asked and not yet answered (a modal loop runs under it).
+bool promptOpen();
+// Runs `fn` queued in `context` once no prompt is open any more (at once, queued, when none is).
+void whenNoPromptOpen(QObject* context, std::function<void()> fn);
 
 // The program's title, set at start: a message box given no title of its own carries it.
 void setProgramTitle(const QString& title);

@@ -38,6 +38,40 @@ QTableWidget* grid(QWidget* parent, const char* name, int columns)
     return g;
 }
 
+// `text` in lines no wider than `width` where its words allow.
+QString wrapped(const QString& text, const QFontMetrics& fm, int width)
+{
+    QStringList lines;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.back() + QLatin1Char(' ') + word) <= width)
+            lines.back() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Every column shows its whole header beside the others: a header wider than its share of the grid
+// goes into lines, and each column is as wide as its header's widest line.
+void fit_headers(QTableWidget* g)
+{
+    constexpr int pad = 20;
+    const QFontMetrics fm = g->horizontalHeader()->fontMetrics();
+    const int share = std::max(1, g->viewport()->width() / std::max(1, g->columnCount())) - pad;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        QTableWidgetItem* item = g->horizontalHeaderItem(c);
+        if (!item)
+            continue;
+        const QString text = wrapped(QString(item->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')), fm, share);
+        if (text != item->text())
+            item->setText(text);
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        g->setColumnWidth(c, widest + pad);
+    }
+}
+
 void setRow(QTableWidget* g, int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size(); ++c)
@@ -175,18 +209,13 @@ void Tmeas_conductivity_calibration_Form::rename_gui()
                                  "The calculated gain differs more than 50% from factory default settings") +
                       QStringLiteral(" !"));
     sure_lbl2->setText(translated("gain_to_big", "Value for gain is to big") + QStringLiteral(" !"));
+    for (QTableWidget* g : {meas_grid, calculated_grid})
+        fit_headers(g);
 }
 
 void Tmeas_conductivity_calibration_Form::showEvent(QShowEvent* e)
 {
     rename_gui();
-    // Columns after the number are widened to their header.
-    for (QTableWidget* g : {meas_grid, calculated_grid})
-        for (int c = 1; c < g->columnCount(); ++c) {
-            const int header = g->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text());
-            if (g->columnWidth(c) < header)
-                g->setColumnWidth(c, header + 20);
-        }
     clear_results();
     warn_panel->hide();
     question_panel->hide();
@@ -198,6 +227,14 @@ void Tmeas_conductivity_calibration_Form::showEvent(QShowEvent* e)
         resize(std::min(width(), room.width() - screenMargin), std::min(height(), room.height() - screenMargin));
     }
     QDialog::showEvent(e);
+}
+
+void Tmeas_conductivity_calibration_Form::resizeEvent(QResizeEvent* e)
+{
+    T_Sampling_Dialog::resizeEvent(e);
+    // The grids have their new size already: their headers fit it.
+    for (QTableWidget* g : {meas_grid, calculated_grid})
+        fit_headers(g);
 }
 
 void Tmeas_conductivity_calibration_Form::clear_results()

@@ -63,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void stop_sampling() override;
 
 private:

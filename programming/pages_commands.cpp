@@ -153,6 +153,12 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     }
     T_Device& d = device();
     T_Device& logger = f_host.device_handler().device();
+    if (write && f_host.data_handler().exchange_running()) {
+        // The exchange that has the bus ends the busy state, and its messages overwrite the status line.
+        say_not_programmed(translated("busy", "Please wait until the running exchange has ended."));
+        f_wizard_programming = false; // this press wrote nothing
+        return false;
+    }
     if (write) {
         f_host.end_online_mode();
         f_host.enable_gui(false);
@@ -176,12 +182,22 @@ bool TProgramming_Pages::build_device_configuration(bool write)
     logger.Device_Adress = std::uint8_t(f_host.bus_adresse());
     if (!f_host.data_handler().Start_Data_Exchange(data_handler::cmdWriteConfiguration)) {
         // No exchange means no terminal message: the busy state must end here.
-        f_host.show_status(translated("Com", "Com"), translated("no_programming", " -> Device could not be programmed with new settings"));
         f_host.enable_gui(true);
         f_host.enable_device_controls(true);
+        say_not_programmed(QString());
         return false;
     }
     return true;
+}
+
+void TProgramming_Pages::say_not_programmed(const QString& why)
+{
+    const QString not_programmed = translated("no_programming", " -> Device could not be programmed with new settings");
+    f_host.show_status(translated("Com", "Com"), not_programmed);
+    QString text = QString(not_programmed).remove(QStringLiteral("->")).trimmed();
+    if (!why.isEmpty())
+        text += QStringLiteral("\n\r") + why;
+    platform::messageBox(this, QString(), text, platform::PromptIcon::Warning);
 }
 
 void TProgramming_Pages::pack_configuration_values(const T_Page_Values& v, T_Device& d)
@@ -365,16 +381,8 @@ void TProgramming_Pages::writeconfiguration1Click()
     // A table of contents read while the confirmation was open (the online tick met another logger)
     // refilled the pages: what was confirmed is neither on them nor, maybe, at the port.
     const bool refilled = f_setup_taken != taken;
-    if (result == platform::mrOk && refilled) {
-        f_host.show_status(translated("Com", "Com"), translated("no_programming", " -> Device could not be programmed with new settings"));
-        platform::messageBox(this, QString(),
-                             translated("no_programming", " -> Device could not be programmed with new settings")
-                                     .remove(QStringLiteral("->"))
-                                     .trimmed() +
-                                 QStringLiteral("\n\r") +
-                                 translated("verify_setting", "Please verify this setting before you write new configuration to device."),
-                             platform::PromptIcon::Warning);
-    }
+    if (result == platform::mrOk && refilled)
+        say_not_programmed(translated("verify_setting", "Please verify this setting before you write new configuration to device."));
     // OK counts only while the window lets it be pressed.
     if (result == platform::mrOk && form.ok_btn()->isEnabled() && !refilled) {
         const bool wizard = f_wizard_programming;

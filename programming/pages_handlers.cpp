@@ -854,6 +854,12 @@ void TProgramming_Pages::edit_dev_IDClick()
                              translated("warn_identity",
                                 "Device Identity will only be changed, when configuration is written to device !"));
         dev_id_ed->setFocus();
+    } else if (dev_id_ed->text() != f_host.device_handler().device().Identity()) {
+        // Locked again, the identity typed stays on the page and goes out with the next write.
+        platform::messageBox(this, translated("warning", "Warning"),
+                             translated("identity_kept", "The identity \"%1\" stays: it is written to the device with "
+                                                         "the configuration.")
+                                 .arg(dev_id_ed->text()));
     }
 }
 

@@ -328,6 +328,8 @@ private:
     // false when a picker shows a typed text that is no date or time (it says so).
     bool take_typed_text();
     void enable_table_start_controls();
+    // The write did not start: said in the status line and in a box that stays, with the reason.
+    void say_not_programmed(const QString& why);
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // The pages filled from the device model's configuration, as a loaded file fills them.
     void show_device_configuration();

@@ -202,6 +202,8 @@ void Twrite_config_confirm_Form::showEvent(QShowEvent* e)
 {
     rename_gui();
     fit_to_screen();
+    // Every showing starts on the list of settings, never where the keyboard was left the last time.
+    grid->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(e);
     placeButtons();
 }

@@ -742,6 +742,31 @@ TEST_F(WhileOpen, ALoggerFoundWhileTheWriteIsConfirmedIsNotWritten)
     EXPECT_TRUE(told().contains(QStringLiteral("Device could not be programmed with new settings"))) << told().toStdString();
 }
 
+// OK pressed while another logger's table of contents is read (the online tick met it under the open
+// confirmation): nothing is written, and a box that stays says so.
+TEST_F(WhileOpen, AWriteConfirmedWhileAnExchangeRunsIsToldInABox)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    w->online_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return w->online_mode; }));
+    platform::setPromptService(hook);
+    hook->title = QStringLiteral("Confirm Device Configuration");
+    hook->during = [this] {
+        // B answers its pages slowly: its table of contents still runs when OK is pressed.
+        sims.front()->setFault(bus::fnReadPage, {quarlo_sim::FaultKind::Delay, 0, 150});
+        sims.front()->setFault(bus::fnReadPagePart, {quarlo_sim::FaultKind::Delay, 0, 150});
+        plug_in(b, true);
+        sims.front()->clearRequests();
+        ASSERT_TRUE(happensWithin([&] { return w->A_Data_Handler->exchange_running(); }, 60000));
+    };
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during && w->A_Device_Handler->device().SN() == b.serial; }))
+        << status().toStdString();
+    EXPECT_TRUE(writes().empty()) << told().toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("Device could not be programmed with new settings"))) << told().toStdString();
+}
+
 // The file saved holds what the pages held when Save was chosen, not the set-up of a logger read meanwhile.
 TEST_F(WhileOpen, TheSavedFileHoldsTheSetUpOnThePagesWhenSaveWasChosen)
 {
@@ -755,6 +780,50 @@ TEST_F(WhileOpen, TheSavedFileHoldsTheSetUpOnThePagesWhenSaveWasChosen)
     EXPECT_FLOAT_EQ(saved.UserValArr[2], 12.5f);
     EXPECT_EQ(saved.SN, 1001);
 }
+
+struct AskingCase {
+    const char* name;
+    const char* asks; // the prompt's title or a part of its text
+    bool write;       // else "Device Calibration"
+};
+class PluggedWhileAsked : public WhileOpen, public ::testing::WithParamInterface<AskingCase> {};
+
+// A port plugged while a command asks the user is looked at after the command: OK does the command on the
+// logger it was asked for (the write sends what was confirmed, the calibration opens for it), and the
+// scan then lists both loggers.
+TEST_P(PluggedWhileAsked, ThePortIsScannedAfterTheCommand)
+{
+    const AskingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    int calibrations = 0;
+    w->links.show_calibration = [&](int, int sn) { calibrations += sn == 1001 ? 1 : 100; };
+    platform::setPromptService(hook);
+    hook->title = QString::fromLatin1(c.asks);
+    hook->during = [this] {
+        log.clear();
+        ASSERT_NO_FATAL_FAILURE(add_logger(b));
+        // The window has met the new port; OK comes while anything it started for it still runs.
+        ASSERT_TRUE(waitUntil([&] {
+            return log.contains(QStringLiteral("serial/parallel port device connected")) &&
+                   (quiet() || w->A_Data_Handler->exchange_running());
+        }));
+    };
+    sims.front()->clearRequests();
+    press(c.write ? w->Writeconfiguration1 : w->DeviceCalibration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during && w->device_listview->topLevelItemCount() == 2; }))
+        << status().toStdString() << " | " << told().toStdString();
+    const float held_B = sims.front()->withLogger(
+        [](quarlo_sim::SimLogger& s) { return s.state().coefficients[bus::coeffUserValue(2)]; });
+    EXPECT_FLOAT_EQ(held_B, c.write ? 12.5f : 10.0f) << told().toStdString();
+    EXPECT_EQ(calibrations, c.write ? 0 : 1);
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), 1001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PluggedWhileAsked,
+                         ::testing::Values(AskingCase{"Write", "Confirm Device Configuration", true},
+                                           AskingCase{"Calibration", "Incorrect Device Calibration", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace setup_owner
 

@@ -5,6 +5,7 @@
 // reaches the TALV2 logger; each such press says why it does nothing.
 
 #include "logger_window.h"
+#include "modal.h"
 
 #include "mainwindow/main_wizard.h"
 
@@ -190,6 +191,28 @@ TEST_F(Talv2Locks, ATalv2LoggerPutOnTheCableIsServedInTalv2Mode)
     })) << status().toStdString();
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(expect_locks_and_refusals());
+}
+
+// An ordinary logger on the cable in TALV2 mode does not answer at the TALV2 address: the scan's end
+// and the read (F4) name the mode, not only a port that found nothing.
+TEST_F(Talv2Locks, AnOrdinaryLoggerInTalv2ModeIsToldWithTheMode)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_only(ordinary()));
+    w->treatdeviceasTALV2Logger1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->is_TALV2 && w->device_listview->topLevelItemCount() == 0; }));
+    EXPECT_TRUE(status().contains(QStringLiteral("TALV2 mode"))) << status().toStdString();
+    // Settings › OK: the hidden programming pages say nothing in the status line.
+    testenv::onNextModal([](QWidget* settings) {
+        if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
+            ok->click();
+    });
+    w->links.show_settings();
+    EXPECT_FALSE(status().contains(QStringLiteral("Maximum Recording Time"))) << status().toStdString();
+    prompts->requests.clear();
+    w->Read1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !prompts->requests.isEmpty(); })) << status().toStdString();
+    EXPECT_TRUE(prompts->requests.back().text.contains(QStringLiteral("TALV2 mode")))
+        << prompts->requests.back().text.toStdString();
 }
 
 const LockCase lockCases[] = {

@@ -6,6 +6,8 @@
 
 #include <QScreen>
 
+#include <QTableWidget>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -73,4 +75,18 @@ TEST(ConductivityCalibration, TheMeasuringWindowOpensWithinTheScreen)
     const QRect room = m.screen()->availableGeometry();
     EXPECT_LE(m.frameGeometry().width(), room.width());
     EXPECT_LE(m.frameGeometry().height(), room.height());
+    // There every column shows its whole header, its long ones in lines, beside the others.
+    for (const char* name : {"meas_grid", "calculated_grid"}) {
+        SCOPED_TRACE(name);
+        auto* g = m.findChild<QTableWidget*>(QLatin1String(name));
+        ASSERT_NE(g, nullptr);
+        const QFontMetrics fm = g->horizontalHeader()->fontMetrics();
+        int total = 0;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            for (const QString& line : g->horizontalHeaderItem(c)->text().split(QLatin1Char('\n')))
+                EXPECT_LT(fm.horizontalAdvance(line), g->columnWidth(c)) << line.toStdString();
+            total += g->columnWidth(c);
+        }
+        EXPECT_LE(total, g->viewport()->width());
+    }
 }

@@ -21,3 +21,15 @@ TEST(OnlineTimeTicker, EachLabelOfTheFirstSecondsNamesAnotherSecond)
         EXPECT_EQ(distinct.size(), labels.size()) << span << ": " << QStringList(labels).join(", ").toStdString();
     }
 }
+
+// Before the first reading the axis holds no time: it names none, not the epoch in the desktop's zone.
+TEST(OnlineTimeTicker, AnAxisBeforeTheFirstReadingNamesNoTime)
+{
+    QVector<double> ticks;
+    QVector<QString> labels;
+    for (const QCPRange range : {QCPRange(0, 5), QCPRange(-2, 60)}) {
+        online_time_ticker()->generate(range, QLocale::c(), QLatin1Char('g'), 6, ticks, nullptr, &labels);
+        for (const QString& label : labels)
+            EXPECT_TRUE(label.isEmpty()) << label.toStdString();
+    }
+}

@@ -118,6 +118,19 @@ TEST_F(ProgrammingPages, NowGivesTheNextQuarterHourAndPastStartsWarn)
     EXPECT_EQ(find<QTimeEdit>("start_time")->time(), QTime(0, 0));
 }
 
+// "Edit Device Identity" pressed again locks the edit; the identity typed stays and is written: it is said.
+TEST_F(ProgrammingPages, LockingTheTypedIdentitySaysItIsWritten)
+{
+    find<QPushButton>("edit_dev_ID")->click();
+    auto* id = find<QLineEdit>("dev_id_ed");
+    QTest::keyClicks(id, "Pegel 3");
+    find<QPushButton>("edit_dev_ID")->click();
+    EXPECT_FALSE(id->isEnabled());
+    EXPECT_EQ(id->text(), "Pegel 3");
+    ASSERT_EQ(prompts->requests.size(), 2);
+    EXPECT_TRUE(prompts->requests[1].text.contains("\"Pegel 3\"")) << prompts->requests[1].text.toStdString();
+}
+
 TEST_F(ProgrammingPages, IdentityRefusesFileNameCharactersWithAHint)
 {
     prompts->pushResult(platform::mrOk); // the identity warning

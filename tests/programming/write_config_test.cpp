@@ -9,11 +9,13 @@
 #include "core/OrveltTimeFrame.h"
 #include "device/bus_catalogue.h"
 #include "key_edits.h"
+#include "modal.h"
 #include "test_env.h"
 #include "user_numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +216,31 @@ TEST_F(WriteConfiguration, ConfirmationOpensWithinTheScreenWithItsFirstRowInView
         if (qEnvironmentVariableIsSet("QUARLO_SHOT_DIR"))
             form.grab().save(qEnvironmentVariable("QUARLO_SHOT_DIR") + QStringLiteral("/confirm-%1.png").arg(items));
         form.hide();
+    }
+}
+
+// Each showing starts on the list of settings, wherever the keyboard was when it last closed;
+// OK disabled or not, Tab goes on from there to the buttons.
+TEST_F(WriteConfiguration, TheConfirmationOpensOnTheListEveryTime)
+{
+    Twrite_config_confirm_Form& form = pages->confirm_form();
+    form.clear_zeilen();
+    form.add_zeile(T_Zeile::Item, true, QStringLiteral("Setting"), "value", "unit", "");
+    form.show_zeilen();
+    auto* grid = form.findChild<QTableWidget*>("grid");
+    ASSERT_NE(grid, nullptr);
+    for (const char* left_on : {"ok_btn", "cancel_btn", "grid", "cancel_btn"}) {
+        SCOPED_TRACE(left_on);
+        form.ok_btn()->setEnabled(std::string(left_on) != "cancel_btn");
+        QWidget* at_start = nullptr;
+        testenv::onNextModal([&](QWidget* shown) {
+            testenv::awaitActive(shown);
+            at_start = QApplication::focusWidget();
+            form.findChild<QWidget*>(QLatin1String(left_on))->setFocus(Qt::TabFocusReason);
+            form.reject();
+        });
+        form.exec();
+        EXPECT_EQ(at_start, grid) << (at_start ? at_start->objectName().toStdString() : "nothing");
     }
 }
 
