@@ -84,6 +84,8 @@ TOrveltTimeFrame::TOrveltTimeFrame(QWidget* parent) : QFrame(parent)
         for (QToolButton* b : {c.up, c.down}) {
             const int delta = b == c.up ? 1 : -1;
             b->setAutoRaise(true);
+            // Tab goes from field to field: a digit typed on a button would go nowhere.
+            b->setFocusPolicy(Qt::NoFocus);
             b->setIconSize(QSize(kColWidth - 4, kButtonHeight - 4));
             b->installEventFilter(this);
             connect(b, &QToolButton::pressed, this, [this, i, delta] {

@@ -148,6 +148,28 @@ TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
     EXPECT_EQ(frame.zeit_longword(), 20u * 60);
 }
 
+// Tab and Shift+Tab go from field to field, never onto a field's step buttons: "0", Tab, "15"
+// is 15 minutes, and Shift+Tab back with "2" two hours.
+TEST_F(TimeFrame, TabGoesFromFieldToFieldPastTheStepButtons)
+{
+    const testenv::RealKeys keys;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.set_zeit_longword(60);
+    auto* hour = child<QLineEdit>("hour_ed");
+    auto* min = child<QLineEdit>("min_ed");
+    testenv::clickIntoMiddle(hour);
+    keys.type(hour, "0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), min);
+    keys.type(min, "15");
+    EXPECT_EQ(frame.zeit_longword(), 15u * 60);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), hour);
+    keys.type(hour, "2");
+    EXPECT_EQ(frame.zeit_longword(), 2u * 3600 + 15 * 60);
+}
+
 // The other roads a mouse user takes into a field after a click: a paste by Ctrl+V or by the
 // field's menu gives the number pasted, the value a read returns included; a part the user
 // selected himself is what the digits replace; the keypad's digits and a Home first type as the
