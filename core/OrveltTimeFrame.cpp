@@ -84,6 +84,8 @@ TOrveltTimeFrame::TOrveltTimeFrame(QWidget* parent) : QFrame(parent)
         for (QToolButton* b : {c.up, c.down}) {
             const int delta = b == c.up ? 1 : -1;
             b->setAutoRaise(true);
+            // Tab goes from field to field: a digit typed on a button would go nowhere.
+            b->setFocusPolicy(Qt::NoFocus);
             b->setIconSize(QSize(kColWidth - 4, kButtonHeight - 4));
             b->installEventFilter(this);
             connect(b, &QToolButton::pressed, this, [this, i, delta] {
@@ -117,11 +119,19 @@ void TOrveltTimeFrame::set_zeit(TDateTime t)
 {
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(std::fabs(t), y, mo, d, h, mi, s, ms);
-    f_values[Hour] = h;
-    f_values[Min] = mi;
-    f_values[Sec] = s;
-    for (Field f : {Hour, Min, Sec})
-        showValue(f);
+    set(Hour, h);
+    set(Min, mi);
+    set(Sec, s);
+}
+
+void TOrveltTimeFrame::set(Field f, int value)
+{
+    // The field the user is typing in keeps his digits: a refresh between two of them never
+    // makes the next one begin the number again.
+    if (!f_held[f] && f_cols[f].ed->hasFocus())
+        return;
+    f_values[f] = value;
+    showValue(f);
 }
 
 quint32 TOrveltTimeFrame::zeit_longword() const
@@ -134,17 +144,14 @@ void TOrveltTimeFrame::set_zeit_longword(quint32 seconds)
 {
     set_tage(int(seconds / 86400u));
     const quint32 rest = seconds % 86400u;
-    f_values[Hour] = int(rest / 3600u);
-    f_values[Min] = int(rest / 60u % 60u);
-    f_values[Sec] = int(rest % 60u);
-    for (Field f : {Hour, Min, Sec})
-        showValue(f);
+    set(Hour, int(rest / 3600u));
+    set(Min, int(rest / 60u % 60u));
+    set(Sec, int(rest % 60u));
 }
 
 void TOrveltTimeFrame::set_tage(int days)
 {
-    f_values[Day] = days;
-    showValue(Day);
+    set(Day, days);
 }
 
 void TOrveltTimeFrame::showValue(Field f)

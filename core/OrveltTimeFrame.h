@@ -68,6 +68,8 @@ private:
         QToolButton* down = nullptr;
     };
 
+    // A value the program sets; not into the field the user is typing in.
+    void set(Field f, int value);
     void showValue(Field f);
     void resetTime();
     void typed(Field f);

@@ -1306,8 +1306,19 @@ bool Tsite_info_form::degree_key(QLineEdit* edit, const QKeyEvent& key)
     // The digits a field shows are the ones typed since the cursor came there, never mixed with
     // those it held: "12" at the start of 008° is 012°, not 128°.
     const auto show = [&] {
+        const site_info_view::TDegreeField field{entry.start, entry.length, QString()};
+        if (entry.fraction) {
+            // A decimal degree or minute is shown as the minutes and seconds it makes; the
+            // cursor stays after the field's digits, where the fraction is typed.
+            const QString text = site_info_view::degree_fraction_text(field, entry.whole, entry.digits);
+            edit->setSelection(entry.start, int(text.size()));
+            edit->insert(text);
+            edit->setCursorPosition(entry.start + entry.length);
+            entry.cursor = edit->cursorPosition();
+            return;
+        }
         edit->setSelection(entry.start, entry.length);
-        edit->insert(site_info_view::degree_field_digits({entry.start, entry.length, QString()}, entry.digits));
+        edit->insert(site_info_view::degree_field_digits(field, entry.digits));
         entry.cursor = edit->cursorPosition();
         if (entry.digits.size() >= entry.length)
             entry = {};
@@ -1330,6 +1341,24 @@ bool Tsite_info_form::degree_key(QLineEdit* edit, const QKeyEvent& key)
     if (text.size() != 1)
         return false;
     const QChar c = text.front();
+    if (entry.fraction && c.isDigit()) {
+        if (entry.digits.size() < site_info_view::fraction_places({entry.start, entry.length, QString()}))
+            entry.digits += c;
+        show();
+        return true;
+    }
+    if (site_info_view::is_decimal_mark(c) && !entry.fraction) {
+        // A decimal mark after the degrees or minutes makes them a decimal number, never a jump
+        // of the digits that follow into the seconds.
+        const auto field = site_info_view::fraction_field_at(edit->displayText(), entry.edit ? entry.start + entry.length
+                                                                                            : edit->cursorPosition());
+        if (field && !edit->hasSelectedText()) {
+            const QString whole = entry.edit ? entry.digits : field->digits;
+            entry = {edit, field->start, field->length, -1, QString(), true, whole};
+            show();
+            return true;
+        }
+    }
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
         if (!entry.edit) {
             const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
@@ -1353,7 +1382,8 @@ bool Tsite_info_form::degree_key(QLineEdit* edit, const QKeyEvent& key)
     }
     const auto field = site_info_view::closed_degree_field(edit->displayText(), edit->cursorPosition(), c);
     if (!field)
-        return false;
+        // A decimal mark that no field takes moves no digit: the mask would jump to the seconds.
+        return site_info_view::is_decimal_mark(c);
     edit->setSelection(field->start, field->length);
     edit->insert(field->digits);
     return true;

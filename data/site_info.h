@@ -167,6 +167,9 @@ private:
         QLineEdit* edit = nullptr;
         int start = 0, length = 0, cursor = -1;
         QString digits;
+        // After a decimal mark in the degrees or minutes: their whole number, and `digits` the fraction.
+        bool fraction = false;
+        QString whole;
     } f_degree_entry;
     QString f_image_path;
     QPointer<QLabel> fHintWindow;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace site_info_view {
@@ -198,6 +199,64 @@ std::optional<TDegreeField> closed_degree_field(const QString& text, int cursor,
         if (c.isDigit())
             digits += c;
     return TDegreeField{start, field.length, degree_field_digits(field, digits)};
+}
+
+namespace {
+// Fields of the degree text: the degrees, the minutes and the seconds' fraction.
+const TDegreeField kDegrees{0, 3, {}}, kMinutes{5, 2, {}}, kSecondsFraction{12, 6, {}};
+constexpr int kSecondsStart = 9;
+} // namespace
+
+std::optional<TDegreeField> fraction_field_at(const QString& text, int cursor)
+{
+    // As a closing mark: at a field's first place the mark belongs to the field before, which
+    // the cursor left when it was full.
+    const auto digitsBefore = [&text](TDegreeField f, int end) {
+        for (const QChar c : QStringView(text).mid(f.start, end - f.start))
+            if (c.isDigit())
+                f.digits += c;
+        return f;
+    };
+    for (const TDegreeField& f : {kDegrees, kMinutes}) {
+        const int end = f.start + f.length;
+        if ((cursor >= f.start && cursor <= end) && !(cursor == f.start && f.start > 0))
+            return digitsBefore(f, cursor);
+        if (cursor == (f.start == kDegrees.start ? kMinutes.start : kSecondsStart))
+            return digitsBefore(f, end);
+    }
+    return std::nullopt;
+}
+
+bool is_decimal_mark(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+int fraction_places(const TDegreeField& field)
+{
+    // 10^-8 of a degree is 36 millionths of a second, 10^-7 of a minute 6 of them.
+    return field.start == kDegrees.start ? 8 : field.start == kMinutes.start ? 7 : 0;
+}
+
+QString degree_fraction_text(const TDegreeField& field, const QString& whole, const QString& fraction)
+{
+    const bool degrees = field.start == kDegrees.start;
+    const QString digits = fraction.left(fraction_places(field));
+    // the fraction in millionths of a second, exact in integers
+    std::int64_t micro = 0;
+    if (!digits.isEmpty()) {
+        std::int64_t scale = 1;
+        for (int i = 0; i < digits.size(); ++i)
+            scale *= 10;
+        micro = digits.toLongLong() * (degrees ? 3600 : 60) * 1000000 / scale;
+    }
+    const auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    const QString seconds = two(micro / 1000000 % 60) + FormatSettings().DecimalSeparator +
+                            QStringLiteral("%1").arg(micro % 1000000, kSecondsFraction.length, 10, QLatin1Char('0'));
+    const QString number = degree_field_digits(field, whole);
+    if (!degrees)
+        return number + QStringLiteral("' ") + seconds;
+    return number + QStringLiteral("\u00B0 ") + two(micro / 60000000) + QStringLiteral("' ") + seconds;
 }
 
 QString coordinate_range_refusal(const QString& field, const QString& text, double limit)

@@ -67,6 +67,20 @@ QString degree_field_digits(const TDegreeField& field, const QString& typed);
 // Whether `typed` is the mark that ends `field` (for the seconds also the other habit's mark).
 bool closes_degree_field(const TDegreeField& field, QChar typed);
 
+// The degrees' or the minutes' field of a degree edit's `text` that a decimal mark ("." or ",",
+// in any locale) typed at `cursor` gives a fraction to, with the digits before the cursor as its
+// whole number: the field the cursor stands in or after, or at the next field's first place the
+// full field before. Nothing for the seconds (their fraction has its own places) or elsewhere.
+std::optional<TDegreeField> fraction_field_at(const QString& text, int cursor);
+bool is_decimal_mark(QChar c);
+// The most fraction digits `field` takes: those whose minutes and seconds the text shows exactly.
+int fraction_places(const TDegreeField& field);
+// A decimal number typed into the degrees or the minutes, `whole` and `fraction` digits: the
+// text from the field's start to the end of the seconds' fraction that shows it, the fraction
+// carried into the minutes and seconds (47,5° is 047° 30' 00,000000) or the seconds (30,5' is
+// 30' 30,000000); the fraction is cut to fraction_places.
+QString degree_fraction_text(const TDegreeField& field, const QString& whole, const QString& fraction);
+
 // A latitude lies within ±90°, a longitude within ±180°.
 inline constexpr double kLatitudeLimit = 90;
 inline constexpr double kLongitudeLimit = 180;

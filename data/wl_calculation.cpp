@@ -99,10 +99,14 @@ std::vector<T_Pressure_At> level_pressures(const T_MesuredData& rec, int ch, con
     const T_TimeList& marks = rec.time_list();
     if (ch < 0 || other_ch < 0 || marks.empty() || other.time_list().empty())
         return out;
-    if (&other == &rec && other_ch == ch) {
-        for (int k = 0; k < marks.count(); ++k)
-            if (const T_Measurement* m = marks.at(k).get_value_by_ch(ch))
-                out.push_back({marks.at(k).time(), m->meas_value});
+    if (&other == &rec) {
+        for (int k = 0; k < marks.count(); ++k) {
+            const T_Measurement* m = marks.at(k).get_value_by_ch(ch);
+            const T_Measurement* o = marks.at(k).get_value_by_ch(other_ch);
+            if (m && o)
+                out.push_back({marks.at(k).time(), other_ch == ch ? m->meas_value
+                                                                  : pressure_difference(m->meas_value, o->meas_value)});
+        }
         return out;
     }
     const double otherFirst = other.time_list().at(0).time();

@@ -63,10 +63,11 @@ struct T_Pressure_At {
 };
 
 // The pressures of one level calculation, at the marks of `rec` holding `ch`:
-// the reading itself when `other` is `rec` with the same channel, else minus
-// channel `other_ch` of `other` read at that instant by T_Channel_Reader, also
-// when `other` is `rec` (its P2 sampled at other instants than its P1). The
-// walk starts at rec's first mark at or after other's first one and stops
+// the reading itself when `other` is `rec` with the same channel; when `other`
+// is `rec` with another channel, minus that channel's reading of the same mark,
+// a mark without it giving no level (no gap is filled); else minus channel
+// `other_ch` of `other` read at that instant by T_Channel_Reader, the walk
+// starting at rec's first mark at or after other's first one and stopping
 // after other's last mark. The viewer, the level window and the batch
 // converter all take their pressures here, so one recording gives one series.
 std::vector<T_Pressure_At> level_pressures(const T_MesuredData& rec, int ch, const T_MesuredData& other,

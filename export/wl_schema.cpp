@@ -609,22 +609,25 @@ void Tany_WL_form::show_form_factor(int cls, bool fill)
 void Tany_WL_form::take_value3()
 {
     // A field nobody typed in shows its value rounded: Enter there keeps the value itself.
-    if (!valu3_ed->isModified())
+    const double pf = pressure_factor();
+    if (!take_typed(valu3_ed, [&](std::optional<double> v) { f_user_calc_val = v ? *v / pf : f_orig_calc_val; }))
         return;
-    const QString text = valu3_ed->text().trimmed();
-    if (text.isEmpty()) {
-        f_user_calc_val = f_orig_calc_val;
-    } else {
-        const std::optional<double> v = EditValue(text);
-        if (!v) {
-            refuse_number(this, valu3_ed);
-            return;
-        }
-        f_user_calc_val = *v / pressure_factor();
-    }
-    valu3_ed->setModified(false);
     apply_user_values();
     recalculate_WL_install_params();
+}
+
+bool Tany_WL_form::take_typed(QLineEdit* edit, const typed_field::Take& take)
+{
+    // The refusal box takes the focus, which ends the density's edit a second time.
+    if (f_refusing)
+        return false;
+    try {
+        return typed_field::take(edit, edit->accessibleName(), take);
+    } catch (const EConvertError&) {
+        const QScopedValueRollback<bool> refusing(f_refusing, true);
+        refuse_number(this, edit);
+        return false;
+    }
 }
 
 void Tany_WL_form::write_user_fields()
@@ -645,10 +648,6 @@ void Tany_WL_form::recalculate_WL_install_params()
     const double pf = pressure_factor();
     // Text the user typed and has not confirmed stays the user's: a number in it follows a
     // change of its unit, still unconfirmed, and any other text is left as typed.
-    const auto show = [](QLineEdit* e, const QString& text) {
-        if (!e->isModified())
-            e->setText(text);
-    };
     const auto show_in = [](QLineEdit* e, double value, double factor, double shownFactor, const T_UNIT& unit) {
         if (!e->isModified()) {
             e->setText(in_unit(value, factor, unit));
@@ -666,7 +665,7 @@ void Tany_WL_form::recalculate_WL_install_params()
         originals[f]->setText(in_unit(orig[f], len));
         unit_labels[f]->setText(len._namen());
     }
-    show(fields[fDensity], density_text(f_user_density));
+    typed_field::show(fields[fDensity], density_text(f_user_density));
     originals[fDensity]->setText(density_text(f_orig_density));
     for (QLabel* u : overflow_length_units)
         u->setText(len._namen());
@@ -674,7 +673,7 @@ void Tany_WL_form::recalculate_WL_install_params()
         u->setText(press._namen());
     form_width_ed->setText(in_unit(f_user_from_width, len));
     show_in(offset_ed2, f_user_offset, len._factor(), f_shown_len_factor, len);
-    show(density_ed2, density_text(f_user_density));
+    typed_field::show(density_ed2, density_text(f_user_density));
     formfactor_ed->setText(FloatToStrFixed(f_user_form_factor, 15, 4));
     original_form_factor->setText(FloatToStrFixed(f_orig_form_factor, 15, 4));
     original_form_width_lbl->setText(in_unit(f_orig_from_width, len));
@@ -695,33 +694,20 @@ void Tany_WL_form::recalculate_WL_install_params()
 void Tany_WL_form::forget_typed()
 {
     for (QLineEdit* e : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], offset_ed2, density_ed2, valu3_ed})
-        e->setModified(false);
+        typed_field::forget(e);
 }
 
 void Tany_WL_form::take_field(int which, QLineEdit* from)
 {
     QLineEdit* const edit = from ? from : fields[which];
-    // A field nobody typed in shows its value rounded: Enter there keeps the value itself. The
-    // refusal box takes the focus, which ends the density's edit a second time.
-    if (!edit->isModified() || f_refusing)
-        return;
-    const QString text = edit->text().trimmed();
     double* user[4] = {&f_user_B, &f_user_A, &f_user_offset, &f_user_density};
     const double orig[4] = {f_orig_B, f_orig_A, f_orig_offset, f_orig_density};
-    if (text.isEmpty()) {
-        *user[which] = orig[which];
-    } else {
-        const std::optional<double> v = EditValue(text);
-        if (!v) {
-            const QScopedValueRollback<bool> refusing(f_refusing, true);
-            refuse_number(this, edit);
-            return;
-        }
-        *user[which] = which == fDensity ? *v : *v / wl_length_unit()._factor();
-    }
+    const double factor = which == fDensity ? 1 : wl_length_unit()._factor();
+    // A field nobody typed in shows its value rounded: Enter there keeps the value itself.
+    if (!take_typed(edit, [&](std::optional<double> v) { *user[which] = v ? *v / factor : orig[which]; }))
+        return;
     if (which == fDensity && (f_user_density == 0 || std::isnan(f_user_density)))
         f_user_density = kDefaultDensity;
-    edit->setModified(false);
     apply_user_values();
     recalculate_WL_install_params();
 }

@@ -4,6 +4,7 @@
 // The user's values go into the recording's user fields at once and the
 // viewer's chart follows; nothing is written to a file or to the device.
 
+#include "core/typed_field.h"
 #include "data/wl_calculation.h"
 
 #include <QPointer>
@@ -99,6 +100,8 @@ private:
     // Reads a length field (viewer length unit) or the density; empty restores the device value.
     // `from` is the overflow page's offset or density edit; nothing means the field itself.
     void take_field(int which, QLineEdit* from = nullptr);
+    // The one rule of a typed field, its refusal said in a box; false when nothing was taken.
+    bool take_typed(QLineEdit* edit, const typed_field::Take& take);
     void build_overstort_group();
 
     T_MesuredData& f_rec;

@@ -177,7 +177,10 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
         const QString language = TTranslator::getInstance().Language();
         if (folder_page)
             settings->selection(3);
-        if (settings->exec() != QDialog::Accepted)
+        const int result = settings->exec();
+        // A folder confirmed with Enter was taken at once and stays after Cancel: shown as in use.
+        m->arbeitsverz_lbl->setText(TIniHandler::getInstance().ExportDir());
+        if (result != QDialog::Accepted)
             return false;
         settings_accepted(language);
         m->bus_adresse = settings->bus_adress();

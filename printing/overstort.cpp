@@ -10,6 +10,7 @@
 #include "core/input_fields.h"
 #include "core/open_saved_file.h"
 #include "core/physical_units.h"
+#include "core/typed_field.h"
 #include "data/measurement_list.h"
 #include "data/wl_calculation.h"
 #include "data/output_target.h"
@@ -549,15 +550,13 @@ std::array<QLineEdit*, 11> Toverstort_Form::parameter_edits() const
 
 void Toverstort_Form::redraw(QLineEdit* edit, const QString& text)
 {
-    // Text the user typed and has not confirmed is still the user's: no redraw replaces it.
-    if (!edit->isModified())
-        edit->setText(text);
+    typed_field::show(edit, text);
 }
 
 void Toverstort_Form::forget_typed()
 {
     for (QLineEdit* e : parameter_edits())
-        e->setModified(false);
+        typed_field::forget(e);
 }
 
 void Toverstort_Form::show_in_new_units()
@@ -668,41 +667,38 @@ QString Toverstort_Form::field_name(const QLineEdit* e) const
 
 void Toverstort_Form::read_edit(QLineEdit* e)
 {
-    // A field nobody typed in shows its value rounded: Enter there keeps the value itself.
-    if (!e->isModified())
-        return;
-    const T_UNIT& len = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit();
-    const QString t = e->text();
-    const auto number = [&] { return EditNumberOf(field_name(e), t); };
-    if (e == mu_ed)
-        m_user.mu = t.isEmpty() ? m_stored.mu : number();
+    // A field nobody typed in shows its value rounded: Enter there keeps the value itself. A text
+    // refused stays typed, so "Calculate" refuses it again rather than use the value before it.
+    const double lenFactor = T_PHYSICAL_UNITS::getInstance()._viewer_selected_length_Unit()._factor();
+    const auto into = [](double& to, double stored, double factor) {
+        return [&to, stored, factor](std::optional<double> v) { to = v ? *v / factor : stored; };
+    };
+    const bool density = e == density_ed || e == density_ed1 || e == density_ed2;
+    typed_field::Take take;
+    if (density)
+        // the text is the density now, and every page shows it
+        take = [this, e](std::optional<double>) {
+            apply_density(e);
+            show_density_beside(e);
+        };
+    else if (e == mu_ed)
+        take = into(m_user.mu, m_stored.mu, 1);
     else if (e == mu_ed1)
-        m_venturiMu = t.isEmpty() ? m_stored.mu : number();
+        take = into(m_venturiMu, m_stored.mu, 1);
     else if (e == mu_ed2)
-        m_thomsonMu = t.isEmpty() ? m_stored.mu : number();
+        take = into(m_thomsonMu, m_stored.mu, 1);
     else if (e == form_widt_ed)
-        m_user.b = t.isEmpty() ? m_stored.b : number() / len._factor();
+        take = into(m_user.b, m_stored.b, lenFactor);
     else if (e == form_widt_ed1)
-        m_venturiB = t.isEmpty() ? m_stored.b : number() / len._factor();
+        take = into(m_venturiB, m_stored.b, lenFactor);
     else if (e == offset_ed)
-        m_user.offset = t.isEmpty() ? m_stored.offset : number() / len._factor();
-    else if (e == valu3_ed) {
-        if (t.isEmpty()) {
-            m_user.value3 = m_stored.value3;
-        } else {
-            m_user.value3 = number() / pressure_factor();
-        }
-    } else if (e == density_ed || e == density_ed1 || e == density_ed2) {
-        // Taken: the text is the density now, and every page shows it.
-        e->setModified(false);
-        apply_density(e);
-        show_density_beside(e);
+        take = into(m_user.offset, m_stored.offset, lenFactor);
+    else if (e == valu3_ed)
+        take = into(m_user.value3, m_stored.value3, pressure_factor());
+    else
         return;
-    } else {
-        return;
-    }
-    e->setModified(false);
-    apply_install_params();
+    if (typed_field::take(e, field_name(e), take) && !density)
+        apply_install_params();
 }
 
 bool Toverstort_Form::eventFilter(QObject* watched, QEvent* ev)
@@ -826,8 +822,7 @@ void Toverstort_Form::calculate()
     case FlowMethod::Venturi: shown = {density_ed1, mu_ed1, form_widt_ed1, offset_ed, valu3_ed}; break;
     }
     for (QLineEdit* e : shown)
-        if (e->isModified() && !e->text().isEmpty())
-            EditNumberOf(field_name(e), e->text());
+        typed_field::check(e, field_name(e));
     for (QLineEdit* e : shown)
         read_edit(e);
     apply_install_params();

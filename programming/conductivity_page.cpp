@@ -70,6 +70,9 @@ Tconductivity_Form::Tconductivity_Form(QWidget* parent) : QDialog(parent)
     buttons->addWidget(close_btn);
     column->addLayout(buttons);
     write_btn->hide();
+    // Return and the keypad's Enter write a range chosen, as in the calibration's range window;
+    // while "Write" is hidden they press nothing.
+    write_btn->setDefault(true);
     QObject::connect(write_btn, &QPushButton::clicked, this, [this] { done(platform::mrOk); });
     QObject::connect(close_btn, &QPushButton::clicked, this, [this] { done(platform::mrCancel); });
 }

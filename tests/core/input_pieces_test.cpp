@@ -116,9 +116,9 @@ TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " typed " + c.keys);
+        frame.setFocus(); // out of the field typed before: it keeps what is typed while the user is in it
         frame.set_zeit_longword(c.before);
         auto* ed = child<QLineEdit>(c.field);
-        frame.setFocus();
         testenv::clickIntoMiddle(ed);
         ASSERT_TRUE(ed->hasFocus());
         ASSERT_FALSE(ed->hasSelectedText());
@@ -132,6 +132,7 @@ TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
     }
 
     // A second click into a field typed before: what follows replaces it too.
+    frame.setFocus();
     frame.set_zeit_longword(0);
     auto* min = child<QLineEdit>("min_ed");
     testenv::clickIntoMiddle(min);
@@ -146,6 +147,50 @@ TEST_F(TimeFrame, DigitsTypedAfterAClickAreTheNumberTyped)
     child<QLineEdit>("sec_ed")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(min->text(), "20");
     EXPECT_EQ(frame.zeit_longword(), 20u * 60);
+}
+
+// Tab and Shift+Tab go from field to field, never onto a field's step buttons: "0", Tab, "15"
+// is 15 minutes, and Shift+Tab back with "2" two hours.
+TEST_F(TimeFrame, TabGoesFromFieldToFieldPastTheStepButtons)
+{
+    const testenv::RealKeys keys;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.set_zeit_longword(60);
+    auto* hour = child<QLineEdit>("hour_ed");
+    auto* min = child<QLineEdit>("min_ed");
+    testenv::clickIntoMiddle(hour);
+    keys.type(hour, "0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), min);
+    keys.type(min, "15");
+    EXPECT_EQ(frame.zeit_longword(), 15u * 60);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), hour);
+    keys.type(hour, "2");
+    EXPECT_EQ(frame.zeit_longword(), 2u * 3600 + 15 * 60);
+}
+
+// A refresh by the program between two digits typed into a field (the same interval, or another)
+// leaves the field the user is typing in as typed: "1", refresh, "5" is 15 minutes; the fields he
+// is not in show the refresh.
+TEST_F(TimeFrame, ARefreshBetweenTwoTypedDigitsKeepsTheFieldBeingTyped)
+{
+    const testenv::RealKeys keys;
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const quint32 refreshed : {60u, 2u * 3600 + 10 * 60}) {
+        SCOPED_TRACE(refreshed);
+        frame.setFocus();
+        frame.set_zeit_longword(0);
+        auto* min = child<QLineEdit>("min_ed");
+        testenv::clickIntoMiddle(min);
+        keys.type(min, "1");
+        frame.set_zeit_longword(refreshed);
+        keys.type(min, "5");
+        EXPECT_EQ(min->text(), "15");
+        EXPECT_EQ(frame.zeit_longword(), refreshed / 3600 * 3600 + 15 * 60);
+    }
 }
 
 // The other roads a mouse user takes into a field after a click: a paste by Ctrl+V or by the
@@ -202,8 +247,8 @@ TEST_F(TimeFrame, PastedOrSelectedDigitsAfterAClickAreTheNumberMeant)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
         QGuiApplication::clipboard()->setText(QStringLiteral("15"));
-        frame.set_zeit_longword(c.before);
         frame.setFocus();
+        frame.set_zeit_longword(c.before);
         testenv::clickIntoMiddle(min);
         c.after_click(min);
         EXPECT_EQ(min->text(), c.shows);

@@ -713,7 +713,9 @@ TEST_F(LocaleRoad, DegreesTypedByKeysAreTakenAsTypedAndOutOfRangeIsRefused)
 
 // One click into a degree field showing 048° 30' N / 008° 15' E, nothing selected, and digits typed:
 // the field holds the digits typed, never mixed with those it showed (by hand: 12° 15' = 12.25,
-// 8° 3' = 8.05, 8° 15' 5" = 8.251389); minutes beyond 59 are refused by name and nothing is stored.
+// 8° 3' = 8.05, 8° 15' 5" = 8.251389); a decimal mark of either habit in the degrees or minutes makes
+// them a decimal number (47,5° = 47.5, 30,5' = 48° 30' 30" = 48.508333), never digits moved into the
+// seconds; minutes beyond 59 are refused by name and nothing is stored.
 TEST_F(LocaleRoad, DigitsTypedAfterAClickReplaceWhatTheDegreeFieldHeld)
 {
     const QString sep = FormatSettings().DecimalSeparator;
@@ -735,6 +737,16 @@ TEST_F(LocaleRoad, DigitsTypedAfterAClickReplaceWhatTheDegreeFieldHeld)
         {"longitudeDegree_edit", 9, "5", "48.5|8.251389"},
         {"latitudeDegree_edit", 1, "1\b2", "2.5|8.25"},
         {"latitudeDegree_edit", 5, "75", ""},
+        // A decimal mark in the degrees or minutes, either habit's: a decimal degree or minute.
+        {"latitudeDegree_edit", 0, "47,5", "47.5|8.25"},
+        {"latitudeDegree_edit", 0, "47.5", "47.5|8.25"},
+        {"longitudeDegree_edit", 0, "12,75", "48.5|12.75"},
+        {"longitudeDegree_edit", 0, "12.75", "48.5|12.75"},
+        {"longitudeDegree_edit", 1, "9.5", "48.5|9.5"},
+        {"longitudeDegree_edit", 5, ",5", "48.5|8.5"},
+        {"latitudeDegree_edit", 5, "30,5", "48.508333|8.25"},
+        {"latitudeDegree_edit", 0, "47,123456789", "47.123457|8.25"},
+        {"latitudeDegree_edit", 0, "47,58\b", "47.5|8.25"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " at " + std::to_string(c.at) + " typed " + c.keys);
@@ -783,11 +795,13 @@ TEST_F(LocaleRoad, PastedDigitsAndTheHemisphereLetterAreTheDegreeTypedOrRefused)
     const struct {
         const char* edit;
         int at;            // the click: before this character
-        const char* keys;  // typed by keys; "^V" is Ctrl+V and "^M" the field's menu's Paste, with "12" on the clipboard
+        const char* keys;  // typed by keys; "^V" is Ctrl+V and "^M" the field's menu's Paste, with "12" (or what follows "^V") on the clipboard
         const char* want;  // stored latitude|longitude, or empty for a refusal
     } cases[] = {
         {"longitudeDegree_edit", 0, "^V", "48.5|12.25"},
         {"longitudeDegree_edit", 0, "^M", "48.5|12.25"},
+        {"latitudeDegree_edit", 0, "^V47,5", "47.5|8.25"},
+        {"longitudeDegree_edit", 0, "^V12.75", "48.5|12.75"},
         {"longitudeDegree_edit", letter, "w", "48.5|-8.25"},
         {"latitudeDegree_edit", letter, "s", "-48.5|8.25"},
         {"latitudeDegree_edit", 0, "0900000000000", "90.0|8.25"},
@@ -806,8 +820,9 @@ TEST_F(LocaleRoad, PastedDigitsAndTheHemisphereLetterAreTheDegreeTypedOrRefused)
         edit->setFocus(Qt::MouseFocusReason);
         testenv::clickBefore(edit, c.at);
         ASSERT_FALSE(edit->hasSelectedText());
-        if (QLatin1String(c.keys) == QLatin1String("^V")) {
-            QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+        if (QLatin1String(c.keys).startsWith(QLatin1String("^V"))) {
+            const QString pasted = QString::fromLatin1(c.keys).mid(2);
+            QGuiApplication::clipboard()->setText(pasted.isEmpty() ? QStringLiteral("12") : pasted);
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         } else if (QLatin1String(c.keys) == QLatin1String("^M")) {
             QGuiApplication::clipboard()->setText(QStringLiteral("12"));

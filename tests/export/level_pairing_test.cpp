@@ -1,7 +1,7 @@
-// A recording logging P1 and P2 gives one series of levels, P1 minus P2 with
-// P2 taken at P1's instants, in the level window's calculation and in the
-// batch converter alike; one whose P2 is near none of its P1 readings gives
-// none, and the converter says so.
+// A recording logging P1 and P2 gives one series of levels, P1 minus P2 of the
+// same mark, in the level window's calculation and in the batch converter
+// alike: a mark without P2 gives no level (no gap is filled), and one whose
+// P2 is in none of its P1 marks gives none, and the converter says so.
 
 #include "export_fixture.h"
 
@@ -19,7 +19,7 @@ using exporttest::ExportTest;
 
 constexpr double kHour = 1.0 / 24;
 
-TEST_F(ExportTest, P1AndP2GiveTheirDifferenceAtP1sInstantsInTheLevelWindowAndTheConverter)
+TEST_F(ExportTest, P1AndP2GiveTheDifferenceOfEachMarkHoldingBothInTheLevelWindowAndTheConverter)
 {
     // Height of water, offset 0.5 m, 1000 kg/m3: p * 100000 / (1000 * 9.80665) + 0.5.
     // 12:00 P1 1.25, 13:00 P1 1.30; P2 1.00 at both, or 0.98 / 1.02 / 1.00 at
@@ -37,11 +37,16 @@ TEST_F(ExportTest, P1AndP2GiveTheirDifferenceAtP1sInstantsInTheLevelWindowAndThe
          {"12:00:00;3.049", "13:00:00;3.559"},
          {3.04929053244, 3.55914863893},
          nullptr},
+        {"a mark without P2 between",
+         {{0, {{1, 1.25}, {2, 1.00}}}, {0.5, {{1, 1.29}}}, {1, {{1, 1.30}, {2, 1.00}}}},
+         {"12:00:00;3.049", "13:00:00;3.559"},
+         {3.04929053244, 3.55914863893},
+         " : 1 time marks without the pressure reading skipped"},
         {"other instants",
          {{-0.5, {{2, 0.98}}}, {0, {{1, 1.25}}}, {0.5, {{2, 1.02}}}, {1, {{1, 1.30}}}, {1.5, {{2, 1.00}}}},
-         {"12:00:00;3.049", "13:00:00;3.457"},
-         {3.04929053244, 3.45717701764},
-         " : 3 time marks without the pressure reading skipped"},
+         {},
+         {},
+         " holds no instant at which its level can be computed; not converted"},
         {"P2 after every P1",
          {{0, {{1, 1.25}}}, {1, {{1, 1.30}}}, {2, {{2, 1.00}}}},
          {},

@@ -555,6 +555,31 @@ TEST_F(ConfigFormTest, MainWindowOpensItOnTheFolderPageFromTheWorkingFolderLabel
     EXPECT_TRUE(seen);
 }
 
+// A working folder confirmed with Enter is taken at once and stays after Cancel: the Read Data
+// page shows the folder reads go to, not the one before.
+TEST_F(ConfigFormTest, AFolderTakenByEnterIsShownAfterCancel)
+{
+    Tmain_Form& m = start();
+    const QString chosen = cfg->base + "/taken_by_enter";
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* cfgForm = dynamic_cast<Tconfig_Form*>(QApplication::activeModalWidget());
+        if (!cfgForm)
+            return;
+        poll.stop();
+        auto* path = cfgForm->findChild<QLineEdit*>(QStringLiteral("path_Edit"));
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClicks(path, chosen);
+        QTest::keyClick(path, Qt::Key_Return);
+        cfgForm->findChild<QPushButton*>(QStringLiteral("cancel_btn"))->click();
+    });
+    poll.start(10);
+    EXPECT_FALSE(m.settings_on_folder_page());
+    EXPECT_EQ(TIniHandler::getInstance().ExportDir(), chosen);
+    EXPECT_EQ(m.arbeitsverz_lbl->text(), chosen);
+}
+
 TEST(NamePrototype, ParseSerialiseAndPanelWidths)
 {
     struct Case {

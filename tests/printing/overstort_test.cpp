@@ -644,6 +644,7 @@ TEST_F(FlowWindow, CalculateTakesEachParameterAsShown)
         {0, "valu3_ed", "Value 3", "0.05", 0},
         {0, "density_ed", "Density", "1100", 0},
         {2, "density_ed1", "Density", "1100", 0},
+        {1, "density_ed2", "Density", "1100", 0},
     };
     auto* pages = form->findChild<QTabWidget*>("CalcPageControl");
     auto* main = form->findChild<QTabWidget*>("main_PageControl");
@@ -679,25 +680,33 @@ TEST_F(FlowWindow, CalculateTakesEachParameterAsShown)
             calculate();
             EXPECT_EQ(total_volume(*form), total) << "as Enter takes it";
 
-            // No value: refused by the caption, and the flows stay those calculated before.
-            for (const QString& bad : {"-" + habit.sep, "1" + habit.other + "000"}) {
-                fresh();
-                calculate();
-                const double kept = total_volume(*form);
-                main->setCurrentIndex(0);
-                testenv::typeOver(edit(c.name), bad);
-                ASSERT_EQ(edit(c.name)->text(), bad);
-                prompts->requests.clear();
-                calculate();
-                EXPECT_EQ(prompts->requests.size(), 1u) << bad.toStdString();
-                if (prompts->requests.size() != 1)
-                    continue;
-                EXPECT_TRUE(prompts->requests[0].text.startsWith(QString::fromLatin1(c.caption) + ": '" + bad + "'"))
-                    << prompts->requests[0].text.toStdString();
-                EXPECT_TRUE(prompts->requests[0].text.contains(habit.shape()));
-                EXPECT_EQ(total_volume(*form), kept) << "nothing calculated";
-                EXPECT_EQ(main->currentIndex(), 0);
-            }
+            // No value: refused by the caption, and the flows stay those calculated before; refused
+            // on Enter, it is refused again by "Calculate", never calculated with the value before.
+            for (const bool withEnter : {false, true})
+                for (const QString& bad : {"-" + habit.sep, "1" + habit.other + "000"}) {
+                    SCOPED_TRACE(withEnter ? "Enter first" : "no Enter");
+                    fresh();
+                    calculate();
+                    const double kept = total_volume(*form);
+                    main->setCurrentIndex(0);
+                    testenv::typeOver(edit(c.name), bad);
+                    prompts->requests.clear();
+                    if (withEnter)
+                        QTest::keyClick(edit(c.name), Qt::Key_Return);
+                    ASSERT_EQ(edit(c.name)->text(), bad);
+                    calculate();
+                    const qsizetype told = withEnter ? 2 : 1;
+                    EXPECT_EQ(prompts->requests.size(), told) << bad.toStdString();
+                    if (prompts->requests.size() != told)
+                        continue;
+                    for (const auto& r : prompts->requests) {
+                        EXPECT_TRUE(r.text.startsWith(QString::fromLatin1(c.caption) + ": '" + bad + "'"))
+                            << r.text.toStdString();
+                        EXPECT_TRUE(r.text.contains(habit.shape()));
+                    }
+                    EXPECT_EQ(total_volume(*form), kept) << "nothing calculated";
+                    EXPECT_EQ(main->currentIndex(), 0);
+                }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -72,6 +73,29 @@ TEST_F(ConductivityPage, RangeDialogShowsWriteOnlyForAnotherRange)
     EXPECT_EQ(f._range(), 4);
     f.range_radio[1]->click();
     EXPECT_TRUE(f.write_btn->isHidden());
+}
+
+// Return and the keypad's Enter press "Write" once another range is chosen, as a click does;
+// with the range the dialog was opened with they write nothing.
+TEST_F(ConductivityPage, ReturnAndKeypadEnterPressWriteForAnotherRange)
+{
+    Tconductivity_Form& f = *page->range_form;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> enters[] = {{Qt::Key_Return, Qt::NoModifier},
+                                                                {Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& [key, modifiers] : enters) {
+        for (const int chosen : {2, 4}) {
+            SCOPED_TRACE(std::to_string(int(key)) + " range " + std::to_string(chosen));
+            f._range(2);
+            f.setResult(-1);
+            f.show();
+            f.range_radio[chosen - 1]->setFocus();
+            QTest::mouseClick(f.range_radio[chosen - 1], Qt::LeftButton);
+            QTest::keyClick(f.range_radio[chosen - 1], key, modifiers);
+            EXPECT_EQ(f.result(), chosen == 2 ? -1 : int(platform::mrOk));
+            EXPECT_EQ(f.isVisible(), chosen == 2);
+            f.hide();
+        }
+    }
 }
 
 TEST_F(ConductivityPage, WritesTheChosenRange)

@@ -79,11 +79,11 @@ TEST_F(LevelDoorsTest, ARecordingKeepsItsLevelsWhenItsSchemaWindowIsOpenedAndClo
          0x0006,
          {{6, {{1, 1.25}, {2, 1.00}}}, {7, {{1, 1.30}, {2, 1.00}}}},
          {0.25, 0.30}},
-        // P2 at 06:00 lies halfway between 0.98 and 1.02, at 07:00 between 1.02 and 1.00.
-        {"P1 and P2 at different instants",
+        // The mark at 06:30 holds no P2: it gives no level, none is made up from its neighbours.
+        {"a mark with P1 only between",
          0x0006,
-         {{5.5, {{2, 0.98}}}, {6, {{1, 1.25}}}, {6.5, {{2, 1.02}}}, {7, {{1, 1.30}}}, {7.5, {{2, 1.00}}}},
-         {0.25, 0.29}},
+         {{6, {{1, 1.25}, {2, 1.00}}}, {6.5, {{1, 1.27}}}, {7, {{1, 1.30}, {2, 1.00}}}},
+         {0.25, 0.30}},
     };
     for (const auto& c : cases)
         for (const bool grid_first : {true, false}) {
