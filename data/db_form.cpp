@@ -573,8 +573,8 @@ bool show_scan_result(QWidget* parent, QLabel* label, const T_Scan_Result& resul
     if (result.unreachable &&
         platform::messageBox(parent, title,
                              summary + QStringLiteral("\n\n") +
-                                 tr_("scan_drive_away", "The folder lies on a drive that is not mounted, though recordings "
-                                                        "are stored in it: their entries were kept.") +
+                                 tr_("scan_drive_away", "Recordings stored in this folder lie on a drive that is not "
+                                                        "mounted: their entries were kept.") +
                                  QStringLiteral("\n\n") +
                                  tr_("scan_forget_gone", "Were their files deleted on purpose? Yes forgets their "
                                                          "entries."),

@@ -15,9 +15,11 @@
 #include "platform/program_folder.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QFontMetrics>
@@ -190,6 +192,17 @@ const TFileGridModel::Row& TFileGridModel::row(int r) const
     }
     bool settled = false;
     stored_recording::Listing listing;
+    // Whether a gone file's drive is away is asked once per folder, not per row.
+    QHash<QString, bool> away_folders;
+    const auto away = [&away_folders](const QString& file) {
+        if (QFileInfo::exists(file))
+            return QString();
+        const QString folder = QFileInfo(file).path();
+        auto it = away_folders.find(folder);
+        if (it == away_folders.end())
+            it = away_folders.insert(folder, behind_away_drive(file));
+        return *it ? stored_recording::on_drive_away(file) : QString();
+    };
     for (int i = block * kBlockRows; i < end; ++i) {
         // A row removed since the list was made stays as an empty row.
         const std::int64_t id = m_ids[static_cast<std::size_t>(i)];
@@ -199,7 +212,8 @@ const TFileGridModel::Row& TFileGridModel::row(int r) const
             e = db->get_file_entry(id);
             settled = settled || !e;
         }
-        rows.push_back(e ? Row{handler.file_row(*e, i), e->rec_size} : Row{QStringList(kFileColumnCount), 0});
+        rows.push_back(e ? Row{handler.file_row(*e, i), e->rec_size, away(e->file_path)}
+                         : Row{QStringList(kFileColumnCount), 0, {}});
     }
     if (settled)
         const_cast<TFileGridModel*>(this)->relist_later();
@@ -215,6 +229,11 @@ QVariant TFileGridModel::data(const QModelIndex& index, int role) const
                                    : QVariant();
     if (role == kRecSizeRole)
         return index.column() == kSizeColumn ? QVariant(row(index.row()).rec_size) : QVariant();
+    // A row whose file lies on a drive away now is greyed and says so.
+    if (role == Qt::ToolTipRole)
+        return row(index.row()).away.isEmpty() ? QVariant() : QVariant(row(index.row()).away);
+    if (role == Qt::ForegroundRole)
+        return row(index.row()).away.isEmpty() ? QVariant() : QVariant(QColor(Qt::gray));
     if (role != Qt::DisplayRole)
         return {};
     return row(index.row()).texts.value(index.column());
@@ -589,7 +608,9 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
         QSet<QString> found_in;
         for (const T_File_Info& f : files)
             found_in.insert(f.pfad);
-        stored_folders::saw_recordings(data_folder_path(), QStringList(found_in.begin(), found_in.end()));
+        const QStringList folders(found_in.begin(), found_in.end());
+        stored_folders::saw_recordings(data_folder_path(), folders);
+        stored_folders::saw_disks(folders);
     }
     result.files = static_cast<int>(files.size());
     if (bar && !files.empty()) {
@@ -646,14 +667,15 @@ T_Scan_Result T_DB_Handler::scan(const QString& asked, QProgressBar* a_progress,
             }
         }
         // The folder was searched whole: rows of its files that are gone go.
-        // A folder on a drive the system names as away settles nothing.
+        // A folder on a drive away settles nothing; rows below it on a drive
+        // away (a stick mounted in a folder of it) are kept and the user asked.
         if (!abbruch) {
             try {
-                // A folder the system names as a drive away settles nothing;
-                // a file that cannot be looked at is kept by drop_missing_below.
                 if (!stored_recording::drive_away(directory)) {
-                    cat.drop_missing_below(directory, seen);
+                    int kept_away = 0;
+                    cat.drop_missing_below(directory, seen, false, &kept_away);
                     stored_recording::forget_left_behind(directory);
+                    result.unreachable = kept_away > 0;
                 } else
                     result.unreachable =
                         cat.names_files_below(directory) || stored_folders::disk_away(directory).has_value();

@@ -74,6 +74,7 @@ private:
     struct Row {
         QStringList texts;
         double rec_size = 0;
+        QString away; // the file named as lying on a drive away now; empty when it does not
     };
     const Row& row(int r) const;
 

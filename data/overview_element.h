@@ -42,6 +42,6 @@ struct T_Scan_Result {
     QStringList reasons; // per skipped file: its path and why
     QStringList unread;  // per folder that could not be listed: its path and why; the rows of its files kept
     QString catalogue_error; // why rows could not be written; empty when every row could
-    bool unreachable = false; // the folder lies on a drive the system names as away: no row dropped
+    bool unreachable = false; // the folder, or a folder of it with rows, lies on a drive away: those rows kept
     QString folder;           // the folder searched
 };

@@ -826,7 +826,8 @@ std::vector<std::pair<std::int64_t, QString>> T_SQLite::rows_also_below(const QS
     return out;
 }
 
-int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen, bool deleted_on_purpose)
+int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& seen, bool deleted_on_purpose,
+                                 int* kept_away)
 {
     // Each gone file asks whether its disk is away: the settings are read once.
     const DataFolderPinned pin;
@@ -834,14 +835,20 @@ int T_SQLite::drop_missing_below(const QString& folder, const QSet<QString>& see
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     std::lock_guard guard(m_lock);
     std::vector<std::int64_t> gone;
+    int away = 0;
     for (TSQLiteQuery q = m_db->query(QStringLiteral("select id, file_path, file_name from devices")); !q.eof();
          q.next()) {
         const QString file = QDir::cleanPath(join_path(q.text_field(1), q.text_field(2)));
         // A file in a folder that cannot be read may still be there.
-        if (file.startsWith(prefix) && !seen.contains(file) && platform::presence(file) == platform::Presence::Gone &&
-            (deleted_on_purpose || !behind_away_drive(file)))
+        if (!file.startsWith(prefix) || seen.contains(file) || platform::presence(file) != platform::Presence::Gone)
+            continue;
+        if (deleted_on_purpose || !behind_away_drive(file))
             gone.push_back(q.int_field(0));
+        else
+            ++away;
     }
+    if (kept_away)
+        *kept_away = away;
     for (const std::int64_t id : gone)
         m_db->exec(QStringLiteral("delete from devices where id = ?"), {id});
     return static_cast<int>(gone.size());

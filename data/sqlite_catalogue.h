@@ -128,8 +128,10 @@ public:
     // the number of rows dropped.
     // Files in `seen` (full clean paths), which the caller found there moments
     // ago, are taken as there without looking again. A file behind a disk that
-    // is away is kept, unless `deleted_on_purpose` (the user said so).
-    int drop_missing_below(const QString& folder, const QSet<QString>& seen = {}, bool deleted_on_purpose = false);
+    // is away is kept, unless `deleted_on_purpose` (the user said so); `kept_away`
+    // takes how many were kept so.
+    int drop_missing_below(const QString& folder, const QSet<QString>& seen = {}, bool deleted_on_purpose = false,
+                           int* kept_away = nullptr);
     // The rows naming a file in or below folder, as get_file_list gives them
     // (paths clean); throws ESQLiteException.
     std::vector<T_OverviewElement> files_below(const QString& folder);

@@ -179,6 +179,16 @@ void named(const QString& folder)
         remember(folder);
 }
 
+void saw_disks(const QStringList& found_in)
+{
+    QSet<QString> roots;
+    for (const QString& folder : found_in)
+        roots.insert(mount_root(folder));
+    roots.remove(QStringLiteral("/"));
+    for (const QString& root : std::as_const(roots))
+        remember(root);
+}
+
 std::optional<QString> disk_away(const QString& folder)
 {
     const QString f = clean(folder);

@@ -26,6 +26,11 @@ void remember(const QString& folder);
 // Not only a write: an archive another installation wrote is as much at stake.
 void saw_recordings(const QString& data_folder, const QStringList& found_in);
 
+// A scan found recordings in `found_in`: each disk of its own they lie on
+// (a stick, a disk mounted by hand, wherever it is mounted) is remembered,
+// so that with it away their rows are not taken for files deleted.
+void saw_disks(const QStringList& found_in);
+
 // The settings name `folder` as the data folder: when it holds a recording,
 // it is remembered with its disk.
 void named(const QString& folder);

@@ -262,12 +262,16 @@ const std::vector<T_OverviewElement>& Listing::now()
 
 QString stored_at(const QString& stored)
 {
-    const QString shown = QDir::toNativeSeparators(stored);
     if (platform::presence(stored) == platform::Presence::There || !behind_away_drive(stored))
-        return shown;
+        return QDir::toNativeSeparators(stored);
+    return on_drive_away(stored);
+}
+
+QString on_drive_away(const QString& stored)
+{
     return TTranslator::getInstance()
         .translate(QStringLiteral("stored_drive_away"), QStringLiteral("%1 (not there now: its drive is not mounted)"))
-        .arg(shown);
+        .arg(QDir::toNativeSeparators(stored));
 }
 
 QString also_held_by(const QStringList& others)

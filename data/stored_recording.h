@@ -80,6 +80,8 @@ QStringList other_copies(const T_Recording_Key& key);
 // Where a read says a recording is stored already, as the user reads it: a
 // file behind a drive that is away now is named so, not as if it lay there.
 QString stored_at(const QString& stored);
+// `stored` named as lying on a drive that is away now (the caller knows it is).
+QString on_drive_away(const QString& stored);
 
 // "also held by …" with those files, as the user reads it.
 QString also_held_by(const QStringList& others);

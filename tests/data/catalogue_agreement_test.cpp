@@ -1758,6 +1758,54 @@ TEST_F(Agreement, AnotherInstallationsArchiveOnAHandMountedDiskAwayTakesNothing)
     }
 }
 
+// A stick mounted by hand outside the working folder and scanned in the Data
+// window, then taken away, its mount point left empty: the Data window says
+// which rows lie on it, and a scan of its place or of the folder above asks
+// before it forgets them; No keeps them, Yes forgets them.
+TEST_F(Agreement, RowsOfAStickThatIsAwayAreMarkedAndForgottenOnlyOnTheUsersYes)
+{
+    read("a.WZ5", 0, 4711);
+    const QString above = testenv::freshDir("stick_above"), point = above + "/stick";
+    ASSERT_TRUE(QDir().mkpath(point));
+    ASSERT_TRUE(QFile::copy(exportDir + "/a.WZ5", point + "/a.WZ5"));
+    FakeDisk disk(point);
+    prompts->pushPath(point);
+    data->show();
+    data->Scan1Click();
+    const QString all = cli("select file_path || '/' || file_name from devices order by 1");
+    ASSERT_EQ(all, exportDir + "/a.WZ5\n" + point + "/a.WZ5");
+    // What the file list says of each row beyond its texts, the window shown afresh.
+    const auto marks = [&] {
+        data->hide();
+        data->show();
+        const QAbstractItemModel* files = w<QTableView>(data.get(), "file_grid")->model();
+        QStringList out;
+        for (int r = 0; r < files->rowCount(); ++r)
+            out << files->index(r, 7).data().toString() + ": " + files->index(r, 8).data(Qt::ToolTipRole).toString() +
+                       (files->index(r, 1).data(Qt::ForegroundRole).isValid() ? " (coloured)" : "");
+        out.sort();
+        return out.join('\n');
+    };
+    EXPECT_EQ(marks(), "a.WZ5: \na.WZ5: ");
+
+    ASSERT_TRUE(QDir().rename(point, testenv::freshDir("stick_in_a_pocket") + "/stick") && QDir().mkpath(point));
+    disk.mounted = false;
+    EXPECT_EQ(marks(), "a.WZ5: \na.WZ5: " + point + "/a.WZ5 (not there now: its drive is not mounted) (coloured)");
+    for (const QString& scanned : {point, above}) {
+        SCOPED_TRACE(scanned.toStdString());
+        prompts->requests.clear();
+        prompts->pushPath(scanned);
+        prompts->pushResult(platform::mrNo);
+        data->Scan1Click();
+        EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), all);
+        EXPECT_TRUE(lastQuestion().contains("not mounted")) << lastQuestion().toStdString();
+    }
+    prompts->pushPath(point);
+    prompts->pushResult(platform::mrYes);
+    data->Scan1Click();
+    EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), exportDir + "/a.WZ5");
+}
+
 // A running recording read again after it grew on the logger is stored
 // once more, and the user hears which file keeps the shorter one; read
 // again unchanged, it is stored already.
