@@ -24,11 +24,14 @@
 #include "printing/tabledefine.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1709,4 +1712,53 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
     EXPECT_EQ(prompts->requests.size(), 1u);
     click("x_ed_less");
     EXPECT_EQ(form->control("Text_0")->geometry(), QRect(page.width() - 201, 50, 200, 100));
+}
+
+// "Insert New Table" is kept between uses: each showing starts on its first box, whatever the
+// last left focused, so "4 Tab 2 Return" gives a table of 4 columns and 2 rows every time; OK
+// pressed while a box holds a number it refuses is refused as Enter is, and the dialog stays.
+TEST_F(PrintForm, InsertNewTableStartsOnItsFirstBoxAndRefusesOkOnARefusedNumber)
+{
+    platform::setPromptService(nullptr);
+    QStringList starts;
+    const auto type_table = [&](QWidget* w) {
+        starts << testenv::startingFocus(w);
+        QWidget* box = w->focusWidget();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        testenv::typeKeys(box, "4");
+        testenv::pressKeyIn(w, Qt::Key_Tab);
+        testenv::typeKeys(w->focusWidget(), "2");
+        testenv::pressKeyIn(w, Qt::Key_Return);
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        testenv::onNextModal(type_table);
+        click("new_table_btn");
+    }
+    EXPECT_EQ(starts, QStringList({"col_spin (not drawn)", "col_spin (not drawn)"}));
+    ASSERT_EQ(form->elements().size(), 2u);
+    for (const auto& e : form->elements()) {
+        EXPECT_EQ(e->_col_cnt, 4);
+        EXPECT_EQ(e->_row_cnt, 2);
+    }
+
+    // "0" columns, then OK clicked: refused with a word, the dialog stays until Cancel.
+    bool stayed = false;
+    testenv::onNextModal([&](QWidget* w) {
+        auto* cols = w->findChild<QSpinBox*>("col_spin");
+        QTest::keyClick(cols, Qt::Key_A, Qt::ControlModifier);
+        testenv::typeKeys(cols, "0");
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                ok = b;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QApplication::processEvents();
+        stayed = w->isVisible() && w->focusWidget() == cols;
+        auto* said = cols->findChild<QLabel*>("spin_said");
+        EXPECT_TRUE(said && said->isVisible() && said->text().contains("\"0\"")) << (said ? said->text().toStdString() : "");
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    click("new_table_btn");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(form->elements().size(), 2u);
 }
