@@ -917,8 +917,12 @@ void Tnew_viewer_form::generate_graf(int highlight)
     f_charted_files.clear();
     for (int i = 0; i < records().count(); ++i)
         f_charted_files.push_back(records().at(i));
+    // The status line names a reading of a series; a chart without it (the recording gone, the
+    // water levels shown instead of the readings) clears the line.
     if (f_status_recording
-        && std::find(f_charted_files.begin(), f_charted_files.end(), f_status_recording) == f_charted_files.end())
+        && (std::find(f_charted_files.begin(), f_charted_files.end(), f_status_recording) == f_charted_files.end()
+            || std::none_of(f_model.series.begin(), f_model.series.end(),
+                            [this](const viewer::ChartSeries& s) { return s.name == f_status_series; })))
         show_status(QString(), QString());
     if (f_model.gsm_data)
         _GSM_DATA(*f_model.gsm_data);
