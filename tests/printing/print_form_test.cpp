@@ -25,6 +25,9 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QPrinterInfo>
+#include <QDialogButtonBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -1761,4 +1764,51 @@ TEST_F(PrintForm, InsertNewTableStartsOnItsFirstBoxAndRefusesOkOnARefusedNumber)
     click("new_table_btn");
     EXPECT_TRUE(stayed);
     EXPECT_EQ(form->elements().size(), 2u);
+}
+
+namespace {
+// Scripted answers, except that the page set-up is shown for the test to work.
+struct SetupPrompts : platform::ScriptedPrompts {
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        if (!r.custom || r.title != QStringLiteral("Printer Setup"))
+            return ScriptedPrompts::ask(parent, r);
+        requests.push_back(r);
+        return {r.custom(parent), {}};
+    }
+};
+} // namespace
+
+// Without a printer to ask, the paper chosen in the page set-up is the layout's page and the
+// PDF's: A5 gives a page of 559 x 794 pixels and a PDF of 420 x 595 points, A4 one of A4.
+TEST_F(PrintForm, WithoutAPrinterThePaperChosenIsThePageAndThePdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    auto setup = std::make_shared<SetupPrompts>();
+    platform::setPromptService(setup);
+    const struct {
+        const char* paper;
+        QSize page;
+        double width_pt, height_pt;
+    } papers[] = {{"A5", {559, 794}, 419.5, 595.3}, {"A4", {794, 1123}, 595.3, 841.9}};
+    for (const auto& c : papers) {
+        SCOPED_TRACE(c.paper);
+        testenv::onNextModal([&](QWidget* w) {
+            auto* sizes = w->findChild<QComboBox*>("pageSizeCombo");
+            ASSERT_TRUE(sizes);
+            const int at = sizes->findText(QString::fromLatin1(c.paper), Qt::MatchStartsWith);
+            ASSERT_GE(at, 0);
+            sizes->setCurrentIndex(at);
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        click("printer_setup_btn");
+        EXPECT_EQ(QSize(form->preview().PageWidth(), form->preview().PageHeight()), c.page);
+        const QString path = exportDir + QStringLiteral("/pdf/") + c.paper + QStringLiteral(".pdf");
+        setup->pushPath(path);
+        form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+        const pdfcheck::Info info = pdfcheck::info(path);
+        EXPECT_NEAR(info.width, c.width_pt, 1.0);
+        EXPECT_NEAR(info.height, c.height_pt, 1.0);
+    }
 }
