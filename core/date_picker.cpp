@@ -3,7 +3,9 @@
 #include "FormatSettings.h"
 #include "tr.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
@@ -104,6 +106,9 @@ std::optional<Groups> groupsOf(const QString& text)
             run += c;
             continue;
         }
+        // A blank after the mark ("31. 12. 2027") is how some write the one mark.
+        if (c == QLatin1Char(' ') && run.isEmpty() && !g.mark.isNull() && g.mark != c)
+            continue;
         if (run.isEmpty() || (!g.mark.isNull() && c != g.mark))
             return std::nullopt;
         g.mark = c;
@@ -444,24 +449,13 @@ private:
             selectWhole();
             return true;
         }
+        if (e->matches(QKeySequence::Paste)) {
+            startKeys();
+            paste(QGuiApplication::clipboard()->text());
+            return true;
+        }
         if (typed || k == Qt::Key_Backspace || k == Qt::Key_Delete) {
-            if (!pending())
-                begin();
-            if (std::exchange(m_whole, false)) {
-                m_raw = false;
-                for (QString& field : m_text)
-                    field.clear();
-                m_current = 0;
-                m_fresh = true;
-                m_stepped = false;
-                startRun();
-            } else if (mark() != m_mark) {
-                unraw();
-                m_current = fieldAt(mark());
-                m_fresh = true;
-                m_stepped = false;
-                startRun();
-            }
+            startKeys();
             if (typed && text[0].isDigit())
                 digit(text[0]);
             else if (typed && !text[0].isLetter())
@@ -500,6 +494,53 @@ private:
             // Enter, the arrows that step a field and any other key act on the value typed.
             return !commit();
         }
+    }
+
+    // Keys that type go where the user put the cursor, or over all of the text selected.
+    void startKeys()
+    {
+        if (!pending())
+            begin();
+        if (std::exchange(m_whole, false)) {
+            m_raw = false;
+            for (QString& field : m_text)
+                field.clear();
+            m_current = 0;
+            m_fresh = true;
+            m_stepped = false;
+            startRun();
+        } else if (mark() != m_mark) {
+            unraw();
+            m_current = fieldAt(mark());
+            m_fresh = true;
+            m_stepped = false;
+            startRun();
+        }
+    }
+
+    // A pasted text is taken as if its keys were typed; one with a key no date or time is
+    // typed with is refused whole, with a word quoting it, and the picker stays as it was.
+    void paste(const QString& clip)
+    {
+        const QString keys = clip.trimmed();
+        static const QRegularExpression typable(QStringLiteral("^[0-9 ./:-]+$"));
+        if (!typable.match(keys).hasMatch()) {
+            QString why = (isDatePicker() ? tr_("typed_no_date", "\"%1\" is no date.")
+                                          : tr_("typed_no_time", "\"%1\" is no time."))
+                              .arg(keys);
+            if (const QString name = fieldName(); !name.isEmpty())
+                why = name + QStringLiteral(": ") + why;
+            QToolTip::showText(m_picker->mapToGlobal(QPoint(0, m_picker->height())), why, m_picker);
+            show();
+            return;
+        }
+        for (const QChar c : keys) {
+            if (!m_typing)
+                break; // the whole date or time was typed and taken
+            c.isDigit() ? digit(c) : separator(c);
+        }
+        if (m_typing)
+            show();
     }
 
     void digit(QChar d)
@@ -544,6 +585,9 @@ private:
     // and a year typed whole after a click on it is that year, which a separator only ends.
     void separator(QChar c)
     {
+        // A blank beside the mark between two fields ("31. 12. 2027") is no step of its own.
+        if (c == QLatin1Char(' ') && !m_raw && m_layout.literals.size() > 2 && !m_layout.literals[1].trimmed().isEmpty())
+            return;
         if (m_raw || (m_runStart == 0 && isForeignMark(c))) {
             if (!m_raw)
                 m_rawText = m_run;

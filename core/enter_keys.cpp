@@ -83,6 +83,15 @@ private:
     QPointer<QWidget> f_last_receiver;
 };
 
+// A dialog kept for the next use starts its next showing as its first: on its first
+// control (or the one its own code chooses then), never where the last showing left the focus.
+void forget_focus(QDialog& dialog)
+{
+    if (QWidget* last = dialog.focusWidget())
+        last->clearFocus();
+    dialog.setAttribute(Qt::WA_KeyboardFocusChange, false);
+}
+
 class EnterKeySettler : public QObject {
 public:
     using QObject::QObject;
@@ -95,6 +104,9 @@ public:
         }
         if (e->type() == QEvent::KeyPress)
             return pressed_focused_button(watched, *static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::Hide && !e->spontaneous())
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+                forget_focus(*dialog);
         if ((e->type() != QEvent::Show && e->type() != QEvent::Polish) || !watched->isWidgetType())
             return false;
         if (e->type() == QEvent::Show) {

@@ -8,6 +8,8 @@
 #include <QToolTip>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 // As long as a tip stays for a sentence of this length.
@@ -82,27 +84,50 @@ void TSpinEdit::unsay()
         m_said->hide();
 }
 
-bool TSpinEdit::refuseUnread() const
+bool TSpinEdit::refuseUnread()
 {
     QString text = lineEdit()->text();
     int pos = lineEdit()->cursorPosition();
     if (QSpinBox::validate(text, pos) == QValidator::Acceptable)
         return false;
     const QString shown = cleanText().trimmed();
-    if (shown.isEmpty())
-        say(tr_("spin_none", "No number is typed: %1 is kept.").arg(value()));
-    else
-        say(tr_("spin_refused", "\"%1\" is not from %2 to %3: %4 is kept.")
-                .arg(shown)
-                .arg(minimum())
-                .arg(maximum())
-                .arg(value()));
+    m_refusal = shown.isEmpty() ? tr_("spin_none", "No number is typed: %1 is kept.").arg(value())
+                                : tr_("spin_refused", "\"%1\" is not from %2 to %3: %4 is kept.")
+                                      .arg(shown)
+                                      .arg(minimum())
+                                      .arg(maximum())
+                                      .arg(value());
+    say(m_refusal);
+    return true;
+}
+
+bool TSpinEdit::refused_in(QWidget& window)
+{
+    std::vector<std::pair<TSpinEdit*, QString>> refused;
+    for (TSpinEdit* box : window.findChildren<TSpinEdit*>()) {
+        if (!box->isVisibleTo(&window))
+            continue;
+        // A text the box holds now is refused now; the focus it may have left for OK made no fixup
+        // where the window was not the active one.
+        box->refuseUnread();
+        if (QString word = std::exchange(box->m_refusal, QString()); !word.isEmpty())
+            refused.emplace_back(box, std::move(word));
+    }
+    if (refused.empty())
+        return false;
+    // Back into the first refused box, then each word said (the focus coming in clears a word).
+    refused.front().first->setFocus(Qt::OtherFocusReason);
+    for (const auto& [box, word] : refused)
+        box->say(word);
     return true;
 }
 
 void TSpinEdit::focusInEvent(QFocusEvent* event)
 {
-    unsay();
+    // The user coming back to the box ends the word; the program handing it the focus with a
+    // refusal, or the window becoming active again, leaves it said.
+    if (event->reason() != Qt::OtherFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        unsay();
     QSpinBox::focusInEvent(event);
 }
 
@@ -123,12 +148,21 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter) {
         unsay();
+        m_refusal.clear();
         QSpinBox::keyPressEvent(event);
         return;
     }
     const bool refused = refuseUnread();
+    // Enter's refusal is seen where it is said.
+    m_refusal.clear();
     QSpinBox::keyPressEvent(event);
     // Enter on a refused number ends here: no button of the window acts on the value kept.
     if (refused)
         event->accept();
+}
+
+void TSpinEdit::stepBy(int steps)
+{
+    m_refusal.clear();
+    QSpinBox::stepBy(steps);
 }

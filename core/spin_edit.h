@@ -20,11 +20,17 @@ public:
 
     QValidator::State validate(QString& input, int& pos) const override;
 
+    // Whether a box of `window` refuses what the user typed, for the window's OK: a text the
+    // box holds now, or one it refused as the focus left it and the user has not typed over
+    // since. Each refusal is said again at its box; an OK takes the values only when none refuses.
+    static bool refused_in(QWidget& window);
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void stepBy(int steps) override;
 
 private:
     // The typed text without prefix and suffix read as a whole number.
@@ -33,9 +39,10 @@ private:
     void say(const QString& text) const;
     void unsay();
     // True when the text typed is no number of the box, which keeps its value and says so.
-    bool refuseUnread() const;
+    bool refuseUnread();
 
     Below m_below;
     QPointer<QLabel> m_said;
     QTimer m_unsay;
+    QString m_refusal; // the word of a refusal no OK has seen yet, or empty
 };

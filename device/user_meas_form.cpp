@@ -397,6 +397,9 @@ bool Tmeas_Form::eventFilter(QObject* watched, QEvent* e)
 
 void Tmeas_Form::ok_btnClick()
 {
+    // A number of rows or columns the boxes refuse is not taken in silence: OK waits, as Enter does.
+    if (TSpinEdit::refused_in(*this))
+        return;
     set_cell(0, 0, corner);
     QStringList header, rows;
     for (int c = 0; c < grid->columnCount(); ++c)

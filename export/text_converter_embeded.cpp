@@ -777,6 +777,9 @@ void Tembeded_text_converter::open_clicked()
 
 void Tembeded_text_converter::convert_clicked()
 {
+    // Decimals the boxes refuse are not exported with in silence: the export waits, as Enter does.
+    if (TSpinEdit::refused_in(*this))
+        return;
     T_Export_Result r;
     {
         struct Enable {

@@ -46,7 +46,13 @@ std::vector<int> TNicePreview::tab_positions(const QStringList& pieces, int x, i
 
 void TNicePreview::ReadPrinterConfig()
 {
-    if (QPrinterInfo::availablePrinters().isEmpty() || !m_printer->isValid()) {
+    const bool no_printer = QPrinterInfo::availablePrinters().isEmpty() || !m_printer->isValid();
+    if (no_printer && m_paperChosen) {
+        // The paper and orientation the page set-up holds, from its size in millimetres.
+        const QSizeF mm = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
+        m_pageSize = QSize(int(std::nearbyint(mm.width() / kMillimetresPerInch * kScreenDpi)),
+                           int(std::nearbyint(mm.height() / kMillimetresPerInch * kScreenDpi)));
+    } else if (no_printer) {
         m_pageSize = pageSizeFor(kFallbackDpi, kFallbackDpi, kFallbackWidthDots, kFallbackHeightDots);
     } else {
         const int res = m_printer->resolution();
@@ -55,7 +61,7 @@ void TNicePreview::ReadPrinterConfig()
     }
     m_orientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? QStringLiteral("Landscape")
                                                                                     : QStringLiteral("Portrait");
-    if (QPrinterInfo::availablePrinters().isEmpty() && m_orientation == QStringLiteral("Landscape"))
+    if (no_printer && !m_paperChosen && m_orientation == QStringLiteral("Landscape"))
         m_pageSize.transpose();
 }
 

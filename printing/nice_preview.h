@@ -19,6 +19,7 @@ public:
     enum class View { FitToWidth, WholePage, TwoPage, FourPage };
     static constexpr int MarginLeft = 48;
     static constexpr double kScreenDpi = 96.0;
+    static constexpr double kMillimetresPerInch = 25.4;
     // When no printer can be asked: 8.5 by 11 inches at 360 dots per inch.
     static constexpr int kFallbackDpi = 360;
     static constexpr int kFallbackWidthDots = 3060;
@@ -30,6 +31,8 @@ public:
     // Page size in layout pixels from a printer's resolution and physical page.
     static QSize pageSizeFor(int dpiX, int dpiY, int widthDots, int heightDots);
     void ReadPrinterConfig();
+    // The user chose a paper in the page set-up: without a printer to ask, that paper is the page.
+    void paper_chosen() { m_paperChosen = true; }
     // Where each TAB-separated piece of a text line starts: tab stops every
     // 5 × size pixels from the page's left edge, a piece counting size pixels
     // per character, an empty piece one tab step.
@@ -71,6 +74,7 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     QSize m_pageSize{816, 1056};
+    bool m_paperChosen = false;
     QString m_orientation = QStringLiteral("Portrait");
     std::vector<QPicture> m_pages;
     std::unique_ptr<QPainter> m_painter;

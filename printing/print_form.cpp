@@ -1636,6 +1636,7 @@ void Tprinting_form::printer_setup()
     const int result = platform::prompts().ask(this, req).result;
     _printersetup_active = false;
     if (result == platform::mrOk) {
+        m_preview->paper_chosen();
         fit_layout_to_printer();
         build_preview();
     }

@@ -22,7 +22,11 @@ Ttable_define_form::Ttable_define_form(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // A number the boxes refuse is no size of a table: OK waits for one they take, as Enter does.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (!TSpinEdit::refused_in(*this))
+            accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Number of Columns"), m_cols);

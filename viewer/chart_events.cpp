@@ -290,6 +290,7 @@ void Tnew_viewer_form::ChartMouseMove(int x, int y)
                 // The reading named goes with its recording; a rebuild without it clears the line.
                 const T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
                 f_status_recording = tag >= 0 && tag < list.count() ? list.at(tag) : nullptr;
+                f_status_series = viewer::TViewerChart::series_name(g);
                 sel_color = texts->colour == viewer::HoverColour::Pressure      ? p_h_color
                             : texts->colour == viewer::HoverColour::Temperature ? t_h_color
                                                                                 : c_h_color;

@@ -351,6 +351,8 @@ private:
 
     void water_levels()
     {
+        // Levels go on the left axis alone: no temperature or conductivity axis stands empty beside them.
+        m.right.visible = m.right.title_visible = m.right.labels = false;
         static const std::array<std::pair<const char*, const char*>, 4> kConversions{{
             {"conv1", "Height of water (E)"},
             {"conv2", "Depth to water (F)"},

@@ -58,8 +58,10 @@ QPointer<Tnew_viewer_form>& the_viewer()
 }
 
 constexpr int kOverviewWidth = 256;
+// The record list's least width beside a plot that needs the room: its lists then scroll sideways.
+constexpr int kOverviewLeast = 180;
 // The least the tool panel gives way to when the plot needs the room: its page then scrolls.
-constexpr int kToolsLeast = 40;
+constexpr int kToolsLeast = 150;
 const QString kTableControl = QStringLiteral("any_table_from");
 
 
@@ -755,43 +757,55 @@ void Tnew_viewer_form::set_full_screen(bool on)
 
 void Tnew_viewer_form::keep_room_for_chart()
 {
-    // The plot's least size comes first: the chart asks for it and for what
-    // its labels, titles and legend take around it; the table (through the
+    // The plot's least size is a fixed room; the chart asks for it and for what
+    // its labels, titles and legend take around it. The table (through the
     // splitter) gives way, and the window grows for the rest as far as its
-    // screen lets it. Where the screen is too small for that, the chart tools
-    // give way and scroll, never the plot.
+    // screen lets it. Where the screen is too small for that, the panels beside
+    // the plot give way down to the least that keeps them usable: the chart
+    // tools to a label beside its field (their pages then scroll), the record
+    // list to its least width.
     QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (const QScreen* s = screen())
         room = s->availableGeometry().size() - (frameGeometry().size() - geometry().size());
     int above = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + header_panel->sizeHint().height();
     if (delta_channel_panel->isVisibleTo(this))
         above += delta_channel_panel->minimumSizeHint().height();
+    const QSize chart_least = Chart->plot_least() + Chart->plot_overhead();
+    // What the screen leaves beside the chart at its least.
+    int spare = room.width() - chart_least.width();
+    const bool overview = record_overview_carrier_panel->isVisibleTo(this);
+    const bool tools_shown = chart_tool_panel->isVisibleTo(this);
+    auto* tools = chart_tool_panel->findChild<QScrollArea*>(QStringLiteral("chart_tool_scroll"));
+    int tools_wanted = 0;
+    if (tools_shown && tools) {
+        spare -= chart_carrier_panel->layout()->spacing();
+        // The width that shows the tabs and the pages whole, with a scroll bar where they are taller than the room.
+        const QSize pages = graph_control->sizeHint();
+        const int whole = std::max(pages.width(), graph_control->tabBar()->sizeHint().width());
+        // Narrower than that, the pages scroll with every tab whole rather than the tabs scroll.
+        graph_control->setMinimumWidth(whole);
+        tools_wanted = whole + 2 * tools->frameWidth();
+        if (pages.height() > std::min(height(), room.height()) - above)
+            tools_wanted += tools->verticalScrollBar()->sizeHint().width();
+        // Beyond the tools' own room, what their panel takes around the scroll area.
+        spare -= chart_tool_panel->minimumSizeHint().width() - tools->minimumWidth();
+    }
     int beside = 0;
-    if (record_overview_carrier_panel->isVisibleTo(this))
-        beside += record_overview_carrier_panel->minimumWidth();
-    if (chart_tool_panel->isVisibleTo(this)) {
-        const int spacing = chart_carrier_panel->layout()->spacing();
-        if (auto* tools = chart_tool_panel->findChild<QScrollArea*>(QStringLiteral("chart_tool_scroll"))) {
-            // The width that shows the tabs and the pages whole, with a scroll bar where they are taller than the room.
-            const QSize pages = graph_control->sizeHint();
-            const int whole = std::max(pages.width(), graph_control->tabBar()->sizeHint().width());
-            // Narrower than that, the pages scroll with every tab whole rather than the tabs scroll.
-            graph_control->setMinimumWidth(whole);
-            int wanted = whole + 2 * tools->frameWidth();
-            if (pages.height() > std::min(height(), room.height()) - above)
-                wanted += tools->verticalScrollBar()->sizeHint().width();
-            // What the plot's least size (wider where the time labels ask for it) leaves beside it.
-            const int spare = room.width() - beside - spacing - Chart->plot_least().width() - Chart->plot_overhead().width();
-            tools->setMinimumWidth(std::clamp(spare, kToolsLeast, wanted));
-            tools->setMaximumWidth(wanted);
-        }
-        beside += chart_tool_panel->minimumSizeHint().width() + spacing;
+    if (overview) {
+        const int tools_least = tools_shown && tools ? std::min(kToolsLeast, tools_wanted) : 0;
+        const int width = std::clamp(spare - tools_least, kOverviewLeast, kOverviewWidth);
+        record_overview_carrier_panel->setFixedWidth(width);
+        spare -= width;
+        beside += width;
+    }
+    if (tools_shown && tools) {
+        tools->setMinimumWidth(std::clamp(spare, std::min(kToolsLeast, tools_wanted), tools_wanted));
+        tools->setMaximumWidth(tools_wanted);
+        beside += chart_tool_panel->minimumSizeHint().width() + chart_carrier_panel->layout()->spacing();
     }
     if (table_ScrollBox->isVisibleTo(this))
         above += table_ScrollBox->minimumSizeHint().height() + Splitter1->handleWidth();
-    const QSize least = (Chart->plot_least() + Chart->plot_overhead())
-                            .boundedTo(QSize(room.width() - beside, room.height() - above))
-                            .expandedTo(QSize(1, 1));
+    const QSize least = chart_least.boundedTo(QSize(room.width() - beside, room.height() - above)).expandedTo(QSize(1, 1));
     Chart->setMinimumSize(least);
     setMinimumSize(QSize(beside + least.width(), above + least.height()).boundedTo(room));
 }
@@ -908,8 +922,12 @@ void Tnew_viewer_form::generate_graf(int highlight)
     f_charted_files.clear();
     for (int i = 0; i < records().count(); ++i)
         f_charted_files.push_back(records().at(i));
+    // The status line names a reading of a series; a chart without it (the recording gone, the
+    // water levels shown instead of the readings) clears the line.
     if (f_status_recording
-        && std::find(f_charted_files.begin(), f_charted_files.end(), f_status_recording) == f_charted_files.end())
+        && (std::find(f_charted_files.begin(), f_charted_files.end(), f_status_recording) == f_charted_files.end()
+            || std::none_of(f_model.series.begin(), f_model.series.end(),
+                            [this](const viewer::ChartSeries& s) { return s.name == f_status_series; })))
         show_status(QString(), QString());
     if (f_model.gsm_data)
         _GSM_DATA(*f_model.gsm_data);

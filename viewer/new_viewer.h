@@ -179,6 +179,7 @@ public:
     int act_highlight = -1;
     // The recording whose reading the status line names, while it names one.
     const T_MesuredData* f_status_recording = nullptr;
+    QString f_status_series; // the series of the reading the status line names
     bool auto_highlight = true;
 
     // The TALV2 point colours from the configuration; a second call replaces them.

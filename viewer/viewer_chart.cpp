@@ -28,8 +28,6 @@ constexpr std::array<double, 46> kTimeSteps{
     14.0,            30.0,            61.0,            91.0,            182.0,           365.0,
     730.0,           1826.0,          3652.0,          7305.0,          18262.0,         36525.0,
     73050.0,         182625.0,        365250.0,        730500.0};
-// The least room between two steps of the list, as a share of the larger.
-constexpr double kStepRatio = 2.5;
 constexpr double kMaxTicks = 500;
 
 QPainterPath sideways_triangle(bool to_left)
@@ -303,31 +301,33 @@ double TDateTimeTicker::getTickStep(const QCPRange& range)
 {
     // Turned labels take their length from the plot's height: they are shortened always.
     const bool turned = axis && std::fabs(axis->tickLabelRotation()) > 45;
+    m_stacked = false;
     label_form(range, turned);
     double step = m_step = round_step(range);
     if (!turned && step > range.size() / 2 && label_form(range, true))
         step = m_step = round_step(range);
+    // One label of the date and time side by side on the least plot: two fit with the date above the time.
+    const auto labels = [&](double s) {
+        return std::floor((range.upper - tickOrigin()) / s) - std::ceil((range.lower - tickOrigin()) / s) + 1;
+    };
+    if (!turned && !multiline && labels(step) < 2 && !time_part(m_form).isEmpty()) {
+        m_stacked = true;
+        if (const double stacked = round_step(range); labels(stacked) >= 2)
+            step = m_step = stacked;
+        else
+            m_stacked = false;
+    }
     return step;
-}
-
-double TDateTimeTicker::least_width(const QCPRange& range)
-{
-    if (!axis || !(range.size() > 0))
-        return 0;
-    // Two of the shortest labels the range allows, at steps of the round list.
-    const QString form = m_form, date = m_date;
-    const double step = m_step;
-    const bool detail = m_detail;
-    label_form(range, true);
-    m_detail = finest_time_step(m_form) > range.size() / 2;
-    const double extent = std::fabs(axis->tickLabelRotation()) > 45 ? 0 : label_extent(range);
-    m_form = form, m_date = date, m_step = step, m_detail = detail;
-    return 2 * kStepRatio * extent;
 }
 
 QString TDateTimeTicker::getTickLabel(double tick, const QLocale&, QChar, int)
 {
-    QString label = FormatDateTime(m_detail ? finer_time_format(m_form) : m_form, tick);
+    const QString form = m_detail ? finer_time_format(m_form) : m_form;
+    if (m_stacked) {
+        const QString time = time_part(form);
+        return FormatDateTime(date_part(form, time), tick) + QLatin1Char('\n') + FormatDateTime(time, tick);
+    }
+    QString label = FormatDateTime(form, tick);
     // A format without the day labels every midnight alike: steps of days carry the date.
     if (m_step >= 1.0 - 1e-9 && !shows_day(m_form))
         label = FormatDateTime(FormatSettings().ShortDateFormat, tick) + QLatin1Char(' ') + label;
@@ -864,10 +864,8 @@ void TViewerChart::updateLayout()
         else
             overhead.rheight() += least.height() - taken.height();
     }
-    const int least_width = plot_least().width();
-    if (overhead != m_overhead || least_width != m_plotLeastWidth) {
+    if (overhead != m_overhead) {
         m_overhead = overhead;
-        m_plotLeastWidth = least_width;
         emit plot_room_changed();
     }
 }
@@ -1053,8 +1051,7 @@ void TLegendPager::draw(QCPPainter* painter)
 
 QSize TViewerChart::plot_least() const
 {
-    const double time = m_timeTicker->least_width(xAxis->range());
-    return {std::max(kPlotLeast.width(), int(std::ceil(time))), kPlotLeast.height()};
+    return kPlotLeast;
 }
 
 QString TViewerChart::shortened_entry_at(QPointF pos) const

@@ -47,10 +47,6 @@ public:
     bool multiline = false; // date and time on lines of their own
     QString title; // the axis title; the date follows it while the labels show the time alone
 
-    // The plot width that holds two labels of the range at a round step, in
-    // their shortest form; 0 before the axis has a range.
-    double least_width(const QCPRange& range);
-
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
 
@@ -73,6 +69,7 @@ private:
     bool m_detail = false; // the range needs labels finer than the format
     QString m_form = format; // the labels' form now
     QString m_date; // the date told once in the title, or empty
+    bool m_stacked = false; // the date above the time, where side by side one label fits
 };
 
 // Ticks of a value axis: a fixed or automatic step, labels with a number of
@@ -236,7 +233,7 @@ public:
     QSize plot_overhead() const { return m_overhead; }
     // The least plot, where every axis keeps readable labels; the legend gives way to it.
     static constexpr QSize kPlotLeast{340, 280};
-    // The least plot for the time range shown: wide enough for two time labels.
+    // The least plot: a fixed room, whatever the labels; they give way to it.
     QSize plot_least() const;
     // The whole title of a shortened legend entry under `pos`, else empty.
     QString shortened_entry_at(QPointF pos) const;
@@ -276,7 +273,6 @@ private:
     QCPLayoutGrid* m_legendCell = nullptr;
     int m_legendSide = -1;
     QSize m_overhead;
-    int m_plotLeastWidth = 0; // the least plot width at the last layout
     std::vector<TLegendEntry*> m_entries; // in series order, shown or on another page
     TLegendPager* m_pager = nullptr; // in the legend while it has pages
     int m_legendPage = 0;

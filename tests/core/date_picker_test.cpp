@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -405,6 +406,40 @@ TEST_P(DatePickerTyping, AWheelNotchOverAHalfTypedDateTakesItOrRefusesIt)
         EXPECT_EQ(p.date->date(), wanted.isValid() ? wanted : QDate(2026, 11, 20));
         EXPECT_TRUE(p.date->text().startsWith(typed)) << p.date->text().toStdString();
         EXPECT_EQ(TakeTypedDateTime(p.date), wanted.isValid());
+    }
+}
+
+// A blank after each mark ("31. 12. 2027") is no step of its own: the date typed is the date
+// taken, never digits moved into another field. Ctrl+V types what the clipboard holds as its
+// keys would, or says why not and leaves the picker as it was.
+TEST_P(DatePickerTyping, BlanksAfterTheMarksAndAPasteAreTakenAsTyped)
+{
+    Pickers p(GetParam());
+    p.date->setDate({2026, 11, 20});
+    p.keys.clickField(p.date, 0);
+    p.keys.type(p.date, QStringLiteral("31. 12. 2027"));
+    EXPECT_EQ(p.date->date(), QDate(2027, 12, 31)) << p.date->text().toStdString();
+    EXPECT_FALSE(p.date->text().contains(QStringLiteral(".."))) << p.date->text().toStdString();
+
+    const struct {
+        const char* clip;
+        QDate wanted; // null: refused
+    } pastes[] = {{"01.02.2028", {2028, 2, 1}}, {"01.02.20x8", {}}, {"", {}}};
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.clip);
+        const QDate before = p.date->date();
+        QApplication::clipboard()->setText(QString::fromLatin1(paste.clip));
+        p.keys.clickField(p.date, 0);
+        QTest::keyClick(p.date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(p.date, Qt::Key_V, Qt::ControlModifier);
+        if (paste.wanted.isValid()) {
+            EXPECT_EQ(p.date->date(), paste.wanted) << p.date->text().toStdString();
+            continue;
+        }
+        EXPECT_EQ(p.date->date(), before);
+        EXPECT_TRUE(QToolTip::isVisible() && QToolTip::text().contains(QString::fromLatin1(paste.clip) + "\" is no date"))
+            << QToolTip::text().toStdString();
+        QTest::keyClick(p.date, Qt::Key_Escape);
     }
 }
 

@@ -89,6 +89,31 @@ TEST_F(UserMeas, OkAttachesTheTableStoresItsSizeAndTheCaptionFiles)
     EXPECT_EQ(testenv::readFile(root + "/rows.txt"), ownLines({"*", "", "", "", "", ""}));
 }
 
+// OK clicked while the rows box holds a number it refuses is refused as Enter is: the form stays
+// with the word said; a second OK takes the rows the box shows.
+TEST_F(UserMeas, OkOnARefusedNumberOfRowsIsRefusedOnce)
+{
+    Tmeas_Form form(root);
+    T_MesuredData rec;
+    bool stayed = false;
+    whenShown(form, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto* rows = child<QSpinBox>(form, "row_cnt");
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);
+        testenv::typeKeys(rows, "0");
+        auto* ok = child<QPushButton>(form, "ok_btn");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        stayed = form.isVisible();
+        auto* said = rows->findChild<QWidget*>("spin_said");
+        EXPECT_TRUE(said && said->isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(attach_user_meas(form, rec));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(rec.user_meas_row, 2);
+}
+
 TEST_F(UserMeas, CancelAttachesNothingAndKeepsTheCaptionFiles)
 {
     Tmeas_Form form(root);

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -139,6 +140,35 @@ TEST_F(ConverterWindowTest, ConvertWritesTheFileAndEnablesTheControlsAgain)
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_TRUE(prompts->requests[0].text.contains("Cannot create directory->"));
     EXPECT_TRUE(child<QPushButton>(w, "conv_btn")->isEnabled());
+    w.reject();
+}
+
+// Convert clicked while a decimals box holds no number is refused as Enter is: nothing is
+// written and the box says why; a second click exports with the decimals the box shows.
+TEST_F(ConverterWindowTest, ConvertOnRefusedDecimalsIsRefusedOnce)
+{
+    Tembeded_text_converter w;
+    w.set_format("/f=HYD");
+    w.set_input_file("/i=" + storedFile("dec.WZ5"));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.set_visual(true);
+    child<QTabWidget>(w, "Format_Control")->setCurrentIndex(int(f_Hydras));
+    auto* decimals = child<QSpinBox>(w, "dp_ed");
+    decimals->setFocus();
+    QTest::keyClick(decimals, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(decimals, Qt::Key_Backspace);
+    auto* output = child<QPlainTextEdit>(w, "output");
+    output->clear();
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    EXPECT_TRUE(output->toPlainText().isEmpty()) << "nothing exported";
+    auto* said = decimals->findChild<QWidget*>("spin_said");
+    EXPECT_TRUE(said && said->isVisible());
+    EXPECT_EQ(w.focusWidget(), decimals);
+    QTest::mouseClick(child<QPushButton>(w, "conv_btn"), Qt::LeftButton);
+    EXPECT_FALSE(output->toPlainText().isEmpty());
+    EXPECT_EQ(decimals->value(), 2);
     w.reject();
 }
 

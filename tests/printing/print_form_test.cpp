@@ -24,11 +24,17 @@
 #include "printing/tabledefine.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QPrinterInfo>
+#include <QDialogButtonBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1709,4 +1715,100 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
     EXPECT_EQ(prompts->requests.size(), 1u);
     click("x_ed_less");
     EXPECT_EQ(form->control("Text_0")->geometry(), QRect(page.width() - 201, 50, 200, 100));
+}
+
+// "Insert New Table" is kept between uses: each showing starts on its first box, whatever the
+// last left focused, so "4 Tab 2 Return" gives a table of 4 columns and 2 rows every time; OK
+// pressed while a box holds a number it refuses is refused as Enter is, and the dialog stays.
+TEST_F(PrintForm, InsertNewTableStartsOnItsFirstBoxAndRefusesOkOnARefusedNumber)
+{
+    platform::setPromptService(nullptr);
+    QStringList starts;
+    const auto type_table = [&](QWidget* w) {
+        starts << testenv::startingFocus(w);
+        QWidget* box = w->focusWidget();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        testenv::typeKeys(box, "4");
+        testenv::pressKeyIn(w, Qt::Key_Tab);
+        testenv::typeKeys(w->focusWidget(), "2");
+        testenv::pressKeyIn(w, Qt::Key_Return);
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        testenv::onNextModal(type_table);
+        click("new_table_btn");
+    }
+    EXPECT_EQ(starts, QStringList({"col_spin (not drawn)", "col_spin (not drawn)"}));
+    ASSERT_EQ(form->elements().size(), 2u);
+    for (const auto& e : form->elements()) {
+        EXPECT_EQ(e->_col_cnt, 4);
+        EXPECT_EQ(e->_row_cnt, 2);
+    }
+
+    // "0" columns, then OK clicked: refused with a word, the dialog stays until Cancel.
+    bool stayed = false;
+    testenv::onNextModal([&](QWidget* w) {
+        auto* cols = w->findChild<QSpinBox*>("col_spin");
+        QTest::keyClick(cols, Qt::Key_A, Qt::ControlModifier);
+        testenv::typeKeys(cols, "0");
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                ok = b;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QApplication::processEvents();
+        stayed = w->isVisible() && w->focusWidget() == cols;
+        auto* said = cols->findChild<QLabel*>("spin_said");
+        EXPECT_TRUE(said && said->isVisible() && said->text().contains("\"0\"")) << (said ? said->text().toStdString() : "");
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    click("new_table_btn");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(form->elements().size(), 2u);
+}
+
+namespace {
+// Scripted answers, except that the page set-up is shown for the test to work.
+struct SetupPrompts : platform::ScriptedPrompts {
+    platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest& r) override
+    {
+        if (!r.custom || r.title != QStringLiteral("Printer Setup"))
+            return ScriptedPrompts::ask(parent, r);
+        requests.push_back(r);
+        return {r.custom(parent), {}};
+    }
+};
+} // namespace
+
+// Without a printer to ask, the paper chosen in the page set-up is the layout's page and the
+// PDF's: A5 gives a page of 559 x 794 pixels and a PDF of 420 x 595 points, A4 one of A4.
+TEST_F(PrintForm, WithoutAPrinterThePaperChosenIsThePageAndThePdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    auto setup = std::make_shared<SetupPrompts>();
+    platform::setPromptService(setup);
+    const struct {
+        const char* paper;
+        QSize page;
+        double width_pt, height_pt;
+    } papers[] = {{"A5", {559, 794}, 419.5, 595.3}, {"A4", {794, 1123}, 595.3, 841.9}};
+    for (const auto& c : papers) {
+        SCOPED_TRACE(c.paper);
+        testenv::onNextModal([&](QWidget* w) {
+            auto* sizes = w->findChild<QComboBox*>("pageSizeCombo");
+            ASSERT_TRUE(sizes);
+            const int at = sizes->findText(QString::fromLatin1(c.paper), Qt::MatchStartsWith);
+            ASSERT_GE(at, 0);
+            sizes->setCurrentIndex(at);
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        click("printer_setup_btn");
+        EXPECT_EQ(QSize(form->preview().PageWidth(), form->preview().PageHeight()), c.page);
+        const QString path = exportDir + QStringLiteral("/pdf/") + c.paper + QStringLiteral(".pdf");
+        setup->pushPath(path);
+        form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+        const pdfcheck::Info info = pdfcheck::info(path);
+        EXPECT_NEAR(info.width, c.width_pt, 1.0);
+        EXPECT_NEAR(info.height, c.height_pt, 1.0);
+    }
 }

@@ -1,6 +1,7 @@
 // The quick-print annotation, the add-chart question and the viewer's
 // hand-over of a chart to the page layout.
 
+#include "common/key_edits.h"
 #include "config_env.h"
 #include "modal.h"
 #include "test_env.h"
@@ -121,6 +122,27 @@ TEST_F(QuickPrint, AddChartStartsEachShowingOnTheSameButton)
     }
     EXPECT_EQ(starts, QStringList({"yes_btn", "yes_btn", "yes_btn"}));
     EXPECT_EQ(answers, QList<int>({platform::mrNo, platform::mrOk, platform::mrNo}));
+}
+
+// The "Print" dialog is kept between uses: each showing starts on its title, wherever the last
+// left the focus, so a title typed at once is the title.
+TEST_F(QuickPrint, AnnotationStartsEachShowingOnTheTitle)
+{
+    QStringList starts;
+    for (int showing = 0; showing < 2; ++showing) {
+        testenv::onNextModal([&](QWidget* w) {
+            starts << testenv::startingFocus(w);
+            QTest::keyClick(w->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            testenv::typeKeys(w->focusWidget(), QStringLiteral("Well %1").arg(showing));
+            for (int tab = 0; tab < 4; ++tab)
+                testenv::pressKeyIn(w, Qt::Key_Tab);
+            QTest::mouseClick(w->findChild<QPushButton*>("ok_btn"), Qt::LeftButton);
+        });
+        Quick_Print_Link::Annotation a;
+        ASSERT_TRUE(quick.ask_annotation(QString(), a));
+    }
+    EXPECT_EQ(starts, QStringList({"title_ed (not drawn)", "title_ed (not drawn)"}));
+    EXPECT_EQ(TIniHandler::getInstance()._title(), "Well 1");
 }
 
 TEST_F(QuickPrint, HandOverAddsReplacesOrLeavesTheCharts)

@@ -21,6 +21,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
+#include <QWheelEvent>
 #include <QToolButton>
 
 namespace {
@@ -81,6 +86,13 @@ protected:
                 cut << bar->tabText(i);
         }
         return cut;
+    }
+    static void maximise(Tnew_viewer_form& v, const QRect& screen)
+    {
+        v.setGeometry(screen.adjusted(50, 50, -50, -50));
+        v.showMaximized();
+        QApplication::processEvents();
+        ASSERT_EQ(v.screen()->geometry(), screen);
     }
     // The viewer maximised on the small screen with `n` recordings, the legend beside the plot, the tools open.
     void open(Tnew_viewer_form& v, int n, bool levels = false, double start = 46357.0)
@@ -198,10 +210,7 @@ TEST_F(ViewerRoomTest, ThePlotKeepsItsLeastSizeWithEveryPanelOpen)
         for (const int n : {1, 20}) {
             viewertest::reset_singletons();
             Tnew_viewer_form v;
-            v.setGeometry(screen.adjusted(50, 50, -50, -50));
-            v.showMaximized();
-            QApplication::processEvents();
-            ASSERT_EQ(v.screen()->geometry(), screen);
+            ASSERT_NO_FATAL_FAILURE(maximise(v, screen));
             const double start = 46357.0;
             for (int k = 0; k < n; ++k) {
                 T_MesuredData r = viewertest::three_channel_recording(k, start, 20);
@@ -234,6 +243,102 @@ TEST_F(ViewerRoomTest, ThePlotKeepsItsLeastSizeWithEveryPanelOpen)
                     v.grab().save(shots + QString("/least_%1_%2_%3.png").arg(screen.width()).arg(n).arg(span));
             }
         }
+    }
+}
+
+// Every control of Chart Tools' pages that the user reads or works: whole in
+// the tools' view once the tools are scrolled to it; what is not, named.
+QStringList out_of_reach(Tnew_viewer_form& v)
+{
+    QStringList far;
+    auto* tools = v.findChild<QScrollArea*>("chart_tool_scroll");
+    auto* pages = v.findChild<QTabWidget*>("graph_control");
+    for (int p = 0; p < pages->count(); ++p) {
+        pages->setCurrentIndex(p);
+        QApplication::processEvents();
+        for (QWidget* w : pages->widget(p)->findChildren<QWidget*>()) {
+            const bool works = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                               || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
+                               || qobject_cast<QLabel*>(w);
+            if (!works || !w->isVisibleTo(pages) || qobject_cast<QLineEdit*>(w->parentWidget())
+                || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            // Scrolled to as a user scrolls to it; one wider than the view is read by scrolling
+            // along it, so it lies whole on the page.
+            const QRect on_page(w->mapTo(pages, QPoint()), w->size());
+            const QSize view = tools->viewport()->size();
+            bool whole = pages->rect().contains(on_page);
+            if (whole && on_page.width() <= view.width() && on_page.height() <= view.height()) {
+                QScrollBar* h = tools->horizontalScrollBar();
+                QScrollBar* up = tools->verticalScrollBar();
+                h->setValue(std::clamp(h->value(), on_page.right() + 1 - view.width(), on_page.left()));
+                up->setValue(std::clamp(up->value(), on_page.bottom() + 1 - view.height(), on_page.top()));
+                whole = tools->viewport()->rect().contains(QRect(w->mapTo(tools->viewport(), QPoint()), w->size()));
+            }
+            if (!whole || w->width() < std::min(w->minimumSizeHint().width(), w->maximumWidth()))
+                far << pages->tabText(p) + ": " + (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName());
+        }
+    }
+    pages->setCurrentIndex(0);
+    return far;
+}
+
+// On the small screen with Measuring Data, Chart Tools and the table open, the
+// time labels in the longest format (the long date and time) over midnight and
+// zoomed out by the wheel: Chart Tools keep a label beside its field with every
+// field, unit and button within reach by scrolling them, and the plot keeps its
+// least size, whatever room the labels would like.
+TEST_F(ViewerRoomTest, ChartToolsKeepTheirRoomBesideTheLeastPlotWhateverTheLabels)
+{
+    constexpr int kToolsLeast = 150;
+    for (const int n : {1, 4, 20}) {
+        viewertest::reset_singletons();
+        Tnew_viewer_form v;
+        ASSERT_NO_FATAL_FAILURE(maximise(v, kSmallScreen));
+        // Readings from 23:50 to 00:10 of the next day.
+        for (int k = 0; k < n; ++k) {
+            T_MesuredData r = viewertest::three_channel_recording(k, 46357.0 - 10 / 1440.0, 20);
+            const QString path = folder + QString("/labels%1.WZ5").arg(k);
+            wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+            v.load_file_from_main(path);
+        }
+        for (const auto& [panel, button] : {std::pair{"chart_tool_panel", "chart_tool_SpeedButton"},
+                                            {"record_overview_carrier_panel", "record_overview_SpeedButton"},
+                                            {"table_ScrollBox", "table_view_SpeedButton"}})
+            if (!v.findChild<QWidget*>(panel)->isVisibleTo(&v))
+                v.findChild<QAbstractButton*>(button)->click();
+        v.findChild<QComboBox*>("format_combo")->setCurrentIndex(1);
+        settle(v);
+        const auto check = [&](const std::string& road) {
+            SCOPED_TRACE(std::to_string(n) + " recordings, " + road);
+            settle(v);
+            EXPECT_TRUE(kSmallScreen.contains(v.frameGeometry()))
+                << "frame " << v.frameGeometry().width() << "x" << v.frameGeometry().height();
+            const QRect plot = v.chart()->axisRect()->rect();
+            EXPECT_GE(plot.width(), kLeastPlot.width()) << "plot " << plot.width() << "x" << plot.height();
+            EXPECT_GE(plot.height(), kLeastPlot.height()) << "plot " << plot.width() << "x" << plot.height();
+            const auto* tools = v.findChild<QScrollArea*>("chart_tool_scroll");
+            EXPECT_GE(tools->viewport()->width(), kToolsLeast);
+            EXPECT_EQ(cut_tools(v), QStringList());
+            EXPECT_EQ(out_of_reach(v), QStringList());
+            // The labels give way to the plot: two of them on every axis.
+            EXPECT_EQ(axes_with_one_label(v), QStringList()) << v.chart()->bottom()->tickVectorLabels().join(" | ").toStdString();
+            if (const QString shots = qEnvironmentVariable("QUARLO_SWEEP_SHOTS"); !shots.isEmpty())
+                v.grab().save(shots + QString("/tools_%1_%2.png").arg(n).arg(QString::fromStdString(road).left(12)));
+        };
+        check("over midnight");
+        // Two notches of the wheel away from the user zoom out.
+        QWidget* chart = v.chart();
+        const QPointF at = v.chart()->axisRect()->rect().center();
+        for (int notch = 0; notch < 2; ++notch) {
+            QWheelEvent wheel(at, chart->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(chart, &wheel);
+            settle(v);
+        }
+        check("zoomed out");
+        // A day and two hours, typed as the time axis range.
+        v.chart()->bottom()->setRange(46356.5, 46356.5 + 26 / 24.0);
+        check("26 hours");
     }
 }
 

@@ -300,11 +300,13 @@ TEST_F(ChartClickTest, AClickReachesThePointTheAxesTheLegendAndItsPager)
                     click(entry->outerRect().center());
                     EXPECT_EQ(dialogs->opened.join(", "), "legend_editor_frm");
                 }
-                if (recordings > 1) {
+                // Sixty entries beside the least plot take more than one page on the small screen;
+                // beside a plot on the wider one they may fit one.
+                if (recordings > 1 && (chart().legend_pager() || std::string(screen.name) == "1024x768")) {
                     SCOPED_TRACE(where + ": a click on the legend's page turner");
                     step_before();
                     const viewer::TLegendPager* pager = chart().legend_pager();
-                    ASSERT_TRUE(pager) << "sixty entries beside the plot take more than one page";
+                    ASSERT_TRUE(pager) << "sixty entries beside the least plot take more than one page";
                     const int page = pager->page;
                     prepare(pager->outerRect().center());
                     click(chart().legend_pager()->outerRect().center());

@@ -817,13 +817,7 @@ TEST_F(ActionsTest, NoPictureOfTheChartCarriesTheHover)
             QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             chart.replot();
         }
-        QCPGraph* g = chart.graph(0);
-        const auto p = g->data()->at(15);
-        const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))),
-                        int(std::lround(g->valueAxis()->coordToPixel(p->value))));
-        QTest::mouseMove(&chart, at + QPoint(30, 30));
-        QTest::mouseMove(&chart, at);
-        QApplication::processEvents();
+        viewertest::hover_reading(chart, chart.graph(0), 15);
         ASSERT_TRUE(v.findChild<QLabel*>("StatusBar_panel1")->text().contains("7000_1_2026_12_01"))
             << "the hover shows a reading of the first recording";
         const QImage after = door.take(QStringLiteral("after"));

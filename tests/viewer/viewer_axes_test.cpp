@@ -1,4 +1,5 @@
 #include "viewer_fixture.h"
+#include "viewer_test_tools.h"
 
 #include "core/FormatSettings.h"
 #include "viewer/axis_state.h"
@@ -387,13 +388,7 @@ TEST_F(ViewerTest, AZoomShowsEachRightAxisWithItsOwnDecimalsAndAnEmptiedListNoRe
         EXPECT_EQ(decimals(edit), 4) << edit;
 
     // A hover over a reading names it; emptying the list takes the name away.
-    QCPGraph* g = chart.graph(0);
-    const auto p = g->data()->at(15);
-    const QPoint at(int(std::lround(g->keyAxis()->coordToPixel(p->key))),
-                    int(std::lround(g->valueAxis()->coordToPixel(p->value))));
-    QTest::mouseMove(&chart, at + QPoint(30, 30));
-    QTest::mouseMove(&chart, at);
-    QApplication::processEvents();
+    viewertest::hover_reading(chart, chart.graph(0), 15);
     auto* status = v.findChild<QLabel*>("StatusBar_panel1");
     ASSERT_TRUE(status->text().contains("7000_1_2026_12_01")) << status->text().toStdString();
     auto prompts = std::make_shared<platform::ScriptedPrompts>();
@@ -403,4 +398,47 @@ TEST_F(ViewerTest, AZoomShowsEachRightAxisWithItsOwnDecimalsAndAnEmptiedListNoRe
     platform::setPromptService(nullptr);
     ASSERT_EQ(loaded().count(), 0);
     EXPECT_FALSE(status->text().contains("7000_1_2026_12_01")) << status->text().toStdString();
+}
+
+// Water levels go on the left axis alone: switched to them, the chart shows no empty
+// temperature axis and the status line no longer names the temperature reading hovered
+// before; switched back, the temperature axis returns.
+TEST_F(ViewerTest, WaterLevelsShowNoEmptyTemperatureAxisNorTheLastTemperatureReading)
+{
+    Tnew_viewer_form v;
+    v.resize(1200, 800);
+    v.show();
+    T_MesuredData r = viewertest::three_channel_recording(0, 46357.0, 30, true);
+    viewertest::give_level_setup(r.device_info);
+    const QString path = folder + "/levels.WZ5";
+    wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
+    v.load_file_from_main(path);
+    viewer::TViewerChart& chart = *v.chart();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        chart.replot();
+    }
+    QCPGraph* temperature = nullptr;
+    for (int i = 0; i < chart.graphCount(); ++i)
+        if (viewer::TViewerChart::series_name(chart.graph(i)).endsWith("_3"))
+            temperature = chart.graph(i);
+    ASSERT_TRUE(temperature);
+    viewertest::hover_reading(chart, temperature, 15);
+    auto* status = v.findChild<QLabel*>("StatusBar_panel1");
+    ASSERT_TRUE(status->text().contains(QString::fromUtf8("°C"))) << status->text().toStdString();
+    ASSERT_TRUE(chart.right()->visible());
+
+    auto* wl = v.findChild<QToolButton*>("switch_raw_wl_btn");
+    ASSERT_TRUE(wl->isVisible());
+    QTest::mouseClick(wl, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(v._WL_calculated());
+    EXPECT_FALSE(chart.right()->visible());
+    EXPECT_FALSE(chart.custom1()->visible());
+    EXPECT_FALSE(status->text().contains(QString::fromUtf8("°C"))) << status->text().toStdString();
+
+    QTest::mouseClick(wl, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(v._WL_calculated());
+    EXPECT_TRUE(chart.right()->visible());
 }
