@@ -55,3 +55,12 @@ std::optional<QColor> StringToColor(const QString& text)
     // The top byte marks system and palette colours; the low three bytes are the colour.
     return fromTColor(static_cast<TColor>(v & 0xFFFFFF));
 }
+
+std::vector<TNamedColor> basic_colors()
+{
+    constexpr int basicCount = 16; // clBlack to clWhite
+    std::vector<TNamedColor> colors;
+    for (int i = 0; i < basicCount; ++i)
+        colors.push_back({QString::fromLatin1(kColors[i].name).mid(2), fromTColor(kColors[i].value)});
+    return colors;
+}

@@ -1,50 +1,52 @@
 #include "grid_cell.h"
 
-#include <QApplication>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QPainter>
-#include <QPalette>
-#include <QTableWidget>
 
 namespace {
-const QColor kLightBlue(0xAD, 0xD8, 0xE6);
-constexpr int kTextIndent = 2;
+const QColor kLightBlue(174, 215, 255);
 } // namespace
 
-TGridCellLook grid_cell_look(int col, int row, int currentCol, int currentRow)
+TGridCellLook grid_cell_look(int col, int row, int currentCol, int currentRow, const QPalette& palette)
 {
-    if (col == currentCol && row == currentRow) {
-        const QPalette pal = QApplication::palette();
-        return {pal.color(QPalette::Window), pal.color(QPalette::WindowText), false};
-    }
+    if (col == currentCol && row == currentRow)
+        return {palette.color(QPalette::Base), palette.color(QPalette::Text)};
     if (col == currentCol || row == currentRow)
-        return {kLightBlue, Qt::black, true};
-    return {Qt::white, Qt::gray, false};
+        return {kLightBlue, Qt::black};
+    return {Qt::white, Qt::gray};
 }
 
-TGridCellPainter::TGridCellPainter(QTableWidget* grid) : QStyledItemDelegate(grid), m_grid(grid)
+TGridCellPainter::TGridCellPainter(QAbstractItemView* grid, int fixedColumns)
+    : QStyledItemDelegate(grid), m_grid(grid), m_fixed(fixedColumns)
 {
 }
 
 void TGridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (index.column() < m_fixed) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QModelIndex current = m_grid->currentIndex();
     const TGridCellLook look =
-        grid_cell_look(index.column(), index.row(), m_grid->currentColumn(), m_grid->currentRow());
+        grid_cell_look(index.column(), index.row(), current.column(), current.row(), m_grid->palette());
     const QRect r = option.rect;
     painter->save();
     painter->fillRect(r, look.background);
-    if (look.framed) {
-        painter->setPen(Qt::black);
-        painter->drawRect(r.adjusted(0, 0, -1, -1));
-    }
+    painter->setPen(look.background);
+    painter->drawRect(r.adjusted(0, 0, -1, -1));
     painter->setPen(look.text);
     painter->setFont(option.font);
-    painter->drawText(r.adjusted(kTextIndent, 0, -kTextIndent, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data().toString());
+    painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                      index.data().toString() + QLatin1Char(' '));
     painter->restore();
 }
 
-void draw_grid_cell(QTableWidget* grid)
+void draw_grid_cell(QAbstractItemView* grid, int fixedColumns)
 {
-    grid->setItemDelegate(new TGridCellPainter(grid));
-    QObject::connect(grid, &QTableWidget::currentCellChanged, grid, [grid] { grid->viewport()->update(); });
+    grid->setItemDelegate(new TGridCellPainter(grid, fixedColumns));
+    if (QItemSelectionModel* selection = grid->selectionModel())
+        QObject::connect(selection, &QItemSelectionModel::currentChanged, grid->viewport(),
+                         [grid] { grid->viewport()->update(); });
 }

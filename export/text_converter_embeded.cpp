@@ -10,6 +10,7 @@
 #include "core/HelpHandler.h"
 #include "core/input_fields.h"
 #include "core/logFile.h"
+#include "core/program_version.h"
 #include "core/YUtils.h"
 #include "core/spin_edit.h"
 #include "data/channel_names.h"
@@ -117,6 +118,12 @@ Tembeded_text_converter::Tembeded_text_converter(QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("embeded_text_converter"));
     build();
     m_engine.set_listener(this);
+    TLogFile& log = TLogFile::getInstance();
+    log.addEvent(catConverter, lNormal, QString());
+    log.addEvent(catConverter, lNormal, QString());
+    log.addEvent(catConverter, lNormal, quarlo_version::start_line(QStringLiteral("Start Quarlo 5 Converter    ")));
+    log.addEvent(catNone, lNormal, quarlo_version::logfile_line());
+    log.addEvent(catConverter, lNormal, QString());
     const TIniHandler& ini = TIniHandler::getInstance();
     if (ini.start_from_viewer())
         ini.load_file_converter_size_pos(*this);

@@ -6,6 +6,7 @@
 #include "observers.h"
 #include "single_instance.h"
 #include "small_dialogs.h"
+#include "core/program_version.h"
 #include "widget_names.h"
 
 #include "core/FormatSettings.h"
@@ -843,16 +844,8 @@ void Tmain_Form::write_start_banner()
     TLogFile& l = TLogFile::getInstance();
     l.addEvent(catNone, lNormal, QString());
     l.addEvent(catNone, lNormal, QString());
-    l.addEvent(catNone, lNormal,
-               QStringLiteral("----------------------       Start Quarlo 5     Version: ") + version + QLatin1Char('(') +
-                   quarlo_version::build_text() + QStringLiteral(") ---------------------------"));
-    QString logs;
-    try {
-        logs = TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/logs");
-    } catch (const std::exception& e) {
-        logs = QString::fromUtf8(e.what());
-    }
-    l.addEvent(catNone, lNormal, QStringLiteral("Logfile : ") + logs);
+    l.addEvent(catNone, lNormal, quarlo_version::start_line(QStringLiteral("Start Quarlo 5     ")));
+    l.addEvent(catNone, lNormal, quarlo_version::logfile_line());
     const QString full = platform::fullUserName();
     const QString login = platform::loginName();
     l.addEvent(catNone, lNormal,

@@ -9,6 +9,7 @@
 #include "main_online.h"
 
 #include "device/Device_Handler.h"
+#include "core/program_version.h"
 #include "device/set_mark_question.h"
 #include "platform/messages.h"
 
@@ -109,7 +110,7 @@ enum Sphere : int { sphereStopped = 0, spherePrepared = 1, sphereActive = 2 };
 inline const QColor warnRed(255, 130, 130);
 inline const QColor warnGreen(193, 255, 132);
 inline const QColor notStoredGreen(225, 255, 196);
-inline const QString version = QStringLiteral("5.3");
+using quarlo_version::version;
 // Device list columns.
 enum DeviceColumn : int { dcPort = 0, dcDevice = 1, dcIdentity = 2, dcDetected = 3, dcActivate = 4 };
 inline const QString notSupportedNorda = QStringLiteral("NORDA60 not supported !");

@@ -6,7 +6,10 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
+#include <QSlider>
+#include <QVBoxLayout>
 
 using main_texts::tr_;
 
@@ -137,4 +140,29 @@ void T_Visual_Interval::paintEvent(QPaintEvent*)
     p.setPen(_pointcolor);
     for (int x : dot_positions(w, f_anz))
         p.drawEllipse(QRect(QPoint(x - 2, m - 2), QPoint(x + 2, m + 2)));
+}
+
+T_Visual_Interval* add_interval_view(QSlider* bar, const QString& name, const QColor& back)
+{
+    constexpr int dotsAtStart = 16; // position 0, the shortest interval
+    QWidget* owner = bar->parentWidget();
+    auto* column = new QWidget(owner);
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    if (QLayout* layout = owner->layout())
+        delete layout->replaceWidget(bar, column);
+    stack->addWidget(bar);
+    auto* line = new T_Visual_Interval(column, 0, 0, bar->width(), 12);
+    line->setObjectName(name);
+    line->setFixedHeight(12);
+    line->_backcolor = back;
+    line->_linecolor = Qt::black;
+    line->_pointcolor = QColor(255, 0, 0);
+    stack->addWidget(line);
+    // The bar's value, not the signal's: a handler before this one may have moved the bar back.
+    const auto follow = [line, bar] { line->set_anz(dotsAtStart - bar->value()); };
+    follow();
+    QObject::connect(bar, &QSlider::valueChanged, line, follow);
+    return line;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QSlider;
 class QTranslator;
 
 struct T_CH_RANGE {
@@ -67,3 +68,7 @@ protected:
 private:
     int f_anz = 0;
 };
+
+// Puts an interval strip under `bar`, in the bar's place of its layout, drawn on `back`; it shows
+// 16 - position dots for every position the bar takes, also one the pages set themselves.
+T_Visual_Interval* add_interval_view(QSlider* bar, const QString& name, const QColor& back);

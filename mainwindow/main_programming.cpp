@@ -1,6 +1,7 @@
 #include "main_programming.h"
 
 #include "QUARLO_MAIN.h"
+#include "channel_ranges.h"
 #include "waterlevel_graf.h"
 
 #include "programming/conductivity_chart.h"
@@ -30,6 +31,7 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     setProgrammingServices(f_pages);
 
     TProgramming_Pages* pages = f_pages;
+    create_interval_views();
     // The pages start from the configured density and hand theirs back when the program closes.
     pages->set_page_value(TPageValue::Density, TIniHandler::getInstance().density());
     // "mWs" read from the configuration may hold another water's factor, or a repaired one.
@@ -125,6 +127,16 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     main.note_setup_before_contents = [this] { f_pages->note_setup_before_contents(); };
     main.keep_unwritten_setup = [this] { return f_pages->keep_unwritten_setup(); };
     main.setup_written = [this] { f_pages->setup_written(); };
+}
+
+void T_Main_Programming::create_interval_views()
+{
+    const QColor face = f_pages->palette().color(QPalette::Button);
+    fixed_visual = add_interval_view(f_pages->fixedintervall_tracker, QStringLiteral("fixed_visual"), face);
+    eventdetect_visual =
+        add_interval_view(f_pages->eventdetect_intervall_tracker, QStringLiteral("eventdetect_visual"), face);
+    recintervall_visual =
+        add_interval_view(f_pages->recording_intervall_tracker, QStringLiteral("recintervall_visual"), face);
 }
 
 T_Main_Programming::~T_Main_Programming()

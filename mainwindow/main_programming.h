@@ -15,6 +15,7 @@ class Tmain_Form;
 class TProgramming_Pages;
 class Tcalib_form;
 class Tconductivity_chart_Form;
+class T_Visual_Interval;
 struct T_UnitChange;
 
 class T_Main_Programming : public T_Programming_Host, public T_Sensor_Host {
@@ -75,8 +76,13 @@ public:
 
     QAction* SaveConfiguration1 = nullptr;
     QAction* LoadConfiguration1 = nullptr;
+    // The dot lines under the pages' interval track bars, children of the bars' groups.
+    T_Visual_Interval* fixed_visual = nullptr;
+    T_Visual_Interval* eventdetect_visual = nullptr;
+    T_Visual_Interval* recintervall_visual = nullptr;
 
 private:
+    void create_interval_views();
     static constexpr int conductivityChannel = 10, rawConductivityChannel = 11;
     // The chart's lines for the conductivity channels of the logger read last.
     // The trigger-channel lists hold the short names of the logger's channels.

@@ -118,17 +118,6 @@ QSlider* tracker(QWidget* parent, const char* name, int max)
     return s;
 }
 
-// The dot line under an interval track bar: one dot fewer for each step to the right.
-void add_dots(QVBoxLayout* layout, QSlider* bar, const char* name)
-{
-    auto* dots = new T_Visual_Interval(bar->parentWidget(), 0, 0, 200, 12);
-    dots->setObjectName(QLatin1String(name));
-    dots->setFixedHeight(12);
-    layout->addWidget(dots);
-    dots->set_anz(16 - bar->value());
-    QObject::connect(bar, &QSlider::valueChanged, dots, [dots](int pos) { dots->set_anz(16 - pos); });
-}
-
 } // namespace
 
 T_Main_Wizard::T_Main_Wizard(Tmain_Form& main, TProgramming_Pages& pages) : QObject(&main), f_main(main), f_pages(pages)
@@ -837,7 +826,7 @@ void T_Main_Wizard::build_steps()
                                                                         QStringLiteral("Use fixed save Intervall")));
     body[3]->addWidget(wiz_fixed_intervall = make<TOrveltTimeFrame>(page(3), "wiz_fixed_intervall"));
     body[3]->addWidget(wiz_fixedintervall_tracker = tracker(page(3), "wiz_fixedintervall_tracker", 16));
-    add_dots(body[3], wiz_fixedintervall_tracker, "wiz_fixedintervall_tracker_dots");
+    add_interval_view(wiz_fixedintervall_tracker, QStringLiteral("wiz_fixedintervall_tracker_dots"), Qt::white);
 
     // 4: memory and clock.
     auto* mem = make<QGroupBox>(page(4), "wiz_dev_mem_group");
@@ -862,7 +851,7 @@ void T_Main_Wizard::build_steps()
     body[6]->addWidget(makeText<QLabel>(page(6), "WIZ_Event_Detection_Intervall_Lbl", p.Event_Detection_Intervall_Lbl->text()));
     body[6]->addWidget(WIZ_event_detect_intervall = make<TOrveltTimeFrame>(page(6), "WIZ_event_detect_intervall"));
     body[6]->addWidget(WIZ_eventdetect_intervall_tracker = tracker(page(6), "WIZ_eventdetect_intervall_tracker", 14));
-    add_dots(body[6], WIZ_eventdetect_intervall_tracker, "WIZ_eventdetect_intervall_tracker_dots");
+    add_interval_view(WIZ_eventdetect_intervall_tracker, QStringLiteral("WIZ_eventdetect_intervall_tracker_dots"), Qt::white);
 
     // 7: event type and trigger, with the example pictures of the type.
     auto* ev = new QGridLayout;
@@ -897,7 +886,7 @@ void T_Main_Wizard::build_steps()
     body[8]->addWidget(makeText<QLabel>(page(8), "wiz_rec_event_lbl", p.rec_event_lbl->text()));
     body[8]->addWidget(wiz_recording_intervall = make<TOrveltTimeFrame>(page(8), "wiz_recording_intervall"));
     body[8]->addWidget(wiz_recording_intervall_tracker = tracker(page(8), "wiz_recording_intervall_tracker", 14));
-    add_dots(body[8], wiz_recording_intervall_tracker, "wiz_recording_intervall_tracker_dots");
+    add_interval_view(wiz_recording_intervall_tracker, QStringLiteral("wiz_recording_intervall_tracker_dots"), Qt::white);
 
     // 9: event logging without water level is written as it stands.
     body[9]->addWidget(new QLabel(QStringLiteral("Write Configuration"), page(9)));
@@ -970,12 +959,12 @@ void T_Main_Wizard::build_steps()
     body[12]->addWidget(new QLabel(QStringLiteral("Overstort Configuration requires Event Controlled Logging !"), page(12)));
     body[12]->addWidget(WIZ_event_detect_intervall2 = make<TOrveltTimeFrame>(page(12), "WIZ_event_detect_intervall2"));
     body[12]->addWidget(WIZ_eventdetect_intervall_tracker2 = tracker(page(12), "WIZ_eventdetect_intervall_tracker2", 14));
-    add_dots(body[12], WIZ_eventdetect_intervall_tracker2, "WIZ_eventdetect_intervall_tracker2_dots");
+    add_interval_view(WIZ_eventdetect_intervall_tracker2, QStringLiteral("WIZ_eventdetect_intervall_tracker2_dots"), Qt::white);
     body[12]->addWidget(wiz_enable_rec_intervall_check2 = makeText<QCheckBox>(page(12), "wiz_enable_rec_intervall_check2",
                                                                               p.enable_rec_intervall_check->text()));
     body[12]->addWidget(wiz_recording_intervall2 = make<TOrveltTimeFrame>(page(12), "wiz_recording_intervall2"));
     body[12]->addWidget(wiz_recording_intervall_tracker2 = tracker(page(12), "wiz_recording_intervall_tracker2", 14));
-    add_dots(body[12], wiz_recording_intervall_tracker2, "wiz_recording_intervall_tracker2_dots");
+    add_interval_view(wiz_recording_intervall_tracker2, QStringLiteral("wiz_recording_intervall_tracker2_dots"), Qt::white);
 }
 
 void T_Main_Wizard::connect_handlers()

@@ -3,6 +3,7 @@
 #include "core/FormatSettings.h"
 #include "core/HelpHandler.h"
 #include "core/IniHandler.h"
+#include "core/program_version.h"
 #include "main_texts.h"
 #include "widget_names.h"
 #include "platform/opener.h"
@@ -78,12 +79,6 @@ QPixmap drawn_picture(QSize size, const QColor& colour, const QString& text)
 }
 
 } // namespace
-
-QString quarlo_version::build_text()
-{
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    return program.lastModified().toString(QLocale::system().dateTimeFormat(QLocale::ShortFormat));
-}
 
 // ---------------------------------------------------------------- Set a Mark
 

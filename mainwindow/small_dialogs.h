@@ -16,11 +16,6 @@ class QTreeView;
 class QComboBox;
 class QFileSystemModel;
 
-namespace quarlo_version {
-inline const QString version = QStringLiteral("5.3");
-// The program file's last modification in the user's date-time format.
-QString build_text();
-} // namespace quarlo_version
 
 // Help context of the "Set a Mark" question.
 constexpr int kSetMarkHelpContext = 179;

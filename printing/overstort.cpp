@@ -927,6 +927,7 @@ void Toverstort_Form::fill_chart()
         y << (s._start_flow + s._end_flow) / 2;
     }
     m_bars->setData(x, y, true);
+    show_bar_labels(x, y);
     // the bar width is a share of the mean distance between bars
     double step = 3600;
     if (x.size() > 1)
@@ -934,7 +935,44 @@ void Toverstort_Form::fill_chart()
     m_bars->setWidth(std::max(1.0, step * bar_width->value() / 100.0));
     flow_Chart->rescaleAxes();
     flow_Chart->xAxis->setRange(flow_Chart->xAxis->range().lower - step / 2, flow_Chart->xAxis->range().upper + step / 2);
+    make_room_for_bar_labels();
     flow_Chart->replot();
+}
+
+void Toverstort_Form::show_bar_labels(const QVector<double>& x, const QVector<double>& y)
+{
+    for (QCPItemText* label : m_bar_labels)
+        flow_Chart->removeItem(label);
+    m_bar_labels.clear();
+    if (!flow_chart_label_checkBox->isChecked())
+        return;
+    for (int i = 0; i < x.size(); ++i) {
+        auto* label = new QCPItemText(flow_Chart);
+        label->position->setCoords(x[i], y[i]);
+        // Upright, reading upwards from the top of its bar.
+        label->setRotation(-90);
+        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setPadding(QMargins(3, 0, 3, 0));
+        label->setText(FloatToStrFixed(y[i], 8, 4));
+        m_bar_labels.push_back(label);
+    }
+}
+
+void Toverstort_Form::make_room_for_bar_labels()
+{
+    int longest = 0;
+    for (const QCPItemText* label : m_bar_labels)
+        longest = std::max(longest, QFontMetrics(label->font()).horizontalAdvance(label->text()) + 6);
+    if (longest == 0)
+        return;
+    // The axis rectangle has its height once the chart is laid out for its present size.
+    flow_Chart->replot();
+    const int high = flow_Chart->axisRect()->height();
+    if (high <= 2 * longest)
+        return;
+    QCPRange r = flow_Chart->yAxis->range();
+    r.upper += r.size() * longest / double(high - longest);
+    flow_Chart->yAxis->setRange(r);
 }
 
 ReportInput Toverstort_Form::report_input() const

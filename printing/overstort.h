@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <array>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@ class QCheckBox;
 class QSlider;
 class QCustomPlot;
 class QCPBars;
+class QCPItemText;
 class T_MesuredData;
 class TVPEngine;
 class Toverstort_expl_Form;
@@ -106,6 +108,9 @@ private:
     void set_report_tabs();
     void build_tab_markers();
     void fill_chart();
+    // The mean flow over each bar while "Show Lables" is ticked, and the room above for it.
+    void show_bar_labels(const QVector<double>& x, const QVector<double>& y);
+    void make_room_for_bar_labels();
     // The logger's description with this window's parameters, as the report shows them.
     T_Device_Info calculation_description(const T_Device_Info& logger) const;
     QString no_levels_text(FlowLevelsMissing why) const;
@@ -153,5 +158,6 @@ private:
     QSlider* bar_width = nullptr;
     QCustomPlot* flow_Chart = nullptr;
     QCPBars* m_bars = nullptr;
+    std::vector<QCPItemText*> m_bar_labels; // owned by the chart
     QWidget* tab_panel = nullptr;
 };

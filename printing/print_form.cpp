@@ -1,6 +1,7 @@
 #include "print_form.h"
 
 #include "file_list.h"
+#include "font_color_dialog.h"
 #include "marker_template.h"
 #include "nice_preview.h"
 #include "tabledefine.h"
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -1376,20 +1376,13 @@ void Tprinting_form::choose_font()
     font.setPointSize(e->_fontsize);
     const TFontStyle s = FontStyleFromText(e->_fontstyle);
     font.setBold(s.bold), font.setItalic(s.italic), font.setUnderline(s.underline), font.setStrikeOut(s.strikeout);
-    QColor color = qcolor(e->_font_color);
+    TFontColorDialog dlg(font, qcolor(e->_font_color), this);
     _openfont_active = true;
-    platform::PromptRequest req;
-    req.title = QStringLiteral("Font");
-    req.custom = [&](QWidget* parent) {
-        QFontDialog dlg(font, parent);
-        if (dlg.exec() != QDialog::Accepted)
-            return int(platform::mrCancel);
-        font = dlg.selectedFont();
-        return int(platform::mrOk);
-    };
-    const int result = platform::prompts().ask(this, req).result;
+    const bool confirmed = platform::execModal(this, dlg);
     _openfont_active = false;
-    if (result == platform::mrOk) {
+    if (confirmed) {
+        font = dlg.selected_font();
+        const QColor color = dlg.selected_color();
         T_print_element styled = *e;
         styled._font_name = font.family();
         styled._fontsize = font.pointSize() > 0 ? font.pointSize() : e->_fontsize;

@@ -324,6 +324,8 @@ void TProgramming_Pages::buildEventPage()
 
     event_detection_group = makeGroup(event_log_tab, "event_detection_group", translated("event_detection_group", "Event Handling"));
     auto* g = new QGridLayout(event_detection_group);
+    // Closer rows leave the room of the dot lines under the two interval bars.
+    g->setVerticalSpacing(4);
     QWidget* p = event_detection_group;
     event_lbl = makeLabel(p, "event_lbl", translated("event_lbl", "Event Type"));
     event_type_combo = make<QComboBox>(p, "event_type_combo");

@@ -13,6 +13,7 @@
 #include "core/UnicodeFile.h"
 #include "core/WorkingDirHandler.h"
 #include "core/enter_keys.h"
+#include "core/grid_cell.h"
 #include "core/open_saved_file.h"
 #include "data/recording_kind.h"
 #include "device/Data_Handler.h"
@@ -95,6 +96,8 @@ QTableView* data_table(QWidget* parent, const char* name, QAbstractItemModel* mo
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->setTabKeyNavigation(false);
     v->setModel(model);
+    // Column 0 holds the row numbers, the grid's fixed column.
+    draw_grid_cell(v, 1);
     return v;
 }
 

@@ -14,6 +14,9 @@
 #include "export/conversion_question.h"
 #include "export/open_dialog_place.h"
 #include "export/text_converter_embeded.h"
+#include "core/logFile.h"
+#include "core/program_version.h"
+#include "core/WorkingDirHandler.h"
 #include "platform/opener.h"
 #include "platform/prompt.h"
 
@@ -661,3 +664,30 @@ TEST_F(ConverterWindowTest, APickedFormatIsNamedOnceAndMovesNoButton)
     EXPECT_TRUE(acted);
 }
 } // namespace
+
+// Making the converter opens its part of the log: two blank lines, its start
+// line with the version and the program file's date, the log folder, a blank.
+TEST_F(ConverterWindowTest, MakingTheConverterWritesItsStartLinesToTheLog)
+{
+    TLogFile::destroyInstance(); // a log of this test's data root
+    const QString logFile = TLogFile::getInstance().fileName();
+    {
+        Tembeded_text_converter w;
+    }
+    TLogFile::destroyInstance(); // writes what is queued
+    const QStringList lines = QString::fromLatin1(testenv::readFile(logFile)).split(QStringLiteral("\r\n"));
+    const QString start = QStringLiteral("\tConverter\t") + TLogFile::modeText(lNormal) +
+                          QStringLiteral("\t----------------------       Start Quarlo 5 Converter    Version: 5.3(") +
+                          quarlo_version::build_text() + QStringLiteral(") ---------------------------");
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(start); });
+    ASSERT_NE(at, lines.end()) << lines.join('\n').toStdString();
+    ASSERT_GE(at - lines.begin(), 2);
+    ASSERT_GE(lines.end() - at, 3);
+    const QString blank = QStringLiteral("\tConverter\t") + TLogFile::modeText(lNormal) + QLatin1Char('\t');
+    EXPECT_TRUE(at[-2].endsWith(blank)) << at[-2].toStdString();
+    EXPECT_TRUE(at[-1].endsWith(blank)) << at[-1].toStdString();
+    EXPECT_TRUE(at[1].endsWith(QStringLiteral("\t-\t") + TLogFile::modeText(lNormal) + QStringLiteral("\tLogfile : ") +
+                               TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/logs")))
+        << at[1].toStdString();
+    EXPECT_TRUE(at[2].endsWith(blank)) << at[2].toStdString();
+}

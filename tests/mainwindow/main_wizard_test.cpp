@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSlider>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -706,6 +707,47 @@ TEST_F(MainWizardTest, DetectionIntervalAboveTheLoggersLimitShowsAHintAndDotsFol
         bar->setValue(0);
         EXPECT_EQ(dots->_anz(), 16);
     }
+}
+
+// The programming pages' interval track bars carry their dot lines as the
+// wizard's do: in the bar's own group, on the face colour, one dot fewer per
+// step to the right, and also where the page holds a position back.
+TEST_F(MainWizardTest, ProgrammingIntervalBarsCarryDotLinesThatFollowThem)
+{
+    open();
+    tick("Fix_saveInterval_check", true);
+    tick("enable_eventcontrol", true);
+    tick("enable_rec_intervall_check", true);
+    const struct {
+        const char *bar, *line, *group;
+    } bars[] = {{"fixedintervall_tracker", "fixed_visual", "fxed_interval_box"},
+                {"eventdetect_intervall_tracker", "eventdetect_visual", "event_detection_group"},
+                {"recording_intervall_tracker", "recintervall_visual", "event_detection_group"}};
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.line);
+        auto* bar = find<QSlider>(b.bar);
+        auto* line = find<QWidget>(b.group)->findChild<T_Visual_Interval*>(QLatin1String(b.line));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->_backcolor, bar->palette().color(QPalette::Button));
+        EXPECT_EQ(line->_linecolor, QColor(Qt::black));
+        EXPECT_EQ(line->_pointcolor, QColor(255, 0, 0));
+        QTest::keyClick(bar, Qt::Key_Home);
+        EXPECT_EQ(line->_anz(), 16);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(bar, Qt::Key_Right);
+        EXPECT_EQ(line->_anz(), 13);
+        // Without the long interval the fixed bar stops at 12 hours, position 14.
+        QTest::keyClick(bar, Qt::Key_End);
+        EXPECT_EQ(bar->value(), 14);
+        EXPECT_EQ(line->_anz(), 2);
+        const QImage drawn = line->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(10, line->height() / 2 - 2), QColor(255, 0, 0)) << "the first dot";
+    }
+    // The wizard's lines draw on white in the same colours.
+    auto* wizard_line = find<T_Visual_Interval>("wiz_fixedintervall_tracker_dots");
+    EXPECT_EQ(wizard_line->_backcolor, QColor(Qt::white));
+    EXPECT_EQ(wizard_line->_linecolor, QColor(Qt::black));
+    EXPECT_EQ(wizard_line->_pointcolor, QColor(255, 0, 0));
 }
 
 } // namespace

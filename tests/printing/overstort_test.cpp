@@ -799,3 +799,38 @@ TEST_F(FlowWindow, ValueThreeInMwsIsReadInTheWaterItsDensityFieldShows)
     }
     press = bar;
 }
+
+// "Show Lables" writes each bar's mean flow over it, turned upright, exactly
+// while the box is ticked, also after the next calculation.
+TEST_F(FlowWindow, ShowLabelsMarksEveryBarWithItsMeanFlowWhileTicked)
+{
+    calculate();
+    auto* chart = form->findChild<QCustomPlot*>("flow_Chart");
+    auto* box = form->findChild<QCheckBox*>("flow_chart_label_checkBox");
+    const auto shown = [chart] {
+        std::vector<QCPItemText*> labels;
+        for (int i = 0; i < chart->itemCount(); ++i)
+            if (auto* t = qobject_cast<QCPItemText*>(chart->item(i)); t && t->visible())
+                labels.push_back(t);
+        return labels;
+    };
+    EXPECT_TRUE(shown().empty());
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isChecked());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto labels = shown();
+        ASSERT_EQ(labels.size(), form->segments().size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const T_Flow_Segement& s = form->segments()[i];
+            const double mean = (s._start_flow + s._end_flow) / 2;
+            EXPECT_EQ(labels[i]->text(), FloatToStrFixed(mean, 8, 4));
+            EXPECT_EQ(labels[i]->rotation(), -90);
+            EXPECT_NEAR(labels[i]->position->value(), mean, 1e-9);
+            EXPECT_NEAR(labels[i]->position->key(), QCPAxisTickerDateTime::dateTimeToKey(FromTDateTime(s._start_time)), 1e-3);
+        }
+        calculate();
+    }
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(shown().empty());
+}

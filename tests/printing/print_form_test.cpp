@@ -29,6 +29,9 @@
 #include <QDialogButtonBox>
 #include <QComboBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -1811,4 +1814,79 @@ TEST_F(PrintForm, WithoutAPrinterThePaperChosenIsThePageAndThePdf)
         EXPECT_NEAR(info.width, c.width_pt, 1.0);
         EXPECT_NEAR(info.height, c.height_pt, 1.0);
     }
+}
+
+// The font command of a text box and of a table opens on the element's font
+// name, size, style and colour; OK takes all four, Cancel none.
+TEST_F(PrintForm, FontCommandOpensOnTheElementsFontAndColourAndTakesAllFour)
+{
+    struct FontAnswer : platform::PromptService {
+        Tprinting_form* form = nullptr;
+        QFont choice;
+        QString colour;
+        bool confirm = true;
+        QFont opened;
+        QString openedColour;
+        bool flagWhileShown = false;
+        platform::PromptAnswer ask(QWidget* parent, const platform::PromptRequest&) override
+        {
+            auto* dialog = parent->findChild<QDialog*>("font_dialog");
+            if (!dialog)
+                return {platform::mrCancel, {}};
+            flagWhileShown = form->_openfont_active;
+            auto* fonts = dialog->findChild<QFontDialog*>();
+            auto* colours = dialog->findChild<QComboBox*>("font_color_combo");
+            opened = fonts->currentFont();
+            openedColour = colours->currentText();
+            if (confirm) {
+                fonts->setCurrentFont(choice);
+                colours->setCurrentIndex(colours->findText(colour));
+            }
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+            return {dialog->result() == QDialog::Accepted ? platform::mrOk : platform::mrCancel, {}};
+        }
+    };
+    auto answer = std::make_shared<FontAnswer>();
+    answer->form = form.get();
+    platform::setPromptService(answer);
+    const struct {
+        const char *add, *button;
+    } kinds[] = {{"new_text_btn", "textfont_btn"}, {"new_table_btn", "tablefont_btn"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.add);
+        click(k.add);
+        const QString name = form->act_name();
+        QFont chosen(QStringLiteral("Liberation Serif"), 14);
+        chosen.setBold(true);
+        chosen.setItalic(true);
+        answer->choice = chosen;
+        answer->colour = QStringLiteral("Red");
+        answer->confirm = true;
+        click(k.button);
+        EXPECT_TRUE(answer->flagWhileShown);
+        EXPECT_FALSE(form->_openfont_active);
+        const T_print_element* e = nullptr;
+        for (const auto& el : form->elements())
+            if (el->_name == name)
+                e = el.get();
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->_font_name, "Liberation Serif");
+        EXPECT_EQ(e->_fontsize, 14);
+        EXPECT_EQ(e->_fontstyle, "1100");
+        EXPECT_EQ(e->_font_color, TColor(0x0000FF));
+        QWidget* shown = form->control(name);
+        EXPECT_EQ(shown->palette().color(QPalette::Text), QColor(Qt::red));
+        EXPECT_EQ(shown->font().family(), "Liberation Serif");
+
+        // Opened again, it shows what was taken; Cancel keeps it.
+        answer->confirm = false;
+        click(k.button);
+        EXPECT_EQ(answer->opened.family(), "Liberation Serif");
+        EXPECT_EQ(answer->opened.pointSize(), 14);
+        EXPECT_TRUE(answer->opened.bold() && answer->opened.italic());
+        EXPECT_EQ(answer->openedColour, "Red");
+        EXPECT_EQ(e->_font_color, TColor(0x0000FF));
+    }
+    platform::setPromptService(prompts);
 }

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <typeinfo>
+
 using viewertest::ViewerTest;
 
 TEST_F(ViewerTest, LoadingDocksOneTablePerRecording)
@@ -308,4 +310,70 @@ TEST_F(ViewerTest, TheDockedTableShowsItsHeaderRowsWholeAtTheDocksStartingHeight
             << "row " << row << " (" << header->item(row, 4)->text().toStdString() << ") at " << cell.y() << ".."
             << cell.bottom() << " of " << header->viewport()->height();
     }
+}
+
+// The data grids mark the current row and column light blue in black, paint
+// every other cell white in grey and the current cell in the window colours,
+// with the text right-aligned before one blank; the marks move with the
+// current cell, by click and by key.
+TEST_F(ViewerTest, DataGridsMarkTheCurrentRowAndColumnAndAlignValuesRight)
+{
+    Tnew_viewer_form v;
+    v.findChild<QCheckBox*>("floating_CheckBox")->setChecked(true);
+    v.load_file_from_main(wz5("a.WZ5", 111, 0x000A));
+    v.table_generator().add_table(0, true);
+    Tany_table_from* w = v.table_generator().find(0);
+    ASSERT_TRUE(w);
+    w->resize(700, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* grid = w->findChild<QTableView*>("data_grid");
+    ASSERT_TRUE(grid);
+    const QColor blue(174, 215, 255), base = grid->palette().color(QPalette::Base);
+    QImage image;
+    const auto look = [&](int row, int col) {
+        const QRect r = grid->visualRect(grid->model()->index(row, col));
+        return image.pixelColor(r.left() + 1, r.top() + 1);
+    };
+    const auto take = [&] { image = grid->viewport()->grab().toImage(); };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 4)).center());
+    take();
+    EXPECT_EQ(look(1, 4), base) << "the current cell";
+    EXPECT_EQ(look(1, 5), blue) << "its row";
+    EXPECT_EQ(look(2, 4), blue) << "its column";
+    EXPECT_EQ(look(2, 5), QColor(Qt::white));
+    EXPECT_NE(look(1, 0), blue) << "the row numbers are the grid's own";
+    // Ink of a value: black in the marked row, grey elsewhere, ending one blank before the right edge.
+    const auto ink = [&](int row, int col) {
+        const QRect r = grid->visualRect(grid->model()->index(row, col));
+        int darkest = 255, right = -1;
+        for (int x = r.left() + 1; x < r.right(); ++x)
+            for (int y = r.top() + 1; y < r.bottom(); ++y) {
+                const int g = qGray(image.pixel(x, y));
+                if (g < 200)
+                    right = std::max(right, x);
+                darkest = std::min(darkest, g);
+            }
+        return std::pair{darkest, r.right() - right};
+    };
+    const int blank = grid->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    const auto [rowInk, rowGap] = ink(1, 5);
+    const auto [otherInk, otherGap] = ink(2, 5);
+    EXPECT_LT(rowInk, 60);
+    EXPECT_GT(otherInk, 90);
+    EXPECT_LT(otherInk, 200);
+    EXPECT_GE(rowGap, blank);
+    EXPECT_LE(rowGap, blank + 4);
+    EXPECT_NEAR(rowGap, otherGap, 1);
+
+    QTest::keyClick(grid, Qt::Key_Down);
+    take();
+    EXPECT_EQ(look(2, 4), base);
+    EXPECT_EQ(look(1, 5), QColor(Qt::white)) << "the old row is plain again";
+    EXPECT_EQ(look(2, 5), blue);
+    EXPECT_EQ(look(0, 4), blue);
+    // The water-level grid paints the same way.
+    auto* levels = w->findChild<QTableView*>("wl_grid");
+    ASSERT_TRUE(levels);
+    EXPECT_EQ(typeid(*levels->itemDelegate()), typeid(*grid->itemDelegate()));
 }

@@ -1,0 +1,66 @@
+#include "font_color_dialog.h"
+
+#include "core/ColorText.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+QIcon swatch(const QColor& c)
+{
+    QPixmap p(16, 12);
+    p.fill(c);
+    return QIcon(p);
+}
+} // namespace
+
+TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("font_dialog"));
+    setWindowTitle(QStringLiteral("Font"));
+    auto* column = new QVBoxLayout(this);
+    m_font = new QFontDialog(font, this);
+    m_font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    m_font->setWindowFlags(Qt::Widget);
+    m_font->setSizeGripEnabled(false);
+    column->addWidget(m_font, 1);
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Color:"), this);
+    m_color = new QComboBox(this);
+    m_color->setObjectName(QStringLiteral("font_color_combo"));
+    label->setBuddy(m_color);
+    for (const TNamedColor& c : basic_colors())
+        m_color->addItem(swatch(c.color), c.name, c.color);
+    int shown = m_color->findData(color);
+    if (shown < 0) {
+        // A colour from a template that is none of the sixteen stays choosable as it is.
+        m_color->addItem(swatch(color), QStringLiteral("Custom"), color);
+        shown = m_color->count() - 1;
+    }
+    m_color->setCurrentIndex(shown);
+    row->addWidget(label);
+    row->addWidget(m_color);
+    row->addStretch(1);
+    column->addLayout(row);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+}
+
+QFont TFontColorDialog::selected_font() const
+{
+    return m_font->currentFont();
+}
+
+QColor TFontColorDialog::selected_color() const
+{
+    return m_color->currentData().value<QColor>();
+}
