@@ -57,6 +57,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 class TClickLabel : public QLabel {
 public:
@@ -1338,9 +1339,19 @@ bool Tsite_info_form::degree_key(QLineEdit* edit, const QKeyEvent& key)
         show();
         return true;
     }
+    if (entry.edit && entry.fraction && key.key() == Qt::Key_Backspace) {
+        // Backspace over the mark: the whole number is typed on, as before the mark.
+        entry.fraction = false;
+        entry.digits = std::exchange(entry.whole, QString());
+        show();
+        return true;
+    }
     if (text.size() != 1)
         return false;
     const QChar c = text.front();
+    // A number has one decimal mark: a second one would end the entry, and the next digit begin the degrees again.
+    if (entry.fraction && site_info_view::is_decimal_mark(c))
+        return true;
     if (entry.fraction && c.isDigit()) {
         if (entry.digits.size() < site_info_view::fraction_places({entry.start, entry.length, QString()}))
             entry.digits += c;

@@ -715,7 +715,8 @@ TEST_F(LocaleRoad, DegreesTypedByKeysAreTakenAsTypedAndOutOfRangeIsRefused)
 // the field holds the digits typed, never mixed with those it showed (by hand: 12° 15' = 12.25,
 // 8° 3' = 8.05, 8° 15' 5" = 8.251389); a decimal mark of either habit in the degrees or minutes makes
 // them a decimal number (47,5° = 47.5, 30,5' = 48° 30' 30" = 48.508333), never digits moved into the
-// seconds; minutes beyond 59 are refused by name and nothing is stored.
+// seconds (a second mark adds nothing, Backspace over the mark goes back to the whole number: 4,<-5
+// is 045° 00' = 45); minutes beyond 59 are refused by name and nothing is stored.
 TEST_F(LocaleRoad, DigitsTypedAfterAClickReplaceWhatTheDegreeFieldHeld)
 {
     const QString sep = FormatSettings().DecimalSeparator;
@@ -747,6 +748,10 @@ TEST_F(LocaleRoad, DigitsTypedAfterAClickReplaceWhatTheDegreeFieldHeld)
         {"latitudeDegree_edit", 5, "30,5", "48.508333|8.25"},
         {"latitudeDegree_edit", 0, "47,123456789", "47.123457|8.25"},
         {"latitudeDegree_edit", 0, "47,58\b", "47.5|8.25"},
+        // A second mark adds nothing; Backspace over the mark takes the whole number up again.
+        {"latitudeDegree_edit", 0, "47,5,5", "47.55|8.25"},
+        {"latitudeDegree_edit", 0, "47,,5", "47.5|8.25"},
+        {"latitudeDegree_edit", 0, "4,\b5", "45.0|8.25"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " at " + std::to_string(c.at) + " typed " + c.keys);
