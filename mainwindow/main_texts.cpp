@@ -1,6 +1,7 @@
 #include "main_texts.h"
 
 #include "QUARLO_MAIN.h"
+#include "caption_targets.h"
 #include "observers.h"
 
 #include "core/IniHandler.h"
@@ -395,60 +396,6 @@ template <std::size_t N> QStringList texts(const ListItem (&items)[N])
     return out;
 }
 
-// Controls this window builds under a name of their own: the caption of the first name reaches
-// the control of the second.
-const std::pair<const char*, const char*> kBuiltAs[] = {
-    // the wizard's step buttons
-    {"wiz_back1_btn", "wiz_back_btn9"},
-    {"wiz_back_2", "wiz_back_btn2"},
-    {"wiz_back_3", "wiz_back_btn3"},
-    {"wiz_back_4", "wiz_back_btn4"},
-    {"wiz_back_5", "wiz_back_btn5"},
-    {"wiz_back_6", "wiz_back_btn6"},
-    {"wiz_back_7", "wiz_back_btn7"},
-    {"wiz_back_8", "wiz_back_btn8"},
-    {"wiz_back_10", "wiz_back_btn10"},
-    {"wiz_back_11", "wiz_back_btn11"},
-    {"wiz_back_12", "wiz_back_btn12"},
-    {"next1", "wiz_next_btn1"},
-    {"next2", "wiz_next_btn2"},
-    {"next3", "wiz_next_btn3"},
-    {"next4", "wiz_next_btn5"},
-    {"next5", "wiz_next_btn6"},
-    {"next6", "wiz_next_btn7"},
-    {"next7", "wiz_next_btn8"},
-    {"wiz_write_simple_btn", "wiz_write_btn4"},
-    {"write_event_without_wl", "wiz_write_btn9"},
-    {"wiz_write_wl_config_btn", "wiz_write_btn10"},
-    {"wiz_write_overstort_btn", "wiz_write_btn11"},
-    {"wiz_write_overstort_btn", "wiz_write_btn12"},
-    {"wiz_continue_advanced_settings_btn", "wiz_advanced_btn"},
-    {"wiz_edit_dev_id_btn", "wiz_dev_id_btn"},
-    {"wiz_set_strt_time_btn", "wiz_now_btn"},
-    {"wiz_read_time_again_btn", "wiz_read_clock_btn"},
-    {"WIZ_reference_level_lbl", "reference_level_lbl"},
-    {"WIZ_Water_Surface_lbl", "Water_Surface_lbl"},
-    {"WIZ_sea_level_lbl", "sea_level_lbl"},
-    {"wiz_update_comlist_btn", "update_list_btn"},
-    // the programming pages
-    {"sel_all_btn", "select_all_btn"},
-    {"start_rec_Group", "start_group"},
-    {"logging_mode_groupbox", "logging_mode_group"},
-    {"logging_table_edit_Sheet", "logging_table_page"},
-    {"logarithmic_sheet", "logarithmic_page"},
-    {"sel_table_item_Sheet", "selected_item_sheet"},
-    {"count_title", "count_lbl"},
-    {"intervall_title", "intervall_lbl"},
-    {"total_time_title", "total_lbl"},
-    {"total_summary", "total_group"},
-    {"total_running_time_title", "running_title"},
-    {"required_memory_title", "memory_title"},
-    {"reset_loggingtable_btn", "reset_table_btn"},
-    {"target_interval_title", "target_intervall_lbl"},
-    {"target_time_title", "target_time_lbl"},
-    {"calc_exponent_btn", "calc_btn"},
-};
-
 // The window's objects by name, gathered in one walk of its tree: a walk per caption cost the
 // captions times the objects at each showing of the window and each change of language.
 class Controls {
@@ -459,7 +406,7 @@ public:
         for (QObject* o : f.findChildren<QObject*>())
             if (!o->objectName().isEmpty())
                 f_named[o->objectName()].append(o);
-        for (const auto& [name, built] : kBuiltAs)
+        for (const auto& [name, built] : kCaptionBuiltAs)
             f_named[QLatin1String(name)].append(f_named.value(QLatin1String(built)));
     }
     QList<QObject*> operator()(const char* name) const
