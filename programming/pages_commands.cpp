@@ -440,6 +440,9 @@ void TProgramming_Pages::load_configuration()
 
 void TProgramming_Pages::show_device_configuration()
 {
+    // A whole set-up is shown: no pressure on the pages is one typed in mWs any longer, so the
+    // density it brings must not turn the heights typed before into its pressures.
+    f_typed_in_mws.clear();
     const bool ignored = ignore_trackbar;
     ignore_trackbar = true;
     show_rain_catcher_cup();

@@ -322,6 +322,11 @@ void TProgramming_Pages::apply_device_logging_options()
         break;
     case Choice::Untouched: break;
     }
+    // A logger without manual start shows none: no earlier logger's stands on the table page.
+    if (!d.manual_start_allowed())
+        for (QCheckBox* box : {hand_start_check_simple_logging, hand_start_check_table_logging,
+                               enable_delay_check_simple_logging, enable_delay_check_table_logging})
+            box->setChecked(false);
     if (f_logging_mode_allowed == lmTable) {
         TLogFile::getInstance().addEvent(catNone, lNormal, QStringLiteral("logging mode table allowed"));
         if (!d.write_logging_table()) {

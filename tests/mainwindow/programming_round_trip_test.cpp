@@ -1722,16 +1722,30 @@ TEST_F(WizardRoad, ALoggersManualStartShowsOnTheTableLoggingPage)
         EXPECT_FALSE(pages().start_meas_ComboBox2->isEnabled());
         EXPECT_TRUE(pages().enable_delay_check_table_logging->isEnabled());
     }
-    sim->withLogger([](quarlo_sim::SimLogger& s) {
-        s.state().parameters[5] = word(60, 0);
-        s.state().coefficients[107] = 0.0f;
-        return 0;
-    });
-    rescan();
-    ASSERT_FALSE(HasFatalFailure());
-    SCOPED_TRACE("no manual start");
-    shown(false, QTime(0, 0));
-    EXPECT_TRUE(pages().start_meas_ComboBox2->isEnabled());
+    // The next logger: the same kind without manual start, and a group 8 logger recording by table,
+    // whose table page has the boxes and no manual start.
+    for (const int group : {8, 6}) {
+        SCOPED_TRACE(group == 6 ? "no manual start" : "group 8 by table");
+        sim->withLogger([group](quarlo_sim::SimLogger& s) {
+            s.state().group = std::uint8_t(group);
+            s.state().parameters[7] = word(group == 8 ? 66 : 1);
+            // A group 8 logger's own manual-start fields mean nothing: left as they were.
+            if (group == 6) {
+                s.state().parameters[5] = word(60, 0);
+                s.state().coefficients[107] = 0.0f;
+            }
+            return 0;
+        });
+        rescan();
+        ASSERT_FALSE(HasFatalFailure());
+        if (group == 8)
+            ASSERT_TRUE(w->dev_page_control->isTabVisible(w->dev_page_control->indexOf(pages().Table_logging_sheet)));
+        for (const char* box : {"hand_start_check_table_logging", "enable_delay_check_table_logging"})
+            EXPECT_FALSE(find<QCheckBox>(box)->isChecked()) << box;
+        EXPECT_TRUE(pages().start_meas_ComboBox2->isEnabled());
+        if (group == 6)
+            shown(false, QTime(0, 0));
+    }
 }
 
 // A logger with the long-interval firmware recording once a day: the wizard's interval shows the

@@ -675,6 +675,50 @@ TEST_F(TypedValuesRoundTrip, APressureTypedInMwsKeepsItsNumberWhenTheDensityChan
     EXPECT_EQ(hexBytes(got.at(trigger2)), hexBytes(f0_05432));
 }
 
+// A height of water typed in mWs belongs to the set-up it was typed into: a wizard write cancelled
+// and a configuration file loaded bring back their own trigger and density, and the 5 typed
+// there is not worked again at the density they bring.
+TEST_F(TypedValuesRoundTrip, ASetUpShownAgainDropsAPressureTypedInMws)
+{
+    connectLogger(pressureLogger);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = cfg->base + QStringLiteral("/logger_as_read.xml");
+    driving->pushPath(path);
+    w->findChild<QAction*>(QStringLiteral("SaveConfiguration1"))->trigger();
+    changeUnits({{"pressure_combo", "mWs"}}, false);
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"wizard write cancelled",
+         [&] {
+             windows->wizard->set_step(7);
+             for (const Typed t : {Typed{"WIZ_valu1_ed", "5"}}) {
+                 type(t);
+                 leave(t);
+             }
+             windows->wizard->set_step(10);
+             for (const Typed t : {Typed{"WIZ_density_ed", "1020"}}) {
+                 type(t);
+                 leave(t);
+             }
+             driving->pushResult(platform::mrCancel);
+             find<QPushButton>("wiz_write_btn10")->click();
+         }},
+        {"configuration file loaded", [&] {
+             for (const Typed t : {Typed{"valu1_ed", "5"}, Typed{"density_ed", "1020"}}) {
+                 type(t);
+                 leave(t);
+             }
+             driving->pushPath(path);
+             w->findChild<QAction*>(QStringLiteral("LoadConfiguration1"))->trigger();
+         }}};
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
+        road();
+        const std::map<int, Bytes4> got = write();
+        EXPECT_EQ(hexBytes(got.at(trigger1)), hexBytes(single(0.12345f)));
+        EXPECT_EQ(hexBytes(got.at(105)), hexBytes(single(1000.0f)));
+    }
+}
+
 TEST_F(TypedValuesRoundTrip, WhatTheUserTypedIsWhatTheLoggerGets)
 {
     const QString only = qEnvironmentVariable("QUARLO_CASE");
