@@ -894,18 +894,21 @@ void Tconfig_Form::show_delay_value()
 
 void Tconfig_Form::fill_com_list(const std::vector<std::pair<QString, int>>& ports)
 {
+    // A port that comes or goes while the dialog is open leaves the user's choice there, not yet stored.
+    const QListWidgetItem* chosen = isVisible() ? com_list->currentItem() : nullptr;
+    const std::optional<int> kept = chosen && chosen->isSelected() ? std::optional(port_number_of(chosen)) : std::nullopt;
     com_list->clear();
     // The ports show by their device paths, as in the wizard; the number stays behind each row.
     for (const auto& [name, number] : ports) {
         auto* row = new QListWidgetItem(name.isEmpty() ? QString::number(number) : name, com_list);
         row->setData(Qt::UserRole, number);
     }
-    select_preferred_port();
+    select_preferred_port(kept);
 }
 
-void Tconfig_Form::select_preferred_port()
+void Tconfig_Form::select_preferred_port(std::optional<int> port)
 {
-    const int preferred = TIniHandler::getInstance().PREFERRED_COM();
+    const int preferred = port.value_or(TIniHandler::getInstance().PREFERRED_COM());
     com_list->setCurrentRow(-1);
     com_list->clearSelection();
     for (int row = 0; row < com_list->count(); ++row)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -81,7 +82,8 @@ protected:
 
 private:
     void show_delay_value();
-    void select_preferred_port();
+    // Selects `port` (else the stored preferred port) when listed, nothing otherwise.
+    void select_preferred_port(std::optional<int> port = std::nullopt);
     void build();
     void translate_and_load();
     // The radio groups, boxes, texts and filter from the stored settings.

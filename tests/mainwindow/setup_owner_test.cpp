@@ -8,6 +8,7 @@
 
 #include "driving_prompts.h"
 #include "logger_window.h"
+#include "modal.h"
 
 #include "core/FormatSettings.h"
 #include "core/YUtils.h"
@@ -27,6 +28,7 @@
 #include "programming/programming_pages.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
@@ -723,6 +725,11 @@ protected:
                 answer();
         };
     }
+    int lines_with(const QString& text)
+    {
+        const std::lock_guard lock(log.mutex);
+        return int(std::count_if(log.lines.begin(), log.lines.end(), [&](const QString& l) { return l.contains(text); }));
+    }
     Logger b = loggerB();
     std::shared_ptr<PromptHook> hook;
 };
@@ -824,6 +831,88 @@ INSTANTIATE_TEST_SUITE_P(Commands, PluggedWhileAsked,
                          ::testing::Values(AskingCase{"Write", "Confirm Device Configuration", true},
                                            AskingCase{"Calibration", "Incorrect Device Calibration", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The cable of the logger a write was confirmed for is pulled under the open confirmation and B takes its
+// place (the port that comes next gets its number): OK writes nothing to B and says so; B is listed after.
+TEST_F(WhileOpen, AWriteConfirmedForALoggerPulledMeanwhileReachesNoOther)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_NO_FATAL_FAILURE(type_setup());
+    platform::setPromptService(hook);
+    hook->title = QStringLiteral("Confirm Device Configuration");
+    hook->during = [this] {
+        log.clear();
+        ASSERT_NO_FATAL_FAILURE(add_logger(b));
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("serial/parallel port device connected")); }));
+        sims.erase(sims.begin());
+        paths.removeFirst();
+        ports.erase(ports.begin());
+        ports.front().number = platform::extraPortBase;
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return w->f_Port_List.size() == 1; }));
+        sims.front()->clearRequests();
+    };
+    press(w->Writeconfiguration1);
+    // The scan after the write lists B alone.
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during && log.contains(QStringLiteral("ORVELT DEVICE")); }))
+        << status().toStdString() << " | " << told().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->device_listview->topLevelItemCount() == 1; }));
+    QTest::qWait(200);
+    EXPECT_TRUE(writes().empty()) << told().toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("was not written"))) << told().toStdString();
+    EXPECT_EQ(w->A_Device_Handler->device().SN(), b.serial);
+}
+
+// Two ports plugged under one question are looked at by one scan once it is answered.
+TEST_F(WhileOpen, TwoPortsPluggedUnderOneQuestionAreScannedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    platform::setPromptService(hook);
+    hook->title = QStringLiteral("Confirm Device Configuration");
+    hook->during = [this] {
+        log.clear();
+        for (int i = 0; i < 2; ++i) {
+            Logger other = b;
+            other.serial += i;
+            ASSERT_NO_FATAL_FAILURE(add_logger(other));
+            ASSERT_TRUE(waitUntil([&] { return lines_with(QStringLiteral("serial/parallel port device connected")) == i + 1; }));
+        }
+    };
+    prompts->pushResult(platform::mrCancel);
+    press(w->Writeconfiguration1);
+    ASSERT_TRUE(waitUntil([&] { return quiet() && !hook->during && w->device_listview->topLevelItemCount() == 3; }))
+        << status().toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(lines_with(QStringLiteral("ORVELT DEVICE : COM [%1]").arg(platform::extraPortBase)), 1);
+}
+
+// A port plugged while Settings is open keeps the port the user chose there: OK stores that one.
+TEST_F(WhileOpen, APortPluggedWhileSettingsIsOpenKeepsThePortChosenThere)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_A());
+    ASSERT_NO_FATAL_FAILURE(add_logger(b));
+    ASSERT_TRUE(waitUntil([&] { return quiet() && w->f_Port_List.size() == 2; }));
+    TIniHandler::getInstance().PREFERRED_COM(platform::extraPortBase);
+    bool acted = false;
+    testenv::onNextModal([&](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("com_list"));
+        auto* only = modal->findChild<QCheckBox*>(QStringLiteral("enable_default_com"));
+        ASSERT_TRUE(list && only);
+        only->click();
+        QListWidgetItem* second = list->item(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
+        ASSERT_TRUE(second->isSelected());
+        Logger c = b;
+        c.serial = 3003;
+        ASSERT_NO_FATAL_FAILURE(add_logger(c));
+        ASSERT_TRUE(waitUntil([&] { return list->count() == 3; }));
+        acted = true;
+        modal->findChild<QPushButton*>(QStringLiteral("ok_btn"))->click();
+    });
+    w->findChild<QAction*>(QStringLiteral("General1"))->trigger();
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(TIniHandler::getInstance().PREFERRED_COM(), platform::extraPortBase + 1);
+}
 
 } // namespace setup_owner
 
