@@ -7,6 +7,7 @@
 #include "key_edits.h"
 #include "logger_values.h"
 #include "main_fixture.h"
+#include "modal.h"
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
@@ -1558,4 +1559,35 @@ TEST_F(LocaleRoad, AStartInThePastIsNamedInTheConfirmationBeforeItIsWritten)
     prompts->pushResult(platform::mrCancel);
     press("write_2_btn");
     EXPECT_FALSE(hasRow(past, QString()));
+}
+
+// Settings' OK with nothing changed re-captions the pages' lists; the memory mode and the event type
+// they show stay, so the next write keeps the logger's linear memory and its record mode 5 (a fixed
+// interval and "On @ Value1 / Off @ Value2" on channel 1).
+TEST_F(LocaleRoad, SettingsOkKeepsTheMemoryModeAndEventTypeTheNextWriteSends)
+{
+    const Item5 mode{0x00, 0x05, 0x02, 0x00, 0x00};
+    connectLogger({5, 0x0007, [&](quarlo_sim::SimLogger& s) {
+                       // The status's endless-memory bit is clear: linear memory.
+                       s.state().parameters[7] = mode;
+                       s.state().parameters[9] = longword(60);
+                       s.state().parameters[6] = word(10, 60, 1);
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(find<QRadioButton>("dev_mem_group_1")->isChecked());
+    ASSERT_EQ(find<QComboBox>("event_type_combo")->currentIndex(), 1);
+    testenv::onNextModal([](QWidget* settings) {
+        if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
+            ok->click();
+    });
+    press("General1");
+    EXPECT_TRUE(find<QRadioButton>("dev_mem_group_1")->isChecked());
+    EXPECT_EQ(find<QComboBox>("event_type_combo")->currentIndex(), 1);
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(1) && got.parameters.count(7));
+    EXPECT_EQ(got.parameters.at(1).back()[0], bus::memLinear);
+    EXPECT_EQ(hex(got.parameters.at(7).back()), hex(mode));
 }
