@@ -287,9 +287,11 @@ void Tmain_Form::read_device_clock_and_status()
         dev.Device_Time = YDateTime::GsmTimeToDateTime(seconds);
         dev_time->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), dev.Device_Time));
         const bool off = online::clock_is_off(dev.Device_Time, Now());
+        // Told once as the clock turns red: an online tick does not tick again a box the user unticked.
+        const bool was_off = dev_time->property("clockOff").toBool();
         dev_time->setStyleSheet(off ? QStringLiteral("color:red") : QStringLiteral("color:black"));
         dev_time->setProperty("clockOff", off);
-        if (off)
+        if (off && !was_off)
             for (const auto& hook : on_clock_off)
                 hook();
     }

@@ -122,6 +122,7 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         f_pages->take_table_of_contents(f_main.contents_show_setup());
         f_conductivity->show_conductivity_settings();
     });
+    main.on_clock_off.push_back([this] { f_pages->show_clock_off(); });
     main.note_setup_before_contents = [this] { f_pages->note_setup_before_contents(); };
     main.keep_unwritten_setup = [this] { return f_pages->keep_unwritten_setup(); };
     main.setup_written = [this] { f_pages->setup_written(); };

@@ -160,6 +160,17 @@ void TProgramming_Pages::show_sync_clock()
     synch_clock_check->setChecked(device().syncClock);
 }
 
+void TProgramming_Pages::show_clock_off()
+{
+    if (synch_clock_check->isChecked())
+        return;
+    const bool own = f_shown_base && !holds_unwritten_setup();
+    synch_clock_check->setChecked(true);
+    // The program's tick is no set-up of the user's: a later table of contents asks nothing for it.
+    if (own)
+        f_shown_setup = held_setup(*f_shown_base);
+}
+
 void TProgramming_Pages::show_fixed_interval()
 {
     const T_Device& d = device();

@@ -110,6 +110,8 @@ public:
     void refresh_from_device();
     void show_device_memory();
     void show_sync_clock();
+    // The logger's clock is off the PC clock: the next write sets it.
+    void show_clock_off();
     void show_fixed_interval();
     void show_record_start_time();
     void show_event_logging();

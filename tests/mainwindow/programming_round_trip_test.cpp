@@ -1165,6 +1165,27 @@ TEST_F(RoundTrip, WhatTheLoggerCannotTakeIsRefusedAndNothingIsSent)
     }
 }
 
+// A logger's clock an hour ahead is shown red and ticks the clock setting; the write from the
+// pages then sets the logger's clock to the desktop's wall clock.
+TEST_F(RoundTrip, AClockShownOffIsSetByTheNextWrite)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       s.state().clock = loggerTime(QDate::currentDate(), QTime::currentTime()) + 3600;
+                       s.state().clockSetAt = std::chrono::steady_clock::now();
+                       s.state().clockRunning = true;
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(w->dev_time->styleSheet().contains(QLatin1String("red")));
+    EXPECT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
+    tick("Fix_saveInterval_check", true);
+    frame("fixed_intervall", 60);
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const auto clock = sim->withLogger([](quarlo_sim::SimLogger& s) { return std::int64_t(s.loggerTime()); });
+    EXPECT_LE(std::abs(clock - std::int64_t(loggerTime(QDate::currentDate(), QTime::currentTime()))), 10);
+}
+
 // ---- under the desktop's locale ------------------------------------------------
 // Run by ctest under de_DE, fr_FR, de_CH and en_US (QUARLO_TEST_LOCALE): typed with the
 // separator the user's settings show, or with "." where the hand or the keypad types it.
