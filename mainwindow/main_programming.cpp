@@ -11,6 +11,7 @@
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "device/Channel_List_Observer.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "device/programming_services.h"
@@ -123,6 +124,13 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         f_conductivity->show_conductivity_settings();
     });
     main.on_clock_off.push_back([this] { f_pages->show_clock_off(); });
+    // A channel ticked or unticked in any list changes what the memory holds and the mean-value hint.
+    main.message_hooks.push_back([this](const platform::Message& m) {
+        if (m.msg != platform::WM_CHANNEL_LIST_CHANGED || m.wParam != 0)
+            return;
+        f_pages->show_max_recording_time();
+        f_pages->show_mean_value_hint(T_ChannelListObserver::getInstance()._conductivity_selected() ? 1 : 0);
+    });
     main.note_setup_before_contents = [this] { f_pages->note_setup_before_contents(); };
     main.keep_unwritten_setup = [this] { return f_pages->keep_unwritten_setup(); };
     main.setup_written = [this] { f_pages->setup_written(); };

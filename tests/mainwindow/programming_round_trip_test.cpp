@@ -1186,6 +1186,39 @@ TEST_F(RoundTrip, AClockShownOffIsSetByTheNextWrite)
     EXPECT_LE(std::abs(clock - std::int64_t(loggerTime(QDate::currentDate(), QTime::currentTime()))), 10);
 }
 
+// Each tick of a channel shows the maximum recording time of the channels ticked now: a logger of
+// 3 channels recording every minute, one channel unticked and ticked again.
+TEST_F(RoundTrip, ATickedChannelShowsTheRecordingTimeOfTheChannelsTicked)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       s.state().parameters[7] = word(1);
+                       s.state().parameters[9] = longword(60);
+                       s.state().parameters[5] = word(60);
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    w->dev_page_control->setCurrentWidget(pages().simple_tab);
+    QCheckBox* third = nullptr;
+    for (QCheckBox* c : w->channel_group_box2->findChildren<QCheckBox*>())
+        if (c->objectName().endsWith(QLatin1String("_channel_check_2")))
+            third = c;
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(third->isChecked());
+    // Worked by hand for its 1 MBit (2040 pages of 14 entries; a sample taken every 60 s holds its
+    // time in 2 entries, then one entry a channel, and starts a new page where its time does not fit):
+    // 2 channels 10206 samples, 3 channels 7654 (less a rounding).
+    const struct {
+        bool ticked;
+        const char* shown;
+    } steps[] = {{false, "0 y  -  0 m  -  7 d  -  2 h  -  6'  -  0''"}, {true, "0 y  -  0 m  -  5 d  -  7 h  -  33'  -  59''"}};
+    for (const auto& step : steps) {
+        QTest::mouseClick(third, Qt::LeftButton);
+        ASSERT_EQ(third->isChecked(), step.ticked);
+        const QString want = QStringLiteral("Maximum Recording Time ") + QLatin1String(step.shown);
+        EXPECT_TRUE(waitUntil([&] { return w->status_middle_lbl->text() == want; }))
+            << w->status_middle_lbl->text().toStdString();
+    }
+}
+
 // ---- under the desktop's locale ------------------------------------------------
 // Run by ctest under de_DE, fr_FR, de_CH and en_US (QUARLO_TEST_LOCALE): typed with the
 // separator the user's settings show, or with "." where the hand or the keypad types it.
