@@ -117,6 +117,9 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     main.channel_group_box2 = f_pages->channel_group_box2;
     main.table_logging_channel_GroupBox = f_pages->table_logging_channel_GroupBox;
 
+    f_pages->show_startup_defaults();
+    main.dev_page_control->setTabVisible(main.dev_page_control->indexOf(sheet), false);
+
     // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
         fill_trigger_channels();

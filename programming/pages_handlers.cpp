@@ -155,6 +155,18 @@ void TProgramming_Pages::show_device_memory()
                           QStringLiteral(" MBit"));
 }
 
+void TProgramming_Pages::show_startup_defaults()
+{
+    start_meas_ComboBox->setCurrentIndex(startCertain);
+    start_date->setDate(FromTDateTime(f_now()).date());
+    show_start_warning();
+    enable_eventcontrol->setChecked(false);
+    enable_event_controls(false);
+    event_type_combo->setCurrentIndex(0);
+    for (QWidget* page : {event_log_tab, WL_config_tab})
+        dev_page_control->setTabVisible(dev_page_control->indexOf(page), false);
+}
+
 void TProgramming_Pages::show_sync_clock()
 {
     synch_clock_check->setChecked(device().syncClock);
