@@ -203,6 +203,8 @@ public:
 
     // ---- ports and devices
     void scan_ports();
+    // A scan the user asked for (menu, buttons): a failure is said in the status line.
+    void scan_ports_asked();
     void activate_port(int port_index);
     void activate_port_as_talv2(int port_index);
     void show_device_identity_in_list();
@@ -224,6 +226,8 @@ public:
     void read_battery_capacity();
     void read_device_clock_and_status();
     void show_snapshot_values();
+    // The snapshot's reads: the channels, the clock and status, the accumulator.
+    void take_snapshot();
     // Reads and shows the charge state and voltage of a logger with an accumulator.
     void show_accu_status();
     // The help file of the loaded language in `helpDir`.

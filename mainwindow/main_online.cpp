@@ -26,11 +26,13 @@
 #include "programming/conductivity_chart.h"
 #include "programming/config_record.h"
 #include "platform/messages.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -637,6 +639,22 @@ void Tmain_Form::show_snapshot_values()
     cur_values->setRowCount(1);
     cur_values->clearContents();
     wait_ms(250);
+    // The grid and the gauge come back however the snapshot ends.
+    const auto shown = qScopeGuard([this] {
+        cur_values->show();
+        device_status_gauge->show();
+    });
+    try {
+        take_snapshot();
+    } catch (const std::exception& e) {
+        log(catCommunication, lError, QStringLiteral("Executing SnapShot : Error Init Device"));
+        log(catCommunication, lError, QString::fromUtf8(e.what()));
+        platform::messageBox(this, QString(), QStringLiteral("Error Init Device"), platform::PromptIcon::Error);
+    }
+}
+
+void Tmain_Form::take_snapshot()
+{
     T_Device_Handler& h = *A_Device_Handler;
     const bool bluetooth = h.selected_port_type == ptBth;
     h.Com_Port_No = h.selected_port;
@@ -660,8 +678,6 @@ void Tmain_Form::show_snapshot_values()
         if (!bluetooth)
             h.ClosePort();
     }
-    cur_values->show();
-    device_status_gauge->show();
 }
 
 void Tmain_Form::show_accu_status()
