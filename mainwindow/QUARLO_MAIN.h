@@ -330,10 +330,8 @@ public:
     int f_meas_counter = 0;
     int led_index = 0;
     // Hooks the programming pages add: run when a table of contents is
-    // complete (outside TALV2 mode), and to stop online measurement and a
-    // running record before a sensor command.
+    // complete (outside TALV2 mode).
     std::vector<std::function<void()>> on_table_of_contents;
-    std::function<void()> stop_online_and_record;
     // A table of contents has come: the programming pages take what the user set up before the
     // window rebuilds its channel lists for the logger.
     std::function<void()> note_setup_before_contents;

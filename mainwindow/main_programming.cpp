@@ -64,14 +64,9 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         // The graph computes with the page's conversion at every level, so it names the one chosen now.
         QObject::connect(pages, &TProgramming_Pages::wl_pictures_changed, graph,
                          [this, pages] { show_graph_conversion(pages->waterlevel_setup().conversion_text); });
-        graph->adapt_lengthB_to_hand_meas = [this, pages](double value) {
-            pages->adapt_lengthB_to_hand_meas(value);
-            hand_measurement_taken();
-        };
-        graph->adapt_offset_to_hand_meas = [this, pages](double value) {
-            pages->adapt_offset_to_hand_meas(value);
-            hand_measurement_taken();
-        };
+        // The wizard's copies are bound to the same values and show what the page took.
+        graph->adapt_lengthB_to_hand_meas = [pages](double value) { pages->adapt_lengthB_to_hand_meas(value); };
+        graph->adapt_offset_to_hand_meas = [pages](double value) { pages->adapt_offset_to_hand_meas(value); };
     }
 
     // "Device Calibration": the pressure zero window for the logger read last.
@@ -188,10 +183,7 @@ void T_Main_Programming::end_online_mode()
 
 void T_Main_Programming::stop_online_and_record()
 {
-    if (f_main.stop_online_and_record)
-        f_main.stop_online_and_record();
-    else
-        f_conductivity->stop_online_and_record();
+    f_conductivity->stop_online_and_record();
 }
 
 void T_Main_Programming::tell_with_other_logger(const QString& note)
@@ -304,12 +296,6 @@ void T_Main_Programming::show_waterlevel_graf(const T_Live_Graph_Setup& setup)
     if (f_main.waterlevel_graf_Form && !f_main.online_mode && f_main.online_btn)
         f_main.online_btn->click();
     open_waterlevel_graf(setup);
-}
-
-void T_Main_Programming::hand_measurement_taken()
-{
-    for (const auto& hook : on_hand_measurement)
-        hook();
 }
 
 void T_Main_Programming::show_graph_conversion(const QString& conversion)
