@@ -346,8 +346,6 @@ public:
     std::vector<std::function<void(const platform::Message&)>> message_hooks;
     // Refills of the port lists of the Settings dialog and the wizard.
     std::vector<std::function<void()>> on_port_lists;
-    // Neutral programming pages before each table of contents.
-    std::vector<std::function<void()>> on_reset_programming_pages;
     // The water density on the programming pages, which the configuration keeps for the next start.
     std::function<double()> page_density;
     // The rain-catcher cup of the programming pages (mm per count), which online measurement uses.
