@@ -478,7 +478,7 @@ void Tmain_Form::build_menus()
     };
     on(ShowLogFile1, "ShowLogFile1", [] { TlogForm::enableForm(); });
     on(Close1, "Close1", [this] { close(); });
-    on(Scannow1, "Scannow1", [this] { scan_ports(); });
+    on(Scannow1, "Scannow1", [this] { scan_ports_asked(); });
     on(Refreshtableofcontent1, "Refreshtableofcontent1", [this] { refresh_table_of_contents(); });
     on(Selectallrecords1, "Selectallrecords1", [this] { select_all_records(); });
     on(Read1, "Read1", [this] { read_btnClick(); });
@@ -597,9 +597,9 @@ void Tmain_Form::build_gui()
     });
     connect(mainPageControl, &QObject::destroyed, [previous] { delete previous; });
 
-    connect(scan_button, &QPushButton::clicked, this, [this] { guarded("scan_buttonClick", [this] { scan_ports(); }); });
+    connect(scan_button, &QPushButton::clicked, this, [this] { guarded("scan_buttonClick", [this] { scan_ports_asked(); }); });
     connect(wiz_scan_btn, &QPushButton::clicked, this, [this] {
-        guarded("scan_buttonClick", [this] { scan_ports(); });
+        guarded("scan_buttonClick", [this] { scan_ports_asked(); });
     });
     connect(refresh_btn, &QPushButton::clicked, this, [this] {
         guarded("refresh_btnClick", [this] { refresh_table_of_contents(); });
@@ -1168,6 +1168,21 @@ void Tmain_Form::guarded(const char* what, const std::function<void()>& f)
     } catch (const std::exception& e) {
         log(catCore, lError, QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+    }
+}
+
+void Tmain_Form::scan_ports_asked()
+{
+    try {
+        scan_ports();
+    } catch (const std::exception& e) {
+        // The window is usable again, and the status line says that the scan failed.
+        log(catCommunication, lError, QStringLiteral("scan_ports: ") + QString::fromUtf8(e.what()));
+        scan_form->hide();
+        hide_progress();
+        enable_gui(true);
+        enable_device_controls(true);
+        show_status(tr_("ERROR", "ERROR"), tr_("err_scan_ports", "Error scanning ports"));
     }
 }
 

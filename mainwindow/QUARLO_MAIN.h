@@ -204,6 +204,8 @@ public:
 
     // ---- ports and devices
     void scan_ports();
+    // A scan the user asked for (menu, buttons): a failure is said in the status line.
+    void scan_ports_asked();
     void activate_port(int port_index);
     void activate_port_as_talv2(int port_index);
     void show_device_identity_in_list();
@@ -225,6 +227,8 @@ public:
     void read_battery_capacity();
     void read_device_clock_and_status();
     void show_snapshot_values();
+    // The snapshot's reads: the channels, the clock and status, the accumulator.
+    void take_snapshot();
     // Reads and shows the charge state and voltage of a logger with an accumulator.
     void show_accu_status();
     // The help file of the loaded language in `helpDir`.
@@ -327,10 +331,8 @@ public:
     int f_meas_counter = 0;
     int led_index = 0;
     // Hooks the programming pages add: run when a table of contents is
-    // complete (outside TALV2 mode), and to stop online measurement and a
-    // running record before a sensor command.
+    // complete (outside TALV2 mode).
     std::vector<std::function<void()>> on_table_of_contents;
-    std::function<void()> stop_online_and_record;
     // A table of contents has come: the programming pages take what the user set up before the
     // window rebuilds its channel lists for the logger.
     std::function<void()> note_setup_before_contents;
@@ -345,8 +347,6 @@ public:
     std::vector<std::function<void(const platform::Message&)>> message_hooks;
     // Refills of the port lists of the Settings dialog and the wizard.
     std::vector<std::function<void()>> on_port_lists;
-    // Neutral programming pages before each table of contents.
-    std::vector<std::function<void()>> on_reset_programming_pages;
     // The water density on the programming pages, which the configuration keeps for the next start.
     std::function<double()> page_density;
     // The rain-catcher cup of the programming pages (mm per count), which online measurement uses.

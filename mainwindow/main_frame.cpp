@@ -874,6 +874,8 @@ void Tmain_Form::on_table_of_contents_complete()
                 links.site_sn(dev.SN());
         });
         DeviceCalibration1->setEnabled(true);
+        // The pages show this logger's set-up now: a clock found off ticks their clock setting again.
+        dev_time->setProperty("clockOff", false);
         show_snapshot_values();
         if (!TIniHandler::getInstance().automatic_onlinemode()) {
             online_mode = false;

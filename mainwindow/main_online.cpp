@@ -26,11 +26,13 @@
 #include "programming/conductivity_chart.h"
 #include "programming/config_record.h"
 #include "platform/messages.h"
+#include "platform/prompt.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -287,9 +289,11 @@ void Tmain_Form::read_device_clock_and_status()
         dev.Device_Time = YDateTime::GsmTimeToDateTime(seconds);
         dev_time->setText(FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), dev.Device_Time));
         const bool off = online::clock_is_off(dev.Device_Time, Now());
+        // Told once as the clock turns red: an online tick does not tick again a box the user unticked.
+        const bool was_off = dev_time->property("clockOff").toBool();
         dev_time->setStyleSheet(off ? QStringLiteral("color:red") : QStringLiteral("color:black"));
         dev_time->setProperty("clockOff", off);
-        if (off)
+        if (off && !was_off)
             for (const auto& hook : on_clock_off)
                 hook();
     }
@@ -635,6 +639,22 @@ void Tmain_Form::show_snapshot_values()
     cur_values->setRowCount(1);
     cur_values->clearContents();
     wait_ms(250);
+    // The grid and the gauge come back however the snapshot ends.
+    const auto shown = qScopeGuard([this] {
+        cur_values->show();
+        device_status_gauge->show();
+    });
+    try {
+        take_snapshot();
+    } catch (const std::exception& e) {
+        log(catCommunication, lError, QStringLiteral("Executing SnapShot : Error Init Device"));
+        log(catCommunication, lError, QString::fromUtf8(e.what()));
+        platform::messageBox(this, QString(), QStringLiteral("Error Init Device"), platform::PromptIcon::Error);
+    }
+}
+
+void Tmain_Form::take_snapshot()
+{
     T_Device_Handler& h = *A_Device_Handler;
     const bool bluetooth = h.selected_port_type == ptBth;
     h.Com_Port_No = h.selected_port;
@@ -658,8 +678,6 @@ void Tmain_Form::show_snapshot_values()
         if (!bluetooth)
             h.ClosePort();
     }
-    cur_values->show();
-    device_status_gauge->show();
 }
 
 void Tmain_Form::show_accu_status()

@@ -12,6 +12,7 @@
 #include "core/IniHandler.h"
 #include "core/physical_units.h"
 #include "data/channel_names.h"
+#include "device/Channel_List_Observer.h"
 #include "device/Data_Handler.h"
 #include "device/Device_Handler.h"
 #include "device/programming_services.h"
@@ -65,14 +66,9 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
         // The graph computes with the page's conversion at every level, so it names the one chosen now.
         QObject::connect(pages, &TProgramming_Pages::wl_pictures_changed, graph,
                          [this, pages] { show_graph_conversion(pages->waterlevel_setup().conversion_text); });
-        graph->adapt_lengthB_to_hand_meas = [this, pages](double value) {
-            pages->adapt_lengthB_to_hand_meas(value);
-            hand_measurement_taken();
-        };
-        graph->adapt_offset_to_hand_meas = [this, pages](double value) {
-            pages->adapt_offset_to_hand_meas(value);
-            hand_measurement_taken();
-        };
+        // The wizard's copies are bound to the same values and show what the page took.
+        graph->adapt_lengthB_to_hand_meas = [pages](double value) { pages->adapt_lengthB_to_hand_meas(value); };
+        graph->adapt_offset_to_hand_meas = [pages](double value) { pages->adapt_offset_to_hand_meas(value); };
     }
 
     // "Device Calibration": the pressure zero window for the logger read last.
@@ -118,11 +114,22 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     main.channel_group_box2 = f_pages->channel_group_box2;
     main.table_logging_channel_GroupBox = f_pages->table_logging_channel_GroupBox;
 
+    f_pages->show_startup_defaults();
+    main.dev_page_control->setTabVisible(main.dev_page_control->indexOf(sheet), false);
+
     // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
         fill_trigger_channels();
         f_pages->take_table_of_contents(f_main.contents_show_setup());
         f_conductivity->show_conductivity_settings();
+    });
+    main.on_clock_off.push_back([this] { f_pages->show_clock_off(); });
+    // A channel ticked or unticked in any list changes what the memory holds and the mean-value hint.
+    main.message_hooks.push_back([this](const platform::Message& m) {
+        if (m.msg != platform::WM_CHANNEL_LIST_CHANGED || m.wParam != 0)
+            return;
+        f_pages->show_max_recording_time();
+        f_pages->show_mean_value_hint(T_ChannelListObserver::getInstance()._conductivity_selected() ? 1 : 0);
     });
     main.note_setup_before_contents = [this] { f_pages->note_setup_before_contents(); };
     main.keep_unwritten_setup = [this] { return f_pages->keep_unwritten_setup(); };
@@ -188,10 +195,7 @@ void T_Main_Programming::end_online_mode()
 
 void T_Main_Programming::stop_online_and_record()
 {
-    if (f_main.stop_online_and_record)
-        f_main.stop_online_and_record();
-    else
-        f_conductivity->stop_online_and_record();
+    f_conductivity->stop_online_and_record();
 }
 
 void T_Main_Programming::tell_with_other_logger(const QString& note)
@@ -304,12 +308,6 @@ void T_Main_Programming::show_waterlevel_graf(const T_Live_Graph_Setup& setup)
     if (f_main.waterlevel_graf_Form && !f_main.online_mode && f_main.online_btn)
         f_main.online_btn->click();
     open_waterlevel_graf(setup);
-}
-
-void T_Main_Programming::hand_measurement_taken()
-{
-    for (const auto& hook : on_hand_measurement)
-        hook();
 }
 
 void T_Main_Programming::show_graph_conversion(const QString& conversion)

@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
 class Tmain_Form;
@@ -47,12 +46,7 @@ public:
     void show_waterlevel_graf(const T_Live_Graph_Setup& setup) override;
     // Clears, configures and shows the live water-level graph.
     void open_waterlevel_graf(const T_Live_Graph_Setup& setup);
-    // Run after the graph handed back B or the offset (the wizard copies the page's edits).
-    std::vector<std::function<void()>> on_hand_measurement;
-
 private:
-    // The page took the graph's B or offset; the hooks follow.
-    void hand_measurement_taken();
     // The graph names the conversion it computes: the label and the chart title.
     void show_graph_conversion(const QString& conversion);
 

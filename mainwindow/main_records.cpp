@@ -77,9 +77,9 @@ void Tmain_Form::read_table_of_contents()
 
 void Tmain_Form::reset_programming_pages()
 {
+    // The pages keep their set-up: a write after contents that fail reads them first and packs what
+    // the pages hold, so neutral values there would reach the logger with the one field typed.
     dev_time->setText(QStringLiteral("dd.mm.yyyy hh:mm:ss"));
-    for (const auto& hook : on_reset_programming_pages)
-        hook();
 }
 
 std::vector<T_Record_Row> Tmain_Form::record_rows() const

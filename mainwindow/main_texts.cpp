@@ -431,30 +431,24 @@ private:
     QHash<QString, QList<QPointer<QObject>>> f_named;
 };
 
-// Refills a combo box; `keep` restores the selected entry (none: the first), else none stays selected.
-// As a programmed change of a list, the refill runs no change handler of the page.
-void refill(QComboBox* box, const QStringList& items, bool keep)
+// Refills a combo box in the new language, its selected entry kept (none: the first): a list
+// re-captioned after Settings' OK still holds what the next write sends. As a programmed change
+// of a list, the refill runs no change handler of the page.
+void refill(QComboBox* box, const QStringList& items)
 {
     const QSignalBlocker quiet(box);
     const int index = box->currentIndex();
     box->clear();
     box->addItems(items);
-    box->setCurrentIndex(keep ? std::max(index, 0) : -1);
+    box->setCurrentIndex(std::max(index, 0));
 }
 
-// The radio buttons of a group, in order; with `clear` none stays checked.
-void refill(QGroupBox* group, const QStringList& items, bool clear)
+// Re-captions the radio buttons of a group, in order; the checked one stays checked.
+void refill(QGroupBox* group, const QStringList& items)
 {
     const QList<QRadioButton*> buttons = group->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
-    for (int i = 0; i < buttons.size() && i < items.size(); ++i) {
+    for (int i = 0; i < buttons.size() && i < items.size(); ++i)
         buttons[i]->setText(items[i]);
-        if (clear && buttons[i]->isChecked()) {
-            const QSignalBlocker quiet(buttons[i]);
-            buttons[i]->setAutoExclusive(false);
-            buttons[i]->setChecked(false);
-            buttons[i]->setAutoExclusive(true);
-        }
-    }
 }
 
 void register_tips(T_btn_observer* observer, const Controls& controls, const Tip* tips, std::size_t n)
@@ -584,19 +578,19 @@ void rename_gui(Tmain_Form& f)
                     tr_("FilterFloatingAverage", "Online Graph -> Filter Floating Average") + QStringLiteral(" = ") +
                         QString::number(ini.filter()));
 
-    // The fixed lists: memory modes and event types lose their selection, the others keep it.
+    // The fixed lists in the new language, each keeping its selection.
     for (const char* name : {"dev_mem_group", "wiz_dev_mem_group"})
         for (QGroupBox* g : controls.of<QGroupBox>(name))
-            refill(g, texts(kMemoryModes), true);
+            refill(g, texts(kMemoryModes));
     for (const char* name : {"autoprobe_Group", "device_change_Group"})
         for (QGroupBox* g : controls.of<QGroupBox>(name))
-            refill(g, texts(kYesNo), false);
+            refill(g, texts(kYesNo));
     for (const char* name : {"start_meas_ComboBox", "start_meas_ComboBox2"})
         for (QComboBox* c : controls.of<QComboBox>(name))
-            refill(c, texts(kStartModes), true);
+            refill(c, texts(kStartModes));
     for (const char* name : {"event_type_combo", "WIZ_event_type_combo", "event_type_combo2"})
         for (QComboBox* c : controls.of<QComboBox>(name))
-            refill(c, texts(kEventTypes), false);
+            refill(c, texts(kEventTypes));
     // Both conversion lists take the entry of the programming page's list.
     const QList<QComboBox*> conversion = controls.of<QComboBox>("conversion_combo");
     const int conversion_index = conversion.isEmpty() ? 0 : std::max(conversion.first()->currentIndex(), 0);

@@ -27,6 +27,7 @@
 #include "data/db_form.h"
 #include "data/db_form_links.h"
 #include "data/file_handler.h"
+#include "data/file_view.h"
 #include "data/measurement_list.h"
 #include "data/recordings_source.h"
 #include "data/site_info.h"
@@ -90,6 +91,11 @@ TProgramWindows::TProgramWindows(Tmain_Form& main) : f_main(main)
     f_converter = std::move(converter);
     T_File_Handler::get_instance().set_conversion_question(f_question.get());
     T_File_Handler::get_instance().set_export_converter(f_converter.get());
+    // A recording removed in the viewer (or its list emptied) leaves the main window's file view too.
+    viewer_links().refresh_file_view = [m] {
+        if (m->a_file_view)
+            m->a_file_view->show_file_content();
+    };
     // The viewer's export button: the converter on that recording, shown modally.
     viewer_links().export_record = [converter_window](int index) {
         T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();
@@ -233,6 +239,7 @@ TProgramWindows::~TProgramWindows()
     set_db_form_links({});
     T_File_Handler::get_instance().set_conversion_question(nullptr);
     T_File_Handler::get_instance().set_export_converter(nullptr);
+    viewer_links().refresh_file_view = nullptr;
     viewer_links().export_record = nullptr;
     viewer_links().export_all = nullptr;
     set_recordings_source_provider(nullptr);

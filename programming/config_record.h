@@ -42,6 +42,8 @@ constexpr int presetCount = 17;
 constexpr int lastPresetWithout0310 = 14; // 12 h: parameter 5 carries no more
 constexpr int loggingTableItems = 15;
 constexpr int eventTypeCount = 5;
+// Start modes of the pages: at the write, or at a date and time.
+constexpr int startImmediately = 0, startCertain = 1;
 
 // IEEE single <-> its four bytes, most significant first.
 float single_of(const Bytes4& b);

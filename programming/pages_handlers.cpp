@@ -156,9 +156,32 @@ void TProgramming_Pages::show_device_memory()
                           QStringLiteral(" MBit"));
 }
 
+void TProgramming_Pages::show_startup_defaults()
+{
+    start_meas_ComboBox->setCurrentIndex(startCertain);
+    start_date->setDate(FromTDateTime(f_now()).date());
+    show_start_warning();
+    enable_eventcontrol->setChecked(false);
+    enable_event_controls(false);
+    event_type_combo->setCurrentIndex(0);
+    for (QWidget* page : {event_log_tab, WL_config_tab})
+        dev_page_control->setTabVisible(dev_page_control->indexOf(page), false);
+}
+
 void TProgramming_Pages::show_sync_clock()
 {
     synch_clock_check->setChecked(device().syncClock);
+}
+
+void TProgramming_Pages::show_clock_off()
+{
+    if (synch_clock_check->isChecked())
+        return;
+    const bool own = f_shown_base && !holds_unwritten_setup();
+    synch_clock_check->setChecked(true);
+    // The program's tick is no set-up of the user's: a later table of contents asks nothing for it.
+    if (own)
+        f_shown_setup = held_setup(*f_shown_base);
 }
 
 void TProgramming_Pages::show_fixed_interval()

@@ -103,6 +103,10 @@ public:
     // What the pages hold, as plain values.
     config_record::T_Page_Values page_values() const;
 
+    // Before any logger is read: a start at a date and time (today), event logging off, and the
+    // event and water-level pages hidden until a logger or a menu shows them.
+    void show_startup_defaults();
+
     // Filling the pages from the connected device.
     // The pages' set-up becomes the logger's as its device record holds it (after its table of contents).
     void take_logger_setup();
@@ -110,6 +114,8 @@ public:
     void refresh_from_device();
     void show_device_memory();
     void show_sync_clock();
+    // The logger's clock is off the PC clock: the next write sets it.
+    void show_clock_off();
     void show_fixed_interval();
     void show_record_start_time();
     void show_event_logging();

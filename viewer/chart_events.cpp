@@ -180,13 +180,6 @@ void Tnew_viewer_form::ChartDragged(QPoint from, QPoint to)
     });
 }
 
-void Tnew_viewer_form::ChartAfterDraw()
-{
-    // The stored ranges and label widths are taken when the chart is built; the markers follow each drawing.
-    paint_markers();
-    Chart->replot(QCustomPlot::rpQueuedReplot);
-}
-
 void Tnew_viewer_form::ChartClickAxis(QCPAxis* axis, int x, int y)
 {
     if (!axis || axis == Chart->bottom() || f_axis_mode == 2)

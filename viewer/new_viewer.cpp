@@ -352,12 +352,7 @@ void Tnew_viewer_form::build_layout()
     connect(table_view_SpeedButton, &QToolButton::clicked, this,
             [this](bool on) { guarded([&] { set_tables_visible(on); }); });
     connect(fullscreen_button, &QToolButton::clicked, this, [this](bool on) { guarded([&] { set_full_screen(on); }); });
-    connect(export_btn, &QToolButton::clicked, this, [this] {
-        guarded([] {
-            if (viewer_links().export_all)
-                viewer_links().export_all();
-        });
-    });
+    connect(export_btn, &QToolButton::clicked, this, [this] { guarded([this] { export_list(); }); });
     connect(enable_all_btn, &QToolButton::clicked, this, [this] { guarded([this] { enable_all_btnClick(); }); });
     connect(empty_record_overview_btn, &QToolButton::clicked, this,
             [this] { guarded([this] { empty_record_overview_btnClick(); }); });
@@ -974,9 +969,7 @@ void Tnew_viewer_form::apply_axes_after_build()
 
 void Tnew_viewer_form::recalc_tables()
 {
-    for (int i = table_PageControl->count() - 1; i >= 0; --i)
-        for (QWidget* w : table_windows(table_PageControl->widget(i)))
-            platform::postMessage(w, platform::WM_UPDATE_MSG, 0, 0);
+    update_physical_units_in_docked_windows();
     if (recalc_tables_unit_change)
         recalc_tables_unit_change();
     if (viewer_links().wl_recalc_params)

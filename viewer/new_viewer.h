@@ -207,7 +207,6 @@ public:
     void ExportasEJUActionExecute();
     void save_as_WZ5_ActionExecute();
     void chart_units_actionExecute();
-    void chart_color_settings_ActionExecute();
     void export_chart_excel_ActionExecute();
     void copy_chart_clipbrd_ActionExecute();
     void save_chart_WMF_ActionExecute();
@@ -228,11 +227,6 @@ public:
     void show_wl_switch_state();
     // A new GUID without braces; empty when none can be made.
     static QString new_guid_name();
-    // The quantity colour dialog; it sets the colours through the properties
-    // and answers whether it was confirmed. Unset: the command does nothing.
-    std::function<bool(Tnew_viewer_form&)> ask_quantity_colours;
-    // What the quantity colour dialog's OK stores and rebuilds.
-    void quantity_colours_accepted();
 
     // Chart markers (marker_view.cpp).
     T_Marker_Box& marker_box() const { return *A_Marker_Box; }
@@ -271,7 +265,6 @@ public:
     void ChartMouseWheel(int delta);
     void ChartZoom();
     void ChartUndoZoom();
-    void ChartAfterDraw();
     // The hover's hint at the cursor, above it where below it would cover the time labels.
     void show_hint_above_time_labels(QPoint cursor, const QString& hint);
     // The colour pages: the colour chooser for a colour field, the chart

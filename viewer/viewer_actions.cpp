@@ -462,29 +462,6 @@ void Tnew_viewer_form::chart_units_actionExecute()
         reexpress_markers();
 }
 
-void Tnew_viewer_form::chart_color_settings_ActionExecute()
-{
-    if (ask_quantity_colours && ask_quantity_colours(*this))
-        quantity_colours_accepted();
-}
-
-void Tnew_viewer_form::quantity_colours_accepted()
-{
-    Chart->left()->setBasePen(QPen(p_color));
-    Chart->right()->setBasePen(QPen(t_color));
-    Chart->custom1()->setBasePen(QPen(c_color));
-    TIniHandler& ini = TIniHandler::getInstance();
-    ini.pressure_color(p_color);
-    ini.pressure_h_color(p_h_color);
-    ini.temperature_color(t_color);
-    ini.temperature_h_color(t_h_color);
-    ini.conductivity_color(c_color);
-    ini.conductivity_h_color(c_h_color);
-    T_Color_Manager::get_Instance().load_ch_colors();
-    load_gsm_colors();
-    generate_graf(-1);
-}
-
 // ---------------------------------------------------------------- chart pictures
 
 QString Tnew_viewer_form::new_guid_name()

@@ -12,6 +12,9 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "data/file_handler.h"
+#include "data/file_view.h"
+#include "data/measurement_list.h"
+#include "viewer/new_viewer.h"
 #include "device/Data_Handler.h"
 #include "device/bus_catalogue.h"
 #include "device/bus_new.h"
@@ -20,6 +23,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QAbstractButton>
+#include <QFrame>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QDir>
@@ -427,3 +432,28 @@ TEST_F(LoggerWindowTest, TheConfirmationsButtonsAreReachedByTabAndTheKeyboardCom
 }
 
 } // namespace
+
+// A recording removed in the viewer, and every recording of an emptied list, leaves the main
+// window's file view with it.
+TEST_F(LoggerWindowTest, RecordingsTheViewerRemovesLeaveTheFileView)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_only(ordinaryA));
+    T_Mesured_Data_List& list = w->A_Data_Handler->measurement_list();
+    for (const char* remove : {"remove_record_btn_0", "empty_record_overview_btn"}) {
+        SCOPED_TRACE(remove);
+        // The logger's recording read (again): its panel is in the file view.
+        w->read_btn->click();
+        ASSERT_TRUE(waitUntil([&] { return quiet() && list.count() == 1; })) << status().toStdString();
+        const QString panel = file_view::panel_name(list.at(0)->record_number);
+        const auto panels = [&] { return w->file_view_panel->findChildren<QFrame*>(panel).size(); };
+        ASSERT_EQ(panels(), 1);
+        Tnew_viewer_form viewer;
+        viewer.show_record_overview();
+        auto* button = viewer.findChild<QAbstractButton*>(QLatin1String(remove));
+        ASSERT_NE(button, nullptr);
+        prompts->pushResult(platform::mrYes);
+        button->click();
+        EXPECT_EQ(list.count(), 0);
+        EXPECT_EQ(panels(), 0);
+    }
+}

@@ -30,6 +30,8 @@
 #include <QAction>
 #include <QDir>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -68,6 +70,24 @@ TEST_F(MainWindowTest, StartsIdleWithTheNoDeviceTextAndWritesTheCatalogueAndBann
     EXPECT_TRUE(text.contains("Logfile : ")) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("Logfile : [^\r\n]*/QUARLO_5/logs"))) << text.toStdString();
     EXPECT_EQ(ini.Bus_Addr(), 250) << "the stored bus address is always 250";
+}
+
+// Before any logger is read the programming pages offer a start at a date and time, today, and
+// none of the pages that only some loggers have.
+TEST_F(MainWindowTest, BeforeAnyLoggerIsReadThePagesStartAtADateAndHideTheKindsPages)
+{
+    Tmain_Form& m = start();
+    ASSERT_TRUE(waitUntil([&] { return m.gui_enabled(); }));
+    auto* start_mode = m.findChild<QComboBox*>(QStringLiteral("start_meas_ComboBox"));
+    ASSERT_NE(start_mode, nullptr);
+    EXPECT_EQ(start_mode->currentIndex(), 1);
+    EXPECT_EQ(m.findChild<QDateEdit*>(QStringLiteral("start_date"))->date(), QDate::currentDate());
+    EXPECT_EQ(m.findChild<QComboBox*>(QStringLiteral("event_type_combo"))->currentIndex(), 0);
+    EXPECT_FALSE(m.findChild<QCheckBox*>(QStringLiteral("enable_eventcontrol"))->isChecked());
+    for (QWidget* page : {m.event_log_tab, m.WL_config_tab, m.conductivity_calib_Sheet})
+        EXPECT_FALSE(m.dev_page_control->isTabVisible(m.dev_page_control->indexOf(page))) << page->objectName().toStdString();
+    for (QWidget* page : {m.dev_info_tab, m.simple_tab})
+        EXPECT_TRUE(m.dev_page_control->isTabVisible(m.dev_page_control->indexOf(page))) << page->objectName().toStdString();
 }
 
 // No help pages ship: "Help Index" says so and names the page it looked for,

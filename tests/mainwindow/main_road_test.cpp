@@ -19,6 +19,7 @@
 #include "mainwindow/main_wizard_pages.h"
 #include "mainwindow/observers.h"
 #include "mainwindow/single_instance.h"
+#include "mainwindow/small_dialogs.h"
 #include "platform/serial_port.h"
 #include "sim_server.h"
 #include "sim_talv2.h"
@@ -263,6 +264,33 @@ TEST_F(MainRoadTest, TalvTwoSwitchWithoutAnyLoggerLeavesNoProgressGauge)
     ASSERT_TRUE(waitUntil([&] { return w->gui_enabled(); }));
     EXPECT_TRUE(status().contains("No device found")) << status().toStdString();
     EXPECT_FALSE(w->progress_panel->isVisibleTo(w.get()));
+}
+
+// A scan asked for that fails on the way says so in the status line and leaves the window usable.
+TEST_F(MainWindowTest, AFailedScanSaysErrorScanningPortsAndEndsTheBusyState)
+{
+    bool fail = false;
+    T_Device_Handler::setInstancePortLister([&]() -> std::vector<platform::SerialPortEntry> {
+        if (fail)
+            throw std::runtime_error("the port list cannot be read");
+        return ports;
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    for (const char* way : {"scan_button", "Scannow1"}) {
+        SCOPED_TRACE(way);
+        w->show_status(QString(), QString());
+        fail = true;
+        if (QAction* a = w->findChild<QAction*>(QLatin1String(way)))
+            a->trigger();
+        else
+            w->scan_button->click();
+        fail = false;
+        EXPECT_EQ(status(), "ERROR / Error scanning ports");
+        EXPECT_TRUE(w->gui_enabled());
+        EXPECT_TRUE(w->scan_button->isEnabled());
+        EXPECT_FALSE(w->scan_form->isVisible());
+    }
 }
 
 TEST_F(MainRoadTest, PreferredPortAbsentIsReportedWithoutOpeningAnything)

@@ -12,6 +12,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,7 +143,7 @@ TEST_F(MainTextsTest, EveryTableRowNamesAControlWhoseKeyIsInTheEnglishFile)
         EXPECT_FALSE(absent.contains(QLatin1String(name))) << name;
 }
 
-TEST_F(MainTextsTest, RenamingRefillsTheFixedListsAndKeepsOnlyTheirStatedSelection)
+TEST_F(MainTextsTest, RenamingRefillsTheFixedListsAndKeepsEverySelection)
 {
     Tmain_Form& m = start();
     EXPECT_EQ(m.read_btn->text(), QStringLiteral("read (F4)"));
@@ -151,15 +153,26 @@ TEST_F(MainTextsTest, RenamingRefillsTheFixedListsAndKeepsOnlyTheirStatedSelecti
     auto* conversion = m.findChild<QComboBox*>(QStringLiteral("conversion_combo"));
     auto* wiz_conversion = m.findChild<QComboBox*>(QStringLiteral("WIZ_conversion_combo"));
     ASSERT_TRUE(event && start_mode && conversion && wiz_conversion);
+    auto* linear = m.findChild<QRadioButton*>(QStringLiteral("dev_mem_group_1"));
+    QRadioButton* probe_no = nullptr;
+    for (QGroupBox* g : m.findChildren<QGroupBox*>(QStringLiteral("autoprobe_Group")))
+        if (main_texts::of_window(g, m))
+            probe_no = g->findChildren<QRadioButton*>().value(1);
+    ASSERT_TRUE(linear && probe_no);
     event->setCurrentIndex(2);
     start_mode->setCurrentIndex(1);
     conversion->setCurrentIndex(2);
+    linear->setChecked(true);
+    probe_no->setChecked(true);
 
     use_pseudo_language();
     main_texts::rename_gui(m);
     EXPECT_EQ(event->count(), 5);
     EXPECT_EQ(event->itemText(4), bracket(QStringLiteral("event_type5")));
-    EXPECT_EQ(event->currentIndex(), -1);
+    EXPECT_EQ(event->currentIndex(), 2);
+    EXPECT_TRUE(linear->isChecked());
+    EXPECT_TRUE(probe_no->isChecked());
+    EXPECT_EQ(probe_no->text(), bracket(QStringLiteral("no")));
     EXPECT_EQ(start_mode->itemText(1), bracket(QStringLiteral("certain")));
     EXPECT_EQ(start_mode->currentIndex(), 1);
     EXPECT_EQ(conversion->itemText(3), bracket(QStringLiteral("conv4")));

@@ -7,6 +7,7 @@
 #include "key_edits.h"
 #include "logger_values.h"
 #include "main_fixture.h"
+#include "modal.h"
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
@@ -1167,6 +1168,60 @@ TEST_F(RoundTrip, WhatTheLoggerCannotTakeIsRefusedAndNothingIsSent)
     }
 }
 
+// A logger's clock an hour ahead is shown red and ticks the clock setting; the write from the
+// pages then sets the logger's clock to the desktop's wall clock.
+TEST_F(RoundTrip, AClockShownOffIsSetByTheNextWrite)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       s.state().clock = loggerTime(QDate::currentDate(), QTime::currentTime()) + 3600;
+                       s.state().clockSetAt = std::chrono::steady_clock::now();
+                       s.state().clockRunning = true;
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(w->dev_time->styleSheet().contains(QLatin1String("red")));
+    EXPECT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
+    tick("Fix_saveInterval_check", true);
+    frame("fixed_intervall", 60);
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const auto clock = sim->withLogger([](quarlo_sim::SimLogger& s) { return std::int64_t(s.loggerTime()); });
+    EXPECT_LE(std::abs(clock - std::int64_t(loggerTime(QDate::currentDate(), QTime::currentTime()))), 10);
+}
+
+// Each tick of a channel shows the maximum recording time of the channels ticked now: a logger of
+// 3 channels recording every minute, one channel unticked and ticked again.
+TEST_F(RoundTrip, ATickedChannelShowsTheRecordingTimeOfTheChannelsTicked)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) {
+                       s.state().parameters[7] = word(1);
+                       s.state().parameters[9] = longword(60);
+                       s.state().parameters[5] = word(60);
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    w->dev_page_control->setCurrentWidget(pages().simple_tab);
+    QCheckBox* third = nullptr;
+    for (QCheckBox* c : w->channel_group_box2->findChildren<QCheckBox*>())
+        if (c->objectName().endsWith(QLatin1String("_channel_check_2")))
+            third = c;
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(third->isChecked());
+    // Worked by hand for its 1 MBit (2040 pages of 14 entries; a sample taken every 60 s holds its
+    // time in 2 entries, then one entry a channel, and starts a new page where its time does not fit):
+    // 2 channels 10206 samples, 3 channels 7654 (less a rounding).
+    const struct {
+        bool ticked;
+        const char* shown;
+    } steps[] = {{false, "0 y  -  0 m  -  7 d  -  2 h  -  6'  -  0''"}, {true, "0 y  -  0 m  -  5 d  -  7 h  -  33'  -  59''"}};
+    for (const auto& step : steps) {
+        QTest::mouseClick(third, Qt::LeftButton);
+        ASSERT_EQ(third->isChecked(), step.ticked);
+        const QString want = QStringLiteral("Maximum Recording Time ") + QLatin1String(step.shown);
+        EXPECT_TRUE(waitUntil([&] { return w->status_middle_lbl->text() == want; }))
+            << w->status_middle_lbl->text().toStdString();
+    }
+}
+
 // ---- under the desktop's locale ------------------------------------------------
 // Run by ctest under de_DE, fr_FR, de_CH and en_US (QUARLO_TEST_LOCALE): typed with the
 // separator the user's settings show, or with "." where the hand or the keypad types it.
@@ -1774,4 +1829,35 @@ TEST_F(WizardRoad, ALongIntervalIsShownAndTypedWithItsDaysInTheWizard)
     click("wiz_write_btn4");
     ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
     EXPECT_EQ(received().parameters.at(9).back(), longword(2 * 86400));
+}
+
+// Settings' OK with nothing changed re-captions the pages' lists; the memory mode and the event type
+// they show stay, so the next write keeps the logger's linear memory and its record mode 5 (a fixed
+// interval and "On @ Value1 / Off @ Value2" on channel 1).
+TEST_F(LocaleRoad, SettingsOkKeepsTheMemoryModeAndEventTypeTheNextWriteSends)
+{
+    const Item5 mode{0x00, 0x05, 0x02, 0x00, 0x00};
+    connectLogger({5, 0x0007, [&](quarlo_sim::SimLogger& s) {
+                       // The status's endless-memory bit is clear: linear memory.
+                       s.state().parameters[7] = mode;
+                       s.state().parameters[9] = longword(60);
+                       s.state().parameters[6] = word(10, 60, 1);
+                   }});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(find<QRadioButton>("dev_mem_group_1")->isChecked());
+    ASSERT_EQ(find<QComboBox>("event_type_combo")->currentIndex(), 1);
+    testenv::onNextModal([](QWidget* settings) {
+        if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
+            ok->click();
+    });
+    press("General1");
+    EXPECT_TRUE(find<QRadioButton>("dev_mem_group_1")->isChecked());
+    EXPECT_EQ(find<QComboBox>("event_type_combo")->currentIndex(), 1);
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(1) && got.parameters.count(7));
+    EXPECT_EQ(got.parameters.at(1).back()[0], bus::memLinear);
+    EXPECT_EQ(hex(got.parameters.at(7).back()), hex(mode));
 }
