@@ -665,7 +665,7 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
 void TProgramming_Pages::hold_pages()
 {
     f_held_pages = T_Held_Pages{held_setup(*f_setup, false), start_meas_ComboBox->currentIndex(), start_date->date(),
-                                start_time->time(), f_setup_taken};
+                                start_time->time(), f_setup_taken, synch_clock_check->isChecked()};
 }
 
 void TProgramming_Pages::restore_held_pages()
@@ -678,6 +678,7 @@ void TProgramming_Pages::restore_held_pages()
     start_meas_ComboBox->setCurrentIndex(held->start_mode);
     start_date->setDate(held->start_date);
     start_time->setTime(held->start_time);
+    synch_clock_check->setChecked(held->sync_clock);
     emit configuration_shown();
 }
 

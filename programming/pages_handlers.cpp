@@ -182,6 +182,9 @@ void TProgramming_Pages::show_clock_off()
     // The program's tick is no set-up of the user's: a later table of contents asks nothing for it.
     if (own)
         f_shown_setup = held_setup(*f_shown_base);
+    // Pages held while the wizard runs come back with the tick: a cancelled wizard write keeps it.
+    if (f_held_pages)
+        f_held_pages->sync_clock = true;
 }
 
 void TProgramming_Pages::show_fixed_interval()

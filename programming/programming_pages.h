@@ -364,6 +364,7 @@ private:
         QDate start_date;
         QTime start_time;
         unsigned setup_taken = 0;
+        bool sync_clock = false; // the clock box, which no configuration carries (a red clock ticks it)
     };
     std::optional<T_Held_Pages> f_held_pages;
     bool f_keep_unwritten = false;
