@@ -28,6 +28,9 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
     m_font->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_font->setWindowFlags(Qt::Widget);
     m_font->setSizeGripEnabled(false);
+    // The embedded chooser is a dialog of its own: its answers (Escape, Return in its lists) answer this one.
+    connect(m_font, &QDialog::accepted, this, &QDialog::accept);
+    connect(m_font, &QDialog::rejected, this, &QDialog::reject);
     column->addWidget(m_font, 1);
 
     auto* row = new QHBoxLayout;

@@ -267,7 +267,7 @@ void Toverstort_Form::buildUi()
     auto* reset = static_cast<QPushButton*>(named(new QPushButton(QStringLiteral("[ ]"), grafSheet), "reset_chart"));
     connect(zoomMinus, &QPushButton::clicked, this, [this] { flow_Chart->xAxis->scaleRange(1 / 0.9); flow_Chart->yAxis->scaleRange(1 / 0.9); flow_Chart->replot(); });
     connect(zoomPlus, &QPushButton::clicked, this, [this] { flow_Chart->xAxis->scaleRange(1 / 1.1); flow_Chart->yAxis->scaleRange(1 / 1.1); flow_Chart->replot(); });
-    connect(reset, &QPushButton::clicked, this, [this] { flow_Chart->rescaleAxes(); flow_Chart->replot(); });
+    connect(reset, &QPushButton::clicked, this, [this] { scale_chart(); });
     bar_width = static_cast<QSlider*>(named(new QSlider(Qt::Horizontal, grafSheet), "bar_width"));
     bar_width->setRange(0, 100);
     bar_width->setValue(8);
@@ -929,12 +929,18 @@ void Toverstort_Form::fill_chart()
     m_bars->setData(x, y, true);
     show_bar_labels(x, y);
     // the bar width is a share of the mean distance between bars
-    double step = 3600;
+    m_bar_step = 3600;
     if (x.size() > 1)
-        step = (x.last() - x.first()) / (x.size() - 1);
-    m_bars->setWidth(std::max(1.0, step * bar_width->value() / 100.0));
+        m_bar_step = (x.last() - x.first()) / (x.size() - 1);
+    m_bars->setWidth(std::max(1.0, m_bar_step * bar_width->value() / 100.0));
+    scale_chart();
+}
+
+void Toverstort_Form::scale_chart()
+{
     flow_Chart->rescaleAxes();
-    flow_Chart->xAxis->setRange(flow_Chart->xAxis->range().lower - step / 2, flow_Chart->xAxis->range().upper + step / 2);
+    const QCPRange keys = flow_Chart->xAxis->range();
+    flow_Chart->xAxis->setRange(keys.lower - m_bar_step / 2, keys.upper + m_bar_step / 2);
     make_room_for_bar_labels();
     flow_Chart->replot();
 }

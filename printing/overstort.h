@@ -111,6 +111,8 @@ private:
     // The mean flow over each bar while "Show Lables" is ticked, and the room above for it.
     void show_bar_labels(const QVector<double>& x, const QVector<double>& y);
     void make_room_for_bar_labels();
+    // All bars whole, half a bar distance to either side, as a calculation or the reset button shows them.
+    void scale_chart();
     // The logger's description with this window's parameters, as the report shows them.
     T_Device_Info calculation_description(const T_Device_Info& logger) const;
     QString no_levels_text(FlowLevelsMissing why) const;
@@ -159,5 +161,6 @@ private:
     QCustomPlot* flow_Chart = nullptr;
     QCPBars* m_bars = nullptr;
     std::vector<QCPItemText*> m_bar_labels; // owned by the chart
+    double m_bar_step = 3600;               // mean distance between bars, seconds
     QWidget* tab_panel = nullptr;
 };

@@ -834,3 +834,19 @@ TEST_F(FlowWindow, ShowLabelsMarksEveryBarWithItsMeanFlowWhileTicked)
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(shown().empty());
 }
+
+// The reset button brings back the whole chart as a calculation shows it: every
+// bar whole and room above the tallest for its flow.
+TEST_F(FlowWindow, ResetChartKeepsTheBarsWholeAndTheRoomForTheirFlows)
+{
+    calculate();
+    auto* chart = form->findChild<QCustomPlot*>("flow_Chart");
+    QTest::mouseClick(form->findChild<QCheckBox*>("flow_chart_label_checkBox"), Qt::LeftButton);
+    const QCPRange x = chart->xAxis->range();
+    const QCPRange y = chart->yAxis->range();
+    QTest::mouseClick(form->findChild<QPushButton*>("zoom_plus"), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>("reset_chart"), Qt::LeftButton);
+    EXPECT_NEAR(chart->xAxis->range().lower, x.lower, 1e-6);
+    EXPECT_NEAR(chart->xAxis->range().upper, x.upper, 1e-6);
+    EXPECT_NEAR(chart->yAxis->range().upper, y.upper, 1e-9);
+}

@@ -37,10 +37,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSvgGenerator>
 #include <QPainter>
 #include <QTableWidget>
@@ -1887,6 +1888,37 @@ TEST_F(PrintForm, FontCommandOpensOnTheElementsFontAndColourAndTakesAllFour)
         EXPECT_TRUE(answer->opened.bold() && answer->opened.italic());
         EXPECT_EQ(answer->openedColour, "Red");
         EXPECT_EQ(e->_font_color, TColor(0x0000FF));
+    }
+    platform::setPromptService(prompts);
+}
+
+// Escape and Return in the font dialog's lists answer the dialog, as Cancel and as OK.
+TEST_F(PrintForm, EscapeAndReturnInTheFontDialogsListsAnswerIt)
+{
+    platform::setPromptService(nullptr);
+    click("new_text_btn");
+    for (const auto& [key, answer] : {std::pair{Qt::Key_Escape, QDialog::Rejected}, {Qt::Key_Return, QDialog::Accepted}}) {
+        SCOPED_TRACE(key);
+        bool closed = false;
+        int result = -1;
+        testenv::onNextModal([&](QWidget* shown) {
+            auto* dialog = qobject_cast<QDialog*>(shown);
+            ASSERT_TRUE(dialog);
+            auto* families = dialog->findChild<QListView*>();
+            ASSERT_TRUE(families);
+            testenv::awaitActive(dialog);
+            families->setFocus();
+            testenv::pressKeyIn(dialog, key);
+            QApplication::processEvents();
+            closed = !dialog->isVisible();
+            result = dialog->result();
+            if (!closed)
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        click("textfont_btn");
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(result, answer);
+        EXPECT_FALSE(form->_openfont_active);
     }
     platform::setPromptService(prompts);
 }
