@@ -1861,3 +1861,91 @@ TEST_F(LocaleRoad, SettingsOkKeepsTheMemoryModeAndEventTypeTheNextWriteSends)
     EXPECT_EQ(got.parameters.at(1).back()[0], bus::memLinear);
     EXPECT_EQ(hex(got.parameters.at(7).back()), hex(mode));
 }
+
+// The program ticks the clock setting once for each table of contents that finds the clock off: an
+// online measurement keeps the user's untick, a new read ticks again, and a logger whose clock is
+// right (also after a write set it) shows the box unticked.
+TEST_F(RoundTrip, AClockOffTicksOncePerReadAndNeverOutlivesIt)
+{
+    const auto now = [] { return loggerTime(QDate::currentDate(), QTime::currentTime()); };
+    connectLogger({5, 0x0007, [&](quarlo_sim::SimLogger& s) { s.setLoggerTime(now() + 3600); }});
+    ASSERT_FALSE(HasFatalFailure());
+    auto* box = find<QCheckBox>("synch_clock_check");
+    ASSERT_TRUE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_FALSE(box->isChecked());
+    const auto readAgain = [&] {
+        w->scan_button->click();
+        return waitUntil([&] { return idle(); });
+    };
+    w->online_btn->click();
+    sim->clearRequests();
+    EXPECT_TRUE(waitUntil([&] { return sim->requests().size() > 20; }));
+    w->online_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    EXPECT_FALSE(box->isChecked()) << "online tick";
+    ASSERT_TRUE(readAgain());
+    EXPECT_TRUE(box->isChecked()) << "second read";
+    // The write sets the clock; the contents read after it finds the clock right.
+    tick("Fix_saveInterval_check", true);
+    frame("fixed_intervall", 60);
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    EXPECT_FALSE(w->dev_time->property("clockOff").toBool());
+    EXPECT_FALSE(box->isChecked()) << "after the write";
+    // Off again, read (ticked), then right: the next read shows it unticked.
+    sim->withLogger([&](quarlo_sim::SimLogger& s) { s.setLoggerTime(now() + 3600); return 0; });
+    ASSERT_TRUE(readAgain());
+    ASSERT_TRUE(box->isChecked());
+    sim->withLogger([&](quarlo_sim::SimLogger& s) { s.setLoggerTime(now()); return 0; });
+    ASSERT_TRUE(readAgain());
+    EXPECT_FALSE(box->isChecked()) << "clock right";
+}
+
+// Settings' OK in the middle of the wizard keeps its memory choice and its event type: the wizard's
+// write sends what the user chose there (endless memory for a linear logger, "On @ Value1 / Off @ Value2").
+TEST_F(LocaleRoad, SettingsOkInTheWizardKeepsItsMemoryChoiceAndEventType)
+{
+    connectLogger({5, 0x0007, [](quarlo_sim::SimLogger& s) { s.state().parameters[7] = {0, 1, 2, 0, 0}; }});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto settingsOk = [&] {
+        testenv::onNextModal([](QWidget* settings) {
+            if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
+                ok->click();
+        });
+        press("General1");
+    };
+    w->mainPageControl->setCurrentWidget(w->wizard_tab);
+    wizard().set_step(1);
+    for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+        click(b);
+    ASSERT_TRUE(find<QRadioButton>("wiz_mem_linear")->isChecked());
+    click("wiz_mem_endless");
+    settingsOk();
+    EXPECT_TRUE(find<QRadioButton>("wiz_mem_endless")->isChecked());
+    tick("wiz_Fix_saveInterval_check", false);
+    click("wiz_advanced_btn");
+    tick("wiz_enable_and_cfg_event_check", true);
+    tick("wiz_enable_and_cfg_WL_check", false);
+    click("wiz_next_btn5");
+    typeInterval("WIZ_event_detect_intervall", 30);
+    click("wiz_next_btn6");
+    choose("WIZ_event_type_combo", 1);
+    choose("WIZ_trigger_CH_Combo", 1);
+    type("WIZ_valu1_ed", QStringLiteral("1"));
+    type("WIZ_valu2_ed", QStringLiteral("0"));
+    settingsOk();
+    EXPECT_EQ(find<QComboBox>("WIZ_event_type_combo")->currentIndex(), 1);
+    EXPECT_TRUE(find<QRadioButton>("wiz_mem_endless")->isChecked());
+    click("wiz_next_btn7");
+    tick("wiz_enable_rec_intervall_check", false);
+    click("wiz_next_btn8");
+    confirmNextWrite();
+    click(QStringLiteral("wiz_write_btn%1").arg(wizard().pgm_step()).toLatin1().constData());
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(1) && got.parameters.count(7));
+    EXPECT_EQ(got.parameters.at(1).back()[0], bus::memEndless);
+    EXPECT_EQ(got.parameters.at(7).back()[1], 4) << hex(got.parameters.at(7).back());
+}
