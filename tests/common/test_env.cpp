@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,12 +24,43 @@ namespace {
 bool privateMounts = false;
 }
 
+namespace {
+// The path the kernel gives for this binary: inside a chroot whose root is no
+// mount point, a new mount namespace names it by the machine's path instead.
+QByteArray ownPath()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+    return n > 0 ? QByteArray(buf, int(n)) : QByteArray();
+}
+
+// The namespace, "/" made private and the binary still found by its own path.
+bool privateNamespaceHolds(const QByteArray& before)
+{
+    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ownPath() == before && access(before.constData(), X_OK) == 0;
+}
+} // namespace
+
 void takePrivateMounts()
 {
-    // Unshared but not made private, a mount would still reach the machine's
-    // namespace: then no test mounts at all.
-    privateMounts = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-                    mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    // A namespace once taken cannot be left without leaving a chroot too, so a
+    // child tries it first; where it does not hold, no test mounts at all and
+    // this process keeps the namespace it has.
+    if (geteuid() != 0)
+        return;
+    const QByteArray before = ownPath();
+    if (before.isEmpty())
+        return;
+    const pid_t child = fork();
+    if (child < 0)
+        return;
+    if (child == 0)
+        _exit(privateNamespaceHolds(before) ? 0 : 1);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return;
+    privateMounts = privateNamespaceHolds(before);
 }
 
 bool mountsArePrivate()
