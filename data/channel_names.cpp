@@ -1,6 +1,7 @@
 #include "channel_names.h"
 
 #include "core/IniHandler.h"
+#include "core/UnicodeFile.h"
 #include "core/logFile.h"
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
@@ -31,7 +32,10 @@ std::unique_ptr<T_Channel_names>& channelNamesHolder()
     return instance;
 }
 
-// UTF-16LE lines after the byte-order mark; an unreadable file gives no lines.
+// UTF-16LE lines after the byte-order mark, as the program writes them; a file
+// without the mark was written in a text editor and is read as UTF-8, so its
+// names are neither shown garbled nor written back garbled at exit. An
+// unreadable file gives no lines.
 QStringList readLines(const QString& fileName)
 {
     QFile f(fileName);
@@ -40,8 +44,9 @@ QStringList readLines(const QString& fileName)
         return {};
     }
     QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        bytes.remove(0, 2);
+    if (!bytes.startsWith("\xFF\xFE"))
+        return TUnicodeFile::decode(bytes, UTF8).value_or(QStringList());
+    bytes.remove(0, 2);
     QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(QLatin1Char('\n')))

@@ -79,6 +79,35 @@ TEST_F(ChannelNames, ShortOrMissingListsArePaddedToFifteen)
     EXPECT_EQ(n.get_longname_by_index(0), "only one");
 }
 
+// Names the user typed in a text editor (UTF-8, with or without its mark, LF or
+// CR LF) are the names shown, and the end of the program writes the same names back.
+TEST_F(ChannelNames, NamesFromATextEditorAreReadAndKeptAtExit)
+{
+    const QStringList mine = {"Well level", "Air pressure", QString::fromUtf8("Pegel S\xC3\xBC" "d")};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"UTF-8, LF", mine.join('\n').toUtf8() + '\n'},
+        {"UTF-8 with mark, CR LF", "\xEF\xBB\xBF" + mine.join("\r\n").toUtf8() + "\r\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(testenv::writeFile(root + "/long_names.txt", f.bytes));
+        ASSERT_TRUE(testenv::writeFile(root + "/alternative_CH_names.txt",
+                                       "alternative_channel_description\n" + mine.join('\n').toUtf8()));
+        for (int start = 0; start < 2; ++start) {
+            T_Channel_names& n = T_Channel_names::getInstance();
+            for (int ch = 0; ch < 3; ++ch) {
+                EXPECT_EQ(n.get_longname_by_index(ch), mine[ch]) << "start " << start;
+                EXPECT_EQ(n.get_alternative_CH_Name_by_Index(ch), mine[ch]) << "start " << start;
+            }
+            n.write_alternative_channel_names();
+            T_Channel_names::destroyInstance();
+        }
+    }
+}
+
 TEST_F(ChannelNames, FindsChannelsByName)
 {
     T_Channel_names& n = T_Channel_names::getInstance();
