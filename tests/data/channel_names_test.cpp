@@ -1,10 +1,15 @@
 #include "data/channel_names.h"
 
+#include "as_another_user.h"
 #include "config_env.h"
 #include "test_env.h"
 #include "wz5_bytes.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +110,59 @@ TEST_F(ChannelNames, NamesFromATextEditorAreReadAndKeptAtExit)
             n.write_alternative_channel_names();
             T_Channel_names::destroyInstance();
         }
+    }
+}
+
+// A names file the program cannot read as the user wrote it (another text
+// encoding, a cut copy, no permission to read it) is shown as no names, and
+// neither a name typed in the channel list, the export converter nor the end of
+// the program writes over it: the user's names stay.
+TEST_F(ChannelNames, AFileItCannotReadIsNeverWrittenOver)
+{
+    const QStringList mine = {"Pegel S\u00fcd", "Luftdruck"};
+    const QByteArray noMark = utf16(mine.join("\r\n") + "\r\n");
+    QByteArray bigEndian("\xFE\xFF", 2);
+    for (qsizetype i = 0; i + 1 < noMark.size(); i += 2)
+        bigEndian.append(noMark[i + 1]).append(noMark[i]);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QFile::Permissions> mode;
+    } files[] = {
+        {"Windows-1252", mine.join("\r\n").toLatin1() + "\r\n", {}},
+        {"UTF-16LE without its mark", noMark, {}},
+        {"UTF-16BE", bigEndian, {}},
+        {"UTF-16LE cut inside a letter", lines(mine).chopped(1), {}},
+        {"no permission at all", lines(mine), QFile::Permissions()},
+        {"permission to write, not to read", lines(mine), QFile::WriteOwner},
+    };
+    const QString names[] = {root + "/long_names.txt", root + "/alternative_CH_names.txt"};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        for (const QString& path : names)
+            ASSERT_TRUE(testenv::writeFile(path, f.bytes));
+        {
+            testenv::AsAnotherUser nobody;
+            const std::shared_ptr<void> readableAgain(nullptr, [&](void*) {
+                for (const QString& path : names)
+                    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            });
+            if (f.mode) {
+                for (const QString& path : names)
+                    ASSERT_TRUE(QFile::setPermissions(path, *f.mode));
+                if (QFile(names[0]).open(QIODevice::ReadOnly))
+                    GTEST_SKIP() << "permissions do not bite here";
+            }
+            T_Channel_names& n = T_Channel_names::getInstance();
+            EXPECT_EQ(n.get_longname_by_index(0), "CH_0");
+            EXPECT_EQ(n.get_alternative_CH_Name_by_Index(0), "");
+            n.set_long_name("typed", 1);
+            n.write_channel_names();
+            n.write_alternative_channel_names();
+            T_Channel_names::destroyInstance();
+        }
+        for (const QString& path : names)
+            EXPECT_EQ(testenv::readFile(path), f.bytes) << path.toStdString();
     }
 }
 
