@@ -1,11 +1,16 @@
 #include "channel_names.h"
 
 #include "core/IniHandler.h"
+#include "core/UnicodeFile.h"
 #include "core/logFile.h"
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
 #include <QFile>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace {
 const QString kShortFile = QStringLiteral("short_names.txt");
@@ -31,17 +36,29 @@ std::unique_ptr<T_Channel_names>& channelNamesHolder()
     return instance;
 }
 
-// UTF-16LE lines after the byte-order mark; an unreadable file gives no lines.
-QStringList readLines(const QString& fileName)
+// The store's files that exist but could not be read as the user wrote them:
+// what they hold is unknown, so no write of the store replaces them.
+QSet<QString>& unreadFiles()
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TLogFile::getInstance().addEvent(catCore, lError, "Cannot read " + fileName + ": " + f.errorString());
-        return {};
+    static QSet<QString> files;
+    return files;
+}
+
+// The text of a file, or nullopt when it holds no text the store can read:
+// UTF-16LE after the byte-order mark, as the program writes them; without the
+// mark UTF-8, as a text editor writes them (another encoding is no UTF-8).
+std::optional<QStringList> decodeLines(QByteArray bytes)
+{
+    if (!bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(bytes);
+        if (utf8.hasError() || text.contains(QChar(0)))
+            return std::nullopt;
+        return TUnicodeFile::decode(bytes, UTF8);
     }
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        bytes.remove(0, 2);
+    bytes.remove(0, 2);
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
     QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(QLatin1Char('\n')))
@@ -49,8 +66,31 @@ QStringList readLines(const QString& fileName)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
+// The lines of a file; a missing or unreadable file gives none.
+QStringList readLines(const QString& fileName)
+{
+    unreadFiles().remove(fileName);
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (f.exists())
+            unreadFiles().insert(fileName);
+        TLogFile::getInstance().addEvent(catCore, lError, "Cannot read " + fileName + ": " + f.errorString());
+        return {};
+    }
+    const std::optional<QStringList> lines = decodeLines(f.readAll());
+    if (!lines) {
+        unreadFiles().insert(fileName);
+        TLogFile::getInstance().addEvent(catCore, lError, "Cannot read " + fileName + ": not a text file of names");
+    }
+    return lines.value_or(QStringList());
+}
+
 void writeLines(const QString& fileName, const QStringList& lines)
 {
+    if (unreadFiles().contains(fileName)) {
+        TLogFile::getInstance().addEvent(catCore, lError, "Not written over, it could not be read: " + fileName);
+        return;
+    }
     QByteArray bytes("\xFF\xFE", 2);
     for (const QString& l : lines) {
         const QString line = l + QLatin1String("\r\n");

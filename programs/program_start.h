@@ -107,24 +107,52 @@ inline int runGuarded(const TGuardedApplication& app, const std::function<int()>
     }
 }
 
+// The dialog the user answers now: the active modal one, else a shown modal
+// window (an offscreen desktop activates none).
+inline QWidget* smokeOpenDialog()
+{
+    if (QWidget* active = QApplication::activeModalWidget())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isModal())
+            return window;
+    return nullptr;
+}
+
+// The entries of QUARLO_SMOKE_CLICKS whose press has not begun.
+inline int& smokeClicksLeft()
+{
+    static int left = 0;
+    return left;
+}
+
 // QUARLO_SMOKE_TEST: show the window, print its caption and leave at once
-// (used by the start-up tests of the three programs).
+// (used by the start-up tests of the three programs). With
+// QUARLO_SMOKE_AFTER_CLICKS it leaves once every button of
+// QUARLO_SMOKE_CLICKS is pressed and no dialog is open, as a user closes the window.
 inline void armSmokeTest(QWidget& window)
 {
     if (!qEnvironmentVariableIsSet("QUARLO_SMOKE_TEST"))
         return;
-    QTimer::singleShot(0, &window, [&window] {
+    const bool afterClicks = qEnvironmentVariableIsSet("QUARLO_SMOKE_AFTER_CLICKS");
+    auto* timer = new QTimer(&window);
+    timer->setInterval(afterClicks ? 200 : 0);
+    QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, afterClicks] {
+        if (afterClicks && (smokeClicksLeft() > 0 || smokeOpenDialog()))
+            return;
+        timer->stop();
         std::printf("%s\n", window.windowTitle().toUtf8().constData());
         std::fflush(stdout);
         window.close();
         QApplication::quit();
     });
+    timer->start();
 }
 
 // A shown window of the program, no dialog open, with a button named `name`.
 inline QWidget* smokeWindowWith(const QString& name)
 {
-    if (QApplication::activeModalWidget())
+    if (smokeOpenDialog())
         return nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->findChild<QAbstractButton*>(name))
@@ -141,13 +169,14 @@ inline void armSmokeClicks()
     const QStringList names = qEnvironmentVariable("QUARLO_SMOKE_CLICKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (names.isEmpty())
         return;
+    smokeClicksLeft() = int(names.size());
     auto* timer = new QTimer(qApp);
     timer->setInterval(700);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, left = names]() mutable {
         static const QString windowPrefix = QStringLiteral("window.");
         const bool onWindow = left.first().startsWith(windowPrefix);
         QWidget* dialog = onWindow ? smokeWindowWith(left.first().mid(windowPrefix.size()))
-                                   : QApplication::activeModalWidget();
+                                   : smokeOpenDialog();
         if (!dialog)
             return;
         const QString name = onWindow ? left.takeFirst().mid(windowPrefix.size()) : left.takeFirst();
@@ -160,10 +189,15 @@ inline void armSmokeClicks()
                 texts << label->text();
         std::printf("%s: %s\n", qPrintable(dialog->objectName()), qPrintable(texts.join(QLatin1Char(' '))));
         std::fflush(stdout);
-        if (name == QLatin1String("escape"))
-            dialog->close();
-        else if (auto* button = dialog->findChild<QAbstractButton*>(name))
-            button->click();
+        // Pressed after this turn of the timer, which Qt does not run again
+        // inside it: a dialog the press opens is answered by the next entry.
+        QTimer::singleShot(0, dialog, [dialog, name] {
+            --smokeClicksLeft();
+            if (name == QLatin1String("escape"))
+                dialog->close();
+            else if (auto* button = dialog->findChild<QAbstractButton*>(name))
+                button->click();
+        });
     });
     timer->start();
 }

@@ -1,10 +1,15 @@
 #include "data/channel_names.h"
 
+#include "as_another_user.h"
 #include "config_env.h"
 #include "test_env.h"
 #include "wz5_bytes.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,88 @@ TEST_F(ChannelNames, ShortOrMissingListsArePaddedToFifteen)
     EXPECT_EQ(n.get_short_names()[0], "CH_0");
     n.set_gsmTyp(-1);
     EXPECT_EQ(n.get_longname_by_index(0), "only one");
+}
+
+// Names the user typed in a text editor (UTF-8, with or without its mark, LF or
+// CR LF) are the names shown, and the end of the program writes the same names back.
+TEST_F(ChannelNames, NamesFromATextEditorAreReadAndKeptAtExit)
+{
+    const QStringList mine = {"Well level", "Air pressure", QString::fromUtf8("Pegel S\xC3\xBC" "d")};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"UTF-8, LF", mine.join('\n').toUtf8() + '\n'},
+        {"UTF-8 with mark, CR LF", "\xEF\xBB\xBF" + mine.join("\r\n").toUtf8() + "\r\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(testenv::writeFile(root + "/long_names.txt", f.bytes));
+        ASSERT_TRUE(testenv::writeFile(root + "/alternative_CH_names.txt",
+                                       "alternative_channel_description\n" + mine.join('\n').toUtf8()));
+        for (int start = 0; start < 2; ++start) {
+            T_Channel_names& n = T_Channel_names::getInstance();
+            for (int ch = 0; ch < 3; ++ch) {
+                EXPECT_EQ(n.get_longname_by_index(ch), mine[ch]) << "start " << start;
+                EXPECT_EQ(n.get_alternative_CH_Name_by_Index(ch), mine[ch]) << "start " << start;
+            }
+            n.write_alternative_channel_names();
+            T_Channel_names::destroyInstance();
+        }
+    }
+}
+
+// A names file the program cannot read as the user wrote it (another text
+// encoding, a cut copy, no permission to read it) is shown as no names, and
+// neither a name typed in the channel list, the export converter nor the end of
+// the program writes over it: the user's names stay.
+TEST_F(ChannelNames, AFileItCannotReadIsNeverWrittenOver)
+{
+    const QStringList mine = {"Pegel S\u00fcd", "Luftdruck"};
+    const QByteArray noMark = utf16(mine.join("\r\n") + "\r\n");
+    QByteArray bigEndian("\xFE\xFF", 2);
+    for (qsizetype i = 0; i + 1 < noMark.size(); i += 2)
+        bigEndian.append(noMark[i + 1]).append(noMark[i]);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QFile::Permissions> mode;
+    } files[] = {
+        {"Windows-1252", mine.join("\r\n").toLatin1() + "\r\n", {}},
+        {"UTF-16LE without its mark", noMark, {}},
+        {"UTF-16BE", bigEndian, {}},
+        {"UTF-16LE cut inside a letter", lines(mine).chopped(1), {}},
+        {"no permission at all", lines(mine), QFile::Permissions()},
+        {"permission to write, not to read", lines(mine), QFile::WriteOwner},
+    };
+    const QString names[] = {root + "/long_names.txt", root + "/alternative_CH_names.txt"};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        for (const QString& path : names)
+            ASSERT_TRUE(testenv::writeFile(path, f.bytes));
+        {
+            testenv::AsAnotherUser nobody;
+            const std::shared_ptr<void> readableAgain(nullptr, [&](void*) {
+                for (const QString& path : names)
+                    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            });
+            if (f.mode) {
+                for (const QString& path : names)
+                    ASSERT_TRUE(QFile::setPermissions(path, *f.mode));
+                if (QFile(names[0]).open(QIODevice::ReadOnly))
+                    GTEST_SKIP() << "permissions do not bite here";
+            }
+            T_Channel_names& n = T_Channel_names::getInstance();
+            EXPECT_EQ(n.get_longname_by_index(0), "CH_0");
+            EXPECT_EQ(n.get_alternative_CH_Name_by_Index(0), "");
+            n.set_long_name("typed", 1);
+            n.write_channel_names();
+            n.write_alternative_channel_names();
+            T_Channel_names::destroyInstance();
+        }
+        for (const QString& path : names)
+            EXPECT_EQ(testenv::readFile(path), f.bytes) << path.toStdString();
+    }
 }
 
 TEST_F(ChannelNames, FindsChannelsByName)
