@@ -3,6 +3,7 @@
 // page size, the preview and the PDF read back by poppler.
 
 #include "common/enter_table.h"
+#include "common/paste_keys.h"
 #include "common/habits.h"
 #include "common/key_edits.h"
 #include "config_env.h"
@@ -1921,4 +1922,13 @@ TEST_F(PrintForm, EscapeAndReturnInTheFontDialogsListsAnswerIt)
         EXPECT_FALSE(form->_openfont_active);
     }
     platform::setPromptService(prompts);
+}
+
+TEST_F(PrintForm, APasteWithoutTextChangesNoTextBoxOfThePage)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(*form, editable), QStringList());
+    EXPECT_GE(editable, 1);
 }
