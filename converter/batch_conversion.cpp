@@ -236,7 +236,7 @@ int T_Batch_Conversion::build_level_lines()
                     : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, density, d.offset, p.pressure);
             f_output_file << QStringList{identity, filter, FormatDateTime(f_settings.date_format, p.time),
                                          FormatDateTime(f_settings.time_format, p.time),
-                                         wl_level_text(level, f_unit.factor, f_unit.decimals)}
+                                         delimited::number(wl_level_text(level, f_unit.factor, f_unit.decimals), sep)}
                                  .join(sep);
         }
     }
