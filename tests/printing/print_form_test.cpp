@@ -1726,6 +1726,30 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
 // last left focused, so "4 Tab 2 Return" gives a table of 4 columns and 2 rows every time; OK
 // pressed while a box holds a number it refuses is refused as Enter is, and the dialog stays.
 TEST_F(PrintForm, InsertNewTableStartsOnItsFirstBoxAndRefusesOkOnARefusedNumber)
+// The sizes shown as "Insert New Table" opens are a proposal: digits typed at once replace them,
+// the first time and the next ("3 Tab 2 Return" is 3 x 2, then "4 Tab 5 Return" 4 x 5).
+TEST_F(PrintForm, InsertNewTableTypedAtOnceReplacesTheSizesShown)
+{
+    platform::setPromptService(nullptr);
+    const struct {
+        const char* cols;
+        const char* rows;
+    } typed[] = {{"3", "2"}, {"4", "5"}};
+    for (const auto& t : typed) {
+        testenv::onNextModal([&](QWidget* w) {
+            testenv::awaitActive(w);
+            testenv::typeKeys(w->focusWidget(), t.cols);
+            testenv::pressKeyIn(w, Qt::Key_Tab);
+            testenv::typeKeys(w->focusWidget(), t.rows);
+            testenv::pressKeyIn(w, Qt::Key_Return);
+        });
+        click("new_table_btn");
+    }
+    ASSERT_EQ(form->elements().size(), 2u);
+    EXPECT_EQ(std::make_pair(form->elements()[0]->_col_cnt, form->elements()[0]->_row_cnt), std::make_pair(3, 2));
+    EXPECT_EQ(std::make_pair(form->elements()[1]->_col_cnt, form->elements()[1]->_row_cnt), std::make_pair(4, 5));
+}
+
 {
     platform::setPromptService(nullptr);
     QStringList starts;
