@@ -21,6 +21,7 @@
 #include "platform/print_engine.h"
 #include "platform/prompt.h"
 #include "printing/nice_preview.h"
+#include "printing/font_color_dialog.h"
 #include "printing/print_form.h"
 #include "printing/tabledefine.h"
 
@@ -1725,7 +1726,6 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
 // "Insert New Table" is kept between uses: each showing starts on its first box, whatever the
 // last left focused, so "4 Tab 2 Return" gives a table of 4 columns and 2 rows every time; OK
 // pressed while a box holds a number it refuses is refused as Enter is, and the dialog stays.
-TEST_F(PrintForm, InsertNewTableStartsOnItsFirstBoxAndRefusesOkOnARefusedNumber)
 // The sizes shown as "Insert New Table" opens are a proposal: digits typed at once replace them,
 // the first time and the next ("3 Tab 2 Return" is 3 x 2, then "4 Tab 5 Return" 4 x 5).
 TEST_F(PrintForm, InsertNewTableTypedAtOnceReplacesTheSizesShown)
@@ -1750,6 +1750,7 @@ TEST_F(PrintForm, InsertNewTableTypedAtOnceReplacesTheSizesShown)
     EXPECT_EQ(std::make_pair(form->elements()[1]->_col_cnt, form->elements()[1]->_row_cnt), std::make_pair(4, 5));
 }
 
+TEST_F(PrintForm, InsertNewTableStartsOnItsFirstBoxAndRefusesOkOnARefusedNumber)
 {
     platform::setPromptService(nullptr);
     QStringList starts;
@@ -1839,6 +1840,42 @@ TEST_F(PrintForm, WithoutAPrinterThePaperChosenIsThePageAndThePdf)
         const pdfcheck::Info info = pdfcheck::info(path);
         EXPECT_NEAR(info.width, c.width_pt, 1.0);
         EXPECT_NEAR(info.height, c.height_pt, 1.0);
+    }
+}
+
+namespace {
+// The font chooser's size field: its one edit that takes only numbers.
+QWidget* sizeField(QFontDialog& fonts)
+{
+    for (QLineEdit* edit : fonts.findChildren<QLineEdit*>())
+        if (edit->validator())
+            return edit;
+    return nullptr;
+}
+} // namespace
+
+// Return is the font dialog's OK wherever the focus is: the family, style and size lists, the
+// size field and the colour list alike.
+TEST(FontDialog, ReturnInEveryControlIsOk)
+{
+    const QString fields[] = {QStringLiteral("family list"), QStringLiteral("style list"), QStringLiteral("size field"),
+                              QStringLiteral("size list"), QStringLiteral("colour list")};
+    for (const QString& field : fields) {
+        SCOPED_TRACE(field.toStdString());
+        TFontColorDialog dialog(QFont(QStringLiteral("Liberation Sans"), 10), Qt::black, nullptr);
+        dialog.show();
+        auto* fonts = dialog.findChild<QFontDialog*>();
+        const QList<QListView*> lists = fonts->findChildren<QListView*>();
+        ASSERT_EQ(lists.size(), 3); // family, style, size
+        QWidget* const targets[] = {lists[0], lists[1], sizeField(*fonts), lists[2],
+                                    dialog.findChild<QComboBox*>(QStringLiteral("font_color_combo"))};
+        QWidget* target = targets[&field - fields];
+        ASSERT_TRUE(target);
+        QApplication::setActiveWindow(&dialog);
+        target->setFocus(Qt::TabFocusReason);
+        testenv::pressKeyIn(&dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
     }
 }
 
