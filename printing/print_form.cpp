@@ -1598,6 +1598,7 @@ void Tprinting_form::load_template_file(const QString& path)
         w = *r.page_width;
     if (r.page_height)
         h = *r.page_height;
+    m_preview->take_paper(QSize(w, h));
     set_page_size(w, h);
     if (r.orientation) {
         m_preview->_orientation(*r.orientation);
@@ -1629,7 +1630,6 @@ void Tprinting_form::printer_setup()
     const int result = platform::prompts().ask(this, req).result;
     _printersetup_active = false;
     if (result == platform::mrOk) {
-        m_preview->paper_chosen();
         fit_layout_to_printer();
         build_preview();
     }

@@ -1843,6 +1843,43 @@ TEST_F(PrintForm, WithoutAPrinterThePaperChosenIsThePageAndThePdf)
     }
 }
 
+// Without a printer the layout's page is the page set-up's paper from the start: A4, as the
+// set-up shows, and so the PDF. A template of another paper brings its sheet into the set-up: the
+// preview shows the template's page, and a chart added in place of a cleared one stays on it.
+TEST_F(PrintForm, WithoutAPrinterThePageIsA4AndATemplatesPaperIsThePreviewsSheet)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    auto setup = std::make_shared<SetupPrompts>();
+    platform::setPromptService(setup);
+    const auto layoutPage = [this] { return form->findChild<QWidget*>(QStringLiteral("layout"))->size(); };
+    EXPECT_EQ(layoutPage(), QSize(794, 1123));
+    const QString a4 = exportDir + QStringLiteral("/pdf/first.pdf");
+    setup->pushPath(a4);
+    form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+    EXPECT_NEAR(pdfcheck::info(a4).width, 595.3, 1.0);
+    EXPECT_NEAR(pdfcheck::info(a4).height, 841.9, 1.0);
+
+    // A template saved on A5 paper, loaded into a window whose set-up holds A4.
+    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300));
+    const QString a5Template = exportDir + QStringLiteral("/a5.XML");
+    {
+        Tprinting_form a5;
+        a5.preview().take_paper(QSize(559, 794));
+        a5.fit_layout_to_printer();
+        a5.load_graf();
+        a5.save_template_file(a5Template);
+    }
+    form->load_template_file(a5Template);
+    EXPECT_EQ(layoutPage(), QSize(559, 794));
+    EXPECT_EQ(QSize(form->preview().PageWidth(), form->preview().PageHeight()), QSize(559, 794));
+    form->set_graph_cnt(0); // "Clear and add new Chart"
+    form->load_graf();
+    EXPECT_EQ(layoutPage(), QSize(559, 794));
+    for (const auto& e : form->elements())
+        EXPECT_LE(e->_x + e->_w, 559) << e->_name.toStdString();
+}
+
 namespace {
 // The font chooser's size field: its one edit that takes only numbers.
 QWidget* sizeField(QFontDialog& fonts)
