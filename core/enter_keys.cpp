@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -104,7 +105,8 @@ void select_proposal(QWidget& field, Qt::FocusReason reason)
         return;
     if (auto* edit = qobject_cast<QLineEdit*>(&field); edit && !edit->isReadOnly())
         edit->selectAll();
-    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&field); spin && !spin->isReadOnly())
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&field);
+             spin && !spin->isReadOnly() && !qobject_cast<QDateTimeEdit*>(spin)) // a date is typed field by field
         spin->selectAll();
 }
 
