@@ -71,15 +71,26 @@ void TNicePreview::ReadPrinterConfig()
                                                                                     : QStringLiteral("Portrait");
 }
 
-void TNicePreview::take_paper(QSize page)
+QSize TNicePreview::take_paper(QSize page, const QString& orientation)
 {
-    if (!no_printer() || page.isEmpty())
-        return;
-    const auto mm = [](int px) { return px / kScreenDpi * kMillimetresPerInch; };
-    const QSizeF portrait(mm(std::min(page.width(), page.height())), mm(std::max(page.width(), page.height())));
-    m_printer->setPageSize(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
-    m_printer->setPageOrientation(page.width() > page.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!orientation.isEmpty())
+        _orientation(orientation);
+    if (!no_printer()) {
+        ReadPrinterConfig();
+        return page;
+    }
+    if (!page.isEmpty()) {
+        const auto mm = [](int px) { return px / kScreenDpi * kMillimetresPerInch; };
+        const QSizeF portrait(mm(std::min(page.width(), page.height())), mm(std::max(page.width(), page.height())));
+        m_printer->setPageSize(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+        // A template that names its orientation is turned so; one that does not, as its page lies.
+        const bool landscape = orientation == QStringLiteral("Landscape")  ? true
+                               : orientation == QStringLiteral("Portrait") ? false
+                                                                           : page.width() > page.height();
+        m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
     ReadPrinterConfig();
+    return m_pageSize;
 }
 
 void TNicePreview::_orientation(const QString& o)

@@ -27,9 +27,10 @@ public:
     // Page size in layout pixels from a printer's resolution and physical page.
     static QSize pageSizeFor(int dpiX, int dpiY, int widthDots, int heightDots);
     void ReadPrinterConfig();
-    // A page of `page` layout pixels (a template's) becomes the paper of the page set-up where no
-    // printer can be asked, so the layout, the preview and the PDF are one sheet.
-    void take_paper(QSize page);
+    // A template's page of `page` layout pixels, turned as its `orientation` says where it says so,
+    // becomes the paper of the page set-up where no printer can be asked, so the layout, the preview
+    // and the PDF are one sheet. The layout's page comes back: that sheet, or `page` beside a printer.
+    QSize take_paper(QSize page, const QString& orientation = QString());
     // Where each TAB-separated piece of a text line starts: tab stops every
     // 5 × size pixels from the page's left edge, a piece counting size pixels
     // per character, an empty piece one tab step.

@@ -1598,12 +1598,8 @@ void Tprinting_form::load_template_file(const QString& path)
         w = *r.page_width;
     if (r.page_height)
         h = *r.page_height;
-    m_preview->take_paper(QSize(w, h));
-    set_page_size(w, h);
-    if (r.orientation) {
-        m_preview->_orientation(*r.orientation);
-        m_preview->ReadPrinterConfig();
-    }
+    const QSize sheet = m_preview->take_paper(QSize(w, h), r.orientation.value_or(QString()));
+    set_page_size(sheet.width(), sheet.height());
     refill_list();
     build_layout();
     build_preview();

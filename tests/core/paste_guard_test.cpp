@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
+
+#include <memory>
 #include <QWidget>
 
 namespace {
@@ -49,3 +53,42 @@ TEST(PasteGuard, TextOnTheClipboardIsPastedAsBefore)
 }
 
 } // namespace
+
+namespace {
+// The action of a box's context menu that pastes, found by what it does.
+QAction* pasteAction(QMenu& menu)
+{
+    for (QAction* a : menu.actions())
+        if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste")))
+            return a;
+    return nullptr;
+}
+} // namespace
+
+// The other roads of a paste: the context menu's Paste offers nothing while the clipboard holds no
+// text, and a one-line field (the program's own Ctrl+V of a field too) takes its text as ever.
+TEST(PasteGuard, TheContextMenuAndAOneLineFieldPasteNothingWithoutText)
+{
+    TwoBoxes w;
+    auto* line = new QLineEdit(QStringLiteral("kept"), &w.window);
+    w.window.layout()->addWidget(line);
+    for (const auto& [way, make] : testenv::textlessClipboards()) {
+        SCOPED_TRACE(way);
+        make();
+        for (QWidget* box : {static_cast<QWidget*>(w.plain), static_cast<QWidget*>(w.rich)}) {
+            std::unique_ptr<QMenu> menu(qobject_cast<QPlainTextEdit*>(box)
+                                            ? w.plain->createStandardContextMenu()
+                                            : w.rich->createStandardContextMenu());
+            QAction* paste = pasteAction(*menu);
+            ASSERT_TRUE(paste) << box->objectName().toStdString();
+            if (paste->isEnabled())
+                paste->trigger();
+            EXPECT_EQ(testenv::boxText(box), QStringLiteral("kept")) << box->objectName().toStdString();
+        }
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        line->paste();
+        EXPECT_EQ(line->text(), QStringLiteral("kept"));
+    }
+}

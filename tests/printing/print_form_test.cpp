@@ -36,6 +36,9 @@
 #include <QFontDialog>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1880,6 +1883,61 @@ TEST_F(PrintForm, WithoutAPrinterThePageIsA4AndATemplatesPaperIsThePreviewsSheet
         EXPECT_LE(e->_x + e->_w, 559) << e->_name.toStdString();
 }
 
+// Templates saved before the page followed the page set-up: a Letter page (816 x 1056, upright or
+// turned) is still the layout's, the preview's and the PDF's sheet, and a template that names only
+// its orientation turns the paper of the set-up, the layout with it.
+TEST_F(PrintForm, WithoutAPrinterAnEarlierTemplatesPageIsTheLayoutThePreviewAndThePdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    auto setup = std::make_shared<SetupPrompts>();
+    platform::setPromptService(setup);
+    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300));
+    const QString saved = exportDir + QStringLiteral("/saved.XML");
+    {
+        Tprinting_form first;
+        first.load_graf();
+        first.save_template_file(saved);
+    }
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QStringDecoder(QStringDecoder::Utf16)(file.readAll()); // the templates' own encoding
+    file.close();
+    const QRegularExpression page(QStringLiteral("<page_width>\\d+</page_width>\\s*<page_height>\\d+</page_height>\\s*"
+                                                 "<paperorientation>\\w+</paperorientation>"));
+    ASSERT_TRUE(text.contains(page)) << text.toStdString();
+    const struct {
+        const char* name;
+        const char* tags; // the page as the earlier template holds it
+        QSize sheet;      // layout pixels
+        double width_pt, height_pt;
+    } cases[] = {
+        {"letter", "<page_width>816</page_width><page_height>1056</page_height><paperorientation>Portrait</paperorientation>",
+         {816, 1056}, 612, 792},
+        {"letter turned", "<page_width>1056</page_width><page_height>816</page_height><paperorientation>Landscape</paperorientation>",
+         {1056, 816}, 792, 612},
+        {"orientation only", "<paperorientation>Landscape</paperorientation>", {1123, 794}, 841.9, 595.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = exportDir + QStringLiteral("/") + QString::fromLatin1(c.name) + QStringLiteral(".XML");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringEncoder(QStringEncoder::Utf16, QStringEncoder::Flag::WriteBom)(
+            QString(text).replace(page, QString::fromLatin1(c.tags))));
+        out.close();
+        Tprinting_form loaded;
+        loaded.load_template_file(path);
+        EXPECT_EQ(loaded.findChild<QWidget*>(QStringLiteral("layout"))->size(), c.sheet);
+        EXPECT_EQ(QSize(loaded.preview().PageWidth(), loaded.preview().PageHeight()), c.sheet);
+        const QString pdf = exportDir + QStringLiteral("/pdf/") + QString::fromLatin1(c.name) + QStringLiteral(".pdf");
+        setup->pushPath(pdf);
+        loaded.findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+        EXPECT_NEAR(pdfcheck::info(pdf).width, c.width_pt, 1.0);
+        EXPECT_NEAR(pdfcheck::info(pdf).height, c.height_pt, 1.0);
+    }
+}
+
 namespace {
 // The font chooser's size field: its one edit that takes only numbers.
 QWidget* sizeField(QFontDialog& fonts)
@@ -2029,4 +2087,44 @@ TEST_F(PrintForm, APasteWithoutTextChangesNoTextBoxOfThePage)
     int editable = 0;
     EXPECT_EQ(testenv::boxesChangedByTextlessPaste(*form, editable), QStringList());
     EXPECT_GE(editable, 1);
+}
+
+// Return in an open list of the font dialog's choices takes the choice the user moved to: the
+// colour (and the writing system) a popup list picks is the dialog's, and a size typed into the
+// size field is the font's when Return answers the dialog there.
+TEST(FontDialog, ReturnTakesTheColourPickedInItsListAndTheSizeTyped)
+{
+    TFontColorDialog dialog(QFont(QStringLiteral("Liberation Sans"), 10), Qt::black, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* colours = dialog.findChild<QComboBox*>(QStringLiteral("font_color_combo"));
+    ASSERT_TRUE(colours);
+    const int start = colours->currentIndex();
+    colours->setFocus(Qt::TabFocusReason);
+    colours->showPopup();
+    QWidget* list = colours->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(colours->currentIndex(), start + 1);
+    const QColor picked = colours->itemData(start + 1).value<QColor>();
+    if (dialog.isVisible())
+        testenv::pressKeyIn(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selected_color(), picked);
+
+    TFontColorDialog sized(QFont(QStringLiteral("Liberation Sans"), 10), Qt::black, nullptr);
+    sized.show();
+    QApplication::setActiveWindow(&sized);
+    auto* fonts = sized.findChild<QFontDialog*>();
+    QLineEdit* size = nullptr;
+    for (QLineEdit* edit : fonts->findChildren<QLineEdit*>())
+        if (edit->validator())
+            size = edit;
+    ASSERT_TRUE(size);
+    testenv::retype(size, QStringLiteral("14"));
+    testenv::pressKeyIn(&sized, Qt::Key_Return);
+    EXPECT_EQ(sized.result(), QDialog::Accepted);
+    EXPECT_EQ(sized.selected_font().pointSize(), 14);
 }
