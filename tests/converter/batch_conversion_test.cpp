@@ -613,7 +613,8 @@ TEST_F(ConverterTest, AnIdentityNeverSplitsARow)
 
 // A level written with the user's decimal mark beside a column separator of the same mark would
 // split its row: the level then takes the other mark, and every reader finds five fields with
-// the level whole; beside any other separator the level keeps the user's mark.
+// the level whole; beside any other separator the level keeps the user's mark. A date or time
+// holding the separator keeps its row whole too.
 TEST_F(ConverterTest, ALevelNeverSplitsARowAtItsDecimalMark)
 {
     const QString in = testenv::freshDir("in") + "/mark.WZ5";
@@ -628,6 +629,8 @@ TEST_F(ConverterTest, ALevelNeverSplitsARowAtItsDecimalMark)
         {',', "tab", "2,539"},
         {'.', ",", "2.539"},
         {'.', ";", "2.539"},
+        {'.', ".", "2,539"}, // the date's points too would cut the row
+        {',', ":", "2,539"}, // and the time's colons
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.decimal) + " / " + c.sep);
