@@ -92,3 +92,17 @@ TEST(PasteGuard, TheContextMenuAndAOneLineFieldPasteNothingWithoutText)
         EXPECT_EQ(line->text(), QStringLiteral("kept"));
     }
 }
+
+// A middle click pastes the desktop's selection where it has one (an X display): a selection
+// without text changes no box either.
+TEST(PasteGuard, AMiddleClickWithASelectionWithoutTextChangesNoBox)
+{
+    TwoBoxes w;
+    for (QWidget* box : {static_cast<QWidget*>(w.plain), static_cast<QWidget*>(w.rich)}) {
+        QGuiApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
+        auto* area = qobject_cast<QAbstractScrollArea*>(box);
+        QTest::mouseClick(area->viewport(), Qt::MiddleButton, {}, QPoint(4, 4));
+        EXPECT_EQ(testenv::boxText(box), QStringLiteral("kept")) << box->objectName().toStdString();
+    }
+}
+
