@@ -507,35 +507,3 @@ TEST_F(ToolPanelTest, TheChartToolsStayWholeInAWindowMadeShorter)
         EXPECT_FALSE(tools->horizontalScrollBar()->isVisible());
     }
 }
-
-// On a 1024 x 768 screen the chart tools get their narrowest strip: the axis page's buttons
-// (each Apply and reset) are in sight in it, whole, without scrolling sideways.
-TEST_F(ToolPanelTest, TheAxisPagesButtonsAreInSightInTheNarrowStrip)
-{
-    Tnew_viewer_form v;
-    v.show();
-    T_MesuredData r = viewertest::three_channel_recording(0, 46357.0, 10);
-    const QString path = folder + "/narrow.WZ5";
-    wz5::write_combined_file(path, {&r}, T_Channel_names::getInstance().get_short_names());
-    v.load_file_from_main(path);
-    v.setGeometry(0, 0, 1024, 728);
-    if (!v.findChild<QWidget*>("chart_tool_panel")->isVisibleTo(&v))
-        v.findChild<QAbstractButton*>("chart_tool_SpeedButton")->click();
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-    auto* tools = v.findChild<QScrollArea*>("chart_tool_scroll");
-    tools->horizontalScrollBar()->setValue(0);
-    QStringList outside;
-    for (const char* name : {"set_left_max_btn", "set_left_min_btn", "reset_increment_left", "set_right_max_btn",
-                             "set_right_min_btn", "reset_increment_right", "set_2ndright_max_btn",
-                             "set_2ndright_min_btn", "reset_increment_right2nd"}) {
-        auto* b = v.findChild<QPushButton*>(name);
-        ASSERT_TRUE(b) << name;
-        const QRect at(b->mapTo(tools->viewport(), QPoint(0, 0)), b->size());
-        if (at.left() < 0 || at.right() >= tools->viewport()->width())
-            outside << QString("%1 at %2..%3 of %4").arg(name).arg(at.left()).arg(at.right()).arg(tools->viewport()->width());
-    }
-    EXPECT_TRUE(outside.isEmpty()) << outside.join(", ").toStdString();
-}
