@@ -234,9 +234,10 @@ int T_Batch_Conversion::build_level_lines()
                 kind == T_Recording_Kind::Levels
                     ? p.pressure
                     : calc_WL_value(d.conversion_index, f_gravity, d.length_A, d.length_B, density, d.offset, p.pressure);
-            f_output_file << QStringList{identity, filter, FormatDateTime(f_settings.date_format, p.time),
-                                         FormatDateTime(f_settings.time_format, p.time),
-                                         wl_level_text(level, f_unit.factor, f_unit.decimals)}
+            // A date or time written with the separator among its marks ("." or ":") keeps its row whole.
+            f_output_file << QStringList{identity, filter, delimited::field(FormatDateTime(f_settings.date_format, p.time), sep),
+                                         delimited::field(FormatDateTime(f_settings.time_format, p.time), sep),
+                                         delimited::number(wl_level_text(level, f_unit.factor, f_unit.decimals), sep)}
                                  .join(sep);
         }
     }

@@ -25,6 +25,20 @@ QString field(const QString& text, const QString& separator)
     return out;
 }
 
+QString number(const QString& text, const QString& separator)
+{
+    if (separator.isEmpty() || !text.contains(separator))
+        return text;
+    // A written number holds no group marks: its one "," or "." is its decimal mark.
+    QString out = text;
+    for (QChar& c : out)
+        if (c == QLatin1Char(','))
+            c = QLatin1Char('.');
+        else if (c == QLatin1Char('.'))
+            c = QLatin1Char(',');
+    return out;
+}
+
 QString row(const QStringList& fields, const QString& separator)
 {
     QStringList out;

@@ -4,7 +4,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QAbstractSpinBox>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QPointer>
@@ -92,6 +96,20 @@ void forget_focus(QDialog& dialog)
     dialog.setAttribute(Qt::WA_KeyboardFocusChange, false);
 }
 
+// A dialog's first field shows a proposal (the last size of a table, the stored title, the
+// axis' maximum): the field the focus lands on as the dialog shows has it selected, so what
+// the user types replaces it. A click places the cursor as ever.
+void select_proposal(QWidget& field, Qt::FocusReason reason)
+{
+    if (reason == Qt::MouseFocusReason)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(&field); edit && !edit->isReadOnly())
+        edit->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&field);
+             spin && !spin->isReadOnly() && !qobject_cast<QDateTimeEdit*>(spin)) // a date is typed field by field
+        spin->selectAll();
+}
+
 class EnterKeySettler : public QObject {
 public:
     using QObject::QObject;
@@ -107,11 +125,20 @@ public:
         if (e->type() == QEvent::Hide && !e->spontaneous())
             if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
                 forget_focus(*dialog);
+        if (e->type() == QEvent::FocusIn && watched->isWidgetType() && !f_shown.isEmpty()) {
+            auto* field = static_cast<QWidget*>(watched);
+            if (field != field->window() && f_shown.removeAll(field->window()) > 0)
+                select_proposal(*field, static_cast<QFocusEvent*>(e)->reason());
+        }
         if ((e->type() != QEvent::Show && e->type() != QEvent::Polish) || !watched->isWidgetType())
             return false;
         if (e->type() == QEvent::Show) {
-            if (auto* dialog = qobject_cast<QDialog*>(watched))
+            if (auto* dialog = qobject_cast<QDialog*>(watched)) {
                 no_chosen_default(*dialog);
+                f_shown.removeIf([](const QPointer<QWidget>& d) { return d.isNull(); });
+                if (dialog->isWindow() && !e->spontaneous() && !f_shown.contains(dialog))
+                    f_shown << dialog;
+            }
         } else if (e->type() == QEvent::Polish) {
             // A button added to a dialog that is already open.
             if (auto* button = qobject_cast<QPushButton*>(watched))
@@ -123,6 +150,7 @@ public:
 
 private:
     KeyPresses f_presses;
+    QList<QPointer<QWidget>> f_shown; // dialogs shown whose first field has not had the focus yet
 };
 // Key presses reach the window's filter only after every control inside left them untaken.
 class EscapeCloser : public QObject {

@@ -466,7 +466,7 @@ QString gwbase_cells(const std::vector<QString>& cells, const T_Export_Options& 
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += o.gw_separator;
-        line += cells[i];
+        line += delimited::number(cells[i], o.gw_separator);
         if (i == 0 && o.gw_insert_tag)
             line += o.gw_separator + o.gw_tag;
     }
@@ -503,18 +503,19 @@ void T_Export_Engine::layout_gwbase_wl(Build& b)
         const T_TimeList& wl = b.rec->WL_time_list();
         for (int i = 0; i < wl.count(); ++i) {
             const T_TimeMark& m = wl.at(i);
-            out << loc + S + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + S + b.level_text(m) + tag;
+            out << loc + S + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + S +
+                       delimited::number(b.level_text(m), S) + tag;
         }
     } else if (b.wl_case != 0) {
         const T_TimeList& marks = b.rec->time_list();
         for (int i = 0; i < marks.count(); ++i) {
             m_listener->gauge(i, marks.count());
             const T_TimeMark& m = marks.at(i);
-            QString line = loc + S + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + S + b.level_at(m) +
-                           tag + S;
+            QString line = loc + S + b.times.date(m.time()) + QLatin1Char(' ') + b.times.time(m.time()) + S +
+                           delimited::number(b.level_at(m), S) + tag + S;
             const std::vector<QString> cells = b.cells(*b.rec, m, b.ch1, false);
             for (std::size_t c = 0; c < cells.size(); ++c)
-                line += (c ? S : QString()) + cells[c];
+                line += (c ? S : QString()) + delimited::number(cells[c], S);
             out << line;
         }
     }
@@ -548,7 +549,7 @@ void T_Export_Engine::layout_aquainfo(Build& b)
             if (r.channel_number == kAquaTemperatureChannel)
                 out << id + S + b.times.date(m.time()) + S +
                            b.times.time(m.time()) + S +
-                           b.value_text(*b.rec, kAquaTemperatureChannel, r.meas_value);
+                           delimited::number(b.value_text(*b.rec, kAquaTemperatureChannel, r.meas_value), S);
     }
 }
 
@@ -568,7 +569,7 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
         for (int i = 0; i < wl.count(); ++i) {
             const T_TimeMark& m = wl.at(i);
             out << id + S + b.times.date(m.time()) + S +
-                       b.times.time(m.time()) + S + b.level_text(m);
+                       b.times.time(m.time()) + S + delimited::number(b.level_text(m), S);
         }
     } else {
         out << delimited::row({o.aqua_id, o.aqua_date, o.aqua_time, o.aqua_wl, o.aqua_temp}, S);
@@ -578,8 +579,8 @@ void T_Export_Engine::layout_aquainfo_wl(Build& b)
             const T_TimeMark& m = marks.at(i);
             const T_Measurement* t = m.get_value_by_ch(kAquaTemperatureChannel);
             out << id + S + b.times.date(m.time()) + S +
-                       b.times.time(m.time()) + S + b.level_at(m) + S +
-                       (t ? b.value_text(*b.rec, kAquaTemperatureChannel, t->meas_value) : QString());
+                       b.times.time(m.time()) + S + delimited::number(b.level_at(m), S) + S +
+                       (t ? delimited::number(b.value_text(*b.rec, kAquaTemperatureChannel, t->meas_value), S) : QString());
         }
     }
 }

@@ -17,6 +17,9 @@ public:
     QFont selected_font() const;
     QColor selected_color() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     QFontDialog* m_font;
     QComboBox* m_color;

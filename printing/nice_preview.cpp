@@ -2,9 +2,11 @@
 
 #include <QMouseEvent>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 TNicePreview::TNicePreview(QWidget* parent) : QWidget(parent), m_printer(std::make_unique<QPrinter>())
@@ -14,6 +16,10 @@ TNicePreview::TNicePreview(QWidget* parent) : QWidget(parent), m_printer(std::ma
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x5C, 0x5C, 0x5C));
     setPalette(pal);
+    // Without a printer the page set-up starts on A4, the paper of the PDF.
+    if (no_printer())
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+    ReadPrinterConfig();
 }
 
 TNicePreview::~TNicePreview()
@@ -44,16 +50,18 @@ std::vector<int> TNicePreview::tab_positions(const QStringList& pieces, int x, i
     return xs;
 }
 
+bool TNicePreview::no_printer() const
+{
+    return QPrinterInfo::availablePrinters().isEmpty() || !m_printer->isValid();
+}
+
 void TNicePreview::ReadPrinterConfig()
 {
-    const bool no_printer = QPrinterInfo::availablePrinters().isEmpty() || !m_printer->isValid();
-    if (no_printer && m_paperChosen) {
-        // The paper and orientation the page set-up holds, from its size in millimetres.
+    if (no_printer()) {
+        // The paper and orientation the page set-up holds (what it shows), from its size in millimetres.
         const QSizeF mm = m_printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
         m_pageSize = QSize(int(std::nearbyint(mm.width() / kMillimetresPerInch * kScreenDpi)),
                            int(std::nearbyint(mm.height() / kMillimetresPerInch * kScreenDpi)));
-    } else if (no_printer) {
-        m_pageSize = pageSizeFor(kFallbackDpi, kFallbackDpi, kFallbackWidthDots, kFallbackHeightDots);
     } else {
         const int res = m_printer->resolution();
         const QRect full = m_printer->pageLayout().fullRectPixels(res);
@@ -61,8 +69,28 @@ void TNicePreview::ReadPrinterConfig()
     }
     m_orientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? QStringLiteral("Landscape")
                                                                                     : QStringLiteral("Portrait");
-    if (no_printer && !m_paperChosen && m_orientation == QStringLiteral("Landscape"))
-        m_pageSize.transpose();
+}
+
+QSize TNicePreview::take_paper(QSize page, const QString& orientation)
+{
+    if (!orientation.isEmpty())
+        _orientation(orientation);
+    if (!no_printer()) {
+        ReadPrinterConfig();
+        return page;
+    }
+    if (!page.isEmpty()) {
+        const auto mm = [](int px) { return px / kScreenDpi * kMillimetresPerInch; };
+        const QSizeF portrait(mm(std::min(page.width(), page.height())), mm(std::max(page.width(), page.height())));
+        m_printer->setPageSize(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+        // A template that names its orientation is turned so; one that does not, as its page lies.
+        const bool landscape = orientation == QStringLiteral("Landscape")  ? true
+                               : orientation == QStringLiteral("Portrait") ? false
+                                                                           : page.width() > page.height();
+        m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    ReadPrinterConfig();
+    return m_pageSize;
 }
 
 void TNicePreview::_orientation(const QString& o)

@@ -20,10 +20,6 @@ public:
     static constexpr int MarginLeft = 48;
     static constexpr double kScreenDpi = 96.0;
     static constexpr double kMillimetresPerInch = 25.4;
-    // When no printer can be asked: 8.5 by 11 inches at 360 dots per inch.
-    static constexpr int kFallbackDpi = 360;
-    static constexpr int kFallbackWidthDots = 3060;
-    static constexpr int kFallbackHeightDots = 3960;
 
     explicit TNicePreview(QWidget* parent = nullptr);
     ~TNicePreview() override;
@@ -31,8 +27,10 @@ public:
     // Page size in layout pixels from a printer's resolution and physical page.
     static QSize pageSizeFor(int dpiX, int dpiY, int widthDots, int heightDots);
     void ReadPrinterConfig();
-    // The user chose a paper in the page set-up: without a printer to ask, that paper is the page.
-    void paper_chosen() { m_paperChosen = true; }
+    // A template's page of `page` layout pixels, turned as its `orientation` says where it says so,
+    // becomes the paper of the page set-up where no printer can be asked, so the layout, the preview
+    // and the PDF are one sheet. The layout's page comes back: that sheet, or `page` beside a printer.
+    QSize take_paper(QSize page, const QString& orientation = QString());
     // Where each TAB-separated piece of a text line starts: tab stops every
     // 5 × size pixels from the page's left edge, a piece counting size pixels
     // per character, an empty piece one tab step.
@@ -69,12 +67,13 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
 
 private:
+    // No printer can be asked: the page set-up's paper is the page.
+    bool no_printer() const;
     void setView(View v);
     void fitZoom();
 
     std::unique_ptr<QPrinter> m_printer;
-    QSize m_pageSize{816, 1056};
-    bool m_paperChosen = false;
+    QSize m_pageSize;
     QString m_orientation = QStringLiteral("Portrait");
     std::vector<QPicture> m_pages;
     std::unique_ptr<QPainter> m_painter;

@@ -1598,11 +1598,8 @@ void Tprinting_form::load_template_file(const QString& path)
         w = *r.page_width;
     if (r.page_height)
         h = *r.page_height;
-    set_page_size(w, h);
-    if (r.orientation) {
-        m_preview->_orientation(*r.orientation);
-        m_preview->ReadPrinterConfig();
-    }
+    const QSize sheet = m_preview->take_paper(QSize(w, h), r.orientation.value_or(QString()));
+    set_page_size(sheet.width(), sheet.height());
     refill_list();
     build_layout();
     build_preview();
@@ -1629,7 +1626,6 @@ void Tprinting_form::printer_setup()
     const int result = platform::prompts().ask(this, req).result;
     _printersetup_active = false;
     if (result == platform::mrOk) {
-        m_preview->paper_chosen();
         fit_layout_to_printer();
         build_preview();
     }

@@ -5,6 +5,7 @@
 #include "core/IniHandler.h"
 #include "core/YFile.h"
 #include "core/enter_keys.h"
+#include "core/paste_guard.h"
 #include "core/window_place.h"
 #include "platform/main_thread_call.h"
 #include "platform/prompt.h"
@@ -79,6 +80,7 @@ public:
         platform::setProgramTitle(m_caption);
         window_place::pull_windows_onto_their_screens(*this);
         enter_keys::settle_enter_in_every_dialog(*this);
+        paste_guard::refuse_textless_paste_everywhere(*this);
     }
     bool notify(QObject* receiver, QEvent* event) override
     {

@@ -113,20 +113,22 @@ void Tnew_viewer_form::build_axis_pages()
             l->setObjectName(QLatin1String(edit) + QStringLiteral("_unit"));
             return l;
         };
-        g->addWidget(automatic, 0, 0, 1, 4);
+        // Each button under its field, from the page's left edge: in the narrow strip of a small
+        // screen they are in sight without scrolling sideways.
+        g->addWidget(automatic, 0, 0, 1, 3);
         g->addWidget(new QLabel(tr_("Max", "Max"), box), 1, 0);
         g->addWidget(mx, 1, 1);
         g->addWidget(unit_label(n.max_edit), 1, 2);
-        g->addWidget(set_max, 1, 3);
-        g->addWidget(new QLabel(tr_("Min", "Min"), box), 2, 0);
-        g->addWidget(mn, 2, 1);
-        g->addWidget(unit_label(n.min_edit), 2, 2);
-        g->addWidget(set_min, 2, 3);
-        g->addWidget(new QLabel(tr_("Increment", "Increment"), box), 3, 0);
-        g->addWidget(inc, 3, 1);
-        g->addWidget(reset, 3, 3);
-        g->addWidget(new QLabel(tr_("Decimals", "Decimals"), box), 4, 0);
-        g->addWidget(dec, 4, 1);
+        g->addWidget(set_max, 2, 0, 1, 3, Qt::AlignLeft);
+        g->addWidget(new QLabel(tr_("Min", "Min"), box), 3, 0);
+        g->addWidget(mn, 3, 1);
+        g->addWidget(unit_label(n.min_edit), 3, 2);
+        g->addWidget(set_min, 4, 0, 1, 3, Qt::AlignLeft);
+        g->addWidget(new QLabel(tr_("Increment", "Increment"), box), 5, 0);
+        g->addWidget(inc, 5, 1);
+        g->addWidget(reset, 6, 0, 1, 3, Qt::AlignLeft);
+        g->addWidget(new QLabel(tr_("Decimals", "Decimals"), box), 7, 0);
+        g->addWidget(dec, 7, 1);
         al->addWidget(box);
         const ValueAxis a = n.axis;
         connect(automatic, &QCheckBox::clicked, this, [this, a](bool on) { guarded([&] { set_axis_automatic(a, on); }); });

@@ -2,6 +2,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/enter_keys.h"
+#include "core/paste_guard.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     // As every program does: Enter in a dialog presses only a button the dialog chose.
     enter_keys::settle_enter_in_every_dialog(app);
+    // and a paste of a clipboard without text changes no text box.
+    paste_guard::refuse_textless_paste_everywhere(app);
     // and, as the programs take them at start, the desktop's number and date formats.
     if (getenv("QUARLO_TEST_LOCALE"))
         SetFormatSettings(TFormatSettings::fromLocale(QLocale::system()));

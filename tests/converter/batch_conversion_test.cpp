@@ -610,3 +610,41 @@ TEST_F(ConverterTest, AnIdentityNeverSplitsARow)
         }
     }
 }
+
+// A level written with the user's decimal mark beside a column separator of the same mark would
+// split its row: the level then takes the other mark, and every reader finds five fields with
+// the level whole; beside any other separator the level keeps the user's mark. A date or time
+// holding the separator keeps its row whole too.
+TEST_F(ConverterTest, ALevelNeverSplitsARowAtItsDecimalMark)
+{
+    const QString in = testenv::freshDir("in") + "/mark.WZ5";
+    convtest::writeWz5(in, convtest::recording(1));
+    const struct {
+        char decimal;
+        const char* sep;
+        const char* level; // as the fifth field holds it
+    } cases[] = {
+        {',', ",", "2.539"},
+        {',', ";", "2,539"},
+        {',', "tab", "2,539"},
+        {'.', ",", "2.539"},
+        {'.', ";", "2.539"},
+        {'.', ".", "2,539"}, // the date's points too would cut the row
+        {',', ":", "2,539"}, // and the time's colons
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.decimal) + " / " + c.sep);
+        TFormatSettings fs;
+        fs.DecimalSeparator = QLatin1Char(c.decimal);
+        ScopedFormatSettings scoped(fs);
+        const QString out = testenv::freshDir("out");
+        T_Converter_Settings s = settingsInto(out);
+        s.column_separator = c.sep;
+        const T_Run_Outcome o = T_Batch_Conversion(s, kG, {1.0, 3}).run({in});
+        ASSERT_EQ(o.converted, 1) << o.log.join('\n').toStdString();
+        const QList<QStringList> rows = csvRows(out + "/mark.CSV", column_separator(c.sep));
+        ASSERT_EQ(rows.size(), 1);
+        ASSERT_EQ(rows[0].size(), 5) << rows[0].join('|').toStdString();
+        EXPECT_EQ(rows[0][4], c.level);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -341,3 +342,33 @@ TEST(EnterInADialog, MessageBoxesAndDialogsShownAgainOrOverAnother)
     EXPECT_TRUE(outer.isVisible());
 }
 } // namespace
+
+// A proposal shown as a dialog opens is replaced by what is typed: in a number box with a unit
+// after it the unit stays, and a dialog shown again after Cancel has its proposal selected again;
+// a click into another field puts the cursor where it was clicked.
+TEST(ProposalInADialog, TypedAtOnceReplacesItInANumberBoxWithAUnitAndAfterCancel)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* depth = new QDoubleSpinBox(&dialog);
+    depth->setSuffix(QStringLiteral(" m"));
+    depth->setDecimals(1);
+    auto* name = new QLineEdit(&dialog);
+    layout->addWidget(depth);
+    layout->addWidget(name);
+    for (const auto& [typed, value] : {std::pair{"5", 5.0}, {"7", 7.0}}) {
+        SCOPED_TRACE(typed);
+        depth->setValue(3.5);
+        name->setText(QStringLiteral("Well"));
+        dialog.show();
+        testenv::awaitActive(&dialog);
+        ASSERT_EQ(QApplication::focusWidget(), depth);
+        testenv::typeKeys(QApplication::focusWidget(), QString::fromLatin1(typed));
+        depth->interpretText();
+        EXPECT_DOUBLE_EQ(depth->value(), value);
+        EXPECT_EQ(depth->text(), QLocale().toString(value, 'f', 1) + QStringLiteral(" m"));
+        QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() - 4, name->height() / 2));
+        EXPECT_FALSE(name->hasSelectedText());
+        dialog.reject();
+    }
+}

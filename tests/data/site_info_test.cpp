@@ -3,6 +3,7 @@
 // export settings and the read history.
 
 #include "catalogue_fixture.h"
+#include "common/paste_keys.h"
 #include "common/habits.h"
 #include "common/user_numbers.h"
 #include "core/FormatSettings.h"
@@ -901,4 +902,13 @@ TEST_F(SiteInfoWindow, SaveButtonsWaitForASerialNumber)
     form->restart_gui();
     for (const char* b : buttons)
         EXPECT_FALSE(w<QPushButton>(b)->isEnabled()) << b;
+}
+
+TEST_F(SiteInfoWindow, APasteWithoutTextChangesNoMemo)
+{
+    form->set_sn(1234);
+    click("notes_add");
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(*form, editable), QStringList());
+    EXPECT_GE(editable, 1);
 }

@@ -2,6 +2,7 @@
 // row by row, caption editing and widths, typed-key filters, the caption
 // files, and what a recording receives on OK and on Cancel.
 
+#include "common/paste_keys.h"
 #include "config_env.h"
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
@@ -349,3 +350,12 @@ TEST_F(UserMeas, ReadingCellsReadTheWholeTextOrRefuseItVisibly)
 }
 
 } // namespace
+
+TEST_F(UserMeas, APasteWithoutTextChangesNoBoxOfTheDialog)
+{
+    Tmeas_Form form(root);
+    form.show();
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(form, editable), QStringList());
+    EXPECT_GE(editable, 1);
+}

@@ -184,12 +184,21 @@ TEST_F(ExportTest, GsmRecordingsAreWrittenUnconvertedWithoutUnits)
     EXPECT_EQ(out[8].split('\t').mid(4), (QStringList{"1.23456", "20.00000", "7.00000", ""}));
 }
 
-TEST_F(ExportTest, GWBaseAndAquaInfoRows)
+namespace {
+// Three marks of P1 and T with channel 4 (the AquaInfo temperature) at 10, 11 and 12.
+T_MesuredData three_marks_with_channel_4()
 {
     T_MesuredData rec = exporttest::three_marks("/data/three.WZ5");
     rec.device_info.ActiveChannels = 0x001A; // P1, T, TOB1
     for (int i = 0; i < rec.time_list().count(); ++i)
         rec.time_list().at(i).add_ch_and_val({4, 10.0 + i});
+    return rec;
+}
+} // namespace
+
+TEST_F(ExportTest, GWBaseAndAquaInfoRows)
+{
+    T_MesuredData rec = three_marks_with_channel_4();
     T_Export_Engine e;
     e.messung1(exporttest::held(rec));
 
@@ -214,6 +223,33 @@ TEST_F(ExportTest, GWBaseAndAquaInfoRows)
     rec.device_info.ActiveChannels = 0x000A;
     e.convert_file();
     EXPECT_EQ(e.output(), QStringList{"Mest_ID;Date;Time;Temp"}) << "no channel 4, header only";
+}
+
+// A separator the user chose equal to the decimal mark never splits a number: the number takes
+// the other mark, and each row keeps its fields.
+TEST_F(ExportTest, GWBaseAndAquaInfoNumbersNeverSplitAtTheirDecimalMark)
+{
+    TFormatSettings fs;
+    fs.DecimalSeparator = QLatin1Char(',');
+    ScopedFormatSettings scoped(fs);
+    T_MesuredData rec = three_marks_with_channel_4();
+    T_Export_Engine e;
+    e.messung1(exporttest::held(rec));
+    e._format("/f=GWBASE");
+    e.options().gw_separator = QStringLiteral(",");
+    e.convert_file();
+    ASSERT_EQ(e.output().size(), 4);
+    EXPECT_EQ(e.output()[1], "line one  line two,31.05.2012 12:00:00,1.235,20.00,10.00");
+    e.options().gw_separator = QStringLiteral(";");
+    e.convert_file();
+    EXPECT_EQ(e.output()[1], "line one  line two;31.05.2012 12:00:00;1,235;20,00;10,00");
+
+    e._format("/f=AQUAINFO");
+    e.options().aqua_separator = QStringLiteral(",");
+    e.convert_file();
+    ASSERT_EQ(e.output().size(), 4);
+    EXPECT_EQ(e.output()[1].split(',').size(), 4) << e.output()[1].toStdString();
+    EXPECT_TRUE(e.output()[1].endsWith(",10.00")) << e.output()[1].toStdString();
 }
 
 TEST_F(ExportTest, AquaInfoWithASecondRecordingWritesTheFirstRecordingsColumns)

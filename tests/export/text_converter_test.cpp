@@ -1,4 +1,5 @@
 #include "export_fixture.h"
+#include "common/paste_keys.h"
 
 #include "common/enter_table.h"
 #include "common/modal.h"
@@ -690,4 +691,13 @@ TEST_F(ConverterWindowTest, MakingTheConverterWritesItsStartLinesToTheLog)
                                TWorkingDirHandler::getInstance().data_root() + QStringLiteral("/logs")))
         << at[1].toStdString();
     EXPECT_TRUE(at[2].endsWith(blank)) << at[2].toStdString();
+}
+
+TEST_F(ConverterWindowTest, APasteWithoutTextChangesNoBoxOfTheWindow)
+{
+    Tembeded_text_converter w;
+    w.set_input_file("/i=" + storedFile("pasted.WZ5"));
+    w.show();
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(w, editable), QStringList()); // its boxes only show
 }

@@ -1,4 +1,5 @@
 #include "export_fixture.h"
+#include "common/paste_keys.h"
 
 #include "common/enter_table.h"
 #include "common/test_env.h"
@@ -543,4 +544,11 @@ TEST_F(WlConverterTest, EnterInAParameterFieldTakesItsValueAndPressesNothing)
                                         "21" + QString(sep) + "651"}))
             << lines.join('\n').toStdString();
     }
+}
+
+TEST_F(WlConverterTest, APasteWithoutTextChangesNoBoxOfTheWindow)
+{
+    open(stored("pasted.WZ5", 0x0006));
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(*window, editable), QStringList()); // its boxes only show
 }

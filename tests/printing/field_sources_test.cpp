@@ -2,6 +2,7 @@
 // and the template-structure panel of the page layout.
 
 #include "config_env.h"
+#include "common/paste_keys.h"
 #include "modal.h"
 #include "test_env.h"
 
@@ -163,4 +164,14 @@ TEST_F(FieldSourcesTest, AnOpenedEntryStaysInViewWithItsCaptionsApart)
     EXPECT_FALSE(serial->geometry().intersects(identity->geometry()))
         << "serial caption to x " << serial->geometry().right() << ", identity from x " << identity->x();
     list.close();
+}
+
+TEST_F(FieldSourcesTest, APasteWithoutTextChangesNoBoxOfTheFileList)
+{
+    Tfilelist_Form& list = form.file_list();
+    list.init();
+    list.generate_file_list();
+    list.show();
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(list, editable), QStringList()); // its boxes only show
 }

@@ -3,6 +3,7 @@
 // page size, the preview and the PDF read back by poppler.
 
 #include "common/enter_table.h"
+#include "common/paste_keys.h"
 #include "common/habits.h"
 #include "common/key_edits.h"
 #include "config_env.h"
@@ -20,6 +21,7 @@
 #include "platform/print_engine.h"
 #include "platform/prompt.h"
 #include "printing/nice_preview.h"
+#include "printing/font_color_dialog.h"
 #include "printing/print_form.h"
 #include "printing/tabledefine.h"
 
@@ -34,6 +36,9 @@
 #include <QFontDialog>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1724,6 +1729,30 @@ TEST_F(PrintForm, PositionEditsRefuseADecimalAndAPlaceBeyondThePage)
 // "Insert New Table" is kept between uses: each showing starts on its first box, whatever the
 // last left focused, so "4 Tab 2 Return" gives a table of 4 columns and 2 rows every time; OK
 // pressed while a box holds a number it refuses is refused as Enter is, and the dialog stays.
+// The sizes shown as "Insert New Table" opens are a proposal: digits typed at once replace them,
+// the first time and the next ("3 Tab 2 Return" is 3 x 2, then "4 Tab 5 Return" 4 x 5).
+TEST_F(PrintForm, InsertNewTableTypedAtOnceReplacesTheSizesShown)
+{
+    platform::setPromptService(nullptr);
+    const struct {
+        const char* cols;
+        const char* rows;
+    } typed[] = {{"3", "2"}, {"4", "5"}};
+    for (const auto& t : typed) {
+        testenv::onNextModal([&](QWidget* w) {
+            testenv::awaitActive(w);
+            testenv::typeKeys(w->focusWidget(), t.cols);
+            testenv::pressKeyIn(w, Qt::Key_Tab);
+            testenv::typeKeys(w->focusWidget(), t.rows);
+            testenv::pressKeyIn(w, Qt::Key_Return);
+        });
+        click("new_table_btn");
+    }
+    ASSERT_EQ(form->elements().size(), 2u);
+    EXPECT_EQ(std::make_pair(form->elements()[0]->_col_cnt, form->elements()[0]->_row_cnt), std::make_pair(3, 2));
+    EXPECT_EQ(std::make_pair(form->elements()[1]->_col_cnt, form->elements()[1]->_row_cnt), std::make_pair(4, 5));
+}
+
 TEST_F(PrintForm, InsertNewTableStartsOnItsFirstBoxAndRefusesOkOnARefusedNumber)
 {
     platform::setPromptService(nullptr);
@@ -1814,6 +1843,134 @@ TEST_F(PrintForm, WithoutAPrinterThePaperChosenIsThePageAndThePdf)
         const pdfcheck::Info info = pdfcheck::info(path);
         EXPECT_NEAR(info.width, c.width_pt, 1.0);
         EXPECT_NEAR(info.height, c.height_pt, 1.0);
+    }
+}
+
+// Without a printer the layout's page is the page set-up's paper from the start: A4, as the
+// set-up shows, and so the PDF. A template of another paper brings its sheet into the set-up: the
+// preview shows the template's page, and a chart added in place of a cleared one stays on it.
+TEST_F(PrintForm, WithoutAPrinterThePageIsA4AndATemplatesPaperIsThePreviewsSheet)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    auto setup = std::make_shared<SetupPrompts>();
+    platform::setPromptService(setup);
+    const auto layoutPage = [this] { return form->findChild<QWidget*>(QStringLiteral("layout"))->size(); };
+    EXPECT_EQ(layoutPage(), QSize(794, 1123));
+    const QString a4 = exportDir + QStringLiteral("/pdf/first.pdf");
+    setup->pushPath(a4);
+    form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+    EXPECT_NEAR(pdfcheck::info(a4).width, 595.3, 1.0);
+    EXPECT_NEAR(pdfcheck::info(a4).height, 841.9, 1.0);
+
+    // A template saved on A5 paper, loaded into a window whose set-up holds A4.
+    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300));
+    const QString a5Template = exportDir + QStringLiteral("/a5.XML");
+    {
+        Tprinting_form a5;
+        a5.preview().take_paper(QSize(559, 794));
+        a5.fit_layout_to_printer();
+        a5.load_graf();
+        a5.save_template_file(a5Template);
+    }
+    form->load_template_file(a5Template);
+    EXPECT_EQ(layoutPage(), QSize(559, 794));
+    EXPECT_EQ(QSize(form->preview().PageWidth(), form->preview().PageHeight()), QSize(559, 794));
+    form->set_graph_cnt(0); // "Clear and add new Chart"
+    form->load_graf();
+    EXPECT_EQ(layoutPage(), QSize(559, 794));
+    for (const auto& e : form->elements())
+        EXPECT_LE(e->_x + e->_w, 559) << e->_name.toStdString();
+}
+
+// Templates saved before the page followed the page set-up: a Letter page (816 x 1056, upright or
+// turned) is still the layout's, the preview's and the PDF's sheet, and a template that names only
+// its orientation turns the paper of the set-up, the layout with it.
+TEST_F(PrintForm, WithoutAPrinterAnEarlierTemplatesPageIsTheLayoutThePreviewAndThePdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    auto setup = std::make_shared<SetupPrompts>();
+    platform::setPromptService(setup);
+    writeSvg(exportDir + "/temp_1.svg", QSize(600, 300));
+    const QString saved = exportDir + QStringLiteral("/saved.XML");
+    {
+        Tprinting_form first;
+        first.load_graf();
+        first.save_template_file(saved);
+    }
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QStringDecoder(QStringDecoder::Utf16)(file.readAll()); // the templates' own encoding
+    file.close();
+    const QRegularExpression page(QStringLiteral("<page_width>\\d+</page_width>\\s*<page_height>\\d+</page_height>\\s*"
+                                                 "<paperorientation>\\w+</paperorientation>"));
+    ASSERT_TRUE(text.contains(page)) << text.toStdString();
+    const struct {
+        const char* name;
+        const char* tags; // the page as the earlier template holds it
+        QSize sheet;      // layout pixels
+        double width_pt, height_pt;
+    } cases[] = {
+        {"letter", "<page_width>816</page_width><page_height>1056</page_height><paperorientation>Portrait</paperorientation>",
+         {816, 1056}, 612, 792},
+        {"letter turned", "<page_width>1056</page_width><page_height>816</page_height><paperorientation>Landscape</paperorientation>",
+         {1056, 816}, 792, 612},
+        {"orientation only", "<paperorientation>Landscape</paperorientation>", {1123, 794}, 841.9, 595.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = exportDir + QStringLiteral("/") + QString::fromLatin1(c.name) + QStringLiteral(".XML");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringEncoder(QStringEncoder::Utf16, QStringEncoder::Flag::WriteBom)(
+            QString(text).replace(page, QString::fromLatin1(c.tags))));
+        out.close();
+        Tprinting_form loaded;
+        loaded.load_template_file(path);
+        EXPECT_EQ(loaded.findChild<QWidget*>(QStringLiteral("layout"))->size(), c.sheet);
+        EXPECT_EQ(QSize(loaded.preview().PageWidth(), loaded.preview().PageHeight()), c.sheet);
+        const QString pdf = exportDir + QStringLiteral("/pdf/") + QString::fromLatin1(c.name) + QStringLiteral(".pdf");
+        setup->pushPath(pdf);
+        loaded.findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+        EXPECT_NEAR(pdfcheck::info(pdf).width, c.width_pt, 1.0);
+        EXPECT_NEAR(pdfcheck::info(pdf).height, c.height_pt, 1.0);
+    }
+}
+
+namespace {
+// The font chooser's size field: its one edit that takes only numbers.
+QWidget* sizeField(QFontDialog& fonts)
+{
+    for (QLineEdit* edit : fonts.findChildren<QLineEdit*>())
+        if (edit->validator())
+            return edit;
+    return nullptr;
+}
+} // namespace
+
+// Return is the font dialog's OK wherever the focus is: the family, style and size lists, the
+// size field and the colour list alike.
+TEST(FontDialog, ReturnInEveryControlIsOk)
+{
+    const QString fields[] = {QStringLiteral("family list"), QStringLiteral("style list"), QStringLiteral("size field"),
+                              QStringLiteral("size list"), QStringLiteral("colour list")};
+    for (const QString& field : fields) {
+        SCOPED_TRACE(field.toStdString());
+        TFontColorDialog dialog(QFont(QStringLiteral("Liberation Sans"), 10), Qt::black, nullptr);
+        dialog.show();
+        auto* fonts = dialog.findChild<QFontDialog*>();
+        const QList<QListView*> lists = fonts->findChildren<QListView*>();
+        ASSERT_EQ(lists.size(), 3); // family, style, size
+        QWidget* const targets[] = {lists[0], lists[1], sizeField(*fonts), lists[2],
+                                    dialog.findChild<QComboBox*>(QStringLiteral("font_color_combo"))};
+        QWidget* target = targets[&field - fields];
+        ASSERT_TRUE(target);
+        QApplication::setActiveWindow(&dialog);
+        target->setFocus(Qt::TabFocusReason);
+        testenv::pressKeyIn(&dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
     }
 }
 
@@ -1921,4 +2078,53 @@ TEST_F(PrintForm, EscapeAndReturnInTheFontDialogsListsAnswerIt)
         EXPECT_FALSE(form->_openfont_active);
     }
     platform::setPromptService(prompts);
+}
+
+TEST_F(PrintForm, APasteWithoutTextChangesNoTextBoxOfThePage)
+{
+    click("new_text_btn");
+    doubleClick("Text_0");
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(*form, editable), QStringList());
+    EXPECT_GE(editable, 1);
+}
+
+// Return in an open list of the font dialog's choices takes the choice the user moved to: the
+// colour (and the writing system) a popup list picks is the dialog's, and a size typed into the
+// size field is the font's when Return answers the dialog there.
+TEST(FontDialog, ReturnTakesTheColourPickedInItsListAndTheSizeTyped)
+{
+    TFontColorDialog dialog(QFont(QStringLiteral("Liberation Sans"), 10), Qt::black, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* colours = dialog.findChild<QComboBox*>(QStringLiteral("font_color_combo"));
+    ASSERT_TRUE(colours);
+    const int start = colours->currentIndex();
+    colours->setFocus(Qt::TabFocusReason);
+    colours->showPopup();
+    QWidget* list = colours->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(colours->currentIndex(), start + 1);
+    const QColor picked = colours->itemData(start + 1).value<QColor>();
+    if (dialog.isVisible())
+        testenv::pressKeyIn(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selected_color(), picked);
+
+    TFontColorDialog sized(QFont(QStringLiteral("Liberation Sans"), 10), Qt::black, nullptr);
+    sized.show();
+    QApplication::setActiveWindow(&sized);
+    auto* fonts = sized.findChild<QFontDialog*>();
+    QLineEdit* size = nullptr;
+    for (QLineEdit* edit : fonts->findChildren<QLineEdit*>())
+        if (edit->validator())
+            size = edit;
+    ASSERT_TRUE(size);
+    testenv::retype(size, QStringLiteral("14"));
+    testenv::pressKeyIn(&sized, Qt::Key_Return);
+    EXPECT_EQ(sized.result(), QDialog::Accepted);
+    EXPECT_EQ(sized.selected_font().pointSize(), 14);
 }

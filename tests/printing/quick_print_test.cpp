@@ -145,6 +145,21 @@ TEST_F(QuickPrint, AnnotationStartsEachShowingOnTheTitle)
     EXPECT_EQ(TIniHandler::getInstance()._title(), "Well 1");
 }
 
+// The title shown is a proposal: a title typed at once replaces it, the first time and the next.
+TEST_F(QuickPrint, ATitleTypedAtOnceReplacesTheOneShown)
+{
+    for (const QString& title : {QStringLiteral("My title"), QStringLiteral("Second")}) {
+        testenv::onNextModal([&](QWidget* w) {
+            testenv::awaitActive(w);
+            testenv::typeKeys(w->focusWidget(), title);
+            QTest::mouseClick(w->findChild<QPushButton*>("ok_btn"), Qt::LeftButton);
+        });
+        Quick_Print_Link::Annotation a;
+        ASSERT_TRUE(quick.ask_annotation(QString(), a));
+        EXPECT_EQ(TIniHandler::getInstance()._title(), title);
+    }
+}
+
 TEST_F(QuickPrint, HandOverAddsReplacesOrLeavesTheCharts)
 {
     const QString exportDir = testenv::freshDir("qexport");

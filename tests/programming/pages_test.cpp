@@ -4,6 +4,7 @@
 
 #include "programming_fixture.h"
 #include "user_numbers.h"
+#include "common/paste_keys.h"
 
 #include "core/FormatSettings.h"
 #include "core/OrveltTimeFrame.h"
@@ -431,4 +432,13 @@ TEST_F(ProgrammingPages, ShowForALook)
         return;
     }
     QTest::qWait(qEnvironmentVariableIntValue("QUARLO_SHOW_SECONDS") * 1000 + 3000);
+}
+
+TEST_F(ProgrammingPages, APasteWithoutTextChangesNoBoxOfThePages)
+{
+    connectDevice(5, 8);
+    find<QPlainTextEdit>("dev_comment")->setPlainText("north");
+    int editable = 0;
+    EXPECT_EQ(testenv::boxesChangedByTextlessPaste(*pages, editable), QStringList());
+    EXPECT_GE(editable, 1);
 }

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QAbstractSpinBox>
 #include <QWheelEvent>
 #include <QToolButton>
@@ -577,3 +578,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, ViewerDockTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// In the narrowest strip the chart tools get on the small screen, the axis page's buttons (each
+// Apply and reset) are in sight whole, without scrolling sideways.
+TEST_F(ViewerRoomTest, TheAxisPagesButtonsAreInSightInTheNarrowestStrip)
+{
+    Tnew_viewer_form v;
+    open(v, 1);
+    auto* tools = v.findChild<QScrollArea*>("chart_tool_scroll");
+    tools->horizontalScrollBar()->setValue(0);
+    QStringList outside;
+    for (const char* name : {"set_left_max_btn", "set_left_min_btn", "reset_increment_left", "set_right_max_btn",
+                             "set_right_min_btn", "reset_increment_right", "set_2ndright_max_btn",
+                             "set_2ndright_min_btn", "reset_increment_right2nd"}) {
+        auto* b = v.findChild<QPushButton*>(name);
+        ASSERT_TRUE(b) << name;
+        const QRect at(b->mapTo(tools->viewport(), QPoint(0, 0)), b->size());
+        if (at.left() < 0 || at.right() >= tools->viewport()->width())
+            outside << QString("%1 at %2..%3 of %4").arg(name).arg(at.left()).arg(at.right()).arg(tools->viewport()->width());
+    }
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(", ").toStdString();
+}

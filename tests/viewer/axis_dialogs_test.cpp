@@ -271,3 +271,26 @@ TEST_F(ViewerTest, ARefusalAnsweredByReturnComesOnce)
     retype(max, two_readings());
     EXPECT_EQ(testenv::boxesAnsweredByKey(max), 1);
 }
+
+// The maximum shown as the editor opens is a proposal: a number typed at once replaces it, the
+// first showing and the next.
+TEST_F(ViewerTest, AxisEditorTypedAtOnceReplacesTheMaximumShown)
+{
+    Tnew_viewer_form v;
+    v.show();
+    v.set_axis_range(viewer::ValueAxis::Left, 1, 2);
+    Taxis_edit_form f(v);
+    f._kind(0);
+    f._digits(2);
+    for (const int typed : {3, 4}) {
+        f._minimum(1);
+        f._maximum(2);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_EQ(QApplication::focusWidget(), f.findChild<QLineEdit*>("max_ed"));
+        testenv::typeKeys(QApplication::focusWidget(), QString::number(typed));
+        testenv::pressKeyIn(&f, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(v.stored_ranges().left_max, typed);
+        f.hide();
+    }
+}
