@@ -103,8 +103,8 @@ T_Channel_names& T_Channel_names::getInstance()
 
 void T_Channel_names::destroyInstance()
 {
-    if (channelNamesHolder())
-        channelNamesHolder()->write_channel_names();
+    if (const auto& p = channelNamesHolder())
+        writeLines(p->path(kLongFile), p->m_ownLong);
     channelNamesHolder().reset();
 }
 
@@ -144,6 +144,7 @@ void T_Channel_names::copy_shipped_files() const
 
 void T_Channel_names::read_channel_names()
 {
+    m_inForce = -1;
     if (QFile::exists(path(kLongFile)))
         m_long = readLines(path(kLongFile));
     else
@@ -154,6 +155,7 @@ void T_Channel_names::read_channel_names()
         set_short_names(TIniHandler::getInstance().channel_names());
     pad(m_long);
     pad(m_short);
+    m_ownLong = m_long;
     for (auto [list, file] : {std::pair{&m_altWL, kAltWLFile}, std::pair{&m_altCH, kAltCHFile}}) {
         if (QFile::exists(path(file)))
             *list = readLines(path(file));
@@ -164,7 +166,10 @@ void T_Channel_names::read_channel_names()
 
 void T_Channel_names::write_channel_names() const
 {
-    writeLines(path(kLongFile), m_long);
+    if (standard_in_force())
+        writeLines(path(kLongFile), m_ownLong);
+    else if (m_inForce >= 0 && m_inForce < kGsmSets)
+        writeLines(path(gsmLongFile(m_inForce)), m_long);
 }
 
 void T_Channel_names::write_alternative_channel_names() const
@@ -181,6 +186,8 @@ void T_Channel_names::set_short_names(const Names& names)
 void T_Channel_names::set_long_names(const Names& names)
 {
     m_long = toList(names);
+    if (standard_in_force())
+        m_ownLong = m_long;
 }
 
 T_Channel_names::Names T_Channel_names::get_short_names() const
@@ -201,6 +208,8 @@ void T_Channel_names::set_long_name(const QString& name, int ind)
 {
     if (ind >= 0 && ind < m_long.size())
         m_long[ind] = name;
+    if (standard_in_force() && ind >= 0 && ind < m_ownLong.size())
+        m_ownLong[ind] = name;
 }
 
 QString T_Channel_names::get_shortname_by_index(int ch) const
@@ -247,6 +256,7 @@ int T_Channel_names::get_chindex_by_name(const QString& name) const
 void T_Channel_names::set_gsmTyp(int n)
 {
     m_gsmTyp = n;
+    m_inForce = n;
     m_short.clear();
     m_long.clear();
     if (n == -1) {

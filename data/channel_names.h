@@ -17,7 +17,8 @@ public:
     // Created on first use: copies the shipped name files from the program's
     // cfg folder into the data root, then loads the standard set.
     static T_Channel_names& getInstance();
-    // Writes the long names in force and frees the store (at program end).
+    // Writes the user's own long names (the standard set) and frees the store
+    // (at program end); a GSM set in force then is never written over them.
     static void destroyInstance();
     // Frees the store without writing (tests).
     static void resetInstance();
@@ -25,6 +26,8 @@ public:
     // The standard set from its files (or the configuration's names), and the
     // alternative lists from theirs.
     void read_channel_names();
+    // The long names of the set in force into that set's own file: the standard
+    // set into long_names.txt, GSM type n into its GSM file (0..10 only).
     void write_channel_names() const;
     void write_alternative_channel_names() const;
 
@@ -55,12 +58,18 @@ public:
 private:
     T_Channel_names(QString dataRoot, QString cfgFolder);
     void copy_shipped_files() const;
+    bool standard_in_force() const { return m_inForce == -1; }
     QString path(const QString& name) const { return m_root + QLatin1Char('/') + name; }
 
     QString m_root;
     QString m_cfg;
     QStringList m_short;
     QStringList m_long;
+    // The user's standard long names, kept apart from the set in force, so a
+    // GSM set put in force to name one recording never reaches long_names.txt.
+    QStringList m_ownLong;
+    // The set the lists hold: -1 the standard set (also before any selection).
+    int m_inForce = -1;
     QStringList m_altWL;
     QStringList m_altCH;
     int m_gsmTyp = 0;

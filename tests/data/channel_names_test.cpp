@@ -5,6 +5,7 @@
 #include "wz5_bytes.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,35 @@ TEST_F(ChannelNames, ShortOrMissingListsArePaddedToFifteen)
     EXPECT_EQ(n.get_short_names()[0], "CH_0");
     n.set_gsmTyp(-1);
     EXPECT_EQ(n.get_longname_by_index(0), "only one");
+}
+
+// A GSM set is put in force to name one recording; the user's long_names.txt
+// is written from the standard set alone, and an edit goes to the set it was made in.
+TEST_F(ChannelNames, AGsmSetInForceNeverReachesTheUsersLongNames)
+{
+    put(root + "/long_names.txt", numbered("mine", 15));
+    put(root + "/GSMlong_names_3.txt", numbered("gsm", 15));
+    const QByteArray own = testenv::readFile(root + "/long_names.txt");
+    T_Channel_names& n = T_Channel_names::getInstance();
+
+    n.set_gsmTyp(3);
+    EXPECT_EQ(n.get_longname_by_index(1), "gsm1");
+    n.set_long_name("Pegel GSM", 1);
+    n.write_channel_names();
+    EXPECT_EQ(testenv::readFile(root + "/long_names.txt"), own);
+    EXPECT_TRUE(testenv::readFile(root + "/GSMlong_names_3.txt").startsWith(lines({"gsm0", "Pegel GSM", "gsm2"})));
+
+    n.set_gsmTyp(5); // no file: the padding is shown, and stays unwritten at the end
+    T_Channel_names::destroyInstance();
+    EXPECT_EQ(testenv::readFile(root + "/long_names.txt"), own);
+    EXPECT_FALSE(QFile::exists(root + "/GSMlong_names_5.txt"));
+
+    T_Channel_names& again = T_Channel_names::getInstance();
+    again.set_gsmTyp(3);
+    again.set_gsmTyp(-1);
+    again.set_long_name("Brunnen", 0);
+    again.write_channel_names();
+    EXPECT_EQ(testenv::readFile(root + "/long_names.txt"), lines(QStringList{"Brunnen"} + numbered("mine", 15).mid(1)));
 }
 
 TEST_F(ChannelNames, FindsChannelsByName)
