@@ -94,14 +94,11 @@ int storedRows(const QString& database)
 
 class LocaleRoadProgram : public ::testing::TestWithParam<DesktopLocale> {};
 
-// "Quarlo5_XE2 autoread" finds the logger, reads its first recording and
-// stores it: a file in the data folder and its row in the catalogue, with no
-// box in the way.
-TEST_P(LocaleRoadProgram, AutoreadStoresTheRecording)
+// "Quarlo5_XE2 autoread" under `loc` with its data root below `base`: finds
+// the logger, reads its first recording and stores it: a file in the data
+// folder and its row in the catalogue, with no box in the way.
+void expectAutoreadStores(const DesktopLocale& loc, const QString& base)
 {
-    const DesktopLocale loc = GetParam();
-    ASSERT_TRUE(installed(loc.name)) << loc.name << " is not installed";
-    const QString base = testenv::freshDir(QStringLiteral("autoread_") + QLatin1String(loc.name));
     ASSERT_TRUE(writeSettings(base, "[COM_PORT]\nPORT_NUMBER=241\n"));
 
     QProcess sim;
@@ -139,6 +136,26 @@ TEST_P(LocaleRoadProgram, AutoreadStoresTheRecording)
     EXPECT_TRUE(ranOn) << program.readAllStandardError().toStdString();
     EXPECT_EQ(stored.size(), 1) << "no recording stored under " << loc.name;
     EXPECT_EQ(rows, 1) << "no catalogue row under " << loc.name;
+}
+
+TEST_P(LocaleRoadProgram, AutoreadStoresTheRecording)
+{
+    const DesktopLocale loc = GetParam();
+    ASSERT_TRUE(installed(loc.name)) << loc.name << " is not installed";
+    expectAutoreadStores(loc, testenv::freshDir(QStringLiteral("autoread_") + QLatin1String(loc.name)));
+}
+
+// A link in the data folder to a document on a stick not plugged in keeps
+// no recording of the unattended read from the data folder.
+TEST_P(LocaleRoadProgram, AutoreadStoresBesideALinkThatLeadsNowhere)
+{
+    const DesktopLocale loc = GetParam();
+    ASSERT_TRUE(installed(loc.name)) << loc.name << " is not installed";
+    const QString base = testenv::freshDir(QStringLiteral("autoread_link_") + QLatin1String(loc.name));
+    const QString data = base + QStringLiteral("/QUARLO_5/data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/media/stick_not_plugged/Bericht.pdf"), data + QStringLiteral("/Bericht.pdf")));
+    expectAutoreadStores(loc, base);
 }
 
 // The batch converter turns a recording into water levels written with the
