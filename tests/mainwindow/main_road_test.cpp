@@ -24,6 +24,8 @@
 #include "sim_server.h"
 #include "sim_talv2.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QTest>
@@ -471,6 +473,34 @@ TEST_F(MainWindowTest, AHandedOverNameThatIsNoFileIsReported)
     ASSERT_TRUE(reported);
     EXPECT_EQ(reply, "*shutdown");
     EXPECT_EQ(told(), "File not found\n\r" + gone);
+    EXPECT_TRUE(opened.empty());
+}
+
+// A name handed over that is there but no file is named as what it is.
+TEST_F(MainWindowTest, AHandedOverNameThatIsThereButNoFileIsSaidWhatItIs)
+{
+    start();
+    std::vector<QString> opened;
+    w->links.viewer_load_file = [&](const QString& path) { opened.push_back(path); };
+    const QString dir = testenv::freshDir("second-no-file");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.WZ5").constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir).mkpath("folder.WZ5") && QDir(dir).mkpath("folder.EJU"));
+    ASSERT_TRUE(QFile::link("/dev/null", dir + "/device.WZ5"));
+    const std::pair<QString, QString> cases[] = {{dir + "/pipe.WZ5", "a named pipe (FIFO)"},
+                                                 {dir + "/folder.WZ5", "a folder"},
+                                                 {dir + "/folder.EJU", "a folder"},
+                                                 {dir + "/device.WZ5", "a device"}};
+    for (const auto& [name, what] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        prompts->requests.clear();
+        std::thread client([&] {
+            single_instance::send_file_to_running_instance(single_instance::socket_path(), name + " ", testenv::patienceMs);
+        });
+        const bool reported = waitUntil([&] { return !prompts->requests.isEmpty(); });
+        client.join();
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(prompts->requests.last().text, "Not a file that can be opened: it is " + what + "\n\r" + name);
+    }
     EXPECT_TRUE(opened.empty());
 }
 
