@@ -1951,6 +1951,30 @@ TEST_F(Agreement, ARecordingMovedIntoAFolderThatCannotBeReadIsStoredAndTheFolder
     }
 }
 
+// A settings line edited by hand that names a folder above the data folder
+// with a disk absent: the folder is in use as it is (it holds other things,
+// or the disk named never began above it), so every read is stored.
+TEST_F(Agreement, AHandWrittenDiskAboveTheDataFolderKeepsNoReadFromBeingStored)
+{
+    const QString parent = testenv::freshDir("parent_of_data");
+    ASSERT_TRUE(testenv::writeFile(parent + "/Notizen.txt", "Pegel"));
+    const QStringList lines = {parent + "\t" + parent + "\tDISK", parent + "\t/media/DISK_gone\tDISK"};
+    int n = 0;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        exportDir = parent + QStringLiteral("/Dokumente%1/QUARLO_5/data").arg(n++);
+        ASSERT_TRUE(QDir().mkpath(exportDir));
+        TIniHandler::getInstance().ExportDir(exportDir);
+        TIniHandler::getInstance().file().eraseSection("stored_folders");
+        TIniHandler::getInstance().file().writeString("stored_folders", "folder1", line);
+        prompts->requests.clear();
+        restart();
+        read("a.WZ5", 0, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "a.WZ5") << lastQuestion().toStdString();
+    }
+    TIniHandler::getInstance().file().eraseSection("stored_folders");
+}
+
 // What may lie below a working folder that the search cannot look into: a
 // link to a document on a stick not plugged, a link loop, a site folder linked
 // to a stick away, a disk's lost+found, a FIFO named like a recording. None
