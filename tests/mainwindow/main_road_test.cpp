@@ -209,6 +209,29 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
     }
 }
 
+// A link in the data folder to a document on a stick not plugged in keeps no
+// record of the logger from its file: Read Data stores every one.
+TEST_F(MainRoadTest, ReadDataStoresEveryRecordBesideALinkThatLeadsNowhere)
+{
+    add_logger(4712, {{loggerClock, 10, 0x000E, 7}, {loggerClock + 10000, 60, 0x0006, 9}, {loggerClock + 20000, 60, 0x0006, 5}});
+    const QString exportDir = TIniHandler::getInstance().ExportDir();
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/media/stick_not_plugged/Bericht.pdf"), exportDir + "/Bericht.pdf"));
+    start({QStringLiteral("autoread")});
+    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read"; })) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle() && !w->startup_Timer->isActive(); }));
+    prompts->requests.clear();
+    w->select_all_btn->click();
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 3 && idle(); }))
+        << status().toStdString() << " " << (prompts->requests.isEmpty() ? "" : prompts->requests.last().text.toStdString());
+    auto rows = T_SQLite::get_instance().run_query("select count(*) from devices");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->int_field(0), 3);
+    for (const auto& r : prompts->requests)
+        EXPECT_FALSE(r.text.contains("not stored")) << r.text.toStdString();
+}
+
 TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
 {
     add_logger(1001, {{loggerClock, 10, 0x0002, 3}});
