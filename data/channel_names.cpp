@@ -164,12 +164,33 @@ void T_Channel_names::read_channel_names()
     }
 }
 
+QString T_Channel_names::long_file(int set) const
+{
+    if (set == -1)
+        return path(kLongFile);
+    return set >= 0 && set < kGsmSets ? path(gsmLongFile(set)) : QString();
+}
+
 void T_Channel_names::write_channel_names() const
 {
-    if (standard_in_force())
-        writeLines(path(kLongFile), m_ownLong);
-    else if (m_inForce >= 0 && m_inForce < kGsmSets)
-        writeLines(path(gsmLongFile(m_inForce)), m_long);
+    if (const QString file = long_file(m_inForce); !file.isEmpty())
+        writeLines(file, standard_in_force() ? m_ownLong : m_long);
+}
+
+void T_Channel_names::store_long_names(int set, const std::vector<std::pair<int, QString>>& typed)
+{
+    const QString file = long_file(set);
+    QStringList names = set == -1 ? m_ownLong : set == m_inForce ? m_long : file.isEmpty() ? QStringList() : readLines(file);
+    pad(names);
+    for (const auto& [ind, name] : typed)
+        if (ind >= 0 && ind < names.size())
+            names[ind] = name;
+    if (set == -1)
+        m_ownLong = names;
+    if (set == m_inForce)
+        m_long = names;
+    if (!file.isEmpty())
+        writeLines(file, names);
 }
 
 void T_Channel_names::write_alternative_channel_names() const

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class T_Channel_names {
 public:
@@ -29,6 +31,13 @@ public:
     // The long names of the set in force into that set's own file: the standard
     // set into long_names.txt, GSM type n into its GSM file (0..10 only).
     void write_channel_names() const;
+    // The set the lists hold now (-1 the standard set).
+    int in_force() const { return m_inForce; }
+    // Long names typed for channels (index, name) in a list drawn with `set`,
+    // written to that set's file whatever set is in force by now: a GSM
+    // recording shown meanwhile never takes a standard logger's names, nor the
+    // reverse. A set with no file of its own keeps them only while in force.
+    void store_long_names(int set, const std::vector<std::pair<int, QString>>& typed);
     void write_alternative_channel_names() const;
 
     void set_short_names(const Names& names);
@@ -59,6 +68,8 @@ private:
     T_Channel_names(QString dataRoot, QString cfgFolder);
     void copy_shipped_files() const;
     bool standard_in_force() const { return m_inForce == -1; }
+    // The file that keeps `set`'s long names; empty for a set that has none.
+    QString long_file(int set) const;
     QString path(const QString& name) const { return m_root + QLatin1Char('/') + name; }
 
     QString m_root;
