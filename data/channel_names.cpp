@@ -156,6 +156,7 @@ void T_Channel_names::read_channel_names()
     pad(m_long);
     pad(m_short);
     m_ownLong = m_long;
+    m_ownShort = m_short;
     for (auto [list, file] : {std::pair{&m_altWL, kAltWLFile}, std::pair{&m_altCH, kAltCHFile}}) {
         if (QFile::exists(path(file)))
             *list = readLines(path(file));
@@ -202,6 +203,8 @@ void T_Channel_names::write_alternative_channel_names() const
 void T_Channel_names::set_short_names(const Names& names)
 {
     m_short = toList(names);
+    if (standard_in_force())
+        m_ownShort = m_short;
 }
 
 void T_Channel_names::set_long_names(const Names& names)
@@ -223,6 +226,8 @@ void T_Channel_names::set_short_name(const QString& name, int ind)
 {
     if (ind >= 0 && ind < m_short.size())
         m_short[ind] = name;
+    if (standard_in_force() && ind >= 0 && ind < m_ownShort.size())
+        m_ownShort[ind] = name;
 }
 
 void T_Channel_names::set_long_name(const QString& name, int ind)
@@ -278,10 +283,11 @@ void T_Channel_names::set_gsmTyp(int n)
 {
     m_gsmTyp = n;
     m_inForce = n;
-    m_short.clear();
-    m_long.clear();
+    // The standard set comes back from memory: reading its files again would
+    // drop alternative names handed over for an export and not saved yet.
     if (n == -1) {
-        read_channel_names();
+        m_short = m_ownShort;
+        m_long = m_ownLong;
         return;
     }
     m_short = readLines(path(gsmShortFile(n)));

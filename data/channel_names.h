@@ -79,6 +79,7 @@ private:
     // The user's standard long names, kept apart from the set in force, so a
     // GSM set put in force to name one recording never reaches long_names.txt.
     QStringList m_ownLong;
+    QStringList m_ownShort;
     // The set the lists hold: -1 the standard set (also before any selection).
     int m_inForce = -1;
     QStringList m_altWL;

@@ -109,6 +109,22 @@ TEST_F(ChannelNames, AGsmSetInForceNeverReachesTheUsersLongNames)
     EXPECT_EQ(testenv::readFile(root + "/long_names.txt"), lines(QStringList{"Brunnen"} + numbered("mine", 15).mid(1)));
 }
 
+// An export puts the recording's set in force after the converter handed it the alternative
+// names typed on its page: going back to the standard set keeps them, unsaved as they are.
+TEST_F(ChannelNames, TypedAlternativeNamesOutliveTheStandardSetPutBackInForce)
+{
+    put(root + "/alternative_WL_names.txt", QStringList{"alternative_channel_description"} + numbered("W", 3));
+    put(root + "/alternative_CH_names.txt", QStringList{"alternative_channel_description"} + numbered("A", 15));
+    T_Channel_names& n = T_Channel_names::getInstance();
+    n.set_alternative_WL_Name_by_Index(0, "Pegel Nord");
+    n.set_alternative_CH_Name_by_Index(2, "Luftdruck");
+    for (const int set : {3, -1, -1}) {
+        n.set_gsmTyp(set);
+        EXPECT_EQ(n.get_alternative_WL_Name_by_Index(0), "Pegel Nord");
+        EXPECT_EQ(n.get_alternative_CH_Name_by_Index(2), "Luftdruck");
+    }
+}
+
 TEST_F(ChannelNames, FindsChannelsByName)
 {
     T_Channel_names& n = T_Channel_names::getInstance();
