@@ -51,8 +51,11 @@ QString safe_name(const QString& path)
 
 QString safe_unique_name(const QString& path, const QString& ext)
 {
+    // A link whose target is away takes its name too: a file written there
+    // would go through it to a stick not plugged, or replace the user's link.
+    const auto taken = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
     const QString clean = safe_name(path);
-    if (!QFileInfo::exists(clean))
+    if (!taken(clean))
         return clean;
     const QFileInfo info(clean);
     const QString folder = info.path();
@@ -62,7 +65,7 @@ QString safe_unique_name(const QString& path, const QString& ext)
         stem.chop(dotted.size());
     for (int n = 0;; ++n) {
         const QString candidate = folder + QLatin1Char('/') + stem + QLatin1Char('-') + QString::number(n) + dotted;
-        if (!QFileInfo::exists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }

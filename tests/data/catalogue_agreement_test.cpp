@@ -2050,6 +2050,25 @@ TEST_F(Agreement, WhatLiesBelowTheDataFolderNeverKeepsAReadFromBeingStored)
     }
 }
 
+// A link named as the recording is, whose file lies on a stick not plugged
+// (the user's copy of it, maybe): the read keeps the link and stores beside it.
+TEST_F(Agreement, ADanglingLinkNamedAsTheRecordingIsKeptAndTheReadStoredBesideIt)
+{
+    exportDir = testenv::freshDir("dangling_same_name");
+    TIniHandler::getInstance().ExportDir(exportDir);
+    cli("delete from devices");
+    const QString target = "/media/stick_not_plugged/a.WZ5";
+    ASSERT_TRUE(QFile::link(target, exportDir + "/a.WZ5"));
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(QFileInfo(exportDir + "/a.WZ5").symLinkTarget(), target);
+    EXPECT_EQ(recordingsOnDisk(), "a-0.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), "a-0.WZ5");
+    EXPECT_TRUE(lastQuestion().contains("where no one could look") && lastQuestion().contains(exportDir + "/a.WZ5"))
+        << lastQuestion().toStdString();
+}
+
 // The data folder emptied by hand (a season's recordings moved to an
 // archive folder, the backup folder with them, or one site folder left): an
 // ordinary folder whose files are gone. Each door agrees: the next read
