@@ -187,12 +187,12 @@ QString data_folder_form(const QString& path)
 
 bool behind_away_drive(const QString& path)
 {
-    // Up from the file's folder to the first one there: a link on the way
-    // whose target is missing is a disk away, not files deleted; so is a
-    // folder the system names as a mount point with nothing mounted. An
-    // ordinary folder, empty or not, says its files are gone.
+    // Up from the file itself to the first one there: a link on the way (the
+    // file's own, too) whose target is missing is a disk away, not files
+    // deleted; so is a folder the system names as a mount point with nothing
+    // mounted. An ordinary folder, empty or not, says its files are gone.
     const QString folder = QFileInfo(QDir::cleanPath(path)).path();
-    for (QString p = folder; !p.isEmpty(); p = QFileInfo(p).path()) {
+    for (QString p = QDir::cleanPath(path); !p.isEmpty(); p = QFileInfo(p).path()) {
         const QFileInfo fi(p);
         if (fi.exists()) {
             for (QString up = fi.canonicalFilePath(); !up.isEmpty(); up = QFileInfo(up).path()) {

@@ -53,7 +53,8 @@ public:
 // Which pin holds now on this thread (each outermost pin has its own number); 0 when none.
 int data_folder_pin_generation();
 
-// Whether the file lies behind a linked folder whose target is missing, or
+// Whether the file is a link whose target is missing, lies behind a linked
+// folder whose target is missing, or
 // below a mount point the system names with nothing mounted, or in a folder
 // recordings were stored into on a disk of its own that is away now (a site
 // folder on another disk): its files are not gone. An ordinary empty folder

@@ -2067,6 +2067,20 @@ TEST_F(Agreement, ADanglingLinkNamedAsTheRecordingIsKeptAndTheReadStoredBesideIt
     EXPECT_EQ(rowsInCatalogue(), "a-0.WZ5");
     EXPECT_TRUE(lastQuestion().contains("where no one could look") && lastQuestion().contains(exportDir + "/a.WZ5"))
         << lastQuestion().toStdString();
+
+    // Its file moved by the user to a stick, a link left in its place, the stick taken away:
+    // the row names the file still, which no one can look at now.
+    const QString stick = testenv::freshDir("dangling_stick");
+    ASSERT_TRUE(QFile::rename(exportDir + "/a-0.WZ5", stick + "/a-0.WZ5"));
+    ASSERT_TRUE(QFile::link(stick + "/a-0.WZ5", exportDir + "/a-0.WZ5"));
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    EXPECT_EQ(rowsInCatalogue(), "a-0.WZ5");
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a-0.WZ5"))
+        << lastQuestion().toStdString();
 }
 
 // The data folder emptied by hand (a season's recordings moved to an
