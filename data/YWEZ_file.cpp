@@ -503,8 +503,8 @@ void T_YWEZFile::Read_Measurements(std::vector<T_Meas>& list)
         }
         end = at + kept;
     }
-    // A cut-off sample behind samples that were no reading belongs to the same damage.
-    if (lastLeftOut)
-        m_damage.bytes += end - at;
+    // A cut-off sample (an interrupted copy) is a reading lost: damage as much
+    // as samples that were no reading, and one with them when it follows them.
+    m_damage.bytes += end - at;
     m_pos = std::min<std::int64_t>(at, m_buf.size());
 }

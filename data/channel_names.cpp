@@ -143,8 +143,8 @@ T_Channel_names& T_Channel_names::getInstance()
 
 void T_Channel_names::destroyInstance()
 {
-    if (channelNamesHolder())
-        channelNamesHolder()->write_channel_names();
+    if (const auto& p = channelNamesHolder())
+        writeLines(p->path(kLongFile), p->m_ownLong);
     channelNamesHolder().reset();
 }
 
@@ -184,6 +184,7 @@ void T_Channel_names::copy_shipped_files() const
 
 void T_Channel_names::read_channel_names()
 {
+    m_inForce = -1;
     if (QFile::exists(path(kLongFile)))
         m_long = readLines(path(kLongFile));
     else
@@ -194,6 +195,8 @@ void T_Channel_names::read_channel_names()
         set_short_names(TIniHandler::getInstance().channel_names());
     pad(m_long);
     pad(m_short);
+    m_ownLong = m_long;
+    m_ownShort = m_short;
     for (auto [list, file] : {std::pair{&m_altWL, kAltWLFile}, std::pair{&m_altCH, kAltCHFile}}) {
         if (QFile::exists(path(file)))
             *list = readLines(path(file));
@@ -202,9 +205,33 @@ void T_Channel_names::read_channel_names()
     }
 }
 
+QString T_Channel_names::long_file(int set) const
+{
+    if (set == -1)
+        return path(kLongFile);
+    return set >= 0 && set < kGsmSets ? path(gsmLongFile(set)) : QString();
+}
+
 void T_Channel_names::write_channel_names() const
 {
-    writeLines(path(kLongFile), m_long);
+    if (const QString file = long_file(m_inForce); !file.isEmpty())
+        writeLines(file, standard_in_force() ? m_ownLong : m_long);
+}
+
+void T_Channel_names::store_long_names(int set, const std::vector<std::pair<int, QString>>& typed)
+{
+    const QString file = long_file(set);
+    QStringList names = set == -1 ? m_ownLong : set == m_inForce ? m_long : file.isEmpty() ? QStringList() : readLines(file);
+    pad(names);
+    for (const auto& [ind, name] : typed)
+        if (ind >= 0 && ind < names.size())
+            names[ind] = name;
+    if (set == -1)
+        m_ownLong = names;
+    if (set == m_inForce)
+        m_long = names;
+    if (!file.isEmpty())
+        writeLines(file, names);
 }
 
 void T_Channel_names::write_alternative_channel_names() const
@@ -216,11 +243,15 @@ void T_Channel_names::write_alternative_channel_names() const
 void T_Channel_names::set_short_names(const Names& names)
 {
     m_short = toList(names);
+    if (standard_in_force())
+        m_ownShort = m_short;
 }
 
 void T_Channel_names::set_long_names(const Names& names)
 {
     m_long = toList(names);
+    if (standard_in_force())
+        m_ownLong = m_long;
 }
 
 T_Channel_names::Names T_Channel_names::get_short_names() const
@@ -235,12 +266,16 @@ void T_Channel_names::set_short_name(const QString& name, int ind)
 {
     if (ind >= 0 && ind < m_short.size())
         m_short[ind] = name;
+    if (standard_in_force() && ind >= 0 && ind < m_ownShort.size())
+        m_ownShort[ind] = name;
 }
 
 void T_Channel_names::set_long_name(const QString& name, int ind)
 {
     if (ind >= 0 && ind < m_long.size())
         m_long[ind] = name;
+    if (standard_in_force() && ind >= 0 && ind < m_ownLong.size())
+        m_ownLong[ind] = name;
 }
 
 QString T_Channel_names::get_shortname_by_index(int ch) const
@@ -287,10 +322,12 @@ int T_Channel_names::get_chindex_by_name(const QString& name) const
 void T_Channel_names::set_gsmTyp(int n)
 {
     m_gsmTyp = n;
-    m_short.clear();
-    m_long.clear();
+    m_inForce = n;
+    // The standard set comes back from memory: reading its files again would
+    // drop alternative names handed over for an export and not saved yet.
     if (n == -1) {
-        read_channel_names();
+        m_short = m_ownShort;
+        m_long = m_ownLong;
         return;
     }
     m_short = readLines(path(gsmShortFile(n)));

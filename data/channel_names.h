@@ -8,6 +8,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class T_Channel_names {
 public:
@@ -17,7 +19,8 @@ public:
     // Created on first use: copies the shipped name files from the program's
     // cfg folder into the data root, then loads the standard set.
     static T_Channel_names& getInstance();
-    // Writes the long names in force and frees the store (at program end).
+    // Writes the user's own long names (the standard set) and frees the store
+    // (at program end); a GSM set in force then is never written over them.
     static void destroyInstance();
     // Frees the store without writing (tests).
     static void resetInstance();
@@ -25,7 +28,16 @@ public:
     // The standard set from its files (or the configuration's names), and the
     // alternative lists from theirs.
     void read_channel_names();
+    // The long names of the set in force into that set's own file: the standard
+    // set into long_names.txt, GSM type n into its GSM file (0..10 only).
     void write_channel_names() const;
+    // The set the lists hold now (-1 the standard set).
+    int in_force() const { return m_inForce; }
+    // Long names typed for channels (index, name) in a list drawn with `set`,
+    // written to that set's file whatever set is in force by now: a GSM
+    // recording shown meanwhile never takes a standard logger's names, nor the
+    // reverse. A set with no file of its own keeps them only while in force.
+    void store_long_names(int set, const std::vector<std::pair<int, QString>>& typed);
     void write_alternative_channel_names() const;
 
     void set_short_names(const Names& names);
@@ -55,12 +67,21 @@ public:
 private:
     T_Channel_names(QString dataRoot, QString cfgFolder);
     void copy_shipped_files() const;
+    bool standard_in_force() const { return m_inForce == -1; }
+    // The file that keeps `set`'s long names; empty for a set that has none.
+    QString long_file(int set) const;
     QString path(const QString& name) const { return m_root + QLatin1Char('/') + name; }
 
     QString m_root;
     QString m_cfg;
     QStringList m_short;
     QStringList m_long;
+    // The user's standard long names, kept apart from the set in force, so a
+    // GSM set put in force to name one recording never reaches long_names.txt.
+    QStringList m_ownLong;
+    QStringList m_ownShort;
+    // The set the lists hold: -1 the standard set (also before any selection).
+    int m_inForce = -1;
     QStringList m_altWL;
     QStringList m_altCH;
     int m_gsmTyp = 0;

@@ -51,8 +51,11 @@ QString safe_name(const QString& path)
 
 QString safe_unique_name(const QString& path, const QString& ext)
 {
+    // A link whose target is away takes its name too: a file written there
+    // would go through it to a stick not plugged, or replace the user's link.
+    const auto taken = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
     const QString clean = safe_name(path);
-    if (!QFileInfo::exists(clean))
+    if (!taken(clean))
         return clean;
     const QFileInfo info(clean);
     const QString folder = info.path();
@@ -62,7 +65,7 @@ QString safe_unique_name(const QString& path, const QString& ext)
         stem.chop(dotted.size());
     for (int n = 0;; ++n) {
         const QString candidate = folder + QLatin1Char('/') + stem + QLatin1Char('-') + QString::number(n) + dotted;
-        if (!QFileInfo::exists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
 }
@@ -91,7 +94,7 @@ T_FileView::~T_FileView()
 }
 
 QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStringList& already,
-                              QStringList& also, stored_recording::Listing& listing)
+                              QStringList& also, QStringList& unlooked, stored_recording::Listing& listing)
 {
     T_Recordings_Source* source = current_recordings_source();
     TIniHandler& ini = TIniHandler::getInstance();
@@ -109,8 +112,9 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
     }
     // A data folder whose drive the system names as away takes nothing: the
     // recording would land on the empty mount point.
-    if (const QString why = stored_recording::why_not_stored(&listing); !why.isEmpty())
+    if (const QString why = stored_recording::why_not_stored(); !why.isEmpty())
         return {rec.record_number + QStringLiteral(": ") + why};
+    const QStringList not_looked = stored_recording::not_looked_at(listing, recording_key(rec));
     const QString ext = ini.ext();
     const QString backName = safe_unique_name(exportDir + QLatin1Char('/') + kBackFolder + QLatin1Char('/') +
                                                   source->get_filename(true, rec.record_number),
@@ -126,6 +130,9 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
     rec.has_table = false;
     if (QFileInfo(mainName).isFile()) {
         stored_folders::remember(exportDir);
+        if (!not_looked.isEmpty())
+            unlooked << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(mainName) +
+                            QLatin1Char('\n') + stored_recording::stored_not_looked_at(not_looked);
         if (!shorter.isEmpty())
             also << rec.record_number + QStringLiteral(": ") + QDir::toNativeSeparators(mainName) + QLatin1Char('\n') +
                         TTranslator::getInstance()
@@ -142,7 +149,7 @@ QStringList T_FileView::store(T_MesuredData& rec, const QString& exportDir, QStr
 
 QStringList T_FileView::show_file_content()
 {
-    QStringList problems, already, also;
+    QStringList problems, already, also, unlooked;
     T_Recordings_Source* source = current_recordings_source();
     if (!f_scroll_box || !source)
         return problems;
@@ -161,7 +168,7 @@ QStringList T_FileView::show_file_content()
         if (!rec.stored2file) {
             // One recording that cannot be stored never keeps the others from it.
             try {
-                problems += store(rec, exportDir, already, also, listing);
+                problems += store(rec, exportDir, already, also, unlooked, listing);
             } catch (const std::exception& e) {
                 const QString text =
                     TTranslator::getInstance().translate(QStringLiteral("store_failed"),
@@ -190,6 +197,8 @@ QStringList T_FileView::show_file_content()
                                                                   QStringLiteral("Stored; the same recording is also "
                                                                                  "held elsewhere:")) +
                                  QLatin1Char('\n') + also.join(QLatin1Char('\n')));
+    if (!unlooked.isEmpty())
+        platform::messageBox(f_scroll_box, QString(), unlooked.join(QLatin1Char('\n')));
     return problems;
 }
 

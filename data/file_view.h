@@ -49,9 +49,10 @@ public:
 private:
     // The problems of storing one recording; throws when the main copy cannot
     // be written. A recording found stored already is listed in `already`;
-    // one stored that other files hold too, in `also`, with those files.
+    // one stored that other files hold too, in `also`, with those files; one
+    // stored while places that may hold it could not be looked at, in `unlooked`.
     QStringList store(T_MesuredData& rec, const QString& exportDir, QStringList& already, QStringList& also,
-                      stored_recording::Listing& listing);
+                      QStringList& unlooked, stored_recording::Listing& listing);
     void add_panel(const T_MesuredData& rec, int index);
 
     QPointer<QScrollArea> f_scroll_box;

@@ -24,7 +24,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <thread>
+
+#include <sys/stat.h>
 
 
 namespace {
@@ -36,6 +39,20 @@ double file_time(const QFileInfo& fi)
 {
     const QDateTime modified = fi.fileTime(QFileDevice::FileModificationTime);
     return modified.isValid() ? LocalDateTime(modified.toMSecsSinceEpoch()) : 0;
+}
+
+// A link whose target is not there may be a site folder or a recording on a
+// disk away. A loop never leads anywhere, and a link named as a file of
+// another kind ("Bericht.pdf") holds no recording: the search can miss nothing there.
+bool link_may_hold_recordings(const QString& link, bool named_as_recording)
+{
+    if (named_as_recording)
+        return true;
+    struct stat st {};
+    if (::stat(QFile::encodeName(link).constData(), &st) != 0 && errno == ELOOP)
+        return false;
+    static const QRegularExpression file_suffix(QStringLiteral("^.+\\.(?=[A-Za-z0-9]{1,4}$)[0-9]*[A-Za-z][A-Za-z0-9]*$"));
+    return !file_suffix.match(QFileInfo(link).fileName()).hasMatch();
 }
 
 void search(const QString& folder, const QRegularExpression& pattern, bool inDir, const bool* stop,
@@ -78,9 +95,12 @@ void search(const QString& folder, const QRegularExpression& pattern, bool inDir
                 dirs << fi;
             continue;
         }
-        if (fi.isSymLink() && !fi.exists() && inDir && unread && into_links)
-            unread->push_back({prefix + fi.fileName(), QStringLiteral("linked folder away: ") + fi.symLinkTarget()});
-        if (pattern.match(fi.fileName()).hasMatch())
+        const bool named_as_recording = pattern.match(fi.fileName()).hasMatch();
+        if (fi.isSymLink() && !fi.exists() && inDir && unread && into_links &&
+            link_may_hold_recordings(prefix + fi.fileName(), named_as_recording))
+            unread->push_back(
+                {prefix + fi.fileName(), QStringLiteral("linked folder away: ") + fi.symLinkTarget(), true});
+        if (named_as_recording && fi.isFile())
             out.push_back(T_File_Info{prefix, fi.fileName(), fi.size(), file_time(fi)});
     }
     for (const QFileInfo& fi : dirs) {
@@ -91,7 +111,7 @@ void search(const QString& folder, const QRegularExpression& pattern, bool inDir
         const QString sub = prefix + fi.fileName();
         if (unread && QDir(sub).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) &&
             platform::unmounted_mount_point(sub)) {
-            unread->push_back({sub, QStringLiteral("no disk mounted")});
+            unread->push_back({sub, QStringLiteral("no disk mounted"), true});
             continue;
         }
         search(sub, pattern, true, stop, entering, out, unread, into_links, entered);
@@ -167,12 +187,12 @@ QString data_folder_form(const QString& path)
 
 bool behind_away_drive(const QString& path)
 {
-    // Up from the file's folder to the first one there: a link on the way
-    // whose target is missing is a disk away, not files deleted; so is a
-    // folder the system names as a mount point with nothing mounted. An
-    // ordinary folder, empty or not, says its files are gone.
+    // Up from the file itself to the first one there: a link on the way (the
+    // file's own, too) whose target is missing is a disk away, not files
+    // deleted; so is a folder the system names as a mount point with nothing
+    // mounted. An ordinary folder, empty or not, says its files are gone.
     const QString folder = QFileInfo(QDir::cleanPath(path)).path();
-    for (QString p = folder; !p.isEmpty(); p = QFileInfo(p).path()) {
+    for (QString p = QDir::cleanPath(path); !p.isEmpty(); p = QFileInfo(p).path()) {
         const QFileInfo fi(p);
         if (fi.exists()) {
             for (QString up = fi.canonicalFilePath(); !up.isEmpty(); up = QFileInfo(up).path()) {

@@ -53,7 +53,8 @@ public:
 // Which pin holds now on this thread (each outermost pin has its own number); 0 when none.
 int data_folder_pin_generation();
 
-// Whether the file lies behind a linked folder whose target is missing, or
+// Whether the file is a link whose target is missing, lies behind a linked
+// folder whose target is missing, or
 // below a mount point the system names with nothing mounted, or in a folder
 // recordings were stored into on a disk of its own that is away now (a site
 // folder on another disk): its files are not gone. An ordinary empty folder
@@ -81,12 +82,17 @@ T_File_Info file_info_of(const QString& path);
 struct T_Unread_Folder {
     QString folder;
     QString why; // the system's words
+    // A link or a mount point whose disk is not there (a site folder on a
+    // stick); else a folder there that refused its listing.
+    bool away = false;
 };
 
 // Every file below `folder` whose name matches `pattern` (wildcards, letter
 // case ignored), with its size and time stamp; subfolders first when
 // `inDir`, a linked folder looked into once when `into_links` (one whose
-// target is away is named in `unread`). Ends early when `stop` turns true.
+// target is away is named in `unread`, unless it is a loop or is named as a
+// file of another kind, which can hold no recording). Only plain files are
+// found: a FIFO or a device never is. Ends early when `stop` turns true.
 // `entering`, when set, is called with each folder before it is listed, so a
 // window can show where the search is and keep handling its events.
 // `unread`, when set, gets each folder (`folder` itself included) that could

@@ -27,6 +27,11 @@ struct StoredFolder {
 };
 using Remembered = std::vector<StoredFolder>;
 
+bool at_or_below(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/')) || folder == QLatin1String("/");
+}
+
 Remembered read_settings()
 {
     Remembered out;
@@ -34,8 +39,9 @@ Remembered read_settings()
         const QStringList f = value.split(kSeparator);
         // The program remembers folders that took recordings with where their disk
         // begins; the system's root is never one (it would make every look walk the disk).
+        // A folder lies on its disk: a disk beginning elsewhere was never its own.
         if (f.size() >= 2 && f[0].startsWith(QLatin1Char('/')) && QDir::cleanPath(f[0]) != QLatin1String("/") &&
-            f[1].startsWith(QLatin1Char('/')))
+            f[1].startsWith(QLatin1Char('/')) && at_or_below(QDir::cleanPath(f[0]), QDir::cleanPath(f[1])))
             out.push_back({QDir::cleanPath(f[0]), QDir::cleanPath(f[1]), f.value(2)});
         else
             IniKeys::ignored_line(QLatin1String(kSection), key, value);
@@ -77,11 +83,6 @@ QString clean(const QString& folder)
     return real.isEmpty() ? QDir::cleanPath(folder) : real;
 }
 
-bool at_or_below(const QString& path, const QString& folder)
-{
-    return path == folder || path.startsWith(folder + QLatin1Char('/')) || folder == QLatin1String("/");
-}
-
 // Whether `point`, where a disk began, still is where one begins.
 bool still_mounted(const QString& point)
 {
@@ -103,6 +104,14 @@ bool holds_a_recording(const QString& folder)
         if (!is_backup_folder(it.nextFileInfo().path()))
             return true;
     return false;
+}
+// A folder above `folder` whose disk left holds nothing but the way down to
+// `folder`; anything else there shows an ordinary folder in use, as it is.
+bool in_use_around(const QString& point, const QString& folder)
+{
+    const QString way = folder.mid(point.size() + 1).section(QLatin1Char('/'), 0, 0);
+    const QStringList there = QDir(point).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return std::any_of(there.begin(), there.end(), [&](const QString& name) { return name != way; });
 }
 } // namespace
 
@@ -193,7 +202,8 @@ std::optional<QString> disk_away(const QString& folder)
 {
     const QString f = clean(folder);
     for (const StoredFolder& r : remembered()) {
-        if (r.mount_root == QLatin1String("/") || !at_or_below(f, r.folder) || still_mounted(r.mount_root))
+        if (r.mount_root == QLatin1String("/") || !at_or_below(f, r.folder) || still_mounted(r.mount_root) ||
+            (f != r.folder && in_use_around(r.mount_root, f)))
             continue;
         // Files there now were put there by someone on purpose: the folder is in use as it is.
         if (holds_a_recording(r.folder))

@@ -180,7 +180,7 @@ namespace {
 // without its rows (or with rows it no longer agrees with) registered, so the
 // next look reads its header no more. `unread` gets each folder that could
 // not be listed; `seen`, when set, every file found.
-std::vector<T_OverviewElement> look(const QString& folder, QStringList& unread_names, QSet<QString>* seen)
+std::vector<T_OverviewElement> look(const QString& folder, std::vector<T_Unread_Folder>& unread_out, QSet<QString>* seen)
 {
     QString ext = TIniHandler::getInstance().ext();
     if (ext.startsWith(QLatin1Char('.')))
@@ -223,9 +223,9 @@ std::vector<T_OverviewElement> look(const QString& folder, QStringList& unread_n
     // leaves while the program is closed.
     if (is_data_folder)
         stored_folders::saw_recordings(folder, QStringList(found_in.begin(), found_in.end()));
-    for (const T_Unread_Folder& u : unread)
+    for (T_Unread_Folder& u : unread)
         if (!is_backup_folder(u.folder, backup))
-            unread_names << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
+            unread_out.push_back(std::move(u));
     std::vector<T_Header_Read> reads = read_headers(files);
     try {
         T_SQLite& cat = T_SQLite::get_instance();
@@ -287,7 +287,7 @@ void settle_folder(const QString& folder)
     const QString clean = QFileInfo(folder).canonicalFilePath();
     if (clean.isEmpty() || drive_away(clean))
         return;
-    QStringList unread;
+    std::vector<T_Unread_Folder> unread;
     QSet<QString> seen;
     look(clean, unread, &seen);
     try {
@@ -349,7 +349,7 @@ bool data_folder_away()
     return drive_away(data_folder());
 }
 
-QString why_not_stored(const Listing* listing)
+QString why_not_stored()
 {
     // The data folder itself first: it may hold the recording, and it would take the new file.
     if (QString why; platform::listable(data_folder(), &why) == platform::Presence::Unknown)
@@ -357,11 +357,6 @@ QString why_not_stored(const Listing* listing)
             .translate(QStringLiteral("data_folder_unread"),
                        QStringLiteral("not stored: the data folder %1 cannot be read (%2)."))
             .arg(QDir::toNativeSeparators(data_folder()), why);
-    if (listing && listing->missed_in_unread())
-        return TTranslator::getInstance()
-            .translate(QStringLiteral("folder_unread_not_stored"),
-                       QStringLiteral("not stored: it may be stored already in a folder that cannot be read: %1"))
-            .arg(listing->unread().join(QStringLiteral(", ")));
     if (!data_folder_away())
         return {};
     // The folder took recordings on a disk of its own; empty on the disk below,
@@ -380,6 +375,38 @@ QString why_not_stored(const Listing* listing)
                    QStringLiteral("not stored: the data folder %1 lies on a drive that is not mounted. Mount it "
                                   "and read again."))
         .arg(QDir::toNativeSeparators(data_folder()));
+}
+
+QStringList not_looked_at(const Listing& listing, const T_Recording_Key& key)
+{
+    QStringList out;
+    if (!listing.missed_in_unread())
+        return out;
+    // A folder there that refuses its listing (a disk's lost+found) may hold
+    // this recording only when it was stored before, or this logger's were there.
+    const auto stored_there = [&](const QString& folder) {
+        if (listing.missed_stored_before())
+            return true;
+        try {
+            const std::vector<T_OverviewElement> rows = T_SQLite::get_instance().files_below(folder);
+            return std::any_of(rows.begin(), rows.end(), [&](const T_OverviewElement& e) { return e.SN == key.sn; });
+        } catch (const std::exception& e) {
+            log_failure(folder, e);
+            return true;
+        }
+    };
+    for (const T_Unread_Folder& u : listing.unread())
+        if (u.away || stored_there(u.folder))
+            out << QDir::toNativeSeparators(u.folder) + QStringLiteral(" (") + u.why + QLatin1Char(')');
+    return out;
+}
+
+QString stored_not_looked_at(const QStringList& places)
+{
+    return TTranslator::getInstance()
+        .translate(QStringLiteral("stored_not_looked_at"),
+                   QStringLiteral("stored; it may also lie where no one could look: %1"))
+        .arg(places.join(QStringLiteral(", ")));
 }
 
 bool is(const T_OverviewElement& entry, const T_Recording_Key& key)
@@ -441,7 +468,7 @@ QString where(const T_Recording_Key& key, const QString& named_as, Listing* list
     // catalogue has (another PC's catalogue, a new one, a locked one).
     if (found.isEmpty() && !folder_away) {
         found = search_moved(key, looked);
-        looked.set_missed(found.isEmpty());
+        looked.set_missed(found.isEmpty(), !gone.isEmpty());
     }
     // Seen stored, the folder's disk is remembered: away at the next start, its
     // empty mount point must not take this recording again.

@@ -3,6 +3,7 @@
 // that stores a recording or tells the user it is stored asks here: the read,
 // the table of contents, the catalogue scan and the save as a native file.
 
+#include "overview.h"
 #include "overview_element.h"
 
 #include <QString>
@@ -40,17 +41,24 @@ public:
     const std::vector<T_OverviewElement>& now();
     // How often the folder was looked at (0 or 1).
     int looks() const { return m_now ? 1 : 0; }
-    // The folders the look could not list ("folder: why"); the last lookup
-    // missed its recording while there were some, so it may lie in one.
-    const QStringList& unread() const { return m_unread; }
+    // The places the look could not list; the last lookup missed its
+    // recording while there were some, so it may lie in one.
+    const std::vector<T_Unread_Folder>& unread() const { return m_unread; }
     bool missed_in_unread() const { return m_missed; }
-    void set_missed(bool missed) { m_missed = missed && !m_unread.isEmpty(); }
+    // `stored_before`: the catalogue named a file of it that is gone now.
+    void set_missed(bool missed, bool stored_before = false)
+    {
+        m_missed = missed && !m_unread.empty();
+        m_stored_before = m_missed && stored_before;
+    }
+    bool missed_stored_before() const { return m_stored_before; }
 
 private:
     const std::vector<T_OverviewElement>* m_known;
     std::optional<std::vector<T_OverviewElement>> m_now;
-    QStringList m_unread;
+    std::vector<T_Unread_Folder> m_unread;
     bool m_missed = false;
+    bool m_stored_before = false;
 };
 
 // Whether one transmitter entry of a file header is this recording: serial
@@ -101,10 +109,18 @@ bool drive_away(const QString& folder);
 // The data folder's drive is away: nothing is stored into it nor settled.
 bool data_folder_away();
 // Why no recording may be stored into the data folder now, as the user reads
-// it; empty when one may. Every door that stores one into it asks here,
-// with the listing its lookup used: a recording the catalogue knew and the
-// look missed while a folder could not be listed may lie in that folder.
-QString why_not_stored(const Listing* listing = nullptr);
+// it; empty when one may. Every door that stores one into it asks here.
+QString why_not_stored();
+
+// After `listing`'s last lookup missed this recording: the places below the
+// data folder it could not look into that may hold it, as the user reads
+// them ("folder (why)"): a link or a site folder whose disk is away, or a
+// folder that refuses its listing, where this logger's recordings were
+// stored or while the file the catalogue named for it is gone. Not a reason to refuse the store: it is stored, and the user
+// hears where no one looked.
+QStringList not_looked_at(const Listing& listing, const T_Recording_Key& key);
+// The line a door shows for a recording stored while `places` could not be looked at.
+QString stored_not_looked_at(const QStringList& places);
 
 // After `searched` was searched whole by a scan, its rows of gone files
 // dropped: when it holds the data folder, a row naming a gone file outside

@@ -126,6 +126,8 @@ void T_Channel_List::paint_channel_list()
     clean();
     if (!f_parent)
         return;
+    // The names drawn are the set in force now: typed ones go back to that set.
+    f_names_set = T_Channel_names::getInstance().in_force();
     auto& observer = T_ChannelListObserver::getInstance();
     int k = 0;
     for (const auto& entry : observer._Kanal_Liste()) {
@@ -253,11 +255,11 @@ void T_Channel_List::update_meas(int ind, const QString& valu)
 
 void T_Channel_List::store_longnames()
 {
-    auto& names = T_Channel_names::getInstance();
+    std::vector<std::pair<int, QString>> typed;
     for (const auto& entry : T_ChannelListObserver::getInstance()._Kanal_Liste())
         if (auto* edit = control<QLineEdit>(kLongName, entry.ch))
-            names.set_long_name(edit->text(), entry.ch);
-    names.write_channel_names();
+            typed.emplace_back(entry.ch, edit->text());
+    T_Channel_names::getInstance().store_long_names(f_names_set, typed);
 }
 
 void T_Channel_List::relayout()

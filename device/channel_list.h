@@ -56,5 +56,7 @@ private:
     bool f_use_channel_colors;
     bool f_is_large;
     QString f_namen;
+    // The channel name set the long names shown belong to (-1 the standard set).
+    int f_names_set = -1;
     bool f_conductivity_selected = false;
 };

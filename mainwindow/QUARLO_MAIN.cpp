@@ -37,6 +37,7 @@
 #include "platform/known_folders.h"
 #include "platform/program_folder.h"
 #include "platform/prompt.h"
+#include "platform/user_file.h"
 #include "programming/online_time_ticker.h"
 
 #include <QAction>
@@ -1234,8 +1235,12 @@ void Tmain_Form::open_named_file(const QString& name)
             links.viewer_load_file(name);
         return;
     }
-    platform::messageBox(this, QString(), tr_("file_not_load", "File not found") + QStringLiteral("\n\r") + name,
-                         platform::PromptIcon::Warning);
+    // Something that is there but no file is named as what it is, not as missing.
+    const QString what = platform::whatIsThere(name);
+    const QString text = what.isEmpty() ? tr_("file_not_load", "File not found")
+                                        : tr_("not_a_file", "Not a file that can be opened: it is %1")
+                                              .arg(what);
+    platform::messageBox(this, QString(), text + QStringLiteral("\n\r") + name, platform::PromptIcon::Warning);
 }
 
 void Tmain_Form::OLE_drag_drop()

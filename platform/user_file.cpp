@@ -75,4 +75,18 @@ std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QS
     return bytes;
 }
 
+QString whatIsThere(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("a socket");
+}
+
 } // namespace platform

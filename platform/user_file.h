@@ -16,4 +16,9 @@ int openPlainFile(const QString& path, QString* why);
 // when it cannot be opened, is no plain file, or holds more than `maxBytes`.
 std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes, QString* why);
 
+// What lies at `path` (a link followed) when it is there but no plain file:
+// "a folder", "a named pipe (FIFO)", "a device", "a socket"; empty when
+// nothing is there or it is a plain file.
+QString whatIsThere(const QString& path);
+
 } // namespace platform

@@ -356,7 +356,7 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
         if (T_MesuredData* r = records().at(i); r && r->is_EJU)
             snapshot.push_back(r);
     const QString folder = TIniHandler::getInstance().ExportDir();
-    QStringList problems, already, also;
+    QStringList problems, already, also, unlooked;
     T_Output_Run run;
     stored_recording::Listing listing;
     for (T_MesuredData* rec : snapshot) {
@@ -373,10 +373,11 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             already << stored_recording::stored_at(stored);
             continue;
         }
-        if (const QString why = stored_recording::why_not_stored(&listing); !why.isEmpty()) {
+        if (const QString why = stored_recording::why_not_stored(); !why.isEmpty()) {
             problems << viewer::refusal_line(path, why);
             continue;
         }
+        const QStringList not_looked = stored_recording::not_looked_at(listing, recording_key(*rec));
         if (const QString why = claim_copy(run, path, rec->file_name, problems); !why.isEmpty()) {
             problems << why;
             continue;
@@ -389,6 +390,9 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
             run.note_written(path, rec->file_name);
             problems << T_File_Handler::get_instance().register_file(path);
             stored_folders::remember(folder);
+            if (!not_looked.isEmpty())
+                unlooked << QDir::toNativeSeparators(path) + QLatin1Char('\n') +
+                                stored_recording::stored_not_looked_at(not_looked);
             // Held elsewhere too (an old working folder, a stick): the user hears where.
             if (const QStringList others = stored_recording::other_copies(recording_key(*rec)); !others.isEmpty())
                 also << QDir::toNativeSeparators(path) + QLatin1Char('\n') + stored_recording::also_held_by(others);
@@ -407,6 +411,8 @@ void Tnew_viewer_form::save_as_WZ5_ActionExecute()
         platform::messageBox(this, QString(),
                              tr_("stored_also_held", "Stored; the same recording is also held elsewhere:") +
                                  QLatin1Char('\n') + also.join(QLatin1Char('\n')));
+    if (!unlooked.isEmpty())
+        platform::messageBox(this, QString(), unlooked.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- units and colours

@@ -144,6 +144,25 @@ TEST_F(ConverterTest, ADamagedTailGivesNoLineAndIsReported)
     }
 }
 
+// A copy interrupted inside a sample loses that reading: the report says so,
+// as for a damaged tail, instead of counting the file converted whole.
+TEST_F(ConverterTest, ASampleCutByAnInterruptedCopyIsReported)
+{
+    const QString in = testenv::freshDir("in") + "/cut.WZ5";
+    const QString out = testenv::freshDir("out");
+    convtest::writeWz5(in, convtest::recording(3, 0x000A, "Pegel"));
+    QFile f(in);
+    ASSERT_TRUE(f.resize(f.size() - 7));
+    const T_Run_Outcome o = T_Batch_Conversion(settingsInto(out), kG, {1.0, 3}).run({in});
+    EXPECT_EQ(o.converted, 1);
+    // Its three moments stay: the cut sample was the second reading of the last one.
+    const QList<QByteArray> rows = testenv::readFile(out + "/cut.CSV").split('\n');
+    EXPECT_EQ(rows.size(), 4) << rows.join('|').toStdString();
+    ASSERT_EQ(o.log.size(), 1) << o.log.join('\n').toStdString();
+    EXPECT_TRUE(o.log[0].startsWith("File : " + in + " : The end of the file is damaged: 11 bytes"))
+        << o.log[0].toStdString();
+}
+
 TEST_F(ConverterTest, SeparatorsAndExtensionsAsTheSettingsSay)
 {
     const QString in = testenv::freshDir("in") + "/a.WZ5";

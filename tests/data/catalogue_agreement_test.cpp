@@ -30,6 +30,8 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <QClipboard>
@@ -1202,8 +1204,13 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
         prompts->requests.clear();
         restart();
         read(name, 0, c.sn);
-        EXPECT_EQ(QFileInfo::exists(exportDir + "/" + name), !c.mount_point) << lastQuestion().toStdString();
-        EXPECT_EQ(rows_of(name), kept ? site + "|" + name : c.mount_point ? QString() : exportDir + "|" + name);
+        // Its rows forgotten, nothing tells whether the disk away holds it: it is
+        // stored, and the user hears where no one could look.
+        EXPECT_EQ(QFileInfo::exists(exportDir + "/" + name), !kept) << lastQuestion().toStdString();
+        EXPECT_EQ(rows_of(name), kept ? site + "|" + name : exportDir + "|" + name);
+        if (c.mount_point && !kept)
+            EXPECT_TRUE(lastQuestion().contains("where no one could look") && lastQuestion().contains(site))
+                << lastQuestion().toStdString();
         if (c.mount_point) {
             // Mounted again: the tables no longer name it as empty.
             platform::set_mount_tables({}, tables + "/none");
@@ -1211,7 +1218,8 @@ TEST_F(Agreement, ASiteFolderIsADriveAwayOnlyWhenTheSystemSaysSo)
             prompts->requests.clear();
             restart();
             read(name, 0, c.sn);
-            EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(site + "/" + name))
+            EXPECT_TRUE(lastQuestion().startsWith("Already stored") &&
+                        lastQuestion().contains((kept ? site : exportDir) + "/" + name))
                 << lastQuestion().toStdString();
         }
         platform::set_mount_tables({}, {});
@@ -1910,8 +1918,8 @@ TEST_F(Agreement, AFolderThatCannotBeReadIsNeitherForgottenNorStoredAgain)
 
 // A recording the user moved by hand into a folder that cannot be read (no
 // permission at all, or names readable but not searchable) may be stored
-// there: the read stores it not again and names the folder.
-TEST_F(Agreement, ARecordingMovedIntoAFolderThatCannotBeReadIsNotStoredAgain)
+// there, or not: the read stores it, and names the folder no one could look into.
+TEST_F(Agreement, ARecordingMovedIntoAFolderThatCannotBeReadIsStoredAndTheFolderNamed)
 {
     const QFile::Permissions modes[] = {{}, QFile::ReadOwner | QFile::ReadUser};
     for (const QFile::Permissions mode : modes) {
@@ -1935,12 +1943,144 @@ TEST_F(Agreement, ARecordingMovedIntoAFolderThatCannotBeReadIsNotStoredAgain)
             prompts->requests.clear();
             restart();
             read(name, 0, 7160 + int(mode));
-            EXPECT_FALSE(QFileInfo::exists(exportDir + "/" + name));
-            EXPECT_TRUE(lastQuestion().contains("not stored") && lastQuestion().contains(hidden))
+            EXPECT_TRUE(QFileInfo::exists(exportDir + "/" + name));
+            EXPECT_TRUE(lastQuestion().contains("where no one could look") && lastQuestion().contains(hidden))
                 << lastQuestion().toStdString();
         }
         EXPECT_EQ(cli("select file_path || '/' || file_name from devices order by 1"), rows);
     }
+}
+
+// A settings line edited by hand that names a folder above the data folder
+// with a disk absent: the folder is in use as it is (it holds other things,
+// or the disk named never began above it), so every read is stored.
+TEST_F(Agreement, AHandWrittenDiskAboveTheDataFolderKeepsNoReadFromBeingStored)
+{
+    const QString parent = testenv::freshDir("parent_of_data");
+    ASSERT_TRUE(testenv::writeFile(parent + "/Notizen.txt", "Pegel"));
+    const QStringList lines = {parent + "\t" + parent + "\tDISK", parent + "\t/media/DISK_gone\tDISK"};
+    int n = 0;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        exportDir = parent + QStringLiteral("/Dokumente%1/QUARLO_5/data").arg(n++);
+        ASSERT_TRUE(QDir().mkpath(exportDir));
+        TIniHandler::getInstance().ExportDir(exportDir);
+        TIniHandler::getInstance().file().eraseSection("stored_folders");
+        TIniHandler::getInstance().file().writeString("stored_folders", "folder1", line);
+        prompts->requests.clear();
+        restart();
+        read("a.WZ5", 0, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "a.WZ5") << lastQuestion().toStdString();
+    }
+    TIniHandler::getInstance().file().eraseSection("stored_folders");
+}
+
+// What may lie below a working folder that the search cannot look into: a
+// link to a document on a stick not plugged, a link loop, a site folder linked
+// to a stick away, a disk's lost+found, a FIFO named like a recording. None
+// keeps a recording read from being stored, or the scan from its rows; only a
+// place that may hold the recording is named, and the store still happens.
+TEST_F(Agreement, WhatLiesBelowTheDataFolderNeverKeepsAReadFromBeingStored)
+{
+    struct Below {
+        const char* what;
+        std::function<bool(const QString& dir)> make;
+        const char* named; // the place the read names, or nothing
+        bool unreadable = false;
+    };
+    const Below cases[] = {
+        {"a dangling link to a document",
+         [](const QString& d) { return QFile::link("/media/stick_not_plugged/Bericht.pdf", d + "/Bericht.pdf"); }},
+        {"a link loop",
+         [](const QString& d) { return QFile::link(d + "/loop b", d + "/loop a") && QFile::link(d + "/loop a", d + "/loop b"); }},
+        {"a site folder linked to a stick away",
+         [](const QString& d) { return QFile::link("/media/stick_not_plugged/Pegel Nord", d + "/Pegel Nord"); },
+         "Pegel Nord"},
+        {"a lost+found that cannot be read",
+         [](const QString& d) { return QDir(d).mkpath("lost+found") && QFile::setPermissions(d + "/lost+found", {}); },
+         nullptr, true},
+        {"a FIFO named like a recording",
+         [](const QString& d) { return ::mkfifo(QFile::encodeName(d + "/funk.WZ5").constData(), 0600) == 0; }},
+    };
+    int n = 0;
+    for (const Below& c : cases) {
+        SCOPED_TRACE(c.what);
+        exportDir = testenv::freshDir(QStringLiteral("below_%1").arg(n++));
+        TIniHandler::getInstance().ExportDir(exportDir);
+        cli("delete from devices");
+        ASSERT_TRUE(c.make(exportDir));
+        const std::shared_ptr<void> restore(nullptr, [&](void*) {
+            QFile::setPermissions(exportDir + "/lost+found", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        std::optional<testenv::AsAnotherUser> nobody;
+        if (c.unreadable) {
+            nobody.emplace();
+            if (platform::presence(exportDir + "/lost+found/x") != platform::Presence::Unknown)
+                GTEST_SKIP() << "permissions do not bite here";
+        }
+        prompts->requests.clear();
+        restart();
+        read("a.WZ5", 0, 4711);
+        read("b.WZ5", 1, 4711);
+        read("c.WZ5", 2, 4711);
+        EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
+        EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+        QStringList told;
+        for (const auto& r : prompts->requests)
+            told << r.text;
+        EXPECT_FALSE(told.join('\n').contains("not stored")) << told.join('\n').toStdString();
+        if (c.named)
+            EXPECT_TRUE(told.size() == 3 && told.back().contains("where no one could look") &&
+                        told.back().contains(exportDir + "/" + c.named))
+                << told.join('\n').toStdString();
+        else
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        // Read again: stored already, said once each.
+        prompts->requests.clear();
+        restart();
+        read("b.WZ5", 1, 4711);
+        EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/b.WZ5"))
+            << lastQuestion().toStdString();
+        // The scan keeps every row, and names a place only where a folder may be.
+        prompts->requests.clear();
+        scan();
+        EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
+        const bool unread_named = lastQuestion().contains("could not be read");
+        EXPECT_EQ(unread_named, c.named != nullptr || c.unreadable) << lastQuestion().toStdString();
+    }
+}
+
+// A link named as the recording is, whose file lies on a stick not plugged
+// (the user's copy of it, maybe): the read keeps the link and stores beside it.
+TEST_F(Agreement, ADanglingLinkNamedAsTheRecordingIsKeptAndTheReadStoredBesideIt)
+{
+    exportDir = testenv::freshDir("dangling_same_name");
+    TIniHandler::getInstance().ExportDir(exportDir);
+    cli("delete from devices");
+    const QString target = "/media/stick_not_plugged/a.WZ5";
+    ASSERT_TRUE(QFile::link(target, exportDir + "/a.WZ5"));
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(QFileInfo(exportDir + "/a.WZ5").symLinkTarget(), target);
+    EXPECT_EQ(recordingsOnDisk(), "a-0.WZ5");
+    EXPECT_EQ(rowsInCatalogue(), "a-0.WZ5");
+    EXPECT_TRUE(lastQuestion().contains("where no one could look") && lastQuestion().contains(exportDir + "/a.WZ5"))
+        << lastQuestion().toStdString();
+
+    // Its file moved by the user to a stick, a link left in its place, the stick taken away:
+    // the row names the file still, which no one can look at now.
+    const QString stick = testenv::freshDir("dangling_stick");
+    ASSERT_TRUE(QFile::rename(exportDir + "/a-0.WZ5", stick + "/a-0.WZ5"));
+    ASSERT_TRUE(QFile::link(stick + "/a-0.WZ5", exportDir + "/a-0.WZ5"));
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    prompts->requests.clear();
+    restart();
+    read("a.WZ5", 0, 4711);
+    EXPECT_EQ(recordingsOnDisk(), "");
+    EXPECT_EQ(rowsInCatalogue(), "a-0.WZ5");
+    EXPECT_TRUE(lastQuestion().startsWith("Already stored") && lastQuestion().contains(exportDir + "/a-0.WZ5"))
+        << lastQuestion().toStdString();
 }
 
 // The data folder emptied by hand (a season's recordings moved to an

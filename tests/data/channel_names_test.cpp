@@ -163,6 +163,48 @@ TEST_F(ChannelNames, AFileItCannotReadIsNeverWrittenOver)
         }
         for (const QString& path : names)
             EXPECT_EQ(testenv::readFile(path), f.bytes) << path.toStdString();
+// A GSM set is put in force to name one recording; the user's long_names.txt
+// is written from the standard set alone, and an edit goes to the set it was made in.
+TEST_F(ChannelNames, AGsmSetInForceNeverReachesTheUsersLongNames)
+{
+    put(root + "/long_names.txt", numbered("mine", 15));
+    put(root + "/GSMlong_names_3.txt", numbered("gsm", 15));
+    const QByteArray own = testenv::readFile(root + "/long_names.txt");
+    T_Channel_names& n = T_Channel_names::getInstance();
+
+    n.set_gsmTyp(3);
+    EXPECT_EQ(n.get_longname_by_index(1), "gsm1");
+    n.set_long_name("Pegel GSM", 1);
+    n.write_channel_names();
+    EXPECT_EQ(testenv::readFile(root + "/long_names.txt"), own);
+    EXPECT_TRUE(testenv::readFile(root + "/GSMlong_names_3.txt").startsWith(lines({"gsm0", "Pegel GSM", "gsm2"})));
+
+    n.set_gsmTyp(5); // no file: the padding is shown, and stays unwritten at the end
+    T_Channel_names::destroyInstance();
+    EXPECT_EQ(testenv::readFile(root + "/long_names.txt"), own);
+    EXPECT_FALSE(QFile::exists(root + "/GSMlong_names_5.txt"));
+
+    T_Channel_names& again = T_Channel_names::getInstance();
+    again.set_gsmTyp(3);
+    again.set_gsmTyp(-1);
+    again.set_long_name("Brunnen", 0);
+    again.write_channel_names();
+    EXPECT_EQ(testenv::readFile(root + "/long_names.txt"), lines(QStringList{"Brunnen"} + numbered("mine", 15).mid(1)));
+}
+
+// An export puts the recording's set in force after the converter handed it the alternative
+// names typed on its page: going back to the standard set keeps them, unsaved as they are.
+TEST_F(ChannelNames, TypedAlternativeNamesOutliveTheStandardSetPutBackInForce)
+{
+    put(root + "/alternative_WL_names.txt", QStringList{"alternative_channel_description"} + numbered("W", 3));
+    put(root + "/alternative_CH_names.txt", QStringList{"alternative_channel_description"} + numbered("A", 15));
+    T_Channel_names& n = T_Channel_names::getInstance();
+    n.set_alternative_WL_Name_by_Index(0, "Pegel Nord");
+    n.set_alternative_CH_Name_by_Index(2, "Luftdruck");
+    for (const int set : {3, -1, -1}) {
+        n.set_gsmTyp(set);
+        EXPECT_EQ(n.get_alternative_WL_Name_by_Index(0), "Pegel Nord");
+        EXPECT_EQ(n.get_alternative_CH_Name_by_Index(2), "Luftdruck");
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(Wz5Stream, ZeroBytesInPlaceOfSamplesAreNoReadingsAndAreCounted)
     const Case cases[] = {
         {"sound, with a reading of 0 on key 0", a + b + c, {0.75, 12.3, 0.0}, 0, false},
         {"a tail of 4096 zero bytes", a + b + c + zeros4k, {0.75, 12.3, 0.0}, 4096, false},
-        {"a cut-off last sample alone", a + b + c.left(11), {0.75, 12.3}, 0, false},
+        {"a cut-off last sample alone: a reading lost", a + b + c.left(11), {0.75, 12.3}, 11, false},
         {"zeros from inside a sample's time", a + b + c.left(6) + zeros4k, {0.75, 12.3}, 6 + 4096, false},
         {"zeros from inside a sample's value", a + c + b.left(13) + zeros4k, {0.75, 0.0}, 13 + 4096, false},
         {"three zero samples in the middle", a + QByteArray(54, '\0') + b + c, {0.75, 12.3, 0.0}, 54, true},

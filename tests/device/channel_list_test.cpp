@@ -169,6 +169,35 @@ TEST_F(ChannelLists, TypedLongNameIsStoredAndShownInTheOtherLists)
     EXPECT_EQ(T_Channel_names::getInstance().get_longname_by_index(1), "Well 7");
 }
 
+// The lists edit the set they were drawn with, whatever set a recording shown meanwhile put in
+// force: a typed name reaches that set's file at exit, and the other set's file stays as it was.
+TEST_F(ChannelLists, ALongNameTypedWhileARecordingOfAnotherSetIsShownGoesToTheListsOwnSet)
+{
+    struct Case {
+        int drawn, shown;
+    };
+    for (const Case c : {Case{-1, 3}, Case{3, -1}}) {
+        SCOPED_TRACE(c.drawn);
+        T_Channel_names::resetInstance();
+        T_Channel_names::getInstance().set_gsmTyp(-1);
+        const QString standard1 = T_Channel_names::getInstance().get_longname_by_index(1);
+        T_Channel_names::getInstance().set_gsmTyp(3);
+        const QString gsm1 = T_Channel_names::getInstance().get_longname_by_index(1);
+        T_Channel_names::getInstance().set_gsmTyp(c.drawn);
+        T_ChannelListObserver::getInstance().paint_lists();
+        T_Channel_names::getInstance().set_gsmTyp(c.shown);
+        QLineEdit* edit = control<QLineEdit>(1, "_channel_longname", 1);
+        edit->clear();
+        QTest::keyClicks(edit, c.drawn == -1 ? "Well 7" : "Pegel GSM");
+        T_Channel_names::destroyInstance();
+
+        T_Channel_names& names = T_Channel_names::getInstance();
+        EXPECT_EQ(names.get_longname_by_index(1), c.drawn == -1 ? QStringLiteral("Well 7") : standard1);
+        names.set_gsmTyp(3);
+        EXPECT_EQ(names.get_longname_by_index(1), c.drawn == 3 ? QStringLiteral("Pegel GSM") : gsm1);
+    }
+}
+
 // A quick typist's last letter is still down when Tab (or a click) takes the focus on: its release
 // lands in the next field, and the name typed is kept all the same.
 TEST_F(ChannelLists, ALongNameWhoseLastKeyIsReleasedInTheNextFieldIsStored)

@@ -24,6 +24,8 @@
 #include "sim_server.h"
 #include "sim_talv2.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QTest>
@@ -205,6 +207,29 @@ TEST_F(MainRoadTest, TalvTwoOnAndOffTwiceLeavesOneLiveHandlerPair)
         EXPECT_EQ(current_recordings_source(), w->A_Data_Handler);
         EXPECT_EQ(w->A_Device_Handler->ComBaudrate, 115200) << "the new pair talks at the speed the box shows";
     }
+}
+
+// A link in the data folder to a document on a stick not plugged in keeps no
+// record of the logger from its file: Read Data stores every one.
+TEST_F(MainRoadTest, ReadDataStoresEveryRecordBesideALinkThatLeadsNowhere)
+{
+    add_logger(4712, {{loggerClock, 10, 0x000E, 7}, {loggerClock + 10000, 60, 0x0006, 9}, {loggerClock + 20000, 60, 0x0006, 5}});
+    const QString exportDir = TIniHandler::getInstance().ExportDir();
+    ASSERT_TRUE(QDir().mkpath(exportDir));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/media/stick_not_plugged/Bericht.pdf"), exportDir + "/Bericht.pdf"));
+    start({QStringLiteral("autoread")});
+    ASSERT_TRUE(waitUntil([&] { return status() == "Data / Records read"; })) << status().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return idle() && !w->startup_Timer->isActive(); }));
+    prompts->requests.clear();
+    w->select_all_btn->click();
+    w->read_btn->click();
+    ASSERT_TRUE(waitUntil([&] { return files(exportDir).size() == 3 && idle(); }))
+        << status().toStdString() << " " << (prompts->requests.isEmpty() ? "" : prompts->requests.last().text.toStdString());
+    auto rows = T_SQLite::get_instance().run_query("select count(*) from devices");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->int_field(0), 3);
+    for (const auto& r : prompts->requests)
+        EXPECT_FALSE(r.text.contains("not stored")) << r.text.toStdString();
 }
 
 TEST_F(MainRoadTest, ActivatingTheTalvTwoEntryReadsItsContentsAtItsOwnAddress)
@@ -471,6 +496,34 @@ TEST_F(MainWindowTest, AHandedOverNameThatIsNoFileIsReported)
     ASSERT_TRUE(reported);
     EXPECT_EQ(reply, "*shutdown");
     EXPECT_EQ(told(), "File not found\n\r" + gone);
+    EXPECT_TRUE(opened.empty());
+}
+
+// A name handed over that is there but no file is named as what it is.
+TEST_F(MainWindowTest, AHandedOverNameThatIsThereButNoFileIsSaidWhatItIs)
+{
+    start();
+    std::vector<QString> opened;
+    w->links.viewer_load_file = [&](const QString& path) { opened.push_back(path); };
+    const QString dir = testenv::freshDir("second-no-file");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.WZ5").constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir).mkpath("folder.WZ5") && QDir(dir).mkpath("folder.EJU"));
+    ASSERT_TRUE(QFile::link("/dev/null", dir + "/device.WZ5"));
+    const std::pair<QString, QString> cases[] = {{dir + "/pipe.WZ5", "a named pipe (FIFO)"},
+                                                 {dir + "/folder.WZ5", "a folder"},
+                                                 {dir + "/folder.EJU", "a folder"},
+                                                 {dir + "/device.WZ5", "a device"}};
+    for (const auto& [name, what] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        prompts->requests.clear();
+        std::thread client([&] {
+            single_instance::send_file_to_running_instance(single_instance::socket_path(), name + " ", testenv::patienceMs);
+        });
+        const bool reported = waitUntil([&] { return !prompts->requests.isEmpty(); });
+        client.join();
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(prompts->requests.last().text, "Not a file that can be opened: it is " + what + "\n\r" + name);
+    }
     EXPECT_TRUE(opened.empty());
 }
 

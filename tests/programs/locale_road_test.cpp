@@ -2,6 +2,9 @@
 // LC_ALL set before the program runs, against a simulated logger and real files.
 
 #include "converter/converter_fixture.h"
+#include "data/wz5_bytes.h"
+#include "data/wz5_fixture.h"
+#include "data/wz5_header.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -91,14 +94,11 @@ int storedRows(const QString& database)
 
 class LocaleRoadProgram : public ::testing::TestWithParam<DesktopLocale> {};
 
-// "Quarlo5_XE2 autoread" finds the logger, reads its first recording and
-// stores it: a file in the data folder and its row in the catalogue, with no
-// box in the way.
-TEST_P(LocaleRoadProgram, AutoreadStoresTheRecording)
+// "Quarlo5_XE2 autoread" under `loc` with its data root below `base`: finds
+// the logger, reads its first recording and stores it: a file in the data
+// folder and its row in the catalogue, with no box in the way.
+void expectAutoreadStores(const DesktopLocale& loc, const QString& base)
 {
-    const DesktopLocale loc = GetParam();
-    ASSERT_TRUE(installed(loc.name)) << loc.name << " is not installed";
-    const QString base = testenv::freshDir(QStringLiteral("autoread_") + QLatin1String(loc.name));
     ASSERT_TRUE(writeSettings(base, "[COM_PORT]\nPORT_NUMBER=241\n"));
 
     QProcess sim;
@@ -138,6 +138,26 @@ TEST_P(LocaleRoadProgram, AutoreadStoresTheRecording)
     EXPECT_EQ(rows, 1) << "no catalogue row under " << loc.name;
 }
 
+TEST_P(LocaleRoadProgram, AutoreadStoresTheRecording)
+{
+    const DesktopLocale loc = GetParam();
+    ASSERT_TRUE(installed(loc.name)) << loc.name << " is not installed";
+    expectAutoreadStores(loc, testenv::freshDir(QStringLiteral("autoread_") + QLatin1String(loc.name)));
+}
+
+// A link in the data folder to a document on a stick not plugged in keeps
+// no recording of the unattended read from the data folder.
+TEST_P(LocaleRoadProgram, AutoreadStoresBesideALinkThatLeadsNowhere)
+{
+    const DesktopLocale loc = GetParam();
+    ASSERT_TRUE(installed(loc.name)) << loc.name << " is not installed";
+    const QString base = testenv::freshDir(QStringLiteral("autoread_link_") + QLatin1String(loc.name));
+    const QString data = base + QStringLiteral("/QUARLO_5/data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/media/stick_not_plugged/Bericht.pdf"), data + QStringLiteral("/Bericht.pdf")));
+    expectAutoreadStores(loc, base);
+}
+
 // The batch converter turns a recording into water levels written with the
 // desktop's decimal separator: 0.2, 0.4 and 0.6 bar over 1000 kg/m3 at
 // 9.80665 m/s2, plus the offset 0.5 m, are 2.539, 4.579 and 6.618 m.
@@ -175,6 +195,39 @@ TEST_P(LocaleRoadProgram, ConverterWritesLevelsWithTheDesktopSeparator)
         level.replace('.', loc.separator);
         EXPECT_TRUE(lines[i].trimmed().endsWith(";" + level)) << lines[i].toStdString();
     }
+}
+
+// The user's own long names outlive a start that shows a recording of a GSM
+// logger (whose name set is put in force to name its channels) and the exit.
+TEST_P(LocaleRoadProgram, ShowingAGsmRecordingKeepsTheUsersLongNames)
+{
+    const DesktopLocale loc = GetParam();
+    ASSERT_TRUE(installed(loc.name)) << loc.name << " is not installed";
+    const QString base = testenv::freshDir(QStringLiteral("long_names_") + QLatin1String(loc.name));
+    ASSERT_TRUE(writeSettings(base, {}));
+    const QStringList own{QString::fromUtf8("Pegel Brunnen"), QString::fromUtf8("Luftdruck"), QString::fromUtf8("Wasserdruck"),
+                          QString::fromUtf8("Wassertemperatur"), QString::fromUtf8("Lufttemperatur"), QString::fromUtf8("Bodentemperatur"),
+                          QString::fromUtf8("Regen"), QString::fromUtf8("Zähler 7"), QString::fromUtf8("Zähler 8"),
+                          QString::fromUtf8("Kanal 9"), QString::fromUtf8("Leitfähigkeit"), QString::fromUtf8("Leitfähigkeit 2"),
+                          QString::fromUtf8("Kanal 12"), QString::fromUtf8("Kanal 13"), QString::fromUtf8("Reserve")};
+    const QString longNames = base + QStringLiteral("/QUARLO_5/long_names.txt");
+    const QByteArray written = wz5test::lines(own);
+    ASSERT_TRUE(testenv::writeFile(longNames, written));
+
+    T_MesuredData gsm = wz5test::recording(0x000E);
+    gsm.device_info.Class = 9, gsm.device_info.GSMTyp = 3;
+    const QString path = base + QStringLiteral("/gsm.WZ5");
+    wz5::write_native_file(path, gsm, wz5test::shortNames());
+
+    QProcess program;
+    QProcessEnvironment env = desktopEnvironment(loc.name, base);
+    env.insert(QStringLiteral("QUARLO_SMOKE_TEST"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.start(testenv::binDir() + QStringLiteral("/Quarlo5_XE2"), {path});
+    ASSERT_TRUE(program.waitForFinished(testenv::patienceMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(testenv::readFile(longNames), written) << "long_names.txt changed under " << loc.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, LocaleRoadProgram, ::testing::ValuesIn(desktopLocales), localeName);

@@ -361,6 +361,29 @@ TEST_F(ActionsTest, SavingImportsAsNativeFilesAsksBeforeReplacing)
     EXPECT_TRUE(T_File_Handler::get_instance().read_file(export_dir + "/d.WZ5"));
 }
 
+// Links below the working folder that lead nowhere keep no import from its
+// native file; a site folder whose stick is away is named, the file still written.
+TEST_F(ActionsTest, SavingImportsAsNativeFilesIsNotStoppedByLinksThatLeadNowhere)
+{
+    ASSERT_TRUE(QFile::link("/media/stick_not_plugged/Bericht.pdf", export_dir + "/Bericht.pdf"));
+    const QString b = eju("b.EJU", 222, 0x0002);
+    Tnew_viewer_form v;
+    v.Load_OLE_Drag_Drop({b});
+    prompts->requests.clear();
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_TRUE(QFile::exists(export_dir + "/b.WZ5"));
+    EXPECT_TRUE(prompts->requests.isEmpty()) << prompts->requests.value(0).text.toStdString();
+
+    ASSERT_TRUE(QFile::remove(export_dir + "/b.WZ5"));
+    ASSERT_TRUE(QFile::link("/media/stick_not_plugged/Pegel Nord", export_dir + "/Pegel Nord"));
+    v.findChild<QAction*>("save_as_WZ5_Action")->trigger();
+    EXPECT_TRUE(QFile::exists(export_dir + "/b.WZ5"));
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests.last().text.contains("where no one could look") &&
+                prompts->requests.last().text.contains(export_dir + "/Pegel Nord"))
+        << prompts->requests.last().text.toStdString();
+}
+
 // An imported file handed over by a file manager's "open with" is opened as
 // the drop opens it, not read as a native file.
 TEST_F(ActionsTest, AnImportedFileOpenedWithTheProgramIsShown)
