@@ -137,11 +137,12 @@ TEST_P(UserFilesAtStartAndExit, KeepEveryByteTheUserWrote)
     QStringList arguments;
     const QString program = QLatin1String(run.binary);
     if (program == QLatin1String("Quarlo5_XE2")) {
-        // A recording of another logger, opened from the file manager.
+        // A recording of another logger with a GSM set of names, opened from the file manager.
         T_MesuredData r = wz5test::recording(0x000E);
         r.record_number = QStringLiteral("321_1_2012_05_31_14_05_00");
+        r.device_info.Class = 9, r.device_info.GSMTyp = 3;
         const QString path = testenv::freshDir(QStringLiteral("from_a_colleague")) + QStringLiteral("/rec.WZ5");
-        wz5::write_combined_file(path, {&r}, wz5test::shortNames());
+        wz5::write_native_file(path, r, wz5test::shortNames());
         arguments << path;
     } else if (program == QLatin1String("QuarloConverter")) {
         // A colleague's recording converted in a batch, its report closed.
