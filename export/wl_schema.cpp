@@ -425,6 +425,8 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     for (QLineEdit* ed : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], formfactor_ed, form_width_ed,
                           offset_ed2, density_ed2, valu3_ed})
         input_fields::attach(ed, input_fields::signed_decimal_KeyPress);
+    f_typed.emplace(
+        std::vector<QLineEdit*>{fields[fB], fields[fA], fields[fOffset], fields[fDensity], offset_ed2, density_ed2, valu3_ed});
 
     connect(close_now_btn, &QPushButton::clicked, this, &QWidget::close);
     enter_keys::close_on_escape(*this);
@@ -618,14 +620,21 @@ void Tany_WL_form::take_value3()
 
 bool Tany_WL_form::take_typed(QLineEdit* edit, const typed_field::Take& take)
 {
+    bool taken = false;
+    return unless_refused([&] { taken = f_typed->take(edit, take); }) && taken;
+}
+
+bool Tany_WL_form::unless_refused(const std::function<void()>& use)
+{
     // The refusal box takes the focus, which ends the density's edit a second time.
     if (f_refusing)
         return false;
     try {
-        return typed_field::take(edit, edit->accessibleName(), take);
-    } catch (const EConvertError&) {
+        use();
+        return true;
+    } catch (const EConvertError& e) {
         const QScopedValueRollback<bool> refusing(f_refusing, true);
-        refuse_number(this, edit);
+        platform::messageBox(this, windowTitle(), QString::fromStdString(e.what()), platform::PromptIcon::Error);
         return false;
     }
 }
@@ -693,8 +702,7 @@ void Tany_WL_form::recalculate_WL_install_params()
 
 void Tany_WL_form::forget_typed()
 {
-    for (QLineEdit* e : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], offset_ed2, density_ed2, valu3_ed})
-        typed_field::forget(e);
+    f_typed->forget();
 }
 
 void Tany_WL_form::take_field(int which, QLineEdit* from)
@@ -730,6 +738,11 @@ void Tany_WL_form::apply_user_values()
 
 void Tany_WL_form::conversion_comboChange(int index)
 {
+    // The levels are recomputed with the fields in sight: one refused keeps the conversion shown.
+    if (!unless_refused([&] { f_typed->check(); })) {
+        conversion_combo->setCurrentIndex(f_user_conversion);
+        return;
+    }
     const bool overflow = index == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);

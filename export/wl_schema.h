@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -102,6 +103,8 @@ private:
     void take_field(int which, QLineEdit* from = nullptr);
     // The one rule of a typed field, its refusal said in a box; false when nothing was taken.
     bool take_typed(QLineEdit* edit, const typed_field::Take& take);
+    // Runs `use` unless a field in sight holds a refused text: then says so and returns false.
+    bool unless_refused(const std::function<void()>& use);
     void build_overstort_group();
 
     T_MesuredData& f_rec;
@@ -145,6 +148,8 @@ private:
     QLabel* original_val3 = nullptr;
     QLabel* overflow_length_units[2] = {}; // form width, offset
     QLabel* overflow_press_units[3] = {};  // Value 1, 2, 3
+    // Every field whose typed text a use takes; the form factor and width are never taken.
+    std::optional<typed_field::Fields> f_typed;
 };
 
 class T_WLGenerator {
