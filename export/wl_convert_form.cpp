@@ -559,6 +559,8 @@ void Twl_converter::show_status(const QString& panel0, const QString& panel1)
 
 void Twl_converter::reset_parameters()
 {
+    const QScopedValueRollback<bool> filling(f_filling, true);
+    f_text_is_value.fill(false);
     conversion_list->setCurrentIndex(0);
     for (QLineEdit* e : {length_B_ed, height_A_ed, offset_ed})
         e->setText(QStringLiteral("0"));
@@ -615,6 +617,16 @@ void Twl_converter::showEvent(QShowEvent* e)
     temp_disable_checkbox_activity = false;
     fill_format_tree();
     select_format(TIniHandler::getInstance().favourite_format());
+    // The fields and pressure boxes start afresh, so a recording kept from before is no longer shown:
+    // it is let go, and "Convert" waits for a file opened again.
+    if (A_MeasuredData || aux_MeasuredData) {
+        A_MeasuredData.reset();
+        aux_MeasuredData.reset();
+        convert_btn->setEnabled(false);
+        convert2_btn->setEnabled(false);
+        wl_lbl->clear();
+        show_status(tr_("open_file", "Open File"), QString());
+    }
     QDialog::showEvent(e);
 }
 
@@ -814,6 +826,8 @@ void Twl_converter::show_configuration()
 void Twl_converter::fill_parameter_fields()
 {
     const QScopedValueRollback<bool> filling(f_filling, true);
+    // The fields show the recording's values now: what the user typed before gives way.
+    f_text_is_value.fill(false);
     const T_UNIT& u = wl_length_unit();
     auto text = [&u](double metres) { return FloatToStrFixed(metres * u._factor(), 7, u._decimal()); };
     if (f_params.conversion == kOverflow) {

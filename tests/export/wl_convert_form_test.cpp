@@ -70,6 +70,22 @@ protected:
         T_File_Handler::get_instance().write_single_file(false, "", path, rec);
         return path;
     }
+    // A stored P1-P2, P1, P2 recording with a level set-up: its descriptor, B (or form factor), A
+    // (or form width), offset, and 1000 kg/m3.
+    QString stored_setup(const QString& name, std::uint32_t descriptor, float b, float a, float offset)
+    {
+        T_MesuredData rec = wz5test::recording(0x0007);
+        rec.device_info.AvailableChannels = 0x003F;
+        rec.device_info.UserValArr[0] = from_bits(0x48324F20);
+        rec.device_info.UserValArr[1] = from_bits(descriptor);
+        rec.device_info.UserValArr[2] = b;
+        rec.device_info.UserValArr[3] = a;
+        rec.device_info.UserValArr[4] = offset;
+        rec.device_info.UserValArr[5] = 1000.0f;
+        const QString path = testenv::freshDir("wl") + "/" + name;
+        T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+        return path;
+    }
     // Opens recording 1; `answers` answer what the load asks next.
     void open(const QString& path, std::initializer_list<platform::PromptAnswer> answers = {})
     {
@@ -466,15 +482,7 @@ TEST_F(WlConverterTest, AParameterThatIsNoNumberIsRefusedAndNothingChanges)
 TEST_F(WlConverterTest, TheFieldsShowWhatIsReadAndARoundedFieldKeepsTheRecordingsValue)
 {
     T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::ViewerLength, T_UNIT("ft", 1 / 0.3048, 3));
-    T_MesuredData rec = wz5test::recording(0x0007);
-    rec.device_info.AvailableChannels = 0x003F;
-    rec.device_info.UserValArr[0] = from_bits(0x48324F20);
-    rec.device_info.UserValArr[1] = from_bits(0x00000020);
-    rec.device_info.UserValArr[2] = 10.5f;
-    rec.device_info.UserValArr[4] = 0.5f;
-    rec.device_info.UserValArr[5] = 1000.0f;
-    const QString path = testenv::freshDir("wl") + "/feet.WZ5";
-    T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    const QString path = stored_setup("feet.WZ5", 0x00000020, 10.5f, 0, 0.5f);
     open(path);
     auto* offset = child<QLineEdit>("offset_ed");
     EXPECT_EQ(offset->text(), QStringLiteral("1") + FormatSettings().DecimalSeparator + QStringLiteral("640"));
@@ -543,4 +551,30 @@ TEST_F(WlConverterTest, EnterInAParameterFieldTakesItsValueAndPressesNothing)
                                         "21" + QString(sep) + "651"}))
             << lines.join('\n').toStdString();
     }
+}
+
+// An overflow set-up (form factor 0.87 of class II, width 1.5 m) converted as loaded asks nothing:
+// the standard group's B and A, hidden, are not what the user changed. The window closed and opened
+// again shows no recording: "Convert" waits for a file opened again and writes nothing meanwhile.
+TEST_F(WlConverterTest, AnUnchangedOverflowConvertsWithoutAskingAndAReopenedWindowOffersNoConvert)
+{
+    const QString path = stored_setup("weir.WZ5", 0x00000201, 0.87f, 1.5f, 0);
+    open(path);
+    ASSERT_EQ(child<QComboBox>("conversion_list")->currentIndex(), 3);
+    ASSERT_TRUE(child<QPushButton>("convert_btn")->isEnabled());
+    const int before = prompts->requests.size();
+    prompts->pushResult(platform::mrNo); // no explorer
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), before + 1) << "only the explorer question";
+    EXPECT_TRUE(prompts->requests.back().text.contains("Explorer")) << prompts->requests.back().text.toStdString();
+    ASSERT_TRUE(QFile::remove(exported("weir.CSV")));
+
+    window->close();
+    window->show();
+    EXPECT_FALSE(child<QPushButton>("convert_btn")->isEnabled());
+    EXPECT_EQ(child<QLabel>("status_panel_0")->text(), "Open File");
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(exported("weir.CSV")));
+    open(path);
+    EXPECT_TRUE(child<QPushButton>("convert_btn")->isEnabled()) << "opened again, it converts";
 }
