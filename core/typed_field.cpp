@@ -60,6 +60,9 @@ void Fields::check() const
 
 bool Fields::take(QLineEdit* edit, const Take& take) const
 {
+    // A field with no typed text takes nothing and computes nothing: no other field is read.
+    if (!edit->isModified())
+        return false;
     check();
     return typed_field::take(edit, name(edit), take);
 }

@@ -40,7 +40,7 @@ public:
 
     // Throws EConvertError naming the first field in sight whose typed text is no number.
     void check() const;
-    // check(), then takes `edit` as take() does.
+    // With a typed text in `edit`: check(), then takes it as take() does.
     bool take(QLineEdit* edit, const Take& take) const;
     void forget() const;
     QString name(const QLineEdit* edit) const;
