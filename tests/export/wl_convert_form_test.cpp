@@ -1,6 +1,7 @@
 #include "export_fixture.h"
 
 #include "common/enter_table.h"
+#include "common/key_edits.h"
 #include "common/test_env.h"
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
@@ -577,4 +578,51 @@ TEST_F(WlConverterTest, AnUnchangedOverflowConvertsWithoutAskingAndAReopenedWind
     EXPECT_FALSE(QFileInfo::exists(exported("weir.CSV")));
     open(path);
     EXPECT_TRUE(child<QPushButton>("convert_btn")->isEnabled()) << "opened again, it converts";
+}
+
+// An overflow set-up (form factor 0.87, width 1.5 m, offset 0) converted as "Depth to water (F)":
+// the standard group shows B and A as 0, and the levels are those of the B shown, offset + (0 - h),
+// h = p * 100000 / (1000 * 9.80665) for 0.125, 1.125 and 2.125 bar; converted as loaded, it asks
+// nothing, and with an offset of 0.3 m typed under "Height of water (E)" it still asks.
+TEST_F(WlConverterTest, AnOverflowSetUpConvertedAsAnotherConversionUsesTheBAndAItShows)
+{
+    const QString path = stored_setup("weir_f.WZ5", 0x00000201, 0.87f, 1.5f, 0);
+    open(path);
+    QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
+    auto* conversion = child<QComboBox>("conversion_list");
+    ASSERT_EQ(conversion->currentIndex(), 3);
+    conversion->setFocus();
+    QTest::keyClick(conversion, Qt::Key_Up);
+    QTest::keyClick(conversion, Qt::Key_Up);
+    ASSERT_EQ(conversion->currentIndex(), 1);
+    ASSERT_TRUE(child<QLineEdit>("length_B_ed")->isVisible());
+    EXPECT_EQ(child<QLineEdit>("length_B_ed")->text(), "0");
+    const int before = prompts->requests.size();
+    prompts->pushResult(platform::mrYes); // the conversion was changed: calculate anyway
+    prompts->pushResult(platform::mrNo);  // no explorer
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), before + 2);
+    EXPECT_TRUE(prompts->requests[before].text.contains("were changed")) << prompts->requests[before].text.toStdString();
+    const T_TimeList& levels = window->recording(1)->WL_time_list();
+    ASSERT_EQ(levels.count(), 3);
+    const double bars[] = {0.125, 1.125, 2.125};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(levels.at(i).get_value_by_ch(0)->meas_value, 0 - bars[i] * 100000 / (1000 * 9.80665), 5e-6) << i;
+    ASSERT_TRUE(QFile::remove(exported("weir_f.CSV")));
+
+    // "Height of water (E)", an offset typed, and back to the overflow: the set-up was changed.
+    QTest::keyClick(conversion, Qt::Key_Up);
+    auto* offset = child<QLineEdit>("offset_ed");
+    testenv::retype(offset, QStringLiteral("0") + FormatSettings().DecimalSeparator + QStringLiteral("3"));
+    QTest::keyClick(offset, Qt::Key_Return);
+    conversion->setFocus();
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(conversion, Qt::Key_Down);
+    ASSERT_EQ(conversion->currentIndex(), 3);
+    const int again = prompts->requests.size();
+    prompts->pushResult(platform::mrNo); // do not calculate
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), again + 1);
+    EXPECT_TRUE(prompts->requests[again].text.contains("were changed")) << prompts->requests[again].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(exported("weir_f.CSV")));
 }
