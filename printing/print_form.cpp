@@ -788,6 +788,7 @@ void Tprinting_form::set_graph_cnt(int n)
     std::erase_if(f_element_list, [](const auto& e) { return e->is(print_kind::Graph); });
     refill_list();
     build_layout();
+    show_chosen_place();
 }
 
 void Tprinting_form::add_image_element()
@@ -1349,7 +1350,6 @@ void Tprinting_form::delete_element()
     f_element_list.erase(f_element_list.begin() + row);
     refill_list();
     build_layout();
-    m_act_name.clear();
     show_chosen_place();
 }
 
@@ -1362,7 +1362,9 @@ void Tprinting_form::show_chosen_place()
             edits[i]->setText(QString::number(place[i]));
         return;
     }
-    // No element is chosen: the list marks none, and the place edits show and take no place.
+    // No element is chosen, or the chosen one is gone: the list marks none, and the place edits
+    // show and take no place, so a new element of its name gets none of its numbers.
+    m_act_name.clear();
     m_list->setCurrentRow(-1);
     m_list->clearSelection();
     for (QLineEdit* e : {m_x, m_y, m_w, m_h})

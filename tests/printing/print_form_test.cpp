@@ -1976,3 +1976,25 @@ TEST_F(PrintForm, EscapeAndReturnInTheFontDialogsListsAnswerIt)
     }
     platform::setPromptService(prompts);
 }
+
+// The chart, placed at 60,120 as 600x300 and left chosen by an alignment, is cleared for a new one of
+// other proportions (1600x1200): the place edits show no place once it is gone, and a Return in H
+// takes nothing; the new chart keeps its own 600x450.
+TEST_F(PrintForm, AChartClearedWhileChosenLeavesNoPlaceInTheEdits)
+{
+    chartMovedTo(60, 120);
+    doubleClick("Graph_1");
+    click("left_btn");
+    const int x = form->element("Graph_1")->_x;
+    ASSERT_EQ(edit("h_ed")->text(), "300");
+    form->set_graph_cnt(0);
+    for (const char* name : {"x_ed", "y_ed", "w_ed", "h_ed"}) {
+        EXPECT_EQ(edit(name)->text(), "") << name;
+        EXPECT_FALSE(edit(name)->isEnabled()) << name;
+    }
+    writeSvg(exportDir + "/temp_1.svg", QSize(1600, 1200));
+    form->load_graf();
+    QTest::keyClick(edit("h_ed"), Qt::Key_Return);
+    const auto& chart = *form->element("Graph_1");
+    EXPECT_EQ(QRect(chart._x, chart._y, chart._w, chart._h), QRect(x, 120, 600, 450));
+}
