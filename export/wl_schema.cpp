@@ -248,6 +248,11 @@ void T_WLDevicesTool::use_other_click()
     const T_Level_Channels own = own_level_channels(level_source(m->device_info).pressure);
     if (own.master < 0)
         return;
+    if (f_may_recompute && !f_may_recompute()) {
+        f_checkBox->setChecked(true);
+        f_tree->setEnabled(true);
+        return;
+    }
     f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(own.master)));
     set_level_source(*m, own.master, m, own.foreign, true);
     rebuild_chart(-1);
@@ -279,6 +284,8 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
                              platform::PromptIcon::Warning);
         return;
     }
+    if (f_may_recompute && !f_may_recompute())
+        return;
     if (channel_node)
         set_level_source(*m, master_ch, foreign, channel_of_text(node->text(0)), true);
     else
@@ -421,6 +428,8 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     // A weir's level comes from its pressure channel as any other's: the choice of
     // the air pressure stays in sight whatever the conversion.
     A_WLDevicesTool = new T_WLDevicesTool(this, records);
+    // A channel chosen recomputes the levels with the fields in sight, as a conversion chosen does.
+    A_WLDevicesTool->set_recompute_guard([this] { return no_refused_field(); });
     right->addWidget(A_WLDevicesTool->panel(), 1);
     for (QLineEdit* ed : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], formfactor_ed, form_width_ed,
                           offset_ed2, density_ed2, valu3_ed})
@@ -639,6 +648,11 @@ bool Tany_WL_form::unless_refused(const std::function<void()>& use)
     }
 }
 
+bool Tany_WL_form::no_refused_field()
+{
+    return unless_refused([&] { f_typed->check(); });
+}
+
 void Tany_WL_form::write_user_fields()
 {
     T_Device_Info& u = f_rec.device_info;
@@ -739,7 +753,7 @@ void Tany_WL_form::apply_user_values()
 void Tany_WL_form::conversion_comboChange(int index)
 {
     // The levels are recomputed with the fields in sight: one refused keeps the conversion shown.
-    if (!unless_refused([&] { f_typed->check(); })) {
+    if (!no_refused_field()) {
         conversion_combo->setCurrentIndex(f_user_conversion);
         return;
     }

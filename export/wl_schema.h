@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -39,6 +40,9 @@ public:
     QCheckBox* check() const { return f_checkBox; }
     QTreeWidget* tree() const { return f_tree; }
 
+    // Asked before a choice here recomputes the levels: false (a field of the window refused
+    // again) leaves the calculation as it is.
+    void set_recompute_guard(std::function<bool()> may_recompute) { f_may_recompute = std::move(may_recompute); }
     // The user's click on the check box: cleared, the recording's own channels give its level.
     void use_other_click();
     void tree_choice(QTreeWidgetItem* node);
@@ -63,6 +67,7 @@ private:
     QTreeWidget* f_tree;
     // The recording itself is kept: removing an earlier recording moves its index.
     T_MesuredData* f_master = nullptr;
+    std::function<bool()> f_may_recompute;
 };
 
 class Tany_WL_form : public QWidget {
@@ -105,6 +110,8 @@ private:
     bool take_typed(QLineEdit* edit, const typed_field::Take& take);
     // Runs `use` unless a field in sight holds a refused text: then says so and returns false.
     bool unless_refused(const std::function<void()>& use);
+    // True unless a field in sight holds a refused text, which is then said again.
+    bool no_refused_field();
     void build_overstort_group();
 
     T_MesuredData& f_rec;

@@ -16,6 +16,7 @@
 #include "viewer/viewer_links.h"
 #include "viewer/wl_wiring.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -251,4 +252,59 @@ TEST_F(LevelDoorsTest, ATextTheSchemaWindowRefusedIsRefusedAgainByEveryOtherWayI
         expect_chart(c.density, c.offset, "both confirmed");
         close_schema(f);
     }
+}
+
+// The same recording (P1-P2 0.2/0.3/0.25 bar, P1 1.2/1.3/1.25 bar) beside a barometer at 1.1 bar; its
+// Density refused, the air pressure of the barometer picked in the devices tool: the refusal is said
+// again and the levels stay P1-P2's at 1025 kg/m3. Mended, the pick gives (P1 - 1.1 bar) at 1012 kg/m3.
+TEST_F(LevelDoorsTest, AChannelPickedInTheSchemaWindowRefusesARefusedFieldAgain)
+{
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(viewertest::level_recording(
+        1, 0x0003, {{6, {{0, 0.2}, {1, 1.2}}}, {7, {{0, 0.3}, {1, 1.3}}}, {8, {{0, 0.25}, {1, 1.25}}}},
+        [](T_Device_Info& d) { d.density = d.user_density = d.UserValArr[5] = 1025.0f; }));
+    recs.push_back(recording(2, 0x0002, {{6, {{1, 1.1}}}, {7, {{1, 1.1}}}, {8, {{1, 1.1}}}}, false));
+    auto v = open_viewer(std::move(recs));
+    show_levels(*v);
+    Tany_WL_form* f = open_schema(*v, false);
+    ASSERT_NE(f, nullptr);
+    const auto expect_chart = [&](const std::vector<double>& bars, double density, const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<double> chart = chart_levels(*v);
+        ASSERT_EQ(chart.size(), bars.size());
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            EXPECT_NEAR(chart[i], bars[i] * 100000 / (density * 9.80665) + 0.5, 1e-4) << i;
+    };
+    prompts->requests.clear();
+    const QString refused = testenv::userNumbers("1,012");
+    auto* density = f->findChild<QLineEdit*>("density_ed");
+    testenv::retype(density, refused);
+    QTest::keyClick(density, Qt::Key_Return);
+    ASSERT_EQ(prompts->requests.size(), 1);
+
+    T_WLDevicesTool& tool = f->devices_tool();
+    tool.combo()->setCurrentIndex(1); // P1
+    QCheckBox* other = tool.check();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+    ASSERT_TRUE(other->isChecked());
+    QTreeWidget* tree = tool.tree();
+    QTreeWidgetItem* baro = tree->topLevelItem(0)->child(0);
+    const auto pick = [&] {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro).center());
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro->child(0)).center());
+    };
+    pick();
+    ASSERT_GE(prompts->requests.size(), 2) << "the refusal is said again";
+    EXPECT_TRUE(prompts->requests.back().text.startsWith("Density: '" + refused)) << prompts->requests.back().text.toStdString();
+    EXPECT_EQ(density->text(), refused);
+    expect_chart({0.2, 0.3, 0.25}, 1025, "nothing computed past the refused text");
+
+    testenv::retype(density, "1012");
+    QTest::keyClick(density, Qt::Key_Return);
+    const qsizetype said = prompts->requests.size();
+    pick();
+    EXPECT_EQ(prompts->requests.size(), said);
+    expect_chart({0.1, 0.2, 0.15}, 1012, "mended, the barometer picked");
+    close_schema(f);
 }
