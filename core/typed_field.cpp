@@ -44,4 +44,33 @@ void forget(QLineEdit* edit)
     edit->setModified(false);
 }
 
+Fields::Fields(std::vector<QLineEdit*> edits, Name name) : m_edits(std::move(edits)), m_name(std::move(name)) {}
+
+QString Fields::name(const QLineEdit* edit) const
+{
+    return m_name ? m_name(edit) : edit->accessibleName();
+}
+
+void Fields::check() const
+{
+    for (const QLineEdit* e : m_edits)
+        if (e->isVisibleTo(e->window()))
+            typed_field::check(e, name(e));
+}
+
+bool Fields::take(QLineEdit* edit, const Take& take) const
+{
+    // A field with no typed text takes nothing and computes nothing: no other field is read.
+    if (!edit->isModified())
+        return false;
+    check();
+    return typed_field::take(edit, name(edit), take);
+}
+
+void Fields::forget() const
+{
+    for (QLineEdit* e : m_edits)
+        typed_field::forget(e);
+}
+
 } // namespace typed_field

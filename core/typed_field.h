@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 
@@ -26,5 +27,27 @@ void check(const QLineEdit* edit, const QString& field);
 void show(QLineEdit* edit, const QString& text);
 // The typed text gives way to the values shown next (a new recording, the stored values).
 void forget(QLineEdit* edit);
+
+// The number fields one window computes from. Whatever takes one of them (its Enter, its Apply,
+// another field's Enter, a choice that recomputes) first checks every field in sight: a text
+// refused in any of them is refused again by that field's name, and nothing is computed.
+// A field out of sight (a hidden page) is checked once its page shows again.
+class Fields {
+public:
+    using Name = std::function<QString(const QLineEdit*)>;
+    // `name` names a field in a refusal; without it, the field's accessible name does.
+    explicit Fields(std::vector<QLineEdit*> edits, Name name = {});
+
+    // Throws EConvertError naming the first field in sight whose typed text is no number.
+    void check() const;
+    // With a typed text in `edit`: check(), then takes it as take() does.
+    bool take(QLineEdit* edit, const Take& take) const;
+    void forget() const;
+    QString name(const QLineEdit* edit) const;
+
+private:
+    std::vector<QLineEdit*> m_edits;
+    Name m_name;
+};
 
 } // namespace typed_field

@@ -559,6 +559,8 @@ void Twl_converter::show_status(const QString& panel0, const QString& panel1)
 
 void Twl_converter::reset_parameters()
 {
+    const QScopedValueRollback<bool> filling(f_filling, true);
+    f_text_is_value.fill(false);
     conversion_list->setCurrentIndex(0);
     for (QLineEdit* e : {length_B_ed, height_A_ed, offset_ed})
         e->setText(QStringLiteral("0"));
@@ -615,6 +617,16 @@ void Twl_converter::showEvent(QShowEvent* e)
     temp_disable_checkbox_activity = false;
     fill_format_tree();
     select_format(TIniHandler::getInstance().favourite_format());
+    // The fields and pressure boxes start afresh, so a recording kept from before is no longer shown:
+    // it is let go, and "Convert" waits for a file opened again.
+    if (A_MeasuredData || aux_MeasuredData) {
+        A_MeasuredData.reset();
+        aux_MeasuredData.reset();
+        convert_btn->setEnabled(false);
+        convert2_btn->setEnabled(false);
+        wl_lbl->clear();
+        show_status(tr_("open_file", "Open File"), QString());
+    }
     QDialog::showEvent(e);
 }
 
@@ -814,6 +826,8 @@ void Twl_converter::show_configuration()
 void Twl_converter::fill_parameter_fields()
 {
     const QScopedValueRollback<bool> filling(f_filling, true);
+    // The fields show the recording's values now: what the user typed before gives way.
+    f_text_is_value.fill(false);
     const T_UNIT& u = wl_length_unit();
     auto text = [&u](double metres) { return FloatToStrFixed(metres * u._factor(), 7, u._decimal()); };
     if (f_params.conversion == kOverflow) {
@@ -830,6 +844,10 @@ void Twl_converter::fill_parameter_fields()
     offset_ed->setText(text(f_params.offset));
     density_ed->setText(FloatToStrFixed(f_params.density, 8, 3));
     copy_to_mirror_fields();
+    // An overflow's B and A show 0, not the recording's form factor and width: once another
+    // conversion shows them, the 0 is the B and A its levels are computed with.
+    if (f_params.conversion == kOverflow)
+        f_text_is_value[0] = f_text_is_value[1] = true;
 }
 
 void Twl_converter::copy_to_mirror_fields()
@@ -845,6 +863,11 @@ void Twl_converter::show_form_factor(int cls, bool fill)
     form_factor_img->setPixmap(wl_form_factor_picture(cls));
 }
 
+bool Twl_converter::uses_b_and_a() const
+{
+    return f_params.conversion >= 0 && f_params.conversion < kOverflow;
+}
+
 bool Twl_converter::read_parameter_fields()
 {
     // Lengths are typed in the viewer unit; a text that is no number is named
@@ -852,8 +875,10 @@ bool Twl_converter::read_parameter_fields()
     const std::array<QLineEdit*, 4> edits{length_B_ed, height_A_ed, offset_ed, density_ed};
     const double factor = wl_length_unit()._factor();
     std::array<double, 4> value{f_params.B * factor, f_params.A * factor, f_params.offset * factor, f_params.density};
+    // B and A count where the standard group shows them; the overflow's level needs neither.
+    const bool standard = uses_b_and_a();
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        if (!f_text_is_value[i])
+        if (!f_text_is_value[i] || (i < 2 && !standard))
             continue;
         const std::optional<double> v = typed_number(edits[i]->text());
         if (!v) {
@@ -863,9 +888,9 @@ bool Twl_converter::read_parameter_fields()
         }
         value[i] = *v;
     }
-    if (f_text_is_value[0])
+    if (f_text_is_value[0] && standard)
         f_params.B = value[0] / factor;
-    if (f_text_is_value[1])
+    if (f_text_is_value[1] && standard)
         f_params.A = value[1] / factor;
     if (f_text_is_value[2])
         f_params.offset = value[2] / factor;
@@ -883,9 +908,11 @@ bool Twl_converter::read_parameter_fields()
 bool Twl_converter::mark_changed_parameters()
 {
     const T_UNIT& u = wl_length_unit();
+    // B and A are compared where the user can change them.
+    const bool standard = uses_b_and_a();
     const bool changed[10] = {f_params.conversion != f_original.conversion,
-                              differs(f_params.B, f_original.B, u._factor(), u._decimal()),
-                              differs(f_params.A, f_original.A, u._factor(), u._decimal()),
+                              standard && differs(f_params.B, f_original.B, u._factor(), u._decimal()),
+                              standard && differs(f_params.A, f_original.A, u._factor(), u._decimal()),
                               differs(f_params.offset, f_original.offset, u._factor(), u._decimal()),
                               differs(f_params.density, f_original.density, 1, 3),
                               differs(f_params.offset, f_original.offset, u._factor(), u._decimal()),

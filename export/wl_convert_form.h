@@ -71,6 +71,8 @@ private:
     void fill_parameter_fields();
     bool read_parameter_fields();
     bool mark_changed_parameters();
+    // The conversion shown is one of the standard group's, whose levels take B and A.
+    bool uses_b_and_a() const;
     void conversion_changed();
     void fill_format_tree();
     void select_format(const QString& token);

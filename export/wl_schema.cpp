@@ -248,6 +248,11 @@ void T_WLDevicesTool::use_other_click()
     const T_Level_Channels own = own_level_channels(level_source(m->device_info).pressure);
     if (own.master < 0)
         return;
+    if (f_may_recompute && !f_may_recompute()) {
+        f_checkBox->setChecked(true);
+        f_tree->setEnabled(true);
+        return;
+    }
     f_comboBox->setCurrentIndex(f_comboBox->findText(channel_text(own.master)));
     set_level_source(*m, own.master, m, own.foreign, true);
     rebuild_chart(-1);
@@ -279,6 +284,8 @@ void T_WLDevicesTool::tree_choice(QTreeWidgetItem* node)
                              platform::PromptIcon::Warning);
         return;
     }
+    if (f_may_recompute && !f_may_recompute())
+        return;
     if (channel_node)
         set_level_source(*m, master_ch, foreign, channel_of_text(node->text(0)), true);
     else
@@ -421,10 +428,14 @@ Tany_WL_form::Tany_WL_form(QWidget* owner, T_MesuredData& rec, int ind, T_Mesure
     // A weir's level comes from its pressure channel as any other's: the choice of
     // the air pressure stays in sight whatever the conversion.
     A_WLDevicesTool = new T_WLDevicesTool(this, records);
+    // A channel chosen recomputes the levels with the fields in sight, as a conversion chosen does.
+    A_WLDevicesTool->set_recompute_guard([this] { return no_refused_field(); });
     right->addWidget(A_WLDevicesTool->panel(), 1);
     for (QLineEdit* ed : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], formfactor_ed, form_width_ed,
                           offset_ed2, density_ed2, valu3_ed})
         input_fields::attach(ed, input_fields::signed_decimal_KeyPress);
+    f_typed.emplace(
+        std::vector<QLineEdit*>{fields[fB], fields[fA], fields[fOffset], fields[fDensity], offset_ed2, density_ed2, valu3_ed});
 
     connect(close_now_btn, &QPushButton::clicked, this, &QWidget::close);
     enter_keys::close_on_escape(*this);
@@ -618,16 +629,28 @@ void Tany_WL_form::take_value3()
 
 bool Tany_WL_form::take_typed(QLineEdit* edit, const typed_field::Take& take)
 {
+    bool taken = false;
+    return unless_refused([&] { taken = f_typed->take(edit, take); }) && taken;
+}
+
+bool Tany_WL_form::unless_refused(const std::function<void()>& use)
+{
     // The refusal box takes the focus, which ends the density's edit a second time.
     if (f_refusing)
         return false;
     try {
-        return typed_field::take(edit, edit->accessibleName(), take);
-    } catch (const EConvertError&) {
+        use();
+        return true;
+    } catch (const EConvertError& e) {
         const QScopedValueRollback<bool> refusing(f_refusing, true);
-        refuse_number(this, edit);
+        platform::messageBox(this, windowTitle(), QString::fromStdString(e.what()), platform::PromptIcon::Error);
         return false;
     }
+}
+
+bool Tany_WL_form::no_refused_field()
+{
+    return unless_refused([&] { f_typed->check(); });
 }
 
 void Tany_WL_form::write_user_fields()
@@ -693,8 +716,7 @@ void Tany_WL_form::recalculate_WL_install_params()
 
 void Tany_WL_form::forget_typed()
 {
-    for (QLineEdit* e : {fields[fB], fields[fA], fields[fOffset], fields[fDensity], offset_ed2, density_ed2, valu3_ed})
-        typed_field::forget(e);
+    f_typed->forget();
 }
 
 void Tany_WL_form::take_field(int which, QLineEdit* from)
@@ -730,6 +752,11 @@ void Tany_WL_form::apply_user_values()
 
 void Tany_WL_form::conversion_comboChange(int index)
 {
+    // The levels are recomputed with the fields in sight: one refused keeps the conversion shown.
+    if (!no_refused_field()) {
+        conversion_combo->setCurrentIndex(f_user_conversion);
+        return;
+    }
     const bool overflow = index == kConversionOverflow;
     standard_WL_group->setVisible(!overflow);
     overstort_group->setVisible(overflow);

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +40,9 @@ public:
     QCheckBox* check() const { return f_checkBox; }
     QTreeWidget* tree() const { return f_tree; }
 
+    // Asked before a choice here recomputes the levels: false (a field of the window refused
+    // again) leaves the calculation as it is.
+    void set_recompute_guard(std::function<bool()> may_recompute) { f_may_recompute = std::move(may_recompute); }
     // The user's click on the check box: cleared, the recording's own channels give its level.
     void use_other_click();
     void tree_choice(QTreeWidgetItem* node);
@@ -62,6 +67,7 @@ private:
     QTreeWidget* f_tree;
     // The recording itself is kept: removing an earlier recording moves its index.
     T_MesuredData* f_master = nullptr;
+    std::function<bool()> f_may_recompute;
 };
 
 class Tany_WL_form : public QWidget {
@@ -102,6 +108,10 @@ private:
     void take_field(int which, QLineEdit* from = nullptr);
     // The one rule of a typed field, its refusal said in a box; false when nothing was taken.
     bool take_typed(QLineEdit* edit, const typed_field::Take& take);
+    // Runs `use` unless a field in sight holds a refused text: then says so and returns false.
+    bool unless_refused(const std::function<void()>& use);
+    // True unless a field in sight holds a refused text, which is then said again.
+    bool no_refused_field();
     void build_overstort_group();
 
     T_MesuredData& f_rec;
@@ -145,6 +155,8 @@ private:
     QLabel* original_val3 = nullptr;
     QLabel* overflow_length_units[2] = {}; // form width, offset
     QLabel* overflow_press_units[3] = {};  // Value 1, 2, 3
+    // Every field whose typed text a use takes; the form factor and width are never taken.
+    std::optional<typed_field::Fields> f_typed;
 };
 
 class T_WLGenerator {

@@ -553,10 +553,15 @@ void Toverstort_Form::redraw(QLineEdit* edit, const QString& text)
     typed_field::show(edit, text);
 }
 
+typed_field::Fields Toverstort_Form::typed_fields() const
+{
+    const std::array<QLineEdit*, 11> edits = parameter_edits();
+    return typed_field::Fields({edits.begin(), edits.end()}, [this](const QLineEdit* e) { return field_name(e); });
+}
+
 void Toverstort_Form::forget_typed()
 {
-    for (QLineEdit* e : parameter_edits())
-        typed_field::forget(e);
+    typed_fields().forget();
 }
 
 void Toverstort_Form::show_in_new_units()
@@ -697,7 +702,8 @@ void Toverstort_Form::read_edit(QLineEdit* e)
         take = into(m_user.value3, m_stored.value3, pressure_factor());
     else
         return;
-    if (typed_field::take(e, field_name(e), take) && !density)
+    // The threshold follows at once: a text refused in another field in sight is refused again first.
+    if (typed_fields().take(e, take) && !density)
         apply_install_params();
 }
 

@@ -7,6 +7,7 @@
 #include "overstort_report.h"
 #include "print_links.h"
 
+#include "core/typed_field.h"
 #include "data/device_information.h"
 
 #include <QDialog>
@@ -94,6 +95,8 @@ private:
     void sync_density(QLineEdit* edit);
     void show_density_beside(QLineEdit* edit);
     std::array<QLineEdit*, 11> parameter_edits() const;
+    // The parameter edits under the rule of a typed field, each named by its caption.
+    typed_field::Fields typed_fields() const;
     // Shows `text` unless the user typed in the edit and has not confirmed it.
     void redraw(QLineEdit* edit, const QString& text);
     // Typed text gives way: a new recording or the stored values are shown whole.

@@ -654,6 +654,7 @@ void Tprinting_form::keep_elements_on_page(int w, int h)
             moved << e->_name;
         }
     build_layout();
+    show_chosen_place();
     platform::showMessage(this, tr_("moved_onto_page", "%1 moved onto the page, which is now %2 x %3 pixels")
                                     .arg(moved.join(QStringLiteral(", ")))
                                     .arg(w)
@@ -787,6 +788,7 @@ void Tprinting_form::set_graph_cnt(int n)
     std::erase_if(f_element_list, [](const auto& e) { return e->is(print_kind::Graph); });
     refill_list();
     build_layout();
+    show_chosen_place();
 }
 
 void Tprinting_form::add_image_element()
@@ -1348,7 +1350,21 @@ void Tprinting_form::delete_element()
     f_element_list.erase(f_element_list.begin() + row);
     refill_list();
     build_layout();
-    // No element is chosen now: the list marks none, and the place edits show and take no place.
+    show_chosen_place();
+}
+
+void Tprinting_form::show_chosen_place()
+{
+    if (const T_print_element* e = element(m_act_name)) {
+        QLineEdit* const edits[4] = {m_x, m_y, m_w, m_h};
+        const int place[4] = {e->_x, e->_y, e->_w, e->_h};
+        for (int i = 0; i < 4; ++i)
+            edits[i]->setText(QString::number(place[i]));
+        return;
+    }
+    // No element is chosen, or the chosen one is gone: the list marks none, and the place edits
+    // show and take no place, so a new element of its name gets none of its numbers.
+    m_act_name.clear();
     m_list->setCurrentRow(-1);
     m_list->clearSelection();
     for (QLineEdit* e : {m_x, m_y, m_w, m_h})
@@ -1602,6 +1618,7 @@ void Tprinting_form::load_template_file(const QString& path)
     set_page_size(sheet.width(), sheet.height());
     refill_list();
     build_layout();
+    show_chosen_place();
     build_preview();
     if (!r.error.isEmpty())
         platform::showMessage(this, r.error);

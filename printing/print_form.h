@@ -126,6 +126,8 @@ private:
     void translate_gui();
     void refill_list();
     void show_element(const T_print_element& e);
+    // The place edits show where the chosen element is now; with none chosen they show and take no place.
+    void show_chosen_place();
     void release_handles();
     // A press on the selected element's grid or text box chooses the cell or text place under it.
     void take_pressed_place(QWidget* control, QPoint onSurface);

@@ -7,6 +7,7 @@
 #include "core/YUtils.h"
 #include "core/input_fields.h"
 #include "core/tr.h"
+#include "core/typed_field.h"
 #include "platform/prompt.h"
 
 #include <QCheckBox>
@@ -145,6 +146,8 @@ bool Taxis_edit_form::eventFilter(QObject* o, QEvent* e)
     try {
         f_edited = true;
         auto* edit = static_cast<QLineEdit*>(o);
+        // The other end refused stays refused: the axis is not drawn past it.
+        typed_field::Fields({max_ed, min_ed}, [this](const QLineEdit* e) { return field_name(e); }).check();
         if (edit->text().isEmpty())
             return true;
         const double v = EditNumberOf(field_name(edit), edit->text());

@@ -8,6 +8,7 @@
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
 #include "core/input_fields.h"
+#include "core/typed_field.h"
 #include "core/Translator.h"
 #include "core/tr.h"
 #include "core/YUtils.h"
@@ -65,6 +66,20 @@ QString axis_title(ValueAxis a)
     return a == ValueAxis::Left    ? tr_("Left Axis", "Left Axis")
            : a == ValueAxis::Right ? tr_("Right Axis", "Right Axis")
                                    : tr_("Right Axis", "Right Axis") + QStringLiteral("[2]");
+}
+
+// The Max, Min and Increment fields of an axis, each named as a refusal names it. A text refused
+// in one is refused again by whatever takes another, so the axis is never drawn past it.
+typed_field::Fields axis_fields(const QWidget& form, ValueAxis a)
+{
+    const AxisNames& n = kAxes[std::size_t(a)];
+    const auto find = [&form](const char* name) { return form.findChild<QLineEdit*>(QLatin1String(name)); };
+    QLineEdit* const mx = find(n.max_edit);
+    QLineEdit* const mn = find(n.min_edit);
+    return typed_field::Fields({mx, mn, find(n.increment)}, [a, mx, mn](const QLineEdit* e) {
+        return axis_title(a) + QLatin1Char(' ') +
+               (e == mx ? tr_("Max", "Max") : e == mn ? tr_("Min", "Min") : tr_("Increment", "Increment"));
+    });
 }
 
 viewer::AxisId chart_axis(ValueAxis a)
@@ -139,7 +154,9 @@ void Tnew_viewer_form::build_axis_pages()
         inc->installEventFilter(new viewer::EnterFilter(inc, [this, a, inc] {
             // An emptied increment is refused by name as any text without a value.
             guarded([&] {
-                set_increment(a, EditNumberOf(axis_title(a) + QLatin1Char(' ') + tr_("Increment", "Increment"), inc->text()));
+                const typed_field::Fields fields = axis_fields(*this, a);
+                fields.check();
+                set_increment(a, EditNumberOf(fields.name(inc), inc->text()));
             });
         }));
         connect(reset, &QPushButton::clicked, this, [this, a, inc] {
@@ -203,8 +220,9 @@ void Tnew_viewer_form::axis_edit_entered(ValueAxis axis, bool maximum)
     if (!e)
         return;
     // A text that cannot be read, an empty one too, changes nothing, not even the "Automatic" tick.
-    const double v = EditNumberOf(
-        axis_title(axis) + QLatin1Char(' ') + (maximum ? tr_("Max", "Max") : tr_("Min", "Min")), e->text());
+    const typed_field::Fields fields = axis_fields(*this, axis);
+    fields.check();
+    const double v = EditNumberOf(fields.name(e), e->text());
     findChild<QCheckBox*>(QLatin1String(n.automatic))->setChecked(false);
     maximum ? set_axis_max(axis, v) : set_axis_min(axis, v);
 }

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -355,31 +356,37 @@ TEST_F(RecordingHoldersTest, AFormatPickedInTheConverterNamesTheHandedLoggersOwn
         }
 }
 
-// Reopened, the level window shows no pressure channel chosen; unchecked by the
-// user, none is either: Convert then computes no level and writes no file, and says why.
+// Reopened, the level window lets its file go: "Convert" is disabled and the status asks for a file.
+// Unchecked by the user, no pressure channel is chosen: Convert then computes no level, writes no
+// file, and says why.
 TEST_F(RecordingHoldersTest, TheLevelWindowsConvertWithoutAPressureChannelWritesNothing)
 {
     TIniHandler& ini = TIniHandler::getInstance();
     const QString path = stored(12345, "north.WZ5");
-    const std::pair<const char*, std::function<void()>> ways[] = {
+    const std::tuple<const char*, std::function<void()>, bool> ways[] = {
         {"window reopened",
          [&] {
              level->close();
              level->show();
-             prompts->pushResult(platform::mrYes); // the shown parameters differ from the loaded ones
-         }},
+         },
+         false},
         {"difference box unchecked",
-         [&] { QTest::mouseClick(child<QCheckBox>(*level, "delta_p_check"), Qt::LeftButton); }},
+         [&] { QTest::mouseClick(child<QCheckBox>(*level, "delta_p_check"), Qt::LeftButton); }, true},
     };
-    for (const auto& [way, act] : ways) {
+    for (const auto& [way, act, offered] : ways) {
         SCOPED_TRACE(way);
         openLevel(path);
         convertLevel();
         ASSERT_TRUE(take(ini.CSV2_Dir(), "north").contains("1.275"));
         act();
+        EXPECT_EQ(child<QPushButton>(*level, "convert_btn")->isEnabled(), offered);
         const int boxes = prompts->requests.size();
         QTest::mouseClick(child<QPushButton>(*level, "convert_btn"), Qt::LeftButton);
         EXPECT_FALSE(QFileInfo::exists(ini.CSV2_Dir() + "/north.CSV"));
+        if (!offered) {
+            EXPECT_EQ(child<QLabel>(*level, "status_panel_0")->text(), "Open File");
+            continue;
+        }
         ASSERT_GT(prompts->requests.size(), boxes);
         EXPECT_TRUE(prompts->requests.back().text.contains("Pressure Channel"))
             << prompts->requests.back().text.toStdString();

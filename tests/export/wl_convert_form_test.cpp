@@ -2,6 +2,7 @@
 #include "common/paste_keys.h"
 
 #include "common/enter_table.h"
+#include "common/key_edits.h"
 #include "common/test_env.h"
 #include "core/IniHandler.h"
 #include "core/WorkingDirHandler.h"
@@ -67,6 +68,22 @@ protected:
             rec.device_info.UserValArr[2] = 10.5f;
             rec.device_info.UserValArr[5] = 1000.0f;
         }
+        const QString path = testenv::freshDir("wl") + "/" + name;
+        T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+        return path;
+    }
+    // A stored P1-P2, P1, P2 recording with a level set-up: its descriptor, B (or form factor), A
+    // (or form width), offset, and 1000 kg/m3.
+    QString stored_setup(const QString& name, std::uint32_t descriptor, float b, float a, float offset)
+    {
+        T_MesuredData rec = wz5test::recording(0x0007);
+        rec.device_info.AvailableChannels = 0x003F;
+        rec.device_info.UserValArr[0] = from_bits(0x48324F20);
+        rec.device_info.UserValArr[1] = from_bits(descriptor);
+        rec.device_info.UserValArr[2] = b;
+        rec.device_info.UserValArr[3] = a;
+        rec.device_info.UserValArr[4] = offset;
+        rec.device_info.UserValArr[5] = 1000.0f;
         const QString path = testenv::freshDir("wl") + "/" + name;
         T_File_Handler::get_instance().write_single_file(false, "", path, rec);
         return path;
@@ -467,15 +484,7 @@ TEST_F(WlConverterTest, AParameterThatIsNoNumberIsRefusedAndNothingChanges)
 TEST_F(WlConverterTest, TheFieldsShowWhatIsReadAndARoundedFieldKeepsTheRecordingsValue)
 {
     T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::ViewerLength, T_UNIT("ft", 1 / 0.3048, 3));
-    T_MesuredData rec = wz5test::recording(0x0007);
-    rec.device_info.AvailableChannels = 0x003F;
-    rec.device_info.UserValArr[0] = from_bits(0x48324F20);
-    rec.device_info.UserValArr[1] = from_bits(0x00000020);
-    rec.device_info.UserValArr[2] = 10.5f;
-    rec.device_info.UserValArr[4] = 0.5f;
-    rec.device_info.UserValArr[5] = 1000.0f;
-    const QString path = testenv::freshDir("wl") + "/feet.WZ5";
-    T_File_Handler::get_instance().write_single_file(false, "", path, rec);
+    const QString path = stored_setup("feet.WZ5", 0x00000020, 10.5f, 0, 0.5f);
     open(path);
     auto* offset = child<QLineEdit>("offset_ed");
     EXPECT_EQ(offset->text(), QStringLiteral("1") + FormatSettings().DecimalSeparator + QStringLiteral("640"));
@@ -551,4 +560,77 @@ TEST_F(WlConverterTest, APasteWithoutTextChangesNoBoxOfTheWindow)
     open(stored("pasted.WZ5", 0x0006));
     int editable = 0;
     EXPECT_EQ(testenv::boxesChangedByTextlessPaste(*window, editable), QStringList()); // its boxes only show
+}
+
+// An overflow set-up (form factor 0.87 of class II, width 1.5 m) converted as loaded asks nothing:
+// the standard group's B and A, hidden, are not what the user changed. The window closed and opened
+// again shows no recording: "Convert" waits for a file opened again and writes nothing meanwhile.
+TEST_F(WlConverterTest, AnUnchangedOverflowConvertsWithoutAskingAndAReopenedWindowOffersNoConvert)
+{
+    const QString path = stored_setup("weir.WZ5", 0x00000201, 0.87f, 1.5f, 0);
+    open(path);
+    ASSERT_EQ(child<QComboBox>("conversion_list")->currentIndex(), 3);
+    ASSERT_TRUE(child<QPushButton>("convert_btn")->isEnabled());
+    const int before = prompts->requests.size();
+    prompts->pushResult(platform::mrNo); // no explorer
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), before + 1) << "only the explorer question";
+    EXPECT_TRUE(prompts->requests.back().text.contains("Explorer")) << prompts->requests.back().text.toStdString();
+    ASSERT_TRUE(QFile::remove(exported("weir.CSV")));
+
+    window->close();
+    window->show();
+    EXPECT_FALSE(child<QPushButton>("convert_btn")->isEnabled());
+    EXPECT_EQ(child<QLabel>("status_panel_0")->text(), "Open File");
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(exported("weir.CSV")));
+    open(path);
+    EXPECT_TRUE(child<QPushButton>("convert_btn")->isEnabled()) << "opened again, it converts";
+}
+
+// An overflow set-up (form factor 0.87, width 1.5 m, offset 0) converted as "Depth to water (F)":
+// the standard group shows B and A as 0, and the levels are those of the B shown, offset + (0 - h),
+// h = p * 100000 / (1000 * 9.80665) for 0.125, 1.125 and 2.125 bar; converted as loaded, it asks
+// nothing, and with an offset of 0.3 m typed under "Height of water (E)" it still asks.
+TEST_F(WlConverterTest, AnOverflowSetUpConvertedAsAnotherConversionUsesTheBAndAItShows)
+{
+    const QString path = stored_setup("weir_f.WZ5", 0x00000201, 0.87f, 1.5f, 0);
+    open(path);
+    QTest::mouseClick(child<QPushButton>("unlock_btn"), Qt::LeftButton);
+    auto* conversion = child<QComboBox>("conversion_list");
+    ASSERT_EQ(conversion->currentIndex(), 3);
+    conversion->setFocus();
+    QTest::keyClick(conversion, Qt::Key_Up);
+    QTest::keyClick(conversion, Qt::Key_Up);
+    ASSERT_EQ(conversion->currentIndex(), 1);
+    ASSERT_TRUE(child<QLineEdit>("length_B_ed")->isVisible());
+    EXPECT_EQ(child<QLineEdit>("length_B_ed")->text(), "0");
+    const int before = prompts->requests.size();
+    prompts->pushResult(platform::mrYes); // the conversion was changed: calculate anyway
+    prompts->pushResult(platform::mrNo);  // no explorer
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), before + 2);
+    EXPECT_TRUE(prompts->requests[before].text.contains("were changed")) << prompts->requests[before].text.toStdString();
+    const T_TimeList& levels = window->recording(1)->WL_time_list();
+    ASSERT_EQ(levels.count(), 3);
+    const double bars[] = {0.125, 1.125, 2.125};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(levels.at(i).get_value_by_ch(0)->meas_value, 0 - bars[i] * 100000 / (1000 * 9.80665), 5e-6) << i;
+    ASSERT_TRUE(QFile::remove(exported("weir_f.CSV")));
+
+    // "Height of water (E)", an offset typed, and back to the overflow: the set-up was changed.
+    QTest::keyClick(conversion, Qt::Key_Up);
+    auto* offset = child<QLineEdit>("offset_ed");
+    testenv::retype(offset, QStringLiteral("0") + FormatSettings().DecimalSeparator + QStringLiteral("3"));
+    QTest::keyClick(offset, Qt::Key_Return);
+    conversion->setFocus();
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(conversion, Qt::Key_Down);
+    ASSERT_EQ(conversion->currentIndex(), 3);
+    const int again = prompts->requests.size();
+    prompts->pushResult(platform::mrNo); // do not calculate
+    QTest::mouseClick(child<QPushButton>("convert_btn"), Qt::LeftButton);
+    ASSERT_EQ(prompts->requests.size(), again + 1);
+    EXPECT_TRUE(prompts->requests[again].text.contains("were changed")) << prompts->requests[again].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(exported("weir_f.CSV")));
 }

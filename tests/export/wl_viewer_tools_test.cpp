@@ -580,13 +580,20 @@ TEST_F(WlViewerTools, OverflowFieldsTakeValueThreeOffsetAndDensityInTheViewerUni
     platform::setPromptService(script);
     testenv::retype(value3, two_readings());
     QTest::keyClick(value3, Qt::Key_Return);
-    platform::setPromptService(nullptr);
     EXPECT_EQ(script->requests.size(), 1);
     EXPECT_FLOAT_EQ(d.user_calc_value, 0.25f);
 
-    // Offset and density of the overflow group go through the standard fields.
+    // Offset and density of the overflow group go through the standard fields, once value 3
+    // reads as a number: until then the offset's Enter refuses value 3 again and takes nothing.
     auto* offset2 = f->findChild<QLineEdit*>("offset_ed2");
     testenv::retype(offset2, "0.125");
+    QTest::keyClick(offset2, Qt::Key_Return);
+    ASSERT_EQ(script->requests.size(), 2);
+    EXPECT_TRUE(script->requests[1].text.startsWith("Value 3: '" + two_readings())) << script->requests[1].text.toStdString();
+    EXPECT_FLOAT_EQ(d.user_offset, 0.5f);
+    platform::setPromptService(nullptr);
+    testenv::retype(value3, "250");
+    QTest::keyClick(value3, Qt::Key_Return);
     QTest::keyClick(offset2, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_offset, 0.125f);
     EXPECT_EQ(f->findChild<QLineEdit*>("offset_ed")->text(), offset2->text());
@@ -640,6 +647,9 @@ TEST_F(WlViewerTools, UntouchedFieldsKeepTheExactValueBehindTheirRoundedText)
     EXPECT_TRUE(script->requests[0].text.startsWith("Offset: '" + two_readings()))
         << script->requests[0].text.toStdString();
     EXPECT_EQ(d.user_offset, before.user_offset);
+    // Mended (emptied: the device's offset), the refused text no longer holds back the other fields.
+    testenv::retype(f->findChild<QLineEdit*>("offset_ed2"), "");
+    QTest::keyClick(f->findChild<QLineEdit*>("offset_ed2"), Qt::Key_Return);
     testenv::retype(b, shown);
     QTest::keyClick(b, Qt::Key_Return);
     EXPECT_FLOAT_EQ(d.user_length_B, float(8.344 / 3.28084));

@@ -565,9 +565,9 @@ TEST_F(MainWindowTest, ToolsMenuAndViewerExportShowTheConverters)
     EXPECT_FALSE(TIniHandler::getInstance().start_from_viewer());
 }
 
-// The level window keeps its recordings from one use to the next, and the
-// converter what it was handed: after the level window's Convert and close, and
-// after the viewer's export and the recording's removal, File Converter converts it.
+// The converter keeps what it was handed: after the level window's Convert and close (opened
+// again, the level window lets its recording go), and after the viewer's export and the
+// recording's removal, File Converter converts it.
 TEST_F(MainWindowTest, TheConvertersKeepTheRecordingsTheyWereHanded)
 {
     start();
@@ -601,9 +601,10 @@ TEST_F(MainWindowTest, TheConvertersKeepTheRecordingsTheyWereHanded)
         QTest::mouseClick(button(m, "convert_btn"), Qt::LeftButton);
     });
     EXPECT_TRUE(QFileInfo::exists(ini.CSV2_Dir() + "/levels.CSV"));
-    bool again = false;
+    // Reopened, its fields and pressure boxes start afresh: it lets the recording go and waits for a file.
+    bool again = true;
     inModal(menu("WaterLevelConverter1"), [&](QWidget& m) { again = button(m, "convert_btn")->isEnabled(); });
-    EXPECT_TRUE(again) << "reopened, it converts its last recording";
+    EXPECT_FALSE(again) << "reopened, Convert waits for a file opened again";
     convertInFileConverter("levels");
 
     T_Mesured_Data_List& list = T_Data_Handler::getInstance().measurement_list();

@@ -850,3 +850,43 @@ TEST_F(FlowWindow, ResetChartKeepsTheBarsWholeAndTheRoomForTheirFlows)
     EXPECT_NEAR(chart->xAxis->range().upper, x.upper, 1e-6);
     EXPECT_NEAR(chart->yAxis->range().upper, y.upper, 1e-9);
 }
+
+// A text refused in one parameter field stays refused when another field's Enter takes its value:
+// the refusal is said again by the refused field's caption and the threshold keeps the values the
+// fields show (1 m over 998.2 kg/m3); mended and confirmed, 0.1 bar over 1012.5 kg/m3 is 1.00713 m.
+TEST_F(FlowWindow, AnotherFieldsEnterRefusesARefusedTextAgainAndComputesNothing)
+{
+    for (const QChar separator : testenv::bothSeparators) {
+        const testenv::Habit habit(separator);
+        const QString bad = "1" + habit.other + "012";
+        const struct {
+            const char* refused;
+            const char* caption;
+            const char* taken;
+            QString typed, mended;
+        } cases[] = {
+            {"density_ed", "Density", "valu3_ed", "0" + habit.sep + "1", "1012" + habit.sep + "5"},
+            {"valu3_ed", "Value 3", "density_ed", "1012" + habit.sep + "5", "0" + habit.sep + "1"},
+            {"density_ed", "Density", "offset_ed", "0" + habit.sep + "2", "1012" + habit.sep + "5"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 refused, Enter in %2 %3").arg(c.refused, c.taken, habit.sep).toStdString());
+            form->_MeasuredData(rec);
+            prompts->requests.clear();
+            enter(c.refused, bad);
+            ASSERT_EQ(prompts->requests.size(), 1);
+            enter(c.taken, c.typed);
+            ASSERT_EQ(prompts->requests.size(), 2) << "the refusal is said again";
+            EXPECT_TRUE(prompts->requests[1].text.startsWith(QString::fromLatin1(c.caption) + ": '" + bad + "'"))
+                << prompts->requests[1].text.toStdString();
+            EXPECT_EQ(edit(c.refused)->text(), bad);
+            EXPECT_NEAR(form->threshold(), 1.0, 1e-6) << "nothing computed past the refused text";
+            EXPECT_NEAR(form->user_params().density, 998.2, 1e-3);
+            enter(c.refused, c.mended);
+            enter(c.taken, c.typed);
+            EXPECT_EQ(prompts->requests.size(), 2);
+            if (QLatin1String(c.taken) != QLatin1String("offset_ed"))
+                EXPECT_NEAR(form->threshold(), 1.00713, 1e-5);
+        }
+    }
+}

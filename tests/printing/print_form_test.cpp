@@ -352,6 +352,60 @@ TEST_F(PrintForm, AnElementOffAShorterPageMovesOntoItAndIsNamed)
     EXPECT_TRUE(prompts->requests.isEmpty());
 }
 
+// The place edits show where the chosen element is after Page Setup moved it onto a shorter page
+// (chosen with its handles, or left chosen by an alignment), and show no place after a template
+// load: a Return there takes nothing the user did not type.
+TEST_F(PrintForm, AfterPageSetupAndATemplateLoadThePlaceEditsShowWhereTheElementIs)
+{
+    const QString path = exportDir + "/place.XML";
+    for (const char* road : {"handles on", "aligned", "template loaded"}) {
+        SCOPED_TRACE(road);
+        while (!form->elements().empty()) {
+            auto* list = form->findChild<QListWidget*>(QStringLiteral("element_list"));
+            list->setCurrentRow(0);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Delete);
+        }
+        form->preview()._orientation(QStringLiteral("Portrait"));
+        form->fit_layout_to_printer();
+        click("new_text_btn");
+        doubleClick("Text_0");
+        const QWidget* layout = form->findChild<QWidget*>("layout");
+        setEdit("y_ed", layout->height() - 100);
+        if (QLatin1String(road) != QLatin1String("handles on"))
+            click("left_btn");
+        prompts->requests.clear();
+        if (QLatin1String(road) == QLatin1String("template loaded")) {
+            form->save_template_file(path);
+            setEdit("y_ed", 10);
+            form->load_template_file(path);
+            for (const char* name : {"x_ed", "y_ed", "w_ed", "h_ed"}) {
+                EXPECT_EQ(edit(name)->text(), "") << name;
+                EXPECT_FALSE(edit(name)->isEnabled()) << name;
+            }
+            continue;
+        }
+        form->preview()._orientation(QStringLiteral("Landscape"));
+        form->fit_layout_to_printer();
+        const T_print_element& e = *form->elements()[0];
+        ASSERT_EQ(e._y, layout->height() - 100);
+        // Page Setup ends a choice made with handles; an aligned element stays chosen.
+        if (QLatin1String(road) == QLatin1String("aligned")) {
+            EXPECT_EQ(edit("x_ed")->text(), QString::number(e._x));
+            EXPECT_EQ(edit("y_ed")->text(), QString::number(e._y));
+            EXPECT_EQ(edit("w_ed")->text(), "200");
+            EXPECT_EQ(edit("h_ed")->text(), "100");
+            QTest::keyClick(edit("y_ed"), Qt::Key_Return);
+            EXPECT_EQ(form->elements()[0]->_y, layout->height() - 100);
+        } else {
+            EXPECT_EQ(edit("y_ed")->text(), "");
+            EXPECT_FALSE(edit("y_ed")->isEnabled());
+        }
+        EXPECT_EQ(prompts->requests.size(), 1) << "only the move onto the page is told";
+    }
+    form->preview()._orientation(QStringLiteral("Portrait"));
+}
+
 TEST_F(PrintForm, TypedTextStaysAndFieldsAreKeptWhenStored)
 {
     addRecording(12345, {});
@@ -2127,4 +2181,26 @@ TEST(FontDialog, ReturnTakesTheColourPickedInItsListAndTheSizeTyped)
     testenv::pressKeyIn(&sized, Qt::Key_Return);
     EXPECT_EQ(sized.result(), QDialog::Accepted);
     EXPECT_EQ(sized.selected_font().pointSize(), 14);
+}
+
+// The chart, placed at 60,120 as 600x300 and left chosen by an alignment, is cleared for a new one of
+// other proportions (1600x1200): the place edits show no place once it is gone, and a Return in H
+// takes nothing; the new chart keeps its own 600x450.
+TEST_F(PrintForm, AChartClearedWhileChosenLeavesNoPlaceInTheEdits)
+{
+    chartMovedTo(60, 120);
+    doubleClick("Graph_1");
+    click("left_btn");
+    const int x = form->element("Graph_1")->_x;
+    ASSERT_EQ(edit("h_ed")->text(), "300");
+    form->set_graph_cnt(0);
+    for (const char* name : {"x_ed", "y_ed", "w_ed", "h_ed"}) {
+        EXPECT_EQ(edit(name)->text(), "") << name;
+        EXPECT_FALSE(edit(name)->isEnabled()) << name;
+    }
+    writeSvg(exportDir + "/temp_1.svg", QSize(1600, 1200));
+    form->load_graf();
+    QTest::keyClick(edit("h_ed"), Qt::Key_Return);
+    const auto& chart = *form->element("Graph_1");
+    EXPECT_EQ(QRect(chart._x, chart._y, chart._w, chart._h), QRect(x, 120, 600, 450));
 }

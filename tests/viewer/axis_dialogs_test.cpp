@@ -244,6 +244,12 @@ TEST_F(ViewerPromptTest, TheAxisEditorRefusesATextWithTwoReadingsAtEnterAndAtOk)
     EXPECT_NE(f.result(), QDialog::Accepted);
     EXPECT_EQ(v.stored_ranges().left_min, 1);
     EXPECT_EQ(v.stored_ranges().left_max, 2);
+    // Enter in the minimum refuses the maximum again and applies nothing.
+    QTest::keyClick(min, Qt::Key_Return);
+    ASSERT_EQ(prompts->requests.size(), 3u);
+    EXPECT_TRUE(prompts->requests[2].text.startsWith(QStringLiteral("Left Axis Max: '") + two_readings()))
+        << prompts->requests[2].text.toStdString();
+    EXPECT_EQ(v.stored_ranges().left_min, 1);
     retype(max, QStringLiteral("7"));
     QTest::mouseClick(f.findChild<QPushButton*>("ok_btn"), Qt::LeftButton);
     EXPECT_EQ(f.result(), QDialog::Accepted);

@@ -5,6 +5,7 @@
 // what the devices tool offers and stores.
 
 #include "level_viewer_fixture.h"
+#include "key_edits.h"
 #include "user_numbers.h"
 
 #include "data/wl_calculation.h"
@@ -15,6 +16,8 @@
 #include "viewer/viewer_links.h"
 #include "viewer/wl_wiring.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -165,3 +168,143 @@ TEST_F(LevelDoorsTest, TheDevicesToolOffersOnlyPressureAndItsPickGivesTheLevel)
 }
 
 } // namespace
+
+// A recording set up for E with 1025 kg/m3 and an offset of 0.5 m, its W window open. A text the
+// window refused stays refused whichever way the levels are taken next (another field's Enter or
+// Apply, a conversion chosen): the refusal is said again by the refused field's name and the chart
+// keeps the levels of the values it shows. Mended and confirmed, the text is the value the levels
+// are computed with: 0.2 bar of 1012 kg/m3 with 1 m of offset is 3.0153 m.
+TEST_F(LevelDoorsTest, ATextTheSchemaWindowRefusedIsRefusedAgainByEveryOtherWayItsLevelsAreTaken)
+{
+    const std::vector<double> bars = {0.2, 0.3, 0.25};
+    const auto level = [](double bar, double density, double offset) {
+        return bar * 100000 / (density * 9.80665) + offset;
+    };
+    const QString refused = testenv::userNumbers("1,012"); // two readings: 1.012 and 1012
+    const struct {
+        const char* refusedIn;
+        const char* caption;
+        const char* takenIn; // the other field, its text typed
+        QString typed;
+        const char* way; // "Return", its Apply button, or "conversion" (F chosen with a key)
+        const char* mended;
+        double density, offset; // the values once both are confirmed (the conversion: the mended one)
+    } cases[] = {
+        {"density_ed", "Density", "offset_ed", "1", "Return", "1012", 1012, 1},
+        {"density_ed", "Density", "offset_ed", "1", "apply_offset_btn", "1012", 1012, 1},
+        {"offset_ed", "Offset", "density_ed", "1012", "Return", "1", 1012, 1},
+        {"offset_ed", "Offset", "density_ed", "1012", "apply_density_btn", "1", 1012, 1},
+        {"density_ed", "Density", "offset_ed", "1", "conversion", "1012", 1012, 0.5},
+        {"length_B_ed", "Installation Length (B)", "offset_ed", "1", "Return", "0", 1025, 1},
+        {"height_A_ed", "Height of wellhead above sea level (A)", "density_ed", "1012", "apply_density_btn", "0",
+         1012, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.refusedIn) + " refused, then " + c.way + " for " + c.takenIn);
+        prompts->requests.clear();
+        std::vector<std::unique_ptr<T_MesuredData>> recs;
+        recs.push_back(viewertest::level_recording(1, 0x0003,
+                                                   {{6, {{0, 0.2}, {1, 1.2}}},
+                                                    {7, {{0, 0.3}, {1, 1.3}}},
+                                                    {8, {{0, 0.25}, {1, 1.25}}}},
+                                                   [](T_Device_Info& d) {
+                                                       d.density = d.user_density = d.UserValArr[5] = 1025.0f;
+                                                   }));
+        auto v = open_viewer(std::move(recs));
+        show_levels(*v);
+        Tany_WL_form* f = open_schema(*v, false);
+        ASSERT_NE(f, nullptr);
+        const auto expect_chart = [&](double density, double offset, const char* when) {
+            SCOPED_TRACE(when);
+            const std::vector<double> chart = chart_levels(*v);
+            ASSERT_EQ(chart.size(), bars.size());
+            for (std::size_t i = 0; i < bars.size(); ++i)
+                EXPECT_NEAR(chart[i], level(bars[i], density, offset), 1e-4) << i;
+        };
+        expect_chart(1025, 0.5, "opened");
+        auto* bad = f->findChild<QLineEdit*>(c.refusedIn);
+        auto* other = f->findChild<QLineEdit*>(c.takenIn);
+        testenv::retype(bad, refused);
+        QTest::keyClick(bad, Qt::Key_Return);
+        ASSERT_EQ(prompts->requests.size(), 1);
+        testenv::retype(other, testenv::userNumbers(c.typed));
+        if (QLatin1String(c.way) == QLatin1String("Return")) {
+            QTest::keyClick(other, Qt::Key_Return);
+        } else if (QLatin1String(c.way) == QLatin1String("conversion")) {
+            auto* conversion = f->findChild<QComboBox*>("conversion_combo");
+            conversion->setFocus();
+            QTest::keyClick(conversion, Qt::Key_Down);
+            EXPECT_EQ(conversion->currentIndex(), 0) << "the conversion shown is the one the levels have";
+        } else {
+            QTest::mouseClick(f->findChild<QPushButton*>(c.way), Qt::LeftButton);
+        }
+        ASSERT_EQ(prompts->requests.size(), 2) << "the refusal is said again";
+        EXPECT_TRUE(prompts->requests[1].text.startsWith(QLatin1String(c.caption) + ": '" + refused))
+            << prompts->requests[1].text.toStdString();
+        EXPECT_EQ(bad->text(), refused);
+        expect_chart(1025, 0.5, "nothing computed past the refused text");
+
+        testenv::retype(bad, QLatin1String(c.mended));
+        QTest::keyClick(bad, Qt::Key_Return);
+        if (QLatin1String(c.way) != QLatin1String("conversion"))
+            QTest::keyClick(other, Qt::Key_Return);
+        EXPECT_EQ(prompts->requests.size(), 2);
+        expect_chart(c.density, c.offset, "both confirmed");
+        close_schema(f);
+    }
+}
+
+// The same recording (P1-P2 0.2/0.3/0.25 bar, P1 1.2/1.3/1.25 bar) beside a barometer at 1.1 bar; its
+// Density refused, the air pressure of the barometer picked in the devices tool: the refusal is said
+// again and the levels stay P1-P2's at 1025 kg/m3. Mended, the pick gives (P1 - 1.1 bar) at 1012 kg/m3.
+TEST_F(LevelDoorsTest, AChannelPickedInTheSchemaWindowRefusesARefusedFieldAgain)
+{
+    std::vector<std::unique_ptr<T_MesuredData>> recs;
+    recs.push_back(viewertest::level_recording(
+        1, 0x0003, {{6, {{0, 0.2}, {1, 1.2}}}, {7, {{0, 0.3}, {1, 1.3}}}, {8, {{0, 0.25}, {1, 1.25}}}},
+        [](T_Device_Info& d) { d.density = d.user_density = d.UserValArr[5] = 1025.0f; }));
+    recs.push_back(recording(2, 0x0002, {{6, {{1, 1.1}}}, {7, {{1, 1.1}}}, {8, {{1, 1.1}}}}, false));
+    auto v = open_viewer(std::move(recs));
+    show_levels(*v);
+    Tany_WL_form* f = open_schema(*v, false);
+    ASSERT_NE(f, nullptr);
+    const auto expect_chart = [&](const std::vector<double>& bars, double density, const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<double> chart = chart_levels(*v);
+        ASSERT_EQ(chart.size(), bars.size());
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            EXPECT_NEAR(chart[i], bars[i] * 100000 / (density * 9.80665) + 0.5, 1e-4) << i;
+    };
+    prompts->requests.clear();
+    const QString refused = testenv::userNumbers("1,012");
+    auto* density = f->findChild<QLineEdit*>("density_ed");
+    testenv::retype(density, refused);
+    QTest::keyClick(density, Qt::Key_Return);
+    ASSERT_EQ(prompts->requests.size(), 1);
+
+    T_WLDevicesTool& tool = f->devices_tool();
+    tool.combo()->setCurrentIndex(1); // P1
+    QCheckBox* other = tool.check();
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+    ASSERT_TRUE(other->isChecked());
+    QTreeWidget* tree = tool.tree();
+    QTreeWidgetItem* baro = tree->topLevelItem(0)->child(0);
+    const auto pick = [&] {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro).center());
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(baro->child(0)).center());
+    };
+    pick();
+    ASSERT_GE(prompts->requests.size(), 2) << "the refusal is said again";
+    EXPECT_TRUE(prompts->requests.back().text.startsWith("Density: '" + refused)) << prompts->requests.back().text.toStdString();
+    EXPECT_EQ(density->text(), refused);
+    expect_chart({0.2, 0.3, 0.25}, 1025, "nothing computed past the refused text");
+
+    testenv::retype(density, "1012");
+    QTest::keyClick(density, Qt::Key_Return);
+    const qsizetype said = prompts->requests.size();
+    pick();
+    EXPECT_EQ(prompts->requests.size(), said);
+    expect_chart({0.1, 0.2, 0.15}, 1012, "mended, the barometer picked");
+    close_schema(f);
+}

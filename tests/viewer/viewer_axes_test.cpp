@@ -1,7 +1,10 @@
 #include "viewer_fixture.h"
 #include "viewer_test_tools.h"
+#include "key_edits.h"
+#include "user_numbers.h"
 
 #include "core/FormatSettings.h"
+#include "core/IniHandler.h"
 #include "viewer/axis_state.h"
 #include "viewer/screen_fit.h"
 #include "viewer/viewer_chart.h"
@@ -13,10 +16,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -441,4 +446,68 @@ TEST_F(ViewerTest, WaterLevelsShowNoEmptyTemperatureAxisNorTheLastTemperatureRea
     QApplication::processEvents();
     ASSERT_FALSE(v._WL_calculated());
     EXPECT_TRUE(chart.right()->visible());
+}
+
+// The left axis page with Max 500, Min 100 and an increment of 50 applied; one field refuses "1,012"
+// (two readings) and then another is taken (its Enter, its Apply): the refusal is said again by the
+// refused field's name and the axis keeps what it had, or the refused field shows the value used.
+using AxisPageRefusals = viewertest::ViewerPromptTest;
+
+TEST_F(AxisPageRefusals, AnAxisFieldRefusedIsRefusedAgainWhenAnotherOneIsTaken)
+{
+    const QString refused = testenv::userNumbers("1,012");
+    const struct {
+        const char* refusedIn;
+        const char* word; // how the refusal names the field
+        const char* takenIn;
+        const char* typed;
+        const char* button; // its Apply, or nothing for Enter
+    } cases[] = {
+        {"left_max", "Max", "left_min", "200", nullptr},
+        {"left_max", "Max", "left_min", "200", "set_left_min_btn"},
+        {"left_min", "Min", "left_max", "400", nullptr},
+        {"left_min", "Min", "left_max", "400", "set_left_max_btn"},
+        {"increment_left", "Increment", "left_max", "400", nullptr},
+        {"left_max", "Max", "increment_left", "25", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.refusedIn) + " refused, then " + (c.button ? c.button : "Enter in ") + c.takenIn);
+        Tnew_viewer_form v;
+        v.show();
+        // The axis page of the chart tools, as the user opens it.
+        if (!v.findChild<QWidget*>("chart_tool_panel")->isVisibleTo(&v))
+            v.findChild<QAbstractButton*>("chart_tool_SpeedButton")->click();
+        v.findChild<QTabWidget*>("graph_control")->setCurrentIndex(0);
+        const auto field = [&v](const char* name) { return v.findChild<QLineEdit*>(QLatin1String(name)); };
+        ASSERT_TRUE(field(c.refusedIn)->isVisibleTo(&v));
+        for (const auto& [name, text] : {std::pair{"left_max", "500"}, {"left_min", "100"}, {"increment_left", "50"}}) {
+            testenv::retype(field(name), text);
+            QTest::keyClick(field(name), Qt::Key_Return);
+        }
+        prompts->requests.clear();
+        const viewer::AxisRanges before = v.stored_ranges();
+        const double increment = TIniHandler::getInstance().left_increment();
+        testenv::retype(field(c.refusedIn), refused);
+        QTest::keyClick(field(c.refusedIn), Qt::Key_Return);
+        ASSERT_EQ(prompts->requests.size(), 1);
+        testenv::retype(field(c.takenIn), c.typed);
+        if (c.button)
+            QTest::mouseClick(v.findChild<QPushButton*>(c.button), Qt::LeftButton);
+        else
+            QTest::keyClick(field(c.takenIn), Qt::Key_Return);
+        if (field(c.refusedIn)->text() == refused) {
+            ASSERT_EQ(prompts->requests.size(), 2) << "the refusal is said again";
+            EXPECT_TRUE(prompts->requests[1].text.contains(QLatin1String(c.word) + ": '" + refused + "'"))
+                << prompts->requests[1].text.toStdString();
+            EXPECT_EQ(v.stored_ranges().left_max, before.left_max);
+            EXPECT_EQ(v.stored_ranges().left_min, before.left_min);
+            EXPECT_EQ(TIniHandler::getInstance().left_increment(), increment);
+        } else {
+            const double used = QLatin1String(c.refusedIn) == QLatin1String("left_max")   ? v.stored_ranges().left_max
+                                : QLatin1String(c.refusedIn) == QLatin1String("left_min") ? v.stored_ranges().left_min
+                                                                                           : TIniHandler::getInstance().left_increment();
+            EXPECT_EQ(StrToFloat(field(c.refusedIn)->text()), used) << "the field shows the value used";
+        }
+        v.close();
+    }
 }
