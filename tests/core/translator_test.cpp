@@ -123,6 +123,8 @@ TEST_F(Translator, ShipsAnEnglishFileWithTheKeysInUse)
     tr.setLanguage(QStringLiteral("english.lang"));
     EXPECT_EQ(tr.Language(), QStringLiteral("English"));
     EXPECT_EQ(tr.translate(QStringLiteral("days"), QString()), QStringLiteral("day(s)"));
+    // Keys differ only in letter case: the file's one line gives the dialogs' Cancel buttons its text.
+    EXPECT_EQ(tr.translate(QStringLiteral("cancel"), QStringLiteral("Cancel")), QStringLiteral("Cancel"));
 }
 
 } // namespace
