@@ -404,6 +404,32 @@ constexpr LanguageId kLanguageIds[] = {
 constexpr std::uint16_t kSubLangDefault = 1;
 constexpr std::uint16_t kLangNeutral = 0;
 
+// Sub-language numbers of the territories that have one of their own; any other territory is the default.
+struct SubLanguage {
+    QLocale::Language language;
+    QLocale::Territory territory;
+    std::uint16_t sub;
+};
+constexpr SubLanguage kSubLanguages[] = {
+    {QLocale::English, QLocale::UnitedKingdom, 2},      {QLocale::English, QLocale::Australia, 3},
+    {QLocale::English, QLocale::Canada, 4},             {QLocale::English, QLocale::NewZealand, 5},
+    {QLocale::English, QLocale::Ireland, 6},            {QLocale::English, QLocale::SouthAfrica, 7},
+    {QLocale::English, QLocale::Jamaica, 8},            {QLocale::English, QLocale::Belize, 10},
+    {QLocale::English, QLocale::TrinidadAndTobago, 11}, {QLocale::English, QLocale::Zimbabwe, 12},
+    {QLocale::English, QLocale::Philippines, 13},       {QLocale::English, QLocale::India, 16},
+    {QLocale::English, QLocale::Malaysia, 17},          {QLocale::English, QLocale::Singapore, 18},
+    {QLocale::German, QLocale::Switzerland, 2},         {QLocale::German, QLocale::Austria, 3},
+    {QLocale::German, QLocale::Luxembourg, 4},          {QLocale::German, QLocale::Liechtenstein, 5},
+    {QLocale::French, QLocale::Belgium, 2},             {QLocale::French, QLocale::Canada, 3},
+    {QLocale::French, QLocale::Switzerland, 4},         {QLocale::French, QLocale::Luxembourg, 5},
+    {QLocale::French, QLocale::Monaco, 6},              {QLocale::Dutch, QLocale::Belgium, 2},
+    {QLocale::Italian, QLocale::Switzerland, 2},        {QLocale::Spanish, QLocale::Mexico, 2},
+    {QLocale::Spanish, QLocale::Spain, 3},              {QLocale::Portuguese, QLocale::Portugal, 2},
+    {QLocale::Swedish, QLocale::Finland, 2},            {QLocale::Chinese, QLocale::China, 2},
+    {QLocale::Chinese, QLocale::HongKong, 3},           {QLocale::Chinese, QLocale::Singapore, 4},
+    {QLocale::Chinese, QLocale::Macao, 5},
+};
+
 QString displayName(const QLocale& l)
 {
     QString name = l.nativeLanguageName();
@@ -429,11 +455,21 @@ QString YOS::GetSystemLanguage()
 
 std::uint16_t YOS::GetUserLanguage_ID()
 {
+    return LanguageIdOf(QLocale::system());
+}
+
+std::uint16_t YOS::LanguageIdOf(const QLocale& locale)
+{
     std::uint16_t primary = kLangNeutral;
     for (const LanguageId& id : kLanguageIds)
-        if (id.language == QLocale::system().language())
+        if (id.language == locale.language())
             primary = id.primary;
-    return static_cast<std::uint16_t>((kSubLangDefault << 10) | primary);
+    // The territory picks the sub-language: English of Australia is another id than English of the US.
+    std::uint16_t sub = kSubLangDefault;
+    for (const SubLanguage& s : kSubLanguages)
+        if (s.language == locale.language() && s.territory == locale.territory())
+            sub = s.sub;
+    return static_cast<std::uint16_t>((sub << 10) | primary);
 }
 
 // ---------------------------------------------------------------- YUser

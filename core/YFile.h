@@ -6,6 +6,7 @@
 #include "YUtils.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -154,6 +155,8 @@ public:
     static QString GetSystemLanguage();
     // The user's language as a numeric language id (1033 English, 1031 German, ...).
     static std::uint16_t GetUserLanguage_ID();
+    // ... of a locale: its language and, where it has a sub-language of its own, its territory.
+    static std::uint16_t LanguageIdOf(const QLocale& locale);
 };
 
 class YUser {

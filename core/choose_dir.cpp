@@ -56,7 +56,8 @@ Tchoose_dir_frm::Tchoose_dir_frm(QWidget* parent)
     ok_btn->setObjectName(QStringLiteral("ok_btn"));
     ok_btn->setGeometry(352, 284, 75, 25);
     ok_btn->setDefault(true);
-    cancel_btn = new QPushButton(tr.translate(QStringLiteral("CANCEL"), QStringLiteral("CANCEL")), this);
+    // Its own key: the language file's "cancel" (any letter case) names the other dialogs' Cancel buttons.
+    cancel_btn = new QPushButton(tr.translate(QStringLiteral("choose_dir_cancel"), QStringLiteral("CANCEL")), this);
     cancel_btn->setObjectName(QStringLiteral("cancel_btn"));
     cancel_btn->setGeometry(440, 284, 75, 25);
     connect(ok_btn, &QPushButton::clicked, this, [this] { done(platform::mrOk); });

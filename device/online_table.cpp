@@ -133,6 +133,14 @@ void Tonline_table_Form::set_ch_liste(const QStringList& a_list)
     f_temp_ch_index = a_list;
     header_grid->setColumnCount(static_cast<int>(a_list.size()) + kFixedColumns);
     data_grid->setColumnCount(static_cast<int>(a_list.size()) + kFixedColumns);
+    // A table left open across a change of logger names the new channels over their values.
+    layoutHeader();
+}
+
+void Tonline_table_Form::act_index(int index, TDateTime read_at)
+{
+    f_read_at = read_at;
+    act_index(index);
 }
 
 void Tonline_table_Form::act_index(int index)
@@ -163,11 +171,12 @@ void Tonline_table_Form::add_meas(int ch, double raw)
     const int r = f_index;
     if (data_grid->rowCount() < r + 1)
         data_grid->setRowCount(r + 1);
-    const TDateTime now = Now();
+    // The reading's moment, when the cycle gave one: a busy desktop writes rows late, never reads them so.
+    const TDateTime at = f_read_at != 0 ? f_read_at : Now();
     setCell(*data_grid, r, 0, QString::number(r + kFirstDataNumber));
     setCell(*data_grid, r, 1, QString::number(r + 1));
-    setCell(*data_grid, r, 2, DateToStr(now));
-    setCell(*data_grid, r, 3, TimeToStr(now));
+    setCell(*data_grid, r, 2, DateToStr(at));
+    setCell(*data_grid, r, 3, TimeToStr(at));
     if (std::find(std::begin(kShownChannels), std::end(kShownChannels), ch) == std::end(kShownChannels))
         return;
     const int position = static_cast<int>(f_temp_ch_index.indexOf(QString::number(ch)));

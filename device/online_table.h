@@ -3,6 +3,8 @@
 // number, date, time and the value of every listed channel, laid out like a
 // spreadsheet; the table can be copied to the clipboard as text.
 
+#include "core/YUtils.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -20,10 +22,12 @@ class Tonline_table_Form : public QDialog {
 public:
     explicit Tonline_table_Form(QWidget* parent = nullptr);
 
-    // The channel numbers shown, in column order (decimal texts).
+    // The channel numbers shown, in column order (decimal texts); the header names them at once.
     void set_ch_liste(const QStringList& a_list);
     // The row of the reading cycle in progress; -1 empties the table.
     void act_index(int index);
+    // ... and the moment its values are read, which the row's date and time show.
+    void act_index(int index, TDateTime read_at);
     int act_index() const { return f_index; }
     // How a raw value (bar, °C, counts, mS/cm) shows in its display unit; unset shows it raw.
     void set_display(std::function<double(int ch, double raw)> display) { f_display = std::move(display); }
@@ -55,6 +59,7 @@ private:
     QPushButton* copy_btn = nullptr;
     QPlainTextEdit* zwischen = nullptr;
     int f_index = -1;
+    TDateTime f_read_at = 0;
     QStringList f_temp_ch_index;
     std::function<double(int, double)> f_display;
     // The raw value behind every value cell, by (row, column), with its channel.

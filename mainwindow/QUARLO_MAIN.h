@@ -203,7 +203,8 @@ public:
     void hide_progress();
 
     // ---- ports and devices
-    void scan_ports();
+    // `asked`: the user asked for it; a scan a port's arrival or removal started keeps the logger in use.
+    void scan_ports(bool asked = true);
     // A scan the user asked for (menu, buttons): a failure is said in the status line.
     void scan_ports_asked();
     void activate_port(int port_index);
@@ -537,6 +538,8 @@ private:
     void say_not_read();
     // The scan a port's arrival asked for while the window was busy or asking, once it is neither.
     void rescan_when_idle();
+    // An unasked scan did not find the logger in use: the box after its contents names the active one.
+    void name_logger_switched_to();
     // Another logger than the device record's answered at the port: once the
     // window is idle, tells the user which logger it talks to now and reads
     // its table of contents, as choosing it by a scan does.
@@ -545,6 +548,7 @@ private:
     void tell_other_logger();
     // "Another logger is connected now: SN …", and that nothing was done with it.
     QString other_logger_text(bool nothing_done) const;
+    static QString other_logger_named(int sn, int device_class, int group);
     // ... that nothing was done with it, and whether its table of contents answered.
     static QString nothing_done_text(bool contents_answered);
     // In TALV2 mode only a TALV2 logger answers: silence at a port is told with that (else empty).

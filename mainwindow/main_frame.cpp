@@ -285,7 +285,7 @@ void Tmain_Form::leave_exchange_busy()
     if (f_rescan_when_idle && !f_scanning) {
         // A port came while the window was busy: look for devices now.
         f_rescan_when_idle = false;
-        QTimer::singleShot(0, this, [this] { guarded("rescan", [this] { scan_ports(); }); });
+        QTimer::singleShot(0, this, [this] { guarded("rescan", [this] { scan_ports(false); }); });
     }
 }
 
@@ -350,13 +350,17 @@ QString Tmain_Form::command_text(const QString& caption)
 QString Tmain_Form::other_logger_text(bool nothing_done) const
 {
     const T_Device& dev = A_Device_Handler->device();
-    const QString named = tr_("other_logger", "Another logger is connected now:") + QStringLiteral(" SN ") +
-                          QString::number(dev.SN()) + QStringLiteral(", ") + tr_("Class", "Class") + QLatin1Char(' ') +
-                          QString::number(dev.Class) + tr_("group", " Group ") + QString::number(dev.Group) +
-                          QLatin1Char('.');
+    const QString named = other_logger_named(dev.SN(), dev.Class, dev.Group);
     if (!nothing_done)
         return named;
     return named + QStringLiteral("\n\r") + nothing_done_text(true);
+}
+
+QString Tmain_Form::other_logger_named(int sn, int device_class, int group)
+{
+    return tr_("other_logger", "Another logger is connected now:") + QStringLiteral(" SN ") + QString::number(sn) +
+           QStringLiteral(", ") + tr_("Class", "Class") + QLatin1Char(' ') + QString::number(device_class) +
+           tr_("group", " Group ") + QString::number(group) + QLatin1Char('.');
 }
 
 QString Tmain_Form::talv2_silence_text() const
@@ -494,7 +498,7 @@ void Tmain_Form::on_device_connection(std::intptr_t wParam)
         if (busy)
             f_rescan_when_idle = true; // no nested scan and no bus traffic during a read
         else
-            scan_ports();
+            scan_ports(false);
     }
     fill_port_lists();
 }

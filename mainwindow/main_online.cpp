@@ -360,8 +360,6 @@ void Tmain_Form::online_tick()
     set_status_led(led_index);
     read_device_clock_and_status();
     ++act_ind;
-    if (online_table_Form)
-        online_table_Form->act_index(act_ind);
     f_meas_counter = online::next_counter(f_meas_counter);
     if (online::battery_tick(f_meas_counter))
         read_battery_capacity();
@@ -376,6 +374,9 @@ void Tmain_Form::online_tick()
     // Judged on the last channel that was read: channels 8 and 9 of most
     // loggers are never read and must not hide a silent logger.
     bool last_read_failed = false;
+    // The row is stamped when its values are read, not when the charts between let them be written.
+    if (online_table_Form)
+        online_table_Form->act_index(act_ind, Now());
     for (const T_ChannelListObserver::Entry& e : registry._Kanal_Liste()) {
         const int ch = e.ch;
         text = QStringLiteral("----");

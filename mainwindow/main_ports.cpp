@@ -123,7 +123,7 @@ QString try_detect_text(int number)
 
 // ------------------------------------------------------------------- the scan
 
-void Tmain_Form::scan_ports()
+void Tmain_Form::scan_ports(bool asked)
 {
     if (f_scanning)
         return;
@@ -271,9 +271,15 @@ void Tmain_Form::scan_ports()
         }
     }
 
-    // 7: the active port.
+    // 7: the active port. A scan a port's arrival or removal started keeps the logger the user works
+    // on wherever it is found: the remembered port may hold another logger plugged beside it.
     act_port_no = ini.COM_PORT();
-    if (f_found.size() == 1) {
+    const auto in_use = std::find_if(f_found.begin(), f_found.end(), [this](const T_Found_Device& d) {
+        return !f_logger_shown.isEmpty() && logger_key(d.serial, d.device_class, d.group, is_TALV2) == f_logger_shown;
+    });
+    if (!asked && in_use != f_found.end()) {
+        act_port_no = in_use->port_number;
+    } else if (f_found.size() == 1) {
         act_port_no = f_found.front().port_number;
     } else if (f_found.size() > 1) {
         const bool configured_found = std::any_of(f_found.begin(), f_found.end(), [this](const T_Found_Device& d) {
@@ -312,6 +318,8 @@ void Tmain_Form::scan_ports()
     QApplication::processEvents();
     if (!f_cancel_scan) {
         f_scanning = false;
+        if (!asked && !f_logger_shown.isEmpty() && in_use == f_found.end())
+            name_logger_switched_to();
         // A TALV2 logger found on the active port is served in TALV2 mode, however the scan was started.
         for (const T_Found_Device& d : f_found)
             if (d.port_number == act_port_no && d.is_talv2() && !is_TALV2)
@@ -323,13 +331,29 @@ void Tmain_Form::scan_ports()
     }
 }
 
+void Tmain_Form::name_logger_switched_to()
+{
+    // The logger in use is gone: the one now active is named before anything is done with it, in the
+    // box its table of contents ends with.
+    const auto active = std::find_if(f_found.begin(), f_found.end(),
+                                     [this](const T_Found_Device& d) { return d.port_number == act_port_no; });
+    if (active == f_found.end())
+        return;
+    const QString named = other_logger_named(active->serial, active->device_class, active->group);
+    log(catCommunication, lNormal,
+        QStringLiteral("The logger in use is gone; SN %1 at port %2 is used now").arg(active->serial).arg(act_port_no));
+    show_status(tr_("Com", "Com"), named);
+    f_other_logger_box_met = A_Device_Handler->other_loggers_met();
+    f_other_logger_box = Other_Logger_Box{QString(), named, QString()};
+}
+
 void Tmain_Form::rescan_when_idle()
 {
     // An exchange the answered question started ends in leave_exchange_busy, which scans then.
     if (!f_rescan_when_idle || f_scanning || f_exchange || (A_Data_Handler && A_Data_Handler->exchange_running()))
         return;
     f_rescan_when_idle = false;
-    scan_ports();
+    scan_ports(false);
 }
 
 void Tmain_Form::add_device_entry(int port_index)

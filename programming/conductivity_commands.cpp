@@ -271,8 +271,11 @@ T_Conductivity_Calibration::Step T_Conductivity_Calibration::measure_and_verify(
     if (gain_method) {
         wait(true);
         s.gain_changed[ri] = true;
+        // A sensor that keeps its old gain cannot be calibrated against the reference: the user hears why.
         if (const T_Sensor_Write w = h.init_gain_for_selected_conductivity_range(); !w)
-            return after_failed(w);
+            return after_failed(w, translated("gain_not_reset", "The gain of measuring range %1 could not be written: "
+                                                                "the calibration was not done.")
+                                       .arg(range));
         s.gains_left[ri] = cond_factory::gain;
         deviceGain(d, range) = cond_factory::gain;
     }

@@ -55,6 +55,11 @@ std::optional<double> typed_bar(const QString& text)
     return bar;
 }
 
+bool in_mws(const T_UNIT& unit)
+{
+    return unit._namen() == QLatin1String("mWs");
+}
+
 QString pressure_text(double bar, const T_UNIT& unit)
 {
     return FloatToStrFixed(value_in_unit(bar, pressure, unit), calibrationValuePrecision, unit._decimal());
@@ -188,6 +193,7 @@ Tcalib_form::Tcalib_form(HandlerSource handler, BusyReason busy, QWidget* parent
                 [this, i](const QString& text) {
                     f_targets[i].bar = typed_bar(text);
                     f_targets[i].tolerance_bar = typed_tolerance_bar(text);
+                    f_targets[i].typed_in_mws = in_mws(T_PHYSICAL_UNITS::getInstance()._selected_press_Unit());
                 });
     }
     connect(close_btn, &QPushButton::clicked, this, &QWidget::close);
@@ -421,12 +427,19 @@ void Tcalib_form::follow_unit_change(const T_UnitChange& change)
         if (const std::optional<float> bar = f_reading_bar[std::size_t(channel)])
             edit->setText(pressure_text(*bar, now));
     // A typed target keeps the pressure it was typed as; text that is no number stays as typed.
+    // Typed in mWs and still shown so, it is a height of water: a new density keeps its number.
+    const bool density_only =
+        in_mws(change.before) && in_mws(change.after) && change.before._factor() != change.after._factor();
     for (Target& t : f_targets)
-        if (const std::optional<double> bar = t.bar) {
+        if (density_only && t.typed_in_mws) {
+            t.bar = typed_bar(t.edit->text());
+            t.tolerance_bar = typed_tolerance_bar(t.edit->text());
+        } else if (const std::optional<double> bar = t.bar) {
             const double tolerance = t.tolerance_bar;
             t.edit->setText(target_text(*bar, tolerance, now));
             t.bar = bar;
             t.tolerance_bar = tolerance;
+            t.typed_in_mws = false; // shown in this unit, not typed in it
         }
 }
 

@@ -104,6 +104,7 @@ private:
         QLineEdit* edit = nullptr;
         std::optional<double> bar; // what was typed, in bar; none while the text is no number
         double tolerance_bar = 0;  // half a step of the last digit typed, in bar
+        bool typed_in_mws = false; // a height of water: a new density keeps the number, not the pressure
     };
     std::array<Target, 3> f_targets; // P1, P2, both
 };

@@ -1,10 +1,13 @@
 // The translator and the language files.
 
 #include "core/Translator.h"
+#include "core/choose_dir.h"
 #include "core/UnicodeFile.h"
 #include "core/YUtils.h"
 #include "log_test_support.h"
 #include "platform/program_folder.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -123,6 +126,11 @@ TEST_F(Translator, ShipsAnEnglishFileWithTheKeysInUse)
     tr.setLanguage(QStringLiteral("english.lang"));
     EXPECT_EQ(tr.Language(), QStringLiteral("English"));
     EXPECT_EQ(tr.translate(QStringLiteral("days"), QString()), QStringLiteral("day(s)"));
+    // Keys differ only in letter case: the file's one line gives the dialogs' Cancel buttons its text.
+    EXPECT_EQ(tr.translate(QStringLiteral("cancel"), QStringLiteral("Cancel")), QStringLiteral("Cancel"));
+    // ... while the directory chooser's button keeps its own upper-case caption.
+    Tchoose_dir_frm chooser;
+    EXPECT_EQ(chooser.findChild<QPushButton*>(QStringLiteral("cancel_btn"))->text(), QStringLiteral("CANCEL"));
 }
 
 } // namespace

@@ -88,11 +88,25 @@ TEST(YSystem, AnswersForThisSystem)
 {
     EXPECT_GE(YOS::GetWinVersion(), wvWinVista);
     EXPECT_FALSE(YOS::GetUserLanguage().isEmpty());
-    EXPECT_EQ(YOS::GetUserLanguage_ID() >> 10, 1);
+    // The desktop's own locale, by the territory rule LanguageIdFollowsTheTerritory holds (en_AU 3081).
+    EXPECT_EQ(YOS::GetUserLanguage_ID(), YOS::LanguageIdOf(QLocale::system()));
     QString name;
     EXPECT_EQ(YUser::GetLoggedOnUserNameEx(2, name), 0U);
     EXPECT_TRUE(name.endsWith(QLatin1Char('\\') + YUser::get_userName()));
     EXPECT_EQ(YUser::IsAdmin(), YUser::IsAdminByToken());
+}
+
+// The language id names the territory's own sub-language, as the desktop's locale gives it.
+TEST(YSystem, LanguageIdFollowsTheTerritory)
+{
+    const struct {
+        const char* locale;
+        int id;
+    } cases[] = {{"en_US", 1033}, {"en_GB", 2057}, {"en_AU", 3081}, {"en_NZ", 5129}, {"de_DE", 1031},
+                 {"de_AT", 3079}, {"de_CH", 2055}, {"fr_FR", 1036}, {"fr_CA", 3084}, {"nl_BE", 2067},
+                 {"fr_CH", 4108}, {"C", 1024},    {"POSIX", 1024}};
+    for (const auto& c : cases)
+        EXPECT_EQ(YOS::LanguageIdOf(QLocale(QString::fromLatin1(c.locale))), c.id) << c.locale;
 }
 
 } // namespace

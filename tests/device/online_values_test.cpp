@@ -130,6 +130,19 @@ TEST_F(OnlineTable, HeaderRowsAndOneReadingCycle)
     EXPECT_EQ(cell("data_grid", 0, 4), "");
 }
 
+// A row shows the moment its values were read, however late each is written into it.
+TEST_F(OnlineTable, ARowCarriesTheTimeItsValuesWereRead)
+{
+    form->set_ch_liste({"1", "3"});
+    form->show();
+    const TDateTime read_at = YDateTime::EncodeDateTime(2026, 3, 29, 1, 59, 58, 0);
+    form->act_index(0, read_at);
+    form->add_meas(1, 1.25);
+    form->add_meas(3, 20.5);
+    EXPECT_EQ(cell("data_grid", 0, 2), DateToStr(read_at));
+    EXPECT_EQ(cell("data_grid", 0, 3), TimeToStr(read_at));
+}
+
 // Scrolled sideways, by the bar or the keyboard, every value stands under its column's
 // header, to the last pixel at either end.
 TEST_F(OnlineTable, TheHeaderFollowsTheDataColumnForColumnWhereverScrolled)

@@ -197,6 +197,18 @@ TEST_F(ConductivityCommands, GainRunStoresTheMeasuredGainAndCoefficient)
     EXPECT_EQ(messages(), QStringList{"Cell-Constant has successfully been initialized with 1.0"});
 }
 
+// A sensor that refuses the gain reset of the range: the run says so and measures nothing.
+TEST_F(ConductivityCommands, ARefusedGainResetIsSaidAndNothingIsMeasured)
+{
+    dev.withLogger([](quarlo_sim::SimLogger& l) { return l.state().sensorLockedItems.insert(handler_const::itemGainRange1 + 2), 0; });
+    page->conductivity_calibration_img->click();
+    EXPECT_TRUE(messages().contains(
+        QStringLiteral("The gain of measuring range 3 could not be written: the calibration was not done.")))
+        << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("meas_conductivity_calibration_Form")));
+    EXPECT_FLOAT_EQ(items()[2], start[2]);
+}
+
 // The run's windows show their numbers as every window does, with the user's decimal
 // separator: reference 20 mS/cm, coefficient 2 %/K, gain 20 / 18 = 1.11111.
 TEST_F(ConductivityCommands, TheRunsWindowsShowNumbersWithTheUsersSeparator)

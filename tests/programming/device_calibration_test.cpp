@@ -111,6 +111,23 @@ TEST_F(PressureZero, ATargetShownInAnotherUnitIsTheValueTyped)
     }
 }
 
+// In mWs a target is a height of water, as a trigger on the programming page: a density changed while
+// the window is open keeps the number typed, and Adjust sends that height at the new density.
+// 5 mWs at 1020 kg/m³ and g 9.80665: 5 · 9.80665 · 1020 / 100000 = 0.50013915 bar.
+TEST_F(PressureZero, ATargetTypedInMwsKeepsItsNumberWhenTheDensityChanges)
+{
+    const double g = 9.80665;
+    const T_UNIT at1000("mWs", 100000.0 / (g * 1000), 3), at1020("mWs", 100000.0 / (g * 1020), 3);
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, at1000);
+    testenv::typeOver(form->new_p1, testenv::userNumbers("5"));
+    T_PHYSICAL_UNITS::getInstance().set_unit(TUnitSlot::SelPressure, at1020);
+    form->follow_unit_change(T_UnitChange{TUnitKind::Pressure, at1000, at1020});
+    EXPECT_EQ(form->new_p1->text(), testenv::userNumbers("5"));
+    form->adjust_p1->click();
+    ASSERT_EQ(calibrations().size(), 1u);
+    EXPECT_NEAR(calibrations()[0].second, 0.50013915, 1e-6);
+}
+
 // Escape given while a command holds the window (Close is off then) closes nothing once the
 // command has ended; given to the idle window, it closes it.
 TEST_F(PressureZero, EscapeGivenWhileACommandRunsClosesNothing)
