@@ -163,6 +163,9 @@ TEST_F(ChannelNames, AFileItCannotReadIsNeverWrittenOver)
         }
         for (const QString& path : names)
             EXPECT_EQ(testenv::readFile(path), f.bytes) << path.toStdString();
+    }
+}
+
 // A GSM set is put in force to name one recording; the user's long_names.txt
 // is written from the standard set alone, and an edit goes to the set it was made in.
 TEST_F(ChannelNames, AGsmSetInForceNeverReachesTheUsersLongNames)
