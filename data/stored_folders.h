@@ -40,6 +40,16 @@ void named(const QString& folder);
 // is gone) and `folder` holds no file. None when it may take recordings.
 std::optional<QString> disk_away(const QString& folder);
 
+// A file the user keeps outside the data folder (the catalogue, a
+// configuration, a template) or its folder is there now: the folder is
+// remembered with its disk, apart from the folders recordings went into.
+void kept_there(const QString& path);
+// The disk a kept file or folder lay on when it was last there, when that
+// disk is away now (or the system names a mount point on the way with
+// nothing mounted) and `path` is not there: nothing may be made in its place.
+// None when it may be made.
+std::optional<QString> kept_away(const QString& path);
+
 // Every remembered folder, cleaned.
 QStringList folders();
 
