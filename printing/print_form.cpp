@@ -16,6 +16,7 @@
 #include "core/open_saved_file.h"
 #include "data/measurement_list.h"
 #include "data/output_target.h"
+#include "data/stored_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/messages.h"
 #include "platform/print_engine.h"
@@ -1563,6 +1564,7 @@ void Tprinting_form::save_template_file(const QString& path)
     QString error;
     if (!platform::writeFileAtomic(target, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, error).toStdString());
+    stored_folders::kept_there(target);
 }
 
 void Tprinting_form::load_template()
