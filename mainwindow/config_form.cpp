@@ -524,8 +524,8 @@ void Tconfig_Form::showEvent(QShowEvent* e)
         build_name_panels();
         fill_format_tree();
         fchanged = false;
-        fdbName = ini.dbName();
-        fSQLitePath = ini.dbSQLitePath();
+        fdbName = f_open_db_name = ini.dbName();
+        fSQLitePath = f_open_sqlite_path = ini.dbSQLitePath();
         dbName_edit->setText(fdbName);
         sqLitePath_edit->setText(fSQLitePath);
         delay_TrackBar->setValue(ini.devstatus_delay());
@@ -827,6 +827,8 @@ void Tconfig_Form::apply_database_choice()
         try {
             (T_DB_Handler::getInstance().*open)();
         } catch (const std::exception& e) {
+            fSQLitePath = f_open_sqlite_path;
+            fdbName = f_open_db_name;
             ini.dbSQLitePath(fSQLitePath);
             ini.dbName(fdbName);
             fchanged = false;
