@@ -263,6 +263,21 @@ std::optional<QString> kept_away(const QString& path)
     return std::nullopt;
 }
 
+bool same_disk_elsewhere(const QString& was, const QString& now)
+{
+    const QString n = clean(now);
+    const QString root = mount_root(n);
+    const QString disk = root == QLatin1String("/") ? QString() : platform::mounted_disk(root);
+    if (disk.isEmpty())
+        return false;
+    const QString w = clean(was);
+    for (const StoredFolder& r : remembered())
+        if (r.disk == disk && r.mount_root != root && at_or_below(w, r.folder) &&
+            QDir(r.mount_root).relativeFilePath(w) == QDir(root).relativeFilePath(n) && !still_mounted(r.mount_root))
+            return true;
+    return false;
+}
+
 QStringList folders()
 {
     QStringList out;

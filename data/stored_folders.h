@@ -50,6 +50,12 @@ void kept_there(const QString& path);
 // None when it may be made.
 std::optional<QString> kept_away(const QString& path);
 
+// Whether `now` is the remembered folder `was` on the same disk mounted at
+// another place (a desktop that names it anew while its old mount point is
+// still there): the disk `was` lay on is away from there and mounted, by its
+// name, where `now` lies, at the same place on it.
+bool same_disk_elsewhere(const QString& was, const QString& now);
+
 // Every remembered folder, cleaned.
 QStringList folders();
 

@@ -1758,6 +1758,60 @@ TEST_F(Agreement, AnotherInstallationsArchiveOnAHandMountedDiskAwayTakesNothing)
     }
 }
 
+// The working folder's disk comes back under another mount point (a desktop
+// names it DISK1 while DISK is still there) and the user names the new place
+// in Settings: the rows follow the files when the disk mounted there is the
+// one remembered, and stay where they were when it is another disk holding
+// the same names (needs root).
+TEST_F(Agreement, TheSameDiskMountedElsewhereTakesItsRowsAlong)
+{
+    const QString base = testenv::freshDir("disk_renamed"), old = base + "/DISK", kept = base + "/kept";
+    ASSERT_TRUE(QDir().mkpath(old) && QDir().mkpath(kept));
+    const auto mount = [](const QString& name, const QString& at) {
+        return QDir().mkpath(at) &&
+               QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", name, at}) == 0;
+    };
+    if (!testenv::mountsArePrivate() || !mount("quarlo_disk_renamed", old))
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+    QStringList points{old};
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) {
+        for (const QString& p : points)
+            QProcess::execute("umount", {p});
+    });
+    setWorkingFolder(old);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    ASSERT_EQ(QProcess::execute("cp", {"-a", old + "/.", kept}), 0);
+    ASSERT_EQ(QProcess::execute("umount", {old}), 0);
+    const auto folders = [&] { return cli("select group_concat(distinct file_path) from devices"); };
+    const QString before = folders();
+    ASSERT_TRUE(before.startsWith(old)) << before.toStdString();
+
+    const struct {
+        const char* what;
+        const char* disk;
+        bool follows;
+    } cases[] = {
+        {"another disk with the same files", "quarlo_other_disk", false},
+        {"the same disk", "quarlo_disk_renamed", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString now = base + "/DISK" + QString::number(++n);
+        ASSERT_TRUE(mount(c.disk, now));
+        points << now;
+        ASSERT_EQ(QProcess::execute("cp", {"-a", kept + "/.", now}), 0);
+        setWorkingFolder(now);
+        EXPECT_EQ(folders(), c.follows ? QString(before).replace(old, now) : before);
+        if (c.follows) {
+            EXPECT_EQ(rowsInCatalogue(), "a.WZ5\nb.WZ5");
+        }
+        TIniHandler::getInstance().ExportDir(old);
+        exportDir = old;
+    }
+}
+
 // A stick mounted by hand outside the working folder and scanned in the Data
 // window, then taken away, its mount point left empty: the Data window says
 // which rows lie on it, and a scan of its place or of the folder above asks
