@@ -166,6 +166,16 @@ QString saved_document_refusal(const QString& path, T_Xml_Kind kind, QString* ta
     return refusal_of(path, to, false);
 }
 
+bool make_output_folder(const QString& folder, const QString& cannot, QString* error)
+{
+    QString why = drive_away_refusal(folder, QFileInfo(folder).absoluteFilePath());
+    if (why.isEmpty() && !QDir().mkpath(folder))
+        why = cannot + folder;
+    if (error)
+        *error = why;
+    return why.isEmpty();
+}
+
 bool write_user_output(const QString& path, const QByteArray& bytes, QString* error)
 {
     // Judged and written at the one place the path leads to now: a link

@@ -572,10 +572,8 @@ void Tprinting_form::copy_demo_template()
     const QString source = platform::programFolder() + QStringLiteral("/cfg/") + kDemoTemplate;
     const QString folder = TIniHandler::getInstance().TemplateDir();
     const QString target = folder + QLatin1Char('/') + kDemoTemplate;
-    if (!QFile::exists(target) && QFile::exists(source)) {
-        QDir().mkpath(folder);
+    if (!QFile::exists(target) && QFile::exists(source) && make_output_folder(folder, QString()))
         platform::copyFileAtomic(source, target);
-    }
 }
 
 void Tprinting_form::set_chart_marker_box(const Chart_Marker_Source* box)
@@ -1725,8 +1723,8 @@ void Tprinting_form::print_preview()
 void Tprinting_form::create_pdf()
 {
     const QString folder = TIniHandler::getInstance().ExportDir() + QStringLiteral("/pdf");
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("Cannot create working directory " + folder).toStdString());
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create working directory "), &why))
+        throw std::runtime_error(why.toStdString());
     _save_dialog_active = true;
     QString file = platform::getSaveFileName(this, QString(), folder, QStringLiteral("PDFDocument (*.pdf *.PDF)"));
     _save_dialog_active = false;
