@@ -5,6 +5,7 @@
 #include "data/channel_names.h"
 #include "data/root_files.h"
 #include "data/sqlite_catalogue.h"
+#include "data/stored_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/print_engine.h"
@@ -109,11 +110,24 @@ bool is_catalogue_file(const QString& path)
 
 namespace {
 
+QString shown_as(const QString& path, const QString& target)
+{
+    return target == QFileInfo(path).absoluteFilePath() ? path : path + QStringLiteral(" (") + target + QLatin1Char(')');
+}
+
+// Made under the bare mount point, the file would hide under the drive once it is back.
+QString drive_away_refusal(const QString& path, const QString& target)
+{
+    if (const std::optional<QString> disk = stored_folders::kept_away(target))
+        return shown_as(path, target) + QStringLiteral(": its folder lies on a drive that is not mounted (") + *disk +
+               QStringLiteral("); nothing is written in its place");
+    return {};
+}
+
 // Why `path`, which leads to `target` (resolved), may not be written.
 QString refusal_of(const QString& path, const QString& target, bool may_replace_recording)
 {
-    const QString shown = target == QFileInfo(path).absoluteFilePath() ? path : path + QStringLiteral(" (") + target +
-                                                                                     QLatin1Char(')');
+    const QString shown = shown_as(path, target);
     if (is_program_file(target))
         return shown + QStringLiteral(": a file the programs keep; an output never replaces it");
     // A recording is refused by its name (an output named so would read as
@@ -127,7 +141,7 @@ QString refusal_of(const QString& path, const QString& target, bool may_replace_
     const QFileInfo there(target);
     if ((there.exists() || there.isSymLink()) && (there.isSymLink() || !there.isFile()))
         return shown + QStringLiteral(": not a plain file; an output never replaces it");
-    return {};
+    return drive_away_refusal(path, target);
 }
 
 } // namespace
@@ -148,8 +162,18 @@ QString saved_document_refusal(const QString& path, T_Xml_Kind kind, QString* ta
                              !is_recording_file(there) &&
                              isIn(comparable(to), TIniHandler::getInstance().TemplateDir());
     if ((ownKind || newTemplate) && !is_catalogue_file(to))
-        return {};
+        return drive_away_refusal(path, to);
     return refusal_of(path, to, false);
+}
+
+bool make_output_folder(const QString& folder, const QString& cannot, QString* error)
+{
+    QString why = drive_away_refusal(folder, QFileInfo(folder).absoluteFilePath());
+    if (why.isEmpty() && !QDir().mkpath(folder))
+        why = cannot + folder;
+    if (error)
+        *error = why;
+    return why.isEmpty();
 }
 
 bool write_user_output(const QString& path, const QByteArray& bytes, QString* error)
@@ -163,8 +187,10 @@ bool write_user_output(const QString& path, const QByteArray& bytes, QString* er
         return false;
     }
     QString cause;
-    if (platform::writeFileAtomic(target, bytes, &cause))
+    if (platform::writeFileAtomic(target, bytes, &cause)) {
+        stored_folders::kept_there(target);
         return true;
+    }
     if (error)
         *error = path + QStringLiteral(": ") + cause;
     return false;

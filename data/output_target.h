@@ -56,6 +56,11 @@ QString saved_document_refusal(const QString& path, T_Xml_Kind kind, QString* ta
 // refused or cannot be written. The old file stays whole then.
 bool write_user_output(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Makes the folder an output for the user goes into; false, with `error`
+// saying why, when its drive is away (nothing is then made under the bare
+// mount point) or it cannot be made (`cannot` followed by the folder).
+bool make_output_folder(const QString& folder, const QString& cannot, QString* error = nullptr);
+
 class TVPEngine;
 // The engine's document as PDF, written as an output for the user the same way.
 bool write_user_document(TVPEngine& engine, const QString& path, QString* error = nullptr);

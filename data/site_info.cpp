@@ -958,6 +958,10 @@ void Tsite_info_form::set_pending(bool editing)
 
 void Tsite_info_form::add_note()
 {
+    // A note belongs to the notes read from the catalogue: while they could not be
+    // read (the catalogue away) the site is read now, or the reason is said and no note begun.
+    if (!f_chronology_loaded && f_sn > 0)
+        load_sn(f_sn);
     T_Site_Notes note;
     note.f_sn_id = A_Site_Manager.Site_Info.f_sn_id;
     const TDateTime now = Now();
@@ -1280,7 +1284,8 @@ void Tsite_info_form::showEvent(QShowEvent* event)
              std::clamp(pos().y(), avail.top(), std::max(avail.top(), avail.bottom() - frameGeometry().height())));
     }
     enable_saving();
-    load_serials();
+    // Said, not thrown: a show broken off leaves a window the system never puts on the screen.
+    guard(this, [this] { load_serials(); });
     rename_gui();
     if (all_serials->count() == 0)
         clear_fields();

@@ -4,6 +4,7 @@
 
 #include "core/FormatSettings.h"
 #include "core/IniHandler.h"
+#include "core/logFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +36,14 @@ void T_Site_Manager::resetInstance()
     siteManagerHolder().reset();
 }
 
-T_Site_Manager::T_Site_Manager() : f_serials(A_DB().get_serials())
+T_Site_Manager::T_Site_Manager()
 {
+    // A catalogue that cannot be opened now (its drive away) leaves the list empty until the next look.
+    try {
+        f_serials = A_DB().get_serials();
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catDB, lError, QString::fromUtf8(e.what()));
+    }
 }
 
 void T_Site_Manager::_SN(int n)

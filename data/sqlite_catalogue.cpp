@@ -1,6 +1,7 @@
 #include "sqlite_catalogue.h"
 
 #include "overview.h"
+#include "stored_folders.h"
 
 #include "core/codepage1252.h"
 
@@ -182,9 +183,29 @@ void ensure_indexes(TSQLiteDatabasePlus& db)
 }
 } // namespace
 
+namespace {
+// A catalogue whose disk is away is not made anew under the bare mount point:
+// the user's notes and reads would go where the disk hides them once it is back.
+std::unique_ptr<TSQLiteDatabasePlus> open_file(const QString& path)
+{
+    if (const std::optional<QString> disk = stored_folders::kept_away(path))
+        throw ESQLiteException(
+            TTranslator::getInstance()
+                .translate(QStringLiteral("catalogue_drive_away"),
+                           QStringLiteral("The catalogue %1 lies on a drive that is not mounted (%2); no new "
+                                          "catalogue is made in its place. Recordings are still read and stored "
+                                          "as files; the catalogue takes them once the drive is mounted again."))
+                .arg(QDir::toNativeSeparators(path), *disk),
+            0);
+    auto db = std::make_unique<TSQLiteDatabasePlus>(path);
+    stored_folders::kept_there(path);
+    return db;
+}
+} // namespace
+
 void T_SQLite::open()
 {
-    m_db = std::make_unique<TSQLiteDatabasePlus>(database_path());
+    m_db = open_file(database_path());
     ensure_indexes(*m_db);
 }
 
@@ -194,7 +215,7 @@ void T_SQLite::restart_database()
     // The new file is opened before the old one closes, so a file that cannot
     // be opened leaves the catalogue usable on the old one.
     std::lock_guard guard(m_lock);
-    auto fresh = std::make_unique<TSQLiteDatabasePlus>(database_path());
+    auto fresh = open_file(database_path());
     ensure_indexes(*fresh);
     m_db = std::move(fresh);
 }
@@ -218,7 +239,7 @@ QString T_SQLite::replace_with_new_database()
             throw ESQLiteException(QStringLiteral("Cannot rename %1 to %2").arg(path, kept), 0);
     }
     try {
-        m_db = std::make_unique<TSQLiteDatabasePlus>(path);
+        m_db = open_file(path);
     } catch (...) {
         if (!kept.isEmpty())
             QFile::rename(kept, path);

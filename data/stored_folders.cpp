@@ -19,6 +19,9 @@ namespace {
 // The settings keep them, not the catalogue: a new or another catalogue
 // must not make a disk that is away look like an empty folder to store into.
 constexpr char kSection[] = "stored_folders";
+// The folders of the other files the user keeps (the catalogue, configurations,
+// templates), apart: no recording was stored there, so none is a backup folder.
+constexpr char kKeptSection[] = "kept_folders";
 constexpr QChar kSeparator = QLatin1Char('\t');
 
 struct StoredFolder {
@@ -32,10 +35,10 @@ bool at_or_below(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/')) || folder == QLatin1String("/");
 }
 
-Remembered read_settings()
+Remembered read_settings(const char* section = kSection)
 {
     Remembered out;
-    for (const auto& [key, value] : TIniHandler::getInstance().file().readSectionValues(QLatin1String(kSection))) {
+    for (const auto& [key, value] : TIniHandler::getInstance().file().readSectionValues(QLatin1String(section))) {
         const QStringList f = value.split(kSeparator);
         // The program remembers folders that took recordings with where their disk
         // begins; the system's root is never one (it would make every look walk the disk).
@@ -44,18 +47,18 @@ Remembered read_settings()
             f[1].startsWith(QLatin1Char('/')) && at_or_below(QDir::cleanPath(f[0]), QDir::cleanPath(f[1])))
             out.push_back({QDir::cleanPath(f[0]), QDir::cleanPath(f[1]), f.value(2)});
         else
-            IniKeys::ignored_line(QLatin1String(kSection), key, value);
+            IniKeys::ignored_line(QLatin1String(section), key, value);
     }
     return out;
 }
 
-void write_settings(const Remembered& rows)
+void write_settings(const Remembered& rows, const char* section = kSection)
 {
     platform::IniFile& ini = TIniHandler::getInstance().file();
-    ini.eraseSection(QLatin1String(kSection));
+    ini.eraseSection(QLatin1String(section));
     int n = 0;
     for (const StoredFolder& r : rows)
-        ini.writeString(QLatin1String(kSection), QStringLiteral("folder%1").arg(++n),
+        ini.writeString(QLatin1String(section), QStringLiteral("folder%1").arg(++n),
                         r.folder + kSeparator + r.mount_root + kSeparator + r.disk);
 }
 
@@ -130,12 +133,23 @@ QString mount_root(const QString& folder)
     return QStringLiteral("/");
 }
 
-void remember(const QString& folder)
+namespace {
+void write_or_log(const Remembered& rows, const char* section, const QString& folder)
+{
+    try {
+        write_settings(rows, section);
+    } catch (const std::exception& e) {
+        TLogFile::getInstance().addEvent(catCore, lError, folder + QStringLiteral(": ") + QString::fromStdString(e.what()));
+    }
+}
+
+void remember_in(const char* section, const QString& folder)
 {
     const QString f = clean(folder);
     const QString root = mount_root(f);
     const StoredFolder now{f, root, root == QLatin1String("/") ? QString() : platform::mounted_disk(root)};
-    Remembered rows = remembered();
+    const bool stored = section == kSection;
+    Remembered rows = stored ? remembered() : read_settings(section);
     const auto same = std::find_if(rows.begin(), rows.end(), [&](const StoredFolder& r) { return r.folder == f; });
     if (same != rows.end() && *same == now)
         return;
@@ -143,12 +157,22 @@ void remember(const QString& folder)
         *same = now;
     else
         rows.push_back(now);
-    cache = {};
-    try {
-        write_settings(rows);
-    } catch (const std::exception& e) {
-        TLogFile::getInstance().addEvent(catCore, lError, f + QStringLiteral(": ") + QString::fromStdString(e.what()));
-    }
+    if (stored)
+        cache = {};
+    write_or_log(rows, section, f);
+}
+
+QString disk_text(const StoredFolder& r)
+{
+    return r.disk.isEmpty()
+               ? QDir::toNativeSeparators(r.mount_root)
+               : QDir::toNativeSeparators(r.mount_root) + QStringLiteral(" (") + r.disk + QLatin1Char(')');
+}
+} // namespace
+
+void remember(const QString& folder)
+{
+    remember_in(kSection, folder);
 }
 
 void saw_recordings(const QString& data_folder, const QStringList& found_in)
@@ -208,11 +232,60 @@ std::optional<QString> disk_away(const QString& folder)
         // Files there now were put there by someone on purpose: the folder is in use as it is.
         if (holds_a_recording(r.folder))
             continue;
-        return r.disk.isEmpty() ? QDir::toNativeSeparators(r.mount_root)
-                                : QDir::toNativeSeparators(r.mount_root) + QStringLiteral(" (") + r.disk +
-                                      QLatin1Char(')');
+        return disk_text(r);
     }
     return std::nullopt;
+}
+
+void kept_there(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString folder = clean(fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath());
+    // The system's own disk is never away: a folder on it is written down only to replace what was.
+    const Remembered rows = read_settings(kKeptSection);
+    if (mount_root(folder) == QLatin1String("/") &&
+        std::none_of(rows.begin(), rows.end(), [&](const StoredFolder& r) { return r.folder == folder; }))
+        return;
+    remember_in(kKeptSection, folder);
+}
+
+std::optional<QString> kept_away(const QString& path)
+{
+    if (platform::presence(path) == platform::Presence::There)
+        return std::nullopt;
+    // The nearest folder on the way that is there, as the system names it.
+    QString there = QDir::cleanPath(QFileInfo(path).absoluteFilePath()), rest;
+    while (!QFileInfo(there).isDir() && QFileInfo(there).path() != there) {
+        rest = QLatin1Char('/') + QFileInfo(there).fileName() + rest;
+        there = QFileInfo(there).path();
+    }
+    const QString f = clean(there) + rest;
+    for (const StoredFolder& r : read_settings(kKeptSection))
+        if (r.mount_root != QLatin1String("/") && at_or_below(f, r.folder) && !still_mounted(r.mount_root))
+            return disk_text(r);
+    // Never seen there, but the system's tables name a mount point on the way with nothing on it.
+    for (QString up = clean(there); !up.isEmpty(); up = QFileInfo(up).path()) {
+        if (platform::unmounted_mount_point(up))
+            return QDir::toNativeSeparators(up);
+        if (up == QLatin1String("/"))
+            break;
+    }
+    return std::nullopt;
+}
+
+bool same_disk_elsewhere(const QString& was, const QString& now)
+{
+    const QString n = clean(now);
+    const QString root = mount_root(n);
+    const QString disk = root == QLatin1String("/") ? QString() : platform::mounted_disk(root);
+    if (disk.isEmpty())
+        return false;
+    const QString w = clean(was);
+    for (const StoredFolder& r : remembered())
+        if (r.disk == disk && r.mount_root != root && at_or_below(w, r.folder) &&
+            QDir(r.mount_root).relativeFilePath(w) == QDir(root).relativeFilePath(n) && !still_mounted(r.mount_root))
+            return true;
+    return false;
 }
 
 QStringList folders()
@@ -230,11 +303,7 @@ void forget(const QString& folder)
     cache = {};
     if (std::erase_if(rows, [&](const StoredFolder& r) { return r.folder == f || r.folder.startsWith(f + QLatin1Char('/')); }) == 0)
         return;
-    try {
-        write_settings(rows);
-    } catch (const std::exception& e) {
-        TLogFile::getInstance().addEvent(catCore, lError, f + QStringLiteral(": ") + QString::fromStdString(e.what()));
-    }
+    write_or_log(rows, kSection, f);
 }
 
 } // namespace stored_folders

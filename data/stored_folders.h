@@ -40,6 +40,22 @@ void named(const QString& folder);
 // is gone) and `folder` holds no file. None when it may take recordings.
 std::optional<QString> disk_away(const QString& folder);
 
+// A file the user keeps outside the data folder (the catalogue, a
+// configuration, a template) or its folder is there now: the folder is
+// remembered with its disk, apart from the folders recordings went into.
+void kept_there(const QString& path);
+// The disk a kept file or folder lay on when it was last there, when that
+// disk is away now (or the system names a mount point on the way with
+// nothing mounted) and `path` is not there: nothing may be made in its place.
+// None when it may be made.
+std::optional<QString> kept_away(const QString& path);
+
+// Whether `now` is the remembered folder `was` on the same disk mounted at
+// another place (a desktop that names it anew while its old mount point is
+// still there): the disk `was` lay on is away from there and mounted, by its
+// name, where `now` lies, at the same place on it.
+bool same_disk_elsewhere(const QString& was, const QString& now);
+
 // Every remembered folder, cleaned.
 QStringList folders();
 

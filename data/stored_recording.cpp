@@ -508,14 +508,16 @@ int follow_data_folder(const QString& was, QString* why)
     QStringList names{QDir::cleanPath(was)};
     if (const QString real = QFileInfo(was).canonicalFilePath(); !real.isEmpty() && real != names.front())
         names << real;
+    // The same disk mounted at a new place holds the very files its old, empty mount point names.
+    const bool same_disk = stored_folders::same_disk_elsewhere(was, now);
     int moved = 0;
     try {
         T_SQLite& cat = T_SQLite::get_instance();
         cat.whole([&] {
             for (const QString& old : names)
                 if (!old.isEmpty() && old != now)
-                    moved += cat.repoint_below(old, now, [](const QString& old_file, const QString& new_file) {
-                        return file_gone(old_file) && QFileInfo(new_file).isFile();
+                    moved += cat.repoint_below(old, now, [same_disk](const QString& old_file, const QString& new_file) {
+                        return (same_disk || file_gone(old_file)) && QFileInfo(new_file).isFile();
                     });
         });
     } catch (const std::exception& e) {

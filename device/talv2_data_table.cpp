@@ -214,8 +214,7 @@ bool Ttalv2_data_table::ExportforExcel1Click()
     const QString proposal = QFileInfo(m_list.at(0)->file_name).completeBaseName() + QLatin1String(kExportExt);
     const QString folder = TIniHandler::getInstance().ExportDir() + QLatin1Char('/') + QLatin1String(kExportFolder);
     // The folder proposed is one the user can save into as proposed.
-    if (!QDir().mkpath(folder)) {
-        const QString text = QStringLiteral("Cannot create Directory :\n\r") + folder;
+    if (QString text; !make_output_folder(folder, QStringLiteral("Cannot create Directory :\n\r"), &text)) {
         TLogFile::getInstance().addEvent(catCore, lError, text);
         platform::messageBox(this, QString(), text, platform::PromptIcon::Warning);
         return false;

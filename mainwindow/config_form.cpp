@@ -524,8 +524,8 @@ void Tconfig_Form::showEvent(QShowEvent* e)
         build_name_panels();
         fill_format_tree();
         fchanged = false;
-        fdbName = ini.dbName();
-        fSQLitePath = ini.dbSQLitePath();
+        fdbName = f_open_db_name = ini.dbName();
+        fSQLitePath = f_open_sqlite_path = ini.dbSQLitePath();
         dbName_edit->setText(fdbName);
         sqLitePath_edit->setText(fSQLitePath);
         delay_TrackBar->setValue(ini.devstatus_delay());
@@ -822,8 +822,21 @@ void Tconfig_Form::apply_database_choice()
         return;
     const QString file = T_SQLite::database_path();
     const bool is_new = dbDatabase_combo->currentIndex() == 0;
+    // A catalogue that cannot be opened there (its drive away) is said, and the one open stays named.
+    const auto open_or_keep = [&](void (T_DB_Handler::*open)()) {
+        try {
+            (T_DB_Handler::getInstance().*open)();
+        } catch (const std::exception& e) {
+            fSQLitePath = f_open_sqlite_path;
+            fdbName = f_open_db_name;
+            ini.dbSQLitePath(fSQLitePath);
+            ini.dbName(fdbName);
+            fchanged = false;
+            platform::messageBox(this, QString(), QString::fromUtf8(e.what()), platform::PromptIcon::Error);
+        }
+    };
     if (QFileInfo::exists(file) && !is_new) {
-        T_DB_Handler::getInstance().restart_database();
+        open_or_keep(&T_DB_Handler::restart_database);
     } else if (QFileInfo::exists(file)) {
         // No, the answer that keeps the data, is what Enter gives.
         const int answer = platform::messageBoxDefault(
@@ -845,7 +858,7 @@ void Tconfig_Form::apply_database_choice()
             fchanged = false;
         }
     } else {
-        T_DB_Handler::getInstance().create_new_databse();
+        open_or_keep(&T_DB_Handler::create_new_databse);
     }
 }
 

@@ -189,6 +189,8 @@ private:
     int f_sel_format = 0;
     QString fdbName;
     QString fSQLitePath;
+    // The catalogue open when the dialog was shown: named again when the one chosen cannot be opened.
+    QString f_open_db_name, f_open_sqlite_path;
     bool fchanged = false;
     bool f_loading = false;
     QString f_language_at_show;

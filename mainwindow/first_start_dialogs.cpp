@@ -1,4 +1,5 @@
 #include "first_start_dialogs.h"
+#include "data/output_target.h"
 
 #include "main_texts.h"
 #include "widget_names.h"
@@ -564,8 +565,8 @@ void Tfirst_start_db_Form::next()
         ini.dbName(old_name);
         return;
     }
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("Cannot create the folder " + folder).toStdString());
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create the folder "), &why))
+        throw std::runtime_error(why.toStdString());
     T_DB_Handler::getInstance().create_new_databse();
     done(platform::mrOk);
 }

@@ -1071,8 +1071,8 @@ void Toverstort_Form::generate_pdf(bool preview)
         return;
     }
     const QString folder = TIniHandler::getInstance().ExportDir() + QStringLiteral("/pdf");
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("Cannot create working directory " + folder).toStdString());
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create working directory "), &why))
+        throw std::runtime_error(why.toStdString());
     QString file = platform::getSaveFileName(this, QString(), folder, QStringLiteral("PDFDocument (*.pdf *.PDF)"));
     if (file.isEmpty())
         return;

@@ -16,6 +16,7 @@
 #include "core/open_saved_file.h"
 #include "data/measurement_list.h"
 #include "data/output_target.h"
+#include "data/stored_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/messages.h"
 #include "platform/print_engine.h"
@@ -571,10 +572,8 @@ void Tprinting_form::copy_demo_template()
     const QString source = platform::programFolder() + QStringLiteral("/cfg/") + kDemoTemplate;
     const QString folder = TIniHandler::getInstance().TemplateDir();
     const QString target = folder + QLatin1Char('/') + kDemoTemplate;
-    if (!QFile::exists(target) && QFile::exists(source)) {
-        QDir().mkpath(folder);
+    if (!QFile::exists(target) && QFile::exists(source) && make_output_folder(folder, QString()))
         platform::copyFileAtomic(source, target);
-    }
 }
 
 void Tprinting_form::set_chart_marker_box(const Chart_Marker_Source* box)
@@ -1579,6 +1578,7 @@ void Tprinting_form::save_template_file(const QString& path)
     QString error;
     if (!platform::writeFileAtomic(target, template_bytes(layout, {ini.ExportDir(), ini.GrafikDir()}), &error))
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, error).toStdString());
+    stored_folders::kept_there(target);
 }
 
 void Tprinting_form::load_template()
@@ -1736,8 +1736,8 @@ void Tprinting_form::print_preview()
 void Tprinting_form::create_pdf()
 {
     const QString folder = TIniHandler::getInstance().ExportDir() + QStringLiteral("/pdf");
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("Cannot create working directory " + folder).toStdString());
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create working directory "), &why))
+        throw std::runtime_error(why.toStdString());
     _save_dialog_active = true;
     QString file = platform::getSaveFileName(this, QString(), folder, QStringLiteral("PDFDocument (*.pdf *.PDF)"));
     _save_dialog_active = false;

@@ -15,6 +15,7 @@
 #include "programming/texts.h"
 #include "core/logFile.h"
 #include "data/output_target.h"
+#include "data/stored_folders.h"
 #include "core/physical_units.h"
 #include "data/device_configuration.h"
 #include "data/file_handler.h"
@@ -417,6 +418,7 @@ void TProgramming_Pages::save_configuration()
     if (const QString why = saved_document_refusal(path, T_Xml_Kind::Configuration, &target); !why.isEmpty())
         throw std::runtime_error(QStringLiteral("Cannot write %1").arg(why).toStdString());
     T_File_Handler::get_instance().write_config_file(target, packed);
+    stored_folders::kept_there(target);
     ini.config_Dir(QFileInfo(path).absolutePath());
 }
 

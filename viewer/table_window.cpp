@@ -1,4 +1,5 @@
 #include "table_window.h"
+#include "data/output_target.h"
 #include "write_failure.h"
 
 #include "new_viewer.h"
@@ -907,9 +908,8 @@ std::optional<QString> Tany_table_from::clipboard_text() const
 QString Tany_table_from::export_table()
 {
     const QString folder = TIniHandler::getInstance().ExportDir() + QStringLiteral("/Excel");
-    if (!QDir().mkpath(folder)) {
-        platform::messageBox(this, windowTitle(),
-                             QStringLiteral("Cannot create Directory :\n\r") + folder, platform::PromptIcon::Warning);
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create Directory :\n\r"), &why)) {
+        platform::messageBox(this, windowTitle(), why, platform::PromptIcon::Warning);
         return {};
     }
     const QString proposed = folder + QLatin1Char('/') + QFileInfo(table_MeasuredData.file_name).completeBaseName()

@@ -291,9 +291,8 @@ void Tnew_viewer_form::ExportasEJUActionExecute()
     if (snapshot.empty())
         return;
     const QString folder = TIniHandler::getInstance().EJU_ExportDir();
-    if (!QDir().mkpath(folder)) {
-        platform::messageBox(this, tr_("ERROR", "ERROR"),
-                             QStringLiteral("Cannot create working directory ") + folder, platform::PromptIcon::Error);
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create working directory "), &why)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), why, platform::PromptIcon::Error);
         return;
     }
     QStringList problems;
@@ -486,7 +485,10 @@ void Tnew_viewer_form::copy_chart_clipbrd_ActionExecute()
 {
     end_hover(); // a copied picture shows the chart, not where the mouse was
     const QString folder = TIniHandler::getInstance().ExportDir();
-    QDir().mkpath(folder);
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create working directory "), &why)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), why, platform::PromptIcon::Error);
+        return;
+    }
     const QString path = folder + QStringLiteral("/temp_excel_export.svg");
     if (QString error; !viewer::save_paper_picture(*Chart, path, viewer::PictureFormat::Svg, &error)) {
         platform::messageBox(this, tr_("ERROR", "ERROR"), viewer::write_failure_text(path, error),
@@ -617,9 +619,8 @@ void Tnew_viewer_form::pdf_simple_chart()
     if (!texts)
         return;
     const QString folder = TIniHandler::getInstance().ExportDir() + QStringLiteral("/pdf");
-    if (!QDir().mkpath(folder)) {
-        platform::messageBox(this, tr_("ERROR", "ERROR"), QStringLiteral("Cannot create working directory ") + folder,
-                             platform::PromptIcon::Error);
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create working directory "), &why)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), why, platform::PromptIcon::Error);
         return;
     }
     QString pdf = platform::getSaveFileName(this, tr_("printing", "Print"), folder,
@@ -669,7 +670,10 @@ void Tnew_viewer_form::print_advanced_chart()
     layout->set_chart_marker_box(f_Marker_Box_Is_Active ? A_Marker_Box : nullptr);
     layout->copy_demo_template();
     const QString folder = TIniHandler::getInstance().ExportDir();
-    QDir().mkpath(folder);
+    if (QString why; !make_output_folder(folder, QStringLiteral("Cannot create working directory "), &why)) {
+        platform::messageBox(this, tr_("ERROR", "ERROR"), why, platform::PromptIcon::Error);
+        return;
+    }
     // A picture that cannot be written is told, and the layout takes no chart from an older file.
     const auto write_chart = [this, folder](int n) {
         end_hover(); // paper shows the chart, not where the mouse was

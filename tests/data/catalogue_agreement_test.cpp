@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QHeaderView>
@@ -1764,6 +1765,127 @@ TEST_F(Agreement, AnotherInstallationsArchiveOnAHandMountedDiskAwayTakesNothing)
         EXPECT_EQ(recordingsOnDisk(), "a.WZ5\nb.WZ5\nc.WZ5");
         EXPECT_EQ(rowsInCatalogue(), recordingsOnDisk());
     }
+}
+
+// The working folder's disk comes back under another mount point (a desktop
+// names it DISK1 while DISK is still there) and the user names the new place
+// in Settings: the rows follow the files when the disk mounted there is the
+// one remembered, and stay where they were when it is another disk holding
+// the same names (needs root).
+TEST_F(Agreement, TheSameDiskMountedElsewhereTakesItsRowsAlong)
+{
+    const QString base = testenv::freshDir("disk_renamed"), old = base + "/DISK", kept = base + "/kept";
+    ASSERT_TRUE(QDir().mkpath(old) && QDir().mkpath(kept));
+    const auto mount = [](const QString& name, const QString& at) {
+        return QDir().mkpath(at) &&
+               QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", name, at}) == 0;
+    };
+    if (!testenv::mountsArePrivate() || !mount("quarlo_disk_renamed", old))
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+    QStringList points{old};
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) {
+        for (const QString& p : points)
+            QProcess::execute("umount", {p});
+    });
+    setWorkingFolder(old);
+    read("a.WZ5", 0, 4711);
+    read("b.WZ5", 1, 4711);
+    ASSERT_EQ(QProcess::execute("cp", {"-a", old + "/.", kept}), 0);
+    ASSERT_EQ(QProcess::execute("umount", {old}), 0);
+    const auto folders = [&] { return cli("select group_concat(distinct file_path) from devices"); };
+    const QString before = folders();
+    ASSERT_TRUE(before.startsWith(old)) << before.toStdString();
+
+    const struct {
+        const char* what;
+        const char* disk;
+        bool follows;
+    } cases[] = {
+        {"another disk with the same files", "quarlo_other_disk", false},
+        {"the same disk", "quarlo_disk_renamed", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString now = base + "/DISK" + QString::number(++n);
+        ASSERT_TRUE(mount(c.disk, now));
+        points << now;
+        ASSERT_EQ(QProcess::execute("cp", {"-a", kept + "/.", now}), 0);
+        setWorkingFolder(now);
+        EXPECT_EQ(folders(), c.follows ? QString(before).replace(old, now) : before);
+        if (c.follows) {
+            EXPECT_EQ(rowsInCatalogue(), "a.WZ5\nb.WZ5");
+        }
+        TIniHandler::getInstance().ExportDir(old);
+        exportDir = old;
+    }
+}
+
+// The catalogue lies on a disk mounted by hand and is away at a start: a read
+// books its battery, and a note typed in Site Info ("Pegel trocken", OK) is
+// either kept or refused with a word. With the disk back (no new start) the
+// next look at the site writes the booked read and the note. Needs a mount
+// namespace of the test's own.
+TEST_F(Agreement, ASiteNoteAndAReadMadeWhileTheCatalogueIsAwayReachItWhenItIsBack)
+{
+    const QString point = testenv::freshDir("note_disk") + "/disk", kept = testenv::freshDir("note_disk_kept");
+    ASSERT_TRUE(QDir().mkpath(point));
+    const auto mount = [&] {
+        return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "quarlo_note_disk", point}) == 0;
+    };
+    if (!testenv::mountsArePrivate() || !mount())
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) {
+        T_SQLite::resetInstance();
+        QProcess::execute("umount", {point});
+    });
+    TIniHandler::getInstance().dbSQLitePath(point);
+    T_SQLite::resetInstance();
+    db().Create_new_database();
+    site->add_connect_history_item(4711, 3.6);
+    const auto reads = [&] {
+        return cli("select count(*) from read_connect r join serials s on s.sn_id = r.sn_id where s.sn = 4711");
+    };
+    ASSERT_EQ(reads(), "1");
+    T_SQLite::resetInstance();
+    ASSERT_EQ(QProcess::execute("cp", {"-a", point + "/.", kept}), 0);
+    ASSERT_EQ(QProcess::execute("umount", {point}), 0);
+
+    // Away at the next start: the read is booked and Site Info opened as the
+    // main window does it, each step's error said.
+    T_Site_Manager::resetInstance();
+    site = std::make_unique<Tsite_info_form>();
+    prompts->requests.clear();
+    QStringList said;
+    const auto step = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            said << QString::fromUtf8(e.what());
+        }
+    };
+    step([&] { site->add_connect_history_item(4711, 3.5); });
+    step([&] { site->show(); });
+    EXPECT_TRUE(said.join('\n').contains("not mounted")) << said.join('\n').toStdString();
+    // The window is on the screen all the same, to type into.
+    EXPECT_TRUE(site->windowHandle() && site->windowHandle()->isVisible());
+    const qsizetype before = prompts->requests.size();
+    addNote("Pegel trocken");
+    site->close();
+    QString noteSaid;
+    for (qsizetype i = before; i < prompts->requests.size(); ++i)
+        noteSaid += prompts->requests[i].text;
+    EXPECT_TRUE(QDir(point).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    // Back, the program still running.
+    ASSERT_TRUE(mount());
+    ASSERT_EQ(QProcess::execute("cp", {"-a", kept + "/.", point}), 0);
+    site->set_sn(4711);
+    EXPECT_EQ(reads(), "2");
+    const QString notes = cli("select n.remark from location_notes n join serials s on s.sn_id = n.sn_id where s.sn = 4711");
+    // Kept, or refused with a word when it was typed.
+    EXPECT_TRUE(notes == "Pegel trocken" || noteSaid.contains("not mounted"))
+        << "notes: " << notes.toStdString() << " said: " << noteSaid.toStdString();
 }
 
 // A stick mounted by hand outside the working folder and scanned in the Data

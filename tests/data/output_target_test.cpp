@@ -4,6 +4,8 @@
 
 #include "data/output_target.h"
 #include "data/sqlite_catalogue.h"
+#include "data/stored_folders.h"
+#include "platform/atomic_file.h"
 
 #include "common/config_env.h"
 #include "common/test_env.h"
@@ -15,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -80,6 +86,70 @@ TEST(OutputTarget, AWriteIsJudgedWhereThePathLeads)
     ASSERT_EQ(::lstat(QFile::encodeName(exports + "/pipe").constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(testenv::readFile(data + "/r.WZ5"), "recording");
+}
+
+// Files the user keeps outside the data folder (an export, a configuration, a
+// template) in folders on a disk mounted by hand (the disk itself, a folder of it): once written there, with the
+// disk away nothing is made under the bare mount point and the refusal names
+// the drive; in a folder never written to, and with the disk back, the file is
+// written. Needs a mount namespace of the test's own.
+TEST(OutputTarget, NothingIsWrittenUnderTheMountPointOfADiskThatIsAway)
+{
+    testenv::ScopedConfig config;
+    const QString point = testenv::freshDir("kept_disk") + "/disk";
+    ASSERT_TRUE(QDir().mkpath(point));
+    const auto mount = [&] {
+        return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "quarlo_kept_disk", point}) == 0;
+    };
+    if (!testenv::mountsArePrivate() || !mount())
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute("umount", {point}); });
+    TIniHandler::getInstance().set(IniKeys::TemplateDir, point + "/templates");
+    // Saved as the windows save: judged, written, its folder remembered.
+    const auto save = [](const QString& path, std::optional<T_Xml_Kind> kind) -> QString {
+        QString error;
+        if (!kind)
+            return write_user_output(path, "output", &error) ? QString() : error;
+        QString target;
+        if (QString why = saved_document_refusal(path, *kind, &target); !why.isEmpty())
+            return why;
+        if (!platform::writeFileAtomic(target, "document", &error))
+            return error;
+        stored_folders::kept_there(target);
+        return {};
+    };
+    const struct {
+        const char* what;
+        const char* folder;
+        std::optional<T_Xml_Kind> kind;
+    } files[] = {
+        {"an export", "", std::nullopt},
+        {"a configuration", "", T_Xml_Kind::Configuration},
+        {"a template", "/templates", T_Xml_Kind::PrintTemplate},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(QDir().mkpath(point + f.folder));
+        EXPECT_EQ(save(point + f.folder + "/" + f.what + ".xml", f.kind), "");
+    }
+    ASSERT_EQ(QProcess::execute("umount", {point}), 0);
+    const QString never = testenv::freshDir("never_written");
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        const QString why = save(point + f.folder + "/" + f.what + " 2.xml", f.kind);
+        EXPECT_TRUE(why.contains("not mounted") && why.contains("quarlo_kept_disk")) << why.toStdString();
+        if (f.kind != T_Xml_Kind::PrintTemplate) {
+            EXPECT_EQ(save(never + "/second.xml", f.kind), "");
+            QFile::remove(never + "/second.xml");
+        }
+    }
+    EXPECT_EQ(QDir(point).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    ASSERT_TRUE(mount());
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        ASSERT_TRUE(QDir().mkpath(point + f.folder));
+        EXPECT_EQ(save(point + f.folder + "/" + f.what + " 2.xml", f.kind), "");
+    }
 }
 
 } // namespace

@@ -70,6 +70,16 @@ protected:
         QTest::keyClicks(path, folder);
         return f;
     }
+    // The folder `point` is a disk of its own while `mounted` holds; undone when the result goes.
+    static std::shared_ptr<void> disk_at(const QString& point, const bool& mounted)
+    {
+        platform::set_device_probe([point, &mounted](const QString& f) -> std::optional<std::uint64_t> {
+            if (!QFileInfo::exists(f))
+                return std::nullopt;
+            return mounted && (f == point || f.startsWith(point + "/")) ? 2 : 1;
+        });
+        return std::shared_ptr<void>(nullptr, [](void*) { platform::set_device_probe({}); });
+    }
     template <typename T> T* ctl(QWidget& f, const char* name)
     {
         T* c = f.findChild<T*>(QLatin1String(name));
@@ -299,12 +309,7 @@ TEST_F(ConfigFormTest, OkOnAWorkingFolderWhoseDiskIsAwayMakesNothing)
     const QString point = cfg->base + "/disk", folder = point + "/Messdaten";
     ASSERT_TRUE(testenv::writeFile(folder + "/a.WZ5", "recording"));
     bool mounted = true;
-    platform::set_device_probe([&](const QString& f) -> std::optional<std::uint64_t> {
-        if (!QFileInfo::exists(f))
-            return std::nullopt;
-        return mounted && (f == point || f.startsWith(point + "/")) ? 2 : 1;
-    });
-    const std::shared_ptr<void> restore(nullptr, [](void*) { platform::set_device_probe({}); });
+    const std::shared_ptr<void> restore = disk_at(point, mounted);
     stored_folders::remember(folder);
     ASSERT_TRUE(QDir(folder).removeRecursively());
     mounted = false;
@@ -317,6 +322,34 @@ TEST_F(ConfigFormTest, OkOnAWorkingFolderWhoseDiskIsAwayMakesNothing)
     EXPECT_EQ(TIniHandler::getInstance().ExportDir(), before);
     ASSERT_EQ(prompts->requests.size(), 1);
     EXPECT_TRUE(prompts->requests[0].text.contains(folder)) << prompts->requests[0].text.toStdString();
+}
+
+// The catalogue's folder typed in Settings lies on a disk that is away (the
+// catalogue was kept there before): OK makes nothing there, the open
+// catalogue stays the one named, and the user is told which drive is away.
+TEST_F(ConfigFormTest, OkOnACatalogueFolderWhoseDiskIsAwayMakesNothing)
+{
+    TIniHandler& ini = TIniHandler::getInstance();
+    const QString point = cfg->base + "/disk", kept = T_SQLite::database_file(point, ini.dbName());
+    ASSERT_TRUE(testenv::writeFile(kept, "catalogue"));
+    bool mounted = true;
+    const std::shared_ptr<void> restore = disk_at(point, mounted);
+    stored_folders::kept_there(kept);
+    ASSERT_TRUE(QFile::remove(kept));
+    mounted = false;
+
+    const QString before = ini.dbSQLitePath();
+    auto f = open_dialog();
+    f->selection(7);
+    prompts->pushPath(point);
+    ctl<QPushButton>(*f, "select_sqlite_btn")->click();
+    prompts->requests.clear();
+    ctl<QPushButton>(*f, "ok_btn")->click();
+    EXPECT_EQ(QDir(point).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(ini.dbSQLitePath(), before);
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.contains(kept) && prompts->requests[0].text.contains("not mounted"))
+        << prompts->requests[0].text.toStdString();
 }
 
 // A recording the user sorted by hand into a site folder of the old working

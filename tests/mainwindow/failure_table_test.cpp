@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -422,6 +423,92 @@ TEST_F(FailureTable, ALockedCatalogueDoesNotStopARead)
     auto history = T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from read_connect"));
     ASSERT_TRUE(history);
     EXPECT_EQ(history->int_field(0), 1);
+}
+
+// The catalogue lies on a disk mounted by hand (no line in the table of file
+// systems). Never seen there, it is made at the first start; away at a later
+// start, nothing is made under the bare mount point, the user is told, and a
+// read is stored as a file; with the disk back the catalogue holds that read,
+// its row and its read history. Deleted on a disk that is there, it is made
+// anew. Needs a mount namespace of the test's own.
+TEST_F(FailureTable, ACatalogueOnADiskThatIsAwayIsNotMadeAnewUnderItsMountPoint)
+{
+    const QString point = testenv::freshDir(QStringLiteral("catalogue_disk")) + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(point));
+    const auto mount = [&] {
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                           QStringLiteral("-o"), QStringLiteral("size=8m"),
+                                                           QStringLiteral("quarlo_catalogue_disk"), point}) == 0;
+    };
+    if (!testenv::mountsArePrivate() || !mount())
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute(QStringLiteral("umount"), {point}); });
+    TIniHandler::getInstance().dbSQLitePath(point);
+    const QString db = T_SQLite::database_path();
+    const QString away = QStringLiteral("lies on a drive that is not mounted");
+    const auto restart = [&] {
+        close();
+        T_SQLite::resetInstance();
+        prompts->requests.clear();
+        start();
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        w->scan_button->click();
+        ASSERT_TRUE(waitUntil([&] { return idle() && w->A_Device_Handler->device().SN() == 4242; }))
+            << status().toStdString() << asked();
+    };
+    const auto count = [&](const char* table) {
+        const auto rows =
+            T_SQLite::get_instance().run_query(QStringLiteral("select count(*) from ") + QLatin1String(table));
+        return rows ? rows->int_field(0) : -1;
+    };
+
+    // First start: the folder was never seen.
+    connectLogger();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(QFileInfo::exists(db));
+    EXPECT_FALSE(told(away)) << asked();
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 1 && idle(); })) << status().toStdString();
+    EXPECT_EQ(count("devices"), 1);
+    EXPECT_EQ(count("read_connect"), 1);
+
+    // Away at the next start.
+    close();
+    T_SQLite::resetInstance();
+    const QString keep = testenv::freshDir(QStringLiteral("catalogue_disk_kept"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), point + QStringLiteral("/."), keep}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("umount"), {point}), 0);
+    restart();
+    addRecording();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(told(away) && told(QDir::toNativeSeparators(db)) && told(QStringLiteral("quarlo_catalogue_disk")))
+        << asked();
+    readRecord();
+    ASSERT_TRUE(waitUntil([&] { return storedFiles().size() == 2 && idle(); })) << status().toStdString() << asked();
+    close();
+    T_SQLite::resetInstance();
+    EXPECT_EQ(QDir(point).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // The disk back: its catalogue takes the read made meanwhile.
+    ASSERT_TRUE(mount());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), keep + QStringLiteral("/."), point}), 0);
+    restart();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(told(away)) << asked();
+    EXPECT_TRUE(waitUntil([&] { return count("devices") == 2; })) << count("devices");
+    EXPECT_EQ(count("read_connect"), 2);
+    EXPECT_TRUE(TIniHandler::getInstance().file().readSectionValues(QStringLiteral("booked_reads")).empty());
+
+    // Deleted on a disk that is there: made anew.
+    close();
+    T_SQLite::resetInstance();
+    ASSERT_TRUE(QFile::remove(db));
+    restart();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(QFileInfo::exists(db));
+    EXPECT_FALSE(told(away)) << asked();
+    close();
+    T_SQLite::resetInstance();
 }
 
 // The disk is full when the read stores: the recording is not stored, the user

@@ -17,6 +17,7 @@
 #include "core/WorkingDirHandler.h"
 #include "core/markierungen.h"
 #include "data/measurement_list.h"
+#include "data/output_target.h"
 #include "platform/opener.h"
 #include "platform/print_engine.h"
 #include "platform/prompt.h"
@@ -49,6 +50,7 @@
 #include <QSpinBox>
 #include <QSvgGenerator>
 #include <QPainter>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextLayout>
@@ -1058,6 +1060,28 @@ TEST_F(PrintForm, PdfFolderThatCannotBeMadeStopsBeforeTheDialog)
     EXPECT_EQ(prompts->requests[0].kind, platform::PromptRequest::Kind::Message);
     EXPECT_EQ(prompts->requests[0].text, "Cannot create working directory " + blocker + "/pdf");
     EXPECT_FALSE(form->_save_dialog_active);
+}
+
+// The working folder lies on a disk mounted by hand that took an export and
+// is away now: the PDF's folder is not made under the bare mount point, and
+// the user is told the drive is not mounted. Needs a mount namespace of the test's own.
+TEST_F(PrintForm, NoPdfFolderIsMadeUnderTheMountPointOfADiskThatIsAway)
+{
+    const QString point = testenv::freshDir("pdf_disk") + "/disk";
+    ASSERT_TRUE(QDir().mkpath(point));
+    if (!testenv::mountsArePrivate() ||
+        QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "quarlo_pdf_disk", point}) != 0)
+        GTEST_SKIP() << "no mount namespace of its own here (not root?)";
+    const std::shared_ptr<void> unmount(nullptr, [&](void*) { QProcess::execute("umount", {point}); });
+    TIniHandler::getInstance().ExportDir(point + "/out");
+    ASSERT_TRUE(QDir().mkpath(point + "/out"));
+    ASSERT_TRUE(write_user_output(point + "/out/first.csv", "1;2\n"));
+    ASSERT_EQ(QProcess::execute("umount", {point}), 0);
+    form->findChild<QAction*>(QStringLiteral("create_pdf"))->trigger();
+    ASSERT_EQ(prompts->requests.size(), 1);
+    EXPECT_TRUE(prompts->requests[0].text.contains("not mounted")) << prompts->requests[0].text.toStdString();
+    EXPECT_FALSE(form->_save_dialog_active);
+    EXPECT_TRUE(QDir(point).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 // The layout window refuses, when an element is added, what its template
