@@ -1528,9 +1528,9 @@ TEST_F(WindowsRoundTrip, OpenWindowsComputeWithThePagesValuesAndHearAUnitChangeO
         // With density 998.2 on the page first: 1.2 · 10.215450 = 12.259 mWs.
         {"zero, density 998.2 then mWs", {}, Open::Zero, {{"density_ed", "998.2"}, {"new_p1", "1.2"}}, Change::Units, {},
          {{"pressure_combo", "mWs"}}, {{"new_p1", "12.259"}}, {}, {}, 1.2f},
-        // 12.5 mWs typed at g 9.80665 is 1.2503479 bar; at g 9.81 that is 12.496 mWs.
+        // 12.5 mWs typed is a height of water, as on the page: at g 9.81 it stays 12.5 mWs, 1.250775 bar.
         {"zero in mWs, g 9.81", {{"pressure_combo", "mWs"}}, Open::Zero, {{"new_p1", "12.5"}}, Change::Gravity, {"gravity_ed", "9.81"}, {},
-         {{"new_p1", "12.496"}}, {}, {}, 1.2503479f},
+         {{"new_p1", "12.5"}}, {}, {}, 1.250775f},
         // A reference typed, then the length unit changed: it keeps its length. Density 998.2, B 13.5 m,
         // 1 bar: h = 100000 / (998.2 · 9.80665) = 10.215550 m; offset 0.25 + 3.0 − (13.5 − 10.215550 + 0.25)
         // = −0.284450 m, shown −0.284 m or −28.4 cm, written −0.284 m (BE 91 68 73).
