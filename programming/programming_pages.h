@@ -116,6 +116,8 @@ public:
     void show_sync_clock();
     // The logger's clock is off the PC clock: the next write sets it.
     void show_clock_off();
+    // The set-up's clock setting, as the user or the wizard leaves it.
+    void set_sync_clock(bool on);
     void show_fixed_interval();
     void show_record_start_time();
     void show_event_logging();
@@ -339,6 +341,8 @@ private:
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // The pages filled from the device model's configuration, as a loaded file fills them.
     void show_device_configuration();
+    // The same with the manual start and its delay, which no configuration carries, as given.
+    void show_setup_with_manual_start(bool manual, bool delay_active, std::uint32_t delay);
     // The pages' set-up as it is kept and compared: packed, and beside it, as the pages hold it,
     // what no logger can take (the write refuses it; it stays as typed). The packing holds a
     // value it can take in the place of each.
@@ -351,6 +355,10 @@ private:
         // The name and comment typed on the pages: only these go with the set-up to another logger.
         bool identity_typed = false;
         bool comment_typed = false;
+        // The manual start and its delay, which no configuration file carries.
+        bool manual_start = false;
+        bool manual_delay_active = false;
+        std::uint16_t manual_delay = 0;
         bool operator==(const T_Held_Setup&) const = default;
     };
     // The set-up packed on `base`, knowing which of its texts the user typed over the base's own.
@@ -363,8 +371,8 @@ private:
         int start_mode = 0;
         QDate start_date;
         QTime start_time;
-        unsigned setup_taken = 0;
-        bool sync_clock = false; // the clock box, which no configuration carries (a red clock ticks it)
+        QString logger; // whose set-up they were: another logger's table of contents replaces them
+        bool sync_clock = false; // the clock setting, which no configuration carries (a red clock ticks it)
     };
     std::optional<T_Held_Pages> f_held_pages;
     bool f_keep_unwritten = false;
@@ -382,6 +390,10 @@ private:
     void take_shown_setup(const QString& logger);
     // The kept set-up shown over the logger's own.
     void show_kept_setup(const T_Held_Setup& setup);
+    // What a table of contents shows on the pages; take_table_of_contents adds the wizard's copy.
+    void show_contents_setup(bool setup_asked);
+    // The logger at the port was found with its clock off since its last table of contents.
+    bool f_clock_off = false;
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);
     // A control's signal runs fn guarded.

@@ -1949,3 +1949,255 @@ TEST_F(LocaleRoad, SettingsOkInTheWizardKeepsItsMemoryChoiceAndEventType)
     EXPECT_EQ(got.parameters.at(1).back()[0], bus::memEndless);
     EXPECT_EQ(got.parameters.at(7).back()[1], 4) << hex(got.parameters.at(7).back());
 }
+
+// ---- what comes between a read and a write -------------------------------------
+
+namespace {
+
+// What the user changes on the pages after the read, and what comes before the next write.
+enum class Edit { Delay5, UntickManual };
+enum class Between {
+    Nothing, LoadFile, F2, SettingsOk, PlugEmpty, Reseat,
+    PlugAnother, WizardBack, WizardCancel, WizardPlugCancel, WizardPullCancel
+};
+struct BetweenCase {
+    const char* name;
+    Edit edit;
+    Between between;
+};
+
+class BetweenReadAndWrite : public WizardRoad, public ::testing::WithParamInterface<BetweenCase> {
+protected:
+    static std::uint32_t wallClock() { return loggerTime(QDate::currentDate(), QTime::currentTime()); }
+    // A group 6 logger with manual start after 10 min, linear memory, a level set-up (B 13.25 m, offset
+    // 0.05 m, density 1012.5) and its clock an hour ahead.
+    static void heldByHand(quarlo_sim::SimLogger& s)
+    {
+        holdLevelLinear(s);
+        s.state().parameters[5] = word(60, 600);
+        putBytes(s, 107, {2, 0, 0, 0});
+        s.setLoggerTime(wallClock() + 3600);
+    }
+    // Another port comes: another logger, or an adapter with nothing behind it.
+    void plug(bool empty)
+    {
+        if (paths.isEmpty())
+            paths << QString::fromStdString(sim->path());
+        auto other = std::make_unique<quarlo_sim::Simulator>();
+        std::string error;
+        ASSERT_TRUE(other->start(&error)) << error;
+        other->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().serial = 5151;
+            s.state().group = 5;
+            s.memory().format({2, 41, 2});
+            return 0;
+        });
+        if (empty)
+            other->setSilentFrom(1);
+        log.clear();
+        list_sim_port(other->path());
+        others.push_back(std::move(other));
+        settle();
+    }
+    // The last port plugged goes.
+    void pull()
+    {
+        log.clear();
+        others.pop_back();
+        paths.removeLast();
+        ports.pop_back();
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return int(w->f_Port_List.size()) == int(paths.size()); }));
+        settle();
+    }
+    // The logger's own cable out and in again.
+    void reseat()
+    {
+        if (paths.isEmpty())
+            paths << QString::fromStdString(sim->path());
+        const QString own = paths.takeFirst();
+        const auto port = ports.front();
+        ports.erase(ports.begin());
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return w->f_Port_List.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        log.clear();
+        paths.prepend(own);
+        ports.insert(ports.begin(), port);
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        settle();
+    }
+    // The window has met the port change and done what it does for it by itself.
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("port device")); })) << status().toStdString();
+        QTest::qWait(300);
+        ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
+        QApplication::processEvents();
+    }
+    // The wizard's programming steps up to the interval step, endless memory chosen there.
+    void wizardToStep4(const std::function<void()>& afterFirst = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(programmingTile());
+        click("wiz_next_btn1");
+        if (afterFirst)
+            ASSERT_NO_FATAL_FAILURE(afterFirst());
+        ASSERT_EQ(w->mainPageControl->currentWidget(), w->wizard_tab);
+        for (const char* b : {"wiz_next_btn2", "wiz_next_btn3"})
+            click(b);
+        tick("wiz_mem_endless", true);
+    }
+    void cancelWizardWrite()
+    {
+        prompts->pushResult(platform::mrCancel);
+        click("wiz_write_btn4");
+        ASSERT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+    }
+    std::vector<std::unique_ptr<quarlo_sim::Simulator>> others;
+};
+
+// Between a logger's table of contents and the next write from the pages, whatever the user does or
+// the program meets, the logger gets the set-up the pages show: its clock set (it was an hour off),
+// linear memory, its level set-up, no event logging, the manual start as the user left it, its name.
+TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
+{
+    const BetweenCase& c = GetParam();
+    connectLogger({6, 0x0007, heldByHand});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
+    const QString identity = pages().dev_id_ed->text();
+    // A file saved from this logger on an earlier day, with the clock setting ticked.
+    const QString file = cfg->base + QStringLiteral("/earlier.XML");
+    if (c.between == Between::LoadFile) {
+        prompts->pushPath(file);
+        press("SaveConfiguration1");
+        T_Device_Configuration saved;
+        wz5::read_config_file(file, saved, 998.2);
+        EXPECT_EQ(saved.RecordStartTime, 0u) << "an immediate start is saved as immediate";
+    }
+    if (c.between == Between::PlugEmpty || c.between == Between::WizardPullCancel)
+        ASSERT_NO_FATAL_FAILURE(plug(true));
+
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    w->dev_page_control->setCurrentWidget(pages().simple_tab);
+    if (c.edit == Edit::UntickManual) {
+        QTest::mouseClick(find<QCheckBox>("hand_start_check_simple_logging"), Qt::LeftButton);
+        ASSERT_FALSE(find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
+    } else {
+        auto* delay = find<QTimeEdit>("hand_start_delay_simple_logging");
+        ASSERT_TRUE(delay->isVisible());
+        const testenv::RealKeys keys;
+        keys.clickField(delay, 0);
+        keys.type(delay, QStringLiteral("00:05:00"));
+        QTest::keyClick(delay, Qt::Key_Tab);
+        ASSERT_EQ(delay->time(), QTime(0, 5));
+    }
+
+    switch (c.between) {
+    case Between::Nothing: break;
+    case Between::LoadFile:
+        prompts->pushPath(file);
+        press("LoadConfiguration1");
+        break;
+    case Between::F2:
+        // Keep the set-up on the pages? Yes.
+        prompts->pushResult(platform::mrYes);
+        sim->clearRequests();
+        w->Refreshtableofcontent1->trigger();
+        ASSERT_TRUE(waitUntil([&] { return idle() && !sim->requests().empty(); })) << status().toStdString();
+        break;
+    case Between::SettingsOk:
+        testenv::onNextModal([](QWidget* settings) {
+            if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
+                ok->click();
+        });
+        press("General1");
+        break;
+    case Between::PlugAnother: ASSERT_NO_FATAL_FAILURE(plug(false)); break;
+    case Between::PlugEmpty: ASSERT_NO_FATAL_FAILURE(pull()); break;
+    case Between::Reseat: ASSERT_NO_FATAL_FAILURE(reseat()); break;
+    case Between::WizardBack:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4());
+        click("wiz_advanced_btn");
+        tick("wiz_enable_and_cfg_WL_check", false);
+        tick("wiz_enable_and_cfg_event_check", true);
+        click("wiz_next_btn5");
+        QTest::mouseClick(find<QLabel>("wiz_back_img"), Qt::LeftButton);
+        break;
+    case Between::WizardCancel:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4());
+        ASSERT_NO_FATAL_FAILURE(cancelWizardWrite());
+        break;
+    case Between::WizardPlugCancel:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4([&] { plug(false); }));
+        ASSERT_NO_FATAL_FAILURE(cancelWizardWrite());
+        break;
+    case Between::WizardPullCancel:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4([&] { pull(); }));
+        ASSERT_NO_FATAL_FAILURE(cancelWizardWrite());
+        break;
+    }
+    ASSERT_EQ(w->A_Device_Handler->device().SN(), 4242);
+
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    sim->clearRequests();
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    EXPECT_TRUE(hasRow(QStringLiteral("Device clock is set to the PC clock"), QString()));
+    const auto clock = sim->withLogger([](quarlo_sim::SimLogger& s) { return std::int64_t(s.loggerTime()); });
+    EXPECT_LE(std::abs(clock - std::int64_t(wallClock())), 10) << "clock";
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(0) && got.parameters.count(1) && got.parameters.count(5) && got.parameters.count(7));
+    EXPECT_EQ(got.parameters.at(1).back()[0], bus::memLinear);
+    EXPECT_EQ(hex(got.parameters.at(7).back()), hex(word(1))) << "fixed interval, no event logging";
+    EXPECT_EQ(got.coefficients.at(100), waterMark);
+    EXPECT_EQ(got.coefficients.at(102), single(13.25f));
+    EXPECT_EQ(got.coefficients.at(104), single(0.05f));
+    EXPECT_EQ(got.coefficients.at(105), single(1012.5f));
+    const bool manual = c.edit == Edit::Delay5;
+    EXPECT_EQ(got.coefficients.at(107), manual ? (Bytes4{2, 0, 0, 0}) : Bytes4{}) << "manual start";
+    if (manual)
+        EXPECT_EQ(hex(got.parameters.at(5).back()), hex(word(60, 300))) << "delay";
+    EXPECT_EQ(got.parameters.at(0).back()[0] == 3, manual) << "armed for a hand start";
+    EXPECT_EQ(pages().dev_id_ed->text(), identity);
+}
+
+const BetweenCase betweenCases[] = {
+    {"Nothing_Delay", Edit::Delay5, Between::Nothing},
+    {"Nothing_Untick", Edit::UntickManual, Between::Nothing},
+    {"FileLoaded_Delay", Edit::Delay5, Between::LoadFile},
+    {"FileLoaded_Untick", Edit::UntickManual, Between::LoadFile},
+    {"F2_Delay", Edit::Delay5, Between::F2},
+    {"F2_Untick", Edit::UntickManual, Between::F2},
+    {"SettingsOk_Delay", Edit::Delay5, Between::SettingsOk},
+    {"AnotherLoggerPlugged_Delay", Edit::Delay5, Between::PlugAnother},
+    {"EmptyAdapterPulled_Untick", Edit::UntickManual, Between::PlugEmpty},
+    {"CableReseated_Delay", Edit::Delay5, Between::Reseat},
+    {"WizardLeftByThePicture_Untick", Edit::UntickManual, Between::WizardBack},
+    {"WizardWriteCancelled_Delay", Edit::Delay5, Between::WizardCancel},
+    {"WizardWriteCancelled_Untick", Edit::UntickManual, Between::WizardCancel},
+    {"WizardCancelledAfterALoggerPlugged_Delay", Edit::Delay5, Between::WizardPlugCancel},
+    {"WizardCancelledAfterAnAdapterPulled_Untick", Edit::UntickManual, Between::WizardPullCancel},
+};
+INSTANTIATE_TEST_SUITE_P(Roads, BetweenReadAndWrite, ::testing::ValuesIn(betweenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A configuration file chosen before any logger was read is not taken for a logger of no kind: the
+// user is told to read the logger first, and the pages stay as they were.
+TEST_F(RoundTrip, AConfigurationLoadedBeforeAnyLoggerIsReadAsksForTheLoggerFirst)
+{
+    sim = std::make_unique<quarlo_sim::Simulator>();
+    std::string error;
+    ASSERT_TRUE(sim->start(&error)) << error;
+    startWithPort(QString::fromStdString(sim->path()));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    prompts->requests.clear();
+    press("LoadConfiguration1");
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests.back().text.contains(QStringLiteral("No device has been read yet")))
+        << prompts->requests.back().text.toStdString();
+    EXPECT_FALSE(prompts->requests.back().text.contains(QStringLiteral("class 0 group 0")));
+}
+
+} // namespace
