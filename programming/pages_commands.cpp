@@ -587,6 +587,7 @@ std::optional<TProgramming_Pages::T_Held_Setup> TProgramming_Pages::held_setup(c
     held.packed = texts.packed;
     held.identity_typed = texts.identity_typed;
     held.comment_typed = texts.comment_typed;
+    held.sync_clock = texts.sync_clock;
     held.manual_start = texts.manual_start;
     held.manual_delay_active = texts.manual_delay_active;
     held.manual_delay = texts.manual_delay;
@@ -597,6 +598,7 @@ TProgramming_Pages::T_Held_Setup TProgramming_Pages::held_of(const T_Device& bas
 {
     T_Held_Setup held{configuration_of(packed)};
     held.identity_typed = packed.Identity() != base.Identity();
+    held.sync_clock = packed.syncClock;
     held.manual_start = packed.manual_start_active();
     held.manual_delay_active = packed.manual_start_delay_active;
     held.manual_delay = packed.manual_start_delay;
@@ -737,6 +739,7 @@ void TProgramming_Pages::show_kept_setup(const T_Held_Setup& setup)
     kept.SN = own.SN;
     if (apply_loaded_configuration(kept, device()))
         return;
+    f_setup->syncClock = setup.sync_clock;
     show_setup_with_manual_start(setup.manual_start, setup.manual_delay_active, setup.manual_delay);
     // Then what the packing could not carry, as it stood on the pages.
     const auto show_text = [this](TPageValue value, const QString& text) {

@@ -168,7 +168,8 @@ public:
     const T_Device& setup() const { return *f_setup; }
     // Another window puts its answers on the pages (the wizard): what they hold now is kept, and
     // shown again when those answers are not written (left, refused or cancelled at the confirmation).
-    // A write that runs drops what was kept, as does a table of contents taken meanwhile.
+    // A write that runs drops what was kept; another logger's table of contents meanwhile replaces it
+    // with what it showed, while the same logger's (a refresh, a scan for a port) keeps it.
     void hold_pages();
     void restore_held_pages();
     bool holds_pages() const { return f_held_pages.has_value(); }
@@ -355,7 +356,8 @@ private:
         // The name and comment typed on the pages: only these go with the set-up to another logger.
         bool identity_typed = false;
         bool comment_typed = false;
-        // The manual start and its delay, which no configuration file carries.
+        // The manual start, its delay and the clock setting, which no configuration file carries.
+        bool sync_clock = false;
         bool manual_start = false;
         bool manual_delay_active = false;
         std::uint16_t manual_delay = 0;

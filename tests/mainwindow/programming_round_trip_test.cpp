@@ -2035,6 +2035,15 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
         QApplication::processEvents();
     }
+    // F2, answering whether the pages keep the set-up not written.
+    void f2(int keep)
+    {
+        prompts->pushResult(keep);
+        sim->clearRequests();
+        w->Refreshtableofcontent1->trigger();
+        ASSERT_TRUE(waitUntil([&] { return idle() && !sim->requests().empty(); })) << status().toStdString();
+        QApplication::processEvents();
+    }
     // The wizard's programming steps up to the interval step, endless memory chosen there.
     void wizardToStep4(const std::function<void()>& afterFirst = nullptr)
     {
@@ -2066,14 +2075,24 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
     const QString identity = pages().dev_id_ed->text();
-    // A file saved from this logger on an earlier day, with the clock setting ticked.
+    // A file saved from this logger on an earlier day, its clock setting unticked then; the next read
+    // finds the clock off again and ticks it.
     const QString file = cfg->base + QStringLiteral("/earlier.XML");
     if (c.between == Between::LoadFile) {
-        prompts->pushPath(file);
+        // Saved while the clock setting is ticked, the immediate start stays immediate.
+        const QString ticked = cfg->base + QStringLiteral("/ticked.XML");
+        prompts->pushPath(ticked);
         press("SaveConfiguration1");
         T_Device_Configuration saved;
-        wz5::read_config_file(file, saved, 998.2);
+        wz5::read_config_file(ticked, saved, 998.2);
         EXPECT_EQ(saved.RecordStartTime, 0u) << "an immediate start is saved as immediate";
+        QTest::mouseClick(find<QCheckBox>("synch_clock_check"), Qt::LeftButton);
+        ASSERT_FALSE(find<QCheckBox>("synch_clock_check")->isChecked());
+        prompts->pushPath(file);
+        press("SaveConfiguration1");
+        // F2; the pages show the logger's set-up again.
+        ASSERT_NO_FATAL_FAILURE(f2(platform::mrNo));
+        ASSERT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
     }
     if (c.between == Between::PlugEmpty || c.between == Between::WizardPullCancel)
         ASSERT_NO_FATAL_FAILURE(plug(true));
@@ -2101,10 +2120,7 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
         break;
     case Between::F2:
         // Keep the set-up on the pages? Yes.
-        prompts->pushResult(platform::mrYes);
-        sim->clearRequests();
-        w->Refreshtableofcontent1->trigger();
-        ASSERT_TRUE(waitUntil([&] { return idle() && !sim->requests().empty(); })) << status().toStdString();
+        ASSERT_NO_FATAL_FAILURE(f2(platform::mrYes));
         break;
     case Between::SettingsOk:
         testenv::onNextModal([](QWidget* settings) {
