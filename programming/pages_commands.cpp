@@ -674,6 +674,9 @@ void TProgramming_Pages::show_contents_setup(bool setup_asked)
     f_unwritten.reset();
     f_keep_unwritten = false;
     const bool same = key == f_shown_logger;
+    // A read the user asked for, or another logger, earns the clock's tick again.
+    if (!same || setup_asked)
+        f_clock_unticked_for.clear();
 
     refresh_from_device();
     apply_device_logging_options();

@@ -177,6 +177,9 @@ void TProgramming_Pages::show_sync_clock()
 void TProgramming_Pages::show_clock_off()
 {
     f_clock_off = true;
+    // The tick is given once per reading: the user's untick stands until the logger is read on request.
+    if (!f_clock_unticked_for.isEmpty() && f_clock_unticked_for == f_shown_logger)
+        return;
     // Pages held while the wizard runs come back with the tick: a cancelled wizard write keeps it.
     if (f_held_pages)
         f_held_pages->sync_clock = true;
@@ -187,6 +190,12 @@ void TProgramming_Pages::show_clock_off()
     // The program's tick is no set-up of the user's: a later table of contents asks nothing for it.
     if (own)
         f_shown_setup = held_setup(*f_shown_base);
+}
+
+void TProgramming_Pages::user_sync_clock(bool on)
+{
+    f_setup->syncClock = on;
+    f_clock_unticked_for = on ? QString() : f_shown_logger;
 }
 
 void TProgramming_Pages::set_sync_clock(bool on)

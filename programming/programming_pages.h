@@ -118,6 +118,8 @@ public:
     void show_clock_off();
     // The set-up's clock setting, as the user or the wizard leaves it.
     void set_sync_clock(bool on);
+    // The user ticks or unticks the clock setting on the pages.
+    void user_sync_clock(bool on);
     void show_fixed_interval();
     void show_record_start_time();
     void show_event_logging();
@@ -396,6 +398,8 @@ private:
     void show_contents_setup(bool setup_asked);
     // The logger at the port was found with its clock off since its last table of contents.
     bool f_clock_off = false;
+    // The logger whose clock tick the user took away in this reading of it.
+    QString f_clock_unticked_for;
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);
     // A control's signal runs fn guarded.

@@ -1955,15 +1955,16 @@ TEST_F(LocaleRoad, SettingsOkInTheWizardKeepsItsMemoryChoiceAndEventType)
 namespace {
 
 // What the user changes on the pages after the read, and what comes before the next write.
-enum class Edit { Delay5, UntickManual };
+enum class Edit { Delay5, UntickManual, UntickClock };
 enum class Between {
-    Nothing, LoadFile, F2, SettingsOk, PlugEmpty, Reseat,
+    Nothing, LoadFile, LoadOlderFile, F2, F2No, SettingsOk, PlugEmpty, Reseat,
     PlugAnother, WizardBack, WizardCancel, WizardPlugCancel, WizardPullCancel
 };
 struct BetweenCase {
     const char* name;
     Edit edit;
     Between between;
+    bool fromWizard = false; // the next write is the wizard's, its steps left as they show
 };
 
 class BetweenReadAndWrite : public WizardRoad, public ::testing::WithParamInterface<BetweenCase> {
@@ -2078,7 +2079,7 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
     // A file saved from this logger on an earlier day, its clock setting unticked then; the next read
     // finds the clock off again and ticks it.
     const QString file = cfg->base + QStringLiteral("/earlier.XML");
-    if (c.between == Between::LoadFile) {
+    if (c.between == Between::LoadFile || c.between == Between::LoadOlderFile) {
         // Saved while the clock setting is ticked, the immediate start stays immediate.
         const QString ticked = cfg->base + QStringLiteral("/ticked.XML");
         prompts->pushPath(ticked);
@@ -2094,12 +2095,22 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
         ASSERT_NO_FATAL_FAILURE(f2(platform::mrNo));
         ASSERT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
     }
+    if (c.between == Between::LoadOlderFile) {
+        // The older program saved the moment of saving as a fixed start: a day in the past now.
+        T_Device_Configuration older;
+        wz5::read_config_file(file, older, 998.2);
+        older.RecordStartTime = loggerTime(QDate::currentDate().addDays(-20), QTime(9, 30));
+        wz5::write_config_file(file, older, channelNames());
+    }
     if (c.between == Between::PlugEmpty || c.between == Between::WizardPullCancel)
         ASSERT_NO_FATAL_FAILURE(plug(true));
 
     w->mainPageControl->setCurrentWidget(w->write_Tab);
     w->dev_page_control->setCurrentWidget(pages().simple_tab);
-    if (c.edit == Edit::UntickManual) {
+    if (c.edit == Edit::UntickClock) {
+        QTest::mouseClick(find<QCheckBox>("synch_clock_check"), Qt::LeftButton);
+        ASSERT_FALSE(find<QCheckBox>("synch_clock_check")->isChecked());
+    } else if (c.edit == Edit::UntickManual) {
         QTest::mouseClick(find<QCheckBox>("hand_start_check_simple_logging"), Qt::LeftButton);
         ASSERT_FALSE(find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
     } else {
@@ -2115,6 +2126,7 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
     switch (c.between) {
     case Between::Nothing: break;
     case Between::LoadFile:
+    case Between::LoadOlderFile:
         prompts->pushPath(file);
         press("LoadConfiguration1");
         break;
@@ -2122,6 +2134,7 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
         // Keep the set-up on the pages? Yes.
         ASSERT_NO_FATAL_FAILURE(f2(platform::mrYes));
         break;
+    case Between::F2No: ASSERT_NO_FATAL_FAILURE(f2(platform::mrNo)); break;
     case Between::SettingsOk:
         testenv::onNextModal([](QWidget* settings) {
             if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
@@ -2155,26 +2168,47 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
     }
     ASSERT_EQ(w->A_Device_Handler->device().SN(), 4242);
 
-    w->mainPageControl->setCurrentWidget(w->write_Tab);
-    sim->clearRequests();
-    confirmNextWrite();
-    press("write_2_btn");
+    // The user's own untick stands through scans nobody asked for; F2 ticks the red clock again.
+    const bool clockSet = c.edit != Edit::UntickClock || c.between == Between::F2;
+    if (c.fromWizard) {
+        ASSERT_NO_FATAL_FAILURE(programmingTile());
+        for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+            click(b);
+        ASSERT_TRUE(find<QRadioButton>("wiz_mem_linear")->isChecked());
+        sim->clearRequests();
+        confirmNextWrite();
+        click("wiz_write_btn4");
+    } else {
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        sim->clearRequests();
+        confirmNextWrite();
+        press("write_2_btn");
+    }
     ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
-    EXPECT_TRUE(hasRow(QStringLiteral("Device clock is set to the PC clock"), QString()));
+    EXPECT_TRUE(hasRow(clockSet ? QStringLiteral("Device clock is set to the PC clock")
+                                : QStringLiteral("Device clock is off and is NOT set"),
+                       QString()));
     const auto clock = sim->withLogger([](quarlo_sim::SimLogger& s) { return std::int64_t(s.loggerTime()); });
-    EXPECT_LE(std::abs(clock - std::int64_t(wallClock())), 10) << "clock";
+    EXPECT_LE(std::abs(clock - std::int64_t(wallClock()) - (clockSet ? 0 : 3600)), 10) << "clock";
     const Received got = received();
     ASSERT_TRUE(got.parameters.count(0) && got.parameters.count(1) && got.parameters.count(5) && got.parameters.count(7));
     EXPECT_EQ(got.parameters.at(1).back()[0], bus::memLinear);
     EXPECT_EQ(hex(got.parameters.at(7).back()), hex(word(1))) << "fixed interval, no event logging";
-    EXPECT_EQ(got.coefficients.at(100), waterMark);
-    EXPECT_EQ(got.coefficients.at(102), single(13.25f));
-    EXPECT_EQ(got.coefficients.at(104), single(0.05f));
-    EXPECT_EQ(got.coefficients.at(105), single(1012.5f));
-    const bool manual = c.edit == Edit::Delay5;
+    // The wizard's write from its interval step is interval logging only: no level set-up.
+    const bool level = !c.fromWizard;
+    EXPECT_EQ(got.coefficients.at(100), level ? waterMark : Bytes4{});
+    EXPECT_EQ(got.coefficients.at(102), level ? single(13.25f) : Bytes4{});
+    EXPECT_EQ(got.coefficients.at(104), level ? single(0.05f) : Bytes4{});
+    EXPECT_EQ(got.coefficients.at(105), level ? single(1012.5f) : Bytes4{});
+    // F2 answered "No" shows the logger's own set-up again.
+    const bool own = c.between == Between::F2No;
+    const bool manual = c.edit != Edit::UntickManual || own;
     EXPECT_EQ(got.coefficients.at(107), manual ? (Bytes4{2, 0, 0, 0}) : Bytes4{}) << "manual start";
     if (manual)
-        EXPECT_EQ(hex(got.parameters.at(5).back()), hex(word(60, 300))) << "delay";
+        EXPECT_EQ(hex(got.parameters.at(5).back()), hex(word(60, c.edit == Edit::Delay5 && !own ? 300 : 600)))
+            << "delay";
+    if (c.between == Between::LoadOlderFile)
+        EXPECT_TRUE(hasRow(QStringLiteral("StartTime is in the past !"), QString())) << "the user is told";
     EXPECT_EQ(got.parameters.at(0).back()[0] == 3, manual) << "armed for a hand start";
     EXPECT_EQ(pages().dev_id_ed->text(), identity);
 }
@@ -2186,6 +2220,9 @@ const BetweenCase betweenCases[] = {
     {"FileLoaded_Untick", Edit::UntickManual, Between::LoadFile},
     {"F2_Delay", Edit::Delay5, Between::F2},
     {"F2_Untick", Edit::UntickManual, Between::F2},
+    {"F2AnsweredNo_Delay", Edit::Delay5, Between::F2No},
+    {"F2AnsweredNo_Untick", Edit::UntickManual, Between::F2No},
+    {"OlderFileWithAPastStartLoaded_Untick", Edit::UntickManual, Between::LoadOlderFile},
     {"SettingsOk_Delay", Edit::Delay5, Between::SettingsOk},
     {"AnotherLoggerPlugged_Delay", Edit::Delay5, Between::PlugAnother},
     {"EmptyAdapterPulled_Untick", Edit::UntickManual, Between::PlugEmpty},
@@ -2195,6 +2232,14 @@ const BetweenCase betweenCases[] = {
     {"WizardWriteCancelled_Untick", Edit::UntickManual, Between::WizardCancel},
     {"WizardCancelledAfterALoggerPlugged_Delay", Edit::Delay5, Between::WizardPlugCancel},
     {"WizardCancelledAfterAnAdapterPulled_Untick", Edit::UntickManual, Between::WizardPullCancel},
+    {"ClockUnticked_CableReseated", Edit::UntickClock, Between::Reseat},
+    {"ClockUnticked_AnotherLoggerPlugged", Edit::UntickClock, Between::PlugAnother},
+    {"ClockUnticked_F2", Edit::UntickClock, Between::F2},
+    {"WizardWrites_Nothing_Delay", Edit::Delay5, Between::Nothing, true},
+    {"WizardWrites_FileLoaded_Untick", Edit::UntickManual, Between::LoadFile, true},
+    {"WizardWrites_F2_Delay", Edit::Delay5, Between::F2, true},
+    {"WizardWrites_CableReseated_Untick", Edit::UntickManual, Between::Reseat, true},
+    {"WizardWrites_AfterItsWriteCancelledAndALoggerPlugged_Delay", Edit::Delay5, Between::WizardPlugCancel, true},
 };
 INSTANTIATE_TEST_SUITE_P(Roads, BetweenReadAndWrite, ::testing::ValuesIn(betweenCases),
                          [](const auto& info) { return std::string(info.param.name); });
