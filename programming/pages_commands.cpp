@@ -647,8 +647,11 @@ void TProgramming_Pages::note_setup_before_contents()
         f_before_contents = unwritten_now();
 }
 
-void TProgramming_Pages::take_table_of_contents(bool setup_asked)
+void TProgramming_Pages::take_table_of_contents(bool setup_asked, bool read_asked)
 {
+    // A read the user asked for, or another logger, earns the clock's tick again.
+    if (read_asked || logger_key(f_host.device_handler().device()) != f_shown_logger)
+        f_clock_unticked_for.clear();
     show_contents_setup(setup_asked);
     // The wizard's copy is of the logger it began with: another logger's contents replace it with
     // what they showed, whatever the steps changed before.
@@ -674,9 +677,6 @@ void TProgramming_Pages::show_contents_setup(bool setup_asked)
     f_unwritten.reset();
     f_keep_unwritten = false;
     const bool same = key == f_shown_logger;
-    // A read the user asked for, or another logger, earns the clock's tick again.
-    if (!same || setup_asked)
-        f_clock_unticked_for.clear();
 
     refresh_from_device();
     apply_device_logging_options();

@@ -152,7 +152,8 @@ public:
     // After a table of contents: the pages show the logger's set-up, or keep one typed or loaded
     // and not written. The same logger keeps it unless the user refreshed (`setup_asked`); then,
     // and for another logger of the same kind, the user chooses; another kind drops it with a word.
-    void take_table_of_contents(bool setup_asked);
+    // A read the user asked for (`read_asked`) may tick the clock setting again that the user unticked.
+    void take_table_of_contents(bool setup_asked, bool read_asked);
     // The pages hold a set-up typed or loaded since they last showed the logger's.
     bool holds_unwritten_setup() const;
     // A table of contents has come, before the window rebuilds anything for its logger: what the

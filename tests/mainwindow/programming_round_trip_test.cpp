@@ -2057,6 +2057,17 @@ protected:
             click(b);
         tick("wiz_mem_endless", true);
     }
+    // The manual start's delay typed as 5 minutes on the simple logging page.
+    void typeDelay5()
+    {
+        auto* delay = find<QTimeEdit>("hand_start_delay_simple_logging");
+        ASSERT_TRUE(delay->isVisible());
+        const testenv::RealKeys keys;
+        keys.clickField(delay, 0);
+        keys.type(delay, QStringLiteral("00:05:00"));
+        QTest::keyClick(delay, Qt::Key_Tab);
+        ASSERT_EQ(delay->time(), QTime(0, 5));
+    }
     void cancelWizardWrite()
     {
         prompts->pushResult(platform::mrCancel);
@@ -2114,13 +2125,7 @@ TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
         QTest::mouseClick(find<QCheckBox>("hand_start_check_simple_logging"), Qt::LeftButton);
         ASSERT_FALSE(find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
     } else {
-        auto* delay = find<QTimeEdit>("hand_start_delay_simple_logging");
-        ASSERT_TRUE(delay->isVisible());
-        const testenv::RealKeys keys;
-        keys.clickField(delay, 0);
-        keys.type(delay, QStringLiteral("00:05:00"));
-        QTest::keyClick(delay, Qt::Key_Tab);
-        ASSERT_EQ(delay->time(), QTime(0, 5));
+        ASSERT_NO_FATAL_FAILURE(typeDelay5());
     }
 
     switch (c.between) {
@@ -2243,6 +2248,59 @@ const BetweenCase betweenCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Roads, BetweenReadAndWrite, ::testing::ValuesIn(betweenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class RoadsToAnotherKind : public BetweenReadAndWrite {};
+
+// A group 6 logger's manual start, its delay typed, then another logger of group 8 (no manual start)
+// read at the same port: the user is told the set-up is not kept, and the group 8 logger gets no hand start.
+TEST_F(RoadsToAnotherKind, AGroup8LoggerAfterAGroup6OneGetsNoHandStart)
+{
+    connectLogger({6, 0x0007, heldByHand});
+    ASSERT_FALSE(HasFatalFailure());
+    w->dev_page_control->setCurrentWidget(pages().simple_tab);
+    ASSERT_NO_FATAL_FAILURE(typeDelay5());
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().group = 8;
+        s.state().serial = 4343;
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(f2(platform::mrYes));
+    ASSERT_EQ(w->A_Device_Handler->device().SN(), 4343);
+    EXPECT_FALSE(find<QCheckBox>("hand_start_check_simple_logging")->isVisible());
+    sim->clearRequests();
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    EXPECT_FALSE(hasRow(QStringLiteral("Manual Start"), QString()));
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(0));
+    EXPECT_NE(got.parameters.at(0).back()[0], 3) << "armed for a hand start";
+    EXPECT_FALSE(got.coefficients.count(107) && got.coefficients.at(107) != Bytes4{}) << "manual start";
+}
+
+// The wizard begun for one logger, another logger then found by itself at the same port: before the
+// wizard's write reaches it, the user is told which logger is at the port now.
+TEST_F(RoadsToAnotherKind, TheWizardsWriteToAnotherLoggerAtThePortIsToldFirst)
+{
+    connectLogger({6, 0x0007, heldByHand});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(wizardToStep4([&] {
+        sim->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().serial = 4343;
+            return 0;
+        });
+        reseat();
+    }));
+    ASSERT_EQ(w->A_Device_Handler->device().SN(), 4343);
+    sim->clearRequests();
+    confirmNextWrite();
+    click("wiz_write_btn4");
+    ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
+    QStringList told;
+    for (const auto& r : prompts->requests)
+        told << r.text;
+    EXPECT_TRUE(told.join(QLatin1Char('|')).contains(QStringLiteral("SN 4343"))) << told.join(QLatin1Char('|')).toStdString();
+}
 
 // A configuration file chosen before any logger was read is not taken for a logger of no kind: the
 // user is told to read the logger first, and the pages stay as they were.
