@@ -1174,6 +1174,7 @@ void Tmain_Form::guarded(const char* what, const std::function<void()>& f)
 
 void Tmain_Form::scan_ports_asked()
 {
+    f_scan_asked = true;
     try {
         scan_ports();
     } catch (const std::exception& e) {

@@ -284,6 +284,8 @@ public:
     // for the programming pages too; they ask before it replaces one not written.
     void refresh_table_of_contents();
     bool contents_show_setup() const { return f_contents_show_setup; }
+    // The table of contents being taken was asked for by the user (a scan, a refresh, a read first).
+    bool contents_by_user() const { return f_contents_by_user; }
     void fill_record_overviews();
     void reset_programming_pages();
     void read_btnClick();
@@ -612,6 +614,8 @@ private:
     bool f_exchange_is_contents = false; // ... and it is the table of contents
     bool f_contents_asked = false;       // the user asked for this table of contents (F3, or a read first)
     bool f_contents_show_setup = false;  // ... as "refresh": the pages may take the logger's set-up
+    bool f_scan_asked = false;           // the user asked for the scan running
+    bool f_contents_by_user = false;     // the table of contents being taken was asked for by the user
     QString f_contents_expected;         // ... and the logger_key he expects it of
     std::function<void()> f_after_contents; // a command that waits for the table of contents of the same logger
     QString f_after_contents_unanswered;    // ... and its name, told as not done when no logger answers them

@@ -849,14 +849,17 @@ void Tmain_Form::on_table_of_contents_complete()
     if (note_setup_before_contents)
         note_setup_before_contents();
     ignore_trackbar = true;
-    close_windows_of_previous_logger();
+    const bool switched = close_windows_of_previous_logger();
     const bool asked = std::exchange(f_contents_asked, false);
+    f_contents_by_user = asked || f_contents_show_setup || std::exchange(f_scan_asked, false);
     const QString expected = std::exchange(f_contents_expected, QString());
     const std::function<void()> then = std::exchange(f_after_contents, nullptr);
     f_after_contents_unanswered.clear();
     const bool read_direct = std::exchange(wiz_read_direct, false);
     // Asked for by the user, the contents of another logger than the one he meant come with a word.
-    const bool other = asked && !expected.isEmpty() && expected != f_logger_shown;
+    // A scan nobody asked for that found another logger names it before anything goes to it.
+    const bool other = (asked && !expected.isEmpty() && expected != f_logger_shown) ||
+                       (switched && !f_contents_by_user && !f_other_logger_box);
     // A write that waited for them keeps what was typed for a logger of the same kind, and says so.
     const QString setup_note = other && then && keep_unwritten_setup ? keep_unwritten_setup() : QString();
     f_contents_unknown = false;

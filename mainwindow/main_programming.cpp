@@ -120,7 +120,7 @@ T_Main_Programming::T_Main_Programming(Tmain_Form& main) : f_main(main)
     // The main window builds its own lists before this runs.
     main.on_table_of_contents.push_back([this] {
         fill_trigger_channels();
-        f_pages->take_table_of_contents(f_main.contents_show_setup());
+        f_pages->take_table_of_contents(f_main.contents_show_setup(), f_main.contents_by_user());
         f_conductivity->show_conductivity_settings();
     });
     main.on_clock_off.push_back([this] { f_pages->show_clock_off(); });

@@ -547,7 +547,7 @@ void T_Main_Wizard::take_memory_and_clock()
 {
     f_pages.mem_linear->setChecked(wiz_mem_linear->isChecked());
     f_pages.mem_endless->setChecked(!wiz_mem_linear->isChecked());
-    f_pages.synch_clock_check->setChecked(wiz_synch_clock_check->isChecked());
+    f_pages.set_sync_clock(wiz_synch_clock_check->isChecked());
 }
 
 void T_Main_Wizard::wiz_show_device_clock()

@@ -43,6 +43,11 @@ void startRows(Rows& r, const T_Confirm_Input& in)
         if (in.start_mode != 0 && in.start_in_past)
             r.item(translated("warn_time", "StartTime is in the past !"), {});
     }
+    // The user sees whether the logger's clock is set, and that it is not while it is off.
+    if (in.clock_set)
+        r.item(translated("clock_set", "Device clock is set to the PC clock"), {});
+    else if (in.clock_off)
+        r.off(translated("clock_not_set", "Device clock is off and is NOT set"), {});
     r.spacer();
 }
 

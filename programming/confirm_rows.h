@@ -29,6 +29,8 @@ struct T_Confirm_Input {
     int start_mode = 0;
     QString start_mode_text, start_date_text, start_time_text;
     bool start_in_past = false; // the logger would start recording at once
+    bool clock_set = false;     // the write sets the logger's clock to the PC clock
+    bool clock_off = false;     // the logger's clock is shown off the PC clock
     // intervals
     TLoggingMode logging_mode = lmStandard;
     QString fixed_box_caption;

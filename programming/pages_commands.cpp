@@ -131,7 +131,7 @@ config_record::T_Page_Values TProgramming_Pages::page_values() const
         // No channel list was built for this logger: it keeps the channels it has.
         v.active_channels = const_cast<TProgramming_Pages*>(this)->device().ActiveChannels;
     }
-    v.sync_clock = synch_clock_check->isChecked();
+    v.sync_clock = f_setup->syncClock;
     v.start_mode = start_meas_ComboBox->currentIndex();
     const QTime t = start_time->time();
     v.start_moment = ToTDateTime(QDateTime(start_date->date(), QTime(t.hour(), t.minute(), t.second())));
@@ -262,6 +262,8 @@ T_Confirm_Input TProgramming_Pages::confirm_input() const
     in.start_time_text = TimeToStr(ToTDateTime(QDateTime(QDate(1899, 12, 30), start_time->time())));
     const T_Page_Values values = page_values();
     in.start_in_past = start_time_in_past(values.start_mode, values.start_moment, values.now);
+    in.clock_set = values.sync_clock;
+    in.clock_off = f_clock_off;
     in.logging_mode = f_logging_mode_allowed;
     in.fixed_box_caption = fxed_interval_box->title();
     in.fixed = Fix_saveInterval_check->isChecked();
@@ -405,7 +407,11 @@ void TProgramming_Pages::save_configuration()
     if (!build_device_configuration(false))
         return;
     // What the pages hold now is saved: a table of contents read while the file is chosen refills them.
-    const T_Device_Configuration packed = configuration_of(device());
+    T_Device_Configuration packed = configuration_of(device());
+    // An immediate start is packed as the moment of packing when the clock is set: a file keeps it
+    // immediate, for whichever logger and day it is loaded.
+    if (page_values().start_mode == startImmediately || device().manual_start_active())
+        packed.RecordStartTime = 0;
     TIniHandler& ini = TIniHandler::getInstance();
     QString path = platform::getSaveFileName(this, translated("SaveConfiguration1", "Save Configuration"), ini.config_Dir(),
                                              configFilter);
@@ -424,6 +430,14 @@ void TProgramming_Pages::save_configuration()
 
 void TProgramming_Pages::load_configuration()
 {
+    // A configuration is taken into the logger read: it is checked against that logger's kind.
+    if (device().Class == 0 && device().Group == 0) {
+        platform::messageBox(this, translated("ERROR", "ERROR"),
+                             translated("cfg_no_logger", "No device has been read yet: read the device (F2), then load "
+                                                         "the configuration."),
+                             platform::PromptIcon::Error);
+        return;
+    }
     const QString path = platform::getOpenFileName(this, translated("LoadConfiguration1", "Load Configuration"),
                                                    TIniHandler::getInstance().config_Dir(), configFilter);
     if (path.isEmpty())
@@ -432,12 +446,25 @@ void TProgramming_Pages::load_configuration()
     T_Device& d = device();
     T_Device_Configuration cfg = configuration_of(d);
     T_File_Handler::get_instance().read_config_file(path, cfg);
+    // What no file carries (the manual start, its delay, the clock setting) stays as the set-up holds it.
+    const T_Page_Values shown = page_values();
     if (const auto refused = apply_loaded_configuration(cfg, d)) {
         platform::messageBox(this, translated("ERROR", "ERROR"), *refused, platform::PromptIcon::Error);
         return;
     }
-    show_device_configuration();
+    show_setup_with_manual_start(shown.manual_start, shown.manual_delay_active, shown.manual_delay_seconds);
     f_host.show_programming_tab();
+}
+
+void TProgramming_Pages::show_setup_with_manual_start(bool manual, bool delay_active, std::uint32_t delay)
+{
+    T_Device& d = device();
+    d.set_manual_start_active(manual);
+    d.manual_start_delay_active = delay_active;
+    d.manual_start_delay = std::uint16_t(std::min<std::uint32_t>(delay, maxWord));
+    show_device_configuration();
+    if (d.manual_start_allowed())
+        show_manual_start_settings();
 }
 
 void TProgramming_Pages::show_device_configuration()
@@ -562,6 +589,10 @@ std::optional<TProgramming_Pages::T_Held_Setup> TProgramming_Pages::held_setup(c
     held.packed = texts.packed;
     held.identity_typed = texts.identity_typed;
     held.comment_typed = texts.comment_typed;
+    held.sync_clock = texts.sync_clock;
+    held.manual_start = texts.manual_start;
+    held.manual_delay_active = texts.manual_delay_active;
+    held.manual_delay = texts.manual_delay;
     return held;
 }
 
@@ -569,6 +600,10 @@ TProgramming_Pages::T_Held_Setup TProgramming_Pages::held_of(const T_Device& bas
 {
     T_Held_Setup held{configuration_of(packed)};
     held.identity_typed = packed.Identity() != base.Identity();
+    held.sync_clock = packed.syncClock;
+    held.manual_start = packed.manual_start_active();
+    held.manual_delay_active = packed.manual_start_delay_active;
+    held.manual_delay = packed.manual_start_delay;
     held.comment_typed = comment_lines(packed.Comment) != comment_lines(base.Comment);
     return held;
 }
@@ -614,7 +649,19 @@ void TProgramming_Pages::note_setup_before_contents()
         f_before_contents = unwritten_now();
 }
 
-void TProgramming_Pages::take_table_of_contents(bool setup_asked)
+void TProgramming_Pages::take_table_of_contents(bool setup_asked, bool read_asked)
+{
+    // A read the user asked for, or another logger, earns the clock's tick again.
+    if (read_asked || logger_key(f_host.device_handler().device()) != f_shown_logger)
+        f_clock_unticked_for.clear();
+    show_contents_setup(setup_asked);
+    // The wizard's copy is of the logger it began with: another logger's contents replace it with
+    // what they showed, whatever the steps changed before.
+    if (f_held_pages && f_held_pages->logger != f_shown_logger)
+        hold_pages();
+}
+
+void TProgramming_Pages::show_contents_setup(bool setup_asked)
 {
     const T_Device& logger = f_host.device_handler().device();
     const QString key = logger_key(logger);
@@ -667,20 +714,20 @@ void TProgramming_Pages::take_table_of_contents(bool setup_asked)
 void TProgramming_Pages::hold_pages()
 {
     f_held_pages = T_Held_Pages{held_setup(*f_setup, false), start_meas_ComboBox->currentIndex(), start_date->date(),
-                                start_time->time(), f_setup_taken, synch_clock_check->isChecked()};
+                                start_time->time(), f_shown_logger, f_setup->syncClock};
 }
 
 void TProgramming_Pages::restore_held_pages()
 {
     const std::optional<T_Held_Pages> held = std::exchange(f_held_pages, std::nullopt);
-    // After another logger's table of contents the kept pages are no longer this logger's.
-    if (!held || !held->setup || held->setup_taken != f_setup_taken)
+    // Scans of the same logger meanwhile change nothing of what the wizard found.
+    if (!held || !held->setup || held->logger != f_shown_logger)
         return;
     show_kept_setup(*held->setup);
     start_meas_ComboBox->setCurrentIndex(held->start_mode);
     start_date->setDate(held->start_date);
     start_time->setTime(held->start_time);
-    synch_clock_check->setChecked(held->sync_clock);
+    set_sync_clock(held->sync_clock);
     emit configuration_shown();
 }
 
@@ -697,7 +744,8 @@ void TProgramming_Pages::show_kept_setup(const T_Held_Setup& setup)
     kept.SN = own.SN;
     if (apply_loaded_configuration(kept, device()))
         return;
-    show_device_configuration();
+    f_setup->syncClock = setup.sync_clock;
+    show_setup_with_manual_start(setup.manual_start, setup.manual_delay_active, setup.manual_delay);
     // Then what the packing could not carry, as it stood on the pages.
     const auto show_text = [this](TPageValue value, const QString& text) {
         for (const auto& [edit, bound] : f_bound)

@@ -126,6 +126,7 @@ void TProgramming_Pages::take_logger_setup()
     f_typed_in_mws.clear();
     *f_setup = f_host.device_handler().device();
     ++f_setup_taken;
+    f_clock_off = false;
 }
 
 void TProgramming_Pages::refresh_from_device()
@@ -175,16 +176,32 @@ void TProgramming_Pages::show_sync_clock()
 
 void TProgramming_Pages::show_clock_off()
 {
-    if (synch_clock_check->isChecked())
+    f_clock_off = true;
+    // The tick is given once per reading: the user's untick stands until the logger is read on request.
+    if (!f_clock_unticked_for.isEmpty() && f_clock_unticked_for == f_shown_logger)
         return;
-    const bool own = f_shown_base && !holds_unwritten_setup();
-    synch_clock_check->setChecked(true);
-    // The program's tick is no set-up of the user's: a later table of contents asks nothing for it.
-    if (own)
-        f_shown_setup = held_setup(*f_shown_base);
     // Pages held while the wizard runs come back with the tick: a cancelled wizard write keeps it.
     if (f_held_pages)
         f_held_pages->sync_clock = true;
+    if (f_setup->syncClock)
+        return;
+    const bool own = f_shown_base && !holds_unwritten_setup();
+    set_sync_clock(true);
+    // The program's tick is no set-up of the user's: a later table of contents asks nothing for it.
+    if (own)
+        f_shown_setup = held_setup(*f_shown_base);
+}
+
+void TProgramming_Pages::user_sync_clock(bool on)
+{
+    f_setup->syncClock = on;
+    f_clock_unticked_for = on ? QString() : f_shown_logger;
+}
+
+void TProgramming_Pages::set_sync_clock(bool on)
+{
+    f_setup->syncClock = on;
+    synch_clock_check->setChecked(on);
 }
 
 void TProgramming_Pages::show_fixed_interval()
@@ -278,9 +295,11 @@ void TProgramming_Pages::show_manual_start_settings()
         delay->setTime(qtimeOf(d.manual_start_delay));
     for (QCheckBox* box : {hand_start_check_simple_logging, hand_start_check_table_logging})
         box->setChecked(d.manual_start_active());
+    // A set-up kept over the logger's own says whether its delay is on; a logger read has one when it is not 0.
+    const bool delay = d.manual_start_active() ? d.manual_start_delay_active : d.manual_start_delay != 0;
     for (QCheckBox* box : {enable_delay_check_simple_logging, enable_delay_check_table_logging})
-        box->setChecked(d.manual_start_delay != 0);
-    show_manual_start_delay(d.manual_start_delay != 0);
+        box->setChecked(delay);
+    show_manual_start_delay(delay);
 }
 
 QString TProgramming_Pages::value_unit_name(TPageValue value) const

@@ -517,6 +517,7 @@ void TProgramming_Pages::connectHandlers()
     on(start_time, &QTimeEdit::timeChanged, [this] { show_start_warning(); });
     on(set_strt_time_btn, &QPushButton::clicked, [this] { set_strt_time_btnClick(); });
     on(Fix_saveInterval_check, &QCheckBox::clicked, [this] { Fix_saveInterval_checkClick(); });
+    on(synch_clock_check, &QCheckBox::clicked, [this] { user_sync_clock(synch_clock_check->isChecked()); });
     on(fixedintervall_tracker, &QSlider::valueChanged, [this] { fixedintervall_trackerChange(); });
     on(fixed_intervall, &TOrveltTimeFrame::OnChange, [this] { show_max_recording_time(); });
     on(enable_eventcontrol, &QCheckBox::clicked, [this] { enable_eventcontrolClick(); });

@@ -116,6 +116,10 @@ public:
     void show_sync_clock();
     // The logger's clock is off the PC clock: the next write sets it.
     void show_clock_off();
+    // The set-up's clock setting, as the user or the wizard leaves it.
+    void set_sync_clock(bool on);
+    // The user ticks or unticks the clock setting on the pages.
+    void user_sync_clock(bool on);
     void show_fixed_interval();
     void show_record_start_time();
     void show_event_logging();
@@ -148,7 +152,8 @@ public:
     // After a table of contents: the pages show the logger's set-up, or keep one typed or loaded
     // and not written. The same logger keeps it unless the user refreshed (`setup_asked`); then,
     // and for another logger of the same kind, the user chooses; another kind drops it with a word.
-    void take_table_of_contents(bool setup_asked);
+    // A read the user asked for (`read_asked`) may tick the clock setting again that the user unticked.
+    void take_table_of_contents(bool setup_asked, bool read_asked);
     // The pages hold a set-up typed or loaded since they last showed the logger's.
     bool holds_unwritten_setup() const;
     // A table of contents has come, before the window rebuilds anything for its logger: what the
@@ -166,7 +171,8 @@ public:
     const T_Device& setup() const { return *f_setup; }
     // Another window puts its answers on the pages (the wizard): what they hold now is kept, and
     // shown again when those answers are not written (left, refused or cancelled at the confirmation).
-    // A write that runs drops what was kept, as does a table of contents taken meanwhile.
+    // A write that runs drops what was kept; another logger's table of contents meanwhile replaces it
+    // with what it showed, while the same logger's (a refresh, a scan for a port) keeps it.
     void hold_pages();
     void restore_held_pages();
     bool holds_pages() const { return f_held_pages.has_value(); }
@@ -339,6 +345,8 @@ private:
     void pack_configuration_values(const config_record::T_Page_Values& v, T_Device& d);
     // The pages filled from the device model's configuration, as a loaded file fills them.
     void show_device_configuration();
+    // The same with the manual start and its delay, which no configuration carries, as given.
+    void show_setup_with_manual_start(bool manual, bool delay_active, std::uint32_t delay);
     // The pages' set-up as it is kept and compared: packed, and beside it, as the pages hold it,
     // what no logger can take (the write refuses it; it stays as typed). The packing holds a
     // value it can take in the place of each.
@@ -351,6 +359,11 @@ private:
         // The name and comment typed on the pages: only these go with the set-up to another logger.
         bool identity_typed = false;
         bool comment_typed = false;
+        // The manual start, its delay and the clock setting, which no configuration file carries.
+        bool sync_clock = false;
+        bool manual_start = false;
+        bool manual_delay_active = false;
+        std::uint16_t manual_delay = 0;
         bool operator==(const T_Held_Setup&) const = default;
     };
     // The set-up packed on `base`, knowing which of its texts the user typed over the base's own.
@@ -363,8 +376,8 @@ private:
         int start_mode = 0;
         QDate start_date;
         QTime start_time;
-        unsigned setup_taken = 0;
-        bool sync_clock = false; // the clock box, which no configuration carries (a red clock ticks it)
+        QString logger; // whose set-up they were: another logger's table of contents replaces them
+        bool sync_clock = false; // the clock setting, which no configuration carries (a red clock ticks it)
     };
     std::optional<T_Held_Pages> f_held_pages;
     bool f_keep_unwritten = false;
@@ -382,6 +395,12 @@ private:
     void take_shown_setup(const QString& logger);
     // The kept set-up shown over the logger's own.
     void show_kept_setup(const T_Held_Setup& setup);
+    // What a table of contents shows on the pages; take_table_of_contents adds the wizard's copy.
+    void show_contents_setup(bool setup_asked);
+    // The logger at the port was found with its clock off since its last table of contents.
+    bool f_clock_off = false;
+    // The logger whose clock tick the user took away in this reading of it.
+    QString f_clock_unticked_for;
     // Runs fn; any exception is shown and the window stays usable.
     void guarded(const std::function<void()>& fn);
     // A control's signal runs fn guarded.

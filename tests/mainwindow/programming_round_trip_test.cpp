@@ -1949,3 +1949,374 @@ TEST_F(LocaleRoad, SettingsOkInTheWizardKeepsItsMemoryChoiceAndEventType)
     EXPECT_EQ(got.parameters.at(1).back()[0], bus::memEndless);
     EXPECT_EQ(got.parameters.at(7).back()[1], 4) << hex(got.parameters.at(7).back());
 }
+
+// ---- what comes between a read and a write -------------------------------------
+
+namespace {
+
+// What the user changes on the pages after the read, and what comes before the next write.
+enum class Edit { Delay5, UntickManual, UntickClock };
+enum class Between {
+    Nothing, LoadFile, LoadOlderFile, F2, F2No, SettingsOk, PlugEmpty, Reseat,
+    PlugAnother, WizardBack, WizardCancel, WizardPlugCancel, WizardPullCancel
+};
+struct BetweenCase {
+    const char* name;
+    Edit edit;
+    Between between;
+    bool fromWizard = false; // the next write is the wizard's, its steps left as they show
+};
+
+class BetweenReadAndWrite : public WizardRoad, public ::testing::WithParamInterface<BetweenCase> {
+protected:
+    static std::uint32_t wallClock() { return loggerTime(QDate::currentDate(), QTime::currentTime()); }
+    // A group 6 logger with manual start after 10 min, linear memory, a level set-up (B 13.25 m, offset
+    // 0.05 m, density 1012.5) and its clock an hour ahead.
+    static void heldByHand(quarlo_sim::SimLogger& s)
+    {
+        holdLevelLinear(s);
+        s.state().parameters[5] = word(60, 600);
+        putBytes(s, 107, {2, 0, 0, 0});
+        s.setLoggerTime(wallClock() + 3600);
+    }
+    // Another port comes: another logger, or an adapter with nothing behind it.
+    void plug(bool empty)
+    {
+        if (paths.isEmpty())
+            paths << QString::fromStdString(sim->path());
+        auto other = std::make_unique<quarlo_sim::Simulator>();
+        std::string error;
+        ASSERT_TRUE(other->start(&error)) << error;
+        other->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().serial = 5151;
+            s.state().group = 5;
+            s.memory().format({2, 41, 2});
+            return 0;
+        });
+        if (empty)
+            other->setSilentFrom(1);
+        log.clear();
+        list_sim_port(other->path());
+        others.push_back(std::move(other));
+        settle();
+    }
+    // The last port plugged goes.
+    void pull()
+    {
+        log.clear();
+        others.pop_back();
+        paths.removeLast();
+        ports.pop_back();
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return int(w->f_Port_List.size()) == int(paths.size()); }));
+        settle();
+    }
+    // The logger's own cable out and in again.
+    void reseat()
+    {
+        if (paths.isEmpty())
+            paths << QString::fromStdString(sim->path());
+        const QString own = paths.takeFirst();
+        const auto port = ports.front();
+        ports.erase(ports.begin());
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return w->f_Port_List.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+        log.clear();
+        paths.prepend(own);
+        ports.insert(ports.begin(), port);
+        qputenv("QUARLO_PORTS", paths.join(QLatin1Char(':')).toUtf8());
+        settle();
+    }
+    // The window has met the port change and done what it does for it by itself.
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("port device")); })) << status().toStdString();
+        QTest::qWait(300);
+        ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
+        QApplication::processEvents();
+    }
+    // F2, answering whether the pages keep the set-up not written.
+    void f2(int keep)
+    {
+        prompts->pushResult(keep);
+        sim->clearRequests();
+        w->Refreshtableofcontent1->trigger();
+        ASSERT_TRUE(waitUntil([&] { return idle() && !sim->requests().empty(); })) << status().toStdString();
+        QApplication::processEvents();
+    }
+    // The wizard's programming steps up to the interval step, endless memory chosen there.
+    void wizardToStep4(const std::function<void()>& afterFirst = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(programmingTile());
+        click("wiz_next_btn1");
+        if (afterFirst)
+            ASSERT_NO_FATAL_FAILURE(afterFirst());
+        ASSERT_EQ(w->mainPageControl->currentWidget(), w->wizard_tab);
+        for (const char* b : {"wiz_next_btn2", "wiz_next_btn3"})
+            click(b);
+        tick("wiz_mem_endless", true);
+    }
+    // The manual start's delay typed as 5 minutes on the simple logging page.
+    void typeDelay5()
+    {
+        auto* delay = find<QTimeEdit>("hand_start_delay_simple_logging");
+        ASSERT_TRUE(delay->isVisible());
+        const testenv::RealKeys keys;
+        keys.clickField(delay, 0);
+        keys.type(delay, QStringLiteral("00:05:00"));
+        QTest::keyClick(delay, Qt::Key_Tab);
+        ASSERT_EQ(delay->time(), QTime(0, 5));
+    }
+    void cancelWizardWrite()
+    {
+        prompts->pushResult(platform::mrCancel);
+        click("wiz_write_btn4");
+        ASSERT_EQ(w->wizard_control->currentWidget(), w->wiz_menu);
+    }
+    std::vector<std::unique_ptr<quarlo_sim::Simulator>> others;
+};
+
+// Between a logger's table of contents and the next write from the pages, whatever the user does or
+// the program meets, the logger gets the set-up the pages show: its clock set (it was an hour off),
+// linear memory, its level set-up, no event logging, the manual start as the user left it, its name.
+TEST_P(BetweenReadAndWrite, TheLoggerGetsTheSetUpThePagesShow)
+{
+    const BetweenCase& c = GetParam();
+    connectLogger({6, 0x0007, heldByHand});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
+    const QString identity = pages().dev_id_ed->text();
+    // A file saved from this logger on an earlier day, its clock setting unticked then; the next read
+    // finds the clock off again and ticks it.
+    const QString file = cfg->base + QStringLiteral("/earlier.XML");
+    if (c.between == Between::LoadFile || c.between == Between::LoadOlderFile) {
+        // Saved while the clock setting is ticked, the immediate start stays immediate.
+        const QString ticked = cfg->base + QStringLiteral("/ticked.XML");
+        prompts->pushPath(ticked);
+        press("SaveConfiguration1");
+        T_Device_Configuration saved;
+        wz5::read_config_file(ticked, saved, 998.2);
+        EXPECT_EQ(saved.RecordStartTime, 0u) << "an immediate start is saved as immediate";
+        QTest::mouseClick(find<QCheckBox>("synch_clock_check"), Qt::LeftButton);
+        ASSERT_FALSE(find<QCheckBox>("synch_clock_check")->isChecked());
+        prompts->pushPath(file);
+        press("SaveConfiguration1");
+        // F2; the pages show the logger's set-up again.
+        ASSERT_NO_FATAL_FAILURE(f2(platform::mrNo));
+        ASSERT_TRUE(find<QCheckBox>("synch_clock_check")->isChecked());
+    }
+    if (c.between == Between::LoadOlderFile) {
+        // The older program saved the moment of saving as a fixed start: a day in the past now.
+        T_Device_Configuration older;
+        wz5::read_config_file(file, older, 998.2);
+        older.RecordStartTime = loggerTime(QDate::currentDate().addDays(-20), QTime(9, 30));
+        wz5::write_config_file(file, older, channelNames());
+    }
+    if (c.between == Between::PlugEmpty || c.between == Between::WizardPullCancel)
+        ASSERT_NO_FATAL_FAILURE(plug(true));
+
+    w->mainPageControl->setCurrentWidget(w->write_Tab);
+    w->dev_page_control->setCurrentWidget(pages().simple_tab);
+    if (c.edit == Edit::UntickClock) {
+        QTest::mouseClick(find<QCheckBox>("synch_clock_check"), Qt::LeftButton);
+        ASSERT_FALSE(find<QCheckBox>("synch_clock_check")->isChecked());
+    } else if (c.edit == Edit::UntickManual) {
+        QTest::mouseClick(find<QCheckBox>("hand_start_check_simple_logging"), Qt::LeftButton);
+        ASSERT_FALSE(find<QCheckBox>("hand_start_check_simple_logging")->isChecked());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(typeDelay5());
+    }
+
+    switch (c.between) {
+    case Between::Nothing: break;
+    case Between::LoadFile:
+    case Between::LoadOlderFile:
+        prompts->pushPath(file);
+        press("LoadConfiguration1");
+        break;
+    case Between::F2:
+        // Keep the set-up on the pages? Yes.
+        ASSERT_NO_FATAL_FAILURE(f2(platform::mrYes));
+        break;
+    case Between::F2No: ASSERT_NO_FATAL_FAILURE(f2(platform::mrNo)); break;
+    case Between::SettingsOk:
+        testenv::onNextModal([](QWidget* settings) {
+            if (auto* ok = settings->findChild<QPushButton*>(QStringLiteral("ok_btn")))
+                ok->click();
+        });
+        press("General1");
+        break;
+    case Between::PlugAnother: ASSERT_NO_FATAL_FAILURE(plug(false)); break;
+    case Between::PlugEmpty: ASSERT_NO_FATAL_FAILURE(pull()); break;
+    case Between::Reseat: ASSERT_NO_FATAL_FAILURE(reseat()); break;
+    case Between::WizardBack:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4());
+        click("wiz_advanced_btn");
+        tick("wiz_enable_and_cfg_WL_check", false);
+        tick("wiz_enable_and_cfg_event_check", true);
+        click("wiz_next_btn5");
+        QTest::mouseClick(find<QLabel>("wiz_back_img"), Qt::LeftButton);
+        break;
+    case Between::WizardCancel:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4());
+        ASSERT_NO_FATAL_FAILURE(cancelWizardWrite());
+        break;
+    case Between::WizardPlugCancel:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4([&] { plug(false); }));
+        ASSERT_NO_FATAL_FAILURE(cancelWizardWrite());
+        break;
+    case Between::WizardPullCancel:
+        ASSERT_NO_FATAL_FAILURE(wizardToStep4([&] { pull(); }));
+        ASSERT_NO_FATAL_FAILURE(cancelWizardWrite());
+        break;
+    }
+    ASSERT_EQ(w->A_Device_Handler->device().SN(), 4242);
+
+    // The user's own untick stands through scans nobody asked for; F2 ticks the red clock again.
+    const bool clockSet = c.edit != Edit::UntickClock || c.between == Between::F2;
+    if (c.fromWizard) {
+        ASSERT_NO_FATAL_FAILURE(programmingTile());
+        for (const char* b : {"wiz_next_btn1", "wiz_next_btn2", "wiz_next_btn3"})
+            click(b);
+        ASSERT_TRUE(find<QRadioButton>("wiz_mem_linear")->isChecked());
+        sim->clearRequests();
+        confirmNextWrite();
+        click("wiz_write_btn4");
+    } else {
+        w->mainPageControl->setCurrentWidget(w->write_Tab);
+        sim->clearRequests();
+        confirmNextWrite();
+        press("write_2_btn");
+    }
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    EXPECT_TRUE(hasRow(clockSet ? QStringLiteral("Device clock is set to the PC clock")
+                                : QStringLiteral("Device clock is off and is NOT set"),
+                       QString()));
+    const auto clock = sim->withLogger([](quarlo_sim::SimLogger& s) { return std::int64_t(s.loggerTime()); });
+    EXPECT_LE(std::abs(clock - std::int64_t(wallClock()) - (clockSet ? 0 : 3600)), 10) << "clock";
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(0) && got.parameters.count(1) && got.parameters.count(5) && got.parameters.count(7));
+    EXPECT_EQ(got.parameters.at(1).back()[0], bus::memLinear);
+    EXPECT_EQ(hex(got.parameters.at(7).back()), hex(word(1))) << "fixed interval, no event logging";
+    // The wizard's write from its interval step is interval logging only: no level set-up.
+    const bool level = !c.fromWizard;
+    EXPECT_EQ(got.coefficients.at(100), level ? waterMark : Bytes4{});
+    EXPECT_EQ(got.coefficients.at(102), level ? single(13.25f) : Bytes4{});
+    EXPECT_EQ(got.coefficients.at(104), level ? single(0.05f) : Bytes4{});
+    EXPECT_EQ(got.coefficients.at(105), level ? single(1012.5f) : Bytes4{});
+    // F2 answered "No" shows the logger's own set-up again.
+    const bool own = c.between == Between::F2No;
+    const bool manual = c.edit != Edit::UntickManual || own;
+    EXPECT_EQ(got.coefficients.at(107), manual ? (Bytes4{2, 0, 0, 0}) : Bytes4{}) << "manual start";
+    if (manual)
+        EXPECT_EQ(hex(got.parameters.at(5).back()), hex(word(60, c.edit == Edit::Delay5 && !own ? 300 : 600)))
+            << "delay";
+    if (c.between == Between::LoadOlderFile)
+        EXPECT_TRUE(hasRow(QStringLiteral("StartTime is in the past !"), QString())) << "the user is told";
+    EXPECT_EQ(got.parameters.at(0).back()[0] == 3, manual) << "armed for a hand start";
+    EXPECT_EQ(pages().dev_id_ed->text(), identity);
+}
+
+const BetweenCase betweenCases[] = {
+    {"Nothing_Delay", Edit::Delay5, Between::Nothing},
+    {"Nothing_Untick", Edit::UntickManual, Between::Nothing},
+    {"FileLoaded_Delay", Edit::Delay5, Between::LoadFile},
+    {"FileLoaded_Untick", Edit::UntickManual, Between::LoadFile},
+    {"F2_Delay", Edit::Delay5, Between::F2},
+    {"F2_Untick", Edit::UntickManual, Between::F2},
+    {"F2AnsweredNo_Delay", Edit::Delay5, Between::F2No},
+    {"F2AnsweredNo_Untick", Edit::UntickManual, Between::F2No},
+    {"OlderFileWithAPastStartLoaded_Untick", Edit::UntickManual, Between::LoadOlderFile},
+    {"SettingsOk_Delay", Edit::Delay5, Between::SettingsOk},
+    {"AnotherLoggerPlugged_Delay", Edit::Delay5, Between::PlugAnother},
+    {"EmptyAdapterPulled_Untick", Edit::UntickManual, Between::PlugEmpty},
+    {"CableReseated_Delay", Edit::Delay5, Between::Reseat},
+    {"WizardLeftByThePicture_Untick", Edit::UntickManual, Between::WizardBack},
+    {"WizardWriteCancelled_Delay", Edit::Delay5, Between::WizardCancel},
+    {"WizardWriteCancelled_Untick", Edit::UntickManual, Between::WizardCancel},
+    {"WizardCancelledAfterALoggerPlugged_Delay", Edit::Delay5, Between::WizardPlugCancel},
+    {"WizardCancelledAfterAnAdapterPulled_Untick", Edit::UntickManual, Between::WizardPullCancel},
+    {"ClockUnticked_CableReseated", Edit::UntickClock, Between::Reseat},
+    {"ClockUnticked_AnotherLoggerPlugged", Edit::UntickClock, Between::PlugAnother},
+    {"ClockUnticked_F2", Edit::UntickClock, Between::F2},
+    {"WizardWrites_Nothing_Delay", Edit::Delay5, Between::Nothing, true},
+    {"WizardWrites_FileLoaded_Untick", Edit::UntickManual, Between::LoadFile, true},
+    {"WizardWrites_F2_Delay", Edit::Delay5, Between::F2, true},
+    {"WizardWrites_CableReseated_Untick", Edit::UntickManual, Between::Reseat, true},
+    {"WizardWrites_AfterItsWriteCancelledAndALoggerPlugged_Delay", Edit::Delay5, Between::WizardPlugCancel, true},
+};
+INSTANTIATE_TEST_SUITE_P(Roads, BetweenReadAndWrite, ::testing::ValuesIn(betweenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RoadsToAnotherKind : public BetweenReadAndWrite {};
+
+// A group 6 logger's manual start, its delay typed, then another logger of group 8 (no manual start)
+// read at the same port: the user is told the set-up is not kept, and the group 8 logger gets no hand start.
+TEST_F(RoadsToAnotherKind, AGroup8LoggerAfterAGroup6OneGetsNoHandStart)
+{
+    connectLogger({6, 0x0007, heldByHand});
+    ASSERT_FALSE(HasFatalFailure());
+    w->dev_page_control->setCurrentWidget(pages().simple_tab);
+    ASSERT_NO_FATAL_FAILURE(typeDelay5());
+    sim->withLogger([](quarlo_sim::SimLogger& s) {
+        s.state().group = 8;
+        s.state().serial = 4343;
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(f2(platform::mrYes));
+    ASSERT_EQ(w->A_Device_Handler->device().SN(), 4343);
+    EXPECT_FALSE(find<QCheckBox>("hand_start_check_simple_logging")->isVisible());
+    sim->clearRequests();
+    confirmNextWrite();
+    press("write_2_btn");
+    ASSERT_TRUE(waitForWriteAndReadBack()) << status().toStdString();
+    EXPECT_FALSE(hasRow(QStringLiteral("Manual Start"), QString()));
+    const Received got = received();
+    ASSERT_TRUE(got.parameters.count(0));
+    EXPECT_NE(got.parameters.at(0).back()[0], 3) << "armed for a hand start";
+    EXPECT_FALSE(got.coefficients.count(107) && got.coefficients.at(107) != Bytes4{}) << "manual start";
+}
+
+// The wizard begun for one logger, another logger then found by itself at the same port: before the
+// wizard's write reaches it, the user is told which logger is at the port now.
+TEST_F(RoadsToAnotherKind, TheWizardsWriteToAnotherLoggerAtThePortIsToldFirst)
+{
+    connectLogger({6, 0x0007, heldByHand});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(wizardToStep4([&] {
+        sim->withLogger([](quarlo_sim::SimLogger& s) {
+            s.state().serial = 4343;
+            return 0;
+        });
+        reseat();
+    }));
+    ASSERT_EQ(w->A_Device_Handler->device().SN(), 4343);
+    sim->clearRequests();
+    confirmNextWrite();
+    click("wiz_write_btn4");
+    ASSERT_TRUE(waitUntil([&] { return idle(); })) << status().toStdString();
+    QStringList told;
+    for (const auto& r : prompts->requests)
+        told << r.text;
+    EXPECT_TRUE(told.join(QLatin1Char('|')).contains(QStringLiteral("SN 4343"))) << told.join(QLatin1Char('|')).toStdString();
+}
+
+// A configuration file chosen before any logger was read is not taken for a logger of no kind: the
+// user is told to read the logger first, and the pages stay as they were.
+TEST_F(RoundTrip, AConfigurationLoadedBeforeAnyLoggerIsReadAsksForTheLoggerFirst)
+{
+    sim = std::make_unique<quarlo_sim::Simulator>();
+    std::string error;
+    ASSERT_TRUE(sim->start(&error)) << error;
+    startWithPort(QString::fromStdString(sim->path()));
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    prompts->requests.clear();
+    press("LoadConfiguration1");
+    ASSERT_FALSE(prompts->requests.isEmpty());
+    EXPECT_TRUE(prompts->requests.back().text.contains(QStringLiteral("No device has been read yet")))
+        << prompts->requests.back().text.toStdString();
+    EXPECT_FALSE(prompts->requests.back().text.contains(QStringLiteral("class 0 group 0")));
+}
+
+} // namespace

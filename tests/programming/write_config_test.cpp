@@ -393,7 +393,8 @@ TEST_F(WriteToLogger, Group8NewFirmwareWithTableAndWaterLevelThenReadBack)
     find<QComboBox>("conversion_combo")->setCurrentIndex(1);
     typeInto("length_B_ed", "12.5");
     typeInto("density_ed", "1000");
-    find<QCheckBox>("synch_clock_check")->setChecked(true);
+    if (auto* clock = find<QCheckBox>("synch_clock_check"); !clock->isChecked())
+        clock->click();
 
     const auto& rows = confirm();
     EXPECT_TRUE(hasRow(rows, "Logging Table", "enabled"));
